@@ -1,0 +1,266 @@
+#include "engine/input_queue.h"
+
+#include <cstring>
+
+#include "engine/engine_core.h"
+#include "engine/platform.h"
+#include "engine/preferences.h"
+#include "engine/tarn/tarn.h"
+#include "engine/video.h"
+#include "gui/window_manager.h"
+#include "mapview/viewport.h"
+#include "screens/screen_services.h"
+#include "sim/game_command.h"
+
+i32 gInputFlags = 0;
+InputEvent gInputQueue[INPUT_QUEUE_SIZE];
+i32 gInputCount = 0;
+HeldKey gHeldKeys[HELD_KEY_COUNT];
+i32 gSpeedBeforeIconify = 0;
+
+namespace {
+
+// The middle-button drag of the main map view.
+Viewport* gDragView = nullptr;
+i32 gDragPressX = 0, gDragPressY = 0;
+i32 gDragOriginX = 0, gDragOriginY = 0;
+
+void RemoveAt(i32 index) {
+  memmove(&gInputQueue[index], &gInputQueue[index + 1],
+          static_cast<size_t>(gInputCount - index - 1) * sizeof(InputEvent));
+  --gInputCount;
+}
+
+InputEvent MakeEvent(i32 type) {
+  InputEvent ev = {};
+  ev.type = type;
+  return ev;
+}
+
+}  // namespace
+
+void PostEvent(const InputEvent* event) {
+  if (gInputCount < INPUT_QUEUE_SIZE) {
+    gInputQueue[gInputCount++] = *event;
+  } else {
+    gInputQueue[INPUT_QUEUE_SIZE - 1] = *event;
+  }
+}
+
+InputEvent GetEvent() {
+  if (gInputCount == 0) return MakeEvent(MSG_NONE);
+  InputEvent ev = gInputQueue[0];
+  RemoveAt(0);
+  if (ev.type == MSG_MOUSEMOVE) {
+    while (gInputCount > 0 && gInputQueue[0].type == MSG_MOUSEMOVE) {
+      ev = gInputQueue[0];
+      RemoveAt(0);
+    }
+  }
+  return ev;
+}
+
+InputEvent PeekEvent() { return gInputCount ? gInputQueue[0] : MakeEvent(MSG_NONE); }
+
+void ClearEvents() { gInputCount = 0; }
+
+void DiscardEvents(i32 type) {
+  i32 kept = 0;
+  for (i32 i = 0; i < gInputCount; ++i) {
+    const InputEvent& ev = gInputQueue[i];
+    if (ev.type == type) continue;
+    // Consecutive moves merge into the latest, as GetEvent would take them.
+    if (ev.type == MSG_MOUSEMOVE && kept > 0 && gInputQueue[kept - 1].type == MSG_MOUSEMOVE) {
+      gInputQueue[kept - 1] = ev;
+      continue;
+    }
+    gInputQueue[kept++] = ev;
+  }
+  gInputCount = kept;
+}
+
+void HandleMouseEvent(const SDL_Event* ev) {
+  i32 x, y;
+  if (ev->type == SDL_MOUSEMOTION) {
+    x = ev->motion.x;
+    y = ev->motion.y;
+  } else {
+    x = ev->button.x;
+    y = ev->button.y;
+  }
+  if (gPreferences && gPreferences->pan800 && gDisplaySettings &&
+      gDisplaySettings->screenMode == SCREEN_MODE_800) {
+    int panX = 0, panY = 0;
+    GetPanOffset(&panX, &panY);
+    x += panX;
+    y += panY;
+  }
+  if (gShrinkMode) {
+    x = static_cast<i32>(x * 1.28);
+    y = static_cast<i32>(y * 1.28);
+  }
+
+  InputEvent out = {};
+  out.x = x;
+  out.y = y;
+  i32 button = 0;
+  switch (ev->type) {
+    case SDL_MOUSEMOTION:
+      if (ev->motion.state & SDL_BUTTON(SDL_BUTTON_MIDDLE)) DragMapView(x, y);
+      out.type = MSG_MOUSEMOVE;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (ev->button.button == SDL_BUTTON_LEFT) {
+        out.type = MSG_LBUTTONDOWN;
+        button = INPUT_BUTTON_LEFT_VALUE;
+        gInputFlags |= INPUT_LEFT_BUTTON;
+      } else if (ev->button.button == SDL_BUTTON_RIGHT) {
+        out.type = MSG_RBUTTONDOWN;
+        button = INPUT_BUTTON_RIGHT_VALUE;
+        gInputFlags |= INPUT_RIGHT_BUTTON;
+      } else {
+        if (ev->button.button == SDL_BUTTON_MIDDLE) BeginMapDrag(x, y);
+        return;
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (ev->button.button == SDL_BUTTON_LEFT) {
+        out.type = MSG_LBUTTONUP;
+        button = INPUT_BUTTON_LEFT_VALUE;
+        gInputFlags &= ~INPUT_LEFT_BUTTON;
+      } else if (ev->button.button == SDL_BUTTON_RIGHT) {
+        out.type = MSG_RBUTTONUP;
+        button = INPUT_BUTTON_RIGHT_VALUE;
+        gInputFlags &= ~INPUT_RIGHT_BUTTON;
+      } else {
+        if (ev->button.button == SDL_BUTTON_MIDDLE) EndMapDrag();
+        return;
+      }
+      break;
+    default:
+      return;
+  }
+  out.c = button | gInputFlags;
+  PostEvent(&out);
+}
+
+// Flag bit of a modifier key symbol, 0 for other keys.
+static i32 ModifierBit(i32 sym) {
+  switch (sym) {
+    case SDLK_RSHIFT: return INPUT_RIGHT_SHIFT;
+    case SDLK_LSHIFT: return INPUT_LEFT_SHIFT;
+    case SDLK_RCTRL:
+    case SDLK_LCTRL: return INPUT_CTRL;
+    case SDLK_RALT:
+    case SDLK_LALT: return INPUT_ALT;
+    default: return 0;
+  }
+}
+
+// Alt+Return, Ctrl+g, Ctrl+z: handled here and never seen by the game.
+static bool HandleWindowHotKey(i32 sym) {
+  if (sym == SDLK_RETURN && (gInputFlags & INPUT_ALT) && !gMoviePlaying) {
+    SDL_Surface* surface = SDL_GetVideoSurface();
+    if (surface && SDL_WM_ToggleFullScreen(surface) && gDisplaySettings) {
+      surface = SDL_GetVideoSurface();
+      i32 mode = SCREEN_MODE_WINDOW;
+      if (surface && (surface->flags & SDL_FULLSCREEN)) {
+        // The recorded mode follows the real surface: 800x600 only when it is that size.
+        mode = (surface->w == 800 && surface->h == 600) ? SCREEN_MODE_800 : SCREEN_MODE_1024;
+      }
+      gDisplaySettings->screenMode = mode;
+    }
+    return true;
+  }
+  if (sym == 'g' && (gInputFlags & INPUT_CTRL)) {
+    tarn_togglegrab();
+    return true;
+  }
+  if (sym == 'z' && (gInputFlags & INPUT_CTRL)) {
+    SDL_WM_IconifyWindow();
+    return true;
+  }
+  return false;
+}
+
+void HandleKeyEvent(const SDL_Event* ev) {
+  bool down = ev->type == SDL_KEYDOWN;
+  i32 sym = ev->key.keysym.sym;
+  if (i32 bit = ModifierBit(sym)) {
+    if (down) {
+      gInputFlags |= bit;
+    } else {
+      gInputFlags &= ~bit;
+    }
+  }
+  if (down && HandleWindowHotKey(sym)) return;
+
+  InputEvent out = {};
+  out.type = down ? MSG_KEYDOWN : MSG_KEYUP;
+  out.a = sym;
+  out.b = ev->key.keysym.unicode;
+  out.c = gInputFlags;
+  if (sym >= 0 && sym < HELD_KEY_COUNT) {
+    if (down) {
+      gHeldKeys[sym].due = static_cast<i32>(PlatformTicks() + 200);
+      gHeldKeys[sym].event = out;
+    } else {
+      gHeldKeys[sym].due = 0;
+    }
+  }
+  PostEvent(&out);
+}
+
+int RepeatHeldKeys() {
+  if (gInputCount > 14) return 0;
+  u32 now = PlatformTicks();
+  int posted = 0;
+  for (HeldKey& key : gHeldKeys) {
+    if (key.due == 0) continue;
+    if (static_cast<i32>(now - static_cast<u32>(key.due)) > 200) {
+      key.due = static_cast<i32>(now);
+      PostEvent(&key.event);
+      ++posted;
+    }
+  }
+  return posted;
+}
+
+void HandleActiveEvent(const SDL_Event* ev) {
+  const SDL_ActiveEvent& active = ev->active;
+  if (!active.gain && (active.state & (SDL_APPMOUSEFOCUS | SDL_APPINPUTFOCUS))) {
+    for (HeldKey& key : gHeldKeys) key.due = 0;
+  }
+  if (active.state & SDL_APPACTIVE) {
+    i32 step;
+    if (!active.gain) {
+      gSpeedBeforeIconify = gGameSpeed;
+      step = -gGameSpeed;
+    } else {
+      step = gSpeedBeforeIconify;
+    }
+    if (gSpeedBeforeIconify > 0) {
+      u8 command[CMD_SET_SPEED_SIZE];
+      InitGameCommand(command, CMD_SET_SPEED, CMD_SET_SPEED_SIZE);
+      command[sizeof(GameCommandHeader)] = static_cast<u8>(static_cast<i8>(step));
+      PostGameCommand(command);
+    }
+  }
+}
+
+void BeginMapDrag(i32 x, i32 y) {
+  Viewport* view = GetMainMapViewState();
+  if (!view) return;
+  gDragView = view;
+  gDragPressX = x;
+  gDragPressY = y;
+  gDragOriginX = view->originX;
+  gDragOriginY = view->originY;
+}
+
+void DragMapView(i32 x, i32 y) {
+  if (!gDragView) return;
+  SetViewportOrigin(gDragView, gDragOriginX + (gDragPressX - x), gDragOriginY + (gDragPressY - y));
+}
+
+void EndMapDrag() { gDragView = nullptr; }

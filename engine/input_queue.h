@@ -1,0 +1,49 @@
+// The input event queue: every mouse and keyboard action reaches the game as
+// an InputEvent in one small queue.
+//
+// PumpInput feeds it by translating the media library's events (pointer
+// positions scaled to the 1024x768 drawing coordinates, modifier flags, the
+// window-system hot keys, the middle-button map drag, pausing while
+// iconified); the window manager's GetGuiMessage empties it. Held keys repeat
+// from RepeatHeldKeys.
+#pragma once
+
+#include <SDL.h>
+
+#include "fvn_types.h"
+#include "input_event.h"
+
+enum { INPUT_QUEUE_SIZE = 30, HELD_KEY_COUNT = 322 };
+
+struct HeldKey {
+  i32 due;           // tick of the next repeat; 0 = not held
+  InputEvent event;  // the key-down event as recorded at the press
+};
+
+extern i32 gInputFlags;                          // modifier and button state, or-ed into field c
+extern InputEvent gInputQueue[INPUT_QUEUE_SIZE];
+extern i32 gInputCount;                          // 0..30
+extern HeldKey gHeldKeys[HELD_KEY_COUNT];
+extern i32 gSpeedBeforeIconify;
+
+// Appends a copy; a full queue has its last slot overwritten.
+void PostEvent(const InputEvent* event);
+// Removes and returns the first event (MSG_NONE when empty); consecutive moves collapse into the latest.
+InputEvent GetEvent();
+// The first event without removing it (MSG_NONE when empty).
+InputEvent PeekEvent();
+void ClearEvents();
+// Removes every queued event of the type.
+void DiscardEvents(i32 type);
+
+// Translate one media-library event (called by PumpInput).
+void HandleActiveEvent(const SDL_Event* ev);
+void HandleKeyEvent(const SDL_Event* ev);
+void HandleMouseEvent(const SDL_Event* ev);
+// Re-posts held keys that are due; returns how many were posted.
+int RepeatHeldKeys();
+
+// The middle-button drag of the main map view.
+void BeginMapDrag(i32 x, i32 y);
+void DragMapView(i32 x, i32 y);
+void EndMapDrag();

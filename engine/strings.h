@@ -1,0 +1,26 @@
+// Small text helpers used everywhere.
+#pragma once
+
+#include "fvn_types.h"
+
+// 1 for null, empty, or only bytes that are at most 32 as signed chars.
+int IsBlankString(const char* text);
+// Decimal, or hexadecimal after "x"; '-' anywhere negates. 1 and the value,
+// or 0 with the output untouched when a character is not understood.
+int ParseInteger(const char* text, i32* out);
+// Sort predicate: 1 when a sorts before b ignoring case.
+int LessNoCase(const char* a, const char* b);
+// First occurrence of the needle, case-sensitive when the flag is set; null when none.
+const char* FindText(const char* haystack, const char* needle, int caseSensitive);
+char* FindText(char* haystack, const char* needle, int caseSensitive);
+// Replaces the first (or, with `all`, every) case-insensitive occurrence of
+// text by replacement in buffer; the result is cut to size - 1 characters.
+void ReplaceText(char* buffer, int size, const char* text, const char* replacement, int all);
+// Frees the variable's string and stores a heap copy of text (null stays null).
+void AssignString(char** variable, const char* text);
+// Frees the block held by the variable and clears it.
+void FreeAndNull(void** variable);
+void ReleaseBuffer(void** variable);
+// Upper case of 'a'..'z' and of the bytes 240..255; others unchanged.
+char ToUpper(char c);
+void UpperCaseChar(char* c);

@@ -1,0 +1,24 @@
+// The mouse pointer: software-drawn or a hardware cursor, with shapes, a
+// hide count and a save-under buffer.
+#pragma once
+
+#include "fvn_types.h"
+
+class MousePointer {
+ public:
+  i32 shape = -1;      // current shape; -1 none
+  i32 hideCount = 1;   // drawn while 0
+
+  // Raises the hide count; `quiet` leaves the system cursor alone.
+  void Hide(i32 quiet);
+  // Lowers the hide count; `quiet` 0 also shows the system cursor.
+  void Show(i32 quiet);
+  // Changes the shape; the current shape does nothing.
+  void SetShape(i32 newShape);
+  // Redraws the pointer at its position.
+  void Update(i32 force);
+  // Rebuilds the save-under buffer after a pixel format change.
+  void ResetSaveBuffer();
+};
+
+extern MousePointer* gMousePointer;  // null until the window manager starts

@@ -1,0 +1,12 @@
+// Placeholders for map display operations that are not built yet: neutral
+// values, no behaviour. Each is deleted by the change that builds the real one.
+#include "mapview/viewport.h"
+
+void InitTerrainRasterizer() {}
+void ShutdownTerrainRasterizer() {}
+int DrawViewport(Viewport*, Surface*, i32, i32, i32, i32, i32, i32) { return 0; }
+void RegisterViewport(Viewport*) {}
+void UnregisterViewport(Viewport*) {}
+void ScrollViewport(Viewport*, i32, i32) {}
+void SetViewportOrigin(Viewport*, i32, i32) {}
+void AddViewportDirtyCells(Viewport*, i32, i32, i32, i32) {}

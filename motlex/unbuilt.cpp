@@ -1,0 +1,2 @@
+// The movie reader's operations are not built yet.
+#include "motlex.h"

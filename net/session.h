@@ -1,0 +1,12 @@
+// The network session as the engine sees it.
+#pragma once
+
+#include "fvn_types.h"
+#include "input_event.h"
+
+extern i32 gSessionOpen;  // 1 while a network session is open
+
+// Switches to the setup screen (screen mode 11) and updates the screen.
+void ShowSetupScreen();
+// Receives and services the network, at most every 100 ms.
+void PollNetwork();

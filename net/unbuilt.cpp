@@ -1,0 +1,8 @@
+// Placeholders for multiplayer operations that are not built yet: neutral
+// values, no behaviour. Each is deleted by the change that builds the real one.
+#include "net/session.h"
+
+i32 gSessionOpen = 0;
+
+void ShowSetupScreen() {}
+void PollNetwork() {}

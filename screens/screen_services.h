@@ -1,0 +1,23 @@
+// What the engine and the toolkit need of the game screens.
+#pragma once
+
+#include "fvn_types.h"
+
+enum : i32 {
+  SCREEN_MAIN = 1,
+  SCREEN_SETUP = 11,
+  SCREEN_CAMPAIGN = 12,
+};
+
+extern i32 gScreenMode;    // current screen mode, 1..12
+extern i32 gMoviePlaying;  // set from the start of a movie until it has finished
+
+// Plays movie n full-screen or in a window as the movie table says; 0 at once
+// while another movie plays.
+int PlayMovie(i32 movie, i32 flag);
+// Tooltip near (x, y); null or empty text shows text 450.
+void ShowTooltip(i32 x, i32 y, const char* text);
+// Information pop-up of what the control stands for; nonzero when shown.
+int ShowInfoPopup(i32 x, i32 y, i32 controlId, i32 c);
+// File name (no folder, no extension) of entry `index` of the campaign's scenario table, or null.
+const char* GetCampaignScenarioName(i32 index);

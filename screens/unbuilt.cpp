@@ -1,0 +1,11 @@
+// Placeholders for game screen operations that are not built yet: neutral
+// values, no behaviour. Each is deleted by the change that builds the real one.
+#include "screens/screen_services.h"
+
+i32 gScreenMode = 0;
+i32 gMoviePlaying = 0;
+
+int PlayMovie(i32, i32) { return 0; }
+void ShowTooltip(i32, i32, const char*) {}
+int ShowInfoPopup(i32, i32, i32, i32) { return 0; }
+const char* GetCampaignScenarioName(i32) { return nullptr; }

@@ -1,0 +1,12 @@
+# End-to-end tests: the real programs, run as a player or a maintainer would.
+set(FVN_E2E_ENV
+  "FVN_BIN=$<TARGET_FILE:fvn>"
+  "FVNTOOL_BIN=$<TARGET_FILE:fvntool>"
+  "FVN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+file(GLOB E2E_SCRIPTS CONFIGURE_DEPENDS ${dir}/*_e2e.sh)
+foreach(script ${E2E_SCRIPTS})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME e2e_${name} COMMAND bash ${script})
+  set_tests_properties(e2e_${name} PROPERTIES ENVIRONMENT "${FVN_E2E_ENV}" TIMEOUT 300)
+endforeach()

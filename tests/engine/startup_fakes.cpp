@@ -1,0 +1,269 @@
+#include "startup_fakes.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/cd_music.h"
+#include "engine/data_pack.h"
+#include "engine/engine_core.h"
+#include "engine/file_slot.h"
+#include "engine/frame_step.h"
+#include "engine/game_main.h"
+#include "engine/input_queue.h"
+#include "engine/language.h"
+#include "engine/preferences.h"
+#include "engine/sound.h"
+#include "engine/tarn/tarn.h"
+#include "engine/video.h"
+#include "gui/gui_hooks.h"
+#include "gui/message_box.h"
+#include "gui/messages.h"
+#include "gui/mouse_pointer.h"
+#include "gui/window_manager.h"
+#include "mapview/viewport.h"
+#include "net/session.h"
+#include "screens/screen_services.h"
+#include "sim/game_command.h"
+#include "world/world_engine.h"
+
+namespace fakes {
+
+std::vector<std::string> calls;
+std::map<int, std::string> texts;
+std::set<std::string> packItems;
+std::string prefsDir, installDir, cdDir;
+std::vector<std::vector<u8>> postedCommands;
+std::vector<std::pair<i32, i32>> viewportOrigins;
+int panX = 0, panY = 0;
+bool hasMainView = false;
+int messageBoxResult = MB_BUTTON_SECOND;
+std::function<void()> onPollNetwork;
+
+static Viewport gFakeView;
+
+void Reset() {
+  calls.clear();
+  texts.clear();
+  packItems.clear();
+  prefsDir.clear();
+  installDir.clear();
+  cdDir.clear();
+  postedCommands.clear();
+  viewportOrigins.clear();
+  panX = panY = 0;
+  hasMainView = false;
+  messageBoxResult = MB_BUTTON_SECOND;
+  onPollNetwork = nullptr;
+  gFakeView = Viewport{};
+  gGameInitCount = 0;
+  gEngineCount = 0;
+  gIdleHook = gExitHook = gPixelFormatHook = gDisplayChangeHook = nullptr;
+  gIdleSuspendCount = 0;
+  gInputIdleCounter = 0;
+  gLanguage = 0;
+  gGameSpeed = 0;
+  gMoviePlaying = 0;
+  gShrinkMode = 0;
+  gInputFlags = 0;
+  gSpeedBeforeIconify = 0;
+  ClearEvents();
+  for (HeldKey& key : gHeldKeys) key = HeldKey{};
+  free(gPreferences);
+  gPreferences = nullptr;
+  free(gDisplaySettings);
+  gDisplaySettings = nullptr;
+  gGuiHooks = GuiHooks{};
+}
+
+std::vector<std::string> CallsMatching(std::initializer_list<const char*> prefixes) {
+  std::vector<std::string> out;
+  for (const std::string& call : calls) {
+    for (const char* prefix : prefixes) {
+      if (call.rfind(prefix, 0) == 0) {
+        out.push_back(call);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+static void Log(const char* name) { calls.emplace_back(name); }
+
+}  // namespace fakes
+
+using fakes::Log;
+
+// Port library.
+int tarn_configbool(const char*) { return 0; }
+const char* tarn_prefsdir() { return fakes::prefsDir.c_str(); }
+const char* tarn_installdir() { return fakes::installDir.c_str(); }
+const char* tarn_cdromdir() { return fakes::cdDir.c_str(); }
+int tarn_hascdromdir() { return fakes::cdDir.empty() ? 0 : 1; }
+void tarn_setcdromdir(const char* path) { fakes::cdDir = path; }
+int tarn_getmountpoint(const char*, char*, int) { return 0; }
+void tarn_togglegrab() { Log("tarn_togglegrab"); }
+
+// Language.
+i32 gLanguage = 0;
+const char* GetText(i32 number) {
+  auto it = fakes::texts.find(number);
+  if (it != fakes::texts.end()) return it->second.c_str();
+  return number == 2938 ? "Fatal Error" : "";
+}
+void LoadLanguage() { Log("LoadLanguage"); }
+void UnloadLanguage() { Log("UnloadLanguage"); }
+char* FormatText(char* dest, int capacity, const char* format, const char* a1, const char*, const char*,
+                 const char*, const char*, const char*, const char*, const char*) {
+  // Enough of the real thing for the callers here: "%1" and "%s" take the first argument.
+  std::string out;
+  for (const char* p = format; *p; ++p) {
+    if (p[0] == '%' && (p[1] == '1' || p[1] == 's')) {
+      out += a1 ? a1 : "";
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  snprintf(dest, static_cast<size_t>(capacity), "%s", out.c_str());
+  return dest;
+}
+
+// Preferences.
+Preferences* gPreferences = nullptr;
+void LoadPreferences() {
+  Log("LoadPreferences");
+  if (!gPreferences) gPreferences = static_cast<Preferences*>(calloc(1, sizeof(Preferences)));
+  if (!gDisplaySettings) ResetDisplaySettings();
+}
+void SavePreferences() { Log("SavePreferences"); }
+void FreePreferences() {
+  Log("FreePreferences");
+  free(gPreferences);
+  gPreferences = nullptr;
+}
+
+// Packs, slots.
+void OpenDataPacks() { Log("OpenDataPacks"); }
+void CloseDataPacks() { Log("CloseDataPacks"); }
+int PackItemExists(const char* name) { return fakes::packItems.count(name) ? 1 : 0; }
+void PushPackPosition() { Log("PushPackPosition"); }
+void PopPackPosition() { Log("PopPackPosition"); }
+void CloseAllFileSlots() { Log("CloseAllFileSlots"); }
+
+// Video.
+int InitDisplay(int setMode) {
+  Log(setMode ? "InitDisplay(1)" : "InitDisplay(0)");
+  return 1;
+}
+void CloseDisplay() { Log("CloseDisplay"); }
+void LogDesktopInfo() { Log("LogDesktopInfo"); }
+void GetPanOffset(int* x, int* y) {
+  *x = fakes::panX;
+  *y = fakes::panY;
+}
+void PresentRect(int, int, int, int) { Log("PresentRect"); }
+
+// Sound and CD.
+void OpenSound() { Log("OpenSound"); }
+void CloseSound() { Log("CloseSound"); }
+void ServiceSounds() { Log("ServiceSounds"); }
+void ShowSplash() { Log("ShowSplash"); }
+void OpenCdAudio() { Log("OpenCdAudio"); }
+void CloseCdAudio() { Log("CloseCdAudio"); }
+void StartCdMusic(int) { Log("StartCdMusic"); }
+void PauseCdMusic() { Log("PauseCdMusic"); }
+void ResumeCdMusic() { Log("ResumeCdMusic"); }
+void UpdateCdMusic() { Log("UpdateCdMusic"); }
+
+void GameStep() { Log("GameStep"); }
+
+// Window toolkit.
+i32 gScreenUpdateLock = 0;
+i32 gMainMapViewId = 0;
+i32 gPaintingDepth = 0;
+i32 gModalDepth = 0;
+MousePointer* gMousePointer = nullptr;
+int DispatchMessage(InputEvent*) { return 1; }
+int DispatchGuiMessage(InputEvent* msg) {
+  Log(msg->type == MSG_REFRESH_COLOURS ? "DispatchGuiMessage(154)" : "DispatchGuiMessage");
+  return 1;
+}
+void GetGuiMessage(InputEvent* msg) { *msg = GetEvent(); }
+int HandleHotKey(InputEvent*) { return 1; }
+void InitWindowManager() { Log("InitWindowManager"); }
+void ShutdownWindowManager() { Log("ShutdownWindowManager"); }
+void FlushPendingRedraw() {}
+int UpdateScreen(i32, i32) {
+  Log("UpdateScreen");
+  return 0;
+}
+int SetStatusText(const char*, i32, i32, i32, i32) {
+  Log("SetStatusText");
+  return 0;
+}
+Viewport* GetMainMapViewState() { return fakes::hasMainView ? &fakes::gFakeView : nullptr; }
+void MousePointer::Hide(i32) {}
+void MousePointer::Show(i32) {}
+void MousePointer::SetShape(i32) { Log("MousePointer::SetShape"); }
+void MousePointer::Update(i32) { Log("MousePointer::Update"); }
+void MousePointer::ResetSaveBuffer() { Log("MousePointer::ResetSaveBuffer"); }
+int MessageBox(const char*, i32, MessageBoxCallback) {
+  Log("MessageBox");
+  return fakes::messageBoxResult;
+}
+
+// Map display.
+void InitTerrainRasterizer() { Log("InitTerrainRasterizer"); }
+void ShutdownTerrainRasterizer() { Log("ShutdownTerrainRasterizer"); }
+int DrawViewport(Viewport*, Surface*, i32, i32, i32, i32, i32, i32) { return 0; }
+void RegisterViewport(Viewport*) {}
+void UnregisterViewport(Viewport*) {}
+void ScrollViewport(Viewport*, i32, i32) {}
+void SetViewportOrigin(Viewport* view, i32 x, i32 y) {
+  view->originX = x;
+  view->originY = y;
+  fakes::viewportOrigins.emplace_back(x, y);
+}
+void AddViewportDirtyCells(Viewport*, i32, i32, i32, i32) {}
+
+// World.
+int InitWorldEngine() {
+  Log("InitWorldEngine");
+  return 0;
+}
+void ShutdownWorld() { Log("ShutdownWorld"); }
+void RefreshTerrainBankColours() { Log("RefreshTerrainBankColours"); }
+void LoadTerrainColours() { Log("LoadTerrainColours"); }
+void BuildShadeTables() { Log("BuildShadeTables"); }
+void InitGradeColourRamps() { Log("InitGradeColourRamps"); }
+void InitFixedColours() { Log("InitFixedColours"); }
+bool PickCellAtScreen(Viewport*, i32, i32, i32*, i32*, i32) { return false; }
+i32 ProjectCellPoint(Viewport*, i32, i32, i32, i32, i32*, i32*) { return 0; }
+
+// Screens.
+i32 gScreenMode = 0;
+i32 gMoviePlaying = 0;
+int PlayMovie(i32, i32) {
+  Log("PlayMovie");
+  return 1;
+}
+void ShowTooltip(i32, i32, const char*) {}
+int ShowInfoPopup(i32, i32, i32, i32) { return 0; }
+const char* GetCampaignScenarioName(i32 index) { return index == 0 ? "camp00" : "camp01"; }
+
+// Simulation.
+i32 gGameSpeed = 0;
+void PostGameCommand(void* command) {
+  GameCommandHeader header;
+  memcpy(&header, command, sizeof header);
+  const u8* bytes = static_cast<const u8*>(command);
+  fakes::postedCommands.emplace_back(bytes, bytes + header.size);
+}
+
+// Network.
+void ShowSetupScreen() { Log("ShowSetupScreen"); }
+void PollNetwork() {
+  Log("PollNetwork");
+  if (fakes::onPollNetwork) fakes::onPollNetwork();
+}

@@ -1,0 +1,28 @@
+// fvntool: the project's data tool. One subcommand per format family; each
+// runs the game's own loaders and writers.
+//
+// A subcommand registers itself from its own source file:
+//   static int RunPack(int argc, char** argv);  // argv[0] is the subcommand
+//   FVNTOOL_COMMAND(pack, "pack build OUT.pk2 FILE... | pack list PK2 | ...", RunPack);
+#pragma once
+
+struct ToolCommand {
+  const char* name;
+  const char* usage;
+  int (*run)(int argc, char** argv);
+  ToolCommand* next;
+};
+
+// Adds the command to the tool's list; used through FVNTOOL_COMMAND.
+void RegisterToolCommand(ToolCommand* command);
+
+struct ToolCommandRegistrar {
+  explicit ToolCommandRegistrar(ToolCommand* command) { RegisterToolCommand(command); }
+};
+
+#define FVNTOOL_COMMAND(name, usage, fn)                                  \
+  static ToolCommand gToolCommand_##name = {#name, usage, fn, nullptr};   \
+  static ToolCommandRegistrar gToolRegistrar_##name(&gToolCommand_##name)
+
+// Prints "fvntool: <message>" on stderr and returns 1, for `return ToolError(...)`.
+int ToolError(const char* format, ...) __attribute__((format(printf, 1, 2)));

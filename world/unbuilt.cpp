@@ -1,0 +1,21 @@
+// Placeholders for world model operations that are not built yet: neutral
+// values, no behaviour. Each is deleted by the change that builds the real one.
+#include "world/world_engine.h"
+
+int InitWorldEngine() { return 0; }
+void ShutdownWorld() {}
+void RefreshTerrainBankColours() {}
+void LoadTerrainColours() {}
+void BuildShadeTables() {}
+void InitGradeColourRamps() {}
+void InitFixedColours() {}
+bool PickCellAtScreen(Viewport*, i32, i32, i32* cellX, i32* cellY, i32) {
+  *cellX = -1;
+  *cellY = -1;
+  return false;
+}
+i32 ProjectCellPoint(Viewport*, i32, i32, i32, i32, i32* x, i32* y) {
+  *x = 0;
+  *y = 0;
+  return 0;
+}
