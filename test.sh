@@ -7,6 +7,7 @@ cd "$(dirname "$0")"
 fvn_install_deps test
 
 BUILD=${FVN_TEST_BUILD:-build/test}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 JOBS=$(nproc 2>/dev/null || echo 2)
 echo "== configuring $BUILD (sanitizers on, warnings are errors)"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
