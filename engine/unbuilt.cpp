@@ -32,6 +32,8 @@ int PackItemExists(const char*) { return 0; }
 void PushPackPosition() {}
 void PopPackPosition() {}
 void CloseAllFileSlots() {}
+i32 WriteFileSlot(i32, const void*, i32) { return 0; }
+i32 ReadFileSlot(i32, void*, i32) { return 0; }
 
 // Video.
 int InitDisplay(int) { return 0; }

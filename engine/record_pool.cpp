@@ -1,0 +1,441 @@
+// Record pools: ids, growth, the free bitmap, order links and pool blocks.
+#include "engine/record_pool.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/file_slot.h"
+#include "net/session.h"
+
+namespace {
+
+enum { BLOCK_HEADER_BYTES = 36 };
+
+u32 BitmapBytes(u32 capacity) { return (capacity + 8) / 8; }
+
+int IsFree(const u8* bitmap, u32 id) { return (bitmap[id >> 3] >> (id & 7)) & 1; }
+
+// Ids in use below the capacity (every bit at or above it is set).
+u32 CountUsed(const u8* bitmap, u32 capacity) {
+  u32 used = 0;
+  for (u32 i = 0, n = BitmapBytes(capacity); i < n; ++i) used += 8 - __builtin_popcount(bitmap[i]);
+  return used;
+}
+
+// The four arrays of a pool, allocated together so that a failure leaves nothing half-made.
+struct PoolArrays {
+  u8* records = nullptr;
+  u16* next = nullptr;
+  u16* prev = nullptr;
+  u8* bitmap = nullptr;
+};
+
+void FreeArrays(PoolArrays* a) {
+  free(a->records);
+  free(a->next);
+  free(a->prev);
+  free(a->bitmap);
+  *a = PoolArrays();
+}
+
+// Zeroed records and links, every id free; false (nothing held) when out of memory.
+bool AllocateArrays(PoolArrays* a, u32 capacity, i32 recordSize, bool ordered) {
+  size_t recordBytes = static_cast<size_t>(capacity) * static_cast<size_t>(recordSize);
+  a->records = static_cast<u8*>(calloc(recordBytes ? recordBytes : 1, 1));
+  a->bitmap = static_cast<u8*>(malloc(BitmapBytes(capacity)));
+  if (ordered) {
+    a->next = static_cast<u16*>(calloc(capacity ? capacity : 1, sizeof(u16)));
+    a->prev = static_cast<u16*>(calloc(capacity ? capacity : 1, sizeof(u16)));
+  }
+  if (!a->records || !a->bitmap || (ordered && (!a->next || !a->prev))) {
+    FreeArrays(a);
+    return false;
+  }
+  memset(a->bitmap, 0xFF, BitmapBytes(capacity));
+  return true;
+}
+
+void PutU16(u8* p, u16 v) {
+  p[0] = static_cast<u8>(v);
+  p[1] = static_cast<u8>(v >> 8);
+}
+void PutU32(u8* p, u32 v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
+}
+u16 GetU16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
+u32 GetU32(const u8* p) {
+  return static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8) | (static_cast<u32>(p[2]) << 16) |
+         (static_cast<u32>(p[3]) << 24);
+}
+
+bool WriteAll(const PoolStream& s, const void* source, i32 length) {
+  return s.write(s.context, source, length) == length;
+}
+bool ReadAll(const PoolStream& s, void* dest, i32 length) { return s.read(s.context, dest, length) == length; }
+
+bool WriteLinks(const PoolStream& s, const u16* links, u32 capacity) {
+  if (capacity == 0) return true;
+  std::vector<u8> bytes(static_cast<size_t>(capacity) * 2);
+  for (u32 i = 0; i < capacity; ++i) PutU16(&bytes[2 * i], links[i]);
+  return WriteAll(s, bytes.data(), static_cast<i32>(bytes.size()));
+}
+bool ReadLinks(const PoolStream& s, std::vector<u16>* links, u32 capacity) {
+  links->assign(capacity, 0);
+  if (capacity == 0) return true;
+  std::vector<u8> bytes(static_cast<size_t>(capacity) * 2);
+  if (!ReadAll(s, bytes.data(), static_cast<i32>(bytes.size()))) return false;
+  for (u32 i = 0; i < capacity; ++i) (*links)[i] = GetU16(&bytes[2 * i]);
+  return true;
+}
+
+// The order of a loaded block: the ids in use form one chain from first to
+// last through next and back through prev. Links stored for free ids are never
+// followed; those at or above the capacity become 0 so that none ever points outside.
+bool CheckChain(const u8* bitmap, std::vector<u16>* next, std::vector<u16>* prev, u32 capacity, u32 count,
+                u32 first, u32 last) {
+  if (count == 0) {
+    if (first != 0 || last != 0) return false;
+  } else {
+    std::vector<u8> seen(capacity, 0);
+    u32 before = 0, id = first;
+    for (u32 k = 0; k < count; ++k) {
+      if (id == 0 || id >= capacity || IsFree(bitmap, id) || seen[id] || (*prev)[id] != before) return false;
+      seen[id] = 1;
+      before = id;
+      id = (*next)[id];
+    }
+    if (id != 0 || before != last) return false;
+  }
+  for (u32 i = 0; i < capacity; ++i) {
+    if ((*next)[i] >= capacity) (*next)[i] = 0;
+    if ((*prev)[i] >= capacity) (*prev)[i] = 0;
+  }
+  return true;
+}
+
+i32 SlotRead(void* context, void* dest, i32 length) {
+  return ReadFileSlot(*static_cast<int*>(context), dest, length);
+}
+i32 SlotWrite(void* context, const void* source, i32 length) {
+  return WriteFileSlot(*static_cast<int*>(context), source, length);
+}
+
+}  // namespace
+
+RecordPool::RecordPool(i32 recordSize, u32 initialSlots, u32 growthStep, u32 typeId, u32 ordered,
+                       u32 lowestIdInSession)
+    : initialSlots_(initialSlots),
+      lastIdTaken_(0),
+      recordSize_(recordSize < 0 ? 0 : recordSize),
+      growthStep_(growthStep),
+      capacity_(0),
+      count_(0),
+      typeId_(typeId),
+      ordered_(ordered),
+      lowestIdInSession_(lowestIdInSession),
+      first_(0),
+      last_(0),
+      records_(nullptr),
+      next_(nullptr),
+      prev_(nullptr),
+      bitmap_(nullptr) {
+  Reset();
+}
+
+RecordPool::~RecordPool() { Clear(); }
+
+void RecordPool::Clear() {
+  PoolArrays a{records_, next_, prev_, bitmap_};
+  FreeArrays(&a);
+  records_ = nullptr;
+  next_ = prev_ = nullptr;
+  bitmap_ = nullptr;
+  capacity_ = 0;
+  lastIdTaken_ = 0;
+  // An empty pool must not keep the old count and ends: an Add would link to a freed id.
+  count_ = 0;
+  first_ = last_ = 0;
+}
+
+void RecordPool::Reset() {
+  Clear();
+  Grow(initialSlots_);
+}
+
+u32 RecordPool::Grow(u32 n) {
+  if (capacity_ >= POOL_MAX_CAPACITY) return 0;
+  if (n > POOL_MAX_CAPACITY - capacity_) n = POOL_MAX_CAPACITY - capacity_;
+  if (n == 0) return 0;
+  PoolArrays a;
+  if (!AllocateArrays(&a, capacity_ + n, recordSize_, ordered_ != 0)) return 0;
+  if (capacity_ > 0) {
+    memcpy(a.records, records_, static_cast<size_t>(capacity_) * static_cast<size_t>(recordSize_));
+    memcpy(a.bitmap, bitmap_, BitmapBytes(capacity_));
+    if (ordered_) {
+      memcpy(a.next, next_, capacity_ * sizeof(u16));
+      memcpy(a.prev, prev_, capacity_ * sizeof(u16));
+    }
+  }
+  PoolArrays old{records_, next_, prev_, bitmap_};
+  FreeArrays(&old);
+  records_ = a.records;
+  next_ = a.next;
+  prev_ = a.prev;
+  bitmap_ = a.bitmap;
+  capacity_ += n;
+  return n;
+}
+
+int RecordPool::FindFreeId(u32 from, u32 to) const {
+  if (to > capacity_) to = capacity_;
+  for (u32 id = from; id < to;) {
+    if ((id & 7) == 0 && bitmap_[id >> 3] == 0) {
+      id += 8;  // eight ids in use
+      continue;
+    }
+    if (IsFree(bitmap_, id)) return static_cast<int>(id);
+    ++id;
+  }
+  return 0;
+}
+
+int RecordPool::PeekAddId() const {
+  int id;
+  if (lowestIdInSession_ && gSessionOpen) {
+    id = FindFreeId(1, capacity_);
+  } else {
+    u32 last = static_cast<u32>(lastIdTaken_);
+    id = FindFreeId(last + 1, capacity_);
+    if (!id) id = FindFreeId(1, last);
+  }
+  if (id) return id;
+  if (capacity_ >= POOL_MAX_CAPACITY) return 0;
+  return capacity_ == 0 ? 1 : static_cast<int>(capacity_);  // the first new slot; never id 0
+}
+
+int RecordPool::Add(const void* source) {
+  int id = PeekAddId();
+  if (id == 0) return 0;
+  const u8* src = static_cast<const u8*>(source);
+  size_t size = static_cast<size_t>(recordSize_);
+  if (static_cast<u32>(id) >= capacity_) {
+    // A source inside this pool moves with the records.
+    size_t poolBytes = static_cast<size_t>(capacity_) * size;
+    bool inside = src && records_ && src >= records_ && src < records_ + poolBytes;
+    size_t offset = inside ? static_cast<size_t>(src - records_) : 0;
+    u32 need = static_cast<u32>(id) + 1 - capacity_;
+    Grow(growthStep_ > need ? growthStep_ : need);
+    if (static_cast<u32>(id) >= capacity_) return 0;  // out of memory
+    if (inside) src = records_ + offset;
+  }
+  if (src) memmove(records_ + static_cast<size_t>(id) * size, src, size);
+  if (ordered_) {
+    if (count_) {
+      next_[last_] = static_cast<u16>(id);
+      prev_[id] = last_;
+      last_ = static_cast<u16>(id);
+    } else {
+      prev_[id] = 0;
+      first_ = last_ = static_cast<u16>(id);
+    }
+    next_[id] = 0;
+  }
+  lastIdTaken_ = id;
+  bitmap_[id >> 3] &= static_cast<u8>(~(1 << (id & 7)));
+  count_ += 1;
+  return id;
+}
+
+void RecordPool::Remove(int id) {
+  if (!IsUsed(id)) return;  // a second removal would unlink the neighbours again
+  count_ -= 1;
+  if (ordered_) {
+    u16 before = prev_[id], after = next_[id];
+    if (before) next_[before] = after;
+    if (after) prev_[after] = before;
+    if (id == first_) first_ = after;
+    if (id == last_) last_ = before;
+  }
+  bitmap_[id >> 3] |= static_cast<u8>(1 << (id & 7));
+}
+
+int RecordPool::IsUsed(int id) const {
+  return id > 0 && static_cast<u32>(id) < capacity_ && !IsFree(bitmap_, static_cast<u32>(id));
+}
+
+void* RecordPool::Get(int id) const {
+  if (!IsUsed(id)) return nullptr;
+  return records_ + static_cast<size_t>(id) * static_cast<size_t>(recordSize_);
+}
+
+int RecordPool::GetFirstId() const { return ordered_ ? first_ : 0; }
+int RecordPool::GetLastId() const { return ordered_ ? last_ : 0; }
+
+int RecordPool::GetNextId(int id) const {
+  if (!ordered_ || id <= 0 || static_cast<u32>(id) >= capacity_) return 0;
+  return next_[id];
+}
+
+int RecordPool::GetPrevId(int id) const {
+  if (!ordered_ || id <= 0 || static_cast<u32>(id) >= capacity_) return 0;
+  return prev_[id];
+}
+
+int RecordPool::GetNextIdWrapped(int id) const {
+  int next = GetNextId(id);
+  return next ? next : GetFirstId();
+}
+
+int RecordPool::GetPrevIdWrapped(int id) const {
+  int prev = GetPrevId(id);
+  return prev ? prev : GetLastId();
+}
+
+int RecordPool::GetNthId(int n) const {
+  if (!ordered_ || n < 0 || n >= count_) return 0;
+  int id;
+  if (n > count_ / 2) {
+    id = last_;
+    for (int k = count_ - n - 1; k > 0; --k) id = prev_[id];
+  } else {
+    id = first_;
+    for (int k = n; k > 0; --k) id = next_[id];
+  }
+  return id;
+}
+
+void* RecordPool::GetNth(int n) const { return Get(GetNthId(n)); }
+
+int RecordPool::GetNthUsedId(int n) const {
+  if (n < 0) return -1;
+  u32 left = static_cast<u32>(n);
+  for (u32 byte = 0, bytes = BitmapBytes(capacity_); capacity_ > 0 && byte < bytes; ++byte) {
+    u32 used = 8 - __builtin_popcount(bitmap_[byte]);
+    if (left >= used) {
+      left -= used;
+      continue;
+    }
+    for (u32 id = byte * 8;; ++id) {
+      if (!IsFree(bitmap_, id) && left-- == 0) return static_cast<int>(id);
+    }
+  }
+  return -1;
+}
+
+void* RecordPool::GetNthUsed(int n) const { return Get(GetNthUsedId(n)); }
+
+int RecordPool::SaveTo(const PoolStream& stream, int sizeOnDisk) const {
+  i32 size = sizeOnDisk ? sizeOnDisk : recordSize_;
+  if (size < recordSize_) return 0;
+  u8 head[BLOCK_HEADER_BYTES];
+  PutU32(head + 0, capacity_);
+  PutU32(head + 4, static_cast<u32>(size));
+  PutU32(head + 8, ordered_);
+  PutU32(head + 12, initialSlots_);
+  PutU32(head + 16, static_cast<u32>(lastIdTaken_));
+  PutU32(head + 20, growthStep_);
+  PutU32(head + 24, static_cast<u32>(count_));
+  PutU32(head + 28, typeId_);
+  PutU16(head + 32, first_);
+  PutU16(head + 34, last_);
+  if (!WriteAll(stream, head, sizeof head)) return 0;
+
+  const u8 emptyBitmap = 0xFF;  // a cleared pool has no bitmap
+  if (!WriteAll(stream, bitmap_ ? bitmap_ : &emptyBitmap, static_cast<i32>(BitmapBytes(capacity_)))) return 0;
+
+  static const u8 zeros[4096] = {};
+  for (u32 id = 0; id < capacity_; ++id) {
+    if (IsFree(bitmap_, id)) continue;
+    if (!WriteAll(stream, records_ + static_cast<size_t>(id) * static_cast<size_t>(recordSize_), recordSize_))
+      return 0;
+    for (i32 pad = size - recordSize_; pad > 0; pad -= static_cast<i32>(sizeof zeros)) {
+      i32 n = pad < static_cast<i32>(sizeof zeros) ? pad : static_cast<i32>(sizeof zeros);
+      if (!WriteAll(stream, zeros, n)) return 0;
+    }
+  }
+  if (ordered_ && !(WriteLinks(stream, next_, capacity_) && WriteLinks(stream, prev_, capacity_))) return 0;
+  return 1;
+}
+
+int RecordPool::LoadFrom(const PoolStream& stream, int olderSize) {
+  u8 head[BLOCK_HEADER_BYTES];
+  if (!ReadAll(stream, head, sizeof head)) return 0;
+  u32 capacity = GetU32(head + 0);
+  u32 size = GetU32(head + 4);
+  u32 ordered = GetU32(head + 8);
+  u32 lastIdTaken = GetU32(head + 16);
+  u32 count = GetU32(head + 24);
+  u16 first = GetU16(head + 32), last = GetU16(head + 34);
+
+  if (capacity > POOL_MAX_CAPACITY) return 0;
+  if ((ordered != 0) != (ordered_ != 0)) return 0;
+  if (olderSize < 0 || olderSize > recordSize_) return 0;
+  if (size != static_cast<u32>(olderSize ? olderSize : recordSize_)) return 0;
+  if (lastIdTaken != 0 && lastIdTaken >= capacity) return 0;
+
+  // Everything is read and checked before the record array is made, so a
+  // short or bad block costs no more memory than the bytes it really holds.
+  std::vector<u8> bitmap(BitmapBytes(capacity));
+  if (!ReadAll(stream, bitmap.data(), static_cast<i32>(bitmap.size()))) return 0;
+  // Id 0 is never in use, nor any id at or above the capacity; the count must match.
+  if (!IsFree(bitmap.data(), 0)) return 0;
+  for (u32 id = capacity; id < bitmap.size() * 8; ++id)
+    if (!IsFree(bitmap.data(), id)) return 0;
+  if (CountUsed(bitmap.data(), capacity) != count) return 0;
+
+  std::vector<u8> used;  // the records in use, size bytes each, in id order
+  for (u32 id = 0; size > 0 && id < capacity; ++id) {
+    if (IsFree(bitmap.data(), id)) continue;
+    size_t at = used.size();
+    used.resize(at + size);
+    if (!ReadAll(stream, used.data() + at, static_cast<i32>(size))) return 0;
+  }
+
+  std::vector<u16> next, prev;
+  if (ordered_) {
+    if (!ReadLinks(stream, &next, capacity) || !ReadLinks(stream, &prev, capacity)) return 0;
+    if (!CheckChain(bitmap.data(), &next, &prev, capacity, count, first, last)) return 0;
+  } else if (first != 0 || last != 0) {
+    return 0;  // unordered pools keep no ends
+  }
+
+  PoolArrays a;
+  if (!AllocateArrays(&a, capacity, recordSize_, ordered_ != 0)) return 0;
+  memcpy(a.bitmap, bitmap.data(), bitmap.size());
+  const u8* from = used.data();
+  for (u32 id = 0; size > 0 && id < capacity; ++id) {
+    if (IsFree(bitmap.data(), id)) continue;
+    memcpy(a.records + static_cast<size_t>(id) * static_cast<size_t>(recordSize_), from, size);
+    from += size;
+  }
+  if (ordered_ && capacity > 0) {
+    memcpy(a.next, next.data(), capacity * sizeof(u16));
+    memcpy(a.prev, prev.data(), capacity * sizeof(u16));
+  }
+
+  Clear();
+  records_ = a.records;
+  next_ = a.next;
+  prev_ = a.prev;
+  bitmap_ = a.bitmap;
+  capacity_ = capacity;
+  initialSlots_ = GetU32(head + 12);
+  lastIdTaken_ = static_cast<i32>(lastIdTaken);
+  growthStep_ = GetU32(head + 20);
+  count_ = static_cast<i32>(count);
+  typeId_ = GetU32(head + 28);
+  first_ = first;
+  last_ = last;
+  return 1;
+}
+
+int RecordPool::Save(int slot, int sizeOnDisk) const {
+  PoolStream stream{&slot, SlotRead, SlotWrite};
+  return SaveTo(stream, sizeOnDisk);
+}
+
+int RecordPool::Load(int slot, int olderSize) {
+  PoolStream stream{&slot, SlotRead, SlotWrite};
+  return LoadFrom(stream, olderSize);
+}

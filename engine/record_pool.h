@@ -1,0 +1,133 @@
+// Record pools: the store of every kind of game object.
+//
+// A RecordPool is a growable array of fixed-size records of one kind, each
+// named by a 16-bit id (0 = none, never handed out). A free bitmap tells
+// which ids are in use. An ordered pool also keeps the records in use in one
+// doubly linked chain, in the order they were added; removal unlinks.
+//
+// Ids are what commands, network messages and saved games carry, so the id
+// that Add hands out is part of the game's behaviour: normally the next free
+// id after the one taken last (wrapping to the bottom once, then growing the
+// pool by its growth step); for pools built with the lowest-id flag, while a
+// network session is open (gSessionOpen), the lowest free id, so that every
+// machine of the session hands out the same ids.
+//
+// Data flow: world code adds, fetches and removes records by id and walks
+// them in order (ordered pools) or by ascending id (any pool). The saved-game
+// file writes and reads whole pools as blocks with Save and Load through a
+// file slot; SaveTo and LoadFrom do the same over any PoolStream. Load checks
+// a block completely before it replaces anything, and refuses a bad one.
+//
+// Growth moves the records: a pointer from Get, GetNth or GetNthUsed is valid
+// only until the next Add on the same pool. Keep ids, not pointers.
+//
+// Block format (little-endian, packed): u32 capacity C, u32 record size S,
+// u32 ordered flag, u32 initial slots, u32 last id taken, u32 growth step,
+// u32 count, u32 type id, u16 first, u16 last; the free bitmap, (C + 8) / 8
+// bytes, bit i % 8 of byte i / 8 set when id i is free; the records in use in
+// ascending id order, S bytes each; ordered pools only: C u16 next links, then
+// C u16 previous links. The lowest-id flag is not saved.
+#pragma once
+
+#include "fvn_types.h"
+
+enum { POOL_MAX_CAPACITY = 65536 };  // ids are 16-bit: 0..65535
+
+// A byte stream that pools are saved to and loaded from. Each function moves
+// up to length bytes and returns how many it moved (fewer: end or error).
+struct PoolStream {
+  void* context;
+  i32 (*read)(void* context, void* dest, i32 length);
+  i32 (*write)(void* context, const void* source, i32 length);
+};
+
+class RecordPool {
+ public:
+  // An empty pool of initialSlots slots. ordered: keep the order links;
+  // lowestIdInSession: take the lowest free id while a session is open.
+  RecordPool(i32 recordSize, u32 initialSlots, u32 growthStep, u32 typeId, u32 ordered, u32 lowestIdInSession);
+  ~RecordPool();
+  RecordPool(const RecordPool&) = delete;
+  RecordPool& operator=(const RecordPool&) = delete;
+
+  // Frees every array and empties the pool: capacity, count, first, last and last id taken 0.
+  void Clear();
+  // Clear, then grow by the initial slots.
+  void Reset();
+  // Adds up to n zeroed slots (never beyond POOL_MAX_CAPACITY); returns the slots added (0: full or out of memory).
+  u32 Grow(u32 n);
+
+  // Takes a free id (growing when none is free), copies the record size bytes of source
+  // into it when given (source may lie in this pool), appends it to the order; 0 when the id space is full.
+  int Add(const void* source);
+  // The id the next Add would hand out in the current session state, without changing the pool; 0 when full.
+  int PeekAddId() const;
+  // Frees the id and unlinks it from the order; an id not in use is ignored. Record bytes stay.
+  void Remove(int id);
+  // 1 when the id is below the capacity and in use.
+  int IsUsed(int id) const;
+  // The record of an id in use; null for 0, ids out of range and free ids.
+  void* Get(int id) const;
+
+  // The order (ordered pools; 0 from an unordered pool or for an id out of range).
+  int GetFirstId() const;
+  int GetLastId() const;
+  // The id after / before an id in order, 0 at the end / start. A freshly removed id
+  // still answers with the neighbours it had, so a walk may remove the record it stands on.
+  int GetNextId(int id) const;
+  int GetPrevId(int id) const;
+  // The next id, or the first id at the end of the order.
+  int GetNextIdWrapped(int id) const;
+  // The previous id, or the last id at the start of the order.
+  int GetPrevIdWrapped(int id) const;
+  // The id at 0-based position n in order, walking from the nearer end; 0 when n is not below the count.
+  int GetNthId(int n) const;
+  // The record of GetNthId (null past the end).
+  void* GetNth(int n) const;
+
+  // The n-th id in use in ascending id order (any pool); -1 when fewer than n + 1 are in use.
+  int GetNthUsedId(int n) const;
+  // The record of GetNthUsedId (null past the end).
+  void* GetNthUsed(int n) const;
+
+  // Writes the pool as a block to an open file slot; sizeOnDisk 0 means the record size,
+  // else at least the record size (records padded with zeros). 1 on success, 0 on a short write.
+  int Save(int slot, int sizeOnDisk) const;
+  // Replaces the pool with a block read from an open file slot. olderSize 0: the block's
+  // records are this pool's size; else they are olderSize bytes (at most the record size) and
+  // fill the start of each record, the rest zero, for the caller to convert. 1 when loaded;
+  // 0 when the block is short or malformed: the pool is then left exactly as it was.
+  int Load(int slot, int olderSize);
+  // Save and Load over any byte stream.
+  int SaveTo(const PoolStream& stream, int sizeOnDisk) const;
+  int LoadFrom(const PoolStream& stream, int olderSize);
+
+  u32 GetCapacity() const { return capacity_; }
+  i32 GetCount() const { return count_; }
+  i32 GetRecordSize() const { return recordSize_; }
+  u32 GetTypeId() const { return typeId_; }
+  u32 GetInitialSlots() const { return initialSlots_; }
+  u32 GetGrowthStep() const { return growthStep_; }
+  i32 GetLastIdTaken() const { return lastIdTaken_; }
+  int IsOrdered() const { return ordered_ != 0; }
+
+ private:
+  u32 initialSlots_;
+  i32 lastIdTaken_;
+  i32 recordSize_;
+  u32 growthStep_;
+  u32 capacity_;
+  i32 count_;
+  u32 typeId_;
+  u32 ordered_;
+  u32 lowestIdInSession_;
+  u16 first_;
+  u16 last_;
+  u8* records_;  // capacity x record size bytes
+  u16* next_;    // capacity entries, ordered pools only
+  u16* prev_;    // capacity entries, ordered pools only
+  u8* bitmap_;   // (capacity + 8) / 8 bytes, 1 = free
+
+  // The first free id in [from, to), 0 when none.
+  int FindFreeId(u32 from, u32 to) const;
+};
