@@ -1,12 +1,11 @@
 // Placeholders for engine operations that are not built yet: neutral values,
 // no behaviour. Each is deleted by the change that builds the real operation.
-#include "engine/cd_music.h"
 #include "engine/data_pack.h"
 #include "engine/file_slot.h"
 #include "engine/frame_step.h"
 #include "engine/language.h"
 #include "engine/preferences.h"
-#include "engine/sound.h"
+#include "engine/random.h"
 #include "engine/tarn/tarn.h"
 #include "engine/video.h"
 
@@ -22,6 +21,11 @@ const char* tarn_cdromdir() { return ""; }
 int tarn_hascdromdir() { return 0; }
 void tarn_setcdromdir(const char*) {}
 int tarn_getmountpoint(const char*, char*, int) { return 0; }
+char* tarn_finddatafile(const char*, char* buffer, int size) {
+  if (size > 0) buffer[0] = '\0';
+  return buffer;
+}
+int tarn_showbmp(const char*, SDL_Surface*) { return 0; }
 void tarn_installclipboardfilter() {}
 void tarn_togglegrab() {}
 
@@ -29,6 +33,12 @@ void tarn_togglegrab() {}
 void OpenDataPacks() {}
 void CloseDataPacks() {}
 int PackItemExists(const char*) { return 0; }
+u32 PackNameHash(const char*) { return 0; }
+u32 PackNameHashAlt(const char*) { return 0; }
+int PackHashExists(u32) { return 0; }
+void SeekPackHash(u32) {}
+i32 GetPackItemSize(u32) { return 0; }
+i32 ReadPack(void*, i32) { return 0; }
 void PushPackPosition() {}
 void PopPackPosition() {}
 void CloseAllFileSlots() {}
@@ -42,18 +52,8 @@ void LogDesktopInfo() {}
 void GetPanOffset(int* x, int* y) { *x = 0; *y = 0; }
 void PresentRect(int, int, int, int) {}
 
-// Sound and CD music.
-void OpenSound() {}
-void CloseSound() {}
-void ServiceSounds() {}
-void ShowSplash() {}
-void OpenCdAudio() {}
-void CloseCdAudio() {}
-void StartCdMusic(int) {}
-void PauseCdMusic() {}
-void ResumeCdMusic() {}
-void UpdateCdMusic() {}
-int GetCdVolume() { return 0; }
+// Random numbers.
+i32 LocalRandomRange(i32 lo, i32) { return lo; }
 
 // Language texts.
 void LoadLanguage() {}

@@ -5,6 +5,8 @@
 // stdout and stderr, never through language texts.
 #pragma once
 
+struct SDL_Surface;
+
 // Game information kept for usage, version output and the external tools.
 void tarn_setgameinfo(const char* shortName, const char* version, const char* displayName);
 // Registers the standard options when the option table is empty.
@@ -24,10 +26,15 @@ const char* tarn_cdromdir();
 // 1 when the CD folder is not empty.
 int tarn_hascdromdir();
 void tarn_setcdromdir(const char* path);
+// The install folder, '/' and the name, or the CD folder's when the first is
+// not readable and a CD folder is known; returns buffer.
+char* tarn_finddatafile(const char* name, char* buffer, int size);
 // Mount point of a device: 1 found, 0 not mounted, -1 failure.
 int tarn_getmountpoint(const char* device, char* buffer, int size);
 
 // Enables the media library's window-manager events and installs the clipboard filter.
 void tarn_installclipboardfilter();
+// Shows a BMP file centred on the surface: 1 shown, 0 the file could not be loaded.
+int tarn_showbmp(const char* path, SDL_Surface* surface);
 // Switches the input grab on or off.
 void tarn_togglegrab();
