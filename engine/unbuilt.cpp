@@ -6,28 +6,7 @@
 #include "engine/language.h"
 #include "engine/preferences.h"
 #include "engine/random.h"
-#include "engine/tarn/tarn.h"
 #include "engine/video.h"
-
-// Port-support library.
-void tarn_setgameinfo(const char*, const char*, const char*) {}
-void tarn_registeroptions() {}
-void tarn_addoption(const char*, char, const char*, int) {}
-void tarn_init(int, char**, const char*) {}
-int tarn_configbool(const char*) { return 0; }
-const char* tarn_prefsdir() { return ""; }
-const char* tarn_installdir() { return ""; }
-const char* tarn_cdromdir() { return ""; }
-int tarn_hascdromdir() { return 0; }
-void tarn_setcdromdir(const char*) {}
-int tarn_getmountpoint(const char*, char*, int) { return 0; }
-char* tarn_finddatafile(const char*, char* buffer, int size) {
-  if (size > 0) buffer[0] = '\0';
-  return buffer;
-}
-int tarn_showbmp(const char*, SDL_Surface*) { return 0; }
-void tarn_installclipboardfilter() {}
-void tarn_togglegrab() {}
 
 // Data packs and file slots.
 void OpenDataPacks() {}

@@ -1,40 +1,17 @@
-// The port-support library: configuration store, command line, folders,
-// start-up, external tools, crash handler and X window services.
+// The port-support library: configuration store and INI files, command line,
+// folders, start-up with the external tools and the crash handler, the own
+// network address, and the X window services.
 //
-// All functions carry the tarn_ prefix and report in English literals on
-// stdout and stderr, never through language texts.
+// All functions carry the tarn_ prefix (the INI library ini_) and report in
+// English literals on stdout and stderr, never through language texts. Start:
+// main calls tarn_setgameinfo, tarn_registeroptions, tarn_addoption for the
+// game's own options, then tarn_init; after the media library starts,
+// tarn_installclipboardfilter.
 #pragma once
 
-struct SDL_Surface;
-
-// Game information kept for usage, version output and the external tools.
-void tarn_setgameinfo(const char* shortName, const char* version, const char* displayName);
-// Registers the standard options when the option table is empty.
-void tarn_registeroptions();
-// Appends an option: argument kind 0 none, 1 required, 2 optional.
-void tarn_addoption(const char* longName, char letter, const char* help, int argKind);
-// The library's start: privileges, crash handler, folders, profiles, command line.
-void tarn_init(int argc, char** argv, const char* extraUsage);
-
-// 1 unless the key's value is missing, "false", "no", "off", "0" or empty.
-int tarn_configbool(const char* key);
-
-// Folders: never null; empty while unknown.
-const char* tarn_prefsdir();
-const char* tarn_installdir();
-const char* tarn_cdromdir();
-// 1 when the CD folder is not empty.
-int tarn_hascdromdir();
-void tarn_setcdromdir(const char* path);
-// The install folder, '/' and the name, or the CD folder's when the first is
-// not readable and a CD folder is known; returns buffer.
-char* tarn_finddatafile(const char* name, char* buffer, int size);
-// Mount point of a device: 1 found, 0 not mounted, -1 failure.
-int tarn_getmountpoint(const char* device, char* buffer, int size);
-
-// Enables the media library's window-manager events and installs the clipboard filter.
-void tarn_installclipboardfilter();
-// Shows a BMP file centred on the surface: 1 shown, 0 the file could not be loaded.
-int tarn_showbmp(const char* path, SDL_Surface* surface);
-// Switches the input grab on or off.
-void tarn_togglegrab();
+#include "engine/tarn/tarn_config.h"
+#include "engine/tarn/tarn_ini.h"
+#include "engine/tarn/tarn_options.h"
+#include "engine/tarn/tarn_paths.h"
+#include "engine/tarn/tarn_startup.h"
+#include "engine/tarn/tarn_x11.h"

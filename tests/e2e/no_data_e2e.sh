@@ -3,6 +3,8 @@
 set -euo pipefail
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
+# An earlier start made the preferences folder, so only the fatal line is printed.
+mkdir -p -m 0700 "$home/.tarn/fvn"
 out="$home/out.txt"
 set +e
 env -u FVN_DATA HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$FVN_BIN" --nocdrom >"$out" 2>"$home/err.txt"

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The crash handler of the real program. The program is held in its start-up
+# by a profile that is a pipe nobody writes to; a signal then reaches it after
+# its folders and crash report are ready.
+set -euo pipefail
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+home="$work/home"
+install="$work/install"
+mkdir -p -m 0700 "$home/.tarn/fvn"
+mkdir -p "$install"
+fifo="$home/.tarn/userprofile.txt"
+mkfifo "$fifo"
+exec 3<>"$fifo"  # a writer that never writes: the program's read waits
+prefs="$home/.tarn/fvn"
+trace="$prefs/stack-trace.txt"
+record="$work/tellus-args.txt"
+cat >"$install/tarn_tellus" <<TOOL
+#!/bin/sh
+printf '%s\n' "\$@" >"$record"
+exit 42
+TOOL
+chmod 755 "$install/tarn_tellus"
+
+product_args() {
+  printf '%s\n' --product_name fvn --product_version 1.54c --product_desc "Ferrovane 1.54c" \
+    --product_path "$install" --product_prefs "$prefs" --product_cdrom ""
+}
+
+# Starts fvn, waits until it holds the profile pipe open, sends the signal and
+# leaves the status in $status.
+crash() {
+  local sig=$1
+  rm -f "$trace" "$record"
+  HOME="$home" FVN_DATA="$install" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    "$FVN_BIN" --nocdrom >"$work/out.txt" 2>"$work/err.txt" 3>&- &
+  local pid=$!
+  pids+=("$pid")
+  local held=no
+  for _ in $(seq 400); do
+    if ls -l "/proc/$pid/fd" 2>/dev/null | grep -q userprofile.txt; then held=yes; break; fi
+    sleep 0.05
+  done
+  if [ "$held" != yes ]; then echo "fvn never opened its profile"; cat "$work/err.txt"; exit 1; fi
+  kill "-$sig" "$pid"
+  status=0
+  wait "$pid" || status=$?
+}
+
+crash SEGV
+if [ "$status" -ne 42 ]; then echo "SIGSEGV: status $status, expected the tool's 42"; cat "$work/err.txt"; exit 1; fi
+{ product_args; printf '%s\n' --stack_trace "$trace"; } >"$work/expected-args.txt"
+cmp -s "$record" "$work/expected-args.txt" || { echo "tool arguments differ"; diff "$work/expected-args.txt" "$record"; exit 1; }
+head -n 6 "$trace" >"$work/head.txt"
+printf '\nBUG! (Segmentation Fault)  Going down hard...\nFerrovane 1.54c\nBuilt with glibc-2.1 on x86\nStack dump:\n{\n' >"$work/expected-head.txt"
+cmp -s "$work/head.txt" "$work/expected-head.txt" || { echo "trace head differs"; cat "$trace"; exit 1; }
+[ "$(tail -n 1 "$trace")" = "}" ] || { echo "trace does not end the dump"; cat "$trace"; exit 1; }
+if grep -v -n '^	0x[0-9a-f]*$' <(sed -n '7,$p' "$trace" | sed '$d') | grep -q .; then echo "bad frame line"; cat "$trace"; exit 1; fi
+[ "$(stat -c %a "$trace")" = 644 ] || { echo "trace mode $(stat -c %a "$trace")"; exit 1; }
+cmp -s "$trace" "$work/err.txt" || { echo "stderr differs from the trace"; cat "$work/err.txt"; exit 1; }
+echo "SIGSEGV: trace written, support tool started"
+
+crash HUP
+if [ "$status" -ne 1 ]; then echo "SIGHUP: status $status, expected 1"; exit 1; fi
+[ ! -e "$record" ] || { echo "SIGHUP started the tool"; exit 1; }
+printf '\nHangup signal caught, cleaning up.\n' | cmp -s - "$trace" || { echo "SIGHUP trace differs"; cat "$trace"; exit 1; }
+echo "SIGHUP: status 1, no tool"
+
+# Asked for by option: the tool without a trace.
+exec 3>&-
+rm -f "$fifo" "$record"
+status=0
+HOME="$home" FVN_DATA="$install" "$FVN_BIN" -q >/dev/null 2>&1 || status=$?
+[ "$status" -eq 42 ] || { echo "-q: status $status"; exit 1; }
+product_args | cmp -s - "$record" || { echo "-q: tool arguments differ"; cat "$record"; exit 1; }
+echo "-q: support tool started"

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The own address on a machine whose host name maps to 127.0.1.1 (as Debian's
+# /etc/hosts does): in a network namespace of its own with a loopback and one
+# interface at 10.0.0.2, no packet leaves it.
+set -euo pipefail
+if [ "${1:-}" != "--inside" ]; then
+  if ! unshare -n -m -u true 2>/dev/null; then
+    echo "cannot make namespaces here: skipped"
+    exit 77
+  fi
+  exec unshare -n -m -u bash "$0" --inside
+fi
+
+hosts=$(mktemp)
+trap 'rm -f "$hosts"' EXIT
+printf '127.0.0.1 localhost\n127.0.1.1 fvnhost\n' >"$hosts"
+mount --bind "$hosts" /etc/hosts
+hostname fvnhost
+ip link set lo up
+
+check() {
+  local expected=$1; shift
+  local got
+  got=$("$PROBE" "$@")
+  if [ "$got" != "$expected" ]; then echo "probe $*: expected $expected, got $got"; exit 1; fi
+  echo "probe $*: $got"
+}
+
+check none                     # only the loopback
+ip link add fvn0 type veth peer name fvn1
+ip addr add 10.0.0.2/24 dev fvn0
+check none                     # the interface is not up yet
+ip link set fvn0 up
+check 10.0.0.2
+check 10.0.0.5 10.0.0.5        # the configured key wins
+check 10.0.0.2 "not-an-address"
+hostname 10.0.0.9              # a host name without an entry, read as an address
+check 10.0.0.9

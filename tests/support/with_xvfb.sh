@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs a command under an X server of its own. The server picks a free display
+# number itself (-displayfd), so any number of these can run side by side.
+# usage: with_xvfb.sh [--depth N] [--size WxH] command [args...]
+set -u
+depth=24
+size=1280x1024
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --depth) depth=$2; shift 2 ;;
+    --size) size=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+dir=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 "${size}x${depth}" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
+server=$!
+for _ in $(seq 1 200); do
+  [ -s "$dir/display" ] && break
+  if ! kill -0 "$server" 2>/dev/null; then
+    echo "with_xvfb: Xvfb did not start:" >&2
+    cat "$dir/log" >&2
+    rm -rf "$dir"
+    exit 1
+  fi
+  sleep 0.05
+done
+if [ ! -s "$dir/display" ]; then
+  echo "with_xvfb: Xvfb gave no display" >&2
+  kill "$server" 2>/dev/null
+  rm -rf "$dir"
+  exit 1
+fi
+export DISPLAY=":$(head -n 1 "$dir/display")"
+"$@"
+status=$?
+kill "$server" 2>/dev/null
+wait "$server" 2>/dev/null
+rm -rf "$dir"
+exit $status
