@@ -2,7 +2,6 @@
 // no behaviour. Each is deleted by the change that builds the real operation.
 #include "engine/cd_music.h"
 #include "engine/data_pack.h"
-#include "engine/file_slot.h"
 #include "engine/frame_step.h"
 #include "engine/language.h"
 #include "engine/preferences.h"
@@ -25,13 +24,12 @@ int tarn_getmountpoint(const char*, char*, int) { return 0; }
 void tarn_installclipboardfilter() {}
 void tarn_togglegrab() {}
 
-// Data packs and file slots.
+// Data packs.
 void OpenDataPacks() {}
 void CloseDataPacks() {}
 int PackItemExists(const char*) { return 0; }
 void PushPackPosition() {}
 void PopPackPosition() {}
-void CloseAllFileSlots() {}
 
 // Video.
 int InitDisplay(int) { return 0; }
