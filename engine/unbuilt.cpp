@@ -1,9 +1,11 @@
 // Placeholders for engine operations that are not built yet: neutral values,
 // no behaviour. Each is deleted by the change that builds the real operation.
 #include "engine/cd_music.h"
-#include "engine/data_pack.h"
+#include "engine/font.h"
 #include "engine/frame_step.h"
+#include "engine/image_bank.h"
 #include "engine/language.h"
+#include "engine/palette_set.h"
 #include "engine/preferences.h"
 #include "engine/sound.h"
 #include "engine/tarn/tarn.h"
@@ -24,12 +26,15 @@ int tarn_getmountpoint(const char*, char*, int) { return 0; }
 void tarn_installclipboardfilter() {}
 void tarn_togglegrab() {}
 
-// Data packs.
-void OpenDataPacks() {}
-void CloseDataPacks() {}
-int PackItemExists(const char*) { return 0; }
-void PushPackPosition() {}
-void PopPackPosition() {}
+// Image banks, palette sets and fonts (built by the resource cache).
+ImageBank* CreateImageBank(u32) { return nullptr; }
+void DestroyImageBank(ImageBank*) {}
+PaletteSet* CreatePaletteSet(u32) { return nullptr; }
+void DestroyPaletteSet(PaletteSet*) {}
+void MarkPaletteSetForReload(PaletteSet*) {}
+void ReloadPaletteSet(PaletteSet*) {}
+Font* CreateFont(u32) { return nullptr; }
+void DestroyFont(Font*) {}
 
 // Video.
 int InitDisplay(int) { return 0; }

@@ -4,7 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/data_pack.h"
 #include "engine/engine_core.h"
+#include "engine/file_slot.h"
+#include "engine/font.h"
+#include "engine/image_bank.h"
+#include "engine/palette_set.h"
+#include "engine/video.h"
 #include "engine/language.h"
 #include "engine/tarn/tarn.h"
 
@@ -14,7 +20,7 @@ std::string prefsDir, installDir, cdDir;
 bool compress = false;
 std::map<int, std::string> texts;
 std::vector<std::string> calls;
-i32 eightBitMode = 0;
+std::string bankPalette;
 
 void Reset() {
   prefsDir.clear();
@@ -23,12 +29,27 @@ void Reset() {
   compress = false;
   texts = {{2935, "The data pack could not be read."}, {2937, "Missing item %1 (%2)"}};
   calls.clear();
-  eightBitMode = 0;
+  bankPalette.clear();
+  gEightBitMode = 0;
 }
 
 }  // namespace iofakes
 
 using namespace iofakes;
+
+void ThreeFoldersTest::SetUp() {
+  Reset();
+  prefsDir = prefs.path();
+  installDir = install.path();
+}
+
+void ThreeFoldersTest::TearDown() {
+  CloseAllFileSlots();
+  CloseDataPacks();
+  Reset();
+}
+
+i32 gEightBitMode = 0;
 
 const char* tarn_prefsdir() { return prefsDir.c_str(); }
 const char* tarn_installdir() { return installDir.c_str(); }
@@ -65,3 +86,64 @@ void FatalExit(const char* text) {
 }
 
 void FatalCannotOpen(const char* path) { FatalExit(("Could not open file '" + std::string(path) + "'").c_str()); }
+
+static std::string Named(const char* what, u32 key) { return std::string(what) + " " + std::to_string(key); }
+
+static std::string ReadCurrentItem(u32 size) {
+  std::string bytes(size, '\0');
+  if (size) ReadPack(bytes.data(), static_cast<i32>(size));
+  return bytes;
+}
+
+// A bank reads half its item, acquires its palette set (which reads another
+// item) between a push and a pop of the cursor, then reads the other half.
+ImageBank* CreateImageBank(u32 key) {
+  calls.push_back(Named("CreateImageBank", key));
+  ImageBank* bank = new ImageBank{key, "", nullptr};
+  u32 size = GetPackItemSize(key);
+  SeekPackHash(key);
+  bank->bytes = ReadCurrentItem(size / 2);
+  if (!bankPalette.empty()) {
+    PushPackPosition();
+    bank->palette = AcquirePaletteSet(bankPalette.c_str());
+    PopPackPosition();
+  }
+  bank->bytes += ReadCurrentItem(size - size / 2);
+  return bank;
+}
+
+void DestroyImageBank(ImageBank* bank) {
+  if (!bank) return;
+  calls.push_back(Named("DestroyImageBank", bank->key));
+  ReleaseResource(bank->palette);
+  delete bank;
+}
+
+PaletteSet* CreatePaletteSet(u32 key) {
+  calls.push_back(Named("CreatePaletteSet", key));
+  PushPackPosition();
+  SeekPackHash(key);
+  PaletteSet* set = new PaletteSet{key, ReadCurrentItem(GetPackItemSize(key))};
+  PopPackPosition();
+  return set;
+}
+
+void DestroyPaletteSet(PaletteSet* set) {
+  if (!set) return;
+  calls.push_back(Named("DestroyPaletteSet", set->key));
+  delete set;
+}
+
+void MarkPaletteSetForReload(PaletteSet* set) { calls.push_back(Named("MarkPaletteSetForReload", set->key)); }
+void ReloadPaletteSet(PaletteSet* set) { calls.push_back(Named("ReloadPaletteSet", set->key)); }
+
+Font* CreateFont(u32 key) {
+  calls.push_back(Named("CreateFont", key));
+  return new Font{key};
+}
+
+void DestroyFont(Font* font) {
+  if (!font) return;
+  calls.push_back(Named("DestroyFont", font->key));
+  delete font;
+}

@@ -39,18 +39,8 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-class FileSlotTest : public ::testing::Test {
+class FileSlotTest : public ThreeFoldersTest {
  protected:
-  void SetUp() override {
-    iofakes::Reset();
-    iofakes::prefsDir = prefs.path();
-    iofakes::installDir = install.path();
-  }
-  void TearDown() override {
-    CloseAllFileSlots();
-    iofakes::Reset();
-  }
-
   // Reads a whole file through a kind 5 slot; "<none>" when the open fails.
   std::string ReadThroughSlot(const char* name) {
     int slot = OpenFileSlot(name, SLOT_WHOLE_FILE, 0, 0);
@@ -71,8 +61,6 @@ class FileSlotTest : public ::testing::Test {
     EXPECT_EQ(WriteFileSlot(slot, data.data(), static_cast<int>(data.size())), static_cast<int>(data.size()));
     return CloseFileSlot(slot, 0);
   }
-
-  TempDir prefs, install, cd;
 };
 
 TEST_F(FileSlotTest, MemoryBufferIsKeptTrimmedAndReopened) {
