@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/tarn/tarn.h"
 
@@ -18,21 +19,39 @@ const char* GetSearchRoot(int index) {
   return (root && *root) ? root : nullptr;
 }
 
+int IsSafeRelativeName(const char* relative) {
+  if (!relative || !*relative || relative[0] == '/') return 0;
+  for (const char* p = relative; *p;) {
+    const char* end = strchr(p, '/');
+    size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
+    if (length == 2 && p[0] == '.' && p[1] == '.') return 0;
+    if (!end) break;
+    p = end + 1;
+  }
+  return 1;
+}
+
 bool JoinRootPath(char* buffer, int size, const char* root, const char* relative) {
-  if (!root || !*root || size <= 0) return false;
+  if (!root || !*root || size <= 0 || !IsSafeRelativeName(relative)) return false;
   int n = snprintf(buffer, static_cast<size_t>(size), "%s/%s", root, relative);
   return n >= 0 && n < size;
 }
 
-int OpensUnderSearchRoots(const char* relative) {
-  char path[4096];
+int OpenUnderSearchRoots(const char* relative, int flags, char* path, int pathSize) {
+  char buffer[4096];
   for (int i = 0; i < SEARCH_ROOT_COUNT; ++i) {
-    if (!JoinRootPath(path, sizeof path, GetSearchRoot(i), relative)) continue;
-    int fd = open(path, O_RDONLY);
-    if (fd >= 0) {
-      close(fd);
-      return 1;
-    }
+    if (!JoinRootPath(buffer, sizeof buffer, GetSearchRoot(i), relative)) continue;
+    int fd = open(buffer, flags | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (path && pathSize > 0) snprintf(path, static_cast<size_t>(pathSize), "%s", buffer);
+    return fd;
   }
-  return 0;
+  return -1;
+}
+
+int OpensUnderSearchRoots(const char* relative) {
+  int fd = OpenUnderSearchRoots(relative, O_RDONLY);
+  if (fd < 0) return 0;
+  close(fd);
+  return 1;
 }

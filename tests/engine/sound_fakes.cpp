@@ -198,7 +198,7 @@ void SeekPackHash(u32 hash) {
   gCurrent = &it->second;
   gCursor = 0;
 }
-i32 GetPackItemSize(u32 hash) {
+u32 GetPackItemSize(u32 hash) {
   auto it = gItems.find(hash);
   if (it == gItems.end()) {
     missing.push_back(hash);

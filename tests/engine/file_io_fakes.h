@@ -1,0 +1,52 @@
+// Recording fakes for the file slots and data packs, linked alone with them:
+// the folders and the "compress" key of the port library, the fatal exit and
+// the language texts it prints, and the resource constructors of the cache.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fvn_types.h"
+#include "support/temp_dir.h"
+
+// Fake resources: each remembers its key and the bytes of its item.
+class PaletteSet {
+ public:
+  u32 key;
+  std::string bytes;
+};
+class ImageBank {
+ public:
+  u32 key;
+  std::string bytes;
+  PaletteSet* palette;
+};
+class Font {
+ public:
+  u32 key;
+};
+
+namespace iofakes {
+
+extern std::string prefsDir, installDir, cdDir;  // empty: unknown
+extern bool compress;                            // the "compress" key
+extern std::map<int, std::string> texts;         // texts GetText answers
+extern std::vector<std::string> calls;           // resource constructors and destructors, in order
+extern std::string bankPalette;                  // palette set a fake bank acquires halfway through its item
+
+// Clears every knob and the log.
+void Reset();
+
+}  // namespace iofakes
+
+// A fixture with a preferences and an install folder known and a CD folder
+// made but not yet known; slots and packs are closed after each test.
+class ThreeFoldersTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  TempDir prefs, install, cd;
+};
