@@ -3,8 +3,6 @@
 #include "engine/cd_music.h"
 #include "engine/data_pack.h"
 #include "engine/frame_step.h"
-#include "engine/language.h"
-#include "engine/preferences.h"
 #include "engine/sound.h"
 #include "engine/tarn/tarn.h"
 #include "engine/video.h"
@@ -50,24 +48,6 @@ void PauseCdMusic() {}
 void ResumeCdMusic() {}
 void UpdateCdMusic() {}
 int GetCdVolume() { return 0; }
-
-// Language texts.
-void LoadLanguage() {}
-void UnloadLanguage() {}
-char* FormatText(char* dest, int capacity, const char*, const char*, const char*, const char*, const char*,
-                 const char*, const char*, const char*, const char*) {
-  if (capacity > 0) dest[0] = '\0';
-  return dest;
-}
-
-// Preferences.
-Preferences* gPreferences = nullptr;
-void ResetPreferences() {}
-void SetDefaultPreferences() {}
-void ApplyDetailPreset(i32) {}
-void LoadPreferences() {}
-void SavePreferences() {}
-void FreePreferences() {}
 
 // Frame step.
 void GameStep() {}
