@@ -127,16 +127,16 @@ static StreamContext* NewContext() {
   return c;
 }
 
-// Creates a unique file beside path for writing; its name goes to *tempPath.
-static int CreateTempBeside(const char* path, char** tempPath) {
+// Creates a unique file beside path for writing, with the permission bits
+// given (the umask applies); its name goes to *tempPath.
+static int CreateTempBeside(const char* path, char** tempPath, mode_t mode) {
   static unsigned counter = 0;
   size_t length = strlen(path) + 48;
   char* name = static_cast<char*>(malloc(length));
   if (!name) return -1;
   for (int attempt = 0; attempt < 100; ++attempt) {
     snprintf(name, length, "%s.tmp%ld.%u", path, static_cast<long>(getpid()), counter++);
-    // 0666: the process's umask decides, as for any file the game creates.
-    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       *tempPath = name;
       return fd;
@@ -158,11 +158,12 @@ static void DiscardContext(StreamContext* c) {
 }
 
 // A write stream on a full path: gzip with the given zlib mode, or plain
-// when gzMode is null.
-static SDL_RWops* OpenWriteStream(const char* path, const char* gzMode) {
+// when gzMode is null. 0666: the process's umask decides, as for any file the
+// game creates, unless a file asks for less.
+static SDL_RWops* OpenWriteStream(const char* path, const char* gzMode, mode_t mode = 0666) {
   StreamContext* c = NewContext();
   if (!c) return nullptr;
-  int fd = CreateTempBeside(path, &c->tempPath);
+  int fd = CreateTempBeside(path, &c->tempPath, mode);
   c->finalPath = strdup(path);
   if (fd >= 0 && gzMode) {
     c->gz = gzdopen(fd, gzMode);
@@ -227,13 +228,24 @@ SDL_RWops* OpenFileStream(const char* name, const char* mode) {
   return fd < 0 ? nullptr : OpenReadStream(fd);
 }
 
-int WriteWholeFile(const char* path, const void* data, size_t size) {
+static int WriteWholeFileWithMode(const char* path, const void* data, size_t size, mode_t mode) {
   if (size > INT32_MAX) return 0;
-  SDL_RWops* rw = OpenWriteStream(path, nullptr);
+  SDL_RWops* rw = OpenWriteStream(path, nullptr, mode);
   if (!rw) return 0;
   int wrote = size ? SDL_RWwrite(rw, data, 1, static_cast<int>(size)) : 0;
   int closed = SDL_RWclose(rw);
   return wrote == static_cast<int>(size) && closed == 0;
+}
+
+int WriteWholeFile(const char* path, const void* data, size_t size) {
+  return WriteWholeFileWithMode(path, data, size, 0666);
+}
+
+int WritePrefsFile(const char* name, const void* data, size_t size, int mode) {
+  char path[4096];
+  if (!JoinRootPath(path, sizeof path, GetSearchRoot(0), name)) return 0;
+  if (!CreateFoldersAlong(path)) return 0;
+  return WriteWholeFileWithMode(path, data, size, static_cast<mode_t>(mode));
 }
 
 u8* ReadWholeFile(const char* path, size_t maxSize, size_t* size) {

@@ -93,6 +93,11 @@ SDL_RWops* OpenFileStream(const char* name, const char* mode);
 // Writes a whole file at a full path through a temporary name beside it;
 // 1 on success, 0 with any previous file intact. For the tools.
 int WriteWholeFile(const char* path, const void* data, size_t size);
+// Writes a whole plain file under the preferences folder (missing folders
+// made with mode 0755, a warning on stderr when that fails) through a
+// temporary name, with the permission bits given; 1 on success, 0 with any
+// previous file intact. For small files of the player's, such as the preferences.
+int WritePrefsFile(const char* name, const void* data, size_t size, int mode);
 // Reads a whole plain file at a full path into a new block (the caller frees
 // it); null when it cannot be read or is larger than maxSize.
 u8* ReadWholeFile(const char* path, size_t maxSize, size_t* size);

@@ -3,9 +3,7 @@
 #include "engine/font.h"
 #include "engine/frame_step.h"
 #include "engine/image_bank.h"
-#include "engine/language.h"
 #include "engine/palette_set.h"
-#include "engine/preferences.h"
 #include "engine/video.h"
 
 // Image banks, palette sets and fonts (built by the resource cache).
@@ -24,24 +22,6 @@ void CloseDisplay() {}
 void LogDesktopInfo() {}
 void GetPanOffset(int* x, int* y) { *x = 0; *y = 0; }
 void PresentRect(int, int, int, int) {}
-
-// Language texts.
-void LoadLanguage() {}
-void UnloadLanguage() {}
-char* FormatText(char* dest, int capacity, const char*, const char*, const char*, const char*, const char*,
-                 const char*, const char*, const char*, const char*) {
-  if (capacity > 0) dest[0] = '\0';
-  return dest;
-}
-
-// Preferences.
-Preferences* gPreferences = nullptr;
-void ResetPreferences() {}
-void SetDefaultPreferences() {}
-void ApplyDetailPreset(i32) {}
-void LoadPreferences() {}
-void SavePreferences() {}
-void FreePreferences() {}
 
 // Frame step.
 void GameStep() {}

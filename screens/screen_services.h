@@ -21,3 +21,6 @@ void ShowTooltip(i32 x, i32 y, const char* text);
 int ShowInfoPopup(i32 x, i32 y, i32 controlId, i32 c);
 // File name (no folder, no extension) of entry `index` of the campaign's scenario table, or null.
 const char* GetCampaignScenarioName(i32 index);
+// Sizes the main map view to row `layout` (0..4) of the main view sizes
+// (Preferences field 40 holds the row).
+void SetMainViewLayout(i32 layout);

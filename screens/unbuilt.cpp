@@ -9,3 +9,4 @@ int PlayMovie(i32, i32) { return 0; }
 void ShowTooltip(i32, i32, const char*) {}
 int ShowInfoPopup(i32, i32, i32, i32) { return 0; }
 const char* GetCampaignScenarioName(i32) { return nullptr; }
+void SetMainViewLayout(i32) {}
