@@ -1,2 +1,0 @@
-// The movie reader's operations are not built yet.
-#include "motlex.h"
