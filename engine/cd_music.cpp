@@ -342,6 +342,11 @@ int GetCdVolume() {
   return value & 0xff;
 }
 
+int HasMixerDevice() {
+  OpenMixer();
+  return gCd.mixer >= 0 ? 1 : 0;
+}
+
 void SetCdVolume(int volume) {
   OpenMixer();
   if (gCd.mixer < 0) return;

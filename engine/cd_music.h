@@ -65,6 +65,8 @@ int PickRandomTrack(int kind);
 
 // The left CD channel of the mixer device, 0..100; 0 without the device.
 int GetCdVolume();
+// 1 when the mixer device opens.
+int HasMixerDevice();
 // Writes the volume to both CD channels; nothing without the device.
 void SetCdVolume(int volume);
 // Opens "/dev/mixer" when it is closed and saves its CD volume.

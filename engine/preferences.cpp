@@ -215,7 +215,10 @@ void LoadPreferences() {
     SavePreferences();
   }
   gSoftwarePointer = gGuiOptions->softwarePointer;
-  if (gDisplaySettings->cdVolume < 0) gDisplaySettings->cdVolume = GetCdVolume();
+  // "Ask the mixer" becomes the mixer's CD volume. A system without the mixer
+  // device has nothing to ask, and reading its 0 would silence the music for
+  // good, so the music then starts at full volume.
+  if (gDisplaySettings->cdVolume < 0) gDisplaySettings->cdVolume = HasMixerDevice() ? GetCdVolume() : 100;
   gPreferences->gradeLabels = 0;
 }
 

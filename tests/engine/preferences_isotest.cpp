@@ -305,6 +305,26 @@ TEST_F(PreferencesTest, LoadedTextsAreTerminatedAndRowsAndModesChecked) {
   EXPECT_EQ(gDisplaySettings->cdVolume, 0);
 }
 
+TEST_F(PreferencesTest, MusicVolumeAsksTheMixerOnlyWhenThereIsOne) {
+  struct Case {
+    int hasMixer, mixerVolume, stored, expected;
+  } cases[] = {
+      {1, 45, -1, 45},   // the mixer's own CD volume
+      {1, 0, -1, 0},     // a muted mixer stays muted
+      {0, 0, -1, 100},   // no mixer device: full volume, not silence
+      {0, 0, 30, 30},    // a chosen volume is kept either way
+  };
+  for (const Case& c : cases) {
+    std::string file = DefaultFile();
+    textfakes::hasMixer = c.hasMixer;
+    textfakes::cdVolume = c.mixerVolume;
+    PutWord(&file, kDisplay + 48, c.stored);
+    WritePrefsFile(file);
+    LoadPreferences();
+    EXPECT_EQ(gDisplaySettings->cdVolume, c.expected) << c.hasMixer << " " << c.stored;
+  }
+}
+
 TEST_F(PreferencesTest, ReadsFromTheInstallFolderAndWritesOnlyToThePreferencesFolder) {
   std::string file = DefaultFile();
   PutWord(&file, kPrefs + 532, 4242);

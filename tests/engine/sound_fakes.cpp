@@ -86,7 +86,7 @@ void Reset() {
   audio.paused = true;
   audio.failOpen = false;
   audio.opens = audio.closes = audio.locks = 0;
-  audio.spec = {};
+  audio.opened = {};
   cd = FakeCd();
   settings = {};
   settings.effectsVolume = 100;
@@ -106,7 +106,7 @@ int AudioOpen(SDL_AudioSpec* desired) {
     SDL_SetError("no device here");
     return -1;
   }
-  audio.spec = *desired;
+  audio.opened = *desired;
   audio.open = true;
   audio.paused = true;
   return 0;

@@ -47,7 +47,7 @@ struct FakeAudio {
   int opens = 0;
   int closes = 0;
   int locks = 0;
-  SDL_AudioSpec spec = {};
+  SDL_AudioSpec opened = {};
 };
 extern FakeAudio audio;
 extern const SoundDeviceOps kFakeAudioOps;

@@ -45,11 +45,11 @@ TEST_F(SoundTest, OpensTheDeviceInTheOutputFormatUnpaused) {
   EXPECT_EQ(audio.opens, 1);
   EXPECT_TRUE(audio.open);
   EXPECT_FALSE(audio.paused);
-  EXPECT_EQ(audio.spec.freq, 11025);
-  EXPECT_EQ(audio.spec.format, AUDIO_S16SYS);
-  EXPECT_EQ(audio.spec.channels, 1);
-  EXPECT_EQ(audio.spec.samples, 512);
-  EXPECT_EQ(audio.spec.callback, &MixSound);
+  EXPECT_EQ(audio.opened.freq, 11025);
+  EXPECT_EQ(audio.opened.format, AUDIO_S16SYS);
+  EXPECT_EQ(audio.opened.channels, 1);
+  EXPECT_EQ(audio.opened.samples, 512);
+  EXPECT_EQ(audio.opened.callback, &MixSound);
   OpenSound();
   EXPECT_EQ(audio.opens, 1) << "an open device is not opened again";
 }

@@ -18,6 +18,7 @@ namespace textfakes {
 std::string prefsDir, installDir, cdDir;
 int mhz = 200, memoryMb = 64;
 int cdVolume = 0;
+int hasMixer = 1;
 std::vector<std::string> calls;
 
 void Reset() {
@@ -27,6 +28,7 @@ void Reset() {
   mhz = 200;
   memoryMb = 64;
   cdVolume = 0;
+  hasMixer = 1;
   calls.clear();
   FreePreferences();
   free(gGuiOptions);
@@ -72,6 +74,8 @@ void GetMachineInfo(int* outMhz, int* outMb) {
   *outMhz = mhz;
   *outMb = memoryMb;
 }
+
+int HasMixerDevice() { return textfakes::hasMixer; }
 
 int GetCdVolume() {
   calls.push_back("GetCdVolume");

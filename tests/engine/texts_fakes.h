@@ -14,6 +14,7 @@ namespace textfakes {
 extern std::string prefsDir, installDir, cdDir;  // empty: unknown
 extern int mhz, memoryMb;                         // what GetMachineInfo measures
 extern int cdVolume;                              // what GetCdVolume reads
+extern int hasMixer;                              // what HasMixerDevice answers
 extern std::vector<std::string> calls;            // screen operations and mixer reads, in order
 
 // Clears every knob and the log, and frees the records the tests load.
