@@ -4,11 +4,12 @@
 #include "engine/data_pack.h"
 #include "engine/file_slot.h"
 #include "engine/frame_step.h"
+#include "engine/image_bank.h"
 #include "engine/language.h"
+#include "engine/palette_set.h"
 #include "engine/preferences.h"
 #include "engine/sound.h"
 #include "engine/tarn/tarn.h"
-#include "engine/video.h"
 
 // Port-support library.
 void tarn_setgameinfo(const char*, const char*, const char*) {}
@@ -24,6 +25,7 @@ void tarn_setcdromdir(const char*) {}
 int tarn_getmountpoint(const char*, char*, int) { return 0; }
 void tarn_installclipboardfilter() {}
 void tarn_togglegrab() {}
+int tarn_getdesktopsize(int*, int*) { return 0; }
 
 // Data packs and file slots.
 void OpenDataPacks() {}
@@ -31,14 +33,15 @@ void CloseDataPacks() {}
 int PackItemExists(const char*) { return 0; }
 void PushPackPosition() {}
 void PopPackPosition() {}
+u32 PackNameHash(const char*) { return 0; }
+void SeekPackItem(const char*) {}
+int ReadPack(void*, int) { return 0; }
+void ReconvertPaletteSets() {}
 void CloseAllFileSlots() {}
 
-// Video.
-int InitDisplay(int) { return 0; }
-void CloseDisplay() {}
-void LogDesktopInfo() {}
-void GetPanOffset(int* x, int* y) { *x = 0; *y = 0; }
-void PresentRect(int, int, int, int) {}
+// Image banks and palette sets.
+Surface* GetImageFrame(ImageEntry*, i32, i32, i32) { return nullptr; }
+void* PaletteSet::GetTable(i32) { return nullptr; }
 
 // Sound and CD music.
 void OpenSound() {}

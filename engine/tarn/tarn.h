@@ -27,6 +27,8 @@ void tarn_setcdromdir(const char* path);
 // Mount point of a device: 1 found, 0 not mounted, -1 failure.
 int tarn_getmountpoint(const char* device, char* buffer, int size);
 
+// The X screen's width and height; 0 when no X11 information is available.
+int tarn_getdesktopsize(int* width, int* height);
 // Enables the media library's window-manager events and installs the clipboard filter.
 void tarn_installclipboardfilter();
 // Switches the input grab on or off.
