@@ -4,7 +4,6 @@
 #include "engine/frame_step.h"
 #include "engine/image_bank.h"
 #include "engine/palette_set.h"
-#include "engine/video.h"
 
 // Image banks, palette sets and fonts (built by the resource cache).
 ImageBank* CreateImageBank(u32) { return nullptr; }
@@ -15,13 +14,8 @@ void MarkPaletteSetForReload(PaletteSet*) {}
 void ReloadPaletteSet(PaletteSet*) {}
 Font* CreateFont(u32) { return nullptr; }
 void DestroyFont(Font*) {}
-
-// Video.
-int InitDisplay(int) { return 0; }
-void CloseDisplay() {}
-void LogDesktopInfo() {}
-void GetPanOffset(int* x, int* y) { *x = 0; *y = 0; }
-void PresentRect(int, int, int, int) {}
+Surface* GetImageFrame(ImageEntry*, i32, i32, i32) { return nullptr; }
+void* PaletteSet::GetTable(i32) { return nullptr; }
 
 // Frame step.
 void GameStep() {}

@@ -1,21 +1,87 @@
 // Video set-up: the mode table, opening and closing the display, depth and
 // size changes, the 800x600 shrink and pan modes, presenting rectangles.
+//
+// The game draws into gScreen, a buffer of its own with room for 1024x768
+// pixels and rows exactly `width` pixels apart. The display surface of the
+// media library is written only by PresentRect, which copies rectangles into
+// it honouring its row pitch: unchanged, shrunk from 1024x768 onto 800x600,
+// or (panned 800x600) the part at the pan offset. Screen modes: 0 window,
+// 1 full screen 1024x768, 2 full screen 800x600, 3 full screen 640x480.
+// Depth index: 0 16-bit colour, 1 the 256-colour palette display.
+//
+// Every mode, depth, size or palette change raises gDisplayLock while it runs
+// and ends with gDisplayChangeHook; the pixel format that follows is settled
+// by SetPixelFormat (palette.h). The media-library calls the mode logic makes
+// go through VideoOps, so tests can feed recorded answers.
 #pragma once
+
+#include <SDL.h>
 
 #include "fvn_types.h"
 
-extern i32 gEightBitMode;        // 1: 256-colour palette display; 0: 16-bit
-extern i32 gScreenSizes[4][2];   // width and height of screen modes 0..3
-extern i32 gShrinkMode;          // 1 while 1024x768 is shown shrunk on 800x600
-extern i32 gDisplayLock;         // raised around mode, depth, size and palette changes
+struct VideoModeEntry {
+  i32 available;  // 1 when the mode can be set at this depth
+  i32 format;     // pixel format code (palette.h)
+  u16 redMask, greenMask, blueMask;  // 0 at the palette depth
+};
 
-// Builds the mode table and settles depth and mode; with setMode also opens it.
+extern i32 gEightBitMode;            // 1: 256-colour palette display; 0: 16-bit
+extern i32 gScreenSizes[4][2];       // width and height of screen modes 0..3
+extern VideoModeEntry gModeTable[2][4];  // by depth index and screen mode
+extern SDL_Surface* gDisplaySurface; // the media library's display; null while closed
+extern i32 gShrinkMode;              // 1 while 1024x768 is shown shrunk on 800x600
+extern i32 gVideoOpen;               // 1 from SetVideoMode to ReleaseVideoMode
+extern i32 gDisplayLock;             // raised around mode, depth, size and palette changes
+extern i32 gForceModeChange;         // ChangeDisplayMode reopens even an unchanged mode
+extern i32 gDesktopDepth;            // desktop bits per pixel before any mode is set
+extern i32 gDesktopWidth, gDesktopHeight;
+
+// The media-library calls of the video module.
+struct VideoOps {
+  const SDL_VideoInfo* (*getVideoInfo)();
+  SDL_Rect** (*listModes)(SDL_PixelFormat* format, Uint32 flags);  // null none, -1 any size
+  int (*getDesktopSize)(int* width, int* height);                 // 0 without window-system information
+  SDL_Surface* (*setVideoMode)(int width, int height, int bpp, Uint32 flags);
+  void (*setCaption)(const char* title, const char* iconTitle);
+  void (*setIcon)(SDL_Surface* icon);
+  int (*setPalette)(SDL_Surface* display, SDL_Color* colours, int first, int count);
+  void (*updateRect)(SDL_Surface* display, int x, int y, int width, int height);
+  Uint8 (*getMouseState)(int* x, int* y);
+};
+// Replaces the media-library calls; null restores the real ones.
+void SetVideoOps(const VideoOps* ops);
+
+// Records the desktop's depth and size (the media library's answer when the
+// window system gives none).
+void LogDesktopInfo();
+// Builds the mode table and settles depth and mode (fatal, text 12, when none
+// fits); with setMode also opens the display. Returns 1.
 int InitDisplay(int setMode);
 // Releases the video mode.
 void CloseDisplay();
-// Records the desktop's depth and size.
-void LogDesktopInfo();
+// Fills the mode table from the media library's lists and picks the start mode.
+void ListVideoModes();
+// Marks the modes a listed size allows, in the desktop's pixel format.
+void NoteVideoMode(int width, int height, int window);
+void SetModeAvailable(int mode, int depth, int format, u16 red, u16 green, u16 blue);
+// Opens the current mode and depth (fatal, text 2933, when the media library refuses).
+void SetVideoMode();
+// Frees the drawing buffer and the palette; the media library's mode stays.
+void ReleaseVideoMode();
+// Hands a 768-byte palette to the display; only at 256 colours with the video open.
+void ApplyScreenPalette(const u8* palette);
+// 1 when the requested (or fallen-back) mode is in force, 0 when not available.
+// -1 keeps the current depth or mode.
+int ChangeDisplayMode(int depth, int mode, int fallBack);
+// ChangeDisplayMode(depth, -1, 0).
+int SetColourDepth(int depth);
+// ChangeDisplayMode(the saved depth, mode, 1); 0 without display settings.
+int ChangeScreenSize(int mode);
+// Applies a new display size (stored as the window size in window mode).
+void HandleResize(int width, int height);
 // The pan offset of the 800x600 view into the drawing surface.
 void GetPanOffset(int* x, int* y);
 // Shows a rectangle of the drawing surface on the display.
 void PresentRect(int x, int y, int width, int height);
+// Copies a display rectangle (edges included) from the drawing surface, shrinking 1024x768 to 800x600.
+void ShrinkToScreen(int left, int top, int right, int bottom);

@@ -22,3 +22,6 @@ class MousePointer {
 };
 
 extern MousePointer* gMousePointer;  // null until the window manager starts
+
+// Puts a rectangle of the drawing surface on the display, with the software pointer drawn in.
+void FlushScreenRect(i32 x, i32 y, i32 width, i32 height);

@@ -21,6 +21,8 @@ void ShutdownWindowManager() {}
 void FlushPendingRedraw() {}
 int UpdateScreen(i32, i32) { return 0; }
 int SetStatusText(const char*, i32, i32, i32, i32) { return 0; }
+void RequestPaletteRefresh() {}
+void FlushScreenRect(i32, i32, i32, i32) {}
 Control* FindMainMapView() { return nullptr; }
 Viewport* GetMainMapViewState() { return nullptr; }
 void RedrawControlsOfType(i32, i32, i32, i32, i32) {}

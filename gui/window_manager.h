@@ -34,6 +34,8 @@ void ShutdownWindowManager();
 void FlushPendingRedraw();
 // Repaints and presents the dirty rectangles. Result not used by the engine.
 int UpdateScreen(i32 present, i32 markAll);
+// Hands the palette to the display at the next screen update and repaints everything.
+void RequestPaletteRefresh();
 // Sets the status line's text.
 int SetStatusText(const char* text, i32 priority, i32 defer, i32 sticky, i32 owner);
 // The main map view control, or null.

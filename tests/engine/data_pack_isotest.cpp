@@ -316,8 +316,8 @@ TEST_F(DataPackTest, AcquireSharesCountsAndReloads) {
   OpenDataPacks();
   ImageBank* bank = AcquireImageBank("bank.imb");
   ASSERT_NE(bank, nullptr);
-  EXPECT_EQ(bank->bytes, "BANKDATA");
-  EXPECT_EQ(bank->key, PackNameHash("bank.imb"));
+  EXPECT_EQ(AsFake(bank)->bytes, "BANKDATA");
+  EXPECT_EQ(AsFake(bank)->key, PackNameHash("bank.imb"));
   EXPECT_EQ(AcquireImageBank("BANK.IMB"), bank);
   EXPECT_EQ(GetResourceUseCount(bank), 2);
   // The type is not compared: the same name is the same resource.
@@ -342,8 +342,8 @@ TEST_F(DataPackTest, AcquireSharesCountsAndReloads) {
   EXPECT_EQ(PackItemHash("altbank.imb"), PackNameHashAlt("altbank.imb"));
   EXPECT_EQ(ReadItem("altbank.imb"), "ALTDATA");
   ImageBank* alt = AcquireImageBank("altbank.imb");
-  EXPECT_EQ(alt->key, PackNameHashAlt("altbank.imb"));
-  EXPECT_EQ(alt->bytes, "ALTDATA");
+  EXPECT_EQ(AsFake(alt)->key, PackNameHashAlt("altbank.imb"));
+  EXPECT_EQ(AsFake(alt)->bytes, "ALTDATA");
   EXPECT_EQ(AcquireImageBank("altbank.imb"), alt);
   ReleaseResource(alt);
   ReleaseResource(alt);
@@ -355,7 +355,7 @@ TEST_F(DataPackTest, ClosingDestroysEachResourceOnce) {
   OpenDataPacks();
   iofakes::bankPalette = "PALT0002.PAL";
   ImageBank* bank = AcquireImageBank("bank.imb");
-  ASSERT_NE(bank->palette, nullptr);
+  ASSERT_NE(AsFake(bank)->palette, nullptr);
   AcquireImageBank("bank.imb");
   // The palette set sits in an earlier entry than the bank, so it is
   // destroyed first; the bank's release of it then finds no entry.
@@ -375,16 +375,16 @@ TEST_F(DataPackTest, ConstructorsMayAcquireWhileTheCacheGrows) {
   for (int n = 1; n <= 99; ++n) fonts.push_back(AcquireFont(n));
   EXPECT_EQ(AcquireFont(7), fonts[6]);
   EXPECT_EQ(GetResourceUseCount(fonts[6]), 2);
-  EXPECT_EQ(fonts[6]->key, PackNameHashAlt("font7.dat"));  // no such item: the alternate hash
+  EXPECT_EQ(AsFake(fonts[6])->key, PackNameHashAlt("font7.dat"));  // no such item: the alternate hash
   // The bank takes the last free entry; its palette set makes the cache grow.
   iofakes::bankPalette = "PALT0001.PAL";
   ImageBank* bank = AcquireImageBank("bank.imb");
   ASSERT_NE(bank, nullptr);
-  EXPECT_EQ(bank->bytes, bankBytes);  // the nested read did not disturb the bank's
-  ASSERT_NE(bank->palette, nullptr);
-  EXPECT_EQ(bank->palette->bytes, "PALETTE");
+  EXPECT_EQ(AsFake(bank)->bytes, bankBytes);  // the nested read did not disturb the bank's
+  ASSERT_NE(AsFake(bank)->palette, nullptr);
+  EXPECT_EQ(AsFake(AsFake(bank)->palette)->bytes, "PALETTE");
   EXPECT_EQ(GetResourceUseCount(bank), 1);
-  EXPECT_EQ(GetResourceUseCount(bank->palette), 1);
+  EXPECT_EQ(GetResourceUseCount(AsFake(bank)->palette), 1);
 
   gEightBitMode = 1;
   iofakes::calls.clear();

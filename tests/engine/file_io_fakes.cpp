@@ -99,7 +99,7 @@ static std::string ReadCurrentItem(u32 size) {
 // item) between a push and a pop of the cursor, then reads the other half.
 ImageBank* CreateImageBank(u32 key) {
   calls.push_back(Named("CreateImageBank", key));
-  ImageBank* bank = new ImageBank{key, "", nullptr};
+  FakeResource* bank = new FakeResource{key, "", nullptr};
   u32 size = GetPackItemSize(key);
   SeekPackHash(key);
   bank->bytes = ReadCurrentItem(size / 2);
@@ -109,11 +109,12 @@ ImageBank* CreateImageBank(u32 key) {
     PopPackPosition();
   }
   bank->bytes += ReadCurrentItem(size - size / 2);
-  return bank;
+  return reinterpret_cast<ImageBank*>(bank);
 }
 
-void DestroyImageBank(ImageBank* bank) {
-  if (!bank) return;
+void DestroyImageBank(ImageBank* image) {
+  if (!image) return;
+  FakeResource* bank = AsFake(image);
   calls.push_back(Named("DestroyImageBank", bank->key));
   ReleaseResource(bank->palette);
   delete bank;
@@ -123,27 +124,27 @@ PaletteSet* CreatePaletteSet(u32 key) {
   calls.push_back(Named("CreatePaletteSet", key));
   PushPackPosition();
   SeekPackHash(key);
-  PaletteSet* set = new PaletteSet{key, ReadCurrentItem(GetPackItemSize(key))};
+  FakeResource* set = new FakeResource{key, ReadCurrentItem(GetPackItemSize(key)), nullptr};
   PopPackPosition();
-  return set;
+  return reinterpret_cast<PaletteSet*>(set);
 }
 
 void DestroyPaletteSet(PaletteSet* set) {
   if (!set) return;
-  calls.push_back(Named("DestroyPaletteSet", set->key));
-  delete set;
+  calls.push_back(Named("DestroyPaletteSet", AsFake(set)->key));
+  delete AsFake(set);
 }
 
-void MarkPaletteSetForReload(PaletteSet* set) { calls.push_back(Named("MarkPaletteSetForReload", set->key)); }
-void ReloadPaletteSet(PaletteSet* set) { calls.push_back(Named("ReloadPaletteSet", set->key)); }
+void MarkPaletteSetForReload(PaletteSet* set) { calls.push_back(Named("MarkPaletteSetForReload", AsFake(set)->key)); }
+void ReloadPaletteSet(PaletteSet* set) { calls.push_back(Named("ReloadPaletteSet", AsFake(set)->key)); }
 
 Font* CreateFont(u32 key) {
   calls.push_back(Named("CreateFont", key));
-  return new Font{key};
+  return reinterpret_cast<Font*>(new FakeResource{key, "", nullptr});
 }
 
 void DestroyFont(Font* font) {
   if (!font) return;
-  calls.push_back(Named("DestroyFont", font->key));
-  delete font;
+  calls.push_back(Named("DestroyFont", AsFake(font)->key));
+  delete AsFake(font);
 }

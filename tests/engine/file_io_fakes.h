@@ -12,22 +12,19 @@
 #include "fvn_types.h"
 #include "support/temp_dir.h"
 
-// Fake resources: each remembers its key and the bytes of its item.
-class PaletteSet {
- public:
+// Fake resources: each remembers its key and the bytes of its item. The game's
+// resource types stay opaque here; the fakes hand out FakeResource blocks.
+class PaletteSet;
+class ImageBank;
+class Font;
+struct FakeResource {
   u32 key;
   std::string bytes;
+  PaletteSet* palette;  // the set a fake bank acquired
 };
-class ImageBank {
- public:
-  u32 key;
-  std::string bytes;
-  PaletteSet* palette;
-};
-class Font {
- public:
-  u32 key;
-};
+inline FakeResource* AsFake(const void* resource) {
+  return static_cast<FakeResource*>(const_cast<void*>(resource));
+}
 
 namespace iofakes {
 

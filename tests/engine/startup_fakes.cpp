@@ -152,6 +152,9 @@ void PopPackPosition() { Log("PopPackPosition"); }
 void CloseAllFileSlots() { Log("CloseAllFileSlots"); }
 
 // Video.
+i32 gEightBitMode = 1;
+i32 gScreenSizes[4][2] = {{640, 480}, {1024, 768}, {800, 600}, {640, 480}};
+i32 gShrinkMode = 0;
 int InitDisplay(int setMode) {
   Log(setMode ? "InitDisplay(1)" : "InitDisplay(0)");
   return 1;

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The game's video module on Xvfb at 16 and 24 bits: the display opens at
+# 1024x768 in a window and in full screen, with the caption and the icon, and
+# shows what was drawn (red left half, blue right half).
+set -euo pipefail
+: "${VIDEO_PROBE:?path of engine_video_probe}"
+work=$(mktemp -d)
+xvfb_pid=""
+probe_pid=""
+cleanup() {
+  exec 4>&- 2>/dev/null || true
+  [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# Mesa's software GL driver, which the media library would load for its
+# accelerated framebuffer, leaks and unloads itself; the plain framebuffer needs no GL.
+export SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software
+mkdir -p "$work/install"
+convert -size 32x32 xc:green "BMP3:$work/install/icon.bmp"
+caption="Ferrovane - Quillon Edition"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Whether an ImageMagick txt: pixel line is strong in one channel (1 red, 3 blue) and weak in the others.
+is_colour() {
+  echo "$1" | sed -E 's/^[^(]*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/' |
+    awk -v c="$2" '{ for (i = 1; i <= 3; i++) if ((i == c) != ($i > 150) || (i != c && $i > 40)) exit 1 }'
+}
+
+# Starts Xvfb at a depth on a free display; sets DISPLAY and xvfb_pid.
+start_xvfb() {
+  local depth=$1
+  exec 5>"$work/displayfd"
+  Xvfb -displayfd 5 -screen 0 "1280x1024x$depth" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 5>&-
+  for _ in $(seq 100); do
+    [ -s "$work/displayfd" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/displayfd" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -1 "$work/displayfd")"
+}
+
+stop_xvfb() {
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+  rm -f "$work/displayfd"
+}
+
+# Runs the probe until its window is mapped; checks size, caption, icon and pixels.
+check_display() {
+  local depth=$1 windowed=$2 label="depth $1, windowed $2"
+  rm -f "$work/in" && mkfifo "$work/in"
+  "$VIDEO_PROBE" "$windowed" "$work/install" <"$work/in" >"$work/out" 2>"$work/err" &
+  probe_pid=$!
+  exec 4>"$work/in"
+  local window=""
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && grep -q '^display' "$work/out" && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { cat "$work/err"; fail "$label: no window named '$caption'"; }
+  echo "$label: $(cat "$work/out")"
+  grep -q '^display 1024x768 bpp 16 screen 1024x768 ' "$work/out" || fail "$label: display not 1024x768"
+  if [ "$windowed" = 1 ]; then
+    grep -q ' mode 0 ' "$work/out" || fail "$label: not in window mode"
+  else
+    grep -q ' mode 1 ' "$work/out" || fail "$label: not in full-screen mode"
+  fi
+  local geometry
+  geometry=$(xdotool getwindowgeometry "$window")
+  echo "$geometry"
+  echo "$geometry" | grep -q 'Geometry: 1024x768' || fail "$label: window is not 1024x768"
+  # Without a window manager the X window keeps its size; the media library reports the full-screen surface.
+  if [ "$windowed" = 1 ]; then
+    grep -q ' fullscreen 0$' "$work/out" || fail "$label: window asks for full screen"
+  else
+    grep -q ' fullscreen 1$' "$work/out" || fail "$label: not full screen"
+  fi
+  xprop -id "$window" WM_NAME | grep -qF "\"$caption\"" || fail "$label: caption"
+  xprop -id "$window" _NET_WM_NAME | grep -qF "\"$caption\"" || fail "$label: caption (EWMH)"
+  xprop -id "$window" _NET_WM_ICON | grep -aq 'Icon (32 x 32)' || fail "$label: no 32x32 icon"
+  # The presented picture: red on the left, blue on the right of the window's content.
+  echo x >&4
+  sleep 0.3
+  local w h left right
+  read -r w h < <(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+  left=$(import -window "$window" -crop "1x1+$((w / 4))+$((h / 2))" -depth 8 txt:- | tail -1)
+  right=$(import -window "$window" -crop "1x1+$((3 * w / 4))+$((h / 2))" -depth 8 txt:- | tail -1)
+  echo "left: $left"
+  echo "right: $right"
+  is_colour "$left" 1 || fail "$label: left half not red"
+  is_colour "$right" 3 || fail "$label: right half not blue"
+  exec 4>&-
+  local status=0
+  wait "$probe_pid" || status=$?
+  probe_pid=""
+  [ "$status" -eq 0 ] || { cat "$work/err"; fail "$label: probe exited with $status"; }
+}
+
+for depth in 16 24; do
+  start_xvfb "$depth"
+  check_display "$depth" 1
+  check_display "$depth" 0
+  stop_xvfb
+done
+echo "video opens at 16 and 24 bits, window and full screen"
