@@ -289,6 +289,23 @@ i32 ReadPack(void* dest, i32 count) {
   return count;
 }
 
+void FatalBadPackItem(u32 hash, const char* fault) {
+  // The name last hashed is the item's when it hashes to it (the cache and
+  // SeekPackItem hash the name just before the reader runs).
+  char name[sizeof gLastHashedName];
+  snprintf(name, sizeof name, "%s", gLastHashedName);
+  char label[sizeof name + 8];
+  if (PackNameHash(name) == hash || PackNameHashAlt(name) == hash) {
+    snprintf(label, sizeof label, "'%s'", name);
+  } else {
+    snprintf(label, sizeof label, "%d", static_cast<i32>(hash));
+  }
+  std::string message = GetText(2935);
+  if (!message.empty()) message += " ";
+  message += std::string("(pack item ") + label + ": " + fault + ")";
+  FatalExit(message.c_str());
+}
+
 void SkipPackWord() {
   u8 word[4];
   ReadPack(word, 4);

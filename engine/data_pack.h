@@ -78,6 +78,9 @@ u32 GetPackItemSize(u32 hash);
 i32 ReadPack(void* dest, i32 count);
 // Reads and drops 4 bytes.
 void SkipPackWord();
+// A pack item its reader found malformed: the program ends with text 2935
+// followed by the item's name (or hash) and the fault found.
+void FatalBadPackItem(u32 hash, const char* fault);
 // Reads a block {u32 tag (dropped), u32 size, size bytes}: for a nonzero size
 // a new buffer with the bytes is stored through out (the caller frees it);
 // out is untouched for size 0. Returns the size. A size beyond the item is fatal.

@@ -308,7 +308,7 @@ void FillRectWithTexture(Surface* s, ImageEntry* entry, int textureX, int textur
     return;
   }
   const void* table = entry->paletteSet->GetTable(16);
-  if (!table) return;
+  if (!table || entry->paletteSet->GetTablePixelBytes() != SurfacePixelBytes(s)) return;
   const u8* texels = static_cast<const u8*>(frame->pixels);
   if (SurfacePixelBytes(s) == 1) {
     TextureRows<u8>(s, texels, static_cast<const u8*>(table), tx, ty, b);

@@ -22,12 +22,14 @@ void* InitSurface(Surface* s, int kind, int width, int height, int eightBit) {
   size_t bytes = count * static_cast<size_t>(SurfacePixelBytes(s));
   s->pixels = malloc(bytes ? bytes : 1);
   if (!s->pixels) abort();
+  s->dataSize = static_cast<u32>(bytes);
   return s->pixels;
 }
 
 void FreeSurfacePixels(Surface* s) {
   free(s->pixels);
   s->pixels = nullptr;
+  s->dataSize = 0;
 }
 
 Surface* CopyScreen() {

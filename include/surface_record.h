@@ -2,7 +2,9 @@
 //
 // In files (the frame header of ".imb" banks) the record is 29 packed bytes
 // with a 4-byte pixel slot that is always 0; it is read and written field by
-// field. In memory the pixel pointer is a real pointer.
+// field. In memory the pixel pointer is a real pointer, and the size of the
+// pixel block travels with it so that readers of a run-coded stream know
+// where it ends.
 #pragma once
 
 #include "fvn_types.h"
@@ -26,5 +28,6 @@ struct Surface {
   i32 yOffset;
   i32 width;    // pixels per row
   i32 height;
-  void* pixels; // owned by the record
+  void* pixels; // owned by the record (image frames: by their bank)
+  u32 dataSize; // bytes at `pixels`: raw pixels or a run-coded frame's code stream
 };

@@ -2,6 +2,8 @@
 // values, no behaviour. Each is deleted by the change that builds the real one.
 #include "world/world_engine.h"
 
+void** gShadeTables = nullptr;
+
 int InitWorldEngine() { return 0; }
 void ShutdownWorld() {}
 void RefreshTerrainBankColours() {}

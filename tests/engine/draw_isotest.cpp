@@ -355,6 +355,7 @@ class TextureTest : public DrawTest {
       }
     }
     gfx::paletteTables[16] = table;
+    set.tablePixelBytes = GetParam();
     entry.paletteSet = &set;
     InitSurface(&gScreen, SURF_RAW, 300, 5, eight);
     memset(gScreen.pixels, 0, 300 * 5 * GetParam());
@@ -422,6 +423,10 @@ TEST_P(TextureTest, DrawsNothingWithoutAUsableFrameOrPlace) {
   FillRectWithTexture(&gScreen, &entry, 0, 0, 0, 1, 10, 1);
   EXPECT_TRUE(untouched());
   frame.kind = SURF_RAW;
+  set.tablePixelBytes = 3 - GetParam();  // a table made for the other pixel size
+  FillRectWithTexture(&gScreen, &entry, 0, 0, 0, 1, 10, 1);
+  EXPECT_TRUE(untouched());
+  set.tablePixelBytes = GetParam();
   gfx::paletteTables.clear();  // no table in slot 16
   FillRectWithTexture(&gScreen, &entry, 0, 0, 0, 1, 10, 1);
   EXPECT_TRUE(untouched());
