@@ -189,28 +189,26 @@ int RunSample(int argc, char** argv) {
   }
   if (!CheckPackHashes(packItems, &error)) return ToolError("%s", error.c_str());
 
-  if (mkdir(out.c_str(), 0755) != 0 && errno != EEXIST) return ToolError("cannot make the folder %s", out.c_str());
+  // Every item is made before anything is written, so a fault in the sources
+  // leaves the folder as it was.
   SampleContext context(dataDir);
-  std::vector<std::string> packBytes;
-  packBytes.reserve(packItems.size());
-  for (const SampleRow& row : rows) {
-    std::string bytes;
-    if (!FindGenerator(row.generator)(context, row, &bytes, &error)) {
+  std::vector<std::string> made(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SampleRow& row = rows[i];
+    if (!FindGenerator(row.generator)(context, row, &made[i], &error)) {
       return ToolError("%s: %s", row.where.c_str(), error.c_str());
     }
+    if (made[i].size() > 0x7fffffffu) return ToolError("%s: the item is too large", row.where.c_str());
+  }
+  if (mkdir(out.c_str(), 0755) != 0 && errno != EEXIST) return ToolError("cannot make the folder %s", out.c_str());
+  std::vector<DataPackItem> items;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SampleRow& row = rows[i];
     if (row.place == "pack") {
-      if (bytes.size() > 0x7fffffffu) return ToolError("%s: the item is too large", row.where.c_str());
-      packBytes.push_back(std::move(bytes));
-      continue;
-    }
-    if (!MakeFolders(out, row.name) || !WriteFileReplacing(out + "/" + row.name, bytes)) {
+      items.push_back({PackNameHash(row.name.c_str()), made[i].data(), static_cast<u32>(made[i].size())});
+    } else if (!MakeFolders(out, row.name) || !WriteFileReplacing(out + "/" + row.name, made[i])) {
       return ToolError("cannot write %s/%s", out.c_str(), row.name.c_str());
     }
-  }
-  std::vector<DataPackItem> items;
-  for (size_t i = 0; i < packItems.size(); ++i) {
-    items.push_back({PackNameHash(packItems[i]->name.c_str()), packBytes[i].data(),
-                     static_cast<u32>(packBytes[i].size())});
   }
   std::string packPath = out + "/" + kPackPath;
   if (!MakeFolders(out, kPackPath) || !WriteDataPackFile(packPath.c_str(), items.data(), static_cast<int>(items.size()))) {
