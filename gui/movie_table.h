@@ -13,10 +13,7 @@ struct MovieEntry {
   u8 hasVideo;       // 0: sound only (campaign narration)
 };
 
-enum : int {
-  MOVIE_TABLE_ROWS = 105,
-  MOVIE_INTRO = 12,  // played at start while the preferences ask for the intro
-};
+enum : int { MOVIE_TABLE_ROWS = 105 };
 
 extern const MovieEntry gMovieTable[MOVIE_TABLE_ROWS];
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -207,13 +208,13 @@ TEST_F(SampleDataTest, ThePicturesAreBitmapsOfTheirSize) {
 // Every text number the game's code asks for, from its GetText calls.
 std::set<int> TextNumbersTheCodeAsksFor() {
   std::set<int> numbers;
-  const std::regex call(R"(GetText\()");
   for (const char* dir : kCodeDirs) {
     for (const auto& e : fs::directory_iterator(fs::path(FVN_SOURCE_DIR) / dir)) {
       std::string ext = e.path().extension();
       std::string name = e.path().filename();
       if ((ext != ".cpp" && ext != ".h") || name.rfind("language.", 0) == 0) continue;  // the definition
-      std::string code = ReadFile(e.path());
+      // Comments may name GetText without calling it.
+      std::string code = std::regex_replace(ReadFile(e.path()), std::regex(R"(//[^\n]*)"), "");
       for (size_t at = code.find("GetText("); at != std::string::npos; at = code.find("GetText(", at + 1)) {
         if (at > 0 && (isalnum(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '_')) continue;
         size_t open = at + 8, depth = 1, end = open;
