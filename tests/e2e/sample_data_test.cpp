@@ -13,7 +13,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -205,6 +204,34 @@ TEST_F(SampleDataTest, ThePicturesAreBitmapsOfTheirSize) {
   }
 }
 
+// The code without its "//" comments, which may name GetText without calling it.
+std::string WithoutLineComments(const std::string& code) {
+  std::string out;
+  for (size_t at = 0; at < code.size();) {
+    size_t comment = code.find("//", at);
+    if (comment == std::string::npos) comment = code.size();
+    out.append(code, at, comment - at);
+    at = code.find('\n', comment);
+    if (at == std::string::npos) break;
+  }
+  return out;
+}
+
+// The expression with every run of blanks made one space.
+std::string Squeezed(const std::string& expr) {
+  std::string out;
+  for (char c : expr) {
+    bool blank = isspace(static_cast<unsigned char>(c));
+    if (!blank) {
+      out += c;
+    } else if (!out.empty() && out.back() != ' ') {
+      out += ' ';
+    }
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 // Every text number the game's code asks for, from its GetText calls.
 std::set<int> TextNumbersTheCodeAsksFor() {
   std::set<int> numbers;
@@ -213,8 +240,7 @@ std::set<int> TextNumbersTheCodeAsksFor() {
       std::string ext = e.path().extension();
       std::string name = e.path().filename();
       if ((ext != ".cpp" && ext != ".h") || name.rfind("language.", 0) == 0) continue;  // the definition
-      // Comments may name GetText without calling it.
-      std::string code = std::regex_replace(ReadFile(e.path()), std::regex(R"(//[^\n]*)"), "");
+      std::string code = WithoutLineComments(ReadFile(e.path()));
       for (size_t at = code.find("GetText("); at != std::string::npos; at = code.find("GetText(", at + 1)) {
         if (at > 0 && (isalnum(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '_')) continue;
         size_t open = at + 8, depth = 1, end = open;
@@ -223,8 +249,8 @@ std::set<int> TextNumbersTheCodeAsksFor() {
           if (code[end] == ')') --depth;
           ++end;
         }
-        std::string expr = std::regex_replace(code.substr(open, end - 1 - open), std::regex(R"(\s+)"), " ");
-        if (std::regex_match(expr, std::regex(R"(\d+)"))) {
+        std::string expr = Squeezed(code.substr(open, end - 1 - open));
+        if (!expr.empty() && expr.find_first_not_of("0123456789") == std::string::npos) {
           numbers.insert(std::stoi(expr));
         } else if (kTextFormulas.count(expr)) {
           numbers.insert(kTextFormulas.at(expr).begin(), kTextFormulas.at(expr).end());
