@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A player's first start on the sample data set, on an X server of its own at
-# 24 and at 16 bits: the window opens with its caption, the screen shows the
-# splash picture, and closing the window (as a window manager's close button
-# does) ends the game with status 0 after it wrote the preferences file.
+# 24 and at 16 bits: the window opens with its caption and icon, the screen
+# shows the splash picture, and closing the window (as a window manager's close
+# button does) ends the game with status 0 after it wrote the preferences file.
 # At 24 bits the window is closed once the splash is over and the main loop
 # runs; at 16 bits while the splash shows, which hands the quit request on.
 set -euo pipefail
@@ -35,6 +35,7 @@ for _ in $(seq 300); do
 done
 [ -n "$window" ] || fail "no window named '$caption'"
 xprop -id "$window" WM_NAME | grep -qF "\"$caption\"" || fail "caption"
+xprop -id "$window" _NET_WM_ICON | grep -aq 'Icon (32 x 32)' || fail "the icon of the sample set is not shown"
 read -r x y < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
 
 # The splash is centred on the 1024x768 screen in the window; poll until the
