@@ -10,12 +10,15 @@ BUILD=${FVN_RUN_BUILD:-build/release}
 JOBS=$(nproc 2>/dev/null || echo 2)
 echo "== configuring $BUILD"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFVN_TESTS=OFF
-echo "== building"
-cmake --build "$BUILD" -j "$JOBS" --target fvn fvntool
-if "$BUILD/fvntool" sample --help >/dev/null 2>&1; then
-  echo "== making the sample data set in $BUILD/sample"
-  "$BUILD/fvntool" sample "$BUILD/sample"
-  export FVN_DATA=${FVN_DATA:-$PWD/$BUILD/sample}
+echo "== building the game, the data tool and the sample data set ($BUILD/sample)"
+cmake --build "$BUILD" -j "$JOBS" --target fvn fvntool sample
+# Your own data folder wins: FVN_DATA=/path/to/data ./run.sh
+export FVN_DATA=${FVN_DATA:-$PWD/$BUILD/sample}
+prefs="${HOME:-~}/.tarn/fvn"
+if [ -d "$prefs" ]; then
+  echo "== preferences: $prefs"
+else
+  echo "== preferences: $prefs (made at this first start)"
 fi
-echo "== starting fvn (data: ${FVN_DATA:-install folder}, preferences: \$HOME/.tarn/fvn)"
+echo "== starting fvn on the data in $FVN_DATA"
 exec "$BUILD/fvn" "$@"

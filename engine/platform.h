@@ -15,6 +15,7 @@ struct PlatformOps {
   void (*delay)(u32 ms);           // sleep
   int (*pollEvent)(SDL_Event* ev); // 1 and the next pending event, else 0
   u8 (*getAppState)();             // SDL_APPACTIVE and friends
+  int (*pushEvent)(SDL_Event* ev); // puts an event at the end of the queue; 0 on success (null: the media library's)
 };
 
 // Replaces the platform; null restores the media library's own.
@@ -25,3 +26,4 @@ u32 PlatformTicks();
 void PlatformDelay(u32 ms);
 int PlatformPollEvent(SDL_Event* ev);
 u8 PlatformAppState();
+int PlatformPushEvent(SDL_Event* ev);

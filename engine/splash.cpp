@@ -1,6 +1,8 @@
 // The start-up picture, shown between the intro movie and the setup screen.
 #include <SDL.h>
 
+#include <vector>
+
 #include "engine/platform.h"
 #include "engine/sound.h"
 #include "engine/tarn/tarn.h"
@@ -11,12 +13,16 @@ void ShowSplash() {
   tarn_finddatafile("splash.bmp", path, sizeof path);
   SDL_Surface* screen = SDL_GetVideoSurface();
   if (!screen || !tarn_showbmp(path, screen)) return;
-  for (;;) {
+  // Only key and button presses are taken; every other event (a quit request
+  // above all) goes back to the queue for the main loop.
+  std::vector<SDL_Event> others;
+  for (bool pressed = false; !pressed && PlatformTicks() - start < 5000;) {
     SDL_Event ev;
-    while (PlatformPollEvent(&ev)) {
-      if (ev.type == SDL_KEYDOWN || ev.type == SDL_MOUSEBUTTONDOWN) return;
+    while (!pressed && PlatformPollEvent(&ev)) {
+      pressed = ev.type == SDL_KEYDOWN || ev.type == SDL_MOUSEBUTTONDOWN;
+      if (!pressed) others.push_back(ev);
     }
-    if (PlatformTicks() - start >= 5000) return;
-    PlatformDelay(10);
+    if (!pressed) PlatformDelay(10);
   }
+  for (SDL_Event& ev : others) PlatformPushEvent(&ev);
 }

@@ -1,7 +1,12 @@
 # End-to-end tests: the real programs, run as a player or a maintainer would.
+# Closes a window as a window manager's close button does.
+add_executable(x_close_window ${CMAKE_CURRENT_SOURCE_DIR}/e2e/x_close_window.cpp)
+target_link_libraries(x_close_window PRIVATE fvn_flags X11::X11)
+
 set(FVN_E2E_ENV
   "FVN_BIN=$<TARGET_FILE:fvn>"
   "FVNTOOL_BIN=$<TARGET_FILE:fvntool>"
+  "X_CLOSE_WINDOW_BIN=$<TARGET_FILE:x_close_window>"
   "FVN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 file(GLOB E2E_SCRIPTS CONFIGURE_DEPENDS ${dir}/*_e2e.sh)

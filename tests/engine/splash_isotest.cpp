@@ -66,4 +66,28 @@ TEST_F(SplashTest, KeyOrButtonPressEndsItOtherEventsDoNot) {
   }
 }
 
+TEST_F(SplashTest, EventsOtherThanPressesStayQueuedForTheMainLoop) {
+  SDL_Event quit = {};
+  quit.type = SDL_QUIT;
+  platform.PushMotion(3, 4);
+  platform.Push(quit);
+  platform.PushKey(false, SDLK_a);
+  ShowSplash();  // runs its five seconds
+  ASSERT_EQ(platform.events.size(), 3u);
+  EXPECT_EQ(platform.events[0].type, SDL_MOUSEMOTION);
+  EXPECT_EQ(platform.events[1].type, SDL_QUIT);
+  EXPECT_EQ(platform.events[2].type, SDL_KEYUP);
+
+  // A press ends it; what came before the press is kept, what follows is not read.
+  platform.events.clear();
+  platform.Push(quit);
+  platform.PushKey(true, SDLK_a);
+  platform.PushMotion(5, 6);
+  ShowSplash();
+  EXPECT_EQ(platform.slept, 5000u);  // only the first call slept
+  ASSERT_EQ(platform.events.size(), 2u);
+  EXPECT_EQ(platform.events[0].type, SDL_MOUSEMOTION);
+  EXPECT_EQ(platform.events[1].type, SDL_QUIT);
+}
+
 }  // namespace

@@ -20,8 +20,12 @@ int FakePoll(SDL_Event* ev) {
   return 1;
 }
 u8 FakeAppState() { return FakePlatform::current->appState; }
+int FakePush(SDL_Event* ev) {
+  FakePlatform::current->events.push_back(*ev);
+  return 0;
+}
 
-const PlatformOps kFakeOps = {FakeTicks, FakeDelay, FakePoll, FakeAppState};
+const PlatformOps kFakeOps = {FakeTicks, FakeDelay, FakePoll, FakeAppState, FakePush};
 
 }  // namespace
 

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# A player's first start on the sample data set, on an X server of its own at
+# 24 and at 16 bits: the window opens with its caption and icon, the screen
+# shows the splash picture, and closing the window (as a window manager's close
+# button does) ends the game with status 0 after it wrote the preferences file.
+# At 24 bits the window is closed once the splash is over and the main loop
+# runs; at 16 bits while the splash shows, which hands the quit request on.
+set -euo pipefail
+: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
+. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
+caption="Ferrovane - Quillon Edition"
+# The plain framebuffer: Mesa's software GL, which the media library would load
+# for an accelerated one, leaks in ways the leak checker cannot be told about.
+export SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
+
+"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+
+# One start: $1 depth, $2 "after" or "during" (when the window is closed).
+cat >"$work/start.sh" <<'EOF'
+set -euo pipefail
+depth=$1 when=$2 label="depth $1"
+fail() { echo "FAIL ($label): $*"; [ -f "$run/err.txt" ] && cat "$run/out.txt" "$run/err.txt"; exit 1; }
+run="$work/run$depth"
+mkdir -p "$run/home"
+HOME="$run/home" FVN_DATA="$work/sample" "$FVN_BIN" --windowed --nocdrom >"$run/out.txt" 2>"$run/err.txt" &
+game=$!
+trap 'kill -9 $game 2>/dev/null || true' EXIT
+
+window=""
+for _ in $(seq 300); do
+  window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  kill -0 $game 2>/dev/null || fail "the game ended before its window opened"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window named '$caption'"
+xprop -id "$window" WM_NAME | grep -qF "\"$caption\"" || fail "caption"
+xprop -id "$window" _NET_WM_ICON | grep -aq 'Icon (32 x 32)' || fail "the icon of the sample set is not shown"
+read -r x y < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
+
+# The splash is centred on the 1024x768 screen in the window; poll until the
+# screen shows it (the game may still be starting when the window maps).
+sx=$((x + (1024 - 640) / 2)) sy=$((y + (768 - 480) / 2))
+shown=""
+for _ in $(seq 40); do
+  import -window root -crop "640x480+$sx+$sy" +repage "$run/screen.png"
+  differ=$(compare -metric AE -fuzz 3% "$work/sample/splash.bmp" "$run/screen.png" null: 2>&1 || true)
+  if [ "$differ" = 0 ]; then shown=1; break; fi
+  sleep 0.1
+done
+[ -n "$shown" ] || fail "the screen does not show the splash picture ($differ pixels differ)"
+echo "$label: the splash shows at ($sx, $sy)"
+
+if [ "$when" = after ]; then
+  sleep 6  # the splash gives way after 5 seconds
+  kill -0 $game 2>/dev/null || fail "the game ended in its main loop"
+fi
+"$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
+status=""
+for _ in $(seq 200); do
+  if ! kill -0 $game 2>/dev/null; then
+    status=0
+    wait $game || status=$?
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$status" ] || fail "the game did not end when its window was closed"
+trap - EXIT
+[ "$status" -eq 0 ] || fail "the game ended with status $status"
+prefs="$run/home/.tarn/fvn/fvn_zqc.cfg"
+[ -f "$prefs" ] || fail "no preferences file"
+[ "$(stat -c %s "$prefs")" -eq 711 ] || fail "the preferences file is not 711 bytes"
+[ "$(stat -c %a "$prefs")" = 600 ] || fail "the preferences file is not private"
+echo "$label: closed $when the splash, status 0, preferences written"
+EOF
+export work caption FVN_BIN
+"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/start.sh" 24 after
+"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 16 bash "$work/start.sh" 16 during

@@ -1,0 +1,290 @@
+// The sample data set made by "fvntool sample": the same bytes on every run,
+// every item the built code can ask for present and readable by the game's own
+// loaders, and a text in the language file for every text number the code
+// asks for.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/data_pack.h"
+#include "engine/language.h"
+#include "engine/palette.h"
+#include "engine/sound_table.h"
+#include "engine/strings.h"
+#include "engine/video.h"
+#include "gui/movie_table.h"
+#include "motlex/motlex.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Palettes the screens ask for (256-colour display).
+constexpr int kPaletteCount = 9;
+
+// GetText calls whose argument is not a plain number: the expression as the
+// code writes it (blanks squeezed) and every text number it can give. A new
+// call of this kind adds its row here, and its texts to the language file.
+const std::map<std::string, std::vector<int>> kTextFormulas = {
+    {"1425 + month", {1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433, 1434, 1435, 1436, 1437}},
+    {"1440 + month", {1441, 1442, 1443, 1444, 1445, 1446, 1447, 1448, 1449, 1450, 1451, 1452}},
+    {"1426 + m", {1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433, 1434, 1435, 1436, 1437}},
+    {"h < 12 ? 2840 : 2841", {2840, 2841}},
+};
+
+// Folders of the game's code.
+const char* const kCodeDirs[] = {"engine", "engine/tarn", "gui", "world", "sim", "mapview", "screens", "scenario", "net"};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs "fvntool sample DIR"; the wait status.
+int MakeSample(const std::string& dir) {
+  std::string tool = std::string(FVN_BINARY_DIR) + "/fvntool";
+  ChildResult r = RunInChild([&] {
+    execl(tool.c_str(), tool.c_str(), "sample", dir.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  });
+  if (r.status != 0) ADD_FAILURE() << r.out << r.err;
+  return r.status;
+}
+
+class SampleDataTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tmp_ = new TempDir();
+    ASSERT_EQ(MakeSample(tmp_->Join("sample")), 0);
+  }
+  static void TearDownTestSuite() {
+    delete tmp_;
+    tmp_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_EQ(OpenDataPackFile(Path("data/fvn.pk2").c_str()), 1);
+  }
+  void TearDown() override { CloseDataPacks(); }
+
+  static std::string Path(const std::string& relative) { return tmp_->Join("sample/" + relative); }
+  static TempDir* tmp_;
+};
+
+TempDir* SampleDataTest::tmp_ = nullptr;
+
+TEST_F(SampleDataTest, TheToolMakesTheSameBytesEveryRun) {
+  TempDir again;
+  ASSERT_EQ(MakeSample(again.Join("sample")), 0);
+  fs::path first = Path(""), second = again.Join("sample");
+  size_t files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(first)) {
+    if (!e.is_regular_file()) continue;
+    fs::path rel = fs::relative(e.path(), first);
+    ++files;
+    EXPECT_TRUE(ReadFile(e.path()) == ReadFile(second / rel)) << rel << " differs between two runs";
+  }
+  size_t filesAgain = 0;
+  for (const auto& e : fs::recursive_directory_iterator(second)) filesAgain += e.is_regular_file();
+  EXPECT_EQ(files, filesAgain);
+  EXPECT_GT(files, 100u);
+}
+
+TEST_F(SampleDataTest, EverySoundOfTheSoundTableIsInThePackInItsFormat) {
+  int sounds = 0;
+  for (int row = 1; row < SOUND_TABLE_ROWS; ++row) {
+    const SoundDesc* s = GetSoundTableRow(row);
+    if (!s) continue;
+    ++sounds;
+    ASSERT_TRUE(PackItemExists(s->name)) << "row " << row << " " << s->name;
+    u32 size = GetPackItemSize(PackItemHash(s->name));
+    u32 bytesPerSample = s->channels * (s->bits / 8u);
+    EXPECT_GT(size, 0u) << s->name;
+    EXPECT_EQ(size % bytesPerSample, 0u) << s->name << " is cut inside a sample";
+    // Long enough to hear, short enough for a sound effect.
+    u32 ms = size / bytesPerSample * 1000 / s->rate;
+    EXPECT_GE(ms, 20u) << s->name;
+    EXPECT_LE(ms, 2000u) << s->name;
+  }
+  EXPECT_EQ(sounds, 123);
+}
+
+TEST_F(SampleDataTest, ThePalettesLoadAndKeepTheShadingCube) {
+  i32 eightBit = gEightBitMode, format = gPixelFormat;
+  gEightBitMode = 1;
+  gPixelFormat = PIXFMT_INDEXED;
+  for (int n = 0; n < kPaletteCount; ++n) {
+    SCOPED_TRACE("palette " + std::to_string(n));
+    std::string pal = "defaul" + std::to_string(n) + ".pal", table = "rgbto8" + std::to_string(n) + ".dat";
+    ASSERT_TRUE(PackItemExists(pal.c_str()));
+    ASSERT_TRUE(PackItemExists(table.c_str()));
+    EXPECT_EQ(GetPackItemSize(PackItemHash(pal.c_str())), 768u);
+    EXPECT_EQ(GetPackItemSize(PackItemHash(table.c_str())), 32768u);
+    ASSERT_EQ(LoadPalette(n), 1);
+    int r, g, b;
+    // The shading range is the 3-3-2 cube the marked pixels index.
+    for (int i = 10; i <= 245; ++i) {
+      PixelToRgb(static_cast<u16>(i), &r, &g, &b);
+      EXPECT_EQ(RgbToMarkedPixel(r, g, b), i) << "index " << i;
+      EXPECT_EQ(RgbToPixel(r, g, b), i) << "index " << i << " is not its own colour's nearest";
+    }
+    // Colours are never drawn as the transparent index or the hit-test sentinel.
+    int worst = 0;
+    for (int c = 0; c < 32768; ++c) {
+      int want[3] = {c >> 10, (c >> 5) & 31, c & 31};
+      u16 index = RgbToPixel(want[0], want[1], want[2]);
+      ASSERT_NE(index, 0) << "colour " << c;
+      ASSERT_NE(index, 254) << "colour " << c;
+      PixelToRgb(index, &r, &g, &b);
+      int d = (r - want[0]) * (r - want[0]) + (g - want[1]) * (g - want[1]) + (b - want[2]) * (b - want[2]);
+      worst = std::max(worst, d);
+    }
+    EXPECT_LE(worst, 3 * 3 + 3 * 3 + 6 * 6) << "a colour is shown far from itself";
+  }
+  FreePaletteFiles();
+  gEightBitMode = eightBit;
+  gPixelFormat = format;
+}
+
+TEST_F(SampleDataTest, EveryMovieOfTheMovieTableLoadsAndPlaysAsItsRowSays) {
+  for (int row = 1; row < MOVIE_TABLE_ROWS; ++row) {
+    const MovieEntry* m = GetMovieEntry(row);
+    SCOPED_TRACE(std::string("movie ") + std::to_string(row) + " " + m->name);
+    auto movie = std::make_unique<MovieRecord>();
+    ASSERT_EQ(MOTLEX_load(movie.get(), Path(std::string("anim/") + m->name + ".mjpg").c_str()), 0) << movie->error;
+    EXPECT_EQ(movie->videoOn, m->hasVideo);
+    EXPECT_EQ(movie->audioOn, 1);
+    if (m->hasVideo) {
+      if (m->fullScreen) {  // shown doubled on 640x480
+        EXPECT_LE(movie->width, 320u);
+        EXPECT_LE(movie->height, 240u);
+      }
+      SDL_Surface* target = SDL_CreateRGBSurface(SDL_SWSURFACE, static_cast<int>(movie->width),
+                                                 static_cast<int>(movie->height), 16, 0xF800, 0x07E0, 0x001F, 0);
+      ASSERT_NE(target, nullptr);
+      ASSERT_EQ(MOTLEX_target(movie.get(), nullptr, 0, 0, target, nullptr), 0) << movie->error;
+      movie->audioOn = 0;
+      MOTLEX_start(movie.get(), 0);
+      while (!movie->done) MOTLEX_advance(movie.get(), 1, 0);
+      EXPECT_EQ(movie->status, 0) << movie->error;
+      EXPECT_EQ(movie->framesSeen, movie->frameCount);
+      SDL_FreeSurface(target);
+    }
+    MOTLEX_free(movie.get());
+  }
+}
+
+TEST_F(SampleDataTest, ThePicturesAreBitmapsOfTheirSize) {
+  struct Case {
+    const char* file;
+    int maxWidth, maxHeight;
+  } cases[] = {{"icon.bmp", 32, 32}, {"splash.bmp", 1024, 768}};
+  for (const Case& c : cases) {
+    SDL_Surface* picture = SDL_LoadBMP(Path(c.file).c_str());
+    ASSERT_NE(picture, nullptr) << c.file << ": " << SDL_GetError();
+    EXPECT_LE(picture->w, c.maxWidth) << c.file;
+    EXPECT_LE(picture->h, c.maxHeight) << c.file;
+    EXPECT_GE(picture->w, c.maxWidth / 2) << c.file;
+    SDL_FreeSurface(picture);
+  }
+}
+
+// The code without its "//" comments, which may name GetText without calling it.
+std::string WithoutLineComments(const std::string& code) {
+  std::string out;
+  for (size_t at = 0; at < code.size();) {
+    size_t comment = code.find("//", at);
+    if (comment == std::string::npos) comment = code.size();
+    out.append(code, at, comment - at);
+    at = code.find('\n', comment);
+    if (at == std::string::npos) break;
+  }
+  return out;
+}
+
+// The expression with every run of blanks made one space.
+std::string Squeezed(const std::string& expr) {
+  std::string out;
+  for (char c : expr) {
+    bool blank = isspace(static_cast<unsigned char>(c));
+    if (!blank) {
+      out += c;
+    } else if (!out.empty() && out.back() != ' ') {
+      out += ' ';
+    }
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// Every text number the game's code asks for, from its GetText calls.
+std::set<int> TextNumbersTheCodeAsksFor() {
+  std::set<int> numbers;
+  for (const char* dir : kCodeDirs) {
+    for (const auto& e : fs::directory_iterator(fs::path(FVN_SOURCE_DIR) / dir)) {
+      std::string ext = e.path().extension();
+      std::string name = e.path().filename();
+      if ((ext != ".cpp" && ext != ".h") || name.rfind("language.", 0) == 0) continue;  // the definition
+      std::string code = WithoutLineComments(ReadFile(e.path()));
+      for (size_t at = code.find("GetText("); at != std::string::npos; at = code.find("GetText(", at + 1)) {
+        if (at > 0 && (isalnum(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '_')) continue;
+        size_t open = at + 8, depth = 1, end = open;
+        while (end < code.size() && depth > 0) {
+          if (code[end] == '(') ++depth;
+          if (code[end] == ')') --depth;
+          ++end;
+        }
+        std::string expr = Squeezed(code.substr(open, end - 1 - open));
+        if (!expr.empty() && expr.find_first_not_of("0123456789") == std::string::npos) {
+          numbers.insert(std::stoi(expr));
+        } else if (kTextFormulas.count(expr)) {
+          numbers.insert(kTextFormulas.at(expr).begin(), kTextFormulas.at(expr).end());
+        } else {
+          ADD_FAILURE() << e.path() << ": GetText(" << expr
+                        << "): add the text numbers it can ask for to kTextFormulas";
+        }
+      }
+    }
+  }
+  return numbers;
+}
+
+TEST_F(SampleDataTest, TheLanguageFileHoldsEveryTextTheCodeAsksFor) {
+  std::string bytes = ReadFile(Path("default2.lng"));
+  StringTable* table = ParseLanguageText(reinterpret_cast<const u8*>(bytes.data()), bytes.size());
+  std::set<int> wanted = TextNumbersTheCodeAsksFor();
+  EXPECT_TRUE(wanted.count(2930) && wanted.count(2937) && wanted.count(1426)) << "the scan found too little";
+  for (int n : wanted) {
+    EXPECT_TRUE(n < table->count && table->texts[n] && *table->texts[n]) << "text " << n << " is missing";
+  }
+  // English: the two texts the language guess reads hold none of its words.
+  for (int n : {28, 67}) {
+    ASSERT_TRUE(n < table->count && table->texts[n]) << "text " << n;
+    for (const char* word : {"Echec", "ce nouveau", "Vorsitzenden", "neues", "Fallimento", "disponsibile una nuova",
+                             "Fracaso", "un nuevo edificio"}) {
+      EXPECT_EQ(FindText(table->texts[n], word, 0), nullptr) << "text " << n << " reads as another language";
+    }
+  }
+  // The missing-item message names the item and its hash.
+  ASSERT_TRUE(table->texts[2937]);
+  EXPECT_NE(strstr(table->texts[2937], "%1"), nullptr);
+  EXPECT_NE(strstr(table->texts[2937], "%2"), nullptr);
+  FreeStringTable(table);
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+// fvntool sample DIR [--data DATADIR]: the sample data set as an install folder.
+#include "tools/fvntool/sample.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "engine/data_pack.h"
+#include "engine/file_slot.h"
+#include "engine/search_roots.h"
+#include "tools/fvntool/fvntool.h"
+#include "tools/movie_writer/movie_writer.h"
+
+namespace {
+
+constexpr size_t kMaxSourceSize = 64u << 20;
+constexpr const char kPackPath[] = "data/fvn.pk2";
+
+struct GeneratorEntry {
+  const char* name;
+  SampleGenerator make;
+};
+
+// Every kind of item the sample set can hold.
+const GeneratorEntry kGenerators[] = {
+    {"text", MakeLanguageFile},
+    {"palette", MakePalette},
+    {"rgbto8", MakeRgbToIndex},
+    {"sound", MakeSound},
+    {"picture", MakePicture},
+    {"movie", MakeMovie},
+};
+
+SampleGenerator FindGenerator(const std::string& name) {
+  for (const GeneratorEntry& g : kGenerators) {
+    if (name == g.name) return g.make;
+  }
+  return nullptr;
+}
+
+// The rows of one list file; false with a reason.
+bool ReadList(const std::string& path, const std::string& label, std::vector<SampleRow>* rows, std::string* error) {
+  size_t size = 0;
+  char* data = reinterpret_cast<char*>(ReadWholeFile(path.c_str(), kMaxSourceSize, &size));
+  if (!data) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  std::string text(data, size);
+  free(data);
+  for (const SampleLine& line : SplitSampleLines(text)) {
+    const std::vector<std::string>& words = line.words;
+    SampleRow row;
+    row.where = label + ":" + std::to_string(line.number);
+    if (words.size() < 3) {
+      *error = row.where + ": a row needs a place, a name and a generator";
+      return false;
+    }
+    row.place = words[0];
+    row.name = words[1];
+    row.generator = words[2];
+    row.args.assign(words.begin() + 3, words.end());
+    rows->push_back(row);
+  }
+  return true;
+}
+
+// Every list of data/sample, in name order.
+bool ReadLists(const std::string& dataDir, std::vector<SampleRow>* rows, std::string* error) {
+  std::string dir = dataDir + "/sample";
+  DIR* d = opendir(dir.c_str());
+  if (!d) {
+    *error = "cannot read the folder " + dir;
+    return false;
+  }
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0) names.push_back(name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  if (names.empty()) {
+    *error = dir + " holds no lists";
+    return false;
+  }
+  for (const std::string& name : names) {
+    if (!ReadList(dir + "/" + name, "sample/" + name, rows, error)) return false;
+  }
+  return true;
+}
+
+std::string Upper(const std::string& s) {
+  std::string u = s;
+  for (char& c : u) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+bool CheckRow(const SampleRow& row, std::string* error) {
+  if (row.place == "pack") {
+    // A pack item is named by a hash of its base name.
+    if (row.name.find('/') != std::string::npos || row.name.size() > 255) {
+      *error = row.where + ": a pack item name is a plain file name";
+      return false;
+    }
+  } else if (row.place == "file") {
+    if (!IsSafeRelativeName(row.name.c_str()) || row.name.back() == '/') {
+      *error = row.where + ": '" + row.name + "' is not a file name inside the install folder";
+      return false;
+    }
+  } else {
+    *error = row.where + ": the place is 'pack' or 'file', not '" + row.place + "'";
+    return false;
+  }
+  if (!FindGenerator(row.generator)) {
+    *error = row.where + ": no generator '" + row.generator + "'";
+    return false;
+  }
+  return true;
+}
+
+// Pack items are found by either hash of their name, and the first index entry
+// of a hash wins: no hash of one item may equal a hash of another.
+bool CheckPackHashes(const std::vector<const SampleRow*>& items, std::string* error) {
+  std::map<u32, const SampleRow*> seen;
+  for (const SampleRow* row : items) {
+    u32 hashes[2] = {PackNameHash(row->name.c_str()), PackNameHashAlt(row->name.c_str())};
+    for (u32 h : hashes) {
+      auto it = seen.find(h);
+      if (it != seen.end() && it->second != row) {
+        *error = row->where + ": '" + row->name + "' and '" + it->second->name + "' (" + it->second->where +
+                 ") share a name hash" + (Upper(row->name) == Upper(it->second->name) ? " (the same name)" : "");
+        return false;
+      }
+      seen[h] = row;
+    }
+  }
+  return true;
+}
+
+// Makes the folders of a relative path under the root.
+bool MakeFolders(const std::string& root, const std::string& relative) {
+  size_t slash = 0;
+  while ((slash = relative.find('/', slash)) != std::string::npos) {
+    std::string dir = root + "/" + relative.substr(0, slash);
+    if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    ++slash;
+  }
+  return true;
+}
+
+int RunSample(int argc, char** argv) {
+  std::string out, dataDir = FVN_SOURCE_DIR "/data";
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--data" && i + 1 < argc) {
+      dataDir = argv[++i];
+    } else if (a == "--help" || a == "-h") {
+      printf("usage: fvntool sample DIR [--data DATADIR]\n"
+             "Writes the sample data set made from DATADIR (default %s) into DIR.\n",
+             FVN_SOURCE_DIR "/data");
+      return 0;
+    } else if (out.empty() && !a.empty() && a[0] != '-') {
+      out = a;
+    } else {
+      return ToolError("usage: fvntool sample DIR [--data DATADIR]");
+    }
+  }
+  if (out.empty()) return ToolError("usage: fvntool sample DIR [--data DATADIR]");
+
+  std::vector<SampleRow> rows;
+  std::string error;
+  if (!ReadLists(dataDir, &rows, &error)) return ToolError("%s", error.c_str());
+  std::vector<const SampleRow*> packItems;
+  std::set<std::string> files;
+  for (const SampleRow& row : rows) {
+    if (!CheckRow(row, &error)) return ToolError("%s", error.c_str());
+    if (row.place == "pack") {
+      packItems.push_back(&row);
+    } else if (!files.insert(row.name).second || row.name == kPackPath) {
+      return ToolError("%s: '%s' is made twice", row.where.c_str(), row.name.c_str());
+    }
+  }
+  if (!CheckPackHashes(packItems, &error)) return ToolError("%s", error.c_str());
+
+  // Every item is made before anything is written, so a fault in the sources
+  // leaves the folder as it was.
+  SampleContext context(dataDir);
+  std::vector<std::string> made(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SampleRow& row = rows[i];
+    if (!FindGenerator(row.generator)(context, row, &made[i], &error)) {
+      return ToolError("%s: %s", row.where.c_str(), error.c_str());
+    }
+    if (made[i].size() > 0x7fffffffu) return ToolError("%s: the item is too large", row.where.c_str());
+  }
+  if (mkdir(out.c_str(), 0755) != 0 && errno != EEXIST) return ToolError("cannot make the folder %s", out.c_str());
+  std::vector<DataPackItem> items;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SampleRow& row = rows[i];
+    if (row.place == "pack") {
+      items.push_back({PackNameHash(row.name.c_str()), made[i].data(), static_cast<u32>(made[i].size())});
+    } else if (!MakeFolders(out, row.name) || !WriteFileReplacing(out + "/" + row.name, made[i])) {
+      return ToolError("cannot write %s/%s", out.c_str(), row.name.c_str());
+    }
+  }
+  std::string packPath = out + "/" + kPackPath;
+  if (!MakeFolders(out, kPackPath) || !WriteDataPackFile(packPath.c_str(), items.data(), static_cast<int>(items.size()))) {
+    return ToolError("cannot write %s", packPath.c_str());
+  }
+  printf("%s: %zu pack items, %zu files\n", out.c_str(), packItems.size(), files.size() + 1);
+  return 0;
+}
+
+}  // namespace
+
+bool SampleContext::ReadSource(const std::string& relative, std::string* bytes, std::string* error) const {
+  if (!IsSafeRelativeName(relative.c_str())) {
+    *error = "'" + relative + "' is not a path inside the data folder";
+    return false;
+  }
+  std::string path = dataDir_ + "/" + relative;
+  size_t size = 0;
+  u8* data = ReadWholeFile(path.c_str(), kMaxSourceSize, &size);
+  if (!data) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  bytes->assign(reinterpret_cast<char*>(data), size);
+  free(data);
+  return true;
+}
+
+bool SampleContext::ReadRowSource(const SampleRow& row, std::string* bytes, std::string* error) const {
+  return CheckSampleArgCount(row, 1, 1, "SOURCE", error) && ReadSource(row.args[0], bytes, error);
+}
+
+bool ParseSampleNumber(const std::string& text, long min, long max, const char* what, long* out, std::string* error) {
+  char* end = nullptr;
+  errno = 0;
+  long v = strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end || errno || v < min || v > max) {
+    *error = std::string(what) + " '" + text + "' is not a number from " + std::to_string(min) + " to " +
+             std::to_string(max);
+    return false;
+  }
+  *out = v;
+  return true;
+}
+
+bool CheckSampleArgCount(const SampleRow& row, size_t min, size_t max, const char* usage, std::string* error) {
+  if (row.args.size() >= min && row.args.size() <= max) return true;
+  *error = std::string("usage: ") + row.generator + " " + usage;
+  return false;
+}
+
+std::vector<std::string> SplitSampleWords(const std::string& line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i >= line.size()) break;
+    std::string word;
+    if (line[i] == '"') {
+      size_t close = line.find('"', i + 1);
+      if (close == std::string::npos) close = line.size();
+      word = line.substr(i + 1, close - i - 1);
+      i = close + 1;
+    } else {
+      while (i < line.size() && !isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+    }
+    words.push_back(word);
+  }
+  return words;
+}
+
+std::vector<SampleLine> SplitSampleLines(const std::string& text) {
+  std::vector<SampleLine> lines;
+  size_t start = 0;
+  for (int number = 1; start < text.size(); ++number) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::vector<std::string> words = SplitSampleWords(text.substr(start, end - start));
+    start = end + 1;
+    if (!words.empty() && words[0][0] != '#') lines.push_back({number, std::move(words)});
+  }
+  return lines;
+}
+
+FVNTOOL_COMMAND(sample, "sample DIR [--data DATADIR]   the sample data set, made from data/, as an install folder",
+                RunSample);

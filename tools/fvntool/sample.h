@@ -1,0 +1,68 @@
+// fvntool sample: the sample data set, generated from the sources in data/.
+//
+// The lists in data/sample/*.txt (read in name order) hold one row per item:
+//   PLACE NAME GENERATOR ARGUMENTS...
+// PLACE "pack" makes an item of "data/fvn.pk2", PLACE "file" a loose file under
+// the install folder. A generator turns a row's arguments (and the sources
+// they name) into the item's bytes; RunSample checks the rows, makes every
+// item, refuses name hashes that collide, and writes the pack and the files.
+// Each new kind of data adds a generator to the table in sample.cpp and rows
+// to the lists. The same sources give the same bytes on every run.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fvn_types.h"
+
+// One row of a list.
+struct SampleRow {
+  std::string where;  // "list.txt:12", for messages
+  std::string place;  // "pack" or "file"
+  std::string name;
+  std::string generator;
+  std::vector<std::string> args;
+};
+
+// What every generator may use: the data folder and a cache for work that
+// several rows share (a palette read once for nine items).
+class SampleContext {
+ public:
+  explicit SampleContext(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+  // Reads a source file named relative to the data folder; false with a reason.
+  bool ReadSource(const std::string& relative, std::string* bytes, std::string* error) const;
+  // For a row whose one argument is a source file: checks that and reads it.
+  bool ReadRowSource(const SampleRow& row, std::string* bytes, std::string* error) const;
+  std::map<std::string, std::string> cache;
+
+ private:
+  std::string dataDir_;
+};
+
+// Makes one item's bytes from a row; false with a reason.
+using SampleGenerator = bool (*)(SampleContext& context, const SampleRow& row, std::string* bytes,
+                                 std::string* error);
+
+// The generators (one source file each).
+bool MakeLanguageFile(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakePalette(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakeRgbToIndex(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakeSound(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakePicture(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakeMovie(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+
+// Argument helpers: an integer in [min, max]; false with a reason naming it.
+bool ParseSampleNumber(const std::string& text, long min, long max, const char* what, long* out,
+                       std::string* error);
+// Checks the number of arguments (at least min, at most max).
+bool CheckSampleArgCount(const SampleRow& row, size_t min, size_t max, const char* usage, std::string* error);
+// Splits a line into words at blanks; a word in double quotes may hold blanks.
+std::vector<std::string> SplitSampleWords(const std::string& line);
+// The rows of a source text: its lines split into words, without blank lines
+// and comments (lines whose first word starts with "#").
+struct SampleLine {
+  int number;  // from 1
+  std::vector<std::string> words;
+};
+std::vector<SampleLine> SplitSampleLines(const std::string& text);
