@@ -46,7 +46,8 @@ const char* kProfileName = "userprofile.txt";
 void ReadProfileIn(const char* folder) {
   if (!folder || !*folder) return;
   char path[8192];
-  snprintf(path, sizeof path, "%s/%s", folder, kProfileName);
+  int n = snprintf(path, sizeof path, "%s/%s", folder, kProfileName);
+  if (n < 0 || n >= static_cast<int>(sizeof path)) return;  // a cut path would name another file
   tarn_readprofilefile(path);
 }
 
