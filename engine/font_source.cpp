@@ -81,7 +81,10 @@ std::vector<std::string> Words(const std::string& line) {
 
 // A decimal number in lo..hi.
 bool Number(const std::string& s, int lo, int hi, int* out) {
-  if (s.empty() || s.size() > 9 || s.find_first_not_of("-0123456789") != std::string::npos) return false;
+  size_t digits = s.size() - (!s.empty() && s[0] == '-');
+  if (digits == 0 || digits > 8 || s.find_first_not_of("0123456789", s.size() - digits) != std::string::npos) {
+    return false;
+  }
   int v = atoi(s.c_str());
   if (v < lo || v > hi) return false;
   *out = v;
