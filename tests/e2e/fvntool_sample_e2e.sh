@@ -21,7 +21,7 @@ cases=(
   "texts/english.lng|9999 \"a [bracket]\"|brackets"
   "texts/english.lng|9998 \"no closing quote|not a text line"
   "texts/english.lng|2938 \"given twice\"|given twice"
-  "pictures/splash.txt|text 320 64 9 0 \"Ferrovane\"|needs the game's fonts"
+  "pictures/splash.txt|text 166 36 308 42 11 1 \"Ferrovane\"|is not a number from 1 to 10"
   "palettes/standard.txt|0 255 cube333|the rule is"
 )
 for c in "${cases[@]}"; do

@@ -19,6 +19,10 @@
 #include <vector>
 
 #include "engine/data_pack.h"
+#include "engine/font.h"
+#include "engine/image_bank.h"
+#include "engine/palette_set.h"
+#include "engine/text_layout.h"
 #include "engine/language.h"
 #include "engine/palette.h"
 #include "engine/sound_table.h"
@@ -158,6 +162,42 @@ TEST_F(SampleDataTest, ThePalettesLoadAndKeepTheShadingCube) {
     EXPECT_LE(worst, 3 * 3 + 3 * 3 + 6 * 6) << "a colour is shown far from itself";
   }
   FreePaletteFiles();
+  gEightBitMode = eightBit;
+  gPixelFormat = format;
+}
+
+TEST_F(SampleDataTest, EveryFontLoadsItsGlyphsAndMeasuresText) {
+  i32 eightBit = gEightBitMode, format = gPixelFormat;
+  gEightBitMode = 0;
+  ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);  // 5-6-5
+  for (int n = 1; n <= FONT_COUNT; ++n) {
+    SCOPED_TRACE("font " + std::to_string(n));
+    ASSERT_TRUE(PackItemExists(GetFontMetrics(n)->glyphBank));
+    Font* font = AcquireFont(n);  // a missing or malformed bank would end the program here
+    ASSERT_NE(font, nullptr);
+    // A word is wider than a letter and a line as high as the font says.
+    EXPECT_GT(MeasureTextWidth(font, "Ferrovane"), MeasureTextWidth(font, "F"));
+    int widest = 0;
+    EXPECT_GE(MeasureTextHeight(font, "Ferrovane", 1000, &widest), GetFontMetrics(n)->glyphHeight);
+    EXPECT_EQ(widest, MeasureTextWidth(font, "Ferrovane"));
+    ReleaseResource(font);
+  }
+  gEightBitMode = eightBit;
+  gPixelFormat = format;
+}
+
+TEST_F(SampleDataTest, PaletteSetZeroHasATableInEverySlot) {
+  i32 eightBit = gEightBitMode, format = gPixelFormat;
+  gEightBitMode = 0;
+  ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);  // 5-6-5
+  ASSERT_TRUE(PackItemExists("PALT0000.PAL"));
+  PaletteSet* set = AcquirePaletteSet("PALT0000.PAL");
+  ASSERT_NE(set, nullptr);
+  for (int slot = 0; slot < 35; ++slot) EXPECT_NE(set->GetTable(slot), nullptr) << "slot " << slot;
+  // Slot 16 is the palette itself: white stays white.
+  const u16* normal = static_cast<const u16*>(set->GetTable(16));
+  EXPECT_EQ(normal[255], RgbToPixel(31, 31, 31));
+  ReleaseResource(set);
   gEightBitMode = eightBit;
   gPixelFormat = format;
 }

@@ -35,6 +35,8 @@ const GeneratorEntry kGenerators[] = {
     {"sound", MakeSound},
     {"picture", MakePicture},
     {"movie", MakeMovie},
+    {"paletteset", MakePaletteSet},
+    {"glyphs", MakeGlyphBank},
 };
 
 SampleGenerator FindGenerator(const std::string& name) {

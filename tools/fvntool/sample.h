@@ -34,6 +34,8 @@ class SampleContext {
   bool ReadSource(const std::string& relative, std::string* bytes, std::string* error) const;
   // For a row whose one argument is a source file: checks that and reads it.
   bool ReadRowSource(const SampleRow& row, std::string* bytes, std::string* error) const;
+  // The data folder (for sources read by the game's own loaders, such as fonts).
+  const std::string& dataDir() const { return dataDir_; }
   std::map<std::string, std::string> cache;
 
  private:
@@ -51,6 +53,11 @@ bool MakeRgbToIndex(SampleContext& context, const SampleRow& row, std::string* b
 bool MakeSound(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakePicture(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeMovie(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakePaletteSet(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakeGlyphBank(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+
+// The 256 colours of a palette source (8-bit red, green, blue each); false with a reason.
+bool LoadSamplePalette(SampleContext& context, const std::string& source, u8 rgb[768], std::string* error);
 
 // Argument helpers: an integer in [min, max]; false with a reason naming it.
 bool ParseSampleNumber(const std::string& text, long min, long max, const char* what, long* out,

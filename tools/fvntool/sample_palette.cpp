@@ -87,6 +87,14 @@ bool LoadPaletteSource(SampleContext& context, const SampleRow& row, PaletteSour
 
 }  // namespace
 
+bool LoadSamplePalette(SampleContext& context, const std::string& source, u8 rgb[768], std::string* error) {
+  std::string text;
+  PaletteSource p;
+  if (!context.ReadSource(source, &text, error) || !ParsePaletteSource(text, source, &p, error)) return false;
+  memcpy(rgb, p.rgb, sizeof p.rgb);
+  return true;
+}
+
 // palette SOURCE: 256 x (red, green, blue).
 bool MakePalette(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error) {
   PaletteSource p;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/font_source.h"
 #include "tools/fvntool/sample.h"
 
 namespace {
@@ -115,13 +116,8 @@ bool DrawShape(Canvas* canvas, const std::vector<std::string>& w, long dx, long 
       xy[2 * i + 1] += dy;
     }
     FillPolygon(canvas, xy, c);
-  } else if (verb == "text") {
-    // Hook for titles: a "text" row will be drawn with the game's own fonts
-    // and text renderer once they exist.
-    *error = "'text' needs the game's fonts and text renderer, which are not built yet";
-    return false;
   } else {
-    *error = "no shape '" + verb + "' (size, fill, rect, disc, poly, repeat)";
+    *error = "no shape '" + verb + "' (size, fill, rect, disc, poly, text, repeat)";
     return false;
   }
   return true;
@@ -156,6 +152,42 @@ bool DrawRow(Canvas* canvas, const std::vector<std::string>& w, std::string* err
   std::vector<std::string> shape(w.begin() + 4, w.end());
   for (long i = 0; i < v[0]; ++i) {
     if (!DrawShape(canvas, shape, i * v[1], i * v[2], error)) return false;
+  }
+  return true;
+}
+
+// "text X Y W H FONT COLOUR TEXT": a marked-up text drawn by the game's own
+// renderer in font 1..10 and text colour 0..13, centred in the box. The
+// picture goes through a 16-bit 5-6-5 surface, which holds its snapped colours exactly.
+bool DrawCanvasText(const SampleContext& context, Canvas* canvas, const std::vector<std::string>& w,
+                    std::string* error) {
+  long v[6];
+  if (!Exact(w, 8, error) || !Numbers(w, 1, 2, -kMaxCoordinate, kMaxCoordinate, v, error) ||
+      !Numbers(w, 3, 2, 0, kMaxCoordinate, v + 2, error) || !Numbers(w, 5, 1, 1, 10, v + 4, error) ||
+      !Numbers(w, 6, 1, 0, 13, v + 5, error)) {
+    return false;
+  }
+  std::vector<u16> pixels(static_cast<size_t>(canvas->width * canvas->height));
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const u8* c = &canvas->rgb[3 * i];
+    pixels[i] = static_cast<u16>(((c[0] >> 3) << 11) | ((c[1] >> 2) << 5) | (c[2] >> 3));
+  }
+  Surface surface = {};
+  surface.kind = SURF_RAW;
+  surface.width = static_cast<i32>(canvas->width);
+  surface.height = static_cast<i32>(canvas->height);
+  surface.pixels = pixels.data();
+  if (!DrawTitleText(&surface, context.dataDir() + "/fonts", static_cast<int>(v[4]), w[7].c_str(),
+                     static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]),
+                     static_cast<int>(v[5]), 0, 0, error)) {
+    return false;
+  }
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    u8* c = &canvas->rgb[3 * i];
+    c[0] = static_cast<u8>((pixels[i] >> 11) << 3);
+    c[1] = static_cast<u8>(((pixels[i] >> 5) & 63) << 2);
+    c[2] = static_cast<u8>((pixels[i] & 31) << 3);
+    SnapColour(c);
   }
   return true;
 }
@@ -209,7 +241,9 @@ bool MakePicture(SampleContext& context, const SampleRow& row, std::string* byte
   if (!context.ReadRowSource(row, &text, error)) return false;
   Canvas canvas;
   for (const SampleLine& line : SplitSampleLines(text)) {
-    if (!DrawRow(&canvas, line.words, error)) {
+    bool drawn = (line.words[0] == "text" && canvas.width) ? DrawCanvasText(context, &canvas, line.words, error)
+                                                           : DrawRow(&canvas, line.words, error);
+    if (!drawn) {
       *error = row.args[0] + ":" + std::to_string(line.number) + ": " + *error;
       return false;
     }
