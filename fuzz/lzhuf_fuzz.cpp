@@ -3,9 +3,10 @@
 // as data to send (compressed and expanded again, which must give it back).
 //
 // The coder's adaptive tree is rebuilt only after 2^15 symbols, more than an
-// input holds: an input whose first byte is 0xFF is stretched to 33000 bytes
-// by a generator seeded with it (literals, nearly all), sent, and its stream
-// is also damaged with the input's bytes and received.
+// input's bits hold: for an input whose first byte is 0xFF, the rest are the
+// code bits of a stream that announces 90000 bytes (the missing bits read as
+// zeros), so that the tree's rebuild runs on hostile bits. The round trip of
+// data that long is the unit tests'.
 #include <cstring>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace {
 // Larger announced lengths are refused here only to keep each run short; the
 // expansion itself does not depend on the length.
 const i32 kMaxExpanded = 1 << 16;
-const size_t kStretched = 33000;  // more symbols than the tree's count limit
+const i32 kLongStream = 90000;  // enough symbols (of 2.5 bytes on average) to pass the count limit
 
 // Receives a stream as the file transfer does; returns the announced length (-1: refused).
 i32 Receive(const u8* stream, i32 length, i32 maxExpanded) {
@@ -34,8 +35,8 @@ i32 Receive(const u8* stream, i32 length, i32 maxExpanded) {
   return announced;
 }
 
-// Compresses and expands the data; returns the stream.
-std::vector<u8> Send(const u8* data, size_t size, bool tightToo) {
+// Compresses and expands the data again.
+void Send(const u8* data, size_t size) {
   const i32 length = static_cast<i32>(size);
   std::vector<u8> packed(static_cast<size_t>(LzhufCompressBound(length)));
   i32 packedSize = LzhufCompress(packed.data(), static_cast<i32>(packed.size()), data, length);
@@ -46,33 +47,21 @@ std::vector<u8> Send(const u8* data, size_t size, bool tightToo) {
   FUZZ_CHECK(LzhufDecompress(back.data(), length, packed.data(), packedSize) == length);
   FUZZ_CHECK(size == 0 || memcmp(back.data(), data, size) == 0);
   // A destination one byte short is refused, never overrun.
-  if (tightToo && packedSize > 4) {
+  if (packedSize > 4) {
     std::vector<u8> tight(static_cast<size_t>(packedSize - 1));
     FUZZ_CHECK(LzhufCompress(tight.data(), packedSize - 1, data, length) == -1);
   }
-  return packed;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Receive(data, static_cast<i32>(size), kMaxExpanded);
-  Send(data, size, true);
+  Send(data, size);
   if (size == 0 || data[0] != 0xFF) return 0;
-
-  std::vector<u8> stretched(kStretched);
-  u32 state = 1;
-  for (size_t i = 0; i < kStretched; ++i) {
-    state = state * 1103515245u + 12345u;
-    stretched[i] = static_cast<u8>(data[i % size] ^ (state >> 24));
-  }
-  std::vector<u8> stream = Send(stretched.data(), stretched.size(), false);
-  size_t codes = stream.size() - 4;
-  for (size_t i = 1; i < size && codes > 0; ++i) {
-    size_t at = 4 + (static_cast<size_t>(data[i - 1]) * 131 + i * 7919) % codes;
-    stream[at] ^= data[i];
-  }
-  FUZZ_CHECK(Receive(stream.data(), static_cast<i32>(stream.size()), static_cast<i32>(kStretched)) ==
-             static_cast<i32>(kStretched));
+  std::vector<u8> stream(size + 3);
+  for (int i = 0; i < 4; ++i) stream[i] = static_cast<u8>(kLongStream >> (8 * i));
+  memcpy(stream.data() + 4, data + 1, size - 1);
+  FUZZ_CHECK(Receive(stream.data(), static_cast<i32>(stream.size()), kLongStream) == kLongStream);
   return 0;
 }

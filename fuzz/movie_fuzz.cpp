@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int wait = (config >> 4) & 1;
 
   SDL_Surface* surface = nullptr;
-  if (movie->videoOn && movie->width && movie->height && movie->width <= kMaxSide && movie->height <= kMaxSide) {
+  if (movie->videoOn && movie->width <= kMaxSide && movie->height <= kMaxSide) {
     u32 scale = doubling ? 2 : 1;
     gArea = {2, 2, movie->width * scale, movie->height * scale};
     surface = MakeTarget(kind, gArea.w, gArea.h);

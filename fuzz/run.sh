@@ -64,8 +64,10 @@ fuzz_one() {
   local t=$1 name=${1%_fuzz}
   mkdir -p "$BUILD/corpus/$name"
   local status=0
+  # Slow inputs are picked less often, so that one long case does not eat a short run.
   "$BUILD/fuzz/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -close_fd_mask=3 -artifact_prefix="$BUILD/findings/$name-" \
+    -entropic_scale_per_exec_time=1 -print_final_stats=1 -close_fd_mask=3 \
+    -artifact_prefix="$BUILD/findings/$name-" \
     "$BUILD/corpus/$name" "$BUILD/seeds/$name" >"$BUILD/logs/$t.log" 2>&1 || status=$?
   echo "$status" >"$BUILD/logs/$t.status"
 }
