@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# UndefinedBehaviorSanitizer, runs every test, then runs every fuzz target
+# for a short time (FVN_FUZZ_SECONDS each, 10 by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/scripts/deps.sh
@@ -18,4 +19,6 @@ echo "== running tests"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600
+echo "== fuzzing every loader briefly (fuzz/run.sh 600 is the long run)"
+fuzz/run.sh "${FVN_FUZZ_SECONDS:-10}"
 echo "== all tests passed"

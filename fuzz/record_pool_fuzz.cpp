@@ -1,0 +1,150 @@
+// Pool blocks of saved games: RecordPool::Load from a file slot holding the
+// fuzzer's bytes, as the saved-game reader loads each pool.
+//
+// Input: one byte choosing the pool the block is loaded into (the saved-game
+// reader knows its pools), one byte with an older record size, then the block.
+// Properties: a refused block leaves the pool as it was; a loaded pool keeps
+// its invariants, takes additions and removals, and saves to a block that
+// loads back equal.
+#include <cstring>
+#include <vector>
+
+#include "engine/file_slot.h"
+#include "engine/record_pool.h"
+#include "net/session.h"
+#include "support/fuzz_support.h"
+
+namespace {
+
+// Record sizes of the world's pools, small and large.
+const i32 kRecordSizes[8] = {1, 5, 7, 14, 21, 36, 79, 333};
+
+struct PoolChoice {
+  i32 recordSize;
+  u32 ordered;
+  i32 sessionOpen;
+  int olderSize;
+};
+
+PoolChoice Choose(u8 pool, u8 older) {
+  PoolChoice c;
+  c.recordSize = kRecordSizes[(pool >> 2) & 7];
+  c.ordered = pool & 1;
+  c.sessionOpen = (pool >> 1) & 1;
+  c.olderSize = older % (c.recordSize + 1);
+  return c;
+}
+
+struct ByteStream {
+  std::vector<u8> bytes;
+  size_t position = 0;
+  static i32 Read(void* context, void* dest, i32 length) {
+    ByteStream* s = static_cast<ByteStream*>(context);
+    size_t n = s->bytes.size() - s->position;
+    if (static_cast<size_t>(length) < n) n = static_cast<size_t>(length);
+    memcpy(dest, s->bytes.data() + s->position, n);
+    s->position += n;
+    return static_cast<i32>(n);
+  }
+  static i32 Write(void* context, const void* source, i32 length) {
+    ByteStream* s = static_cast<ByteStream*>(context);
+    const u8* p = static_cast<const u8*>(source);
+    s->bytes.insert(s->bytes.end(), p, p + length);
+    return length;
+  }
+  PoolStream Stream() { return PoolStream{this, Read, Write}; }
+};
+
+std::vector<u8> Saved(const RecordPool& pool) {
+  ByteStream out;
+  FUZZ_CHECK(pool.SaveTo(out.Stream(), 0) == 1);
+  return out.bytes;
+}
+
+// Loads the block through a kept memory slot, as a saved game in memory is read.
+int LoadThroughSlot(RecordPool* pool, const u8* block, size_t size, int olderSize) {
+  int slot = OpenFileSlot("pool", SLOT_MEMORY, static_cast<int>(size), 0);
+  if (size) WriteFileSlot(slot, block, static_cast<int>(size));
+  CloseFileSlot(slot, 0);
+  slot = OpenFileSlot("pool", SLOT_MEMORY_REOPEN, 0, 0);
+  int loaded = pool->Load(slot, olderSize);
+  ReleaseFileSlot(slot);
+  return loaded;
+}
+
+void CheckInvariants(const RecordPool& pool) {
+  i32 count = pool.GetCount();
+  FUZZ_CHECK(pool.Get(0) == nullptr);
+  i32 used = 0;
+  for (u32 id = 1; id < pool.GetCapacity(); ++id) used += pool.IsUsed(static_cast<int>(id));
+  FUZZ_CHECK(used == count);
+  for (i32 n = 0; n < count; ++n) FUZZ_CHECK(pool.IsUsed(pool.GetNthUsedId(n)));
+  FUZZ_CHECK(pool.GetNthUsedId(count) == -1);
+  if (!pool.IsOrdered()) return;
+  i32 steps = 0;
+  int before = 0;
+  for (int id = pool.GetFirstId(); id; id = pool.GetNextId(id), ++steps) {
+    FUZZ_CHECK(steps < count && pool.IsUsed(id) && pool.GetPrevId(id) == before);
+    FUZZ_CHECK(pool.GetNthId(steps) == id);
+    before = id;
+  }
+  FUZZ_CHECK(steps == count && before == pool.GetLastId());
+}
+
+// Pools of every choice with some records added and removed, saved as blocks.
+void WriteSeeds(const std::string& dir) {
+  for (int pool = 0; pool < 32; pool += 3) {
+    PoolChoice c = Choose(static_cast<u8>(pool), 0);
+    RecordPool p(c.recordSize, 6, 4, 17, c.ordered, 0);
+    std::vector<u8> record(static_cast<size_t>(c.recordSize));
+    for (int i = 0; i < 9; ++i) {
+      memset(record.data(), 'a' + i, record.size());
+      p.Add(record.data());
+    }
+    p.Remove(3);
+    p.Remove(7);
+    std::vector<u8> seed = {static_cast<u8>(pool), 0};
+    std::vector<u8> block = Saved(p);
+    seed.insert(seed.end(), block.begin(), block.end());
+    FuzzWriteSeed(dir, "pool_" + std::to_string(pool), seed.data(), seed.size());
+  }
+}
+FUZZ_SEED_WRITER(WriteSeeds);
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  PoolChoice c = Choose(data[0], data[1]);
+  gSessionOpen = c.sessionOpen;
+  RecordPool pool(c.recordSize, 4, 3, 9, c.ordered, 1);
+  std::vector<u8> before = Saved(pool);
+  if (!LoadThroughSlot(&pool, data + 2, size - 2, c.olderSize)) {
+    FUZZ_CHECK(Saved(pool) == before);
+    gSessionOpen = 0;
+    return 0;
+  }
+  CheckInvariants(pool);
+  if (c.olderSize) {
+    gSessionOpen = 0;
+    return 0;  // records of an older size are the caller's to convert
+  }
+
+  std::vector<u8> block = Saved(pool);
+  RecordPool copy(c.recordSize, 1, 1, 0, c.ordered, 1);
+  ByteStream in;
+  in.bytes = block;
+  FUZZ_CHECK(copy.LoadFrom(in.Stream(), 0) == 1);
+  FUZZ_CHECK(Saved(copy) == block);
+
+  // A loaded pool goes on working: add, remove, add again.
+  std::vector<u8> record(static_cast<size_t>(c.recordSize), 0x5A);
+  int added[3];
+  for (int& id : added) id = pool.Add(record.data());
+  pool.Remove(added[1]);
+  pool.Remove(pool.GetNthUsedId(0));
+  pool.Add(nullptr);
+  CheckInvariants(pool);
+  gSessionOpen = 0;
+  return 0;
+}
