@@ -7,8 +7,10 @@
 // Properties: both ways agree on whether the bank is valid and on what it
 // holds; every sequence a present layer uses exists; every frame lies inside
 // the item with the size its kind asks; every tick shows a frame of its
-// sequence; an image's bounds hold every frame of the sequence they measure;
+// sequence; an image's bounds are the union of the frames of the sequence
+// they measure (their size saturating at INT32_MAX);
 // an 8-bit image holds its palette set, and releasing the bank releases it.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -45,12 +47,18 @@ void CheckFrame(const Surface& f, const ImageBank& bank) {
   FUZZ_CHECK(Inside(f.pixels, f.dataSize, bank.bytes));
 }
 
-// The union of two boxes holds a frame's box, where the union fits in i32.
-void CheckBoundsHold(const ImageBox& box, const Surface& f) {
-  i64 right = static_cast<i64>(box.x) + box.width, bottom = static_cast<i64>(box.y) + box.height;
-  if (box.width < 0 || box.height < 0 || right > INT32_MAX || bottom > INT32_MAX) return;
-  FUZZ_CHECK(f.xOffset >= box.x && static_cast<i64>(f.xOffset) + f.width <= right);
-  FUZZ_CHECK(f.yOffset >= box.y && static_cast<i64>(f.yOffset) + f.height <= bottom);
+// The box of the frames: their union, its size at most INT32_MAX.
+ImageBox UnionOf(const ImageSequence& seq) {
+  i64 left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+  for (int f = 0; f < seq.frameCount; ++f) {
+    const Surface& s = seq.frames[f];
+    left = std::min<i64>(left, s.xOffset);
+    top = std::min<i64>(top, s.yOffset);
+    right = std::max<i64>(right, static_cast<i64>(s.xOffset) + s.width);
+    bottom = std::max<i64>(bottom, static_cast<i64>(s.yOffset) + s.height);
+  }
+  return {static_cast<i32>(left), static_cast<i32>(top), static_cast<i32>(std::min<i64>(right - left, INT32_MAX)),
+          static_cast<i32>(std::min<i64>(bottom - top, INT32_MAX))};
 }
 
 void CheckImage(ImageBank* bank, ImageEntry* entry) {
@@ -78,15 +86,16 @@ void CheckImage(ImageBank* bank, ImageEntry* entry) {
     }
     ImageBox box = {1, 2, 3, 4};
     GetImageBounds(&box, entry, z);
-    FUZZ_CHECK(GetImageRight(entry, z) == static_cast<i32>(static_cast<i64>(box.x) + box.width));
-    FUZZ_CHECK(GetImageBottom(entry, z) == static_cast<i32>(static_cast<i64>(box.y) + box.height));
+    FUZZ_CHECK(GetImageRight(entry, z) == std::min<i64>(static_cast<i64>(box.x) + box.width, INT32_MAX));
+    FUZZ_CHECK(GetImageBottom(entry, z) == std::min<i64>(static_cast<i64>(box.y) + box.height, INT32_MAX));
     int layers = entry->flags & (LAYER_BASE | LAYER_TOP);
     ImageSequence* measured = layers ? GetImageSequence(entry, z, (layers & LAYER_BASE) ? 0 : 1) : nullptr;
     if (!measured || measured->frameCount == 0) {
       FUZZ_CHECK(box.x == 0 && box.y == 0 && box.width == 0 && box.height == 0);
       continue;
     }
-    for (int f = 0; f < measured->frameCount; ++f) CheckBoundsHold(box, measured->frames[f]);
+    ImageBox want = UnionOf(*measured);
+    FUZZ_CHECK(box.x == want.x && box.y == want.y && box.width == want.width && box.height == want.height);
   }
 }
 

@@ -3,10 +3,11 @@
 // glyph banks are made once from the project's font source and put in a data
 // pack with a palette set, and AcquireFont loads them as the game does; the
 // English language file gives the ellipsis. The text is measured
-// (CountTextLines, MeasureTextHeight, MeasureTextWidth, AlignTextBox) and
-// drawn with DrawText, and DrawTextRotated when asked, at 8 or 16 bits into a
-// target fenced by guard bytes, with the box, clip box, changed area,
-// colour, justification, alignment, font tags and modes of the parameters.
+// (CountTextLines, MeasureTextHeight, MeasureTextWidth, AlignTextBox,
+// LayoutTextLines) and drawn with DrawText, and DrawTextRotated when asked,
+// at 8 or 16 bits into a target fenced by guard bytes, with the box, clip
+// box, changed area, colour, justification, alignment, font tags and modes
+// of the parameters.
 // Properties:
 //   - drawing changes only pixels of the target inside the clip box (and the
 //     changed area while clipping to it; the box too for rotated text), and
@@ -198,6 +199,11 @@ void CheckMeasures(Font* font, const char* text, const Params& p) {
   FUZZ_CHECK(lines >= 0 && widest >= 0);
   if (p.width <= 0) FUZZ_CHECK(lines == 0 && widest == 0);
   FUZZ_CHECK(MeasureTextHeight(font, text, p.width, &widest2) == GetTextHeight(chosen, lines) && widest2 == widest);
+  // The measuring run itself, on a text without font tags, is what the entries report.
+  if (!strstr(text, "(USEFONT")) {
+    LayoutTextLines(font, text, p.width);
+    FUZZ_CHECK(font->measuredLines == lines && font->measuredWidth == widest);
+  }
   int wide = -1;
   CountTextLines(font, text, TEXT_MEASURE_WIDTH, &wide);
   FUZZ_CHECK(MeasureTextWidth(font, text) == wide);
