@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "byte_order.h"
 #include "engine/engine_core.h"
 #include "engine/search_roots.h"
 #include "engine/tarn/tarn.h"
@@ -321,7 +322,7 @@ static bool ReadWholeFileIntoSlot(FileSlot* s, int fd) {
   i64 hint = fstat(fd, &st) == 0 ? static_cast<i64>(st.st_size) : 0;
   if (got == 8 && head[0] == 0x1F && head[1] == 0x8B && hint >= 4) {
     u8 tail[4];
-    if (pread(fd, tail, 4, hint - 4) == 4) hint = tail[0] | (tail[1] << 8) | (tail[2] << 16) | (static_cast<i64>(tail[3]) << 24);
+    if (pread(fd, tail, 4, hint - 4) == 4) hint = LoadLe32(tail);
   }
   // The trailer is outside input: never trust it for more than a first guess.
   if (hint > 16 * 1024 * 1024) hint = 16 * 1024 * 1024;

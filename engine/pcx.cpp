@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_order.h"
 #include "engine/palette.h"
 #include "engine/tarn/tarn.h"
 #include "engine/video.h"
@@ -17,11 +18,6 @@
 namespace {
 
 enum { PCX_HEADER_BYTES = 128, PCX_MAX_RUN = 63 };
-
-void PutU16(u8* at, u32 value) {
-  at[0] = static_cast<u8>(value);
-  at[1] = static_cast<u8>(value >> 8);
-}
 
 // Creates every missing folder of the path before its last '/': those inside
 // the preferences folder itself with mode 0700, those below it 0755.
@@ -120,13 +116,13 @@ int WritePcxScreenshot(const char* fileName, const void* pixels, int trueColour,
   header[1] = 5;
   header[2] = 1;
   header[3] = 8;
-  PutU16(header + 8, width - 1);
-  PutU16(header + 10, height - 1);
-  PutU16(header + 12, 105);
-  PutU16(header + 14, 105);
+  StoreLe16(header + 8, static_cast<u16>(width - 1));
+  StoreLe16(header + 10, static_cast<u16>(height - 1));
+  StoreLe16(header + 12, 105);
+  StoreLe16(header + 14, 105);
   header[65] = static_cast<u8>(planes);
-  PutU16(header + 66, bytesPerLine);
-  PutU16(header + 68, 1);
+  StoreLe16(header + 66, static_cast<u16>(bytesPerLine));
+  StoreLe16(header + 68, 1);
 
   // Written under a temporary name and renamed once whole.
   std::string temporary = path + ".XXXXXX";
