@@ -196,8 +196,7 @@ static SDL_RWops* OpenReadStream(int fd) {
   return rw;
 }
 
-// Creates every missing folder along path (not the last component).
-static bool CreateFoldersAlong(const char* path) {
+bool MakeFoldersAlong(const char* path, size_t privateLength) {
   char prefix[4096];
   size_t length = strlen(path);
   if (length >= sizeof prefix) return false;
@@ -207,7 +206,7 @@ static bool CreateFoldersAlong(const char* path) {
     prefix[i] = '\0';
     struct stat st;
     if (stat(prefix, &st) == 0 && S_ISDIR(st.st_mode)) continue;
-    if (mkdir(prefix, 0755) != 0) {
+    if (mkdir(prefix, i <= privateLength ? 0700 : 0755) != 0) {
       fputs("Warning: Unable to create directory!\n", stderr);
       perror(prefix);
       return false;
@@ -216,12 +215,19 @@ static bool CreateFoldersAlong(const char* path) {
   return true;
 }
 
+// The full path of a name under the preferences folder, with the folders along
+// it made (the preferences folder's own levels private); false when the name is
+// unsafe, the path does not fit or a folder cannot be made.
+static bool PrefsPathWithFolders(const char* name, char* path, int size) {
+  const char* root = GetSearchRoot(0);
+  return JoinRootPath(path, size, root, name) && MakeFoldersAlong(path, strlen(root));
+}
+
 SDL_RWops* OpenFileStream(const char* name, const char* mode) {
   if (!name || !mode) return nullptr;
   if (mode[0] == 'w') {
     char path[4096];
-    if (!JoinRootPath(path, sizeof path, GetSearchRoot(0), name)) return nullptr;
-    if (!CreateFoldersAlong(path)) return nullptr;
+    if (!PrefsPathWithFolders(name, path, sizeof path)) return nullptr;
     return OpenWriteStream(path, tarn_configbool("compress") ? mode : nullptr);
   }
   if (mode[0] != 'r') return nullptr;
@@ -244,8 +250,7 @@ int WriteWholeFile(const char* path, const void* data, size_t size) {
 
 int WritePrefsFile(const char* name, const void* data, size_t size, int mode) {
   char path[4096];
-  if (!JoinRootPath(path, sizeof path, GetSearchRoot(0), name)) return 0;
-  if (!CreateFoldersAlong(path)) return 0;
+  if (!PrefsPathWithFolders(name, path, sizeof path)) return 0;
   return WriteWholeFileWithMode(path, data, size, static_cast<mode_t>(mode));
 }
 

@@ -334,6 +334,36 @@ TEST_F(FileSlotTest, FolderThatCannotBeMadeFailsTheWrite) {
   EXPECT_NE(err.find(prefs.Join("games") + ": "), std::string::npos);
 }
 
+// The preferences folder is private (0700) at both levels, folders below it
+// 0755, whichever write has to make them again.
+TEST_F(FileSlotTest, MissingPreferencesFoldersAreMadePrivate) {
+  mode_t mask = umask(022);
+  std::string base = prefs.Join("home");
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    fs::remove_all(base);
+    iofakes::prefsDir = base + "/.tarn/fvn";
+    if (way == 0) {
+      ASSERT_EQ(WritePrefsFile("saves/a.cfg", "x", 1, 0600), 1);
+    } else if (way == 1) {
+      ASSERT_EQ(WriteThroughSlot("saves/a.cfg", "x"), 0);
+    } else {
+      SDL_RWops* rw = OpenFileStream("saves/a.cfg", "wb");
+      ASSERT_NE(rw, nullptr);
+      ASSERT_EQ(SDL_RWclose(rw), 0);
+    }
+    struct stat st;
+    for (const char* folder : {"/.tarn", "/.tarn/fvn"}) {
+      ASSERT_EQ(stat((base + folder).c_str(), &st), 0) << folder;
+      EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+    ASSERT_EQ(stat((base + "/.tarn/fvn/saves").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+  }
+  iofakes::prefsDir = prefs.path();
+  umask(mask);
+}
+
 TEST_F(FileSlotTest, AFullTableFailsLikeAMissingFile) {
   prefs.WriteFile("f", "data");
   std::vector<int> slots;
