@@ -318,9 +318,11 @@ static bool IsKeptBuffer(const FileSlot& s, const char* name) {
          strcasecmp(s.name, name) == 0;
 }
 
-// Reads the whole file through zlib into the slot's buffer. The data size is
-// what actually decodes: the gzip trailer only sizes the first allocation.
-static bool ReadWholeFileIntoSlot(FileSlot* s, int fd) {
+// Reads a whole file through zlib (taking over the descriptor): a new block
+// and its size, or null when it is damaged, cannot be read or is larger than
+// FILE_SLOT_MAX_READ. The size is what actually decodes: the gzip trailer only
+// sizes the first allocation.
+static u8* ReadWholeThroughZlib(int fd, size_t* outSize) {
   u8 head[8];
   ssize_t got = pread(fd, head, sizeof head, 0);
   struct stat st;
@@ -334,7 +336,7 @@ static bool ReadWholeFileIntoSlot(FileSlot* s, int fd) {
   gzFile gz = gzdopen(fd, "rb");
   if (!gz) {
     close(fd);
-    return false;
+    return nullptr;
   }
   i64 capacity = hint > 0 ? hint : 4096;
   u8* data = static_cast<u8*>(malloc(static_cast<size_t>(capacity)));
@@ -366,12 +368,27 @@ static bool ReadWholeFileIntoSlot(FileSlot* s, int fd) {
   if (gzclose(gz) != Z_OK) ok = false;
   if (!ok || size > FILE_SLOT_MAX_READ) {
     free(data);
-    return false;
+    return nullptr;
   }
   if (size < capacity) {
     u8* exact = static_cast<u8*>(realloc(data, static_cast<size_t>(size ? size : 1)));
     if (exact) data = exact;
   }
+  *outSize = static_cast<size_t>(size);
+  return data;
+}
+
+u8* ReadWholeFileThroughZlib(const char* path, size_t* size) {
+  *size = 0;
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  return fd < 0 ? nullptr : ReadWholeThroughZlib(fd, size);
+}
+
+// Reads the whole file through zlib into the slot's buffer.
+static bool ReadWholeFileIntoSlot(FileSlot* s, int fd) {
+  size_t size = 0;
+  u8* data = ReadWholeThroughZlib(fd, &size);
+  if (!data) return false;
   s->buffer = data;
   s->capacity = static_cast<i32>(size);
   s->size = static_cast<i32>(size);

@@ -106,3 +106,7 @@ bool MakeFoldersAlong(const char* path, size_t privateLength);
 // Reads a whole plain file at a full path into a new block (the caller frees
 // it); null when it cannot be read or is larger than maxSize.
 u8* ReadWholeFile(const char* path, size_t maxSize, size_t* size);
+// Reads a whole plain or gzip file at a full path as a kind 5 slot reads it,
+// into a new block (the caller frees it); null when it cannot be read, is
+// damaged or decodes to more than FILE_SLOT_MAX_READ bytes. For the tools.
+u8* ReadWholeFileThroughZlib(const char* path, size_t* size);

@@ -210,11 +210,18 @@ TEST_F(FileSlotTest, DamagedGzipFilesFailCleanly) {
       {"trailer claims 4 GB", gz.substr(0, gz.size() - 4) + std::string("\xff\xff\xff\xff", 4)},
       {"header only", gz.substr(0, 10)},
   };
+  size_t size = 0;
+  u8* whole = ReadWholeFileThroughZlib((path + ".gz").c_str(), &size);  // the tools' reader is the slots'
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(whole), size), data);
+  free(whole);
   for (const Case& c : cases) {
     install.WriteFile("bad.gm2", c.bytes);
     EXPECT_EQ(OpenFileSlot("bad.gm2", SLOT_WHOLE_FILE, 0, 0), -1) << c.what;
     for (const FileSlot& s : gFileSlots) EXPECT_EQ(s.allocated, 0) << c.what;
+    EXPECT_EQ(ReadWholeFileThroughZlib(path.c_str(), &size), nullptr) << c.what;
   }
+  EXPECT_EQ(ReadWholeFileThroughZlib(install.Join("none").c_str(), &size), nullptr);
   install.WriteFile("bad.gm2", gz.substr(0, 100));
   EXPECT_EXIT_PRINTING(OpenFileSlot("bad.gm2", SLOT_WHOLE_FILE, 0, 1), 1,
                        "^Fatal Error: Could not open file 'bad.gm2'\n$");
