@@ -19,6 +19,7 @@ const char* tarn_gethomedir();
 // preferences folder leaves it empty and creates nothing.
 void tarn_initpaths(const char* programPath);
 
+// The folder texts (see above): never null, empty while unknown.
 const char* tarn_prefsdir();
 const char* tarn_installdir();
 const char* tarn_cdromdir();
