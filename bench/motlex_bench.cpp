@@ -13,6 +13,7 @@
 // jpeglib.h needs stdio first.
 #include <jpeglib.h>
 
+#include "engine/file_slot.h"
 #include "motlex/motlex.h"
 #include "tools/movie_writer/movie_writer.h"
 
@@ -37,7 +38,8 @@ struct Frames {
     int fd = mkstemp(path);
     close(fd);
     moviePath = path;
-    WriteFileReplacing(moviePath, w.Bytes());
+    std::string bytes = w.Bytes();
+    WriteWholeFile(moviePath.c_str(), bytes.data(), bytes.size());
   }
   ~Frames() { unlink(moviePath.c_str()); }
 };

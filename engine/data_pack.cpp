@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_order.h"
 #include "engine/engine_core.h"
 #include "engine/file_slot.h"
 #include "engine/font.h"
@@ -54,11 +55,7 @@ std::vector<PackCursor> gCursorStack;
 std::vector<ResourceEntry> gResourceCache;
 char gLastHashedName[256];
 
-u32 Le32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
 
-void PutLe32(std::vector<u8>* out, u32 v) {
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<u8>(v >> (8 * i)));
-}
 
 bool ReadFullyAt(int fd, void* dest, u64 count, u64 offset) {
   u8* p = static_cast<u8*>(dest);
@@ -84,7 +81,7 @@ bool LoadPack(int fd, bool oldLayout) {
   u8 head[4] = {};
   u64 headSize = oldLayout ? 2 : 4;
   if (!ReadFullyAt(fd, head, headSize, 0)) return false;
-  u64 count = oldLayout ? static_cast<u64>(head[0] | (head[1] << 8)) : Le32(head);
+  u64 count = oldLayout ? static_cast<u64>(LoadLe16(head)) : LoadLe32(head);
   u64 indexEnd = headSize + 12 * count;
   if (indexEnd > pack.fileSize) return false;
   pack.dataBase = oldLayout ? 0 : indexEnd;
@@ -92,7 +89,7 @@ bool LoadPack(int fd, bool oldLayout) {
   if (count && !ReadFullyAt(fd, raw.data(), raw.size(), headSize)) return false;
   pack.index.resize(static_cast<size_t>(count));
   for (size_t i = 0; i < pack.index.size(); ++i) {
-    PackEntry e = {Le32(&raw[12 * i]), Le32(&raw[12 * i + 4]), Le32(&raw[12 * i + 8])};
+    PackEntry e = {LoadLe32(&raw[12 * i]), LoadLe32(&raw[12 * i + 4]), LoadLe32(&raw[12 * i + 8])};
     if (pack.dataBase + e.offset + e.size > pack.fileSize) return false;
     pack.index[i] = e;
   }
@@ -315,7 +312,7 @@ void SkipPackWord() {
 static u32 ReadBlock(void** out, u32 extra) {
   u8 head[8];
   if (ReadPack(head, 8) != 8) return 0;
-  u32 size = Le32(head + 4);
+  u32 size = LoadLe32(head + 4);
   if (size == 0) return 0;
   if (size > gCursor.end - gCursor.position || size > INT32_MAX) {
     ShortPackRead();
@@ -432,12 +429,12 @@ int WriteDataPackFile(const char* path, const DataPackItem* items, int count) {
   u64 indexEnd = 4 + 12 * static_cast<u64>(count);
   u64 offset = 0;
   std::vector<u8> out;
-  PutLe32(&out, static_cast<u32>(count));
+  AppendLe32(&out, static_cast<u32>(count));
   for (int i = 0; i < count; ++i) {
     if (indexEnd + offset + items[i].size > 0xffffffffull) return 0;
-    PutLe32(&out, items[i].hash);
-    PutLe32(&out, static_cast<u32>(offset));
-    PutLe32(&out, items[i].size);
+    AppendLe32(&out, items[i].hash);
+    AppendLe32(&out, static_cast<u32>(offset));
+    AppendLe32(&out, items[i].size);
     offset += items[i].size;
   }
   out.reserve(static_cast<size_t>(indexEnd + offset));

@@ -31,6 +31,7 @@ void EngineShutdown();
 void ResetDisplaySettings();
 // Copies depth and size into the display module and opens the display.
 int ApplyDisplaySettings();
+// Shuts the media library down (the last engine stop).
 void QuitSdl();
 
 // Ends the program. With a text: one line "<text 2938>: <text>" on stdout,

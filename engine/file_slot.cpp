@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "byte_order.h"
 #include "engine/engine_core.h"
 #include "engine/search_roots.h"
 #include "engine/tarn/tarn.h"
@@ -195,8 +196,7 @@ static SDL_RWops* OpenReadStream(int fd) {
   return rw;
 }
 
-// Creates every missing folder along path (not the last component).
-static bool CreateFoldersAlong(const char* path) {
+bool MakeFoldersAlong(const char* path, size_t privateLength) {
   char prefix[4096];
   size_t length = strlen(path);
   if (length >= sizeof prefix) return false;
@@ -206,7 +206,7 @@ static bool CreateFoldersAlong(const char* path) {
     prefix[i] = '\0';
     struct stat st;
     if (stat(prefix, &st) == 0 && S_ISDIR(st.st_mode)) continue;
-    if (mkdir(prefix, 0755) != 0) {
+    if (mkdir(prefix, i <= privateLength ? 0700 : 0755) != 0) {
       fputs("Warning: Unable to create directory!\n", stderr);
       perror(prefix);
       return false;
@@ -215,12 +215,19 @@ static bool CreateFoldersAlong(const char* path) {
   return true;
 }
 
+// The full path of a name under the preferences folder, with the folders along
+// it made (the preferences folder's own levels private); false when the name is
+// unsafe, the path does not fit or a folder cannot be made.
+static bool PrefsPathWithFolders(const char* name, char* path, int size) {
+  const char* root = GetSearchRoot(0);
+  return JoinRootPath(path, size, root, name) && MakeFoldersAlong(path, strlen(root));
+}
+
 SDL_RWops* OpenFileStream(const char* name, const char* mode) {
   if (!name || !mode) return nullptr;
   if (mode[0] == 'w') {
     char path[4096];
-    if (!JoinRootPath(path, sizeof path, GetSearchRoot(0), name)) return nullptr;
-    if (!CreateFoldersAlong(path)) return nullptr;
+    if (!PrefsPathWithFolders(name, path, sizeof path)) return nullptr;
     return OpenWriteStream(path, tarn_configbool("compress") ? mode : nullptr);
   }
   if (mode[0] != 'r') return nullptr;
@@ -243,8 +250,7 @@ int WriteWholeFile(const char* path, const void* data, size_t size) {
 
 int WritePrefsFile(const char* name, const void* data, size_t size, int mode) {
   char path[4096];
-  if (!JoinRootPath(path, sizeof path, GetSearchRoot(0), name)) return 0;
-  if (!CreateFoldersAlong(path)) return 0;
+  if (!PrefsPathWithFolders(name, path, sizeof path)) return 0;
   return WriteWholeFileWithMode(path, data, size, static_cast<mode_t>(mode));
 }
 
@@ -312,23 +318,25 @@ static bool IsKeptBuffer(const FileSlot& s, const char* name) {
          strcasecmp(s.name, name) == 0;
 }
 
-// Reads the whole file through zlib into the slot's buffer. The data size is
-// what actually decodes: the gzip trailer only sizes the first allocation.
-static bool ReadWholeFileIntoSlot(FileSlot* s, int fd) {
+// Reads a whole file through zlib (taking over the descriptor): a new block
+// and its size, or null when it is damaged, cannot be read or is larger than
+// FILE_SLOT_MAX_READ. The size is what actually decodes: the gzip trailer only
+// sizes the first allocation.
+static u8* ReadWholeThroughZlib(int fd, size_t* outSize) {
   u8 head[8];
   ssize_t got = pread(fd, head, sizeof head, 0);
   struct stat st;
   i64 hint = fstat(fd, &st) == 0 ? static_cast<i64>(st.st_size) : 0;
   if (got == 8 && head[0] == 0x1F && head[1] == 0x8B && hint >= 4) {
     u8 tail[4];
-    if (pread(fd, tail, 4, hint - 4) == 4) hint = tail[0] | (tail[1] << 8) | (tail[2] << 16) | (static_cast<i64>(tail[3]) << 24);
+    if (pread(fd, tail, 4, hint - 4) == 4) hint = LoadLe32(tail);
   }
   // The trailer is outside input: never trust it for more than a first guess.
   if (hint > 16 * 1024 * 1024) hint = 16 * 1024 * 1024;
   gzFile gz = gzdopen(fd, "rb");
   if (!gz) {
     close(fd);
-    return false;
+    return nullptr;
   }
   i64 capacity = hint > 0 ? hint : 4096;
   u8* data = static_cast<u8*>(malloc(static_cast<size_t>(capacity)));
@@ -360,12 +368,27 @@ static bool ReadWholeFileIntoSlot(FileSlot* s, int fd) {
   if (gzclose(gz) != Z_OK) ok = false;
   if (!ok || size > FILE_SLOT_MAX_READ) {
     free(data);
-    return false;
+    return nullptr;
   }
   if (size < capacity) {
     u8* exact = static_cast<u8*>(realloc(data, static_cast<size_t>(size ? size : 1)));
     if (exact) data = exact;
   }
+  *outSize = static_cast<size_t>(size);
+  return data;
+}
+
+u8* ReadWholeFileThroughZlib(const char* path, size_t* size) {
+  *size = 0;
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  return fd < 0 ? nullptr : ReadWholeThroughZlib(fd, size);
+}
+
+// Reads the whole file through zlib into the slot's buffer.
+static bool ReadWholeFileIntoSlot(FileSlot* s, int fd) {
+  size_t size = 0;
+  u8* data = ReadWholeThroughZlib(fd, &size);
+  if (!data) return false;
   s->buffer = data;
   s->capacity = static_cast<i32>(size);
   s->size = static_cast<i32>(size);

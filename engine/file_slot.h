@@ -85,7 +85,8 @@ int GetFileSlotBuffer(int slot, u8** buffer, int* size);
 
 // A stream on a relative file. Mode "r..." reads through zlib from the first
 // of the three folders that has the file; mode "w..." creates the file under
-// the preferences folder (missing folders made with mode 0755), gzip when
+// the preferences folder (missing folders made as MakeFoldersAlong does, the
+// preferences folder's own levels private), gzip when
 // "compress" is true. Null on failure. SDL_RWclose returns -1 when a write or
 // the close failed; the file then keeps its previous contents.
 SDL_RWops* OpenFileStream(const char* name, const char* mode);
@@ -94,10 +95,18 @@ SDL_RWops* OpenFileStream(const char* name, const char* mode);
 // 1 on success, 0 with any previous file intact. For the tools.
 int WriteWholeFile(const char* path, const void* data, size_t size);
 // Writes a whole plain file under the preferences folder (missing folders
-// made with mode 0755, a warning on stderr when that fails) through a
+// made as for OpenFileStream, a warning on stderr when that fails) through a
 // temporary name, with the permission bits given; 1 on success, 0 with any
-// previous file intact. For small files of the player's, such as the preferences.
+// previous file intact. For files of the player's: the preferences, screenshots.
 int WritePrefsFile(const char* name, const void* data, size_t size, int mode);
+// Makes every missing folder along path (not its last component): those whose
+// path is at most privateLength characters long with mode 0700, the others
+// 0755. False, with a warning on stderr, when one cannot be made.
+bool MakeFoldersAlong(const char* path, size_t privateLength);
 // Reads a whole plain file at a full path into a new block (the caller frees
 // it); null when it cannot be read or is larger than maxSize.
 u8* ReadWholeFile(const char* path, size_t maxSize, size_t* size);
+// Reads a whole plain or gzip file at a full path as a kind 5 slot reads it,
+// into a new block (the caller frees it); null when it cannot be read, is
+// damaged or decodes to more than FILE_SLOT_MAX_READ bytes. For the tools.
+u8* ReadWholeFileThroughZlib(const char* path, size_t* size);

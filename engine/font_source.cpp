@@ -119,6 +119,7 @@ bool ParseDesign(const std::string& text, const std::string& label, Design* desi
     if (!close()) return false;
     if (line.empty() || (line[0] == '#' && !IsPixelRow(line))) continue;
     std::vector<std::string> w = Words(line);
+    if (w.empty()) continue;  // a line of blanks and tabs is a blank line
     if (IsPixelRow(line)) return fail("pixels outside a picture");
     if (w[0] == "caps") {
       if (w.size() != 2 || !Number(w[1], 1, kMaxCaps, &design->caps)) return fail("caps needs a row count");

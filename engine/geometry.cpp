@@ -5,10 +5,12 @@
 #include "engine/surface.h"
 
 i32 GetDistance(i32 x1, i32 y1, i32 x2, i32 y2) {
-  // Squares in 32 bits as the game always computed them; wrap rather than overflow.
+  // Squares in 32 bits as the game always computed them; wrap rather than
+  // overflow, and read a sum past 2^31 as unsigned rather than taking the root
+  // of a negative number.
   u32 dx = static_cast<u32>(x2) - static_cast<u32>(x1);
   u32 dy = static_cast<u32>(y2) - static_cast<u32>(y1);
-  i32 sum = static_cast<i32>(dx * dx + dy * dy);
+  u32 sum = dx * dx + dy * dy;
   return static_cast<i32>(std::sqrt(static_cast<double>(sum)));
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "byte_order.h"
 #include "engine/data_pack.h"
 #include "engine/palette_set.h"
 #include "engine/surface.h"
@@ -13,40 +14,6 @@ namespace {
 
 // Frames wider or taller than this are not pictures of this game.
 constexpr i32 kMaxFrameSide = 65535;
-
-// A bounded little-endian reader over the item's bytes.
-struct ItemReader {
-  const u8* p;
-  size_t left;
-
-  bool Take(size_t n, const u8** out) {
-    if (n > left) return false;
-    *out = p;
-    p += n;
-    left -= n;
-    return true;
-  }
-  bool U16(u16* v) {
-    const u8* b;
-    if (!Take(2, &b)) return false;
-    *v = static_cast<u16>(b[0] | (b[1] << 8));
-    return true;
-  }
-  bool U32(u32* v) {
-    const u8* b;
-    if (!Take(4, &b)) return false;
-    *v = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<u32>(b[3]) << 24);
-    return true;
-  }
-  bool I32(i32* v) {
-    u32 u;
-    if (!U32(&u)) return false;
-    *v = static_cast<i32>(u);
-    return true;
-  }
-};
-
-i32 I32At(const u8* p) { return static_cast<i32>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24)); }
 
 // Where in the bank a fault lies, for the message.
 struct Fault {
@@ -72,18 +39,18 @@ struct Fault {
   }
 };
 
-bool ParseFrame(ItemReader* in, Surface* frame, Fault& fault) {
+bool ParseFrame(ByteReader* in, Surface* frame, Fault& fault) {
   const u8* head;
   u32 byteCount = 0;
   if (!in->Take(SURFACE_FILE_SIZE, &head) || !in->U32(&byteCount)) return fault("frame header cut short");
   *frame = Surface{};
   frame->flags = head[SURFACE_AT_FLAGS];
-  frame->zoom = I32At(head + SURFACE_AT_ZOOM);
-  frame->kind = I32At(head + SURFACE_AT_KIND);
-  frame->xOffset = I32At(head + SURFACE_AT_X_OFFSET);
-  frame->yOffset = I32At(head + SURFACE_AT_Y_OFFSET);
-  frame->width = I32At(head + SURFACE_AT_WIDTH);
-  frame->height = I32At(head + SURFACE_AT_HEIGHT);
+  frame->zoom = LoadLeI32(head + SURFACE_AT_ZOOM);
+  frame->kind = LoadLeI32(head + SURFACE_AT_KIND);
+  frame->xOffset = LoadLeI32(head + SURFACE_AT_X_OFFSET);
+  frame->yOffset = LoadLeI32(head + SURFACE_AT_Y_OFFSET);
+  frame->width = LoadLeI32(head + SURFACE_AT_WIDTH);
+  frame->height = LoadLeI32(head + SURFACE_AT_HEIGHT);
   if (frame->width < 0 || frame->height < 0 || frame->width > kMaxFrameSide || frame->height > kMaxFrameSide) {
     return fault("size %d x %d out of range", frame->width, frame->height);
   }
@@ -101,7 +68,7 @@ bool ParseFrame(ItemReader* in, Surface* frame, Fault& fault) {
   return true;
 }
 
-bool ParseSequence(ItemReader* in, ImageBank* bank, std::vector<size_t>* firstFrame, Fault& fault) {
+bool ParseSequence(ByteReader* in, ImageBank* bank, std::vector<size_t>* firstFrame, Fault& fault) {
   ImageSequence seq = {};
   i32 ticks = 0;
   u16 frames = 0;
@@ -129,20 +96,20 @@ bool ParseSequence(ItemReader* in, ImageBank* bank, std::vector<size_t>* firstFr
   return true;
 }
 
-bool ParseEntry(ItemReader* in, ImageBank* bank, std::vector<size_t>* firstSequence,
+bool ParseEntry(ByteReader* in, ImageBank* bank, std::vector<size_t>* firstSequence,
                 std::vector<size_t>* firstFrame, Fault& fault) {
   const u8* rec;
   if (!in->Take(IMAGE_ENTRY_FILE_SIZE, &rec)) return fault("image record cut short");
   ImageEntry entry = {};
-  entry.flags = I32At(rec + offsetof(ImageEntryRecord, flags));
-  entry.paletteNumber = I32At(rec + offsetof(ImageEntryRecord, paletteNumber));
-  entry.sequenceCount = I32At(rec + offsetof(ImageEntryRecord, sequenceCount));
+  entry.flags = LoadLeI32(rec + offsetof(ImageEntryRecord, flags));
+  entry.paletteNumber = LoadLeI32(rec + offsetof(ImageEntryRecord, paletteNumber));
+  entry.sequenceCount = LoadLeI32(rec + offsetof(ImageEntryRecord, sequenceCount));
   i32 count = entry.sequenceCount;
   // Every sequence takes at least its tick and frame counts.
   if (count < 0 || static_cast<u64>(count) > in->left / 6) return fault("sequence count %d out of range", count);
   for (int z = 0; z < IMAGE_ZOOM_LEVELS; ++z) {
     for (int l = 0; l < IMAGE_LAYERS; ++l) {
-      i32 index = I32At(rec + offsetof(ImageEntryRecord, sequenceIndex) + 4 * (2 * z + l));
+      i32 index = LoadLeI32(rec + offsetof(ImageEntryRecord, sequenceIndex) + 4 * (2 * z + l));
       bool inRange = index >= 0 && index < count;
       if (!inRange && (entry.flags & (1 << l))) {
         return fault("zoom %d layer %d uses sequence %d of %d", z, l, index, count);
@@ -162,7 +129,7 @@ bool ParseEntry(ItemReader* in, ImageBank* bank, std::vector<size_t>* firstSeque
 
 // Parses bank->bytes into the bank's stores and links the pointers.
 bool ParseBankBytes(ImageBank* bank, Fault& fault) {
-  ItemReader in = {bank->bytes.data(), bank->bytes.size()};
+  ByteReader in = {bank->bytes.data(), bank->bytes.size()};
   u16 count = 0, unused = 0;
   if (!in.U16(&count) || !in.U16(&unused)) return fault("no bank header");
   if (count > in.left / IMAGE_ENTRY_FILE_SIZE) return fault("%d images cannot fit in the bank", count);

@@ -3,21 +3,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "byte_order.h"
 #include "engine/image_draw.h"
 #include "engine/palette_set.h"
 
 namespace {
 
-void PutU16(std::vector<u8>* out, u16 v) {
-  out->push_back(static_cast<u8>(v));
-  out->push_back(static_cast<u8>(v >> 8));
-}
-
-void PutU32(std::vector<u8>* out, u32 v) {
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<u8>(v >> (8 * i)));
-}
-
-void PutI32(std::vector<u8>* out, i32 v) { PutU32(out, static_cast<u32>(v)); }
+void PutI32(std::vector<u8>* out, i32 v) { AppendLe32(out, static_cast<u32>(v)); }
 
 // Longest run each code can say.
 constexpr int kMaxSkip = 0x3F, kMaxLiteral = 0x7F, kMaxCounted = 0xFF, kMaxShadeInCode = 7, kMaxAlphaInCode = 0x1F;
@@ -165,20 +157,20 @@ bool EncodeImageBank(const std::vector<ImageEntrySource>& entries, std::vector<u
     return false;
   }
   std::vector<u8> bytes;
-  PutU16(&bytes, static_cast<u16>(entries.size()));
-  PutU16(&bytes, 0);
+  AppendLe16(&bytes, static_cast<u16>(entries.size()));
+  AppendLe16(&bytes, 0);
   for (const ImageEntrySource& e : entries) {
     PutI32(&bytes, e.flags);
     PutI32(&bytes, e.paletteNumber);
-    PutU32(&bytes, 0);  // palette set slot
+    AppendLe32(&bytes, 0);  // palette set slot
     for (int z = 0; z < IMAGE_ZOOM_LEVELS; ++z) {
       for (int l = 0; l < IMAGE_LAYERS; ++l) PutI32(&bytes, e.sequenceIndex[z][l]);
     }
-    PutU32(&bytes, 0);  // sequences slot
+    AppendLe32(&bytes, 0);  // sequences slot
     PutI32(&bytes, static_cast<i32>(e.sequences.size()));
     for (const ImageSequenceSource& s : e.sequences) {
       PutI32(&bytes, static_cast<i32>(s.ticks.size()));
-      PutU16(&bytes, static_cast<u16>(s.frames.size()));
+      AppendLe16(&bytes, static_cast<u16>(s.frames.size()));
       if (s.ticks.size() > 1) bytes.insert(bytes.end(), s.ticks.begin(), s.ticks.end());
       for (const ImageFrameSource& f : s.frames) {
         bytes.push_back(f.flags);
@@ -188,8 +180,8 @@ bool EncodeImageBank(const std::vector<ImageEntrySource>& entries, std::vector<u
         PutI32(&bytes, f.yOffset);
         PutI32(&bytes, f.width);
         PutI32(&bytes, f.height);
-        PutU32(&bytes, 0);  // pixel slot
-        PutU32(&bytes, static_cast<u32>(f.data.size()));
+        AppendLe32(&bytes, 0);  // pixel slot
+        AppendLe32(&bytes, static_cast<u32>(f.data.size()));
         bytes.insert(bytes.end(), f.data.begin(), f.data.end());
       }
     }
@@ -212,10 +204,10 @@ bool EncodeImageBank(const std::vector<ImageEntrySource>& entries, std::vector<u
 
 std::vector<u8> EncodePaletteSet(const std::vector<std::array<u16, 256>>& tables, const i8 slotMap[35]) {
   std::vector<u8> bytes;
-  PutU32(&bytes, static_cast<u32>(tables.size()));
+  AppendLe32(&bytes, static_cast<u32>(tables.size()));
   for (int s = 0; s < PALETTE_SET_SLOTS; ++s) bytes.push_back(static_cast<u8>(slotMap[s]));
   for (const std::array<u16, 256>& t : tables) {
-    for (u16 c : t) PutU16(&bytes, c);
+    for (u16 c : t) AppendLe16(&bytes, c);
   }
   return bytes;
 }

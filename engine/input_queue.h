@@ -32,6 +32,7 @@ void PostEvent(const InputEvent* event);
 InputEvent GetEvent();
 // The first event without removing it (MSG_NONE when empty).
 InputEvent PeekEvent();
+// Empties the queue.
 void ClearEvents();
 // Removes every queued event of the type.
 void DiscardEvents(i32 type);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "byte_order.h"
 #include "engine/lzhuf_tree.h"
 
 namespace {
@@ -210,10 +211,6 @@ struct Encoder {
   }
 };
 
-void PutLength(u8* dest, u32 length) {
-  for (int i = 0; i < 4; ++i) dest[i] = static_cast<u8>(length >> (8 * i));
-}
-
 }  // namespace
 
 void LzhufTree::Start() {
@@ -314,7 +311,7 @@ i64 LzhufCompressBound(i64 length) {
 
 i32 LzhufCompress(u8* dest, i32 capacity, const u8* source, i32 length) {
   if (capacity < 4 || length < 0) return -1;
-  PutLength(dest, static_cast<u32>(length));
+  StoreLe32(dest, static_cast<u32>(length));
   if (length == 0) return 4;
 
   std::unique_ptr<Encoder> e(new Encoder());
@@ -365,7 +362,7 @@ i32 LzhufCompress(u8* dest, i32 capacity, const u8* source, i32 length) {
 
 i32 LzhufExpandedSize(const u8* source, i32 sourceLength) {
   if (!source || sourceLength < 4) return -1;
-  u32 length = source[0] | (source[1] << 8) | (source[2] << 16) | (static_cast<u32>(source[3]) << 24);
+  u32 length = LoadLe32(source);
   return length > 0x7fffffffu ? -1 : static_cast<i32>(length);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "byte_order.h"
 #include "engine/data_pack.h"
 #include "engine/palette.h"
 #include "engine/video.h"
@@ -12,7 +13,6 @@ namespace {
 
 enum { TABLE_FILE_BYTES = PALETTE_TABLE_COLOURS * 2 };
 
-u32 Le32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void PaletteSet::Load(u32 itemKey) {
   }
   u8 head[PALETTE_SET_HEADER_BYTES];
   ReadPack(head, PALETTE_SET_HEADER_BYTES);
-  u32 count = Le32(head);
+  u32 count = LoadLe32(head);
   if (count > (size - PALETTE_SET_HEADER_BYTES) / TABLE_FILE_BYTES) {
     PopPackPosition();
     FatalBadPackItem(itemKey, "fewer bytes than its table count needs");

@@ -7,8 +7,9 @@
 #pragma once
 
 // Writes the rectangle (x, y, width, height) of a buffer whose rows are
-// `width` pixels apart to the preferences folder under fileName, creating its
-// folders. The file appears only when it was written whole. 0 when written;
-// 1 on any failure (no folder, an unusable name or size, a failed write or close).
+// `width` pixels apart to the preferences folder under fileName, through
+// WritePrefsFile (folders made, mode 0600, a temporary name renamed once the
+// file is whole). 0 when written; 1 on any failure (no folder, an unusable
+// name or size, a failed write or close).
 int WritePcxScreenshot(const char* fileName, const void* pixels, int trueColour, int x, int y, int width,
                        int height);

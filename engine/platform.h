@@ -20,8 +20,10 @@ struct PlatformOps {
 
 // Replaces the platform; null restores the media library's own.
 void SetPlatform(const PlatformOps* ops);
+// The platform in use (never null).
 const PlatformOps* GetPlatform();
 
+// Each forwards to the platform in use, with its answer (see PlatformOps).
 u32 PlatformTicks();
 void PlatformDelay(u32 ms);
 int PlatformPollEvent(SDL_Event* ev);

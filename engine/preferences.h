@@ -142,8 +142,9 @@ void ApplyDetailPreset(i32 preset);
 // A CD volume of -1 becomes the mixer's; the map tool state is cleared.
 void LoadPreferences();
 // Writes the file to the preferences folder (mode 0600, missing folders made
-// with mode 0755) when all four records exist and are valid; a folder that
-// cannot be made gives a warning on stderr and nothing is written.
+// by WritePrefsFile: the preferences folder's own levels 0700) when all four
+// records exist and are valid; a folder that cannot be made gives a warning
+// on stderr and nothing is written.
 void SavePreferences();
 // Frees the record and clears gPreferences.
 void FreePreferences();

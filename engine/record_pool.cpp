@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "byte_order.h"
 #include "engine/file_slot.h"
 #include "net/session.h"
 
@@ -56,18 +57,6 @@ bool AllocateArrays(PoolArrays* a, u32 capacity, i32 recordSize, bool ordered) {
   return true;
 }
 
-void PutU16(u8* p, u16 v) {
-  p[0] = static_cast<u8>(v);
-  p[1] = static_cast<u8>(v >> 8);
-}
-void PutU32(u8* p, u32 v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
-}
-u16 GetU16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
-u32 GetU32(const u8* p) {
-  return static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8) | (static_cast<u32>(p[2]) << 16) |
-         (static_cast<u32>(p[3]) << 24);
-}
 
 bool WriteAll(const PoolStream& s, const void* source, i32 length) {
   return s.write(s.context, source, length) == length;
@@ -77,7 +66,7 @@ bool ReadAll(const PoolStream& s, void* dest, i32 length) { return s.read(s.cont
 bool WriteLinks(const PoolStream& s, const u16* links, u32 capacity) {
   if (capacity == 0) return true;
   std::vector<u8> bytes(static_cast<size_t>(capacity) * 2);
-  for (u32 i = 0; i < capacity; ++i) PutU16(&bytes[2 * i], links[i]);
+  for (u32 i = 0; i < capacity; ++i) StoreLe16(&bytes[2 * i], links[i]);
   return WriteAll(s, bytes.data(), static_cast<i32>(bytes.size()));
 }
 bool ReadLinks(const PoolStream& s, std::vector<u16>* links, u32 capacity) {
@@ -85,7 +74,7 @@ bool ReadLinks(const PoolStream& s, std::vector<u16>* links, u32 capacity) {
   if (capacity == 0) return true;
   std::vector<u8> bytes(static_cast<size_t>(capacity) * 2);
   if (!ReadAll(s, bytes.data(), static_cast<i32>(bytes.size()))) return false;
-  for (u32 i = 0; i < capacity; ++i) (*links)[i] = GetU16(&bytes[2 * i]);
+  for (u32 i = 0; i < capacity; ++i) (*links)[i] = LoadLe16(&bytes[2 * i]);
   return true;
 }
 
@@ -329,16 +318,16 @@ int RecordPool::SaveTo(const PoolStream& stream, int sizeOnDisk) const {
   i32 size = sizeOnDisk ? sizeOnDisk : recordSize_;
   if (size < recordSize_) return 0;
   u8 head[BLOCK_HEADER_BYTES];
-  PutU32(head + 0, capacity_);
-  PutU32(head + 4, static_cast<u32>(size));
-  PutU32(head + 8, ordered_);
-  PutU32(head + 12, initialSlots_);
-  PutU32(head + 16, static_cast<u32>(lastIdTaken_));
-  PutU32(head + 20, growthStep_);
-  PutU32(head + 24, static_cast<u32>(count_));
-  PutU32(head + 28, typeId_);
-  PutU16(head + 32, first_);
-  PutU16(head + 34, last_);
+  StoreLe32(head + 0, capacity_);
+  StoreLe32(head + 4, static_cast<u32>(size));
+  StoreLe32(head + 8, ordered_);
+  StoreLe32(head + 12, initialSlots_);
+  StoreLe32(head + 16, static_cast<u32>(lastIdTaken_));
+  StoreLe32(head + 20, growthStep_);
+  StoreLe32(head + 24, static_cast<u32>(count_));
+  StoreLe32(head + 28, typeId_);
+  StoreLe16(head + 32, first_);
+  StoreLe16(head + 34, last_);
   if (!WriteAll(stream, head, sizeof head)) return 0;
 
   const u8 emptyBitmap = 0xFF;  // a cleared pool has no bitmap
@@ -361,12 +350,12 @@ int RecordPool::SaveTo(const PoolStream& stream, int sizeOnDisk) const {
 int RecordPool::LoadFrom(const PoolStream& stream, int olderSize) {
   u8 head[BLOCK_HEADER_BYTES];
   if (!ReadAll(stream, head, sizeof head)) return 0;
-  u32 capacity = GetU32(head + 0);
-  u32 size = GetU32(head + 4);
-  u32 ordered = GetU32(head + 8);
-  u32 lastIdTaken = GetU32(head + 16);
-  u32 count = GetU32(head + 24);
-  u16 first = GetU16(head + 32), last = GetU16(head + 34);
+  u32 capacity = LoadLe32(head + 0);
+  u32 size = LoadLe32(head + 4);
+  u32 ordered = LoadLe32(head + 8);
+  u32 lastIdTaken = LoadLe32(head + 16);
+  u32 count = LoadLe32(head + 24);
+  u16 first = LoadLe16(head + 32), last = LoadLe16(head + 34);
 
   if (capacity > POOL_MAX_CAPACITY) return 0;
   if ((ordered != 0) != (ordered_ != 0)) return 0;
@@ -420,11 +409,11 @@ int RecordPool::LoadFrom(const PoolStream& stream, int olderSize) {
   prev_ = a.prev;
   bitmap_ = a.bitmap;
   capacity_ = capacity;
-  initialSlots_ = GetU32(head + 12);
+  initialSlots_ = LoadLe32(head + 12);
   lastIdTaken_ = static_cast<i32>(lastIdTaken);
-  growthStep_ = GetU32(head + 20);
+  growthStep_ = LoadLe32(head + 20);
   count_ = static_cast<i32>(count);
-  typeId_ = GetU32(head + 28);
+  typeId_ = LoadLe32(head + 28);
   first_ = first;
   last_ = last;
   return 1;

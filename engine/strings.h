@@ -14,13 +14,16 @@ int LessNoCase(const char* a, const char* b);
 const char* FindText(const char* haystack, const char* needle, int caseSensitive);
 char* FindText(char* haystack, const char* needle, int caseSensitive);
 // Replaces the first (or, with `all`, every) case-insensitive occurrence of
-// text by replacement in buffer; the result is cut to size - 1 characters.
+// text by replacement in buffer, which holds at most size - 1 characters;
+// the result is cut to size - 1 characters.
 void ReplaceText(char* buffer, int size, const char* text, const char* replacement, int all);
 // Frees the variable's string and stores a heap copy of text (null stays null).
 void AssignString(char** variable, const char* text);
 // Frees the block held by the variable and clears it.
 void FreeAndNull(void** variable);
+// The same as FreeAndNull.
 void ReleaseBuffer(void** variable);
 // Upper case of 'a'..'z' and of the bytes 240..255; others unchanged.
 char ToUpper(char c);
+// ToUpper in place.
 void UpperCaseChar(char* c);

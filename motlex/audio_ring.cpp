@@ -50,7 +50,7 @@ bool QueueApcm(FILE* file, uint32_t length, AudioSlot* slot) {
   if (!ReadBytes(file, code, used)) return false;
   SkipBytes(file, codes - used);
   if (used == 0) return false;
-  ImaState state = {(int16_t)(head[0] << 8 | head[1]), head[2]};
+  ImaState state = {(int16_t)BigU16(head), head[2]};
   if (state.index > 88) state.index = 88;
   int16_t samples[2 * APCM_MAX_CODE_BYTES];
   DecodeImaAdpcm(code, samples, (int)(2 * used), &state);

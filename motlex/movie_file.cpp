@@ -44,11 +44,6 @@ bool ReadHeaderPayload(FILE* file, uint32_t length, void* out, uint32_t want) {
   return true;
 }
 
-uint16_t BigU16(const unsigned char* p) { return (uint16_t)(p[0] << 8 | p[1]); }
-uint32_t BigU32(const unsigned char* p) {
-  return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-}
-
 void SoundHeader(MovieRecord* movie, uint32_t length) {
   unsigned char p[8];
   if (!ReadHeaderPayload(movie->file, length, p, sizeof p)) return;

@@ -16,6 +16,12 @@ const MotlexPlatform& MotlexHost();
 void SetMovieError(MovieRecord* movie, int status, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
+// Big-endian values at p.
+inline uint16_t BigU16(const unsigned char* p) { return (uint16_t)(p[0] << 8 | p[1]); }
+inline uint32_t BigU32(const unsigned char* p) {
+  return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+}
+
 // Reads exactly n bytes; false when the file ends first.
 bool ReadBytes(FILE* file, void* out, size_t n);
 // A big-endian u32; false when the file ends first.

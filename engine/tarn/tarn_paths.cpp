@@ -26,6 +26,9 @@ char gCdromDir[FOLDER_SIZE];
 
 void SetText(char* dest, const char* text) { snprintf(dest, FOLDER_SIZE, "%s", text ? text : ""); }
 
+// A folder text too long for its buffer would name another folder when cut.
+bool FitsFolder(const char* text) { return strlen(text) < FOLDER_SIZE; }
+
 char* JoinInto(char* buffer, int size, const char* folder, const char* name) {
   if (buffer && size > 0) snprintf(buffer, static_cast<size_t>(size), "%s/%s", folder, name);
   return buffer;
@@ -70,11 +73,11 @@ void EnsurePrefsFolder(const char* folder, const char* label) {
 
 const char* tarn_gethomedir() {
   const char* home = getenv("HOME");
-  if (home && *home) {
+  if (home && *home && FitsFolder(home)) {
     SetText(gHomeDir, home);
   } else {
     struct passwd* pw = getpwuid(getuid());
-    SetText(gHomeDir, pw && pw->pw_dir && *pw->pw_dir ? pw->pw_dir : ".");
+    SetText(gHomeDir, pw && pw->pw_dir && *pw->pw_dir && FitsFolder(pw->pw_dir) ? pw->pw_dir : ".");
   }
   return gHomeDir;
 }
@@ -95,12 +98,15 @@ void tarn_initpaths(const char* programPath) {
   for (const char* p = tarn_getshortname(); *p; ++p) variable += static_cast<char>(toupper(static_cast<unsigned char>(*p)));
   variable += "_DATA";
   const char* data = getenv(variable.c_str());
-  if (data && *data) SetText(gInstallDir, data);
+  if (data && *data) SetText(gInstallDir, FitsFolder(data) ? data : "");
 
-  char tarnDir[FOLDER_SIZE];
-  snprintf(tarnDir, sizeof tarnDir, "%s/.tarn/", home);
-  EnsurePrefsFolder(tarnDir, "Tarn");
-  snprintf(gPrefsDir, sizeof gPrefsDir, "%s%s", tarnDir, tarn_getshortname());
+  // Folders whose names do not fit stay unknown: nothing is created or written then.
+  gPrefsDir[0] = '\0';
+  std::string tarnDir = std::string(home) + "/.tarn/";
+  std::string prefsDir = tarnDir + tarn_getshortname();
+  if (!FitsFolder(prefsDir.c_str())) return;
+  EnsurePrefsFolder(tarnDir.c_str(), "Tarn");
+  SetText(gPrefsDir, prefsDir.c_str());
   EnsurePrefsFolder(gPrefsDir, tarn_getshortname());
 }
 

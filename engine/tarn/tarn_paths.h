@@ -9,12 +9,17 @@
 // while unknown, without a trailing '/', and stay at the same address.
 #pragma once
 
-// $HOME when set, else the password entry's home of the real user, else ".".
+// $HOME when set, else the password entry's home of the real user, else ".";
+// a folder name longer than 4095 characters counts as not set.
 const char* tarn_gethomedir();
 // Finds the install folder from the program path (searching $PATH for a bare
-// name) and creates ~/.tarn and ~/.tarn/<short name>, saying so on stdout.
+// name) and creates ~/.tarn and ~/.tarn/<short name>, saying so on stdout. A
+// folder whose name would be longer than 4095 characters stays unknown (never
+// cut): a too long $FVN_DATA leaves the install folder empty, a too long
+// preferences folder leaves it empty and creates nothing.
 void tarn_initpaths(const char* programPath);
 
+// The folder texts (see above): never null, empty while unknown.
 const char* tarn_prefsdir();
 const char* tarn_installdir();
 const char* tarn_cdromdir();

@@ -210,11 +210,18 @@ TEST_F(FileSlotTest, DamagedGzipFilesFailCleanly) {
       {"trailer claims 4 GB", gz.substr(0, gz.size() - 4) + std::string("\xff\xff\xff\xff", 4)},
       {"header only", gz.substr(0, 10)},
   };
+  size_t size = 0;
+  u8* whole = ReadWholeFileThroughZlib((path + ".gz").c_str(), &size);  // the tools' reader is the slots'
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(whole), size), data);
+  free(whole);
   for (const Case& c : cases) {
     install.WriteFile("bad.gm2", c.bytes);
     EXPECT_EQ(OpenFileSlot("bad.gm2", SLOT_WHOLE_FILE, 0, 0), -1) << c.what;
     for (const FileSlot& s : gFileSlots) EXPECT_EQ(s.allocated, 0) << c.what;
+    EXPECT_EQ(ReadWholeFileThroughZlib(path.c_str(), &size), nullptr) << c.what;
   }
+  EXPECT_EQ(ReadWholeFileThroughZlib(install.Join("none").c_str(), &size), nullptr);
   install.WriteFile("bad.gm2", gz.substr(0, 100));
   EXPECT_EXIT_PRINTING(OpenFileSlot("bad.gm2", SLOT_WHOLE_FILE, 0, 1), 1,
                        "^Fatal Error: Could not open file 'bad.gm2'\n$");
@@ -332,6 +339,36 @@ TEST_F(FileSlotTest, FolderThatCannotBeMadeFailsTheWrite) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("Warning: Unable to create directory!\n"), std::string::npos);
   EXPECT_NE(err.find(prefs.Join("games") + ": "), std::string::npos);
+}
+
+// The preferences folder is private (0700) at both levels, folders below it
+// 0755, whichever write has to make them again.
+TEST_F(FileSlotTest, MissingPreferencesFoldersAreMadePrivate) {
+  mode_t mask = umask(022);
+  std::string base = prefs.Join("home");
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    fs::remove_all(base);
+    iofakes::prefsDir = base + "/.tarn/fvn";
+    if (way == 0) {
+      ASSERT_EQ(WritePrefsFile("saves/a.cfg", "x", 1, 0600), 1);
+    } else if (way == 1) {
+      ASSERT_EQ(WriteThroughSlot("saves/a.cfg", "x"), 0);
+    } else {
+      SDL_RWops* rw = OpenFileStream("saves/a.cfg", "wb");
+      ASSERT_NE(rw, nullptr);
+      ASSERT_EQ(SDL_RWclose(rw), 0);
+    }
+    struct stat st;
+    for (const char* folder : {"/.tarn", "/.tarn/fvn"}) {
+      ASSERT_EQ(stat((base + folder).c_str(), &st), 0) << folder;
+      EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+    ASSERT_EQ(stat((base + "/.tarn/fvn/saves").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+  }
+  iofakes::prefsDir = prefs.path();
+  umask(mask);
 }
 
 TEST_F(FileSlotTest, AFullTableFailsLikeAMissingFile) {

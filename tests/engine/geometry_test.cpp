@@ -10,6 +10,8 @@ TEST(Geometry, Distances) {
   EXPECT_EQ(GetDistance(0, 0, 1, 1), 1);
   EXPECT_EQ(GetDistance(10, 10, 10, 10), 0);
   EXPECT_EQ(GetDistance(-3, -4, 0, 0), 5);
+  // Far-apart points: the squares pass 2^31 and are read unsigned, never as a negative root.
+  EXPECT_EQ(GetDistance(0, 0, 40000, 30000), 50000);
   EXPECT_FLOAT_EQ(GetDistanceF(0, 0, 1, 1), 1.41421354f);
   EXPECT_FLOAT_EQ(GetDistanceF(1.5f, 0, 1.5f, -2), 2.0f);
 }

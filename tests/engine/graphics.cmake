@@ -7,6 +7,7 @@ set(FVN_GRAPHICS_SOURCES
   ${CMAKE_SOURCE_DIR}/engine/draw_primitives.cpp
   ${CMAKE_SOURCE_DIR}/engine/dissolve.cpp
   ${CMAKE_SOURCE_DIR}/engine/pcx.cpp
+  ${CMAKE_SOURCE_DIR}/engine/file_slot.cpp
   ${CMAKE_SOURCE_DIR}/engine/platform.cpp
   ${CMAKE_SOURCE_DIR}/engine/search_roots.cpp
   ${dir}/graphics_fakes.cpp)
@@ -17,12 +18,13 @@ fvn_add_test(engine_graphics NO_GAME_LIBRARY
     ${dir}/video_isotest.cpp
     ${dir}/palette_isotest.cpp
     ${dir}/draw_isotest.cpp
-    ${dir}/pcx_isotest.cpp)
+    ${dir}/pcx_isotest.cpp
+  LIBS ZLIB::ZLIB)
 
 # The real video module on an X server (Xvfb at 16 and 24 bits).
 add_executable(engine_video_probe ${FVN_GRAPHICS_SOURCES} ${dir}/video_probe.cpp)
 target_include_directories(engine_video_probe PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include ${dir})
-target_link_libraries(engine_video_probe PRIVATE fvn_flags PkgConfig::SDL)
+target_link_libraries(engine_video_probe PRIVATE fvn_flags PkgConfig::SDL ZLIB::ZLIB)
 add_test(NAME engine_video_xvfb COMMAND bash ${dir}/video_xvfb.sh)
 set_tests_properties(engine_video_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT
   "VIDEO_PROBE=$<TARGET_FILE:engine_video_probe>;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")

@@ -219,6 +219,7 @@ void FatalExit(const char* text) {
   gInFatalExit = 1;
   throw gfx::FatalExitCalled(text ? text : "");
 }
+void FatalCannotOpen(const char* path) { FatalExit((std::string("Could not open file '") + path + "'").c_str()); }
 int WaitUntil(int tick) {
   gfx::waitTargets.push_back(tick);
   return tick;

@@ -76,8 +76,11 @@ TEST_F(PreferencesTest, FirstStartWritesDefaultsForThisMachine) {
   struct stat st;
   ASSERT_EQ(stat(PrefsFile().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  ASSERT_EQ(stat(prefsDir.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  // The missing preferences folder is made private at both levels, as at start.
+  for (const std::string& folder : {prefsDir, prefs.Join("home/.tarn")}) {
+    ASSERT_EQ(stat(folder.c_str(), &st), 0) << folder;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
 
   EXPECT_EQ(WordAt(file, 0), 9071);
   // Preset 4, no slow machine, rich graphics.

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "engine/tarn/tarn.h"
@@ -99,6 +100,25 @@ TEST_F(PathsFixture, HomeFolder) {
   });
   struct passwd* pw = getpwuid(getuid());
   EXPECT_EQ(r.err, pw ? pw->pw_dir : ".");
+}
+
+// A folder name longer than the 4095 characters of a folder text is never cut
+// (a cut name is another folder): it counts as unknown.
+TEST_F(PathsFixture, FolderNamesTooLongForTheirTextsAreNotCut) {
+  std::string deep = home.path() + "/" + std::string(4089 - home.path().size(), 'd');  // fits; + "/.tarn/" does not
+  std::string tooLong = "/" + std::string(4200, 'x');
+  ChildResult r = RunInChild([&] {
+    tarn_setgameinfo("fvn", "1.54c", "Ferrovane");
+    setenv("HOME", tooLong.c_str(), 1);
+    struct passwd* pw = getpwuid(getuid());
+    fprintf(stderr, "%d|", strcmp(tarn_gethomedir(), pw && pw->pw_dir ? pw->pw_dir : ".") == 0);
+    setenv("HOME", deep.c_str(), 1);
+    setenv("FVN_DATA", tooLong.c_str(), 1);
+    tarn_initpaths("fvn");
+    fprintf(stderr, "%zu %zu", strlen(tarn_prefsdir()), strlen(tarn_installdir()));
+  });
+  EXPECT_EQ(r.err, "1|0 0");
+  EXPECT_EQ(r.out.size(), 0u) << "no folder is created";
 }
 
 TEST_F(PathsFixture, Joiners) {

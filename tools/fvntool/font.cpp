@@ -56,10 +56,10 @@ std::string ToLatin1(const char* text) {
 
 int Render(int argc, char** argv) {
   if (argc < 3 || argc > 5) return ToolError("font render needs OUT.pgm FONT TEXT [WIDTH [SOURCE]]");
-  int number = atoi(argv[1]);
-  int width = argc >= 4 ? atoi(argv[3]) : 600;
-  if (!GetFontMetrics(number)) return ToolError("no font numbered '%s'", argv[1]);
-  if (width < 1 || width > 4000) return ToolError("the width must be 1 to 4000");
+  long fontNumber = 0, textWidth = 600;
+  if (!ParseToolNumber(argv[1], 1, FONT_COUNT, &fontNumber)) return ToolError("no font numbered '%s'", argv[1]);
+  if (argc >= 4 && !ParseToolNumber(argv[3], 1, 4000, &textWidth)) return ToolError("the width must be 1 to 4000");
+  int number = static_cast<int>(fontNumber), width = static_cast<int>(textWidth);
   std::string source = argc == 5 ? argv[4] : kFontSourceFolder;
   std::string text = ToLatin1(argv[2]);
   std::string error;

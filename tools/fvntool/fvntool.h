@@ -6,6 +6,8 @@
 //   FVNTOOL_COMMAND(pack, "pack build OUT.pk2 FILE... | pack list PK2 | ...", RunPack);
 #pragma once
 
+#include <string>
+
 struct ToolCommand {
   const char* name;
   const char* usage;
@@ -23,6 +25,10 @@ struct ToolCommandRegistrar {
 #define FVNTOOL_COMMAND(name, usage, fn)                                  \
   static ToolCommand gToolCommand_##name = {#name, usage, fn, nullptr};   \
   static ToolCommandRegistrar gToolRegistrar_##name(&gToolCommand_##name)
+
+// A decimal number in [min, max] (strtol's form: blanks and a sign before the
+// digits, nothing after them); false, with out untouched, for anything else.
+bool ParseToolNumber(const std::string& text, long min, long max, long* out);
 
 // Prints "fvntool: <message>" on stderr and returns 1, for `return ToolError(...)`.
 int ToolError(const char* format, ...) __attribute__((format(printf, 1, 2)));

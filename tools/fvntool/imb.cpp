@@ -21,7 +21,6 @@
 //       at: the frame's offset from the image position; zoom: the zoom level
 //       the frame was drawn for (default 0).
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,17 +45,6 @@ struct Picture {
   int width = 0, height = 0;
   std::vector<u8> values;
 };
-
-// A decimal number in lo..hi; false for anything else.
-bool ParseNumber(const std::string& s, long lo, long hi, long* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  long v = strtol(s.c_str(), &end, 10);
-  if (errno || *end || v < lo || v > hi) return false;
-  *out = v;
-  return true;
-}
 
 // Reads a PGM picture: "P5" (binary) or "P2" (text), maxval at most 255.
 bool ReadPgm(const std::string& path, Picture* pic, std::string* error) {
@@ -85,8 +73,8 @@ bool ReadPgm(const std::string& path, Picture* pic, std::string* error) {
   std::string magic, w, h, maxval;
   long width, height, max;
   if (!word(&magic) || (magic != "P5" && magic != "P2") || !word(&w) || !word(&h) || !word(&maxval) ||
-      !ParseNumber(w, 1, kMaxSide, &width) || !ParseNumber(h, 1, kMaxSide, &height) ||
-      !ParseNumber(maxval, 1, 255, &max)) {
+      !ParseToolNumber(w, 1, kMaxSide, &width) || !ParseToolNumber(h, 1, kMaxSide, &height) ||
+      !ParseToolNumber(maxval, 1, 255, &max)) {
     *error = "'" + path + "' is not a PGM picture with values up to 255";
     return false;
   }
@@ -106,7 +94,7 @@ bool ReadPgm(const std::string& path, Picture* pic, std::string* error) {
   while (pic->values.size() < count) {
     std::string v;
     long value;
-    if (!word(&v) || !ParseNumber(v, 0, max, &value)) {
+    if (!word(&v) || !ParseToolNumber(v, 0, max, &value)) {
       *error = "'" + path + "' holds fewer pixels than its size, or a value above its maximum";
       return false;
     }
@@ -116,14 +104,14 @@ bool ReadPgm(const std::string& path, Picture* pic, std::string* error) {
 }
 
 // "fill:WxH:V", or a PGM file beside the source.
-bool LoadPicture(const std::string& spec, const std::string& folder, Picture* pic, std::string* error) {
-  if (spec.rfind("fill:", 0) == 0) {
+bool LoadPicture(const std::string& picture, const std::string& folder, Picture* pic, std::string* error) {
+  if (picture.rfind("fill:", 0) == 0) {
     long w, h, v;
-    size_t x = spec.find('x', 5), colon = spec.find(':', 5);
+    size_t x = picture.find('x', 5), colon = picture.find(':', 5);
     if (x == std::string::npos || colon == std::string::npos || colon < x ||
-        !ParseNumber(spec.substr(5, x - 5), 1, kMaxSide, &w) || !ParseNumber(spec.substr(x + 1, colon - x - 1), 1, kMaxSide, &h) ||
-        !ParseNumber(spec.substr(colon + 1), 0, 255, &v)) {
-      *error = "'" + spec + "' is not fill:WxH:V";
+        !ParseToolNumber(picture.substr(5, x - 5), 1, kMaxSide, &w) || !ParseToolNumber(picture.substr(x + 1, colon - x - 1), 1, kMaxSide, &h) ||
+        !ParseToolNumber(picture.substr(colon + 1), 0, 255, &v)) {
+      *error = "'" + picture + "' is not fill:WxH:V";
       return false;
     }
     pic->width = static_cast<int>(w);
@@ -131,7 +119,7 @@ bool LoadPicture(const std::string& spec, const std::string& folder, Picture* pi
     pic->values.assign(static_cast<size_t>(w) * static_cast<size_t>(h), static_cast<u8>(v));
     return true;
   }
-  std::string path = spec[0] == '/' || folder.empty() ? spec : folder + "/" + spec;
+  std::string path = picture[0] == '/' || folder.empty() ? picture : folder + "/" + picture;
   return ReadPgm(path, pic, error);
 }
 
@@ -146,13 +134,13 @@ bool ParseSlots(const std::string& text, std::vector<std::pair<int, int>>* slots
     long first, last, layer;
     size_t dash = zooms.find('-');
     if (dash == std::string::npos) {
-      if (!ParseNumber(zooms, 0, IMAGE_ZOOM_LEVELS - 1, &first)) return false;
+      if (!ParseToolNumber(zooms, 0, IMAGE_ZOOM_LEVELS - 1, &first)) return false;
       last = first;
-    } else if (!ParseNumber(zooms.substr(0, dash), 0, IMAGE_ZOOM_LEVELS - 1, &first) ||
-               !ParseNumber(zooms.substr(dash + 1), first, IMAGE_ZOOM_LEVELS - 1, &last)) {
+    } else if (!ParseToolNumber(zooms.substr(0, dash), 0, IMAGE_ZOOM_LEVELS - 1, &first) ||
+               !ParseToolNumber(zooms.substr(dash + 1), first, IMAGE_ZOOM_LEVELS - 1, &last)) {
       return false;
     }
-    if (!ParseNumber(item.substr(colon + 1), 0, IMAGE_LAYERS - 1, &layer)) return false;
+    if (!ParseToolNumber(item.substr(colon + 1), 0, IMAGE_LAYERS - 1, &layer)) return false;
     for (long z = first; z <= last; ++z) slots->push_back({static_cast<int>(z), static_cast<int>(layer)});
   }
   return !slots->empty();
@@ -235,7 +223,7 @@ bool ReadSource(const std::string& path, std::vector<ImageEntrySource>* entries,
       EntryBuild b = {};
       memset(b.given, -1, sizeof b.given);
       long palette = 0;
-      if (options.count("palette") && !ParseNumber(options["palette"], 0, 9999, &palette)) return fail("bad palette number");
+      if (options.count("palette") && !ParseToolNumber(options["palette"], 0, 9999, &palette)) return fail("bad palette number");
       b.source.paletteNumber = static_cast<i32>(palette);
       builds.push_back(b);
     } else if (w[0] == "sequence") {
@@ -250,7 +238,7 @@ bool ReadSource(const std::string& path, std::vector<ImageEntrySource>* entries,
         std::stringstream ticks(options["ticks"]);
         for (std::string t; std::getline(ticks, t, ',');) {
           long v;
-          if (!ParseNumber(t, 0, 255, &v)) return fail("bad tick '" + t + "'");
+          if (!ParseToolNumber(t, 0, 255, &v)) return fail("bad tick '" + t + "'");
           seq.ticks.push_back(static_cast<u8>(v));
         }
       }
@@ -267,12 +255,12 @@ bool ReadSource(const std::string& path, std::vector<ImageEntrySource>* entries,
       if (options.count("at")) {
         const std::string& at = options["at"];
         size_t comma = at.find(',');
-        if (comma == std::string::npos || !ParseNumber(at.substr(0, comma), -kMaxSide, kMaxSide, &x) ||
-            !ParseNumber(at.substr(comma + 1), -kMaxSide, kMaxSide, &y)) {
+        if (comma == std::string::npos || !ParseToolNumber(at.substr(0, comma), -kMaxSide, kMaxSide, &x) ||
+            !ParseToolNumber(at.substr(comma + 1), -kMaxSide, kMaxSide, &y)) {
           return fail("at= needs X,Y");
         }
       }
-      if (options.count("zoom") && !ParseNumber(options["zoom"], 0, IMAGE_ZOOM_LEVELS - 1, &zoom)) return fail("bad zoom");
+      if (options.count("zoom") && !ParseToolNumber(options["zoom"], 0, IMAGE_ZOOM_LEVELS - 1, &zoom)) return fail("bad zoom");
       ImageFrameSource frame;
       if (w[1] == "raw") {
         frame = MakeRawFrame(pic.values.data(), pic.width, pic.height, static_cast<int>(x), static_cast<int>(y),
@@ -284,8 +272,8 @@ bool ReadSource(const std::string& path, std::vector<ImageEntrySource>* entries,
         for (const std::string& s : shades) {
           size_t colon = s.find(':');
           long value, table;
-          if (colon == std::string::npos || !ParseNumber(s.substr(0, colon), 1, 255, &value) ||
-              !ParseNumber(s.substr(colon + 1), 0, 3, &table)) {
+          if (colon == std::string::npos || !ParseToolNumber(s.substr(0, colon), 1, 255, &value) ||
+              !ParseToolNumber(s.substr(colon + 1), 0, 3, &table)) {
             return fail("shade= needs V:T with T 0..3");
           }
           shadeOf[value] = static_cast<u8>(table);

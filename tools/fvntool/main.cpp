@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "tools/fvntool/fvntool.h"
@@ -12,6 +14,16 @@ void RegisterToolCommand(ToolCommand* command) {
   while (*at && strcmp((*at)->name, command->name) < 0) at = &(*at)->next;
   command->next = *at;
   *at = command;
+}
+
+bool ParseToolNumber(const std::string& text, long min, long max, long* out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long v = strtol(text.c_str(), &end, 10);
+  if (errno || *end || v < min || v > max) return false;
+  *out = v;
+  return true;
 }
 
 int ToolError(const char* format, ...) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_slot.h"
 #include "motlex/motlex.h"
 #include "motlex/movie_internal.h"
 #include "tools/fvntool/fvntool.h"
@@ -29,24 +30,7 @@ const char kUsage[] =
     " [--sound FILE.raw | --tone HZ [--tone-ms MS]] [--rate HZ] [--bits 8|16] [--channels 1|2]"
     " [--apcm] | movie info FILE | movie audio FILE OUT | movie frame FILE N OUT.ppm";
 
-bool ParseNumber(const char* text, long min, long max, long* out) {
-  char* end = nullptr;
-  long v = strtol(text, &end, 10);
-  if (!*text || *end || v < min || v > max) return false;
-  *out = v;
-  return true;
-}
-
-bool ReadWholeFile(const char* path, std::vector<u8>* out) {
-  FILE* f = fopen(path, "rb");
-  if (!f) return false;
-  u8 buffer[65536];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);
-  bool ok = !ferror(f);
-  fclose(f);
-  return ok;
-}
+constexpr size_t kMaxSoundFile = 256u << 20;
 
 // A loaded movie, freed on every way out.
 struct LoadedMovie {
@@ -117,7 +101,7 @@ int RunBuild(int argc, char** argv) {
                             a == "--tone-ms" || a == "--rate" || a == "--bits" || a == "--channels")) {
       const char* text = argv[++i];
       long max = a == "--quality" ? 100 : a == "--rate" ? 65535 : 10000000;
-      if (!ParseNumber(text, a == "--quality" ? 1 : 0, max, &v)) return ToolError("bad %s '%s'", a.c_str(), text);
+      if (!ParseToolNumber(text, a == "--quality" ? 1 : 0, max, &v)) return ToolError("bad %s '%s'", a.c_str(), text);
       if (a == "--frames") b.frames = (u32)v;
       if (a == "--frame-ms") b.msPerFrame = (u32)v;
       if (a == "--quality") b.quality = (int)v;
@@ -133,7 +117,11 @@ int RunBuild(int argc, char** argv) {
   if (soundFile && toneHz) return ToolError("--sound and --tone exclude each other");
   if (soundFile) {
     b.sound = true;
-    if (!ReadWholeFile(soundFile, &b.pcm)) return ToolError("cannot read %s", soundFile);
+    size_t size = 0;
+    u8* pcm = ReadWholeFile(soundFile, kMaxSoundFile, &size);
+    if (!pcm) return ToolError("cannot read %s (or it is larger than 256 MB)", soundFile);
+    b.pcm.assign(pcm, pcm + size);
+    free(pcm);
   } else if (toneHz) {
     b.sound = true;
     u32 ms = toneMs >= 0 ? (u32)toneMs : b.video ? b.frames * b.msPerFrame : 1000;
@@ -142,7 +130,7 @@ int RunBuild(int argc, char** argv) {
   if (!b.video && !b.sound) return ToolError("a movie needs frames or sound");
   std::string bytes, error;
   if (!BuildMovie(b, &bytes, &error)) return ToolError("%s", error.c_str());
-  if (!WriteFileReplacing(out, bytes)) return ToolError("cannot write %s", out);
+  if (!WriteWholeFile(out, bytes.data(), bytes.size())) return ToolError("cannot write %s", out);
   return 0;
 }
 
@@ -196,13 +184,13 @@ int RunAudio(const char* path, const char* outPath) {
     }
   }
   if (movie->status != 0) return ToolError("%s", movie->error);
-  if (!WriteFileReplacing(outPath, out)) return ToolError("cannot write %s", outPath);
+  if (!WriteWholeFile(outPath, out.data(), out.size())) return ToolError("cannot write %s", outPath);
   return 0;
 }
 
 int RunFrame(const char* path, const char* number, const char* outPath) {
   long n = 0;
-  if (!ParseNumber(number, 0, 0x7FFFFFFF, &n)) return ToolError("bad frame number '%s'", number);
+  if (!ParseToolNumber(number, 0, 0x7FFFFFFF, &n)) return ToolError("bad frame number '%s'", number);
   LoadedMovie movie;
   if (int rc = LoadOrFail(&movie, path)) return rc;
   if (!movie->videoOn) return ToolError("%s has no video", path);
@@ -241,7 +229,7 @@ int RunFrame(const char* path, const char* number, const char* outPath) {
       ppm.push_back((char)(b << 3 | b >> 2));
     }
   }
-  if (!WriteFileReplacing(outPath, ppm)) return ToolError("cannot write %s", outPath);
+  if (!WriteWholeFile(outPath, ppm.data(), ppm.size())) return ToolError("cannot write %s", outPath);
   return 0;
 }
 

@@ -15,7 +15,6 @@
 #include "engine/file_slot.h"
 #include "engine/search_roots.h"
 #include "tools/fvntool/fvntool.h"
-#include "tools/movie_writer/movie_writer.h"
 
 namespace {
 
@@ -146,17 +145,6 @@ bool CheckPackHashes(const std::vector<const SampleRow*>& items, std::string* er
   return true;
 }
 
-// Makes the folders of a relative path under the root.
-bool MakeFolders(const std::string& root, const std::string& relative) {
-  size_t slash = 0;
-  while ((slash = relative.find('/', slash)) != std::string::npos) {
-    std::string dir = root + "/" + relative.substr(0, slash);
-    if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    ++slash;
-  }
-  return true;
-}
-
 int RunSample(int argc, char** argv) {
   std::string out, dataDir = FVN_SOURCE_DIR "/data";
   for (int i = 1; i < argc; ++i) {
@@ -208,12 +196,13 @@ int RunSample(int argc, char** argv) {
     const SampleRow& row = rows[i];
     if (row.place == "pack") {
       items.push_back({PackNameHash(row.name.c_str()), made[i].data(), static_cast<u32>(made[i].size())});
-    } else if (!MakeFolders(out, row.name) || !WriteFileReplacing(out + "/" + row.name, made[i])) {
+    } else if (std::string path = out + "/" + row.name;
+               !MakeFoldersAlong(path.c_str(), 0) || !WriteWholeFile(path.c_str(), made[i].data(), made[i].size())) {
       return ToolError("cannot write %s/%s", out.c_str(), row.name.c_str());
     }
   }
   std::string packPath = out + "/" + kPackPath;
-  if (!MakeFolders(out, kPackPath) || !WriteDataPackFile(packPath.c_str(), items.data(), static_cast<int>(items.size()))) {
+  if (!MakeFoldersAlong(packPath.c_str(), 0) || !WriteDataPackFile(packPath.c_str(), items.data(), static_cast<int>(items.size()))) {
     return ToolError("cannot write %s", packPath.c_str());
   }
   printf("%s: %zu pack items, %zu files\n", out.c_str(), packItems.size(), files.size() + 1);
@@ -244,10 +233,8 @@ bool SampleContext::ReadRowSource(const SampleRow& row, std::string* bytes, std:
 }
 
 bool ParseSampleNumber(const std::string& text, long min, long max, const char* what, long* out, std::string* error) {
-  char* end = nullptr;
-  errno = 0;
-  long v = strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end || errno || v < min || v > max) {
+  long v = 0;
+  if (!ParseToolNumber(text, min, max, &v)) {
     *error = std::string(what) + " '" + text + "' is not a number from " + std::to_string(min) + " to " +
              std::to_string(max);
     return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "byte_order.h"
 #include "engine/font_source.h"
 #include "tools/fvntool/sample.h"
 
@@ -192,35 +193,25 @@ bool DrawCanvasText(const SampleContext& context, Canvas* canvas, const std::vec
   return true;
 }
 
-void PutU16(std::string* out, u32 v) {
-  out->push_back(static_cast<char>(v & 0xFF));
-  out->push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void PutU32(std::string* out, u32 v) {
-  PutU16(out, v & 0xFFFF);
-  PutU16(out, v >> 16);
-}
-
 // A 24-bit uncompressed BMP, rows bottom-up, each padded to 4 bytes.
 std::string EncodeBmp(const Canvas& canvas) {
   u32 rowBytes = static_cast<u32>((canvas.width * 3 + 3) & ~3L);
   u32 imageBytes = rowBytes * static_cast<u32>(canvas.height);
   std::string out = "BM";
-  PutU32(&out, 54 + imageBytes);
-  PutU32(&out, 0);
-  PutU32(&out, 54);
-  PutU32(&out, 40);
-  PutU32(&out, static_cast<u32>(canvas.width));
-  PutU32(&out, static_cast<u32>(canvas.height));
-  PutU16(&out, 1);
-  PutU16(&out, 24);
-  PutU32(&out, 0);  // no compression
-  PutU32(&out, imageBytes);
-  PutU32(&out, 2835);  // 72 dots per inch
-  PutU32(&out, 2835);
-  PutU32(&out, 0);
-  PutU32(&out, 0);
+  AppendLe32(&out, 54 + imageBytes);
+  AppendLe32(&out, 0);
+  AppendLe32(&out, 54);
+  AppendLe32(&out, 40);
+  AppendLe32(&out, static_cast<u32>(canvas.width));
+  AppendLe32(&out, static_cast<u32>(canvas.height));
+  AppendLe16(&out, 1);
+  AppendLe16(&out, 24);
+  AppendLe32(&out, 0);  // no compression
+  AppendLe32(&out, imageBytes);
+  AppendLe32(&out, 2835);  // 72 dots per inch
+  AppendLe32(&out, 2835);
+  AppendLe32(&out, 0);
+  AppendLe32(&out, 0);
   for (long y = canvas.height - 1; y >= 0; --y) {
     const u8* row = &canvas.rgb[static_cast<size_t>(y * canvas.width * 3)];
     for (long x = 0; x < canvas.width; ++x) {

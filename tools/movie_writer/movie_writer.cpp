@@ -1,7 +1,5 @@
 #include "tools/movie_writer/movie_writer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -243,15 +241,4 @@ bool BuildMovie(const MovieBuild& b, std::string* bytes, std::string* error) {
   w.AddDone();
   *bytes = w.Bytes();
   return true;
-}
-
-bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".tmp";
-  FILE* f = fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (fclose(f) == 0) && ok;
-  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
 }

@@ -69,6 +69,5 @@ struct MovieBuild {
 };
 
 // The movie's bytes; false with a reason when the settings cannot be written.
+// (Files are written with WriteWholeFile, engine/file_slot.h.)
 bool BuildMovie(const MovieBuild& build, std::string* bytes, std::string* error);
-// Writes to a temporary name in the same folder and renames it over the path.
-bool WriteFileReplacing(const std::string& path, const std::string& bytes);
