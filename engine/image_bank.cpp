@@ -1,5 +1,6 @@
 #include "engine/image_bank.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -250,20 +251,21 @@ void GetImageBounds(ImageBox* box, ImageEntry* entry, i32 zoom) {
     if (t < top) top = t;
     if (b > bottom) bottom = b;
   }
+  // Frames far apart can span more than an i32 holds: the size then saturates.
   box->x = static_cast<i32>(left);
   box->y = static_cast<i32>(top);
-  box->width = static_cast<i32>(right - left);
-  box->height = static_cast<i32>(bottom - top);
+  box->width = static_cast<i32>(std::min<i64>(right - left, INT32_MAX));
+  box->height = static_cast<i32>(std::min<i64>(bottom - top, INT32_MAX));
 }
 
 int GetImageRight(ImageEntry* entry, i32 zoom) {
   ImageBox box;
   GetImageBounds(&box, entry, zoom);
-  return static_cast<i32>(static_cast<i64>(box.x) + box.width);
+  return static_cast<i32>(std::min<i64>(static_cast<i64>(box.x) + box.width, INT32_MAX));
 }
 
 int GetImageBottom(ImageEntry* entry, i32 zoom) {
   ImageBox box;
   GetImageBounds(&box, entry, zoom);
-  return static_cast<i32>(static_cast<i64>(box.y) + box.height);
+  return static_cast<i32>(std::min<i64>(static_cast<i64>(box.y) + box.height, INT32_MAX));
 }

@@ -125,8 +125,9 @@ Surface* GetSequenceFrame(ImageSequence* sequence, i32 tick);
 Surface* GetImageFrame(ImageEntry* entry, i32 zoom, i32 layer, i32 tick);
 // The union of the boxes (x offset, y offset, width, height) of every frame of
 // the image's sequence at the zoom: layer 0 for images with layer 0, else
-// layer 1; (0, 0, 0, 0) for an image with neither or without frames.
+// layer 1; (0, 0, 0, 0) for an image with neither or without frames. A
+// width or height beyond the i32 range (frames offset far apart) is INT32_MAX.
 void GetImageBounds(ImageBox* box, ImageEntry* entry, i32 zoom);
-// x + width and y + height of GetImageBounds.
+// x + width and y + height of GetImageBounds, at most INT32_MAX.
 int GetImageRight(ImageEntry* entry, i32 zoom);
 int GetImageBottom(ImageEntry* entry, i32 zoom);

@@ -49,7 +49,8 @@ struct ImageDraw {
   void Frame(const Surface* frame) {
     // The blitters read 8-bit indices only: other frames are never drawn.
     if (!frame || !(frame->flags & SURF_8BIT) || frame->width <= 0 || frame->height <= 0) return;
-    int shift = std::clamp(zoom - frame->zoom, 0, kMaxShift);
+    // A frame's zoom level comes from the file and may be any i32.
+    int shift = static_cast<int>(std::clamp<i64>(static_cast<i64>(zoom) - frame->zoom, 0, kMaxShift));
     if (gMeasureOnly) {
       i64 left = x + static_cast<i64>(frame->xOffset >> shift), top = y + static_cast<i64>(frame->yOffset >> shift);
       GrowChangedArea(ClampToInt(left), ClampToInt(top), ClampToInt(left + ((frame->width - 1) >> shift)),

@@ -247,6 +247,27 @@ TEST(ImageBounds, UnionOfTheFramesOfTheMeasuredLayer) {
   EXPECT_EQ((std::vector<i32>{box.x, box.y, box.width, box.height}), (std::vector<i32>{0, 0, 0, 0}));
 }
 
+TEST(ImageBounds, FramesTooFarApartForAnI32BoxSaturate) {
+  // Offsets are i32 of the file: a union spanning more than 2^31 columns
+  // must not wrap into a small box.
+  std::vector<ImageEntrySource> entries(1);
+  ImageEntrySource& e = entries[0];
+  e.flags = LAYER_BASE;
+  e.sequences.resize(1);
+  std::vector<u8> px(9 * 6, 1);
+  e.sequences[0].frames = {MakeRawFrame(px.data(), 9, 6, INT32_MAX - 2, -4, false),
+                           MakeRawFrame(px.data(), 9, 6, INT32_MIN + 1, INT32_MAX - 3, false)};
+  std::vector<u8> bytes = Encode(entries);
+  std::unique_ptr<ImageBank> bank(ParseImageBank(bytes.data(), bytes.size(), nullptr, 0));
+  ASSERT_NE(bank, nullptr);
+  ImageBox box;
+  GetImageBounds(&box, bank->GetEntry(0), 0);
+  EXPECT_EQ((std::vector<i32>{box.x, box.y, box.width, box.height}),
+            (std::vector<i32>{INT32_MIN + 1, -4, INT32_MAX, INT32_MAX}));
+  EXPECT_EQ(GetImageRight(bank->GetEntry(0), 0), 0);  // INT32_MIN + 1 + INT32_MAX
+  EXPECT_EQ(GetImageBottom(bank->GetEntry(0), 0), INT32_MAX - 4);
+}
+
 // ------------------------------------------------------------ validation
 
 // One image, layer 0 only: sequence 0 (T = 3, ticks 0 1 0, two raw 2 x 2

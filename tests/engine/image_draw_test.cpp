@@ -749,6 +749,22 @@ TEST_F(DrawImageTest, MeasureOnlyGrowsTheChangedAreaByTheShrunkBox) {
   EXPECT_EQ(Rows(), Rows_(6, "............"));
 }
 
+TEST_F(DrawImageTest, FrameZoomLevelsFarFromTheRequestedOne) {
+  // Zoom levels are i32 in the file: a frame "drawn for" level -2^31 is
+  // shrunk as far as a frame can be, one of level 2^31 - 1 not at all.
+  ImageSequenceSource far, coarse;
+  far.frames = {Solid(8, 4, 1, 0, 0, INT32_MIN)};
+  coarse.frames = {Solid(3, 1, 2, 0, 0, INT32_MAX)};
+  ImageEntry* e = Load({Entry(LAYER_BASE, {far}), Entry(LAYER_BASE, {coarse})});
+  Draw(e, 1, 1, 1, 5);
+  Draw(bank->GetEntry(1), 0, 3, 1, 5);
+  EXPECT_EQ(Rows(4, 4), (Rows_{"....", ".1..", "....", "222."}));
+  gMeasureOnly = 1;
+  DrawImage(e, &canvas.s, 10, 10, 0, 0, 0, 0, 0, 16, 2, 3, ALPHA_NONE);
+  EXPECT_EQ(gChangedArea.left, 10);
+  EXPECT_EQ(gChangedArea.right, 10);
+}
+
 TEST_F(DrawImageTest, ClipsToTheChangedAreaAndRefusesEmptyBoxes) {
   ImageSequenceSource seq;
   seq.frames = {Solid(6, 3, 1)};
