@@ -7,6 +7,7 @@
 #include "motlex/movie_test_util.h"
 
 using motlex::DecodeImaAdpcm;
+using motlex::ImaStepSize;
 using motlex::DecodeImaNibble;
 using motlex::ImaState;
 
@@ -57,6 +58,27 @@ TEST(ImaAdpcmTest, KnownAnswer) {
   EXPECT_EQ(out[1], 13);
   EXPECT_EQ(state.predictor, 13);
   EXPECT_EQ(state.index, 7);
+}
+
+// Twelve codes 7 from (0, 0) climb the step index by 8 up to 88 (the top
+// sample clamped), then twelve codes 8 walk it down one by one, each lowering
+// the sample by step >> 3. The expected samples come from the standard IMA
+// step table (7, 16, 34, 73, 157, 337, 724, 1552, 3327, 7132, 15289 at indexes
+// 0, 8, ... 80; 32767, 29794, 27086, 24623, ... at 88, 87, 86, 85, ...), not
+// from the reader's own table.
+TEST(ImaAdpcmTest, HighStepIndexesFollowTheStandardTable) {
+  const u8 codes[] = {0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88};
+  const i16 want[24] = {11,    41,    104,   240,   533,   1164,  2521,  5431,  11667, 25039, 32767, 32767,
+                        28672, 24948, 21563, 18486, 15688, 13145, 10833, 8731,  6820,  5083,  3504,  2069};
+  i16 out[24] = {};
+  ImaState state = {0, 0};
+  DecodeImaAdpcm(codes, out, 24, &state);
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(out[i], want[i]) << "sample " << i;
+  EXPECT_EQ(state.predictor, 2069);
+  EXPECT_EQ(state.index, 76);
+  // The two ends of the table.
+  EXPECT_EQ(ImaStepSize(0), 7);
+  EXPECT_EQ(ImaStepSize(88), 32767);
 }
 
 TEST(ImaAdpcmTest, ClampsTheSampleAndTheStepIndex) {
