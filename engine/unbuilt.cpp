@@ -4,3 +4,4 @@
 
 // Frame step.
 void GameStep() {}
+void StepForRedraw(i32) {}

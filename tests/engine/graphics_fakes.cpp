@@ -120,8 +120,20 @@ Uint8 FakeMouseState(int* x, int* y) {
   return 0;
 }
 
+SDL_Cursor* FakeCreateCursor(Uint8*, Uint8*, int, int, int, int) {
+  calls.push_back("SDL_CreateCursor");
+  return nullptr;
+}
+void FakeSetCursor(SDL_Cursor*) { calls.push_back("SDL_SetCursor"); }
+void FakeFreeCursor(SDL_Cursor*) { calls.push_back("SDL_FreeCursor"); }
+int FakeShowCursor(int toggle) {
+  calls.push_back("SDL_ShowCursor(" + std::to_string(toggle) + ")");
+  return 1;
+}
+
 const VideoOps kFakeVideoOps = {FakeGetVideoInfo, FakeListModes,  FakeDesktopSize, FakeSetVideoMode, FakeSetCaption,
-                                FakeSetIcon,      FakeSetPalette, FakeUpdateRect,  FakeMouseState};
+                                FakeSetIcon,      FakeSetPalette, FakeUpdateRect,  FakeMouseState,   FakeCreateCursor,
+                                FakeSetCursor,    FakeFreeCursor, FakeShowCursor};
 
 }  // namespace
 

@@ -206,6 +206,8 @@ int SetStatusText(const char*, i32, i32, i32, i32) {
   return 0;
 }
 Viewport* GetMainMapViewState() { return fakes::hasMainView ? &fakes::gFakeView : nullptr; }
+MousePointer::MousePointer() {}
+MousePointer::~MousePointer() {}
 void MousePointer::Hide(i32) {}
 void MousePointer::Show(i32) {}
 void MousePointer::SetShape(i32) { Log("MousePointer::SetShape"); }

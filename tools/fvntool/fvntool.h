@@ -7,6 +7,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+struct ImageEntrySource;
 
 struct ToolCommand {
   const char* name;
@@ -32,3 +35,7 @@ bool ParseToolNumber(const std::string& text, long min, long max, long* out);
 
 // Prints "fvntool: <message>" on stderr and returns 1, for `return ToolError(...)`.
 int ToolError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Reads an image bank source (the text form `fvntool imb build` takes, its
+// pictures beside it); false with a message naming the line.
+bool ReadImageBankSource(const std::string& path, std::vector<ImageEntrySource>* entries, std::string* error);

@@ -179,8 +179,9 @@ void FinishEntry(EntryBuild* b) {
   }
 }
 
-// Reads a bank source; false with a message naming the line.
-bool ReadSource(const std::string& path, std::vector<ImageEntrySource>* entries, std::string* error) {
+}  // namespace
+
+bool ReadImageBankSource(const std::string& path, std::vector<ImageEntrySource>* entries, std::string* error) {
   size_t size = 0;
   u8* data = ReadWholeFile(path.c_str(), kMaxFileSize, &size);
   if (!data) {
@@ -307,11 +308,13 @@ bool ReadSource(const std::string& path, std::vector<ImageEntrySource>* entries,
   return true;
 }
 
+namespace {
+
 int Build(int argc, char** argv) {
   if (argc != 2) return ToolError("imb build needs OUT.imb and SOURCE");
   std::vector<ImageEntrySource> entries;
   std::string error;
-  if (!ReadSource(argv[1], &entries, &error)) return ToolError("%s", error.c_str());
+  if (!ReadImageBankSource(argv[1], &entries, &error)) return ToolError("%s", error.c_str());
   std::vector<u8> bytes;
   if (!EncodeImageBank(entries, &bytes, &error)) return ToolError("%s: %s", argv[1], error.c_str());
   if (!WriteWholeFile(argv[0], bytes.data(), bytes.size())) return ToolError("cannot write '%s'", argv[0]);

@@ -36,6 +36,7 @@ const GeneratorEntry kGenerators[] = {
     {"movie", MakeMovie},
     {"paletteset", MakePaletteSet},
     {"glyphs", MakeGlyphBank},
+    {"imb", MakeImageBank},
 };
 
 SampleGenerator FindGenerator(const std::string& name) {
