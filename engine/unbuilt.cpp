@@ -1,6 +1,11 @@
 // Placeholders for engine operations that are not built yet: neutral values,
 // no behaviour. Each is deleted by the change that builds the real operation.
 #include "engine/frame_step.h"
+#include "engine/notifications.h"
 
 // Frame step.
 void GameStep() {}
+
+// Notification queue.
+NotificationNode* gLastNotification = nullptr;
+int ShowNotification(NotificationNode*) { return 0; }

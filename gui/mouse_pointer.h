@@ -8,6 +8,9 @@ class MousePointer {
  public:
   i32 shape = -1;      // current shape; -1 none
   i32 hideCount = 1;   // drawn while 0
+  i32 dragMode = 0;       // 1 while a control's drag image is shown
+  i32 dragControlId = 0;  // the control that began the drag
+  i32 dragValue = 0;
 
   // Raises the hide count; `quiet` leaves the system cursor alone.
   void Hide(i32 quiet);
@@ -19,6 +22,10 @@ class MousePointer {
   void Update(i32 force);
   // Rebuilds the save-under buffer after a pixel format change.
   void ResetSaveBuffer();
+  // Drag image on (drawn by the control's CustomDraw) or off.
+  void SetDragImage(i32 on, i32 controlId, i32 value, i32 width, i32 height, i32 hotX, i32 hotY);
+  // Windowed mode: notices the pointer entering and leaving the window.
+  void TrackPointerInWindow();
 };
 
 extern MousePointer* gMousePointer;  // null until the window manager starts

@@ -11,10 +11,7 @@ i32 gPaintingDepth = 0;
 i32 gModalDepth = 0;
 MousePointer* gMousePointer = nullptr;
 
-int DispatchMessage(InputEvent*) { return 1; }
-int DispatchGuiMessage(InputEvent*) { return 1; }
-void GetGuiMessage(InputEvent* msg) { *msg = InputEvent{}; }
-int HandleHotKey(InputEvent*) { return 1; }
+i32 gRedrawPending[2] = {0, 0};
 
 void InitWindowManager() {}
 void ShutdownWindowManager() {}
@@ -26,11 +23,20 @@ void FlushScreenRect(i32, i32, i32, i32) {}
 Control* FindMainMapView() { return nullptr; }
 Viewport* GetMainMapViewState() { return nullptr; }
 void RedrawControlsOfType(i32, i32, i32, i32, i32) {}
+bool IsWindowManagerRunning() { return false; }
+void InvalidateRect(i32, i32, i32, i32) {}
+bool IsRectDirty(i32, i32, i32, i32) { return false; }
+bool NextClipRect(i32, i32, i32, i32, i32*, i32*, i32*, i32*, i32, Window*) { return false; }
+Control* FindControl(i32) { return nullptr; }
+void SetCentreMessage(const char*, i32, i32) {}
+void SaveNumberedScreenshot() {}
 
 void MousePointer::Hide(i32) {}
 void MousePointer::Show(i32) {}
 void MousePointer::SetShape(i32) {}
 void MousePointer::Update(i32) {}
 void MousePointer::ResetSaveBuffer() {}
+void MousePointer::SetDragImage(i32, i32, i32, i32, i32, i32, i32) {}
+void MousePointer::TrackPointerInWindow() {}
 
 int MessageBox(const char*, i32, MessageBoxCallback) { return 0; }

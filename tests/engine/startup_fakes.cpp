@@ -189,7 +189,7 @@ i32 gModalDepth = 0;
 MousePointer* gMousePointer = nullptr;
 int DispatchMessage(InputEvent*) { return 1; }
 int DispatchGuiMessage(InputEvent* msg) {
-  Log(msg->type == MSG_REFRESH_COLOURS ? "DispatchGuiMessage(154)" : "DispatchGuiMessage");
+  Log(msg->type == MSG_PIXEL_FORMAT_CHANGED ? "DispatchGuiMessage(154)" : "DispatchGuiMessage");
   return 1;
 }
 void GetGuiMessage(InputEvent* msg) { *msg = GetEvent(); }
