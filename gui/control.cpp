@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "engine/data_pack.h"
-#include "engine/engine_core.h"
+#include "engine/fatal_exit.h"
+#include "engine/font.h"
+#include "engine/image_bank.h"
 #include "engine/image_draw.h"
 #include "engine/sound.h"
 #include "engine/sound_table.h"
