@@ -10,6 +10,7 @@
 #include "engine/palette.h"
 #include "engine/surface.h"
 #include "engine/video.h"
+#include "gui/control.h"
 #include "gui/window_manager.h"
 
 MousePointer* gMousePointer = nullptr;
@@ -222,7 +223,13 @@ void MousePointer::Update(i32 force) {
 void MousePointer::Draw() {
   if (hideCount > 0 || !gScreen.pixels) return;
   if (dragMode) {
-    // The dragged object is drawn by its control (added with the toolkit's controls).
+    // A drag whose control is gone ends instead of drawing through a stale id.
+    Control* control = FindControl(dragControlId);
+    if (!control) {
+      EndDragMode(0);
+      return;
+    }
+    control->CustomDraw(dragValue, drawn.drawX, drawn.drawY, 1, 0, 0, gScreen.width - 1, gScreen.height - 1);
   } else if (bank && shape >= 0) {
     // Clipped to the pointer's box as well as the screen: only the box is
     // saved and put back, so a larger picture must not reach past it.

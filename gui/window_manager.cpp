@@ -22,15 +22,18 @@
 #include "engine/surface.h"
 #include "engine/text_layout.h"
 #include "engine/video.h"
+#include "gui/control.h"
+#include "gui/gui_hooks.h"
+#include "gui/messages.h"
 #include "gui/mouse_pointer.h"
-void ResetControlIds();
+#include "gui/window.h"
+#include "engine/game_main.h"
 
 i32 gScreenUpdateLock = 0;
 i32 gMainMapViewId = 0;
 i32 gPaintingDepth = 0;
 i32 gModalDepth = 0;
 i32 gRedrawPending[2] = {0, 0};
-Window* gWindowList = nullptr;
 i32 gStatusLockCount = 0;
 
 namespace {
@@ -457,20 +460,104 @@ void ShutdownWindowManager() {
   EngineShutdown();
 }
 
-// TEMP-BEFORE-MERGE
-void ResetControlIds() {}
+// ---- The window list
+
 namespace {
-bool ShowStatusInTopWindow(const char*) { return false; }
-void PaintWindowsDirty() {}
-void CloseAllWindows() {}
-bool HiddenByWindowsAbove(Window*, DirtyRect*) { return false; }
+
+Control* gMainMapView = nullptr;  // the cached main map view
+
+Window* TopWindow() {
+  Window* w = gWindowList;
+  while (w && w->next) w = w->next;
+  return w;
+}
+
+bool InWindowList(const Window* window) {
+  for (Window* w = gWindowList; w; w = w->next) {
+    if (w == window) return true;
+  }
+  return false;
+}
+
+void Unlink(Window* window) {
+  if (window->prev) {
+    window->prev->next = window->next;
+  } else if (gWindowList == window) {
+    gWindowList = window->next;
+  }
+  if (window->next) window->next->prev = window->prev;
+  window->next = window->prev = nullptr;
+}
+
+// The frames of the shown windows above `window` take their parts of the box
+// away; true when one hides it wholly.
+bool HiddenByWindowsAbove(Window* window, DirtyRect* r) {
+  for (Window* w = window ? window->next : nullptr; w; w = w->next) {
+    if (!w->shown) continue;
+    i32 fl = w->rec.x + w->rec.frameX, ft = w->rec.y + w->rec.frameY;
+    i32 fr = fl + w->rec.frameWidth - 1, fb = ft + w->rec.frameHeight - 1;
+    bool columns = r->left >= fl && r->right <= fr;
+    bool rows = r->top >= ft && r->bottom <= fb;
+    if (columns && rows) return true;
+    if (columns) {
+      if (r->top >= ft && r->top <= fb) {
+        r->top = fb + 1;
+      } else if (r->bottom >= ft && r->bottom <= fb) {
+        r->bottom = ft - 1;
+      }
+    } else if (rows) {
+      if (r->left >= fl && r->left <= fr) {
+        r->left = fr + 1;
+      } else if (r->right >= fl && r->right <= fr) {
+        r->right = fl - 1;
+      }
+    }
+  }
+  return false;
+}
+
+bool ShowStatusInTopWindow(const char* text) {
+  for (Window* w = TopWindow(); w; w = w->prev) {
+    if (w->rec.statusControlId <= 0) continue;
+    InputEvent msg = {};
+    msg.type = MSG_SET_CAPTION;
+    msg.id = w->rec.statusControlId;
+    msg.a = reinterpret_cast<intptr_t>(text);
+    DispatchGuiMessage(&msg);
+    return true;
+  }
+  return false;
+}
+
+void PaintWindowsDirty() {
+  for (Window* w = gWindowList; w; w = w->next) w->PaintDirty();
+}
+
+void CloseAllWindows() {
+  while (Window* top = TopWindow()) CloseWindow(top);
+}
+
+// Every shown control of a type in the mask, in every window.
+template <typename F>
+void ForEachShownControl(i32 typeMask, F f) {
+  for (Window* w = gWindowList; w; w = w->next) {
+    for (Control* c = w->firstControl; c; c = c->next) {
+      if (!c->removed && (c->rec.type & typeMask) && c->IsShown()) f(c);
+    }
+  }
+}
+
 }  // namespace
+
+bool IsWindowManagerRunning() { return gStarted != 0; }
+
 bool NextClipRect(i32 left, i32 top, i32 right, i32 bottom, i32* outLeft, i32* outTop, i32* outRight,
                   i32* outBottom, i32 n, Window* window) {
   i32 count = 0;
   for (const DirtyRect& d : gDirty) {
     if (!RangesOverlap(left, right, d.left, d.right) || !RangesOverlap(top, bottom, d.top, d.bottom)) continue;
-    DirtyRect part = {std::max(left, d.left), std::max(top, d.top), std::min(right, d.right), std::min(bottom, d.bottom)};
+    DirtyRect part = {std::max(left, d.left), std::max(top, d.top), std::min(right, d.right),
+                      std::min(bottom, d.bottom)};
     if (HiddenByWindowsAbove(window, &part)) continue;
     if (++count == n) {
       *outLeft = part.left;
@@ -481,4 +568,151 @@ bool NextClipRect(i32 left, i32 top, i32 right, i32 bottom, i32* outLeft, i32* o
     }
   }
   return false;
+}
+
+void ShowWindow(Window* window, i32 layer, i32 show, i32 userValue) {
+  if (!window) return;
+  // A window shown again is moved to its new place rather than linked twice.
+  if (InWindowList(window)) Unlink(window);
+  window->SetLayer(layer, show, userValue);
+  Window* below = nullptr;
+  for (Window* w = gWindowList; w && w->layer <= window->layer; w = w->next) below = w;
+  window->prev = below;
+  window->next = below ? below->next : gWindowList;
+  if (below) {
+    below->next = window;
+  } else {
+    gWindowList = window;
+  }
+  if (window->next) window->next->prev = window;
+}
+
+void CloseWindow(Window* window) {
+  if (window) {
+    if (gMainMapView && gMainMapView->window == window) gMainMapView = nullptr;
+    window->DestroyControls(0);
+    if (InWindowList(window)) Unlink(window);
+  }
+  UpdateScreen(1, 0);
+}
+
+Control* FindControl(i32 id) {
+  for (Window* w = TopWindow(); w; w = w->prev) {
+    if (Control* c = w->FindControl(id)) return c;
+  }
+  return nullptr;
+}
+
+Control* FindMainMapView() {
+  if (gMainMapView) return gMainMapView;
+  for (Window* w = gWindowList; w; w = w->next) {
+    for (Control* c = w->firstControl; c; c = c->next) {
+      if (!c->removed && c->rec.type == CTRL_MAPVIEW && c->rec.id == gMainMapViewId) return gMainMapView = c;
+    }
+  }
+  return nullptr;
+}
+
+void ForgetMainMapView(const Control* control) {
+  if (gMainMapView == control) gMainMapView = nullptr;
+}
+
+void RepaintAllWindows() {
+  if (gIdleHook) gIdleHook();
+  ++gPaintingDepth;
+  for (Window* w = gWindowList; w; w = w->next) w->Paint();
+  --gPaintingDepth;
+  if (gIdleHook) gIdleHook();
+}
+
+// Map views render their cells once the map display is built; until then
+// they are repainted as any control.
+void RedrawMapViews() {
+  ForEachShownControl(CTRL_MAPVIEW, [](Control* c) { c->Invalidate(); });
+}
+
+void RedrawControlsOfType(i32 typeMask, i32, i32, i32, i32) {
+  ForEachShownControl(typeMask, [](Control* c) { c->Invalidate(); });
+}
+
+// ---- Modal loops
+
+namespace {
+
+bool StartsAPress(i32 type) { return type == MSG_KEYDOWN || type == MSG_LBUTTONDOWN || type == MSG_RBUTTONDOWN; }
+
+}  // namespace
+
+int RunModal(Window* window, ModalProc procedure, i32 userValue, i32 editFieldId, i32 keepLock, i32 timeoutMs) {
+  u32 start = PlatformTicks();
+  ++gModalDepth;
+  i32 savedLock = gScreenUpdateLock;
+  if (!keepLock) gScreenUpdateLock = 0;
+  u32 serial = window ? window->serial : 0;
+  if (window) {
+    ShowWindow(window, 1, 1, userValue);
+    UpdateScreen(1, 0);
+  }
+  bool timing = timeoutMs > 0;
+  i32 result = 0;
+  for (;;) {
+    PumpInput();
+    InputEvent msg = {};
+    if (!editFieldId) GetGuiMessage(&msg);
+    i32 arrived = msg.type;
+    bool ended = false;
+    for (;;) {
+      InputEvent before = msg;
+      i32 routed = 1;
+      if (editFieldId) {
+        Control* field = FindControl(editFieldId);
+        editFieldId = 0;
+        // An id that names no control ends the dialog as a cancel would.
+        if (field) {
+          if (timing) {
+            field->rec.style = field->rec.style | CTRL_STYLE_MODAL_TIMEOUT;
+          } else {
+            field->rec.style = field->rec.style & ~static_cast<u32>(CTRL_STYLE_MODAL_TIMEOUT);
+          }
+        }
+        msg = InputEvent{};
+        msg.type = MSG_END_MODAL;
+      } else {
+        if (gCaptureControl && !gCaptureControl->removed) routed = gCaptureControl->HandleMessage(&msg);
+        if (routed) {
+          bool alive = window && Window::IsAlive(window, serial);
+          routed = alive ? window->Route(&msg) : DispatchGuiMessage(&msg);
+        }
+      }
+      if (msg.type == MSG_END_MODAL) {
+        ended = true;
+        break;
+      }
+      if (routed == 0 || memcmp(&before, &msg, sizeof msg) == 0) break;
+    }
+    if (StartsAPress(arrived)) timing = false;
+    if (ended) {
+      result = msg.id;
+      break;
+    }
+    FlushPendingRedraw();
+    if (msg.type == MSG_SYSTEM) {
+      DispatchMessage(&msg);
+    } else if (procedure) {
+      procedure(window, &msg);
+    }
+    if (msg.type == MSG_END_MODAL) {
+      result = msg.id;
+      break;
+    }
+    if (timing && After(PlatformTicks(), start + static_cast<u32>(timeoutMs))) {
+      result = 0;
+      break;
+    }
+    if (gGuiHooks.handleHotKey) gGuiHooks.handleHotKey(&msg);
+    if (gIdleHook) gIdleHook();
+  }
+  --gModalDepth;
+  if (!keepLock) gScreenUpdateLock = savedLock;
+  return result;
 }

@@ -56,6 +56,8 @@ void ResetGuiOptions();
 // every window and frees what the manager holds.
 void InitWindowManager();
 void ShutdownWindowManager();
+// Whether InitWindowManager has run (and ShutdownWindowManager not yet).
+bool IsWindowManagerRunning();
 
 // Adds a rectangle to the dirty list (clipped to the screen; ignored when
 // empty, outside or inside a listed one); while painting, to the deferred list.

@@ -1,5 +1,6 @@
 // Placeholders for world model operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
+#include "world/saved_game.h"
 #include "world/world_engine.h"
 
 void** gShadeTables = nullptr;
@@ -21,3 +22,6 @@ i32 ProjectCellPoint(Viewport*, i32, i32, i32, i32, i32* x, i32* y) {
   *y = 0;
   return 0;
 }
+
+char gGameFileName[GAME_FILE_NAME_SIZE] = "";
+int SaveGame(const char*, i32) { return 0; }

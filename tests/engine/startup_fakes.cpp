@@ -58,6 +58,7 @@ void Reset() {
   gGameInitCount = 0;
   gEngineCount = 0;
   gIdleHook = gExitHook = gPixelFormatHook = gDisplayChangeHook = nullptr;
+  gFatalTextHook = GetText;  // as after LoadLanguage
   gIdleSuspendCount = 0;
   gInputIdleCounter = 0;
   gLanguage = 0;
@@ -113,21 +114,6 @@ const char* GetText(i32 number) {
 }
 void LoadLanguage() { Log("LoadLanguage"); }
 void UnloadLanguage() { Log("UnloadLanguage"); }
-char* FormatText(char* dest, int capacity, const char* format, const char* a1, const char*, const char*,
-                 const char*, const char*, const char*, const char*, const char*) {
-  // Enough of the real thing for the callers here: "%1" and "%s" take the first argument.
-  std::string out;
-  for (const char* p = format; *p; ++p) {
-    if (p[0] == '%' && (p[1] == '1' || p[1] == 's')) {
-      out += a1 ? a1 : "";
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  snprintf(dest, static_cast<size_t>(capacity), "%s", out.c_str());
-  return dest;
-}
 
 // Preferences.
 Preferences* gPreferences = nullptr;
@@ -189,7 +175,7 @@ i32 gModalDepth = 0;
 MousePointer* gMousePointer = nullptr;
 int DispatchMessage(InputEvent*) { return 1; }
 int DispatchGuiMessage(InputEvent* msg) {
-  Log(msg->type == MSG_REFRESH_COLOURS ? "DispatchGuiMessage(154)" : "DispatchGuiMessage");
+  Log(msg->type == MSG_PIXEL_FORMAT_CHANGED ? "DispatchGuiMessage(154)" : "DispatchGuiMessage");
   return 1;
 }
 void GetGuiMessage(InputEvent* msg) { *msg = GetEvent(); }

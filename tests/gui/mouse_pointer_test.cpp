@@ -5,6 +5,8 @@
 
 #include "engine/image_bank.h"
 #include "engine/image_draw.h"
+#include "gui/control.h"
+#include "gui/window.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -138,11 +140,30 @@ TEST_F(PointerTest, BusyPointerDraws18Then20TintedThen19) {
   EXPECT_NE(drawOrder(right), drawOrder(wrong));  // the order shows in the pixels
 }
 
+// A control that records what it is asked to draw for a drag.
+struct DragSource : Control {
+  int HandleMessage(InputEvent*) override { return 1; }
+  void Draw() override {}
+  void CustomDraw(i32 v1, i32 v2, i32 v3, i32, i32, i32, i32, i32) override {
+    draws.push_back({v1, v2, v3});
+  }
+  std::vector<std::vector<i32>> draws;
+};
+
 TEST_F(PointerTest, AShapeSetWhileDraggingKeepsTheDragSize) {
   MousePointer* p = StartSoftware();
+  Window* window = new Window();
+  auto* source = new DragSource();
+  source->rec.id = 4242;
+  window->AddControl(source);
+  ShowWindow(window, 0, 1, 0);
+  log.mouseX = 400;
+  log.mouseY = 300;
   p->SetDragImage(1, 4242, 7, 60, 30, 10, 5);
   EXPECT_EQ(gSoftwarePointer, 2);
   EXPECT_EQ(p->saveWidth, 60);
+  ASSERT_FALSE(source->draws.empty());
+  EXPECT_EQ(source->draws.back(), (std::vector<i32>{7, 390, 295}));
   p->SetShape(12);
   EXPECT_EQ(p->shape, 12);
   EXPECT_EQ(p->width, 60);
@@ -154,6 +175,16 @@ TEST_F(PointerTest, AShapeSetWhileDraggingKeepsTheDragSize) {
   EXPECT_EQ(p->width, kPointerShapes[12].width);
   EXPECT_EQ(p->hotY, kPointerShapes[12].hotY);
   EXPECT_EQ(p->saveWidth, POINTER_SAVE_SIZE);
+
+  // A drag whose control is gone ends instead of drawing.
+  p->SetDragImage(1, 4242, 7, 60, 30, 10, 5);
+  CloseWindow(window);
+  delete window;
+  log.mouseX = 420;
+  p->Update(0);
+  EXPECT_EQ(p->dragMode, 0);
+  EXPECT_EQ(gSoftwarePointer, 1);
+  EXPECT_EQ(p->width, kPointerShapes[12].width);
 }
 
 TEST_F(PointerTest, PositionIsScaledWhileShrunk) {

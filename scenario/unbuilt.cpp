@@ -1,0 +1,5 @@
+// Placeholders for scenario and editor operations that are not built yet:
+// neutral values, no behaviour. Each is deleted by the change that builds the real one.
+#include "scenario/map_tool.h"
+
+MapTool gMapTool = {0};
