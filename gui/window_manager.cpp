@@ -433,6 +433,7 @@ void InitWindowManager() {
   gScreen.kind = SURF_RAW;
   gScreen.xOffset = gScreen.yOffset = 0;
   gDebugFont = AcquireFont(2);
+  gScreenshotCounter = 1;
   gStarted = 1;
 }
 

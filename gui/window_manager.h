@@ -36,6 +36,7 @@ FVN_RECORD_SIZE(GuiOptions, 24);
 
 struct DirtyRect {
   i32 left, top, right, bottom;
+  bool operator==(const DirtyRect&) const = default;
 };
 
 extern GuiOptions* gGuiOptions;
