@@ -36,6 +36,7 @@ const GeneratorEntry kGenerators[] = {
     {"movie", MakeMovie},
     {"paletteset", MakePaletteSet},
     {"glyphs", MakeGlyphBank},
+    {"win", MakeLayout},
     {"imb", MakeImageBank},
 };
 
