@@ -8,7 +8,9 @@
 
 Viewport* GetMainMapViewState() { return nullptr; }
 
-int MessageBox(const char*, i32, MessageBoxCallback) { return 0; }
+// The second button: callers that ask again until the first one is pressed
+// (the disc prompt) give up instead of looping.
+int MessageBox(const char*, i32, MessageBoxCallback) { return MB_BUTTON_SECOND; }
 
 // No control class is built yet: layouts load without their controls.
 Control* CreateLayoutControl(const LayoutEntry&) { return nullptr; }

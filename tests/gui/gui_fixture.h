@@ -59,6 +59,7 @@ inline Uint8 ScriptedMouse(int* x, int* y) {
   *y = gLog->mouseY;
   return 0;
 }
+inline SDL_Surface* NoToggle(SDL_Surface*) { return nullptr; }
 inline SDL_Cursor* RecordCreateCursor(Uint8* data, Uint8* mask, int w, int h, int hx, int hy) {
   size_t n = static_cast<size_t>(w) * h / 8;
   gLog->cursorsMade.push_back({std::vector<u8>(data, data + n), std::vector<u8>(mask, mask + n), hx, hy});
@@ -71,9 +72,10 @@ inline int RecordShowCursor(int toggle) {
   gLog->showCursor.push_back(toggle);
   return 1;
 }
-inline const VideoOps kRecordingVideo = {NoInfo,        NoModes,          NoDesktop,       NoMode,        NoCaption,
-                                         NoIcon,        NoPalette,        RecordUpdate,    ScriptedMouse, RecordCreateCursor,
-                                         RecordSetCursor, NoFreeCursor,   RecordShowCursor};
+inline const VideoOps kRecordingVideo = {NoInfo,          NoModes,      NoDesktop,    NoMode,
+                                         NoCaption,       NoIcon,       NoPalette,    RecordUpdate,
+                                         ScriptedMouse,   NoToggle,     RecordCreateCursor, RecordSetCursor,
+                                         NoFreeCursor,    RecordShowCursor};
 
 class GuiTest : public ::testing::Test {
  protected:
