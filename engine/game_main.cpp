@@ -262,7 +262,7 @@ void DebugCheckpoint() {}
 
 void RebuildColourTables() {
   InputEvent msg = {};
-  msg.type = MSG_REFRESH_COLOURS;
+  msg.type = MSG_PIXEL_FORMAT_CHANGED;
   DispatchGuiMessage(&msg);
   RefreshTerrainBankColours();
   LoadTerrainColours();

@@ -46,9 +46,10 @@ SDL_Surface* SdlToggleFullScreen(SDL_Surface* display) {
   return SDL_WM_ToggleFullScreen(display) ? SDL_GetVideoSurface() : nullptr;
 }
 
-const VideoOps kSdlVideo = {SDL_GetVideoInfo, SDL_ListModes, tarn_getdesktopsize, SDL_SetVideoMode,
-                            SdlSetCaption,    SdlSetIcon,    SdlSetPalette,       SdlUpdateRect,
-                            SDL_GetMouseState, SdlToggleFullScreen};
+const VideoOps kSdlVideo = {SDL_GetVideoInfo,  SDL_ListModes,       tarn_getdesktopsize, SDL_SetVideoMode,
+                            SdlSetCaption,     SdlSetIcon,          SdlSetPalette,       SdlUpdateRect,
+                            SDL_GetMouseState, SdlToggleFullScreen, SDL_CreateCursor,    SDL_SetCursor,
+                            SDL_FreeCursor,    SDL_ShowCursor};
 const VideoOps* gVideo = &kSdlVideo;
 
 i32 CurrentScreenMode() { return gDisplaySettings ? gDisplaySettings->screenMode : gModeWithoutSettings; }
@@ -386,6 +387,36 @@ void GetPanOffset(int* x, int* y) {
   *x = std::clamp(static_cast<int>(px * 0.33334), 0, 223);
   *y = std::clamp(static_cast<int>(py * 0.33334), 0, 167);
 }
+
+void GetPointerPosition(int* x, int* y) {
+  int px = 0, py = 0;
+  gVideo->getMouseState(&px, &py);
+  if (gShrinkMode) {
+    px = static_cast<int>(px * 1.28);
+    py = static_cast<int>(py * 1.28);
+  } else if (gPanMode) {
+    int panX = 0, panY = 0;
+    GetPanOffset(&panX, &panY);
+    px += panX;
+    py += panY;
+  }
+  *x = px;
+  *y = py;
+}
+
+SDL_Cursor* CreateCursor(Uint8* data, Uint8* mask, int width, int height, int hotX, int hotY) {
+  return gVideo->createCursor(data, mask, width, height, hotX, hotY);
+}
+
+void SetCursor(SDL_Cursor* cursor) {
+  if (cursor) gVideo->setCursor(cursor);
+}
+
+void FreeCursor(SDL_Cursor* cursor) {
+  if (cursor) gVideo->freeCursor(cursor);
+}
+
+int ShowCursor(int toggle) { return gVideo->showCursor(toggle); }
 
 void ShrinkToScreen(int left, int top, int right, int bottom) {
   SDL_Surface* display = gDisplaySurface;

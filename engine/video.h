@@ -49,6 +49,11 @@ struct VideoOps {
   // Toggles the display between window and full screen: the display surface
   // afterwards, or null when the toggle failed.
   SDL_Surface* (*toggleFullScreen)(SDL_Surface* display);
+  // The pointer's cursor: two 32x32 bit masks (data, mask), most significant bit first.
+  SDL_Cursor* (*createCursor)(Uint8* data, Uint8* mask, int width, int height, int hotX, int hotY);
+  void (*setCursor)(SDL_Cursor* cursor);
+  void (*freeCursor)(SDL_Cursor* cursor);
+  int (*showCursor)(int toggle);  // 1 show, 0 hide, -1 query; the state before
 };
 // Replaces the media-library calls; null restores the real ones.
 void SetVideoOps(const VideoOps* ops);
@@ -89,6 +94,15 @@ void HandleResize(int width, int height);
 int ToggleFullScreen();
 // The pan offset of the 800x600 view into the drawing surface.
 void GetPanOffset(int* x, int* y);
+// The pointer in drawing-surface pixels: the media library's position, times
+// 1.28 (truncated) while shrunk, plus the pan offset while panned.
+void GetPointerPosition(int* x, int* y);
+// The media library's cursor calls, through VideoOps. CreateCursor returns
+// null when refused; FreeCursor and SetCursor ignore null.
+SDL_Cursor* CreateCursor(Uint8* data, Uint8* mask, int width, int height, int hotX, int hotY);
+void SetCursor(SDL_Cursor* cursor);
+void FreeCursor(SDL_Cursor* cursor);
+int ShowCursor(int toggle);
 // Shows a rectangle of the drawing surface on the display.
 void PresentRect(int x, int y, int width, int height);
 // Copies a display rectangle (edges included) from the drawing surface, shrinking 1024x768 to 800x600.

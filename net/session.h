@@ -10,6 +10,8 @@ extern i32 gSessionOpen;  // 1 while a network session is open
 void ShowSetupScreen();
 // Receives and services the network, at most every 100 ms.
 void PollNetwork();
+// Reads a chat line and sends or applies it; 0 on the setup and campaign screens.
+int PromptChatMessage();
 
 // Entry of the delayed packet pool: an outgoing packet held back until its
 // due time, as an owned heap copy of size bytes. Memory only.

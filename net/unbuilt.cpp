@@ -6,3 +6,4 @@ i32 gSessionOpen = 0;
 
 void ShowSetupScreen() {}
 void PollNetwork() {}
+int PromptChatMessage() { return 0; }

@@ -2,9 +2,19 @@
 #pragma once
 
 #include "fvn_types.h"
+#include "input_event.h"
 
 enum : i32 {
   SCREEN_MAIN = 1,
+  SCREEN_STATION_DETAIL = 2,
+  SCREEN_TRAIN_DETAIL = 3,
+  SCREEN_COMPANY_DETAIL = 4,
+  SCREEN_PLAYER_DETAIL = 5,
+  SCREEN_STATION_LIST = 6,
+  SCREEN_TRAIN_LIST = 7,
+  SCREEN_COMPANY_LIST = 8,
+  SCREEN_PLAYER_LIST = 9,
+  SCREEN_STOCK_DETAIL = 10,
   SCREEN_SETUP = 11,
   SCREEN_CAMPAIGN = 12,
 };
@@ -24,3 +34,27 @@ const char* GetCampaignScenarioName(i32 index);
 // Sizes the main map view to row `layout` (0..4) of the main view sizes
 // (Preferences field 40 holds the row).
 void SetMainViewLayout(i32 layout);
+
+// The twelve screen handlers, by gScreenMode: 0 when they consumed the message.
+int HandleMainScreen(InputEvent* msg);
+int HandleStationDetailScreen(InputEvent* msg);
+int HandleTrainDetailScreen(InputEvent* msg);
+int HandleCompanyDetailScreen(InputEvent* msg);
+int HandlePlayerDetailScreen(InputEvent* msg);
+int HandleStationListScreen(InputEvent* msg);
+int HandleTrainListScreen(InputEvent* msg);
+int HandleCompanyListScreen(InputEvent* msg);
+int HandlePlayerListScreen(InputEvent* msg);
+int HandleStockDetailScreen(InputEvent* msg);
+int HandleSetupScreen(InputEvent* msg);
+int HandleCampaignScreen(InputEvent* msg);
+// Shows and settles the decided scenario outcome and acknowledges it.
+void HandleScenarioOutcome();
+// Closes the window of a windowed movie once its movie has ended.
+void CloseFinishedMovieWindow();
+// Shows the stored year-end report (modal).
+void ShowYearEndReport();
+// The newest newspaper story's id, or 0 when there is none.
+i32 FindNewestNewsStory();
+// Shows the newspaper on a story (modal).
+void ShowNewspaper(i32 storyId);

@@ -10,3 +10,21 @@ void ShowTooltip(i32, i32, const char*) {}
 int ShowInfoPopup(i32, i32, i32, i32) { return 0; }
 const char* GetCampaignScenarioName(i32) { return nullptr; }
 void SetMainViewLayout(i32) {}
+
+int HandleMainScreen(InputEvent*) { return 1; }
+int HandleStationDetailScreen(InputEvent*) { return 1; }
+int HandleTrainDetailScreen(InputEvent*) { return 1; }
+int HandleCompanyDetailScreen(InputEvent*) { return 1; }
+int HandlePlayerDetailScreen(InputEvent*) { return 1; }
+int HandleStationListScreen(InputEvent*) { return 1; }
+int HandleTrainListScreen(InputEvent*) { return 1; }
+int HandleCompanyListScreen(InputEvent*) { return 1; }
+int HandlePlayerListScreen(InputEvent*) { return 1; }
+int HandleStockDetailScreen(InputEvent*) { return 1; }
+int HandleSetupScreen(InputEvent*) { return 1; }
+int HandleCampaignScreen(InputEvent*) { return 1; }
+void HandleScenarioOutcome() {}
+void CloseFinishedMovieWindow() {}
+void ShowYearEndReport() {}
+i32 FindNewestNewsStory() { return 0; }
+void ShowNewspaper(i32) {}

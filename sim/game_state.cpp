@@ -1,3 +1,4 @@
 #include "sim/game_state.h"
 
 GameState gGameState;
+i32 gAutosaveDue = 0;

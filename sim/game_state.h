@@ -200,3 +200,7 @@ FVN_FIELD_AT(GameState, ScenarioStartValue, 14900);
 FVN_FIELD_AT(GameState, reserved14904, 14904);
 
 extern GameState gGameState;
+
+// Set by the month end when the automatic-save preference asks for a save;
+// the hot-key handler saves and clears it. Not part of the block.
+extern i32 gAutosaveDue;

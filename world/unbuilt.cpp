@@ -2,6 +2,7 @@
 // values, no behaviour. Each is deleted by the change that builds the real one.
 #include "world/building.h"
 #include "world/city.h"
+#include "world/saved_game.h"
 #include "world/world_engine.h"
 
 void** gShadeTables = nullptr;
@@ -27,3 +28,6 @@ Building* GetBuildingAtCell(i32, i32) { return nullptr; }
 void DemolishBuilding(Building*, i32) {}
 void UnlinkLoadFromBuilding(Building*, i32) {}
 void RemoveCityFromMap(City*) {}
+
+char gGameFileName[GAME_FILE_NAME_SIZE] = "";
+int SaveGame(const char*, i32) { return 0; }

@@ -29,6 +29,7 @@
 #include "engine/sound_table.h"
 #include "engine/strings.h"
 #include "engine/video.h"
+#include "gui/layout_file.h"
 #include "gui/movie_table.h"
 #include "motlex/motlex.h"
 #include "support/child_process.h"
@@ -363,6 +364,9 @@ std::set<int> TextNumbersTheCodeAsksFor() {
         std::string expr = Squeezed(code.substr(open, end - 1 - open));
         if (!expr.empty() && expr.find_first_not_of("0123456789") == std::string::npos) {
           numbers.insert(std::stoi(expr));
+        } else if (expr == "row.textNumber") {
+          // The layouts' text patches: every row of the generated table.
+          for (u32 i = 0; i < gTextPatchCount; ++i) numbers.insert(gTextPatches[i].textNumber);
         } else if (kTextFormulas.count(expr)) {
           numbers.insert(kTextFormulas.at(expr).begin(), kTextFormulas.at(expr).end());
         } else {

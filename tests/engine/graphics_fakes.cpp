@@ -119,6 +119,17 @@ Uint8 FakeMouseState(int* x, int* y) {
   return 0;
 }
 
+SDL_Cursor* FakeCreateCursor(Uint8*, Uint8*, int, int, int, int) {
+  calls.push_back("SDL_CreateCursor");
+  return nullptr;
+}
+void FakeSetCursor(SDL_Cursor*) { calls.push_back("SDL_SetCursor"); }
+void FakeFreeCursor(SDL_Cursor*) { calls.push_back("SDL_FreeCursor"); }
+int FakeShowCursor(int toggle) {
+  calls.push_back("SDL_ShowCursor(" + std::to_string(toggle) + ")");
+  return 1;
+}
+
 // A toggle that works flips the display's full-screen flag in place, as the
 // media library does; a failing one changes nothing.
 SDL_Surface* FakeToggleFullScreen(SDL_Surface* display) {
@@ -129,9 +140,10 @@ SDL_Surface* FakeToggleFullScreen(SDL_Surface* display) {
   return display;
 }
 
-const VideoOps kFakeVideoOps = {FakeGetVideoInfo, FakeListModes,  FakeDesktopSize, FakeSetVideoMode,
-                                FakeSetCaption,   FakeSetIcon,    FakeSetPalette,  FakeUpdateRect,
-                                FakeMouseState,   FakeToggleFullScreen};
+const VideoOps kFakeVideoOps = {FakeGetVideoInfo, FakeListModes,        FakeDesktopSize,  FakeSetVideoMode,
+                                FakeSetCaption,   FakeSetIcon,          FakeSetPalette,   FakeUpdateRect,
+                                FakeMouseState,   FakeToggleFullScreen, FakeCreateCursor, FakeSetCursor,
+                                FakeFreeCursor,   FakeShowCursor};
 
 }  // namespace
 

@@ -180,7 +180,7 @@ i32 gModalDepth = 0;
 MousePointer* gMousePointer = nullptr;
 int DispatchMessage(InputEvent*) { return 1; }
 int DispatchGuiMessage(InputEvent* msg) {
-  Log(msg->type == MSG_REFRESH_COLOURS ? "DispatchGuiMessage(154)" : "DispatchGuiMessage");
+  Log(msg->type == MSG_PIXEL_FORMAT_CHANGED ? "DispatchGuiMessage(154)" : "DispatchGuiMessage");
   return 1;
 }
 void GetGuiMessage(InputEvent* msg) { *msg = GetEvent(); }
@@ -197,6 +197,8 @@ int SetStatusText(const char*, i32, i32, i32, i32) {
   return 0;
 }
 Viewport* GetMainMapViewState() { return fakes::hasMainView ? &fakes::gFakeView : nullptr; }
+MousePointer::MousePointer() {}
+MousePointer::~MousePointer() {}
 void MousePointer::Hide(i32) {}
 void MousePointer::Show(i32) {}
 void MousePointer::SetShape(i32) { Log("MousePointer::SetShape"); }

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "fvn_types.h"
 
 struct ToolCommand {
   const char* name;
@@ -32,3 +35,10 @@ bool ParseToolNumber(const std::string& text, long min, long max, long* out);
 
 // Prints "fvntool: <message>" on stderr and returns 1, for `return ToolError(...)`.
 int ToolError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The bytes of FILE (argc 1), or of the item NAME of PACK.pk2 (argc 2); false
+// with a reason. A file over maxSize bytes is refused.
+bool ReadToolItemBytes(int argc, char** argv, size_t maxSize, std::vector<u8>* bytes, std::string* error);
+
+// An image bank from an "imb" source file (fvntool imb build); false with a reason.
+bool BuildImageBankFromSource(const std::string& path, std::vector<u8>* bytes, std::string* error);

@@ -307,13 +307,25 @@ bool ReadSource(const std::string& path, std::vector<ImageEntrySource>* entries,
   return true;
 }
 
+}  // namespace
+
+bool BuildImageBankFromSource(const std::string& path, std::vector<u8>* bytes, std::string* error) {
+  std::vector<ImageEntrySource> entries;
+  if (!ReadSource(path, &entries, error)) return false;
+  if (!EncodeImageBank(entries, bytes, error)) {
+    *error = path + ": " + *error;
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
 int Build(int argc, char** argv) {
   if (argc != 2) return ToolError("imb build needs OUT.imb and SOURCE");
-  std::vector<ImageEntrySource> entries;
   std::string error;
-  if (!ReadSource(argv[1], &entries, &error)) return ToolError("%s", error.c_str());
   std::vector<u8> bytes;
-  if (!EncodeImageBank(entries, &bytes, &error)) return ToolError("%s: %s", argv[1], error.c_str());
+  if (!BuildImageBankFromSource(argv[1], &bytes, &error)) return ToolError("%s", error.c_str());
   if (!WriteWholeFile(argv[0], bytes.data(), bytes.size())) return ToolError("cannot write '%s'", argv[0]);
   return 0;
 }
@@ -354,41 +366,11 @@ void ShowBank(const char* name, ImageBank* bank) {
   }
 }
 
-// The bytes of FILE.imb, or of the item NAME of PACK.pk2.
-bool ReadBankBytes(int argc, char** argv, std::vector<u8>* bytes, std::string* error) {
-  if (argc == 1) {
-    size_t size = 0;
-    u8* data = ReadWholeFile(argv[0], kMaxFileSize, &size);
-    if (!data) {
-      *error = std::string("cannot read '") + argv[0] + "'";
-      return false;
-    }
-    bytes->assign(data, data + size);
-    free(data);
-    return true;
-  }
-  if (!OpenDataPackFile(argv[0])) {
-    *error = std::string("'") + argv[0] + "' is not a readable data pack";
-    return false;
-  }
-  bool found = PackItemExists(argv[1]);
-  if (found) {
-    u32 hash = PackItemHash(argv[1]);
-    bytes->resize(GetPackItemSize(hash));
-    SeekPackHash(hash);
-    ReadPack(bytes->data(), static_cast<i32>(bytes->size()));
-  } else {
-    *error = std::string("'") + argv[0] + "' has no item '" + argv[1] + "'";
-  }
-  CloseDataPacks();
-  return found;
-}
-
 int Show(int argc, char** argv) {
   if (argc != 1 && argc != 2) return ToolError("imb show needs FILE.imb, or PACK.pk2 and NAME");
   std::vector<u8> bytes;
   std::string error;
-  if (!ReadBankBytes(argc, argv, &bytes, &error)) return ToolError("%s", error.c_str());
+  if (!ReadToolItemBytes(argc, argv, kMaxFileSize, &bytes, &error)) return ToolError("%s", error.c_str());
   const char* name = argv[argc - 1];
   char fault[256] = "";
   std::unique_ptr<ImageBank> bank(ParseImageBank(bytes.data(), bytes.size(), fault, sizeof fault));

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/data_pack.h"
+#include "engine/file_slot.h"
 #include "tools/fvntool/fvntool.h"
 
 static ToolCommand* gCommands = nullptr;
@@ -34,6 +36,35 @@ int ToolError(const char* format, ...) {
   va_end(args);
   fputc('\n', stderr);
   return 1;
+}
+
+bool ReadToolItemBytes(int argc, char** argv, size_t maxSize, std::vector<u8>* bytes, std::string* error) {
+  if (argc == 1) {
+    size_t size = 0;
+    u8* data = ReadWholeFile(argv[0], maxSize, &size);
+    if (!data) {
+      *error = std::string("cannot read '") + argv[0] + "'";
+      return false;
+    }
+    bytes->assign(data, data + size);
+    free(data);
+    return true;
+  }
+  if (!OpenDataPackFile(argv[0])) {
+    *error = std::string("'") + argv[0] + "' is not a readable data pack";
+    return false;
+  }
+  bool found = PackItemExists(argv[1]);
+  if (found) {
+    u32 hash = PackItemHash(argv[1]);
+    bytes->resize(GetPackItemSize(hash));
+    SeekPackHash(hash);
+    if (!bytes->empty()) ReadPack(bytes->data(), static_cast<i32>(bytes->size()));
+  } else {
+    *error = std::string("'") + argv[0] + "' has no item '" + argv[1] + "'";
+  }
+  CloseDataPacks();
+  return found;
 }
 
 static void Usage(FILE* out) {

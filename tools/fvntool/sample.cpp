@@ -36,6 +36,8 @@ const GeneratorEntry kGenerators[] = {
     {"movie", MakeMovie},
     {"paletteset", MakePaletteSet},
     {"glyphs", MakeGlyphBank},
+    {"win", MakeLayout},
+    {"imb", MakeImageBank},
 };
 
 SampleGenerator FindGenerator(const std::string& name) {

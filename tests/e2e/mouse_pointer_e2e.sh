@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The pointer and screenshots on the real game, on the sample data set without
+# its splash picture (nothing repaints the splash's area yet), in a window on
+# an X server of its own:
+# - with the hardware cursor (the default), the X server shows the arrow of
+#   "mousbw01.imb" with its hot spot at (0, 0), and Print writes "shot001.pcx"
+#   into the preferences folder, equal to the window on the X screen;
+# - with the software pointer (GuiOptions word 5, byte 635 of the preferences
+#   file), the X screen shows "mousco.imb" entry 0 at the pointer minus (4, 1),
+#   and the next screenshot does not.
+set -euo pipefail
+: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${X_CURSOR_IMAGE_BIN:?}" "${FVN_SOURCE_DIR:?}"
+. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
+export SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
+
+"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+rm "$work/sample/splash.bmp"
+mkdir -p "$work/home"
+
+cat >"$work/run.sh" <<'EOS'
+set -euo pipefail
+caption="Ferrovane - Quillon Edition"
+prefs="$work/home/.tarn/fvn"
+pointers="$FVN_SOURCE_DIR/data/pointers"
+fail() { echo "FAIL ($label): $*"; [ -f "$work/err.txt" ] && cat "$work/out.txt" "$work/err.txt"; exit 1; }
+
+start_game() {
+  HOME="$work/home" FVN_DATA="$work/sample" "$FVN_BIN" --windowed --nocdrom >"$work/out.txt" 2>"$work/err.txt" &
+  game=$!
+  trap 'kill -9 $game 2>/dev/null || true' EXIT
+  window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    kill -0 $game 2>/dev/null || fail "the game ended before its window opened"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window named '$caption'"
+  read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
+stop_game() {
+  "$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
+  local status=""
+  for _ in $(seq 200); do
+    if ! kill -0 $game 2>/dev/null; then
+      status=0
+      wait $game || status=$?
+      break
+    fi
+    sleep 0.1
+  done
+  trap - EXIT
+  [ -n "$status" ] || fail "the game did not end when its window was closed"
+  [ "$status" -eq 0 ] || fail "the game ended with status $status"
+}
+
+# Print, then wait for the numbered file.
+screenshot() {
+  xdotool key Print
+  for _ in $(seq 100); do [ -s "$prefs/$1" ] && return 0; sleep 0.1; done
+  fail "Print wrote no $1"
+}
+
+# The cursor as x_cursor_image prints it, from a "mousbw" picture (0 '.', 1 'o', 2 '#').
+expected_cursor() {
+  echo "32 32 $2 $3"
+  tail -n +4 "$pointers/$1" | tr -d ' \n' | tr '012' '.o#' | fold -w 32
+  echo
+}
+
+label="hardware cursor"
+start_game
+px=$((wx + 300)) py=$((wy + 200))
+xdotool mousemove "$px" "$py"
+expected_cursor mousbw01.pgm 0 0 >"$work/cursor.want"
+shown=""
+for _ in $(seq 50); do
+  "$X_CURSOR_IMAGE_BIN" >"$work/cursor.got" || fail "the cursor cannot be read"
+  if cmp -s "$work/cursor.want" "$work/cursor.got"; then shown=1; break; fi
+  sleep 0.1
+done
+[ -n "$shown" ] || { diff "$work/cursor.want" "$work/cursor.got" | head -20; fail "the X server does not show shape 0's cursor"; }
+echo "$label: the X server shows shape 0's cursor, hot spot (0, 0)"
+
+screenshot shot001.pcx
+sleep 0.5
+import -window root -crop "1024x768+$wx+$wy" +repage "$work/window.png"
+differ=$(compare -metric AE -fuzz 3% "$prefs/shot001.pcx" "$work/window.png" null: 2>&1 || true)
+[ "$differ" = 0 ] || fail "shot001.pcx differs from the window in $differ pixels"
+echo "$label: shot001.pcx equals the window"
+stop_game
+
+label="software pointer"
+[ "$(stat -c %s "$prefs/fvn_zqc.cfg")" -eq 711 ] || fail "no preferences file to change"
+printf '\001' | dd of="$prefs/fvn_zqc.cfg" bs=1 seek=635 conv=notrunc status=none
+start_game
+px=$((wx + 300)) py=$((wy + 200))
+xdotool mousemove "$px" "$py"
+# Entry 0 is 50 x 47 with its hot spot at (4, 1): 0 transparent over the black
+# screen, 1 near black, 255 white.
+box="50x47+$((px - 4))+$((py - 1))"
+shown=""
+for _ in $(seq 50); do
+  import -window root -crop "$box" +repage "$work/pointer.png"
+  differ=$(compare -metric AE -fuzz 10% "$pointers/mousco00.pgm" "$work/pointer.png" null: 2>&1 || true)
+  if [ "$differ" = 0 ]; then shown=1; break; fi
+  sleep 0.1
+done
+[ -n "$shown" ] || fail "the X screen does not show mousco.imb entry 0 at the pointer minus (4, 1) ($differ pixels differ)"
+echo "$label: the X screen shows mousco.imb entry 0 at the pointer minus (4, 1)"
+
+screenshot shot002.pcx
+convert "$prefs/shot002.pcx" -crop "50x47+$((px - wx - 4))+$((py - wy - 1))" +repage "$work/shot.png"
+convert -size 50x47 xc:black "$work/black.png"
+differ=$(compare -metric AE -fuzz 3% "$work/black.png" "$work/shot.png" null: 2>&1 || true)
+[ "$differ" = 0 ] || fail "the screenshot shows something under the pointer ($differ pixels)"
+echo "$label: the screenshot holds no pointer"
+stop_game
+EOS
+export work FVN_BIN FVN_SOURCE_DIR X_CLOSE_WINDOW_BIN X_CURSOR_IMAGE_BIN
+"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"

@@ -1,0 +1,205 @@
+#include "routing_fakes.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/data_pack.h"
+#include "engine/engine_core.h"
+#include "engine/frame_step.h"
+#include "engine/game_main.h"
+#include "engine/image_draw.h"
+#include "engine/input_queue.h"
+#include "engine/language.h"
+#include "engine/notifications.h"
+#include "engine/preferences.h"
+#include "engine/sound.h"
+#include "engine/sound_table.h"
+#include "engine/surface.h"
+#include "engine/video.h"
+#include "gui/control.h"
+#include "gui/gui_hooks.h"
+#include "gui/message_box.h"
+#include "gui/messages.h"
+#include "gui/mouse_pointer.h"
+#include "gui/window.h"
+#include "gui/window_manager.h"
+#include "net/session.h"
+#include "scenario/map_tool.h"
+#include "screens/screen_services.h"
+#include "sim/game_command.h"
+#include "sim/game_state.h"
+#include "world/saved_game.h"
+
+namespace fakes {
+
+std::vector<std::string> calls;
+std::vector<InputEvent> screenMessages;
+int screenResult = 1;
+std::vector<std::vector<u8>> posted;
+std::deque<InputEvent> queue;
+std::vector<std::string> savedGames;
+std::string autosaveText;
+int dirtyCount = 0;
+static std::vector<u16> gPixels;
+static std::string gTextBuffer;
+
+void Reset() {
+  calls.clear();
+  screenMessages.clear();
+  screenResult = 1;
+  posted.clear();
+  queue.clear();
+  savedGames.clear();
+  autosaveText = "Autosave";
+  dirtyCount = 0;
+  gWindowList = nullptr;
+  gCaptureControl = gHoverControl = gPressedControl = nullptr;
+  gControlKeyBlock = 0;
+  gScreenMode = SCREEN_MAIN;
+  memset(&gGameState, 0, sizeof gGameState);
+  gGameState.Speed = 3;
+  gAutosaveDue = 0;
+  gMapTool.kind = 0;
+  gLastNotification = nullptr;
+  gEightBitMode = 0;
+  memset(gModeTable, 0, sizeof gModeTable);
+  gPixels.assign(200 * 200, 0);
+  gScreen = Surface{};
+  gScreen.width = 200;
+  gScreen.height = 200;
+  gScreen.kind = SURF_RAW;
+  gScreen.pixels = gPixels.data();
+  gScreen.dataSize = static_cast<u32>(gPixels.size() * 2);
+  gChangedArea = ChangedArea{0, 0, 199, 199};
+  gClipToChangedArea = gMeasureOnly = gAnimationPass = gHitTestDepth = 0;
+  gGuiHooks = GuiHooks{};
+  gGuiHooks.handleHotKey = HandleHotKey;
+  ResetControlIds();
+}
+
+bool Called(const std::string& call) { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+
+}  // namespace fakes
+
+using fakes::calls;
+
+// Engine.
+EngineHook gIdleHook = nullptr;
+i32 gInFatalExit = 0;
+DisplaySettings* gDisplaySettings = nullptr;
+Preferences* gPreferences = nullptr;
+i32 gEightBitMode = 0;
+VideoModeEntry gModeTable[2][4];
+Surface gScreen;
+ChangedArea gChangedArea;
+i32 gMeasureOnly = 0, gClipToChangedArea = 0, gAnimationPass = 0, gHitTestDepth = 0;
+NotificationNode* gLastNotification = nullptr;
+
+InputEvent GetEvent() {
+  if (fakes::queue.empty()) return InputEvent{};
+  InputEvent e = fakes::queue.front();
+  fakes::queue.pop_front();
+  return e;
+}
+void PumpInput() {}
+int IgnoreMessage(intptr_t) {
+  calls.push_back("IgnoreMessage");
+  return 0;
+}
+void GameStep() { calls.push_back("GameStep"); }
+int SetColourDepth(int depth) {
+  calls.push_back("SetColourDepth " + std::to_string(depth));
+  return 1;
+}
+int ChangeScreenSize(int mode) {
+  calls.push_back("ChangeScreenSize " + std::to_string(mode));
+  return 1;
+}
+const char* GetText(i32 number) {
+  if (number == 2901) return fakes::autosaveText.c_str();
+  fakes::gTextBuffer = "text " + std::to_string(number);
+  return fakes::gTextBuffer.c_str();
+}
+ImageBank* AcquireImageBank(const char*) { return nullptr; }
+Font* AcquireFont(int) { return nullptr; }
+void ReleaseResource(void*) {}
+int PlaySound(const SoundDesc*, int, int, int, u32) { return -1; }
+const SoundDesc* GetSoundTableRow(int) { return nullptr; }
+void DrawRectFrame(Surface*, int, int, int, int, int, u32, int, int, int, int, int) {}
+int ShowNotification(NotificationNode*) {
+  calls.push_back("ShowNotification");
+  return 1;
+}
+
+// Window manager and pointer.
+GuiOptions* gGuiOptions = nullptr;
+MousePointer* gMousePointer = nullptr;
+i32 gRedrawPending[2] = {0, 0};
+void MousePointer::SetDragImage(i32 on, i32, i32, i32, i32, i32, i32) { dragMode = on; }
+void TrackPointerInWindow() {}
+void ForgetMainMapView(const Control*) {}
+bool IsWindowManagerRunning() { return true; }
+void InvalidateRect(i32, i32, i32, i32) { ++fakes::dirtyCount; }
+bool IsRectDirty(i32, i32, i32, i32) { return false; }
+bool NextClipRect(i32 left, i32 top, i32 right, i32 bottom, i32* l, i32* t, i32* r, i32* b, i32 n, Window*) {
+  if (n != 1) return false;
+  *l = left, *t = top, *r = right, *b = bottom;
+  return true;
+}
+int SetStatusText(const char* text, i32, i32, i32, i32) {
+  calls.push_back(std::string("SetStatusText ") + text);
+  return 0;
+}
+int UpdateScreen(i32, i32) { return 0; }
+void SetCentreMessage(const char* text, i32, i32) { calls.push_back(std::string("SetCentreMessage ") + text); }
+int SaveNumberedScreenshot() {
+  calls.push_back("SaveNumberedScreenshot");
+  return 0;
+}
+int MessageBox(const char* text, i32 style, MessageBoxCallback) {
+  calls.push_back("MessageBox " + std::to_string(style) + " " + text);
+  return MB_BUTTON_SINGLE;
+}
+
+// Screens.
+i32 gScreenMode = 0;
+static int RecordScreen(InputEvent* msg) {
+  fakes::screenMessages.push_back(*msg);
+  return fakes::screenResult;
+}
+int HandleMainScreen(InputEvent* msg) { return RecordScreen(msg); }
+int HandleStationDetailScreen(InputEvent* msg) { return RecordScreen(msg); }
+int HandleTrainDetailScreen(InputEvent* msg) { return RecordScreen(msg); }
+int HandleCompanyDetailScreen(InputEvent* msg) { return RecordScreen(msg); }
+int HandlePlayerDetailScreen(InputEvent* msg) { return RecordScreen(msg); }
+int HandleStationListScreen(InputEvent* msg) { return RecordScreen(msg); }
+int HandleTrainListScreen(InputEvent* msg) { return RecordScreen(msg); }
+int HandleCompanyListScreen(InputEvent* msg) { return RecordScreen(msg); }
+int HandlePlayerListScreen(InputEvent* msg) { return RecordScreen(msg); }
+int HandleStockDetailScreen(InputEvent* msg) { return RecordScreen(msg); }
+int HandleSetupScreen(InputEvent* msg) { return RecordScreen(msg); }
+int HandleCampaignScreen(InputEvent* msg) { return RecordScreen(msg); }
+void HandleScenarioOutcome() { calls.push_back("HandleScenarioOutcome"); }
+void CloseFinishedMovieWindow() { calls.push_back("CloseFinishedMovieWindow"); }
+void ShowYearEndReport() { calls.push_back("ShowYearEndReport"); }
+i32 FindNewestNewsStory() { return 0; }
+void ShowNewspaper(i32 story) { calls.push_back("ShowNewspaper " + std::to_string(story)); }
+
+// Game state.
+void PostGameCommand(void* command) {
+  GameCommandHeader h;
+  memcpy(&h, command, sizeof h);
+  const u8* bytes = static_cast<const u8*>(command);
+  fakes::posted.emplace_back(bytes, bytes + h.size);
+}
+char gGameFileName[GAME_FILE_NAME_SIZE] = "";
+int SaveGame(const char* name, i32) {
+  fakes::savedGames.push_back(name);
+  strcpy(gGameFileName, "games/changed.gm2");
+  return 1;
+}
+MapTool gMapTool = {0};
+int PromptChatMessage() {
+  calls.push_back("PromptChatMessage");
+  return 0;
+}
