@@ -34,10 +34,8 @@
 #include "world/world_engine.h"
 
 i32 gGameInitCount = 0;
-i32 gCdDriveIndex = 0;
 char gSetupLayoutName[12] = "";
 i32 gIdleSuspendCount = 0;
-i32 gInputIdleCounter = 0;
 
 namespace {
 
@@ -162,47 +160,6 @@ void GameShutdown() {
   EngineShutdown();
 }
 
-void PumpInput() {
-  SDL_Event ev;
-  bool polled = false;
-  while (PlatformPollEvent(&ev)) {
-    polled = true;
-    switch (ev.type) {
-      case SDL_ACTIVEEVENT:
-        HandleActiveEvent(&ev);
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        HandleKeyEvent(&ev);
-        break;
-      case SDL_MOUSEMOTION:
-        if (gPreferences && gPreferences->pan800 && gDisplaySettings &&
-            gDisplaySettings->screenMode == SCREEN_MODE_800) {
-          PresentRect(0, 0, 1024, 768);
-        }
-        HandleMouseEvent(&ev);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        HandleMouseEvent(&ev);
-        break;
-      case SDL_QUIT:
-        FatalExit(nullptr);
-        break;
-      default:
-        break;
-    }
-  }
-  RepeatHeldKeys();
-  if (!polled) {
-    if (gGameSpeed > 0 || (PlatformAppState() & SDL_APPACTIVE)) {
-      if (++gInputIdleCounter % 32 == 0) PlatformDelay(1);
-    } else {
-      PlatformDelay(100);
-    }
-  }
-}
-
 void IdlePump() {
   if (gIdleSuspendCount) return;
   u32 now = PlatformTicks();
@@ -269,7 +226,7 @@ int RequireScenarioDisc(int index) {
     FindGameDisc();
     if (ScenarioFileExists(index)) return 1;
     gDiscRetry = 0;
-    if (MessageBox(text, 7, FilterDiscPromptMessage) == MB_BUTTON_SECOND) return 0;
+    if (MessageBox(text, 7, -1, -1, nullptr, 0, -1, nullptr, FilterDiscPromptMessage, 0, 0) == MB_BUTTON_SECOND) return 0;
   }
 }
 

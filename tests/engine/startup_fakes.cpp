@@ -63,7 +63,7 @@ void Reset() {
   gInputIdleCounter = 0;
   gLanguage = 0;
   gGameSpeed = 0;
-  gMoviePlaying = 0;
+  gMovieActive = 0;
   gShrinkMode = 0;
   gInputFlags = 0;
   gSpeedBeforeIconify = 0;
@@ -138,7 +138,6 @@ void PopPackPosition() { Log("PopPackPosition"); }
 void CloseAllFileSlots() { Log("CloseAllFileSlots"); }
 
 // Video.
-i32 gEightBitMode = 1;
 i32 gScreenSizes[4][2] = {{640, 480}, {1024, 768}, {800, 600}, {640, 480}};
 i32 gShrinkMode = 0;
 int InitDisplay(int setMode) {
@@ -152,12 +151,17 @@ void GetPanOffset(int* x, int* y) {
   *y = fakes::panY;
 }
 void PresentRect(int, int, int, int) { Log("PresentRect"); }
+int ToggleFullScreen() {
+  Log("ToggleFullScreen");
+  return 1;
+}
 
 // Sound and CD.
 void OpenSound() { Log("OpenSound"); }
 void CloseSound() { Log("CloseSound"); }
 void ServiceSounds() { Log("ServiceSounds"); }
 void ShowSplash() { Log("ShowSplash"); }
+i32 gCdDriveIndex = 0;
 void OpenCdAudio() { Log("OpenCdAudio"); }
 void CloseCdAudio() { Log("CloseCdAudio"); }
 void StartCdMusic(int) { Log("StartCdMusic"); }
@@ -197,7 +201,7 @@ void MousePointer::Show(i32) {}
 void MousePointer::SetShape(i32) { Log("MousePointer::SetShape"); }
 void MousePointer::Update(i32) { Log("MousePointer::Update"); }
 void MousePointer::ResetSaveBuffer() { Log("MousePointer::ResetSaveBuffer"); }
-int MessageBox(const char*, i32, MessageBoxCallback) {
+int MessageBox(const char*, i32, i32, i32, char*, i32, i32, MessageBoxDrawCallback, MessageBoxCallback, i32, i32) {
   Log("MessageBox");
   return fakes::messageBoxResult;
 }
@@ -232,7 +236,7 @@ i32 ProjectCellPoint(Viewport*, i32, i32, i32, i32, i32*, i32*) { return 0; }
 
 // Screens.
 i32 gScreenMode = 0;
-i32 gMoviePlaying = 0;
+i32 gMovieActive = 0;
 int PlayMovie(i32, i32) {
   Log("PlayMovie");
   return 1;

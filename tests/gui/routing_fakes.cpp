@@ -154,7 +154,7 @@ int SetStatusText(const char* text, i32, i32, i32, i32) {
 int UpdateScreen(i32, i32) { return 0; }
 void SetCentreMessage(const char* text, i32, i32) { calls.push_back(std::string("SetCentreMessage ") + text); }
 void SaveNumberedScreenshot() { calls.push_back("SaveNumberedScreenshot"); }
-int MessageBox(const char* text, i32 style, MessageBoxCallback) {
+int MessageBox(const char* text, i32 style, i32, i32, char*, i32, i32, MessageBoxDrawCallback, MessageBoxCallback, i32, i32) {
   calls.push_back("MessageBox " + std::to_string(style) + " " + text);
   return MB_BUTTON_SINGLE;
 }
