@@ -10,7 +10,9 @@ Viewport* GetMainMapViewState() { return nullptr; }
 
 // The second button: callers that ask again until the first one is pressed
 // (the disc prompt) give up instead of looping.
-int MessageBox(const char*, i32, MessageBoxCallback) { return MB_BUTTON_SECOND; }
+int MessageBox(const char*, i32, i32, i32, char*, i32, i32, MessageBoxDrawCallback, MessageBoxCallback, i32, i32) {
+  return MB_BUTTON_SECOND;
+}
 
 // No control class is built yet: layouts load without their controls.
 Control* CreateLayoutControl(const LayoutEntry&) { return nullptr; }

@@ -20,7 +20,7 @@ enum : i32 {
 };
 
 extern i32 gScreenMode;    // current screen mode, 1..12
-extern i32 gMoviePlaying;  // set from the start of a movie until it has finished
+extern i32 gMovieActive;   // above 0 from the start of a movie until it has finished
 
 // Plays movie n full-screen or in a window as the movie table says; 0 at once
 // while another movie plays.

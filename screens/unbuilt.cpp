@@ -3,7 +3,7 @@
 #include "screens/screen_services.h"
 
 i32 gScreenMode = 0;
-i32 gMoviePlaying = 0;
+i32 gMovieActive = 0;
 
 int PlayMovie(i32, i32) { return 0; }
 void ShowTooltip(i32, i32, const char*) {}

@@ -64,7 +64,7 @@ void Reset() {
   gInputIdleCounter = 0;
   gLanguage = 0;
   gGameState.Speed = 0;
-  gMoviePlaying = 0;
+  gMovieActive = 0;
   gShrinkMode = 0;
   gInputFlags = 0;
   gSpeedBeforeIconify = 0;
@@ -204,7 +204,7 @@ void MousePointer::Show(i32) {}
 void MousePointer::SetShape(i32) { Log("MousePointer::SetShape"); }
 void MousePointer::Update(i32) { Log("MousePointer::Update"); }
 void MousePointer::ResetSaveBuffer() { Log("MousePointer::ResetSaveBuffer"); }
-int MessageBox(const char*, i32, MessageBoxCallback) {
+int MessageBox(const char*, i32, i32, i32, char*, i32, i32, MessageBoxDrawCallback, MessageBoxCallback, i32, i32) {
   Log("MessageBox");
   return fakes::messageBoxResult;
 }
@@ -239,7 +239,7 @@ i32 ProjectCellPoint(Viewport*, i32, i32, i32, i32, i32*, i32*) { return 0; }
 
 // Screens.
 i32 gScreenMode = 0;
-i32 gMoviePlaying = 0;
+i32 gMovieActive = 0;
 int PlayMovie(i32, i32) {
   Log("PlayMovie");
   return 1;

@@ -355,3 +355,17 @@ TEST_F(SampleLayoutTest, MalformedLayoutItemsEndTheProgramWithText2935) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayoutSource, FloatsThatAreNotNumbersKeepTheirBits) {
+  LayoutSource s = Compile("window \"f.win\"\ncontrol OverviewMap 1 areaTop bits:0x7FC00001 areaWidth 0.1\n");
+  std::vector<u8> bytes = EncodeLayout(s.file);
+  EXPECT_EQ(LoadLe32(&s.file.entries[0].record[57]), 0x7FC00001u);
+  std::string text = PrintLayoutSource("f.win", s.file);
+  EXPECT_NE(text.find("areaTop bits:0x7FC00001"), std::string::npos) << text;
+  EXPECT_NE(text.find("areaWidth 0.100000001"), std::string::npos) << text;
+  EXPECT_EQ(EncodeLayout(Compile(text).file), bytes);
+}
+
+}  // namespace
