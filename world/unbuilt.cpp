@@ -2,15 +2,9 @@
 // values, no behaviour. Each is deleted by the change that builds the real one.
 #include "world/world_engine.h"
 
-void** gShadeTables = nullptr;
-
 int InitWorldEngine() { return 0; }
 void ShutdownWorld() {}
 void RefreshTerrainBankColours() {}
-void LoadTerrainColours() {}
-void BuildShadeTables() {}
-void InitGradeColourRamps() {}
-void InitFixedColours() {}
 bool PickCellAtScreen(Viewport*, i32, i32, i32* cellX, i32* cellY, i32) {
   *cellX = -1;
   *cellY = -1;
