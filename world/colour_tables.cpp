@@ -155,7 +155,7 @@ void BuildTerrainColourVariants() {
   const u32 seed = gRandomSeed;
   SetRandomSeed(123);
   for (int k = 0; k < kTerrainClassCount; ++k) {
-    const int picture = gTileImageIndex[gTerrainClassTiles[k].firstPlain];
+    const int picture = gTileImageIndex[gTerrainClasses[k].firstPlainTile];
     for (int s = 0; s < 32; ++s) {
       const int flat = picture * 32 + s;
       const u16 pixel = eightBit ? static_cast<u8*>(gFlatColourTable)[flat] : static_cast<u16*>(gFlatColourTable)[flat];

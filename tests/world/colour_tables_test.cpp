@@ -127,7 +127,7 @@ TEST_F(ColourTablesTest, TerrainVariantsRepeatAndKeepTheSeed) {
   const u16* second = static_cast<const u16*>(gTerrainColourVariants);
   EXPECT_EQ(0, memcmp(first.data(), second, first.size() * sizeof(u16)));
   // Variant 0 is the flat colour itself; the others stay within two steps of it.
-  const int picture = gTileImageIndex[gTerrainClassTiles[18].firstPlain];
+  const int picture = gTileImageIndex[gTerrainClasses[18].firstPlainTile];
   EXPECT_EQ(second[18 * 1024 + 5 * 32], flat[picture * 32 + 5]);
   bool varied = false;
   for (int v = 1; v < 32; ++v) {
