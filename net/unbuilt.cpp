@@ -6,3 +6,4 @@ i32 gSessionOpen = 0;
 
 void ShowSetupScreen() {}
 void PollNetwork() {}
+void CloseSession() {}

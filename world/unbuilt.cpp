@@ -4,9 +4,7 @@
 #include "world/city.h"
 #include "world/world_engine.h"
 
-int InitWorldEngine() { return 0; }
-void ShutdownWorld() {}
-void RefreshTerrainBankColours() {}
+void DestroyWorld() {}
 bool PickCellAtScreen(Viewport*, i32, i32, i32* cellX, i32* cellY, i32) {
   *cellX = -1;
   *cellY = -1;
