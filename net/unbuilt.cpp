@@ -7,3 +7,4 @@ i32 gSessionOpen = 0;
 void ShowSetupScreen() {}
 void PollNetwork() {}
 int PromptChatMessage() { return 0; }
+void CloseSession() {}
