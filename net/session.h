@@ -10,3 +10,8 @@ extern i32 gSessionOpen;  // 1 while a network session is open
 void ShowSetupScreen();
 // Receives and services the network, at most every 100 ms.
 void PollNetwork();
+
+// This machine's index in the session player table (0 without a session).
+i32 GetOwnSessionIndex();
+// The session player record of a 1-based index (i32 player id first), or null.
+const void* GetSessionPlayer(i32 index);

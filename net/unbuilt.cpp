@@ -6,3 +6,5 @@ i32 gSessionOpen = 0;
 
 void ShowSetupScreen() {}
 void PollNetwork() {}
+i32 GetOwnSessionIndex() { return 0; }
+const void* GetSessionPlayer(i32) { return nullptr; }

@@ -10,3 +10,10 @@ void ShowTooltip(i32, i32, const char*) {}
 int ShowInfoPopup(i32, i32, i32, i32) { return 0; }
 const char* GetCampaignScenarioName(i32) { return nullptr; }
 void SetMainViewLayout(i32) {}
+void SetInfoPanelMode(i32, i32, i32, i32) {}
+void SetMainListMode(i32, i32) {}
+void FillMainStationList() {}
+void FillMainTrainList() {}
+void FillMainCompanyList() {}
+void FillMainPlayerList() {}
+void CloseGameScreenWindows() {}

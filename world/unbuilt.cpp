@@ -21,3 +21,14 @@ i32 ProjectCellPoint(Viewport*, i32, i32, i32, i32, i32* x, i32* y) {
   *y = 0;
   return 0;
 }
+
+#include "world/city.h"
+#include "world/saved_game.h"
+#include "world/territory.h"
+#include "world/territory_borders.h"
+
+void UpdateTerritoryBorders(i32, i32, i32, i32) {}
+void CountTerritoryCells() {}
+void RecomputeCityAreas() {}
+void UpdateCities(i32) {}
+void AnnouncePausedGame() {}
