@@ -10,6 +10,7 @@ void UnregisterViewport(Viewport*) {}
 void ScrollViewport(Viewport*, i32, i32) {}
 void SetViewportOrigin(Viewport*, i32, i32) {}
 void AddViewportDirtyCells(Viewport*, i32, i32, i32, i32) {}
+void InvalidateMapCells(i32, i32, i32, i32) {}
 
 void* gVertexCache[4] = {};
 void* gCellGradientCache[4] = {};

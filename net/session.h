@@ -11,6 +11,14 @@ void ShowSetupScreen();
 // Receives and services the network, at most every 100 ms.
 void PollNetwork();
 
+// Entry of the delayed packet pool: an outgoing packet held back until its
+// due time, as an owned heap copy of size bytes. Memory only.
+struct DelayedPacket {
+  i32 destination;
+  i32 size;
+  u8* data;
+  i32 due;
+};
 // This machine's index in the session player table (0 without a session).
 i32 GetOwnSessionIndex();
 // The session player record of a 1-based index (i32 player id first), or null.

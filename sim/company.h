@@ -154,3 +154,6 @@ FVN_FIELD_AT(Company, incomeLifetime, 18174);
 FVN_FIELD_AT(Company, accounts, 18278);
 FVN_FIELD_AT(Company, accountHistory, 18342);
 FVN_FIELD_AT(Company, statisticHistory, 18982);
+
+// Takes the company out of the active list, the selection and the company list control.
+void UnlistCompany(Company* company);

@@ -60,3 +60,6 @@ FVN_FIELD_AT(Player, computerFlag, 1356);
 FVN_FIELD_AT(Player, loadKey, 1357);
 FVN_FIELD_AT(Player, foundingMinute, 1361);
 FVN_FIELD_AT(Player, companiesFounded, 1365);
+
+// Gives up the chair, clears the holdings and marks the player inactive.
+void RemovePlayer(Player* player);

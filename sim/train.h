@@ -197,3 +197,6 @@ FVN_FIELD_AT(TrainCar, lastSmokeMinute, 61);
 FVN_FIELD_AT(TrainCar, ghost, 69);
 FVN_FIELD_AT(TrainCar, leftCellX, 72);
 FVN_FIELD_AT(TrainCar, reserved76, 76);
+
+// Drops the car's reference to its type's image banks (released at zero).
+void ReleaseCarTypeImages(TrainCar* car);

@@ -1,10 +1,21 @@
 // Placeholders for simulation operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
+#include "sim/cargo_load.h"
+#include "sim/company.h"
 #include "sim/game_command.h"
+#include "sim/player.h"
+#include "sim/sim_services.h"
+#include "sim/station.h"
+#include "sim/train.h"
 
 void PostGameCommand(void*) {}
+void RemoveStation(Station*) {}
+void UnlinkWaitingLoad(Station*, i32) {}
+void DetachLoadFromStation(i32) {}
+void UnlistCompany(Company*) {}
+void RemovePlayer(Player*) {}
+void ReleaseCarTypeImages(TrainCar*) {}
 
-#include "sim/sim_services.h"
 
 i32 gStationNetworkHold = 0;
 i32 gGameStarted = 0;
