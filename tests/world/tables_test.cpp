@@ -11,6 +11,7 @@
 
 #include "sim/cargo_types.h"
 #include "sim/rolling_stock.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "truncate.h"
 #include "world/world_tables.h"
@@ -325,13 +326,7 @@ class TableCheckTest : public ::testing::Test {
   }
   // Runs the check; returns its exit status and fills the message.
   int Check(std::string* message) {
-    const std::string command = std::string(FVN_BINARY_DIR) + "/tablegen --check " + dir_.path() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[512];
-    message->clear();
-    while (fgets(buffer, sizeof buffer, pipe)) *message += buffer;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunShellCommand(std::string(FVN_BINARY_DIR) + "/tablegen --check " + dir_.path(), message);
   }
   TempDir dir_;
 };
