@@ -16,8 +16,6 @@
 #include "truncate.h"
 #include "world/world_tables.h"
 
-extern i32 gTileTerrainClassDerived[kTerrainTileCount];
-
 namespace {
 
 class TablesTest : public ::testing::Test {
@@ -28,17 +26,17 @@ class TablesTest : public ::testing::Test {
 TEST_F(TablesTest, TileNumberingMatchesTheListedTiles) {
   const i32 own[19] = {0, 13, 21, 29, 52, 69, 86, 100, 112, 119, 136, 153, 170, 180, 186, 192, 198, 204, 221};
   for (int k = 0; k < 19; ++k) {
-    EXPECT_EQ(gTileTerrainClassDerived[13 + k], 0) << k;
+    EXPECT_EQ(gTileTerrainClass[13 + k], 0) << k;
     EXPECT_EQ(gTileImageIndex[13 + k], own[k]) << "tile " << 13 + k;
   }
-  EXPECT_EQ(gTileTerrainClassDerived[0], 0);
+  EXPECT_EQ(gTileTerrainClass[0], 0);
   EXPECT_EQ(gTileImageIndex[0], 0);
-  EXPECT_EQ(gTerrainClassTiles[18].firstPlain, 590);
-  EXPECT_EQ(gTileTerrainClassDerived[590], 18);
+  EXPECT_EQ(gTerrainClasses[18].firstPlainTile, 590);
+  EXPECT_EQ(gTileTerrainClass[590], 18);
   EXPECT_EQ(gTileImageIndex[590], 221);
   EXPECT_EQ(gWaterPictureOffset, -221);
   for (int t = 613; t < kTerrainTileCount; ++t) {
-    EXPECT_EQ(gTileTerrainClassDerived[t], 0) << t;
+    EXPECT_EQ(gTileTerrainClass[t], 0) << t;
     EXPECT_EQ(gTileImageIndex[t], 0) << t;
   }
   i32 highest = 0;
@@ -46,10 +44,10 @@ TEST_F(TablesTest, TileNumberingMatchesTheListedTiles) {
   EXPECT_EQ(highest + 1, 225);
   // The three pair tiles of classes 3 and 4 share pictures 40..42 in both blocks.
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(gTileImageIndex[gTerrainClassTiles[3].pairBase[4] + i], 40 + i);
-    EXPECT_EQ(gTileImageIndex[gTerrainClassTiles[4].pairBase[3] + i], 40 + i);
+    EXPECT_EQ(gTileImageIndex[gTerrainClasses[3].pairTransitionBase[4] + i], 40 + i);
+    EXPECT_EQ(gTileImageIndex[gTerrainClasses[4].pairTransitionBase[3] + i], 40 + i);
   }
-  EXPECT_EQ(gTerrainClassTiles[3].pairBase[0], 0);
+  EXPECT_EQ(gTerrainClasses[3].pairTransitionBase[0], 0);
 }
 
 TEST_F(TablesTest, BorderPictureTableTurnsByThreePerQuarter) {
@@ -59,7 +57,7 @@ TEST_F(TablesTest, BorderPictureTableTurnsByThreePerQuarter) {
     EXPECT_EQ(gBorderPictureTable[192 * a], base);
     EXPECT_EQ(gBorderPictureTable[192 * a + 48 * 1 + 4 * 2 + 3], base + (2 + 3 * 4) % 12);
   }
-  EXPECT_EQ(gBorderPictureFirst[0], gTileImageIndex[gTerrainClassTiles[9].firstBorder]);
+  EXPECT_EQ(gBorderPictureFirst[0], gTileImageIndex[gTerrainClasses[9].firstBorderOverlayTile]);
 }
 
 TEST(FootprintTest, ThreeByTwoBlockAtTheAnchor) {

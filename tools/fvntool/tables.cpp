@@ -6,19 +6,18 @@
 #include "fvntool.h"
 #include "world/world_tables.h"
 
-extern i32 gTileTerrainClassDerived[kTerrainTileCount];
-
 namespace {
 
 int PrintTiles(int, char**) {
   printf("# class first-plain first-alternative first-edge first-border first-own-transition\n");
   for (int c = 0; c < kTerrainClassCount; ++c) {
-    const TerrainClassTiles& t = gTerrainClassTiles[c];
-    printf("class %d %d %d %d %d %d\n", c, t.firstPlain, t.firstAlternative, t.firstEdge, t.firstBorder, t.firstOwnTransition);
+    const TerrainClass& t = gTerrainClasses[c];
+    printf("class %d %d %d %d %d %d\n", c, t.firstPlainTile, t.firstAlternativeTile, t.firstEdgeOverlayTile, t.firstBorderOverlayTile,
+           t.firstOwnTransitionTile);
   }
   printf("water-picture-offset %d\n", gWaterPictureOffset);
   printf("# tile class picture\n");
-  for (int t = 0; t < kTerrainTileCount; ++t) printf("tile %d %d %d\n", t, gTileTerrainClassDerived[t], gTileImageIndex[t]);
+  for (int t = 0; t < kTerrainTileCount; ++t) printf("tile %d %d %d\n", t, gTileTerrainClass[t], gTileImageIndex[t]);
   return 0;
 }
 

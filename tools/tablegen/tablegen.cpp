@@ -477,7 +477,7 @@ void Terrain(std::ostream& out) {
       const long a = Int(l, 1, 0, 18), b = Int(l, 2, 0, 18);
       if (a >= b) Fail(l, "a pair names the lower class first");
       if (pairs[a][b]) Fail(l, "pair %ld-%ld given twice", a, b);
-      pairs[a][b] = pairs[b][a] = Int(l, 3, 1, 12);
+      pairs[a][b] = Int(l, 3, 1, 12);
     } else {
       Columns(l, 6);
       RowNumber(l, static_cast<long>(classes++));
@@ -487,12 +487,13 @@ void Terrain(std::ostream& out) {
   if (classes != 19) FailFile("terrain_classes.txt", "19 classes expected, found %zu", classes);
   for (size_t c = 0; c < 19; ++c) {
     const Line& l = classLines[c];
-    rows << "  {" << Float(Real(l, 1, 0.1, 10)) << ", " << Int(l, 2, 1, 32) << ", " << Int(l, 3, 0, 32) << ", " << Int(l, 4, 0, 32) << ", "
-         << Int(l, 5, 0, 32) << ", {";
-    for (int e = 0; e < 19; ++e) rows << pairs[c][e] << ", ";
+    // Tile numbers are derived; row c holds the pair counts of (c, e > c).
+    rows << "  {" << Float(Real(l, 1, 0.1, 10)) << ", 0, 0, 0, 0, 0, {}, " << Int(l, 2, 1, 32) << ", " << Int(l, 3, 0, 32) << ", "
+         << Int(l, 4, 0, 32) << ", " << Int(l, 5, 0, 32) << ", {";
+    for (size_t e = 0; e < 19; ++e) rows << (e > c ? pairs[c][e] : 0) << ", ";
     rows << "}},\n";
   }
-  out << "const TerrainClassCounts gTerrainClassCounts[kTerrainClassCount] = {\n" << rows.str() << "};\n\n";
+  out << "const TerrainClass kTerrainClassesSource[kTerrainClassCount] = {\n" << rows.str() << "};\n\n";
 }
 
 void Vegetation(std::ostream& out) {
