@@ -10,9 +10,6 @@
 #include "world/terrain.h"
 #include "world/world_tables.h"
 
-// Filled by the tile numbering until the start-up fills gTileTerrainClass itself.
-extern i32 gTileTerrainClassDerived[kTerrainTileCount];
-
 namespace {
 
 // Steps of the game generator between two seeds (bounded search).
@@ -30,25 +27,7 @@ struct Overlay {
 
 class TerrainTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    DeriveWorldTables();
-    for (i32 c = 0; c < TERRAIN_CLASS_COUNT; ++c) {
-      TerrainClass& d = gTerrainClasses[c];
-      const TerrainClassTiles& t = gTerrainClassTiles[c];
-      const TerrainClassCounts& n = gTerrainClassCounts[c];
-      d.firstPlainTile = t.firstPlain;
-      d.firstAlternativeTile = t.firstAlternative;
-      d.firstEdgeOverlayTile = t.firstEdge;
-      d.firstBorderOverlayTile = t.firstBorder;
-      d.firstOwnTransitionTile = t.firstOwnTransition;
-      d.plainCount = n.plain;
-      d.alternativeCount = n.alternative;
-      d.edgeOverlayCount = n.edge;
-      d.borderOverlayCount = n.border;
-      for (i32 e = 0; e < TERRAIN_CLASS_COUNT; ++e) d.pairTransitionBase[e] = t.pairBase[e];
-    }
-    for (i32 i = 0; i < TILE_COUNT; ++i) gTileTerrainClass[i] = gTileTerrainClassDerived[i];
-  }
+  void SetUp() override { DeriveWorldTables(); }
   void TearDown() override { FreeMapGrids(); }
 
   // A W x H map whose rows are given as class numbers ('0'..'9', then 'a' = 10 ... 'i' = 18).
