@@ -36,3 +36,5 @@ void FillMainPlayerList();
 // Closes and destroys the main window (releasing its shared image banks) and
 // the other screen windows that exist.
 void CloseGameScreenWindows();
+// Switches the current screen (mode -1 none, 1 the main screen, up to 12).
+int ChangeScreenMode(i32 mode, i32 flag);

@@ -17,3 +17,4 @@ void FillMainTrainList() {}
 void FillMainCompanyList() {}
 void FillMainPlayerList() {}
 void CloseGameScreenWindows() {}
+int ChangeScreenMode(i32, i32) { return 0; }

@@ -34,3 +34,4 @@ void DeleteTrain(int) {}
 void SetGrantedMinute(i32) {}
 void RunWeeklyProduction() {}
 const char* GetSessionPlayerName(i32) { return nullptr; }
+void ClearMessageHistory() {}

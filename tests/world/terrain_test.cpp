@@ -6,20 +6,12 @@
 #include <vector>
 
 #include "engine/random.h"
+#include "support/generator_steps.h"
 #include "world/map_cell.h"
 #include "world/terrain.h"
 #include "world/world_tables.h"
 
 namespace {
-
-// Steps of the game generator between two seeds (bounded search).
-int StepsBetween(u32 from, u32 to) {
-  for (int n = 0; n < 100000; ++n) {
-    if (from == to) return n;
-    from = from * 1103515245u + 12345u;
-  }
-  return -1;
-}
 
 struct Overlay {
   i32 kind, group, picture, rotation;
@@ -115,7 +107,7 @@ TEST_F(TerrainTest, PaintDrawsOncePerChangedCellAndOncePerCellWithForce) {
   ASSERT_TRUE(AllocateMapGrids(6, 5));  // every tile 0: class 0
   SetRandomSeed(99);
   PaintTerrain(0, 0, 6, 5, 6, 0, 1, 0, 0);
-  EXPECT_EQ(StepsBetween(99, GetRandomSeed()), 30);
+  EXPECT_EQ(GeneratorStepsBetween(99, GetRandomSeed()), 30);
   for (i32 y = 0; y < 5; ++y)
     for (i32 x = 0; x < 6; ++x) EXPECT_EQ(GetCellTerrainClass(*GetMapCell(x, y)), 6);
 
@@ -123,10 +115,10 @@ TEST_F(TerrainTest, PaintDrawsOncePerChangedCellAndOncePerCellWithForce) {
   PaintTerrain(0, 0, 6, 5, 6, 0, 1, 0, 0);  // already class 6: nothing to change
   EXPECT_EQ(GetRandomSeed(), seed);
   PaintTerrain(0, 0, 6, 5, 0, 0, 0, 0, 1);  // own class, forced
-  EXPECT_EQ(StepsBetween(seed, GetRandomSeed()), 30);
+  EXPECT_EQ(GeneratorStepsBetween(seed, GetRandomSeed()), 30);
   seed = GetRandomSeed();
   PaintTerrain(4, 3, 10, 10, 7, 0, 1, 0, 0);  // clipped to 2 x 2
-  EXPECT_EQ(StepsBetween(seed, GetRandomSeed()), 4);
+  EXPECT_EQ(GeneratorStepsBetween(seed, GetRandomSeed()), 4);
   seed = GetRandomSeed();
   PaintTerrain(-3, 0, 3, 5, 7, 0, 1, 0, 0);  // wholly off the map
   PaintTerrain(0, 0, 0, 5, 7, 0, 1, 0, 0);   // empty
