@@ -32,8 +32,6 @@ void SetGrantedMinute(i32 minute);
 // The name text of a session player (1-based): name at 0, portrait byte at 31,
 // biography at 33; the preferences' player name without a session.
 const char* GetSessionPlayerName(i32 index);
-// Frees all message history entries.
-void ClearMessageHistory();
 // Produces cargo at every industry and updates the stations' supply and demand.
 void RunWeeklyProduction();
 

@@ -7,9 +7,6 @@
 #include "world/territory_borders.h"
 #include "world/world_engine.h"
 
-int InitWorldEngine() { return 0; }
-void ShutdownWorld() {}
-void RefreshTerrainBankColours() {}
 bool PickCellAtScreen(Viewport*, i32, i32, i32* cellX, i32* cellY, i32) {
   *cellX = -1;
   *cellY = -1;

@@ -14,7 +14,7 @@
 #include "world/footprint.h"
 #include "world/map_cell.h"
 
-struct ImageBank;
+class ImageBank;
 
 constexpr int kBuildingTypeCount = 122;
 constexpr int kBuildingKindCount = 53;
