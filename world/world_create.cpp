@@ -17,14 +17,19 @@
 #include "net/session.h"
 #include "scenario/editor_services.h"
 #include "screens/screen_services.h"
+#include "sim/game_command.h"
+#include "sim/company.h"
 #include "sim/game_state.h"
 #include "sim/personalities.h"
 #include "sim/player.h"
 #include "sim/sim_services.h"
-#include "sim/company.h"
 #include "sim/rolling_stock.h"
 #include "sim/station.h"
+#include "world/city.h"
 #include "world/map_cell.h"
+#include "world/production_recipes.h"
+#include "world/saved_game.h"
+#include "world/scenario_settings.h"
 #include "world/terrain.h"
 #include "world/territory.h"
 #include "world/world_pools.h"
@@ -71,6 +76,37 @@ static void FreeRotationCaches(i32 r) {
 
 static void FreeVertexCaches() {
   for (i32 r = 0; r < 4; ++r) FreeRotationCaches(r);
+}
+
+// The scenario header of a new world: cleared, then the defaults.
+static void ResetScenarioHeader() {
+  memset(&gScenarioSettings, 0, sizeof gScenarioSettings);
+  ScenarioSettings& h = gScenarioSettings;
+  h.startYear = WORLD_START_YEAR;
+  CopyTextBounded(h.name, GetText(29), sizeof h.name - 1);
+  CopyTextBounded(h.description, GetText(30), sizeof h.description - 1);
+  for (u8& option : h.options) option = 1;
+  h.value34547 = 0.005f;
+  h.value34539 = 100;
+  for (i32 kind = 0; kind < 53; ++kind) {
+    u8* entry = h.kindSettings + 9 * kind;
+    entry[0] = kind > 48 ? 1 : 0;
+    PutI32(entry, 1, 100);
+    PutI32(entry, 5, 2);
+  }
+  for (i32 row = 0; row < 4; ++row) {
+    RecipeRow r = {};
+    r.firstYear = 1800;
+    r.lastYear = 9999;
+    r.mode = 1;
+    r.product = kRecipeNone;
+    r.in1Cargo = kRecipeNone;
+    r.in2Cargo = kRecipeNone;
+    memcpy(h.recipe + 32 * row, &r, sizeof r);
+  }
+  for (u8& flag : h.flags521) flag = 1;
+  memset(GameStateBytes() + 283, 0, 53);
+  ApplyScenarioRecipes();
 }
 
 // The game state of a new world: cleared whole, then the defaults.
@@ -170,6 +206,7 @@ int CreateWorld(i32 width, i32 height) {
   for (PersonalityProfile& row : gPersonalities) row.taken = 0;
   SetInfoPanelMode(-1, 0, 0, 0);
   ClearMessageHistory();
+  ResetScenarioHeader();
   ResetGameState();
 
   gSelectedStationId = gSelectedTrainId = gSelectedCompanyId = gSelectedPlayerId = 0;
@@ -266,3 +303,187 @@ void ClearCommandBuffers() {
   DeleteAllRecords(gDelayedPacketPool, [](int id) { DeleteDelayedPacket(id); });
 }
 
+void CreateNewMap(i32 width, i32 height, i32 importFlag) {
+  ++gScreenUpdateLock;
+  PauseCdMusic();
+  SetEditorMode(1);
+  if (IsWorldSizeValid(width, height)) {
+    CreateWorld(width, height);
+    InitNewGameWorld();
+    CreateTerritory();
+    if (importFlag) ApplyHeightMapImage();
+  }
+  ResumeCdMusic();
+  --gScreenUpdateLock;
+  UpdateScreen(1, 0);
+  StartCdMusic(1);
+}
+
+// Copies a name and a biography into a player, cut to their fields and terminated.
+static void NamePlayer(Player* player, const char* name, const char* biography) {
+  CopyTextBounded(player->name, name, sizeof player->name - 1);
+  CopyTextBounded(player->biography, biography, sizeof player->biography - 1);
+}
+
+static i32 SessionPlayerId(i32 index) {
+  const void* record = GetSessionPlayer(index);
+  return record ? LoadLeI32(static_cast<const u8*>(record)) : 0;
+}
+
+static const PersonalityProfile& ProfileRow(i32 row) {
+  return gPersonalities[row >= 0 && row < PERSONALITY_COUNT ? row : 0];
+}
+
+static void SeatEditorPlayers() {
+  i32 year = gScenarioSettings.startYear;
+  if (year < 1800 || year > 2100) {
+    year = WORLD_START_YEAR;
+    gScenarioSettings.startYear = year;
+  }
+  SetGameDate(GameDate{static_cast<u16>(year), 1, 1, 1, 1});
+  if (CountActivePlayers() == 0) {
+    const PersonalityProfile& row = gPersonalities[0];
+    CreatePlayer(row.portrait, GetText(row.nameText), GetText(row.biographyText), 0);
+  }
+  for (i32 i = 0; i < CountActivePlayers(); ++i) {
+    Player* player = GetActivePlayer(i);
+    if (player) player->human = 1;
+  }
+  if (gPlayerPool && gPlayerPool->GetCount() > 0) SelectLocalPlayer(gPlayerPool->GetFirstId());
+}
+
+static void SeatGamePlayers() {
+  i32 humans = 0;
+  for (const GameSeat& seat : gGameSetup.seats)
+    if ((seat.flags & 1) && seat.humanIndex >= 0) ++humans;
+  // Positions are taken before the walk; walking backwards keeps them valid while players leave.
+  for (i32 n = CountActivePlayers() - 1; n >= 0; --n) {
+    Player* player = GetActivePlayer(n);
+    if (!player) continue;
+    GameSeat seat = n < GAME_SETUP_SEATS ? gGameSetup.seats[n] : GameSeat{};
+    if (!(seat.flags & 1)) {
+      RemovePlayer(player);
+    } else {
+      bool computer = seat.humanIndex < 0;
+      player->human = computer ? 0 : 1;
+      if (!computer && seat.humanIndex == GetOwnSessionIndex()) SelectLocalPlayer(player->id);
+      if (computer)
+        player->sessionPlayer = -1;
+      else if (humans < 2)
+        player->sessionPlayer = 0;
+      else
+        player->sessionPlayer = SessionPlayerId(seat.humanIndex + 1);
+      const PersonalityProfile& row = ProfileRow(seat.personality);
+      player->portrait = row.portrait;
+      player->personality = static_cast<i8>(seat.personality);
+      NamePlayer(player, GetText(row.nameText), GetText(row.biographyText));
+      player->companiesFounded = 0;
+      if (humans > 1 && !computer) {
+        const char* session = GetSessionPlayerName(seat.humanIndex + 1);
+        if (session) {
+          NamePlayer(player, session, session + 33);
+          player->portrait = static_cast<u8>(session[31]);
+        }
+      }
+    }
+    memset(player->variables, 0, sizeof player->variables);
+  }
+}
+
+int InitNewGameWorld() {
+  ++gScreenUpdateLock;
+  IdlePump();
+  if (gEditorMode)
+    SeatEditorPlayers();
+  else
+    SeatGamePlayers();
+  if (gGameState.ToolsOption && !GetLocalCompany()) FoundCompany(gLocalPlayerId, 0, GetText(29), 500000.0);
+  for (i32 i = 0; i < CountActiveCompanies(); ++i) {
+    Company* company = GetActiveCompany(i);
+    if (!company) continue;
+    InitCompanyTerritoryRights(company);
+    memset(reinterpret_cast<u8*>(company) + 16921, 0, 16);
+  }
+  for (i32 i = 0; gTerritoryPool && i < gTerritoryPool->GetCount(); ++i) {
+    Territory* t = GetTerritoryByIndex(i);
+    memset(t->gameCounters, 0, sizeof t->gameCounters);
+    memset(t->modifiers, 0, sizeof t->modifiers);
+    t->loadsSinceClear = 0;
+    t->loadsTotal = 0;
+  }
+  for (i32 i = 0; gStationPool && i < gStationPool->GetCount(); ++i) {
+    Station* station = GetStationByIndex(i);
+    reinterpret_cast<u8*>(station)[1211] = 0;
+  }
+  int result = RefreshGameView();
+  --gScreenUpdateLock;
+  return result;
+}
+
+int RefreshGameView() {
+  ++gScreenUpdateLock;
+  if (gMapCells) InvalidateMapCells(0, 0, gMapWidth - 1, gMapHeight - 1);
+  SetMainListMode(gGameState.ToolsOption || gScenarioSettings.listMode ? 0 : 3, 0);
+  SelectToolPanel(0);
+  FillMainStationList();
+  FillMainTrainList();
+  FillMainCompanyList();
+  FillMainPlayerList();
+  SetInfoPanelMode(5, 0, 0, 0);
+  --gScreenUpdateLock;
+  return UpdateScreen(1, 0);
+}
+
+// The action timer of a computer player: (draw + 60 + (200 - competition) x 1.5)
+// days, clamped to 72000..576000 minutes, less 80 per difficulty step, plus 320.
+static i32 ActionMinute(i32 draw, i32 competition, i32 difficulty) {
+  i32 minutes = static_cast<i32>((draw + 60 + (200 - competition) * 1.5) * 1440);
+  if (minutes < 72000) minutes = 72000;
+  if (minutes > 576000) minutes = 576000;
+  return minutes - 80 * difficulty + 320;
+}
+
+void PrepareScenarioStart() {
+  if (gGameState.Speed < 3) gGameState.Speed = 3;
+  gCommandSchedulerStart = 1;
+  AnnouncePausedGame();
+  u8* g = GameStateBytes();
+  i32 c = (gGameSetup.options >> 3) & 7, d = gGameSetup.options & 7;
+  g[14474] = g[14475] = c > 1;
+  g[14476] = g[14477] = c != 0;
+  g[14478] = d > 1;
+  g[14479] = d == 0;
+  g[14480] = static_cast<u8>(d);
+  PutU16(g, 14618, LoadLe16(g + 14518));
+  if (gGameSetup.startYear != 0) {
+    GameDate date;
+    memcpy(&date, g + 32, sizeof date);
+    date.year = static_cast<u16>(gGameSetup.startYear);
+    SetGameDate(date);
+  }
+  gCommandBatchState = 0;
+  SetGrantedMinute(gGameState.Minute);
+  gGameStarted = 1;
+  RecomputeCityAreas();
+  CountTerritoryCells();
+  UpdateCities(1);
+  RunWeeklyProduction();
+  for (i32 i = 0; gCompanyPool && i < gCompanyPool->GetCount(); ++i) {
+    Company* company = GetCompanyByIndex(i);
+    f32 one = 1.0f;
+    memcpy(reinterpret_cast<u8*>(company) + 16968, &one, 4);
+  }
+  for (i32 i = 0; gPlayerPool && i < gPlayerPool->GetCount(); ++i) {
+    Player* player = GetPlayerByIndex(i);
+    player->computerState = RandomRange(-32767, 32767);
+    i32 draw = RandomRange(-80, 80);
+    player->actionMinute = ActionMinute(draw, ProfileRow(player->personality).traits[0], c + d);
+    player->foundingMinute = 0;
+  }
+  memset(g + 505, 0, 44);
+  for (i32 block : {14522, 14546, 14570, 14594}) {
+    u8 flags = static_cast<u8>(g[block + 21] & ~1);
+    flags = static_cast<u8>((flags & ~2) | (strnlen(reinterpret_cast<char*>(g + block), 21) > 1 ? 2 : 0));
+    g[block + 21] = flags;
+  }
+}

@@ -8,6 +8,7 @@
 #include "sim/cargo_types.h"
 #include "sim/rolling_stock.h"
 #include "truncate.h"
+#include "world/production_recipes.h"
 
 i32 gTileImageIndex[kTerrainTileCount];
 i32 gWaterPictureOffset = 0;
@@ -199,6 +200,8 @@ void NumberTiles() {
 }  // namespace
 
 void DeriveWorldTables() {
+  memcpy(gProductionRecipes, kProductionRecipesSource, sizeof gProductionRecipes);
+  gElectrificationPrice = 6000;
   DeriveCargo();
   DeriveVegetation();
   DeriveBuildings();

@@ -311,7 +311,7 @@ class TableCheckTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"cargo_types.txt", "engine_models.txt", "car_types.txt", "building_kinds.txt", "building_types.txt",
                              "building_animation.txt", "terrain_classes.txt", "vegetation.txt", "scatter_points.txt",
-                             "shared_banks.txt", "personalities.txt"})
+                             "shared_banks.txt", "recipes.txt", "personalities.txt"})
       dir_.WriteFile(name, ReadAll(std::string(FVN_SOURCE_DIR) + "/data/tables/" + name));
   }
   // Replaces the first occurrence of `from` in a source of the copy.
@@ -365,6 +365,14 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
       {"engine_models.txt", "steam 19 26 0 382 111", "steam 19 26 0 382 1x1", "model 0: presets"},
       {"vegetation.txt", "8 2 11-14:10", "8 2 11-14:0", "class 8: the weights must sum above 0"},
       {"shared_banks.txt", "0 ground", "0 groundgroundground", "longer than 8"},
+      {"recipes.txt", "0 18 0 1800-9999 timed 0 0.5 - 0 0 0", "0 18 0 1800-9999 conv 0 0.5 4 1 0 4",
+       "set 0 kind 18 row 0 must be a timed row"},
+      {"recipes.txt", "0 6 0 1800-9999 timed 5 3", "# 0 6 0 1800-9999 timed 5 3", "set 0: cargo 5 is taken but nothing makes it"},
+      {"recipes.txt", "0 10 0 1800-1904", "0 10 0 1800-1903", "set 0 kind 10: no row makes its main product 21 in 1904"},
+      {"recipes.txt", "0 37 0 1950-9999", "0 37 0 1940-9999", "set 0 kind 37 row 0: starts before its product cargo 24 exists"},
+      {"recipes.txt", "1 9 0 1900-9999 timed 36", "1 9 0 1900-9999 timed 5", "set 1 kind 9 row 0: cargo 5 is not one of 36..41"},
+      {"recipes.txt", "0 22 0 1800-9999 conv 2 1.5 3 1", "0 22 0 1800-9999 conv 2 1.5 3 0",
+       "set 0 kind 22 row 0: a conversion row needs at least 1 of one input"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);

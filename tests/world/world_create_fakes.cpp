@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/cd_music.h"
 #include "engine/fatal_exit.h"
 #include "engine/file_slot.h"
 #include "engine/game_main.h"
@@ -21,6 +22,8 @@
 #include "sim/train.h"
 #include "world/building.h"
 #include "world/city.h"
+#include "world/saved_game.h"
+#include "world/territory.h"
 #include "world/map_cell.h"
 #include "world/territory_borders.h"
 #include "world/world_pools.h"
@@ -29,10 +32,16 @@ namespace worldfakes {
 
 std::vector<std::string> calls;
 std::vector<std::pair<std::string, std::vector<std::string>>> poolsAtRelease;
+i32 ownSessionIndex = 0;
+std::vector<i32> sessionPlayerIds;
+std::vector<std::string> sessionPlayerNames;
 
 void Reset() {
   calls.clear();
   poolsAtRelease.clear();
+  ownSessionIndex = 0;
+  sessionPlayerIds.clear();
+  sessionPlayerNames.clear();
 }
 
 std::vector<std::string> CallsStarting(const std::string& prefix) {
@@ -124,13 +133,81 @@ void DeleteTrain(int id) {
 }
 void RemoveStation(Station* s) { Release("RemoveStation", s->id); }
 void UnlistCompany(Company* c) { Release("UnlistCompany", c->id); }
-void RemovePlayer(Player* p) { Release("RemovePlayer", p->id); }
+void RemovePlayer(Player* p) {
+  Release("RemovePlayer", p->id);
+  p->active = 0;
+  RemoveActivePlayer(p->id);
+}
+int CreatePlayer(i32 portrait, const char* name, const char*, i32 personality) {
+  Call(std::string("CreatePlayer:") + std::to_string(portrait) + "," + name + "," + std::to_string(personality));
+  int id = gPlayerPool->Add(nullptr);
+  Player* p = GetPlayer(id);
+  memset(p, 0, sizeof *p);
+  p->id = id;
+  p->active = 1;
+  AddActivePlayer(id);
+  return id;
+}
+void SelectLocalPlayer(i32 id) {
+  Call("SelectLocalPlayer", id);
+  gLocalPlayerId = id;
+}
+int FoundCompany(i32 player, i32, const char*, f64 capital) {
+  Call("FoundCompany:" + std::to_string(player) + "," + std::to_string(static_cast<i64>(capital)));
+  return 0;
+}
+void InitCompanyTerritoryRights(Company*) { Call("InitCompanyTerritoryRights"); }
+const char* GetSessionPlayerName(i32 index) {
+  Call("GetSessionPlayerName", index);
+  if (index < 1 || index > static_cast<i32>(worldfakes::sessionPlayerNames.size())) return nullptr;
+  return worldfakes::sessionPlayerNames[index - 1].data();
+}
+void SetGrantedMinute(i32 minute) { Call("SetGrantedMinute", minute); }
+void RunWeeklyProduction() { Call("RunWeeklyProduction"); }
+i32 gCommandSchedulerStart = 0;
+i32 gCommandBatchState = 0;
 void UnlinkWaitingLoad(Station*, i32) { Call("UnlinkWaitingLoad"); }
 void DetachLoadFromStation(i32 id) { Release("DetachLoadFromStation", id); }
 void ReleaseCarTypeImages(TrainCar*) { Call("ReleaseCarTypeImages"); }
 void ReleaseEvent(ScenarioEvent*) { Release("ReleaseEvent", 0); }
 
+// Multiplayer.
+i32 GetOwnSessionIndex() { return worldfakes::ownSessionIndex; }
+const void* GetSessionPlayer(i32 index) {
+  if (index < 1 || index > static_cast<i32>(worldfakes::sessionPlayerIds.size())) return nullptr;
+  return &worldfakes::sessionPlayerIds[index - 1];
+}
+
+// Editor.
+i32 gEditorMode = 0;
+void SetEditorMode(i32 flag) {
+  Call("SetEditorMode", flag);
+  gEditorMode = flag;
+}
+void ApplyHeightMapImage() { Call("ApplyHeightMapImage"); }
+void SelectToolPanel(i32 panel) { Call("SelectToolPanel", panel); }
+
+// Engine and toolkit.
+void PauseCdMusic() { Call("PauseCdMusic"); }
+void ResumeCdMusic() { Call("ResumeCdMusic"); }
+void StartCdMusic(int kind) { Call("StartCdMusic", kind); }
+int UpdateScreen(i32, i32) {
+  Call("UpdateScreen");
+  return 5;
+}
+
+// Game screens.
+void SetMainListMode(i32 mode, i32) { Call("SetMainListMode", mode); }
+void FillMainStationList() { Call("FillMainStationList"); }
+void FillMainTrainList() { Call("FillMainTrainList"); }
+void FillMainCompanyList() { Call("FillMainCompanyList"); }
+void FillMainPlayerList() { Call("FillMainPlayerList"); }
+
 // World parts built later.
+void AnnouncePausedGame() { Call("AnnouncePausedGame"); }
+void RecomputeCityAreas() { Call("RecomputeCityAreas"); }
+void CountTerritoryCells() { Call("CountTerritoryCells"); }
+void UpdateCities(i32 flag) { Call("UpdateCities", flag); }
 Building* GetBuildingAtCell(i32, i32) { return nullptr; }
 void DemolishBuilding(Building*, i32) { Release("DemolishBuilding", 0); }
 void UnlinkLoadFromBuilding(Building*, i32) { Call("UnlinkLoadFromBuilding"); }

@@ -13,7 +13,13 @@ namespace worldfakes {
 extern std::vector<std::string> calls;
 // For each release call of a deleted record: the world pools still made at that moment.
 extern std::vector<std::pair<std::string, std::vector<std::string>>> poolsAtRelease;
-// Clears the records.
+// Knobs: this machine's session index, the session players' ids (index 1..)
+// and their name texts (name at 0, portrait byte at 31, biography at 33).
+extern i32 ownSessionIndex;
+extern std::vector<i32> sessionPlayerIds;
+extern std::vector<std::string> sessionPlayerNames;
+
+// Clears the records and the knobs.
 void Reset();
 // The calls whose names start with the prefix, in order.
 std::vector<std::string> CallsStarting(const std::string& prefix);
