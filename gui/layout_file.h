@@ -23,6 +23,9 @@
 #include "gui/control.h"
 #include "gui/window.h"
 
+// Layouts are a few kilobytes; an item past this is refused unread.
+enum : u32 { LAYOUT_MAX_BYTES = 16u << 20 };
+
 enum : u32 {
   LAYOUT_TAG_FILE = 2000,
   LAYOUT_TAG_CONTROLS = 2001,
