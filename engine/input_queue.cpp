@@ -12,6 +12,7 @@
 #include "mapview/viewport.h"
 #include "screens/screen_services.h"
 #include "sim/game_command.h"
+#include "sim/game_state.h"
 
 i32 gInputFlags = 0;
 InputEvent gInputQueue[INPUT_QUEUE_SIZE];
@@ -227,8 +228,8 @@ void HandleActiveEvent(const SDL_Event* ev) {
   if (active.state & SDL_APPACTIVE) {
     i32 step;
     if (!active.gain) {
-      gSpeedBeforeIconify = gGameSpeed;
-      step = -gGameSpeed;
+      gSpeedBeforeIconify = gGameState.Speed;
+      step = -gGameState.Speed;
     } else {
       step = gSpeedBeforeIconify;
     }
@@ -291,7 +292,7 @@ void PumpInput() {
   }
   RepeatHeldKeys();
   if (!polled) {
-    if (gGameSpeed > 0 || (PlatformAppState() & SDL_APPACTIVE)) {
+    if (gGameState.Speed > 0 || (PlatformAppState() & SDL_APPACTIVE)) {
       if (++gInputIdleCounter % 32 == 0) PlatformDelay(1);
     } else {
       PlatformDelay(100);

@@ -124,7 +124,7 @@ int HandleHotKey(InputEvent* msg) {
       if (!OnGameScreen()) return 1;
       i32 step;
       if (msg->a == KEY_PAUSE) {
-        step = gGameSpeed > 0 ? -gGameSpeed : gResumeSpeedStep;
+        step = gGameState.Speed > 0 ? -gGameState.Speed : gGameState.PreviousSpeed;
       } else {
         step = (msg->a == KEY_MINUS || msg->a == KEY_KP_MINUS) ? -1 : 1;
       }

@@ -108,7 +108,7 @@ void GetGuiMessage(InputEvent* msg) {
 }
 
 int DispatchScreenMessage(InputEvent* msg) {
-  if (gScreenMode != SCREEN_SETUP && gScreenMode != SCREEN_CAMPAIGN && gOutcomeLevel != 0 && !gOutcomeHandled) {
+  if (gScreenMode != SCREEN_SETUP && gScreenMode != SCREEN_CAMPAIGN && gGameState.OutcomeLevel != 0 && !gGameState.OutcomeHandled) {
     HandleScenarioOutcome();
     return 0;
   }

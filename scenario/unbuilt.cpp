@@ -1,5 +1,7 @@
 // Placeholders for scenario and editor operations that are not built yet:
 // neutral values, no behaviour. Each is deleted by the change that builds the real one.
 #include "scenario/map_tool.h"
+#include "scenario/scenario_event.h"
 
+void ReleaseEvent(ScenarioEvent*) {}
 MapTool gMapTool = {0};

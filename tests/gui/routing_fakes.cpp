@@ -56,11 +56,11 @@ void Reset() {
   gCaptureControl = gHoverControl = gPressedControl = nullptr;
   gControlKeyBlock = 0;
   gScreenMode = SCREEN_MAIN;
-  gGameSpeed = 3;
-  gResumeSpeedStep = 0;
+  gGameState.Speed = 3;
+  gGameState.PreviousSpeed = 0;
   gAutosaveDue = 0;
-  gOutcomeLevel = 0;
-  gOutcomeHandled = 0;
+  gGameState.OutcomeLevel = 0;
+  gGameState.OutcomeHandled = 0;
   gMapTool.kind = 0;
   gLastNotification = nullptr;
   gEightBitMode = 0;
@@ -194,9 +194,8 @@ i32 FindNewestNewsStory() { return 0; }
 void ShowNewspaper(i32 story) { calls.push_back("ShowNewspaper " + std::to_string(story)); }
 
 // Game state.
-i32 gGameSpeed = 0;
-i32 gAutosaveDue = 0, gResumeSpeedStep = 0, gOutcomeLevel = 0;
-u8 gOutcomeHandled = 0;
+i32 gAutosaveDue = 0;
+GameState gGameState;
 void PostGameCommand(void* command) {
   GameCommandHeader h;
   memcpy(&h, command, sizeof h);

@@ -495,8 +495,8 @@ class HotKeyTest : public RoutingTest, public ::testing::WithParamInterface<KeyC
 TEST_P(HotKeyTest, Keys) {
   const KeyCase& k = GetParam();
   gScreenMode = k.screen;
-  gGameSpeed = k.speed;
-  gResumeSpeedStep = 3;
+  gGameState.Speed = k.speed;
+  gGameState.PreviousSpeed = 3;
   InputEvent e = Key(k.type, k.key, k.mods);
   EXPECT_EQ(HandleHotKey(&e), k.result);
   std::vector<int> steps;
@@ -601,13 +601,13 @@ TEST_F(RoutingTest, AutosaveOnlyWithoutAMapToolKeepsTheFileName) {
 }
 
 TEST_F(RoutingTest, UndecidedOutcomeTakesTheScreenRoad) {
-  gOutcomeLevel = 2;
+  gGameState.OutcomeLevel = 2;
   InputEvent probe{};
   probe.type = 117;
   EXPECT_EQ(DispatchScreenMessage(&probe), 0);
   EXPECT_TRUE(fakes::Called("HandleScenarioOutcome"));
   EXPECT_TRUE(fakes::screenMessages.empty());
-  gOutcomeHandled = 1;
+  gGameState.OutcomeHandled = 1;
   fakes::calls.clear();
   EXPECT_EQ(DispatchScreenMessage(&probe), 1);
   EXPECT_TRUE(fakes::Called("CloseFinishedMovieWindow"));
