@@ -1,0 +1,3 @@
+#include "sim/game_command.h"
+
+i32 gGameSpeed = 0;

@@ -1,0 +1,7 @@
+# Game time and the game state block, linked alone with the simulation's
+# recording fakes: no SDL, no display.
+fvn_add_test(sim_time_state NO_GAME_LIBRARY
+  SOURCES
+    ${CMAKE_SOURCE_DIR}/sim/game_time.cpp
+    ${dir}/support/time_state_fakes.cpp
+    ${dir}/game_time_isotest.cpp)
