@@ -38,6 +38,10 @@ void QuitSdl();
 // the exit hook, status 1. Without (quitting): the exit hook, status 0.
 // A nested call made while the exit hook runs returns to its caller.
 void FatalExit(const char* text);
+// A diagnostic line: the tag and up to nine integers (-1234 = an empty slot),
+// written only at debug level 2 or more; the game runs at level 0.
+void WriteLog(const char* tag, i32 a = -1234, i32 b = -1234, i32 c = -1234, i32 d = -1234, i32 e = -1234,
+              i32 f = -1234, i32 g = -1234, i32 h = -1234, i32 i = -1234);
 // FatalExit with text 2939 filled with the path.
 void FatalCannotOpen(const char* path);
 

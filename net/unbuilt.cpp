@@ -6,3 +6,11 @@ i32 gSessionOpen = 0;
 
 void ShowSetupScreen() {}
 void PollNetwork() {}
+
+i32 GetRulesVersion() { return RULES_VERSION_CURRENT; }
+i32 GetSessionPlayerCount() { return 1; }
+i32 IsSessionHost() { return 0; }
+i32 GetHostPlayerId() { return 0; }
+void SendNetMessage(i32, i32, const void*, i32) {}
+void SubmitSynchSnapshot() {}
+void ProcessLobbyCommands() {}
