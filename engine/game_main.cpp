@@ -31,6 +31,7 @@
 #include "net/session.h"
 #include "screens/screen_services.h"
 #include "sim/game_command.h"
+#include "sim/game_state.h"
 #include "world/world_engine.h"
 
 i32 gGameInitCount = 0;
@@ -195,7 +196,7 @@ void PumpInput() {
   }
   RepeatHeldKeys();
   if (!polled) {
-    if (gGameSpeed > 0 || (PlatformAppState() & SDL_APPACTIVE)) {
+    if (gGameState.Speed > 0 || (PlatformAppState() & SDL_APPACTIVE)) {
       if (++gInputIdleCounter % 32 == 0) PlatformDelay(1);
     } else {
       PlatformDelay(100);

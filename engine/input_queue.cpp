@@ -11,6 +11,7 @@
 #include "mapview/viewport.h"
 #include "screens/screen_services.h"
 #include "sim/game_command.h"
+#include "sim/game_state.h"
 
 i32 gInputFlags = 0;
 InputEvent gInputQueue[INPUT_QUEUE_SIZE];
@@ -234,8 +235,8 @@ void HandleActiveEvent(const SDL_Event* ev) {
   if (active.state & SDL_APPACTIVE) {
     i32 step;
     if (!active.gain) {
-      gSpeedBeforeIconify = gGameSpeed;
-      step = -gGameSpeed;
+      gSpeedBeforeIconify = gGameState.Speed;
+      step = -gGameState.Speed;
     } else {
       step = gSpeedBeforeIconify;
     }

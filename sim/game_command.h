@@ -18,7 +18,6 @@ enum : i32 {
 };
 enum : i32 { CMD_SET_SPEED_SIZE = 14 };
 
-extern i32 gGameSpeed;  // 0..10, 0 = paused
 
 // Zeroes size bytes of the buffer and stores the type and the size.
 void InitGameCommand(void* buffer, i32 type, i32 size);

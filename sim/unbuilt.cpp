@@ -2,6 +2,4 @@
 // values, no behaviour. Each is deleted by the change that builds the real one.
 #include "sim/game_command.h"
 
-i32 gGameSpeed = 0;
-
 void PostGameCommand(void*) {}

@@ -18,6 +18,7 @@
 #include "gui/mouse_pointer.h"
 #include "gui/window_manager.h"
 #include "sim/game_command.h"
+#include "sim/game_state.h"
 #include "startup_fakes.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
@@ -218,7 +219,7 @@ TEST_F(GameMainTest, IdleSleepFollowsSpeedAndWindowState) {
       {3, 0, 64, 2},               // running game: the same
   };
   for (const Case& c : cases) {
-    gGameSpeed = c.speed;
+    gGameState.Speed = c.speed;
     platform.appState = c.appState;
     gInputIdleCounter = 0;
     platform.slept = 0;

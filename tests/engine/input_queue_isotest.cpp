@@ -12,6 +12,7 @@
 #include "mapview/viewport.h"
 #include "screens/screen_services.h"
 #include "sim/game_command.h"
+#include "sim/game_state.h"
 #include "startup_fakes.h"
 #include "support/fake_platform.h"
 
@@ -228,10 +229,10 @@ TEST_F(InputQueueTest, WindowHotKeysAreConsumed) {
 }
 
 TEST_F(InputQueueTest, IconifyPausesARunningGameAndRestoreResumesIt) {
-  gGameSpeed = 4;
+  gGameState.Speed = 4;
   platform.PushActive(false, SDL_APPACTIVE);
   Pump();
-  gGameSpeed = 0;  // as the executed command would leave it
+  gGameState.Speed = 0;  // as the executed command would leave it
   platform.PushActive(true, SDL_APPACTIVE);
   Pump();
   ASSERT_EQ(fakes::postedCommands.size(), 2u);
@@ -247,7 +248,7 @@ TEST_F(InputQueueTest, IconifyPausesARunningGameAndRestoreResumesIt) {
 }
 
 TEST_F(InputQueueTest, IconifyingAPausedGamePostsNothing) {
-  gGameSpeed = 0;
+  gGameState.Speed = 0;
   platform.PushActive(false, SDL_APPACTIVE);
   platform.PushActive(true, SDL_APPACTIVE);
   Pump();

@@ -10,6 +10,7 @@ fvn_add_test(engine_startup NO_GAME_LIBRARY
     ${CMAKE_SOURCE_DIR}/engine/search_roots.cpp
     ${CMAKE_SOURCE_DIR}/engine/surface.cpp
     ${CMAKE_SOURCE_DIR}/sim/game_command.cpp
+    ${CMAKE_SOURCE_DIR}/sim/game_state.cpp
     ${CMAKE_SOURCE_DIR}/gui/gui_hooks.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/fake_platform.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/temp_dir.cpp

@@ -24,6 +24,7 @@
 #include "net/session.h"
 #include "screens/screen_services.h"
 #include "sim/game_command.h"
+#include "sim/game_state.h"
 #include "world/world_engine.h"
 
 namespace fakes {
@@ -61,7 +62,7 @@ void Reset() {
   gIdleSuspendCount = 0;
   gInputIdleCounter = 0;
   gLanguage = 0;
-  gGameSpeed = 0;
+  gGameState.Speed = 0;
   gMoviePlaying = 0;
   gShrinkMode = 0;
   gInputFlags = 0;
@@ -256,7 +257,6 @@ int ShowInfoPopup(i32, i32, i32, i32) { return 0; }
 const char* GetCampaignScenarioName(i32 index) { return index == 0 ? "camp00" : "camp01"; }
 
 // Simulation.
-i32 gGameSpeed = 0;
 void PostGameCommand(void* command) {
   GameCommandHeader header;
   memcpy(&header, command, sizeof header);
