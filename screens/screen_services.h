@@ -25,13 +25,6 @@ const char* GetCampaignScenarioName(i32 index);
 void AddNewsStory(const char* headline, const char* body, i32 pictureSeed);
 // Fills the year-end report record (the block's YearEndReport) at a year end.
 void BuildYearEndReport(u8* report);
-// Switches the info panel: 2 a train, 3 a station, 5 the default, 6 an
-// arrival report, 7 a company message; object -1 for none.
-void SetInfoPanelMode(i32 mode, i32 object, i32 a, i32 b);
-// Refill the in-game screen's main lists (stations of the local company, trains, companies).
-void FillMainStationList();
-void FillMainTrainList();
-void FillMainCompanyList();
 // Select that object (0 none) in its main list; a station or a train also shows in the info panel.
 void SelectMainListStation(i32 id);
 void SelectMainListTrain(i32 id);

@@ -12,10 +12,6 @@ const char* GetCampaignScenarioName(i32) { return nullptr; }
 void SetMainViewLayout(i32) {}
 void AddNewsStory(const char*, const char*, i32) {}
 void BuildYearEndReport(u8*) {}
-void SetInfoPanelMode(i32, i32, i32, i32) {}
-void FillMainStationList() {}
-void FillMainTrainList() {}
-void FillMainCompanyList() {}
 void SelectMainListStation(i32) {}
 void SelectMainListTrain(i32) {}
 void SelectMainListCompany(i32) {}

@@ -2,7 +2,7 @@
 // SetGameDate.
 #include "sim/game_time.h"
 
-#include "sim/game_command.h"
+#include "sim/game_state.h"
 #include "sim/truncate.h"
 
 namespace {
@@ -63,4 +63,4 @@ i32 GameMinutesForMsAtSpeed(i32 ms, i32 speed) {
   return TruncateToI32(static_cast<f64>(ms) * 3.2 * static_cast<f64>(kGameSpeedFactors[speed]));
 }
 
-i32 GameMinutesForMs(i32 ms) { return GameMinutesForMsAtSpeed(ms, gGameSpeed); }
+i32 GameMinutesForMs(i32 ms) { return GameMinutesForMsAtSpeed(ms, gGameState.Speed); }

@@ -1,7 +1,7 @@
 // Minute and date conversions and real time to game minutes.
 #include <gtest/gtest.h>
 
-#include "sim/game_command.h"
+#include "sim/game_state.h"
 #include "sim/game_time.h"
 
 namespace {
@@ -99,10 +99,10 @@ TEST(GameTime, GameMinutesForMsFollowsTheSpeedTable) {
 
 TEST(GameTime, GameMinutesForMsReadsTheCurrentSpeed) {
   for (i32 speed : {0, 3, 5, 10}) {
-    gGameSpeed = speed;
+    gGameState.Speed = speed;
     EXPECT_EQ(GameMinutesForMs(2000), GameMinutesForMsAtSpeed(2000, speed));
   }
-  gGameSpeed = 0;
+  gGameState.Speed = 0;
 }
 
 }  // namespace

@@ -3,5 +3,5 @@
 fvn_add_test(sim_time_state NO_GAME_LIBRARY
   SOURCES
     ${CMAKE_SOURCE_DIR}/sim/game_time.cpp
-    ${dir}/support/time_state_fakes.cpp
+    ${CMAKE_SOURCE_DIR}/sim/game_state.cpp
     ${dir}/game_time_isotest.cpp)

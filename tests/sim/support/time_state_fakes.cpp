@@ -1,3 +1,0 @@
-#include "sim/game_command.h"
-
-i32 gGameSpeed = 0;
