@@ -154,3 +154,8 @@ FVN_FIELD_AT(Company, incomeLifetime, 18174);
 FVN_FIELD_AT(Company, accounts, 18278);
 FVN_FIELD_AT(Company, accountHistory, 18342);
 FVN_FIELD_AT(Company, statisticHistory, 18982);
+
+// Puts a company on the game's new date: founding and chair years, founding
+// minute, cleared history and AI timers, the next AI minute drawn with
+// RandomRange. SetGameDate runs it for every company in pool order.
+void ResetCompanyForNewGame(Company* company);

@@ -197,3 +197,8 @@ FVN_FIELD_AT(TrainCar, lastSmokeMinute, 61);
 FVN_FIELD_AT(TrainCar, ghost, 69);
 FVN_FIELD_AT(TrainCar, leftCellX, 72);
 FVN_FIELD_AT(TrainCar, reserved76, 76);
+
+// Puts a train on the game's new date: its yearly statistics shifted, bought
+// and engine years the current year, its timers restarted at the current
+// minute. SetGameDate runs it for every train in pool order.
+void RedateTrain(Train* train);
