@@ -2,8 +2,13 @@
 // SetGameDate.
 #include "sim/game_time.h"
 
+#include "engine/frame_step.h"
+#include "screens/screen_services.h"
+#include "sim/availability.h"
 #include "sim/game_state.h"
-#include "sim/truncate.h"
+#include "sim/rolling_stock.h"
+#include "truncate.h"
+#include "world/world_tables.h"
 
 namespace {
 
@@ -64,3 +69,32 @@ i32 GameMinutesForMsAtSpeed(i32 ms, i32 speed) {
 }
 
 i32 GameMinutesForMs(i32 ms) { return GameMinutesForMsAtSpeed(ms, gGameState.Speed); }
+
+void SetGameDate(GameDate date) {
+  GameState& g = gGameState;
+  // 1-2: the clock, the dates that follow it, the frame counters.
+  g.Date = date;
+  g.Minute = GameDateToMinutes(date);
+  g.LastAnnouncedDate = date;
+  g.StartDate = date;
+  g.EconomyChangeDate = date;
+  g.EconomicPressure = 0;
+  g.CityUpdateMinute = g.Minute;
+  g.FrameMs = 0;
+  g.ElapsedMs = 0;
+  // 3: a fresh economy at the scenario's base prices, without inflation.
+  g.NewsPending = 0;
+  g.EconomicState = ECONOMY_NORMAL;
+  g.EconomicTrend = 0;
+  g.PrimeRate = kDefaultPrimeRate;
+  // 4: the frame step's timers.
+  gLastStepTime = 0;
+  gClockStepTime = 0;
+  gPrevClockStepTime = 0;
+  // 6-7: what is available in the new year.
+  for (i32 m = 0; m < kEngineModelCount; ++m) g.EngineAvailable[m] = static_cast<u8>(IsEngineAvailable(m, 0));
+  for (i32 k = 0; k < kBuildingKindCount; ++k)
+    g.BuildingKindAvailable[k] = date.year >= gBuildingKinds[k].firstYear ? 1 : 0;
+  // 8
+  if (gScreenMode == SCREEN_MAIN) ShowStatusDate();
+}

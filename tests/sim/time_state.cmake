@@ -4,4 +4,7 @@ fvn_add_test(sim_time_state NO_GAME_LIBRARY
   SOURCES
     ${CMAKE_SOURCE_DIR}/sim/game_time.cpp
     ${CMAKE_SOURCE_DIR}/sim/game_state.cpp
+    ${CMAKE_SOURCE_DIR}/sim/game_state_defaults.cpp
+    ${CMAKE_SOURCE_DIR}/engine/random.cpp
     ${dir}/game_time_isotest.cpp)
+target_link_libraries(sim_time_state PRIVATE fvn_sim_fakes)

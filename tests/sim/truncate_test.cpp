@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "sim/truncate.h"
+#include "truncate.h"
 
 namespace {
 

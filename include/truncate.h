@@ -1,10 +1,11 @@
-// Float-to-integer conversion for the whole simulation.
+// The one conversion from floating point to integer: truncation toward zero,
+// as the simulation's arithmetic asks.
 //
 // Every place where the rules truncate a real value (money, counts, seeds,
 // fields) converts through here, so that all machines of a network game get
 // the same integer and no conversion is ever undefined: C++ leaves a double
-// outside the target range undefined, and the rules truncate products that
-// can pass 32 bits.
+// outside the target's range undefined, and the rules truncate products that
+// can pass 32 bits. Values that fit are truncated exactly as a plain cast.
 #pragma once
 
 #include <cmath>
@@ -12,18 +13,17 @@
 
 #include "fvn_types.h"
 
-// Toward zero, saturating at INT32_MIN / INT32_MAX; NaN gives 0. Values that
-// fit are truncated exactly as a plain conversion would.
-inline i32 TruncateToI32(f64 value) {
+// Toward zero, saturating at INT32_MIN / INT32_MAX; NaN gives 0.
+inline i32 TruncateToI32(double value) {
   if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
+  if (value >= 2147483647.0) return 2147483647;
+  if (value <= -2147483648.0) return -2147483647 - 1;
   return static_cast<i32>(value);
 }
 
 // Toward zero to 64 bits (saturating there), then the low 32 bits; NaN gives
 // 0. The day-end reseed takes its seed this way.
-inline u32 TruncateLow32(f64 value) {
+inline u32 TruncateLow32(double value) {
   if (std::isnan(value)) return 0;
   i64 wide;
   if (value >= 9223372036854775807.0) {
