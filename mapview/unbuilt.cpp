@@ -10,3 +10,4 @@ void UnregisterViewport(Viewport*) {}
 void ScrollViewport(Viewport*, i32, i32) {}
 void SetViewportOrigin(Viewport*, i32, i32) {}
 void AddViewportDirtyCells(Viewport*, i32, i32, i32, i32) {}
+void InvalidateMapCells(i32, i32, i32, i32) {}

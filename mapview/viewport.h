@@ -42,3 +42,6 @@ void UnregisterViewport(Viewport* view);
 void ScrollViewport(Viewport* view, i32 dx, i32 dy);
 void SetViewportOrigin(Viewport* view, i32 x, i32 y);
 void AddViewportDirtyCells(Viewport* view, i32 left, i32 top, i32 right, i32 bottom);
+
+// Reports a rectangle of cells changed: the views redraw it at the next screen update.
+void InvalidateMapCells(i32 x0, i32 y0, i32 x1, i32 y1);

@@ -34,3 +34,12 @@ void ProcessLobbyCommands();
 void ShowSetupScreen();
 // Receives and services the network, at most every 100 ms.
 void PollNetwork();
+
+// Entry of the delayed packet pool: an outgoing packet held back until its
+// due time, as an owned heap copy of size bytes. Memory only.
+struct DelayedPacket {
+  i32 destination;
+  i32 size;
+  u8* data;
+  i32 due;
+};

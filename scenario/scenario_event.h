@@ -71,3 +71,6 @@ FVN_FIELD_AT(ScenarioEvent, localCompanyOnly, 847);
 FVN_FIELD_AT(ScenarioEvent, gameKind, 849);
 FVN_FIELD_AT(ScenarioEvent, firstPermanent, 850);
 FVN_FIELD_AT(ScenarioEvent, secondDuration, 862);
+
+// Frees the condition text, token arrays and texts the event owns.
+void ReleaseEvent(ScenarioEvent* event);

@@ -24,3 +24,6 @@ FVN_FIELD_AT(CargoLoad, pickedUp, 11);
 FVN_FIELD_AT(CargoLoad, nextOfBuilding, 15);
 FVN_FIELD_AT(CargoLoad, waitingStation, 17);
 FVN_FIELD_AT(CargoLoad, nextAtStation, 19);
+
+// Takes the load off its station's waiting count and list (or its building's stations).
+void DetachLoadFromStation(i32 load);

@@ -23,3 +23,16 @@ enum : i32 { CMD_SET_SPEED_SIZE = 14 };
 void InitGameCommand(void* buffer, i32 type, i32 size);
 // Executes the command at once in single play, else sends it into the lockstep schedule.
 void PostGameCommand(void* command);
+
+// Entry of the scheduled and pending command pools: the owned heap copy of a
+// command. Memory only, so the slot is a real pointer.
+struct GameCommandEntry {
+  u8* command;
+};
+
+// Entry of the parked batch pool: a received batch that waits for its turn,
+// as an owned heap copy of length bytes. Memory only.
+struct ParkedBatch {
+  i32 length;
+  u8* batch;
+};

@@ -5,9 +5,17 @@
 #include "engine/frame_step.h"
 #include "screens/screen_services.h"
 #include "sim/availability.h"
+#include "sim/command_batch.h"
+#include "sim/company.h"
 #include "sim/game_state.h"
+#include "sim/player.h"
 #include "sim/rolling_stock.h"
+#include "sim/train.h"
 #include "truncate.h"
+#include "world/building.h"
+#include "world/city.h"
+#include "world/track_piece.h"
+#include "world/world_pools.h"
 #include "world/world_tables.h"
 
 namespace {
@@ -91,6 +99,14 @@ void SetGameDate(GameDate date) {
   gLastStepTime = 0;
   gClockStepTime = 0;
   gPrevClockStepTime = 0;
+  gHostChanged = 0;
+  // 5: every record that keeps dates or yearly counts, in pool order.
+  for (i32 n = 0; Company* c = GetCompanyByIndex(n); ++n) ResetCompanyForNewGame(c);
+  for (i32 n = 0; Player* p = GetPlayerByIndex(n); ++n) ResetPlayerForNewDate(p);
+  for (i32 n = 0; Train* t = GetTrainByIndex(n); ++n) RedateTrain(t);
+  for (i32 n = 0; Building* b = GetBuildingByIndex(n); ++n) ResetBuildingForNewDate(b);
+  for (i32 n = 0; City* c = GetCityByIndex(n); ++n) ResetCityTimers(c);
+  ClearTrackYearTraffic();
   // 6-7: what is available in the new year.
   for (i32 m = 0; m < kEngineModelCount; ++m) g.EngineAvailable[m] = static_cast<u8>(IsEngineAvailable(m, 0));
   for (i32 k = 0; k < kBuildingKindCount; ++k)

@@ -80,3 +80,9 @@ FVN_FIELD_AT(Station, loadsProduced, 1205);
 FVN_FIELD_AT(Station, visited, 1211);
 FVN_FIELD_AT(Station, firstWaitingLoad, 1214);
 FVN_FIELD_AT(Station, specialDelivered, 1216);
+
+// Takes the station off the map and out of the schedules (removed word set);
+// nothing for a station already removed.
+void RemoveStation(Station* station);
+// Takes the load off the station's waiting-load list.
+void UnlinkWaitingLoad(Station* station, i32 load);

@@ -198,6 +198,9 @@ FVN_FIELD_AT(TrainCar, ghost, 69);
 FVN_FIELD_AT(TrainCar, leftCellX, 72);
 FVN_FIELD_AT(TrainCar, reserved76, 76);
 
+// Drops the car's reference to its type's image banks (released at zero).
+void ReleaseCarTypeImages(TrainCar* car);
+
 // Puts a train on the game's new date: its yearly statistics shifted, bought
 // and engine years the current year, its timers restarted at the current
 // minute. SetGameDate runs it for every train in pool order.

@@ -1,14 +1,27 @@
 // Placeholders for simulation operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
 #include "sim/availability.h"
+#include "sim/cargo_load.h"
+#include "sim/command_batch.h"
 #include "sim/company.h"
+#include "sim/game_state.h"
 #include "sim/game_command.h"
 #include "sim/player.h"
+#include "sim/station.h"
 #include "sim/train.h"
 
 void PostGameCommand(void*) {}
+void RemoveStation(Station*) {}
+void UnlinkWaitingLoad(Station*, i32) {}
+void DetachLoadFromStation(i32) {}
+void UnlistCompany(Company*) {}
+void RemovePlayer(Player*) {}
+void ReleaseCarTypeImages(TrainCar*) {}
 
 void ResetCompanyForNewGame(Company*) {}
 void ResetPlayerForNewDate(Player*) {}
 void RedateTrain(Train*) {}
 i32 IsEngineAvailable(i32, i32) { return 0; }
+
+i32 gHostChanged = 0;
+i32 GetGrantedMinute(i32) { return gGameState.Minute; }

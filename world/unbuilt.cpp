@@ -1,5 +1,7 @@
 // Placeholders for world model operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
+#include "world/building.h"
+#include "world/city.h"
 #include "world/world_engine.h"
 
 void** gShadeTables = nullptr;
@@ -21,3 +23,9 @@ i32 ProjectCellPoint(Viewport*, i32, i32, i32, i32, i32* x, i32* y) {
   *y = 0;
   return 0;
 }
+Building* GetBuildingAtCell(i32, i32) { return nullptr; }
+void DemolishBuilding(Building*, i32) {}
+void UnlinkLoadFromBuilding(Building*, i32) {}
+void RemoveCityFromMap(City*) {}
+void ResetBuildingForNewDate(Building*) {}
+void ResetCityTimers(City*) {}

@@ -1,24 +1,22 @@
-// Fakes of the session: single play, host or client, the rules version, the
-// scripted grant, and the messages sent.
+// Fakes of the session: single play, host or client, the rules version and
+// the messages sent.
 #include "net/session.h"
-#include "sim/game_state.h"
 #include "sim_fakes.h"
 
 namespace simfakes {
 
 namespace {
 NetRole role = NetRole::Single;
-i32 players = 1;
+i32 sessionPlayers = 1;
 i32 rules = RULES_VERSION_CURRENT;
 }  // namespace
 
 i32 hostPlayerId = 0;
-i32 scriptedGrant = -1;
 std::vector<SentMessage> sentMessages;
 
 void SetNetRole(NetRole r, i32 n, i32 rulesVersion) {
   role = r;
-  players = r == NetRole::Single ? 1 : n;
+  sessionPlayers = r == NetRole::Single ? 1 : n;
   rules = (r == NetRole::Single || rulesVersion == 0) ? RULES_VERSION_CURRENT : rulesVersion;
   gSessionOpen = r == NetRole::Single ? 0 : 1;
 }
@@ -26,7 +24,6 @@ void SetNetRole(NetRole r, i32 n, i32 rulesVersion) {
 static void ResetNet() {
   SetNetRole(NetRole::Single);
   hostPlayerId = 0;
-  scriptedGrant = -1;
   sentMessages.clear();
 }
 
@@ -39,7 +36,7 @@ using namespace simfakes;
 i32 gSessionOpen = 0;
 
 i32 GetRulesVersion() { return rules; }
-i32 GetSessionPlayerCount() { return players; }
+i32 GetSessionPlayerCount() { return sessionPlayers; }
 i32 IsSessionHost() { return role == NetRole::Host ? 1 : 0; }
 i32 GetHostPlayerId() { return hostPlayerId; }
 void SendNetMessage(i32 type, i32 destination, const void* data, i32 size) {

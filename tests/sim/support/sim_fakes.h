@@ -15,6 +15,11 @@
 #include <vector>
 
 #include "fvn_types.h"
+#include "sim/company.h"
+#include "sim/player.h"
+#include "sim/train.h"
+#include "world/building.h"
+#include "world/city.h"
 
 namespace simfakes {
 
@@ -35,15 +40,23 @@ enum class NetRole { Single, Host, Client };
 // `players` players, rules as given (9012 when 0).
 void SetNetRole(NetRole role, i32 players = 2, i32 rulesVersion = 0);
 extern i32 hostPlayerId;
-// The scripted time grant: GetGrantedMinute answers it when set (>= 0), else
+// The scripted time grant (lockstep fakes): GetGrantedMinute answers it when set (>= 0), else
 // the current game minute.
-extern i32 scriptedGrant;
+extern i32 scriptedGrant;  // -1: none
 struct SentMessage {
   i32 type;
   i32 destination;
   std::vector<u8> data;
 };
 extern std::vector<SentMessage> sentMessages;
+
+// --- World pools: GetXByIndex walks these in vector order (pool order).
+// ResetBuildingForNewDate and ResetCityTimers log the record's index.
+extern std::vector<Company> companies;
+extern std::vector<Player> players;
+extern std::vector<Train> trains;
+extern std::vector<Building> buildings;
+extern std::vector<City> cities;
 
 // --- Scenario events.
 extern std::vector<i32> firedTriggers;  // FireEvents triggers in order

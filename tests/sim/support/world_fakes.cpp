@@ -1,5 +1,9 @@
-// Fakes of the world model for the simulation's isolated tests: a building
-// kind table whose kind k first appears in 1800 + 10 k.
+// Fakes of the world model for the simulation's isolated tests: pools walked
+// from vectors, the per-record date resets, and a building kind table whose
+// kind k first appears in 1800 + 10 k.
+#include "sim_fakes.h"
+#include "world/track_piece.h"
+#include "world/world_pools.h"
 #include "world/world_tables.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -59,3 +63,42 @@ const BuildingKind gBuildingKinds[kBuildingKindCount] = {
     {.firstYear = 2310},
     {.firstYear = 2320},
 };
+
+namespace simfakes {
+
+std::vector<Company> companies;
+std::vector<Player> players;
+std::vector<Train> trains;
+std::vector<Building> buildings;
+std::vector<City> cities;
+
+static void ResetWorld() {
+  companies.clear();
+  players.clear();
+  trains.clear();
+  buildings.clear();
+  cities.clear();
+}
+const bool kRegisteredWorld = RegisterReset(ResetWorld);
+
+template <typename T>
+static T* At(std::vector<T>& records, int n) {
+  return n >= 0 && n < static_cast<int>(records.size()) ? &records[n] : nullptr;
+}
+template <typename T>
+static std::string IndexOf(const std::vector<T>& records, const T* record) {
+  return std::to_string(record - records.data());
+}
+
+}  // namespace simfakes
+
+using namespace simfakes;
+
+Company* GetCompanyByIndex(int n) { return At(companies, n); }
+Player* GetPlayerByIndex(int n) { return At(players, n); }
+Train* GetTrainByIndex(int n) { return At(trains, n); }
+Building* GetBuildingByIndex(int n) { return At(buildings, n); }
+City* GetCityByIndex(int n) { return At(cities, n); }
+void ResetBuildingForNewDate(Building* b) { calls.push_back("ResetBuildingForNewDate(" + IndexOf(buildings, b) + ")"); }
+void ResetCityTimers(City* c) { calls.push_back("ResetCityTimers(" + IndexOf(cities, c) + ")"); }
+void ClearTrackYearTraffic() { calls.push_back("ClearTrackYearTraffic"); }

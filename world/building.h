@@ -1,0 +1,19 @@
+// A placed building (industry, house, station building, port). Saved whole with a game, so its layout is a file format.
+#pragma once
+
+#include "fvn_types.h"
+
+struct FVN_PACKED Building {
+  u8 bytes[159];  // fields come with the code that reads them
+};
+FVN_RECORD_SIZE(Building, 159);
+
+// The building whose occupant node (kind 3) is on cell (x, y), or null.
+Building* GetBuildingAtCell(i32 x, i32 y);
+// Takes the building off the map and marks it removed; the record stays in its pool.
+void DemolishBuilding(Building* building, i32 removeStation);
+// Takes the load out of the building's load list.
+void UnlinkLoadFromBuilding(Building* building, i32 load);
+// After the game date was set: clears the building's counters and restarts
+// its production timers at the new date; nothing for a removed building.
+void ResetBuildingForNewDate(Building* building);

@@ -1,0 +1,15 @@
+// A city. Saved whole with a game, so its layout is a file format.
+#pragma once
+
+#include "fvn_types.h"
+
+struct FVN_PACKED City {
+  u8 bytes[180];  // fields come with the code that reads them
+};
+FVN_RECORD_SIZE(City, 180);
+
+// Unlinks the city's buildings and takes its occupant node off the map.
+void RemoveCityFromMap(City* city);
+// After the game date was set: the city's offer and growth values reset,
+// its next check 1,935,360 minutes (four years) ahead.
+void ResetCityTimers(City* city);
