@@ -42,3 +42,15 @@ void ExecuteCompanyIdentityCommand(const void* command);
 // Sizes the main map view to row `layout` (0..4) of the main view sizes
 // (Preferences field 40 holds the row).
 void SetMainViewLayout(i32 layout);
+
+// Switches the info panel (modes 0..7; -1 clears it, 5 its resting mode).
+void SetInfoPanelMode(i32 mode, i32 object, i32 a, i32 b);
+// Switches the main list panel (mode 0..3).
+void SetMainListMode(i32 mode, i32 flag);
+void FillMainStationList();
+void FillMainTrainList();
+void FillMainCompanyList();
+void FillMainPlayerList();
+// Closes and destroys the main window (releasing its shared image banks) and
+// the other screen windows that exist.
+void CloseGameScreenWindows();

@@ -22,3 +22,10 @@ void ShowGameSpeed() {}
 void PlayCashSound(i32) {}
 void ExecuteFoundCompanyCommand(const void*) {}
 void ExecuteCompanyIdentityCommand(const void*) {}
+void SetInfoPanelMode(i32, i32, i32, i32) {}
+void SetMainListMode(i32, i32) {}
+void FillMainStationList() {}
+void FillMainTrainList() {}
+void FillMainCompanyList() {}
+void FillMainPlayerList() {}
+void CloseGameScreenWindows() {}

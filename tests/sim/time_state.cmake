@@ -7,5 +7,6 @@ fvn_add_test(sim_time_state NO_GAME_LIBRARY
     ${CMAKE_SOURCE_DIR}/sim/game_state_defaults.cpp
     ${CMAKE_SOURCE_DIR}/engine/random.cpp
     ${dir}/game_time_isotest.cpp
-    ${dir}/game_state_isotest.cpp)
+    ${dir}/game_state_isotest.cpp
+    ${dir}/fakes_isotest.cpp)
 target_link_libraries(sim_time_state PRIVATE fvn_sim_fakes)

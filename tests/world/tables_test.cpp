@@ -312,7 +312,7 @@ class TableCheckTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"cargo_types.txt", "engine_models.txt", "car_types.txt", "building_kinds.txt", "building_types.txt",
                              "building_animation.txt", "terrain_classes.txt", "vegetation.txt", "scatter_points.txt",
-                             "shared_banks.txt"})
+                             "shared_banks.txt", "personalities.txt"})
       dir_.WriteFile(name, ReadAll(std::string(FVN_SOURCE_DIR) + "/data/tables/" + name));
   }
   // Replaces the first occurrence of `from` in a source of the copy.

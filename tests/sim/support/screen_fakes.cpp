@@ -48,6 +48,12 @@ void BuildYearEndReport(u8*) {
   Log("BuildYearEndReport");
   ++yearEndReports;
 }
+void SetInfoPanelMode(i32 mode, i32 object, i32 a, i32 b) { Log("SetInfoPanelMode", {mode, object, a, b}); }
+void SetMainListMode(i32 mode, i32 flag) { Log("SetMainListMode", {mode, flag}); }
+void FillMainStationList() { Log("FillMainStationList"); }
+void FillMainTrainList() { Log("FillMainTrainList"); }
+void FillMainCompanyList() { Log("FillMainCompanyList"); }
+void FillMainPlayerList() { Log("FillMainPlayerList"); }
 void SelectMainListStation(i32 id) { Log("SelectMainListStation", {id}); }
 void SelectMainListTrain(i32 id) { Log("SelectMainListTrain", {id}); }
 void SelectMainListCompany(i32 id) { Log("SelectMainListCompany", {id}); }
