@@ -1,10 +1,11 @@
-// SetGameDate on the world's real pools and tables.
+// SetGameDate on a small real world: the world's pools and tables.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "sim/game_state.h"
 #include "sim/game_time.h"
+#include "small_world.h"
 #include "world/track_piece.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
@@ -13,32 +14,39 @@ namespace {
 
 class SetGameDateWorld : public ::testing::Test {
  protected:
-  void SetUp() override {
-    memset(&gGameState, 0, sizeof gGameState);
-    CreateWorldPools(POOL_MADE_BY_CREATE_WORLD);
-  }
   void TearDown() override {
-    DestroyWorldPools(POOL_MADE_BY_CREATE_WORLD);
+    DestroySmallWorld();
     memset(&gGameState, 0, sizeof gGameState);
-  }
-  static int AddPiece(u32 lifetime, u32 thisYear, u32 lastYear) {
-    TrackPiece piece = {};
-    piece.lifetimeTraffic = lifetime;
-    piece.trafficThisYear = thisYear;
-    piece.trafficLastYear = lastYear;
-    return gTrackPiecePool->Add(&piece);
   }
 };
 
+TEST_F(SetGameDateWorld, ANewWorldStartsOnTheFirstOf1830) {
+  BuildSmallWorld();
+  EXPECT_EQ(gGameState.Minute, 885427200);
+  EXPECT_EQ(gGameState.Speed, 3);
+  EXPECT_EQ(CountActiveCompanies(), 2);
+  for (i32 k = 0; k < kBuildingKindCount; ++k)
+    EXPECT_EQ(gGameState.BuildingKindAvailable[k], 1830 >= gBuildingKinds[k].firstYear ? 1 : 0) << k;
+}
+
 TEST_F(SetGameDateWorld, ClearsBothYearlyTrafficCountersOfEveryPiece) {
-  std::vector<int> ids;
-  for (u32 i = 1; i <= 40; ++i) ids.push_back(AddPiece(1000 + i, 20 + i, 30 + i));
-  gTrackPiecePool->Remove(ids[7]);
+  SmallWorldSpec spec;
+  spec.trackPieces = 40;
+  SmallWorld world = BuildSmallWorld(spec);
+  u32 i = 0;
+  for (int id : world.trackPieces) {
+    TrackPiece* piece = GetTrackPiece(id);
+    piece->lifetimeTraffic = 1000 + i;
+    piece->trafficThisYear = 20 + i;
+    piece->trafficLastYear = 30 + i;
+    ++i;
+  }
+  gTrackPiecePool->Remove(world.trackPieces[7]);
   SetGameDate(PackGameDate(1850, 6, 15, 12, 30));
-  u32 i = 1;
-  for (int id : ids) {
+  i = 0;
+  for (int id : world.trackPieces) {
     const TrackPiece* piece = GetTrackPiece(id);
-    if (id == ids[7]) {
+    if (id == world.trackPieces[7]) {
       EXPECT_EQ(piece, nullptr);
     } else {
       ASSERT_NE(piece, nullptr);
@@ -51,6 +59,7 @@ TEST_F(SetGameDateWorld, ClearsBothYearlyTrafficCountersOfEveryPiece) {
 }
 
 TEST_F(SetGameDateWorld, BuildingKindsOpenByTheirFirstYear) {
+  BuildSmallWorld();
   for (i32 year : {1800, 1830, 1850, 1900, 1950, 2000}) {
     SetGameDate(PackGameDate(year, 1, 1, 0, 0));
     for (i32 k = 0; k < kBuildingKindCount; ++k)

@@ -1,0 +1,32 @@
+// A small world for the simulation's tests, made with the world model's own
+// operations (pools, grids, active lists) on the real game library: a map of
+// a few cells, players who chair companies, trains of those companies and a
+// few track pieces. Tests then change what they need by id.
+#pragma once
+
+#include <vector>
+
+#include "fvn_types.h"
+
+struct SmallWorldSpec {
+  i32 width = 16;
+  i32 height = 12;
+  i32 players = 2;          // player k chairs company k (while there are companies)
+  i32 companies = 2;
+  i32 trainsPerCompany = 1;
+  i32 trackPieces = 4;      // pieces on cells (0, 0), (1, 0), ... owned by the first company
+};
+
+struct SmallWorld {
+  std::vector<int> players;    // ids in pool order
+  std::vector<int> companies;  // ids in pool order
+  std::vector<int> trains;
+  std::vector<int> trackPieces;
+};
+
+// Destroys any world, then builds one: the game state block of a new world
+// (speed 3, 1830-01-01), the 19 world pools, the grids of W x H cells, and
+// the records of the spec, active in the block's lists.
+SmallWorld BuildSmallWorld(const SmallWorldSpec& spec = SmallWorldSpec());
+// Frees what BuildSmallWorld made; harmless twice.
+void DestroySmallWorld();
