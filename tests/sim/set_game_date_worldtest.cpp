@@ -30,9 +30,9 @@ TEST_F(SetGameDateWorld, ANewWorldStartsOnTheFirstOf1830) {
 }
 
 TEST_F(SetGameDateWorld, ClearsBothYearlyTrafficCountersOfEveryPiece) {
-  SmallWorldSpec spec;
-  spec.trackPieces = 40;
-  SmallWorld world = BuildSmallWorld(spec);
+  SmallWorldPlan plan;
+  plan.trackPieces = 40;
+  SmallWorld world = BuildSmallWorld(plan);
   u32 i = 0;
   for (int id : world.trackPieces) {
     TrackPiece* piece = GetTrackPiece(id);

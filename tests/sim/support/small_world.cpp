@@ -27,14 +27,14 @@ void DestroySmallWorld() {
   gLocalCompanyId = -1;
 }
 
-SmallWorld BuildSmallWorld(const SmallWorldSpec& spec) {
+SmallWorld BuildSmallWorld(const SmallWorldPlan& plan) {
   DestroySmallWorld();
   ResetGameState();
   CreateWorldPools(POOL_MADE_BY_CREATE_WORLD);
-  AllocateMapGrids(spec.width, spec.height);
+  AllocateMapGrids(plan.width, plan.height);
 
   SmallWorld world;
-  for (i32 k = 0; k < spec.players; ++k) {
+  for (i32 k = 0; k < plan.players; ++k) {
     Player player = {};
     player.active = 1;
     player.human = k == 0 ? 1 : 0;
@@ -43,11 +43,11 @@ SmallWorld BuildSmallWorld(const SmallWorldSpec& spec) {
     AddActivePlayer(id);
     world.players.push_back(id);
   }
-  for (i32 k = 0; k < spec.companies; ++k) {
+  for (i32 k = 0; k < plan.companies; ++k) {
     Company company = {};
     company.active = 1;
     company.manager = -1;
-    company.chairman = k < spec.players ? world.players[k] : 0;
+    company.chairman = k < plan.players ? world.players[k] : 0;
     snprintf(company.name, sizeof company.name, "Company %d", k + 1);
     int id = AddRecord(gCompanyPool, company);
     AddActiveCompany(id);
@@ -55,17 +55,17 @@ SmallWorld BuildSmallWorld(const SmallWorldSpec& spec) {
     if (company.chairman) GetPlayer(company.chairman)->chairedCompany = id;
   }
   for (int company : world.companies)
-    for (i32 t = 0; t < spec.trainsPerCompany; ++t) {
+    for (i32 t = 0; t < plan.trainsPerCompany; ++t) {
       Train train = {};
       train.company = company;
       train.currentStop = -1;
       snprintf(train.name, sizeof train.name, "Train %d.%d", company, t + 1);
       world.trains.push_back(AddRecord(gTrainPool, train));
     }
-  for (i32 k = 0; k < spec.trackPieces && k < spec.width * spec.height; ++k) {
+  for (i32 k = 0; k < plan.trackPieces && k < plan.width * plan.height; ++k) {
     TrackPiece piece = {};
     int id = gTrackPiecePool->Add(&piece);
-    GetMapCell(k % spec.width, k / spec.width)->trackPiece = static_cast<u16>(id);
+    GetMapCell(k % plan.width, k / plan.width)->trackPiece = static_cast<u16>(id);
     world.trackPieces.push_back(id);
   }
   if (!world.players.empty()) gLocalPlayerId = world.players[0];

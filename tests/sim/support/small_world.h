@@ -8,7 +8,7 @@
 
 #include "fvn_types.h"
 
-struct SmallWorldSpec {
+struct SmallWorldPlan {
   i32 width = 16;
   i32 height = 12;
   i32 players = 2;          // player k chairs company k (while there are companies)
@@ -26,7 +26,7 @@ struct SmallWorld {
 
 // Destroys any world, then builds one: the game state block of a new world
 // (speed 3, 1830-01-01), the 19 world pools, the grids of W x H cells, and
-// the records of the spec, active in the block's lists.
-SmallWorld BuildSmallWorld(const SmallWorldSpec& spec = SmallWorldSpec());
+// the records of the plan, active in the block's lists.
+SmallWorld BuildSmallWorld(const SmallWorldPlan& plan = SmallWorldPlan());
 // Frees what BuildSmallWorld made; harmless twice.
 void DestroySmallWorld();
