@@ -6,6 +6,9 @@
 
 extern i32 gSessionOpen;  // 1 while a network session is open
 
+// Leaves the network session, if any.
+void CloseSession();
+
 enum : i32 {
   RULES_VERSION_CURRENT = 9012,     // this program's rules; single play always uses it
   NET_ALL_PLAYERS = 2147483599,     // SendNetMessage destination: every player

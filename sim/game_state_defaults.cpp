@@ -31,7 +31,7 @@ void ResetGameState() {
   g.RobberyLevelTarget = 20;
   g.AverageSpeedTarget = 10;
   // Last, so that the engine availability it derives sees the allowed engines.
-  GameDate start = PackGameDate(WORLD_START_YEAR, 1, 1, 0, 0);
+  GameDate start = {WORLD_START_YEAR, 1, 1, 0, 0};
   g.StartDate = start;
   SetGameDate(start);
 }

@@ -14,6 +14,7 @@
 #include "truncate.h"
 #include "world/building.h"
 #include "world/city.h"
+#include "world/scenario_settings.h"
 #include "world/track_piece.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
@@ -95,6 +96,7 @@ void SetGameDate(GameDate date) {
   g.EconomicState = ECONOMY_NORMAL;
   g.EconomicTrend = 0;
   g.PrimeRate = kDefaultPrimeRate;
+  g.PriceLevel = static_cast<f32>(gScenarioSettings.value34539 / 100.0);  // the base price percentage
   // The frame step's timers and the lockstep's host-change flag.
   gLastStepTime = 0;
   gClockStepTime = 0;
