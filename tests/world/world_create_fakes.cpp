@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "engine/cd_music.h"
@@ -73,7 +74,8 @@ i32 gInFatalExit = 0;
 i32 gSessionOpen = 0;
 void IdlePump() { Call("IdlePump"); }
 const char* GetText(i32 number) {
-  static std::string text;
+  static std::map<i32, std::string> texts;  // stable, as the language table's texts are
+  std::string& text = texts[number];
   text = number == 29 ? "A world whose name is far longer than thirty characters" : "text " + std::to_string(number);
   return text.c_str();
 }

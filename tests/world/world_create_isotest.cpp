@@ -17,7 +17,15 @@
 #include "world/map_cell.h"
 #include "world/world_create.h"
 #include "world/world_pools.h"
+#include "world/scenario_settings.h"
+#include "world/territory.h"
 #include "world/world_tables.h"
+#include "net/game_setup.h"
+#include "sim/player.h"
+#include "sim/company.h"
+#include "scenario/editor_services.h"
+#include "sim/sim_services.h"
+#include "world/production_recipes.h"
 #include "world_create_fakes.h"
 
 namespace {
@@ -128,6 +136,37 @@ TEST_F(WorldCreateTest, NewWorldHasTheDefaultsEverywhere) {
   EXPECT_EQ(I32At(4), 0);
   EXPECT_EQ(I32At(559), 0);
   EXPECT_EQ(ByteAt(14963), 0);
+
+  // The scenario header.
+  const ScenarioSettings& h = gScenarioSettings;
+  EXPECT_EQ(h.startYear, 1830);
+  EXPECT_EQ(std::string(h.name), std::string("A world whose name is far longer than thirty characters").substr(0, 30));
+  EXPECT_STREQ(h.description, "text 30");
+  for (u8 option : h.options) EXPECT_EQ(option, 1);
+  EXPECT_FLOAT_EQ(h.value34547, 0.005f);
+  EXPECT_EQ(h.value34539, 100);
+  for (i32 kind = 0; kind < 53; ++kind) {
+    const u8* entry = h.kindSettings + 9 * kind;
+    EXPECT_EQ(entry[0], kind > 48 ? 1 : 0) << kind;
+    EXPECT_EQ(LoadLeI32(entry + 1), 100) << kind;
+    EXPECT_EQ(LoadLeI32(entry + 5), 2) << kind;
+  }
+  for (i32 row = 0; row < 4; ++row) {
+    const u8* r = h.recipe + 32 * row;
+    EXPECT_EQ(LoadLe16(r), 1800);
+    EXPECT_EQ(LoadLe16(r + 2), 9999);
+    EXPECT_EQ(r[4], 1);
+    EXPECT_EQ(r[5], 127);
+    EXPECT_EQ(r[10], 127);
+    EXPECT_EQ(r[21], 127);
+    for (i32 b : {6, 7, 8, 9, 11, 12, 16, 20, 22, 31}) EXPECT_EQ(r[b], 0) << row << ":" << b;
+  }
+  for (u8 flag : h.flags521) EXPECT_EQ(flag, 1);
+  EXPECT_EQ(h.byte520, 0);
+  EXPECT_EQ(h.listMode, 0);
+  EXPECT_EQ(h.version, 0);
+  EXPECT_EQ(h.recipeSet, 0);
+  EXPECT_EQ(h.preview[100], 0);
 
   // Outside the block.
   EXPECT_EQ(gPersonalities[7].taken, 0);
@@ -265,6 +304,232 @@ TEST_F(WorldCreateTest, ClearCommandBuffersEmptiesTheBufferPools) {
   EXPECT_EQ(gDelayedPacketPool->GetCount(), 0);
   EXPECT_NE(gParkedBatchPool, nullptr);  // the pools themselves stay
   DestroyWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);
+}
+
+// ---- new-game set-up -------------------------------------------------------
+
+class NewGameTest : public WorldCreateTest {
+ protected:
+  void SetUp() override {
+    WorldCreateTest::SetUp();
+    ASSERT_GE(CreateWorld(16, 12), 0);
+    gEditorMode = 0;
+    gGameSetup = GameSetup{};
+    worldfakes::Reset();
+  }
+  void TearDown() override {
+    gEditorMode = 0;
+    gGameSetup = GameSetup{};
+    WorldCreateTest::TearDown();
+  }
+  // A player taking part, with stale words the set-up must clear.
+  static int AddPlayer(i8 personality) {
+    int id = gPlayerPool->Add(nullptr);
+    Player* p = GetPlayer(id);
+    memset(p, 0x33, sizeof *p);
+    p->id = id;
+    p->active = 1;
+    p->personality = personality;
+    AddActivePlayer(id);
+    return id;
+  }
+  static void Seat(int n, u8 personality, i8 human, i8 computer, u8 flags) {
+    gGameSetup.seats[n] = GameSeat{personality, human, computer, flags};
+  }
+};
+
+TEST_F(NewGameTest, EditorResetsAYearOutsideItsRangeAndMakesTheFirstPlayer) {
+  gEditorMode = 1;
+  gScenarioSettings.startYear = 2150;
+  EXPECT_EQ(InitNewGameWorld(), 5);  // UpdateScreen's result
+  EXPECT_EQ(gScenarioSettings.startYear, 1830);
+  EXPECT_EQ(worldfakes::CallsStarting("SetGameDate"), std::vector<std::string>{"SetGameDate:1830"});
+  EXPECT_EQ(worldfakes::CallsStarting("CreatePlayer"),
+            std::vector<std::string>{"CreatePlayer:" + std::to_string(gPersonalities[0].portrait) + ",text 1539,0"});
+  ASSERT_EQ(CountActivePlayers(), 1);
+  EXPECT_EQ(GetActivePlayer(0)->human, 1);
+  EXPECT_EQ(gLocalPlayerId, GetActivePlayer(0)->id);
+
+  worldfakes::Reset();
+  gScenarioSettings.startYear = 1900;
+  InitNewGameWorld();
+  EXPECT_EQ(gScenarioSettings.startYear, 1900);
+  EXPECT_TRUE(worldfakes::CallsStarting("CreatePlayer").empty());  // a player is there already
+  EXPECT_EQ(worldfakes::CallsStarting("SetMainListMode"), std::vector<std::string>{"SetMainListMode:3"});
+}
+
+TEST_F(NewGameTest, SeatsKeepHumansMakeComputersAndRemoveFreeSeats) {
+  int first = AddPlayer(0), second = AddPlayer(0), third = AddPlayer(0);
+  Seat(0, 3, 0, -1, 1);   // the human of this machine
+  Seat(1, 8, -1, 0, 1);   // a computer player
+  Seat(2, 5, -1, -1, 0);  // free
+  InitNewGameWorld();
+  EXPECT_EQ(worldfakes::CallsStarting("RemovePlayer"), std::vector<std::string>{"RemovePlayer:" + std::to_string(third)});
+  ASSERT_EQ(CountActivePlayers(), 2);
+  Player human = *GetPlayer(first), computer = *GetPlayer(second), removed = *GetPlayer(third);
+  EXPECT_EQ(human.human, 1);
+  EXPECT_EQ(human.sessionPlayer, 0);  // fewer than two humans
+  EXPECT_EQ(human.personality, 3);
+  EXPECT_EQ(human.portrait, gPersonalities[3].portrait);
+  EXPECT_STREQ(human.name, "text 1545");
+  EXPECT_STREQ(human.biography, "text 1546");
+  EXPECT_EQ(human.companiesFounded, 0);
+  EXPECT_EQ(gLocalPlayerId, first);
+  EXPECT_EQ(computer.human, 0);
+  EXPECT_EQ(computer.sessionPlayer, -1);
+  EXPECT_EQ(computer.personality, 8);
+  EXPECT_STREQ(computer.name, "text 1555");
+  for (const Player& p : {human, computer, removed})
+    for (i32 v : p.variables) EXPECT_EQ(v, 0);
+}
+
+TEST_F(NewGameTest, SeveralHumansTakeTheirSessionNames) {
+  int first = AddPlayer(0), second = AddPlayer(0);
+  Seat(0, 2, 0, -1, 1);
+  Seat(1, 4, 1, -1, 1);
+  worldfakes::ownSessionIndex = 1;
+  worldfakes::sessionPlayerIds = {41, 42};
+  for (const char* who : {"Ada", "A name far too long for the thirty characters of the field"}) {
+    std::string text(400, '\0');
+    memcpy(&text[0], who, strlen(who));
+    text[31] = 9;  // portrait
+    std::string bio = std::string("The biography of ") + who;
+    memcpy(&text[33], bio.data(), bio.size());
+    worldfakes::sessionPlayerNames.push_back(text);
+  }
+  InitNewGameWorld();
+  Player a = *GetPlayer(first), b = *GetPlayer(second);
+  EXPECT_EQ(a.sessionPlayer, 41);
+  EXPECT_EQ(b.sessionPlayer, 42);
+  EXPECT_STREQ(a.name, "Ada");
+  EXPECT_STREQ(a.biography, "The biography of Ada");
+  EXPECT_EQ(a.portrait, 9);
+  EXPECT_EQ(std::string(b.name), std::string("A name far too long for the thirty").substr(0, 30));
+  EXPECT_EQ(b.name[30], 0);
+  EXPECT_EQ(gLocalPlayerId, second);
+}
+
+TEST_F(NewGameTest, ToolsOptionFoundsACompanyAndTerritoriesStartAfresh) {
+  int player = AddPlayer(0);
+  Seat(0, 1, 0, -1, 1);
+  gGameState.ToolsOption = 1;
+  int t = CreateTerritory();
+  Territory* territory = GetTerritory(t);
+  territory->gameCounters[2] = 7;
+  territory->loadsSinceClear = 3;
+  territory->loadsTotal = 9;
+  territory->modifiers[349] = 50;
+  territory->rightPrice[1] = 80;
+  InitNewGameWorld();
+  EXPECT_EQ(worldfakes::CallsStarting("FoundCompany"),
+            std::vector<std::string>{"FoundCompany:" + std::to_string(player) + ",500000"});
+  territory = GetTerritory(t);
+  EXPECT_EQ(territory->gameCounters[2], 0);
+  EXPECT_EQ(territory->loadsSinceClear, 0);
+  EXPECT_EQ(territory->loadsTotal, 0);
+  EXPECT_EQ(territory->modifiers[349], 0);
+  EXPECT_EQ(territory->rightPrice[1], 80);
+  EXPECT_EQ(worldfakes::CallsStarting("SetMainListMode"), std::vector<std::string>{"SetMainListMode:0"});
+}
+
+// A seed whose draws for one player are RandomRange (-32767, 32767), then 0 from RandomRange (-80, 80).
+u32 SeedDrawingZero() {
+  for (u32 seed = 1;; ++seed) {
+    SetRandomSeed(seed);
+    RandomRange(-32767, 32767);
+    if (RandomRange(-80, 80) == 0) return seed;
+  }
+}
+
+TEST_F(NewGameTest, ScenarioStartTimerAndDifficultyFlags) {
+  const i32 saved = gPersonalities[5].traits[0];
+  gPersonalities[5].traits[0] = 200;
+  int player = AddPlayer(5);
+  i32 c = 2, d = 1;
+  gGameSetup.options = static_cast<u8>((c << 3) | d);
+  gGameState.Speed = 1;
+  u8* g = reinterpret_cast<u8*>(&gGameState);
+  StoreLe16(g + 14518, 77);
+  memset(g + 505, 9, 44);
+  strcpy(reinterpret_cast<char*>(g + 14522), "ab");
+  g[14522 + 21] = 3;
+  strcpy(reinterpret_cast<char*>(g + 14546), "a");
+  g[14546 + 21] = 3;
+  gCompanyPool->Add(nullptr);
+  u32 seed = SeedDrawingZero();
+  SetRandomSeed(seed);
+  PrepareScenarioStart();
+  gPersonalities[5].traits[0] = saved;
+  EXPECT_EQ(GeneratorStepsBetween(seed, GetRandomSeed()), 3);
+  Player p = *GetPlayer(player);
+  EXPECT_EQ(p.actionMinute, 86400 - 80 * (c + d) + 320);
+  EXPECT_EQ(p.foundingMinute, 0);
+  EXPECT_EQ(gGameState.Speed, 3);
+  EXPECT_EQ(ByteAt(14474), 1);
+  EXPECT_EQ(ByteAt(14475), 1);
+  EXPECT_EQ(ByteAt(14476), 1);
+  EXPECT_EQ(ByteAt(14477), 1);
+  EXPECT_EQ(ByteAt(14478), 0);
+  EXPECT_EQ(ByteAt(14479), 0);
+  EXPECT_EQ(ByteAt(14480), 1);
+  EXPECT_EQ(LoadLe16(g + 14618), 77);
+  for (i32 i = 505; i < 549; ++i) ASSERT_EQ(ByteAt(i), 0) << i;
+  EXPECT_EQ(ByteAt(14522 + 21) & 3, 2);
+  EXPECT_EQ(ByteAt(14546 + 21) & 3, 0);
+  EXPECT_EQ(gGameStarted, 1);
+  f32 factor;
+  memcpy(&factor, reinterpret_cast<u8*>(GetCompanyByIndex(0)) + 16968, 4);
+  EXPECT_EQ(factor, 1.0f);
+  EXPECT_TRUE(worldfakes::CallsStarting("SetGameDate").empty());  // no start year chosen
+  const std::vector<std::string> order = {"AnnouncePausedGame", "SetGrantedMinute:0", "RecomputeCityAreas",
+                                          "CountTerritoryCells", "UpdateCities:1", "RunWeeklyProduction"};
+  EXPECT_EQ(worldfakes::calls, order);
+}
+
+TEST_F(NewGameTest, ScenarioStartClampsTheTimerAndReadsRowZeroForAStrangeProfile) {
+  int strange = AddPlayer(77);  // file data outside the table
+  int negative = AddPlayer(-3);
+  gGameSetup.options = 0;
+  gGameSetup.startYear = 1900;
+  gGameState.Speed = 7;
+  GameDate start = {1830, 4, 9, 10, 20};
+  memcpy(reinterpret_cast<u8*>(&gGameState) + 32, &start, sizeof start);
+  SetRandomSeed(5);
+  PrepareScenarioStart();
+  SetRandomSeed(5);
+  RandomRange(-32767, 32767);
+  i32 draw = RandomRange(-80, 80);
+  i32 expected = static_cast<i32>((draw + 60 + (200 - 100) * 1.5) * 1440) + 320;  // row 0: competition 100
+  EXPECT_EQ(GetPlayer(strange)->actionMinute, expected);
+  EXPECT_GE(GetPlayer(negative)->actionMinute, 72000 + 320);
+  EXPECT_LE(GetPlayer(negative)->actionMinute, 576000 + 320);
+  EXPECT_EQ(gGameState.Speed, 7);
+  EXPECT_EQ(ByteAt(14479), 1);  // d == 0
+  EXPECT_EQ(worldfakes::CallsStarting("SetGameDate"), std::vector<std::string>{"SetGameDate:1900"});
+}
+
+TEST_F(NewGameTest, CreateNewMapMakesTerritoryOneInTheEditor) {
+  CreateNewMap(30, 20, 0);
+  EXPECT_EQ(gEditorMode, 1);
+  EXPECT_EQ(gMapWidth, 30);
+  ASSERT_EQ(gTerritoryPool->GetCount(), 1);
+  Territory t = *GetTerritory(1);
+  EXPECT_EQ(t.id, 1);
+  EXPECT_EQ(t.parentId, 1);
+  EXPECT_EQ(t.topLevel, 1);
+  EXPECT_EQ(t.rightPrice[3], 50);
+  EXPECT_TRUE(worldfakes::CallsStarting("ApplyHeightMapImage").empty());
+  EXPECT_EQ(worldfakes::CallsStarting("StartCdMusic"), std::vector<std::string>{"StartCdMusic:1"});
+  EXPECT_EQ(gScreenUpdateLock, 0);
+
+  worldfakes::Reset();
+  CreateNewMap(30, 20, 1);
+  EXPECT_EQ(worldfakes::CallsStarting("ApplyHeightMapImage").size(), 1u);
+  worldfakes::Reset();
+  CreateNewMap(600, 20, 1);  // refused: the map stays
+  EXPECT_EQ(gMapWidth, 30);
+  EXPECT_TRUE(worldfakes::CallsStarting("ApplyHeightMapImage").empty());
+  EXPECT_EQ(gScreenUpdateLock, 0);
 }
 
 }  // namespace
