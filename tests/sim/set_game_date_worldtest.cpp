@@ -6,6 +6,7 @@
 #include "sim/game_state.h"
 #include "sim/game_time.h"
 #include "small_world.h"
+#include "world/scenario_settings.h"
 #include "world/track_piece.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
@@ -20,13 +21,59 @@ class SetGameDateWorld : public ::testing::Test {
   }
 };
 
-TEST_F(SetGameDateWorld, ANewWorldStartsOnTheFirstOf1830) {
+u32 Bits(f32 value) {
+  u32 bits;
+  memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+TEST_F(SetGameDateWorld, CreateWorldGivesTheBlockItsDefaults) {
   BuildSmallWorld();
-  EXPECT_EQ(gGameState.Minute, 885427200);
-  EXPECT_EQ(gGameState.Speed, 3);
+  const GameState& g = gGameState;
+  EXPECT_EQ(g.GameExists, 1);
+  EXPECT_EQ(g.Speed, 3);
+  EXPECT_EQ(g.PreviousSpeed, 3);
+  EXPECT_EQ(g.EconomicState, 2);
+  EXPECT_EQ(Bits(g.PrimeRate), 0x3DA3D70Au);
+  EXPECT_EQ(Bits(g.StockFee), 0x3CF5C28Fu);
+  EXPECT_EQ(g.MarketLevel, 100.0f);
+  EXPECT_EQ(g.MinBondRating, 5.0f);
+  EXPECT_EQ(g.PriceLevel, 1.0f);
+  const u8* block = reinterpret_cast<const u8*>(&g);
+  for (i32 i = 336; i <= 480; ++i) EXPECT_EQ(block[i], 1) << "manager, engine and rule flags at " << i;
+  EXPECT_EQ(g.RobberyLevelTarget, 20);
+  EXPECT_EQ(g.AverageSpeedTarget, 10);
+  EXPECT_EQ(g.TrackRect[0], 9999);
+  EXPECT_EQ(g.TrackRect[1], 9999);
+  EXPECT_EQ(g.TrackRect[2], -1);
+  EXPECT_EQ(g.TrackRect[3], -1);
+  EXPECT_EQ(g.WorldMark, 2);
+  GameDate date = g.Date, start = g.StartDate;
+  EXPECT_EQ(memcmp(&date, &start, sizeof date), 0);
+  EXPECT_EQ(date.year, 1830);
+  EXPECT_EQ(date.month, 1);
+  EXPECT_EQ(date.day, 1);
+  EXPECT_EQ(date.hour, 0);
+  EXPECT_EQ(date.minute, 0);
+  EXPECT_EQ(g.Minute, 885427200);
+  EXPECT_LE(g.TrainNameSuffix, 4);
+  EXPECT_LE(g.CompanySerial, 1000);
   EXPECT_EQ(CountActiveCompanies(), 2);
   for (i32 k = 0; k < kBuildingKindCount; ++k)
-    EXPECT_EQ(gGameState.BuildingKindAvailable[k], 1830 >= gBuildingKinds[k].firstYear ? 1 : 0) << k;
+    EXPECT_EQ(g.BuildingKindAvailable[k], 1830 >= gBuildingKinds[k].firstYear ? 1 : 0) << k;
+}
+
+TEST_F(SetGameDateWorld, PriceLevelIsTheScenarioBasePriceWithoutInflation) {
+  BuildSmallWorld();
+  struct Case {
+    i32 percent;
+    f32 level;
+  } cases[] = {{150, 1.5f}, {100, 1.0f}, {37, 0.37f}, {500, 5.0f}};
+  for (const Case& c : cases) {
+    gScenarioSettings.value34539 = c.percent;
+    SetGameDate(PackGameDate(1850, 6, 15, 12, 30));
+    EXPECT_EQ(gGameState.PriceLevel, c.level) << c.percent;
+  }
 }
 
 TEST_F(SetGameDateWorld, ClearsBothYearlyTrafficCountersOfEveryPiece) {

@@ -6,6 +6,7 @@
 
 #include "sim/game_state.h"
 #include "world/map_cell.h"
+#include "world/world_create.h"
 #include "world/world_pools.h"
 
 namespace {
@@ -20,18 +21,10 @@ int AddRecord(RecordPool* pool, T& record) {
 
 }  // namespace
 
-void DestroySmallWorld() {
-  DestroyWorldPools(POOL_MADE_BY_CREATE_WORLD);
-  FreeMapGrids();
-  gLocalPlayerId = -1;
-  gLocalCompanyId = -1;
-}
+void DestroySmallWorld() { DestroyWorld(); }
 
 SmallWorld BuildSmallWorld(const SmallWorldPlan& plan) {
-  DestroySmallWorld();
-  ResetGameState();
-  CreateWorldPools(POOL_MADE_BY_CREATE_WORLD);
-  AllocateMapGrids(plan.width, plan.height);
+  CreateWorld(plan.width, plan.height);
 
   SmallWorld world;
   for (i32 k = 0; k < plan.players; ++k) {

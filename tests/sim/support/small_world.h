@@ -1,7 +1,7 @@
 // A small world for the simulation's tests, made with the world model's own
-// operations (pools, grids, active lists) on the real game library: a map of
-// a few cells, players who chair companies, trains of those companies and a
-// few track pieces. Tests then change what they need by id.
+// operations (CreateWorld, the pools, the active lists) on the real game
+// library: a map of a few cells, players who chair companies, trains of those
+// companies and a few track pieces. Tests then change what they need by id.
 #pragma once
 
 #include <vector>
@@ -24,9 +24,8 @@ struct SmallWorld {
   std::vector<int> trackPieces;
 };
 
-// Destroys any world, then builds one: the game state block of a new world
-// (speed 3, 1830-01-01), the 19 world pools, the grids of W x H cells, and
-// the records of the plan, active in the block's lists.
+// Makes a new world of W x H cells (CreateWorld: the block's defaults, speed
+// 3, 1830-01-01) and adds the records of the plan, active in the block's lists.
 SmallWorld BuildSmallWorld(const SmallWorldPlan& plan = SmallWorldPlan());
-// Frees what BuildSmallWorld made; harmless twice.
+// DestroyWorld; harmless twice.
 void DestroySmallWorld();
