@@ -1,4 +1,4 @@
-// The network session as the engine sees it.
+// The network session as the engine and the simulation see it.
 #pragma once
 
 #include "fvn_types.h"
