@@ -284,8 +284,9 @@ bool RemoveCellDecorations(i32 x, i32 y, i32 kind, bool all) {
   }
   bool result = removed;
   const i32 tile = GetCellTile(*cell);
-  if ((kind == 0 || all) && !IsOwnClassTile(tile)) {
-    const TerrainClass& descriptor = gTerrainClasses[gTileTerrainClass[tile]];
+  const i32 terrainClass = gTileTerrainClass[tile];
+  if ((kind == 0 || all) && !IsOwnClassTile(tile) && terrainClass >= 0 && terrainClass < TERRAIN_CLASS_COUNT) {
+    const TerrainClass& descriptor = gTerrainClasses[terrainClass];
     const i32 plain = descriptor.firstPlainTile + RandomRange(0, descriptor.plainCount - 1);
     cell->terrain = static_cast<u16>((cell->terrain & ((1 << TERRAIN_TILE_SHIFT) - 1)) | (plain << TERRAIN_TILE_SHIFT));
     result = false;

@@ -1,0 +1,113 @@
+// Cell occupant lists: order, the building bit and removal across cells.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "world/cell_objects.h"
+#include "world/map_cell.h"
+#include "world/world_pools.h"
+#include "world_fakes.h"
+
+namespace {
+
+class CellObjects : public ::testing::Test {
+ protected:
+  void SetUp() override { MakeTestWorld(6, 5); }
+  void TearDown() override { DestroyTestWorld(); }
+
+  // (kind, object) of every node of the cell, head first.
+  static std::vector<std::pair<int, u32>> List(const MapCell* cell) {
+    std::vector<std::pair<int, u32>> out;
+    for (u16 id = cell->occupants; id != 0; id = GetCellObjectNode(id)->next) {
+      const CellObjectNode node = *GetCellObjectNode(id);
+      out.push_back({node.kind, u32{node.object}});
+    }
+    return out;
+  }
+  static bool BuildingBit(const MapCell* cell) { return (cell->ground & GROUND_BUILDING) != 0; }
+};
+
+using Nodes = std::vector<std::pair<int, u32>>;
+
+TEST_F(CellObjects, KindsNeverIncreaseAndEqualKindsKeepTheirOrder) {
+  MapCell* cell = GetMapCell(2, 2);
+  EXPECT_EQ(FindCellObject(cell, CELL_OBJECT_CAR), nullptr);
+  AddCellObject(cell, CELL_OBJECT_CAR, 11);
+  AddCellObject(cell, CELL_OBJECT_CITY, 12);
+  AddCellObject(cell, CELL_OBJECT_BUILDING, 13);
+  AddCellObject(cell, CELL_OBJECT_CAR, 14);
+  EXPECT_EQ(List(cell), (Nodes{{5, 12}, {3, 13}, {2, 11}, {2, 14}}));
+  EXPECT_EQ(FindCellObject(cell, CELL_OBJECT_CAR)->object, 11u);
+  EXPECT_EQ(HasCellObject(cell, CELL_OBJECT_CAR, 14), 1);
+  EXPECT_EQ(HasCellObject(cell, CELL_OBJECT_BUILDING, 14), 0);
+}
+
+TEST_F(CellObjects, TheBuildingBitFollowsEveryAddAndRemoval) {
+  MapCell* cell = GetMapCell(1, 1);
+  AddCellObject(cell, CELL_OBJECT_SMOKE, 1);
+  EXPECT_FALSE(BuildingBit(cell));
+  AddCellObject(cell, CELL_OBJECT_BUILDING, 7);
+  EXPECT_TRUE(BuildingBit(cell));
+  RemoveCellObject(cell, CELL_OBJECT_SMOKE, 1);
+  EXPECT_TRUE(BuildingBit(cell));
+  RemoveCellObject(cell, CELL_OBJECT_CAR, 7);  // the id matches, the kind does not
+  EXPECT_EQ(List(cell), (Nodes{{3, 7}}));
+  RemoveCellObject(cell, CELL_OBJECT_BUILDING, 7);
+  EXPECT_FALSE(BuildingBit(cell));
+  EXPECT_EQ(cell->occupants, 0);
+  const u16 node = AddCellObject(cell, CELL_OBJECT_BUILDING, 8);
+  AddCellObject(cell, CELL_OBJECT_CITY, 2);
+  RemoveCellObjectNode(cell, 999);  // not on the cell
+  EXPECT_TRUE(BuildingBit(cell));
+  RemoveCellObjectNode(cell, node);
+  EXPECT_FALSE(BuildingBit(cell));
+  EXPECT_EQ(List(cell), (Nodes{{5, 2}}));
+  EXPECT_EQ(gCellObjectPool->GetCount(), 1);
+}
+
+TEST_F(CellObjects, AStationLeavesEveryCellAndOthersKeepTheirNodes) {
+  const int before = gCellObjectPool->GetCount();
+  for (i32 y = 1; y <= 2; ++y) {
+    for (i32 x = 1; x <= 3; ++x) {
+      AddCellObject(GetMapCell(x, y), CELL_OBJECT_CAR, 40);
+      AddCellObject(GetMapCell(x, y), CELL_OBJECT_STATION, 9);
+      AddCellObject(GetMapCell(x, y), CELL_OBJECT_STATION, 10);
+    }
+  }
+  RemoveCellObjectEverywhere(CELL_OBJECT_STATION, 9);
+  for (i32 y = 1; y <= 2; ++y) {
+    for (i32 x = 1; x <= 3; ++x) EXPECT_EQ(List(GetMapCell(x, y)), (Nodes{{4, 10}, {2, 40}}));
+  }
+  EXPECT_EQ(gCellObjectPool->GetCount(), before + 12);
+}
+
+TEST_F(CellObjects, RemovingABuildingFromOneCellTakesItOffEveryCell) {
+  for (i32 x = 0; x <= 1; ++x) {
+    for (i32 y = 3; y <= 4; ++y) AddCellObject(GetMapCell(x, y), CELL_OBJECT_BUILDING, 21);
+  }
+  AddCellObject(GetMapCell(2, 4), CELL_OBJECT_BUILDING, 22);
+  AddCellObject(GetMapCell(0, 3), CELL_OBJECT_SMOKE, 5);
+  RemoveCellObjectsOfKind(GetMapCell(1, 4), CELL_OBJECT_BUILDING);
+  for (i32 x = 0; x <= 1; ++x) {
+    for (i32 y = 3; y <= 4; ++y) {
+      EXPECT_EQ(HasCellObject(GetMapCell(x, y), CELL_OBJECT_BUILDING, 21), 0);
+      EXPECT_FALSE(BuildingBit(GetMapCell(x, y)));
+    }
+  }
+  EXPECT_TRUE(BuildingBit(GetMapCell(2, 4)));
+  EXPECT_EQ(List(GetMapCell(0, 3)), (Nodes{{1, 5}}));
+}
+
+TEST_F(CellObjects, AFullNodePoolLeavesTheCellAsItWas) {
+  MapCell* cell = GetMapCell(0, 0);
+  AddCellObject(cell, CELL_OBJECT_CAR, 3);
+  while (gCellObjectPool->Add(nullptr) != 0) {
+  }
+  const MapCell before = *cell;
+  EXPECT_EQ(AddCellObject(cell, CELL_OBJECT_BUILDING, 4), 0);
+  EXPECT_EQ(memcmp(&before, cell, sizeof before), 0);
+  EXPECT_EQ(List(cell), (Nodes{{2, 3}}));
+}
+
+}  // namespace
