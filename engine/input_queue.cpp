@@ -161,16 +161,7 @@ static i32 ModifierBit(i32 sym) {
 // Alt+Return, Ctrl+g, Ctrl+z: handled here and never seen by the game.
 static bool HandleWindowHotKey(i32 sym) {
   if (sym == SDLK_RETURN && (gInputFlags & INPUT_ALT) && !gMoviePlaying) {
-    SDL_Surface* surface = SDL_GetVideoSurface();
-    if (surface && SDL_WM_ToggleFullScreen(surface) && gDisplaySettings) {
-      surface = SDL_GetVideoSurface();
-      i32 mode = SCREEN_MODE_WINDOW;
-      if (surface && (surface->flags & SDL_FULLSCREEN)) {
-        // The recorded mode follows the real surface: 800x600 only when it is that size.
-        mode = (surface->w == 800 && surface->h == 600) ? SCREEN_MODE_800 : SCREEN_MODE_1024;
-      }
-      gDisplaySettings->screenMode = mode;
-    }
+    ToggleFullScreen();  // consumed even when the toggle fails
     return true;
   }
   if (sym == 'g' && (gInputFlags & INPUT_CTRL)) {

@@ -6,6 +6,9 @@
 
 extern i32 gSessionOpen;  // 1 while a network session is open
 
+// Leaves the network session, if any.
+void CloseSession();
+
 // Switches to the setup screen (screen mode 11) and updates the screen.
 void ShowSetupScreen();
 // Receives and services the network, at most every 100 ms.

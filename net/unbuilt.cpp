@@ -8,3 +8,4 @@ void ShowSetupScreen() {}
 void PollNetwork() {}
 i32 GetOwnSessionIndex() { return 0; }
 const void* GetSessionPlayer(i32) { return nullptr; }
+void CloseSession() {}

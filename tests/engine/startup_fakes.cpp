@@ -153,6 +153,10 @@ void GetPanOffset(int* x, int* y) {
   *y = fakes::panY;
 }
 void PresentRect(int, int, int, int) { Log("PresentRect"); }
+int ToggleFullScreen() {
+  Log("ToggleFullScreen");
+  return 1;
+}
 
 // Sound and CD.
 void OpenSound() { Log("OpenSound"); }

@@ -168,8 +168,10 @@ TEST_F(AudioRingTest, ApcmChunkSizes) {
     Open(SoundMovie("APCM", 16, 1, {c.chunk, ApcmChunk(0, 0, "\x70")}));
     int first = MOTLEX_advance(movie.get(), 1, 0);
     if (c.slotBytes == 0) {
-      // Ignored: the next chunk is the one queued.
+      // Ignored: read and counted, nothing queued; the next chunk is the one queued.
       EXPECT_EQ(first, 1);
+      EXPECT_EQ(ring().filledCount, 0);
+      EXPECT_EQ(MOTLEX_advance(movie.get(), 1, 0), 1);
       EXPECT_EQ(ring().filledCount, 1);
       EXPECT_EQ(SlotSamples(ring().slots[0]), (std::vector<i16>{11, 13}));
       continue;
@@ -188,7 +190,7 @@ TEST_F(AudioRingTest, ApcmChunkSizes) {
 
 TEST_F(AudioRingTest, PcmChunkBeyondOneSlotContributesItsFirst4096Bytes) {
   Open(SoundMovie("NONE", 16, 2, {Pcm(5000, 3), "", Pcm(10, 9)}));
-  EXPECT_EQ(MOTLEX_advance(movie.get(), 2, 0), 1);
+  EXPECT_EQ(MOTLEX_advance(movie.get(), 3, 0), 1);  // each chunk read counts
   ASSERT_EQ(ring().filledCount, 2);  // the empty chunk queues nothing
   EXPECT_EQ(std::string((char*)ring().slots[0].data, ring().slots[0].length), Pcm(4096, 3));
   EXPECT_EQ(std::string((char*)ring().slots[1].data, ring().slots[1].length), Pcm(10, 9));
