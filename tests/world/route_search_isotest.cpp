@@ -17,6 +17,7 @@
 #include "sim/sim_services.h"
 #include "track_fakes.h"
 #include "world/map_cell.h"
+#include "world/scenario_settings.h"
 #include "world/route_search.h"
 #include "world/track_piece.h"
 #include "world/world_pools.h"
@@ -344,7 +345,7 @@ TEST_F(RouteSearchTest, JoiningOtherTrackNeedsOwnTrackNearby) {
 }
 
 TEST_F(RouteSearchTest, AllowanceExhaustionFailsAndSetsTheFlag) {
-  gFakeAllowanceRule = 1;
+  gScenarioSettings.trackAllowanceRule = 1;
   GetCompany(1)->trackCellsRemaining = 4;
   gTrackAllowanceExceeded = 0;
   i32 pieces = -1;

@@ -9,7 +9,8 @@
 #include "sim/sim_services.h"
 #include "sim/train.h"
 #include "world/map_cell.h"
-#include "world/saved_game.h"
+#include "world/production_recipes.h"
+#include "world/scenario_settings.h"
 #include "world/track_piece.h"
 #include "world/track_pictures.h"
 #include "world/world_pools.h"
@@ -20,15 +21,14 @@ f32 gFakeCostModifier = 1.0f;
 std::set<i32> gFakeHumanCompanies;
 std::set<std::pair<i32, i32>> gFakeClosedStations;
 i32 gFakeStationClosingRule = 0;
-i32 gFakeTravelledRule = 0;
-i32 gFakeAllowanceRule = 0;
-i32 gFakeOwnerColouring = 0;
 
 namespace {
 Preferences gFakePreferences;
 }
 Preferences* gPreferences = &gFakePreferences;
 BuildingType gBuildingTypes[kBuildingTypeCount];
+ScenarioSettings gScenarioSettings;
+i32 gElectrificationPrice = 6000;
 i32 gAiTurnDepth = 0;
 
 f32 GetCostModifier(i32, i32, i32, i32) { return gFakeCostModifier; }
@@ -41,8 +41,6 @@ void SetTrainMoveState(Train* train, i32 state, i32 value, i32 flag) {
 }
 i32 IsStationClosingRuleOn() { return gFakeStationClosingRule; }
 i32 IsClosedStationCell(i32 x, i32 y) { return gFakeClosedStations.count({x, y}) ? 1 : 0; }
-i32 IsTravelledTrackRuleOn() { return gFakeTravelledRule; }
-i32 IsTrackAllowanceRuleOn() { return gFakeAllowanceRule; }
 void RedrawControlsOfType(i32 mask, i32 left, i32 top, i32 right, i32 bottom) {
   gFakeCalls.push_back("Redraw:" + std::to_string(mask) + "," + std::to_string(left) + "," + std::to_string(top) +
                        "," + std::to_string(right) + "," + std::to_string(bottom));
@@ -90,8 +88,8 @@ void MakeTrackWorld(i32 width, i32 height) {
   gFakeHumanCompanies.clear();
   gFakeClosedStations.clear();
   gFakeStationClosingRule = 0;
-  gFakeTravelledRule = 0;
-  gFakeAllowanceRule = 0;
+  memset(&gScenarioSettings, 0, sizeof gScenarioSettings);
+  gElectrificationPrice = 6000;
   gAiTurnDepth = 0;
   memset(&gFakePreferences, 0, sizeof gFakePreferences);
   gGameState.EconomicState = 2;

@@ -14,9 +14,6 @@ extern f32 gFakeCostModifier;                       // every GetCostModifier ans
 extern std::set<i32> gFakeHumanCompanies;           // IsCompanyHumanControlled
 extern std::set<std::pair<i32, i32>> gFakeClosedStations;
 extern i32 gFakeStationClosingRule;
-extern i32 gFakeTravelledRule;
-extern i32 gFakeAllowanceRule;
-extern i32 gFakeOwnerColouring;  // the owner-colouring preference
 
 enum : i32 {
   TEST_TILE_LAND = 0,   // terrain class 3

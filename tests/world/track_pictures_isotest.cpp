@@ -8,6 +8,7 @@
 #include "engine/preferences.h"
 #include "track_fakes.h"
 #include "world/map_cell.h"
+#include "world/scenario_settings.h"
 #include "world/track_pictures.h"
 #include "world/track_piece.h"
 #include "world/world_pools.h"
@@ -120,7 +121,7 @@ TEST_F(TrackPicturesTest, Tints) {
   RebuildTrackDecorations(0, 0, 9, 9, 0);
   EXPECT_EQ(Pictures(1, 1)[0].tint, 0);
   EXPECT_EQ(Pictures(3, 3)[0].tint, 0);
-  gFakeTravelledRule = 1;
+  gScenarioSettings.travelledTrackRule = 1;
   gFakeStationClosingRule = 1;
   RebuildTrackDecorations(0, 0, 9, 9, 0);
   EXPECT_EQ(Pictures(1, 1)[0].tint, -8);
