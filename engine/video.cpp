@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/engine_core.h"
+#include "engine/engine_state.h"
 #include "engine/language.h"
 #include "engine/palette.h"
 #include "engine/preferences.h"
@@ -12,13 +12,11 @@
 #include "engine/surface.h"
 #include "engine/tarn/tarn.h"
 
-i32 gEightBitMode = 1;
 i32 gScreenSizes[4][2] = {{640, 480}, {1024, 768}, {800, 600}, {640, 480}};
 VideoModeEntry gModeTable[2][4] = {};
 SDL_Surface* gDisplaySurface = nullptr;
 i32 gShrinkMode = 0;
 i32 gVideoOpen = 0;
-i32 gDisplayLock = 0;
 i32 gForceModeChange = 0;
 i32 gDesktopDepth = 0;
 i32 gDesktopWidth = 0;

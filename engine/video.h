@@ -17,6 +17,7 @@
 
 #include <SDL.h>
 
+#include "engine/engine_state.h"  // gEightBitMode, gDisplayLock
 #include "fvn_types.h"
 
 struct VideoModeEntry {
@@ -25,13 +26,11 @@ struct VideoModeEntry {
   u16 redMask, greenMask, blueMask;  // 0 at the palette depth
 };
 
-extern i32 gEightBitMode;            // 1: 256-colour palette display; 0: 16-bit
 extern i32 gScreenSizes[4][2];       // width and height of screen modes 0..3
 extern VideoModeEntry gModeTable[2][4];  // by depth index and screen mode
 extern SDL_Surface* gDisplaySurface; // the media library's display; null while closed
 extern i32 gShrinkMode;              // 1 while 1024x768 is shown shrunk on 800x600
 extern i32 gVideoOpen;               // 1 from SetVideoMode to ReleaseVideoMode
-extern i32 gDisplayLock;             // raised around mode, depth, size and palette changes
 extern i32 gForceModeChange;         // ChangeDisplayMode reopens even an unchanged mode
 extern i32 gDesktopDepth;            // desktop bits per pixel before any mode is set
 extern i32 gDesktopWidth, gDesktopHeight;

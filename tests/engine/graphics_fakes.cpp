@@ -217,13 +217,9 @@ void Reset() {
 
 using gfx::calls;
 
-// Engine core.
-EngineHook gIdleHook = nullptr;
+// The error exit.
 EngineHook gExitHook = nullptr;
-EngineHook gPixelFormatHook = nullptr;
-EngineHook gDisplayChangeHook = nullptr;
 i32 gInFatalExit = 0;
-DisplaySettings* gDisplaySettings = nullptr;
 void FatalExit(const char* text) {
   calls.push_back(std::string("FatalExit:") + (text ? text : ""));
   gInFatalExit = 1;
