@@ -555,6 +555,20 @@ TEST_F(RouteSearchTest, RoutesPastFiveThousandStepsReadBackWhole) {
   FreeCellPath(&path);
 }
 
+TEST_F(RouteSearchTest, RunningOutOfSearchNodesFailsTheSearch) {
+  DestroyTrackWorld();
+  MakeTrackWorld(400, 400);
+  // A long diagonal needs more nodes than 16-bit ids name: refused, nothing written.
+  const Found f = Build(10, 10, 350, 350);
+  EXPECT_EQ(f.result, 0);
+  EXPECT_TRUE(f.steps.empty());
+  EXPECT_EQ(f.cost, 0);
+  EXPECT_EQ(f.length, 0);
+  EXPECT_EQ(gRouteCellNodes, nullptr);  // the search's records are freed
+  // The next search runs normally.
+  EXPECT_EQ(Build(10, 10, 40, 40).result, 1);
+}
+
 TEST_F(RouteSearchTest, StepValues) {
   struct Case {
     const char* what;
