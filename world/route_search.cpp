@@ -439,7 +439,7 @@ i32 GetRouteStepCost(i32 x, i32 y, i32 o, i32 straight) {
   const TrackPiece* piece = PieceAt(x, y);
   if (!gSearch.build) {
     i32 cost = IsDiagonal(o) ? 3 : 2;
-    if (gSearch.company != 0 && piece && piece->owner != gSearch.company) cost *= 3;
+    if (gSearch.company != 0 && IsForeignPiece(piece)) cost *= 3;
     if (o == Opposite(straight)) cost *= 3;
     return cost;
   }
