@@ -338,7 +338,7 @@ TEST_F(RouteSearchTest, JoiningOtherTrackNeedsOwnTrackNearby) {
   EXPECT_TRUE(CanCompanyJoinTrackAt(0, 15, 15));
   EXPECT_TRUE(CanCompanyJoinTrackAt(1, 2, 2));
   EXPECT_TRUE(CanCompanyJoinTrackAt(1, -3, 2));
-  gGameState.RuleFlags[25] = 1;
+  gGameState.RuleFlags[RULE_JOIN_TRACK_ANYWHERE] = 1;
   Lay(5, 20, 0x44, 2);
   EXPECT_TRUE(CanCompanyJoinTrackAt(1, 5, 20));
   EXPECT_FALSE(CanCompanyJoinTrackAt(1, 6, 20));  // no track at all
