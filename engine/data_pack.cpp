@@ -15,15 +15,11 @@
 #include <vector>
 
 #include "byte_order.h"
-#include "engine/engine_core.h"
+#include "engine/fatal_exit.h"
 #include "engine/file_slot.h"
-#include "engine/font.h"
-#include "engine/image_bank.h"
 #include "engine/language.h"
-#include "engine/palette_set.h"
 #include "engine/search_roots.h"
 #include "engine/strings.h"
-#include "engine/video.h"
 
 namespace {
 
@@ -53,6 +49,7 @@ std::vector<OpenPack> gPacks;
 PackCursor gCursor;
 std::vector<PackCursor> gCursorStack;
 std::vector<ResourceEntry> gResourceCache;
+ResourceKind gResourceKinds[RESOURCE_KIND_COUNT];
 char gLastHashedName[256];
 
 
@@ -103,15 +100,17 @@ bool IsOldLayoutName(const char* path) {
   return n > 0 && ToUpper(path[n - 1]) == 'K';
 }
 
+// The kind of a type; null for a type without one.
+const ResourceKind* KindOf(int type) {
+  if (type < 0 || type >= RESOURCE_KIND_COUNT) return nullptr;
+  return &gResourceKinds[type];
+}
+
 void ClearResourceEntry(size_t index) {
   ResourceEntry e = gResourceCache[index];
   gResourceCache[index] = ResourceEntry{};
-  switch (e.type) {
-    case RESOURCE_IMAGE_BANK: DestroyImageBank(static_cast<ImageBank*>(e.object)); break;
-    case RESOURCE_PALETTE_SET: DestroyPaletteSet(static_cast<PaletteSet*>(e.object)); break;
-    case RESOURCE_FONT: DestroyFont(static_cast<Font*>(e.object)); break;
-    default: break;
-  }
+  const ResourceKind* kind = KindOf(e.type);
+  if (e.object && kind && kind->destroy) kind->destroy(e.object);
 }
 
 // A free cache entry, looked for from the last entry towards the first.
@@ -349,6 +348,10 @@ void PopPackPosition() {
   gCursorStack.pop_back();
 }
 
+void RegisterResourceKind(int type, const ResourceKind& kind) {
+  if (type >= 0 && type < RESOURCE_KIND_COUNT) gResourceKinds[type] = kind;
+}
+
 void GrowResourceCache() { gResourceCache.resize(gResourceCache.size() + 100, ResourceEntry{}); }
 
 void* AcquireResource(int type, const char* name) {
@@ -365,29 +368,10 @@ void* AcquireResource(int type, const char* name) {
   // The entry is taken before the constructor runs: it may acquire other
   // resources, which can grow (and move) the cache.
   gResourceCache[index] = ResourceEntry{1, key, static_cast<u8>(type), nullptr};
-  void* object = nullptr;
-  switch (type) {
-    case RESOURCE_IMAGE_BANK: object = CreateImageBank(key); break;
-    case RESOURCE_PALETTE_SET: object = CreatePaletteSet(key); break;
-    case RESOURCE_FONT: object = CreateFont(key); break;
-    default: break;
-  }
+  const ResourceKind* kind = KindOf(type);
+  void* object = kind && kind->create ? kind->create(key) : nullptr;
   gResourceCache[index].object = object;
   return object;
-}
-
-ImageBank* AcquireImageBank(const char* name) {
-  return static_cast<ImageBank*>(AcquireResource(RESOURCE_IMAGE_BANK, name));
-}
-
-PaletteSet* AcquirePaletteSet(const char* name) {
-  return static_cast<PaletteSet*>(AcquireResource(RESOURCE_PALETTE_SET, name));
-}
-
-Font* AcquireFont(int number) {
-  char name[32];
-  snprintf(name, sizeof name, "font%d.dat", number);
-  return static_cast<Font*>(AcquireResource(RESOURCE_FONT, name));
 }
 
 void ReleaseResource(void* object) {
@@ -414,13 +398,8 @@ int GetResourceUseCount(const void* object) {
 void ReconvertPaletteSets() {
   for (size_t i = 0; i < gResourceCache.size(); ++i) {
     ResourceEntry e = gResourceCache[i];
-    if (e.useCount == 0 || e.type != RESOURCE_PALETTE_SET || !e.object) continue;
-    PaletteSet* set = static_cast<PaletteSet*>(e.object);
-    if (gEightBitMode) {
-      MarkPaletteSetForReload(set);
-    } else {
-      ReloadPaletteSet(set);
-    }
+    const ResourceKind* kind = KindOf(e.type);
+    if (e.useCount && e.object && kind && kind->recolour) kind->recolour(e.object);
   }
 }
 

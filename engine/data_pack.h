@@ -14,16 +14,15 @@
 // end (a read past it is fatal, text 2935). A reader that may run inside
 // another's read brackets its work with PushPackPosition / PopPackPosition.
 //
-// Image banks, palette sets and fonts are shared through the cache: Acquire*
-// counts a reference (loading on first use), ReleaseResource drops one and
-// destroys the object at zero.
+// Image banks, palette sets and fonts are shared through the cache, which
+// knows nothing of what it holds: each kind registers how its objects are
+// made, destroyed and brought up to date after a colour change (the kinds'
+// Acquire* functions live beside them and register on first use).
+// AcquireResource counts a reference (loading on first use), ReleaseResource
+// drops one and destroys the object at zero.
 #pragma once
 
 #include "fvn_types.h"
-
-class ImageBank;
-class PaletteSet;
-class Font;
 
 // One item of a pack's index.
 struct PackEntry {
@@ -33,7 +32,14 @@ struct PackEntry {
 };
 
 // Resource types of the cache.
-enum { RESOURCE_IMAGE_BANK = 0, RESOURCE_PALETTE_SET = 1, RESOURCE_FONT = 2 };
+enum { RESOURCE_IMAGE_BANK = 0, RESOURCE_PALETTE_SET = 1, RESOURCE_FONT = 2, RESOURCE_KIND_COUNT = 3 };
+
+// How the cache handles the objects of one type.
+struct ResourceKind {
+  void* (*create)(u32 key);        // builds the object of the pack item with that hash
+  void (*destroy)(void* object);   // frees it
+  void (*recolour)(void* object);  // after a palette or pixel-format change; null: nothing to do
+};
 
 // The primary name hash (upper case, h = h * 1103515246 + 12345 + c from 7);
 // remembers the name for the missing-item message.
@@ -92,23 +98,22 @@ u32 ReadPackString(char** out);
 void PushPackPosition();
 void PopPackPosition();
 
+// Fills in the kind of a type (a later call replaces it); a type outside
+// 0..RESOURCE_KIND_COUNT-1 is ignored. A type without a kind makes null objects.
+void RegisterResourceKind(int type, const ResourceKind& kind);
 // Adds 100 free entries to the cache.
 void GrowResourceCache();
 // The shared object of that type and item name, loaded on first use under
 // PackItemHash(name); counts a reference. An entry in use whose key is either
 // hash of the name is shared whatever its type.
 void* AcquireResource(int type, const char* name);
-ImageBank* AcquireImageBank(const char* name);
-PaletteSet* AcquirePaletteSet(const char* name);
-// Font n from "font<n>.dat".
-Font* AcquireFont(int number);
 // Drops one reference; destroys the object at zero. Null, or an object that
 // no entry in use holds, does nothing.
 void ReleaseResource(void* object);
 // References held on the object; 0 when no entry in use holds it.
 int GetResourceUseCount(const void* object);
-// After a palette or pixel-format change: on an 8-bit display every cached
-// palette set converts again at its next lookup; on a 16-bit one at once.
+// After a palette or pixel-format change: runs the recolour operation of every
+// cached object whose kind has one (palette sets convert their tables again).
 void ReconvertPaletteSets();
 
 // One item for WriteDataPackFile.

@@ -14,18 +14,15 @@
 #include "engine/data_pack.h"
 #include "engine/file_slot.h"
 #include "engine/game_main.h"
-#include "engine/language.h"
 #include "engine/platform.h"
 #include "engine/sound.h"
 #include "engine/video.h"
 
 EngineHook gIdleHook = nullptr;
-EngineHook gExitHook = nullptr;
 EngineHook gPixelFormatHook = nullptr;
 EngineHook gDisplayChangeHook = nullptr;
 
 i32 gEngineCount = 0;
-i32 gInFatalExit = 0;
 DisplaySettings* gDisplaySettings = nullptr;
 i32 gMemorySizeMb = 0;
 
@@ -111,26 +108,6 @@ int ApplyDisplaySettings() {
 }
 
 void QuitSdl() { SDL_Quit(); }
-
-void FatalExit(const char* text) {
-  if (gInFatalExit) return;
-  gInFatalExit = 1;
-  if (text) {
-    // At most 767 characters of the message; a longer one is cut.
-    printf("%s: %.767s\n", GetText(2938), text);
-    fflush(stdout);
-  }
-  EngineHook hook = gExitHook;
-  if (hook) hook();
-  fflush(stdout);
-  exit(text ? 1 : 0);
-}
-
-void FatalCannotOpen(const char* path) {
-  char message[1024];
-  FormatText(message, sizeof message, GetText(2939), path);
-  FatalExit(message);
-}
 
 void GetMachineInfo(int* mhz, int* mb) {
   double clock = 200.0;

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "byte_order.h"
-#include "engine/engine_core.h"
+#include "engine/fatal_exit.h"
 #include "engine/search_roots.h"
 #include "engine/tarn/tarn.h"
 

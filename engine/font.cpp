@@ -160,3 +160,17 @@ Font* CreateFontFromBankBytes(int number, const u8* bytes, size_t size, int eigh
   SetDerivedWidths(font);
   return font;
 }
+
+namespace {
+
+void* CreateFontObject(u32 key) { return CreateFont(key); }
+void DestroyFontObject(void* object) { DestroyFont(static_cast<Font*>(object)); }
+
+}  // namespace
+
+Font* AcquireFont(int number) {
+  RegisterResourceKind(RESOURCE_FONT, ResourceKind{CreateFontObject, DestroyFontObject, nullptr});
+  char name[32];
+  snprintf(name, sizeof name, "font%d.dat", number);
+  return static_cast<Font*>(AcquireResource(RESOURCE_FONT, name));
+}

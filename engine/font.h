@@ -1,6 +1,6 @@
 // Fonts: the ten bitmap fonts of the text renderer (text_layout.h).
 //
-// A font is a cached resource (AcquireFont in data_pack.h). Its key is a pack
+// A font is a cached resource (AcquireFont). Its key is a pack
 // hash of the name "font<n>.dat"; the item itself is never read (it need not
 // exist): the number n picks a row of the fixed metrics table below and the
 // glyph bank named there, an image bank whose entry i is the glyph of
@@ -86,6 +86,9 @@ const u8* GetFixedWidthTable();
 // Whether c is drawn at the tabular width in numeric style: digits, space, "-", ".", "$", ",".
 int IsNumericChar(u8 c);
 
+// Font n from "font<n>.dat" through the resource cache, built on first use;
+// counts a reference (ReleaseResource drops it).
+Font* AcquireFont(int number);
 // Builds the font whose item name "font<n>.dat" (n 0..10) has that pack hash
 // (primary or alternate), acquiring its glyph bank (a missing bank is fatal,
 // text 2937); keeps the pack cursor. An unknown key gives a font numbered -1.

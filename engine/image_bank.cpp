@@ -269,3 +269,15 @@ int GetImageBottom(ImageEntry* entry, i32 zoom) {
   GetImageBounds(&box, entry, zoom);
   return static_cast<i32>(std::min<i64>(static_cast<i64>(box.y) + box.height, INT32_MAX));
 }
+
+namespace {
+
+void* CreateImageBankObject(u32 key) { return CreateImageBank(key); }
+void DestroyImageBankObject(void* object) { DestroyImageBank(static_cast<ImageBank*>(object)); }
+
+}  // namespace
+
+ImageBank* AcquireImageBank(const char* name) {
+  RegisterResourceKind(RESOURCE_IMAGE_BANK, ResourceKind{CreateImageBankObject, DestroyImageBankObject, nullptr});
+  return static_cast<ImageBank*>(AcquireResource(RESOURCE_IMAGE_BANK, name));
+}

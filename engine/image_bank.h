@@ -21,7 +21,7 @@
 // Loading checks the counts, sequence indexes, tick-table entries and frame
 // sizes against each other and against the item's bytes; a bank that fails is
 // refused with a fatal message naming the fault. Banks are shared through the
-// resource cache (AcquireImageBank in data_pack.h), which builds them with
+// resource cache (AcquireImageBank), which builds them with
 // CreateImageBank; every frame stays in memory while the bank lives.
 #pragma once
 
@@ -106,6 +106,9 @@ class ImageBank {
   std::vector<u8> bytes;  // the item: tick tables and pixels point into it
 };
 
+// The shared bank of that item name from the resource cache, built on first
+// use; counts a reference (ReleaseResource drops it).
+ImageBank* AcquireImageBank(const char* name);
 // Builds the bank from the pack item of that name hash and acquires the
 // palette set of every 8-bit image. A missing item is fatal (text 2937), a
 // malformed one too (text 2935 with the fault).

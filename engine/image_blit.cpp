@@ -8,7 +8,6 @@
 #include "engine/image_draw.h"
 #include "engine/palette.h"
 #include "engine/surface.h"
-#include "world/world_engine.h"
 
 namespace {
 

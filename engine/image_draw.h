@@ -59,6 +59,12 @@ enum : u8 {
   RUN_SKIP = 0xC0,       // | n (1..63)
 };
 
+// The shade tables (shade runs use tables 0 to 3), each mapping a target pixel
+// to its shaded pixel: 256 bytes at 8 bits, 65536 u16 at 16 bits. The world
+// model's colour tables define and build them; null while not built (shade
+// runs then leave the target unchanged).
+extern void** gShadeTables;
+
 extern i32 gCheckerboard;   // set by DrawImage for one call when the checkerboard is wanted
 extern i32 gAnimTick;       // the current animation tick (100 ms ticks)
 extern i32 gPrevAnimTick;   // the previous one, during the animation pass

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/fatal_exit.h"
 #include "engine/file_slot.h"
 
 i32 gLanguage = LANGUAGE_ENGLISH;
@@ -107,6 +108,7 @@ void FreeStringTable(StringTable* table) {
 }
 
 void LoadLanguage() {
+  gFatalTextHook = GetText;
   UnloadLanguage();
   gStringTable = ParseLanguageFile("default2.lng");
 }
@@ -119,43 +121,9 @@ void UnloadLanguage() {
 const char* GetText(i32 number) {
   const StringTable* t = gStringTable;
   if (t && number >= 0 && number < t->count && t->texts[number]) return t->texts[number];
-  // These two must exist even without a table: they report that it could not be loaded.
-  switch (number) {
-    case 2938: return "Fatal Error";
-    case 2939: return "Could not open file '%1'";
-    default: return "";
-  }
-}
-
-char* FormatText(char* dest, int capacity, const char* format, const char* a1, const char* a2, const char* a3,
-                 const char* a4, const char* a5, const char* a6, const char* a7, const char* a8) {
-  const char* args[8] = {a1, a2, a3, a4, a5, a6, a7, a8};
-  std::string out;
-  int placeholders = 0;
-  for (const char* p = format ? format : ""; *p;) {
-    int argument = 0;  // 1..8, or 0 for a "%s" past the last argument
-    if (p[0] == '%' && (p[1] == 's' || p[1] == 'S')) {
-      ++placeholders;
-      argument = placeholders <= 8 ? placeholders : 0;
-      p += 2;
-    } else if (p[0] == '%' && IsDigit(p[1])) {
-      ++placeholders;
-      int number = p[1] - '0';
-      p += 2;
-      // A second digit belongs to the placeholder only when it makes 10 or more ("%05" is "%0" and "5").
-      if (IsDigit(*p) && number > 0) {
-        number = number * 10 + (*p - '0');
-        ++p;
-      }
-      argument = number >= 1 && number <= 7 ? number : 8;
-    } else {
-      out += *p++;
-      continue;
-    }
-    if (argument > 0 && args[argument - 1]) out += args[argument - 1];
-  }
-  if (dest && capacity > 0) snprintf(dest, static_cast<size_t>(capacity), "%s", out.c_str());
-  return dest;
+  // The fatal exit's texts exist even without a table: they report that it could not be loaded.
+  const char* builtin = FatalBuiltinText(number);
+  return builtin ? builtin : "";
 }
 
 char* CopyTextBounded(char* dest, const char* source, int n) {

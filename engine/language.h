@@ -17,6 +17,7 @@
 
 #include <cstddef>
 
+#include "engine/strings.h"  // FormatText
 #include "fvn_types.h"
 #include "game_date.h"
 
@@ -43,7 +44,8 @@ struct StringTable {
 extern i32 gLanguage;               // LANGUAGE_*; guessed by start-up from two texts
 extern StringTable* gStringTable;   // null before loading and after unloading
 
-// Frees any loaded table and loads "default2.lng" (fatal when it is missing).
+// Frees any loaded table and loads "default2.lng" (fatal when it is missing);
+// from then on the fatal exit prints its texts through GetText.
 void LoadLanguage();
 // Frees the loaded table; GetText then answers with its fallbacks only.
 void UnloadLanguage();
@@ -58,16 +60,6 @@ void FreeStringTable(StringTable* table);
 // Text by number from gStringTable; never null. Without a text: "Fatal Error"
 // for 2938, "Could not open file '%1'" for 2939, else the empty text.
 const char* GetText(i32 number);
-
-// Fills a format into dest: "%1".."%7" take arguments 1..7; "%" with any
-// other digit, or two digits making 10 or more ("%10"), takes argument 8;
-// "%s"/"%S" takes the argument numbered by the count of placeholders so far
-// (empty past the eighth). Null arguments give the empty text; any other
-// "%" is copied. Returns dest.
-char* FormatText(char* dest, int capacity, const char* format, const char* a1 = nullptr,
-                 const char* a2 = nullptr, const char* a3 = nullptr, const char* a4 = nullptr,
-                 const char* a5 = nullptr, const char* a6 = nullptr, const char* a7 = nullptr,
-                 const char* a8 = nullptr);
 
 // Copies at most n characters of source (null: none), fills the rest of the
 // first n bytes with zeros and writes a zero at dest[n]: dest holds n + 1

@@ -8,7 +8,6 @@
 #include "engine/language.h"
 #include "engine/video.h"
 #include "gui/window_manager.h"
-#include "world/world_engine.h"
 
 i32 gPixelFormat = PIXFMT_INDEXED;
 PixelConvert gPixelConvert = {};
@@ -199,9 +198,9 @@ void ChangePalette(int number) {
   FreePaletteFiles();
   LoadPalette(number);
   ReconvertPaletteSets();
-  BuildShadeTables();
-  InitGradeColourRamps();
-  InitFixedColours();
+  // The colour tables follow the new palette by the same one route as after a
+  // pixel-format change.
+  if (gPixelFormatHook) gPixelFormatHook();
   RequestPaletteRefresh();
   --gDisplayLock;
 }

@@ -5,7 +5,8 @@
 // decides (5-6-5, 5-5-5 or a generic mask layout), or 8-bit palette indices
 // through the loaded palette's colour-to-index table. SetVideoMode settles the
 // format with SetPixelFormat; a change reconverts the cached palette sets and
-// runs gPixelFormatHook so the game rebuilds its colour tables. At the
+// runs gPixelFormatHook so the game rebuilds its colour tables (ChangePalette
+// at 256 colours takes the same route). At the
 // 256-colour display, LoadPalette reads "defaul<n>.pal" (gPalette) and
 // "rgbto8<n>.dat" (gRgbToIndex) from the data packs; ReleaseVideoMode frees them.
 #pragma once

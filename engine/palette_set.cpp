@@ -13,7 +13,6 @@ namespace {
 
 enum { TABLE_FILE_BYTES = PALETTE_TABLE_COLOURS * 2 };
 
-
 }  // namespace
 
 void PaletteSet::Load(u32 itemKey) {
@@ -113,4 +112,26 @@ void MarkPaletteSetForReload(PaletteSet* set) {
 
 void ReloadPaletteSet(PaletteSet* set) {
   if (set) set->Load(set->key);
+}
+
+void ReconvertPaletteSet(PaletteSet* set) {
+  if (gEightBitMode) {
+    MarkPaletteSetForReload(set);
+  } else {
+    ReloadPaletteSet(set);
+  }
+}
+
+namespace {
+
+void* CreatePaletteSetObject(u32 key) { return CreatePaletteSet(key); }
+void DestroyPaletteSetObject(void* object) { DestroyPaletteSet(static_cast<PaletteSet*>(object)); }
+void ReconvertPaletteSetObject(void* object) { ReconvertPaletteSet(static_cast<PaletteSet*>(object)); }
+
+}  // namespace
+
+PaletteSet* AcquirePaletteSet(const char* name) {
+  RegisterResourceKind(RESOURCE_PALETTE_SET,
+                       ResourceKind{CreatePaletteSetObject, DestroyPaletteSetObject, ReconvertPaletteSetObject});
+  return static_cast<PaletteSet*>(AcquireResource(RESOURCE_PALETTE_SET, name));
 }

@@ -6,8 +6,8 @@
 // Loading converts every colour into the screen format in force (palette.h):
 // u16 screen pixels on a 16-bit display, palette indices (bytes) on the
 // 256-colour one, so that drawing looks an index up in the slot's table and
-// nothing more. Sets are shared through the resource cache (AcquirePaletteSet
-// in data_pack.h); image banks acquire one for each 8-bit image. After a
+// nothing more. Sets are shared through the resource cache (AcquirePaletteSet,
+// data_pack.h); image banks acquire one for each 8-bit image. After a
 // palette or pixel-format change ReconvertPaletteSets marks every cached set
 // for a lazy reload (256 colours) or reloads it at once (16 bits).
 //
@@ -55,6 +55,9 @@ class PaletteSet {
   void* tables = nullptr;       // tableCount x 256 entries
 };
 
+// The shared set of that item name from the resource cache, loaded on first
+// use; counts a reference (ReleaseResource drops it).
+PaletteSet* AcquirePaletteSet(const char* name);
 // Loads the set from the pack item of that name hash, keeping the pack cursor.
 PaletteSet* CreatePaletteSet(u32 key);
 // Frees the set and its tables; null does nothing.
@@ -63,3 +66,6 @@ void DestroyPaletteSet(PaletteSet* set);
 void MarkPaletteSetForReload(PaletteSet* set);
 // Frees the tables and loads them again at once in the current pixel format.
 void ReloadPaletteSet(PaletteSet* set);
+// After a palette or pixel-format change: MarkPaletteSetForReload on a
+// 256-colour display, ReloadPaletteSet on a 16-bit one.
+void ReconvertPaletteSet(PaletteSet* set);

@@ -2,8 +2,10 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 int IsBlankString(const char* text) {
   if (!text) return 1;
@@ -121,3 +123,36 @@ char ToUpper(char c) {
 }
 
 void UpperCaseChar(char* c) { *c = ToUpper(*c); }
+
+static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+char* FormatText(char* dest, int capacity, const char* format, const char* a1, const char* a2, const char* a3,
+                 const char* a4, const char* a5, const char* a6, const char* a7, const char* a8) {
+  const char* args[8] = {a1, a2, a3, a4, a5, a6, a7, a8};
+  std::string out;
+  int placeholders = 0;
+  for (const char* p = format ? format : ""; *p;) {
+    int argument = 0;  // 1..8, or 0 for a "%s" past the last argument
+    if (p[0] == '%' && (p[1] == 's' || p[1] == 'S')) {
+      ++placeholders;
+      argument = placeholders <= 8 ? placeholders : 0;
+      p += 2;
+    } else if (p[0] == '%' && IsDigit(p[1])) {
+      ++placeholders;
+      int number = p[1] - '0';
+      p += 2;
+      // A second digit belongs to the placeholder only when it makes 10 or more ("%05" is "%0" and "5").
+      if (IsDigit(*p) && number > 0) {
+        number = number * 10 + (*p - '0');
+        ++p;
+      }
+      argument = number >= 1 && number <= 7 ? number : 8;
+    } else {
+      out += *p++;
+      continue;
+    }
+    if (argument > 0 && args[argument - 1]) out += args[argument - 1];
+  }
+  if (dest && capacity > 0) snprintf(dest, static_cast<size_t>(capacity), "%s", out.c_str());
+  return dest;
+}

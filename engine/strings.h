@@ -27,3 +27,13 @@ void ReleaseBuffer(void** variable);
 char ToUpper(char c);
 // ToUpper in place.
 void UpperCaseChar(char* c);
+
+// Fills a format into dest: "%1".."%7" take arguments 1..7; "%" with any
+// other digit, or two digits making 10 or more ("%10"), takes argument 8;
+// "%s"/"%S" takes the argument numbered by the count of placeholders so far
+// (empty past the eighth). Null arguments give the empty text; any other
+// "%" is copied. Returns dest.
+char* FormatText(char* dest, int capacity, const char* format, const char* a1 = nullptr,
+                 const char* a2 = nullptr, const char* a3 = nullptr, const char* a4 = nullptr,
+                 const char* a5 = nullptr, const char* a6 = nullptr, const char* a7 = nullptr,
+                 const char* a8 = nullptr);

@@ -20,3 +20,5 @@ int DispatchGuiMessage(InputEvent* msg);
 void GetGuiMessage(InputEvent* msg);
 // The game's unhandled-message hook.
 int HandleHotKey(InputEvent* msg);
+// Set by the clock when an automatic save is due; the hot-key hook saves and clears it.
+extern i32 gAutosaveDue;

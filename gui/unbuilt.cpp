@@ -9,6 +9,7 @@ i32 gScreenUpdateLock = 0;
 i32 gMainMapViewId = 0;
 i32 gPaintingDepth = 0;
 i32 gModalDepth = 0;
+i32 gAutosaveDue = 0;
 MousePointer* gMousePointer = nullptr;
 
 int DispatchMessage(InputEvent*) { return 1; }

@@ -1,5 +1,14 @@
-// Placeholders for scenario operations that are not built yet: neutral
-// values, no behaviour. Each is deleted by the change that builds the real one.
+// Placeholders for scenario and editor operations that are not built yet:
+// neutral values, no behaviour. Each is deleted by the change that builds the real one.
+#include "scenario/editor_services.h"
 #include "scenario/scenario_event.h"
 
+i32 gEditorMode = 0;
+i32 gToolsEnabled = 0;
+
 void ReleaseEvent(ScenarioEvent*) {}
+void SetEditorMode(i32) {}
+void SetMapTool(i32, i32, i32, i32, i32, i32) {}
+void ApplyHeightMapImage() {}
+void SelectToolPanel(i32) {}
+void FireEvents(i32) {}

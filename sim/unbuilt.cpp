@@ -1,9 +1,13 @@
 // Placeholders for simulation operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
+#include "sim/availability.h"
 #include "sim/cargo_load.h"
+#include "sim/command_batch.h"
 #include "sim/company.h"
+#include "sim/game_state.h"
 #include "sim/game_command.h"
 #include "sim/player.h"
+#include "sim/sim_services.h"
 #include "sim/station.h"
 #include "sim/train.h"
 
@@ -14,3 +18,27 @@ void DetachLoadFromStation(i32) {}
 void UnlistCompany(Company*) {}
 void RemovePlayer(Player*) {}
 void ReleaseCarTypeImages(TrainCar*) {}
+
+void ResetCompanyForNewGame(Company*) {}
+void ResetPlayerForNewDate(Player*) {}
+void RedateTrain(Train*) {}
+i32 IsEngineAvailable(i32, i32) { return 0; }
+
+i32 gHostChanged = 0;
+i32 GetGrantedMinute(i32) { return gGameState.Minute; }
+i32 gStationNetworkHold = 0;
+i32 gGameStarted = 0;
+i32 gCommandSchedulerStart = 0;
+i32 gCommandBatchState = 0;
+
+void ResetScenarioRuleFlags() {}
+void UpdateStationNetworks() {}
+void NotifyWindowsWorldChanged() {}
+int CreatePlayer(i32, const char*, const char*, i32) { return 0; }
+void SelectLocalPlayer(i32) {}
+int FoundCompany(i32, i32, const char*, f64) { return 0; }
+void InitCompanyTerritoryRights(Company*) {}
+void DeleteTrain(int) {}
+void SetGrantedMinute(i32) {}
+void RunWeeklyProduction() {}
+const char* GetSessionPlayerName(i32) { return nullptr; }

@@ -14,3 +14,6 @@ Building* GetBuildingAtCell(i32 x, i32 y);
 void DemolishBuilding(Building* building, i32 removeStation);
 // Takes the load out of the building's load list.
 void UnlinkLoadFromBuilding(Building* building, i32 load);
+// After the game date was set: clears the building's counters and restarts
+// its production timers at the new date; nothing for a removed building.
+void ResetBuildingForNewDate(Building* building);

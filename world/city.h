@@ -10,3 +10,10 @@ FVN_RECORD_SIZE(City, 180);
 
 // Unlinks the city's buildings and takes its occupant node off the map.
 void RemoveCityFromMap(City* city);
+// After the game date was set: the city's offer and growth values reset,
+// its next check 1,935,360 minutes (four years) ahead.
+void ResetCityTimers(City* city);
+// Recounts every city's extent on the map.
+void RecomputeCityAreas();
+// Updates the cities (1 at a scenario start).
+void UpdateCities(i32 flag);

@@ -2,6 +2,9 @@
 // values, no behaviour. Each is deleted by the change that builds the real one.
 #include "world/building.h"
 #include "world/city.h"
+#include "world/saved_game.h"
+#include "world/territory.h"
+#include "world/territory_borders.h"
 #include "world/world_engine.h"
 
 void** gShadeTables = nullptr;
@@ -27,3 +30,10 @@ Building* GetBuildingAtCell(i32, i32) { return nullptr; }
 void DemolishBuilding(Building*, i32) {}
 void UnlinkLoadFromBuilding(Building*, i32) {}
 void RemoveCityFromMap(City*) {}
+void ResetBuildingForNewDate(Building*) {}
+void ResetCityTimers(City*) {}
+void UpdateTerritoryBorders(i32, i32, i32, i32) {}
+void CountTerritoryCells() {}
+void RecomputeCityAreas() {}
+void UpdateCities(i32) {}
+void AnnouncePausedGame() {}

@@ -1,6 +1,7 @@
 // World engine start and stop, colour tables, and the projection hooks.
 #pragma once
 
+#include "engine/image_draw.h"  // gShadeTables, which the colour tables define
 #include "fvn_types.h"
 
 struct Viewport;
@@ -9,10 +10,6 @@ struct Viewport;
 int InitWorldEngine();
 // Called first by GameShutdown.
 void ShutdownWorld();
-
-// The five shade tables (colour to colour: 256 bytes at 8 bits, 65536 u16 at
-// 16); run-coded frames use tables 0 to 3. Null while not built.
-extern void** gShadeTables;
 
 // Colour tables rebuilt after a pixel format change, in this order.
 void RefreshTerrainBankColours();

@@ -13,7 +13,6 @@
 
 #include "engine/data_pack.h"
 #include "engine/file_slot.h"
-#include "engine/video.h"
 #include "file_io_fakes.h"
 #include "support/temp_dir.h"
 
@@ -229,7 +228,7 @@ TEST_F(DataPackTest, MissingItemsEndTheProgramWithTheNameAndTheSignedHash) {
   std::string viaAlt = "^Fatal Error: Missing item " + name + " \\(" +
                        std::to_string(static_cast<i32>(PackNameHashAlt(name.c_str()))) + "\\)\n$";
   EXPECT_EXIT_PRINTING(SeekPackItem(name.c_str()), 1, viaAlt);
-  EXPECT_EXIT_PRINTING(AcquireImageBank(name.c_str()), 1, viaAlt);
+  EXPECT_EXIT_PRINTING(iofakes::AcquireFakeBank(name.c_str()), 1, viaAlt);
   EXPECT_EQ(FindPackEntry(hash, nullptr, nullptr, 0), 0);
 }
 
@@ -314,14 +313,14 @@ TEST_F(DataPackTest, RandomIndexesAreCheckedAgainstTheFile) {
 TEST_F(DataPackTest, AcquireSharesCountsAndReloads) {
   WritePack(install.Join("data/fvn.pk2"), {{"bank.imb", "BANKDATA"}, {"alt:altbank.imb", "ALTDATA"}});
   OpenDataPacks();
-  ImageBank* bank = AcquireImageBank("bank.imb");
+  void* bank = iofakes::AcquireFakeBank("bank.imb");
   ASSERT_NE(bank, nullptr);
   EXPECT_EQ(AsFake(bank)->bytes, "BANKDATA");
   EXPECT_EQ(AsFake(bank)->key, PackNameHash("bank.imb"));
-  EXPECT_EQ(AcquireImageBank("BANK.IMB"), bank);
+  EXPECT_EQ(iofakes::AcquireFakeBank("BANK.IMB"), bank);
   EXPECT_EQ(GetResourceUseCount(bank), 2);
   // The type is not compared: the same name is the same resource.
-  EXPECT_EQ(static_cast<void*>(AcquirePaletteSet("bank.imb")), static_cast<void*>(bank));
+  EXPECT_EQ(iofakes::AcquireFakePaletteSet("bank.imb"), bank);
   ReleaseResource(bank);
   ReleaseResource(bank);
   EXPECT_EQ(GetResourceUseCount(bank), 1);
@@ -333,7 +332,7 @@ TEST_F(DataPackTest, AcquireSharesCountsAndReloads) {
   int local = 0;
   ReleaseResource(&local);
   ReleaseResource(nullptr);
-  ImageBank* again = AcquireImageBank("bank.imb");
+  void* again = iofakes::AcquireFakeBank("bank.imb");
   EXPECT_EQ(iofakes::calls.size(), 3u);
   EXPECT_EQ(GetResourceUseCount(again), 1);
 
@@ -341,10 +340,10 @@ TEST_F(DataPackTest, AcquireSharesCountsAndReloads) {
   EXPECT_EQ(PackItemExists("altbank.imb"), 1);
   EXPECT_EQ(PackItemHash("altbank.imb"), PackNameHashAlt("altbank.imb"));
   EXPECT_EQ(ReadItem("altbank.imb"), "ALTDATA");
-  ImageBank* alt = AcquireImageBank("altbank.imb");
+  void* alt = iofakes::AcquireFakeBank("altbank.imb");
   EXPECT_EQ(AsFake(alt)->key, PackNameHashAlt("altbank.imb"));
   EXPECT_EQ(AsFake(alt)->bytes, "ALTDATA");
-  EXPECT_EQ(AcquireImageBank("altbank.imb"), alt);
+  EXPECT_EQ(iofakes::AcquireFakeBank("altbank.imb"), alt);
   ReleaseResource(alt);
   ReleaseResource(alt);
   ReleaseResource(again);
@@ -354,9 +353,9 @@ TEST_F(DataPackTest, ClosingDestroysEachResourceOnce) {
   WritePack(install.Join("data/fvn.pk2"), {{"bank.imb", "BANK"}, {"PALT0002.PAL", "PAL"}});
   OpenDataPacks();
   iofakes::bankPalette = "PALT0002.PAL";
-  ImageBank* bank = AcquireImageBank("bank.imb");
+  void* bank = iofakes::AcquireFakeBank("bank.imb");
   ASSERT_NE(AsFake(bank)->palette, nullptr);
-  AcquireImageBank("bank.imb");
+  iofakes::AcquireFakeBank("bank.imb");
   // The palette set sits in an earlier entry than the bank, so it is
   // destroyed first; the bank's release of it then finds no entry.
   iofakes::calls.clear();
@@ -371,14 +370,14 @@ TEST_F(DataPackTest, ConstructorsMayAcquireWhileTheCacheGrows) {
   WritePack(install.Join("data/fvn.pk2"), {{"bank.imb", bankBytes}, {"PALT0001.PAL", "PALETTE"}});
   OpenDataPacks();
   // Fill all but one entry of the first hundred with fonts.
-  std::vector<Font*> fonts;
-  for (int n = 1; n <= 99; ++n) fonts.push_back(AcquireFont(n));
-  EXPECT_EQ(AcquireFont(7), fonts[6]);
+  std::vector<void*> fonts;
+  for (int n = 1; n <= 99; ++n) fonts.push_back(iofakes::AcquireFakeFont(n));
+  EXPECT_EQ(iofakes::AcquireFakeFont(7), fonts[6]);
   EXPECT_EQ(GetResourceUseCount(fonts[6]), 2);
   EXPECT_EQ(AsFake(fonts[6])->key, PackNameHashAlt("font7.dat"));  // no such item: the alternate hash
   // The bank takes the last free entry; its palette set makes the cache grow.
   iofakes::bankPalette = "PALT0001.PAL";
-  ImageBank* bank = AcquireImageBank("bank.imb");
+  void* bank = iofakes::AcquireFakeBank("bank.imb");
   ASSERT_NE(bank, nullptr);
   EXPECT_EQ(AsFake(bank)->bytes, bankBytes);  // the nested read did not disturb the bank's
   ASSERT_NE(AsFake(bank)->palette, nullptr);
@@ -386,15 +385,11 @@ TEST_F(DataPackTest, ConstructorsMayAcquireWhileTheCacheGrows) {
   EXPECT_EQ(GetResourceUseCount(bank), 1);
   EXPECT_EQ(GetResourceUseCount(AsFake(bank)->palette), 1);
 
-  gEightBitMode = 1;
+  // A colour change reaches only the kinds that have a recolour operation.
   iofakes::calls.clear();
   ReconvertPaletteSets();
   std::string paletteKey = std::to_string(PackNameHash("PALT0001.PAL"));
-  EXPECT_EQ(iofakes::calls, std::vector<std::string>{"MarkPaletteSetForReload " + paletteKey});
-  gEightBitMode = 0;
-  iofakes::calls.clear();
-  ReconvertPaletteSets();
-  EXPECT_EQ(iofakes::calls, std::vector<std::string>{"ReloadPaletteSet " + paletteKey});
+  EXPECT_EQ(iofakes::calls, std::vector<std::string>{"RecolourPaletteSet " + paletteKey});
 
   // Closing destroys everything still referenced, each once; the bank's own
   // release of its palette set finds it gone and does nothing.

@@ -5,12 +5,7 @@
 #include <cstring>
 
 #include "engine/data_pack.h"
-#include "engine/engine_core.h"
 #include "engine/file_slot.h"
-#include "engine/font.h"
-#include "engine/image_bank.h"
-#include "engine/palette_set.h"
-#include "engine/video.h"
 #include "engine/language.h"
 #include "engine/tarn/tarn.h"
 
@@ -30,7 +25,7 @@ void Reset() {
   texts = {{2935, "The data pack could not be read."}, {2937, "Missing item %1 (%2)"}};
   calls.clear();
   bankPalette.clear();
-  gEightBitMode = 0;
+  RegisterFakeKinds();
 }
 
 }  // namespace iofakes
@@ -49,8 +44,6 @@ void ThreeFoldersTest::TearDown() {
   Reset();
 }
 
-i32 gEightBitMode = 0;
-
 const char* tarn_prefsdir() { return prefsDir.c_str(); }
 const char* tarn_installdir() { return installDir.c_str(); }
 const char* tarn_cdromdir() { return cdDir.c_str(); }
@@ -62,31 +55,6 @@ const char* GetText(i32 number) {
   return it == texts.end() ? "" : it->second.c_str();
 }
 
-char* FormatText(char* dest, int capacity, const char* format, const char* a1, const char* a2, const char* a3,
-                 const char* a4, const char* a5, const char* a6, const char* a7, const char* a8) {
-  const char* args[8] = {a1, a2, a3, a4, a5, a6, a7, a8};
-  std::string out;
-  for (const char* p = format; *p; ++p) {
-    if (p[0] == '%' && p[1] >= '1' && p[1] <= '8') {
-      const char* arg = args[p[1] - '1'];
-      out += arg ? arg : "";
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  snprintf(dest, static_cast<size_t>(capacity), "%s", out.c_str());
-  return dest;
-}
-
-void FatalExit(const char* text) {
-  if (text) printf("Fatal Error: %s\n", text);
-  fflush(stdout);
-  exit(text ? 1 : 0);
-}
-
-void FatalCannotOpen(const char* path) { FatalExit(("Could not open file '" + std::string(path) + "'").c_str()); }
-
 static std::string Named(const char* what, u32 key) { return std::string(what) + " " + std::to_string(key); }
 
 static std::string ReadCurrentItem(u32 size) {
@@ -97,7 +65,7 @@ static std::string ReadCurrentItem(u32 size) {
 
 // A bank reads half its item, acquires its palette set (which reads another
 // item) between a push and a pop of the cursor, then reads the other half.
-ImageBank* CreateImageBank(u32 key) {
+static void* CreateFakeBank(u32 key) {
   calls.push_back(Named("CreateImageBank", key));
   FakeResource* bank = new FakeResource{key, "", nullptr};
   u32 size = GetPackItemSize(key);
@@ -105,46 +73,56 @@ ImageBank* CreateImageBank(u32 key) {
   bank->bytes = ReadCurrentItem(size / 2);
   if (!bankPalette.empty()) {
     PushPackPosition();
-    bank->palette = AcquirePaletteSet(bankPalette.c_str());
+    bank->palette = AcquireFakePaletteSet(bankPalette.c_str());
     PopPackPosition();
   }
   bank->bytes += ReadCurrentItem(size - size / 2);
-  return reinterpret_cast<ImageBank*>(bank);
+  return bank;
 }
 
-void DestroyImageBank(ImageBank* image) {
-  if (!image) return;
-  FakeResource* bank = AsFake(image);
+static void DestroyFakeBank(void* object) {
+  FakeResource* bank = AsFake(object);
   calls.push_back(Named("DestroyImageBank", bank->key));
   ReleaseResource(bank->palette);
   delete bank;
 }
 
-PaletteSet* CreatePaletteSet(u32 key) {
+static void* CreateFakePaletteSet(u32 key) {
   calls.push_back(Named("CreatePaletteSet", key));
   PushPackPosition();
   SeekPackHash(key);
   FakeResource* set = new FakeResource{key, ReadCurrentItem(GetPackItemSize(key)), nullptr};
   PopPackPosition();
-  return reinterpret_cast<PaletteSet*>(set);
+  return set;
 }
 
-void DestroyPaletteSet(PaletteSet* set) {
-  if (!set) return;
-  calls.push_back(Named("DestroyPaletteSet", AsFake(set)->key));
-  delete AsFake(set);
+static void DestroyFakePaletteSet(void* object) {
+  calls.push_back(Named("DestroyPaletteSet", AsFake(object)->key));
+  delete AsFake(object);
 }
 
-void MarkPaletteSetForReload(PaletteSet* set) { calls.push_back(Named("MarkPaletteSetForReload", AsFake(set)->key)); }
-void ReloadPaletteSet(PaletteSet* set) { calls.push_back(Named("ReloadPaletteSet", AsFake(set)->key)); }
+static void RecolourFakePaletteSet(void* object) { calls.push_back(Named("RecolourPaletteSet", AsFake(object)->key)); }
 
-Font* CreateFont(u32 key) {
+static void* CreateFakeFont(u32 key) {
   calls.push_back(Named("CreateFont", key));
-  return reinterpret_cast<Font*>(new FakeResource{key, "", nullptr});
+  return new FakeResource{key, "", nullptr};
 }
 
-void DestroyFont(Font* font) {
-  if (!font) return;
-  calls.push_back(Named("DestroyFont", AsFake(font)->key));
-  delete AsFake(font);
+static void DestroyFakeFont(void* object) {
+  calls.push_back(Named("DestroyFont", AsFake(object)->key));
+  delete AsFake(object);
+}
+
+void iofakes::RegisterFakeKinds() {
+  RegisterResourceKind(RESOURCE_IMAGE_BANK, ResourceKind{CreateFakeBank, DestroyFakeBank, nullptr});
+  RegisterResourceKind(RESOURCE_PALETTE_SET,
+                       ResourceKind{CreateFakePaletteSet, DestroyFakePaletteSet, RecolourFakePaletteSet});
+  RegisterResourceKind(RESOURCE_FONT, ResourceKind{CreateFakeFont, DestroyFakeFont, nullptr});
+}
+
+void* iofakes::AcquireFakeBank(const char* name) { return AcquireResource(RESOURCE_IMAGE_BANK, name); }
+void* iofakes::AcquireFakePaletteSet(const char* name) { return AcquireResource(RESOURCE_PALETTE_SET, name); }
+void* iofakes::AcquireFakeFont(int number) {
+  std::string name = "font" + std::to_string(number) + ".dat";
+  return AcquireResource(RESOURCE_FONT, name.c_str());
 }

@@ -1,6 +1,6 @@
 // Recording fakes for the file slots and data packs, linked alone with them:
-// the folders and the "compress" key of the port library, the fatal exit and
-// the language texts it prints, and the resource constructors of the cache.
+// the folders and the "compress" key of the port library, the language texts
+// the packs print, and fake kinds of the resource cache.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,15 +12,13 @@
 #include "fvn_types.h"
 #include "support/temp_dir.h"
 
-// Fake resources: each remembers its key and the bytes of its item. The game's
-// resource types stay opaque here; the fakes hand out FakeResource blocks.
-class PaletteSet;
-class ImageBank;
-class Font;
+// Fake resources: each remembers its key and the bytes of its item. The fake
+// kinds, registered with the cache by Reset, hand out FakeResource blocks and
+// log their creation, destruction and recolouring in iofakes::calls.
 struct FakeResource {
   u32 key;
   std::string bytes;
-  PaletteSet* palette;  // the set a fake bank acquired
+  void* palette;  // the set a fake bank acquired
 };
 inline FakeResource* AsFake(const void* resource) {
   return static_cast<FakeResource*>(const_cast<void*>(resource));
@@ -34,8 +32,13 @@ extern std::map<int, std::string> texts;         // texts GetText answers
 extern std::vector<std::string> calls;           // resource constructors and destructors, in order
 extern std::string bankPalette;                  // palette set a fake bank acquires halfway through its item
 
-// Clears every knob and the log.
+// Clears every knob and the log and registers the fake kinds.
 void Reset();
+void RegisterFakeKinds();
+// AcquireResource through the fake kinds (bank, palette set, font n of "font<n>.dat").
+void* AcquireFakeBank(const char* name);
+void* AcquireFakePaletteSet(const char* name);
+void* AcquireFakeFont(int number);
 
 }  // namespace iofakes
 

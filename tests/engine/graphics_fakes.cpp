@@ -15,7 +15,6 @@
 #include "engine/video.h"
 #include "gui/mouse_pointer.h"
 #include "gui/window_manager.h"
-#include "world/world_engine.h"
 
 namespace gfx {
 
@@ -277,11 +276,6 @@ void ReconvertPaletteSets() {
   calls.push_back("ReconvertPaletteSets");
   gfx::displayLockDuring.push_back(gDisplayLock);
 }
-
-// World colour tables.
-void BuildShadeTables() { calls.push_back("BuildShadeTables"); }
-void InitGradeColourRamps() { calls.push_back("InitGradeColourRamps"); }
-void InitFixedColours() { calls.push_back("InitFixedColours"); }
 
 // Window toolkit.
 void RequestPaletteRefresh() {

@@ -4,6 +4,7 @@ fvn_add_test(engine_startup NO_GAME_LIBRARY
   SOURCES
     ${CMAKE_SOURCE_DIR}/engine/game_main.cpp
     ${CMAKE_SOURCE_DIR}/engine/engine_core.cpp
+    ${CMAKE_SOURCE_DIR}/engine/fatal_exit.cpp
     ${CMAKE_SOURCE_DIR}/engine/input_queue.cpp
     ${CMAKE_SOURCE_DIR}/engine/strings.cpp
     ${CMAKE_SOURCE_DIR}/engine/platform.cpp

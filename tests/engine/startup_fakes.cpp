@@ -59,6 +59,7 @@ void Reset() {
   gGameInitCount = 0;
   gEngineCount = 0;
   gIdleHook = gExitHook = gPixelFormatHook = gDisplayChangeHook = nullptr;
+  gFatalTextHook = GetText;  // as after LoadLanguage
   gIdleSuspendCount = 0;
   gInputIdleCounter = 0;
   gLanguage = 0;
@@ -114,21 +115,6 @@ const char* GetText(i32 number) {
 }
 void LoadLanguage() { Log("LoadLanguage"); }
 void UnloadLanguage() { Log("UnloadLanguage"); }
-char* FormatText(char* dest, int capacity, const char* format, const char* a1, const char*, const char*,
-                 const char*, const char*, const char*, const char*, const char*) {
-  // Enough of the real thing for the callers here: "%1" and "%s" take the first argument.
-  std::string out;
-  for (const char* p = format; *p; ++p) {
-    if (p[0] == '%' && (p[1] == '1' || p[1] == 's')) {
-      out += a1 ? a1 : "";
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  snprintf(dest, static_cast<size_t>(capacity), "%s", out.c_str());
-  return dest;
-}
 
 // Preferences.
 Preferences* gPreferences = nullptr;

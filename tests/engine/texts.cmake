@@ -1,9 +1,11 @@
-# Language texts, number formats and the preferences, linked alone with fakes
-# of the folders, the engine's display settings and machine measure, the
-# mixer and the screen operations.
+# Language texts, number formats and the preferences, linked alone with the
+# fatal exit and the string helpers and with fakes of the folders, the
+# engine's display settings and machine measure, the mixer and the screen operations.
 fvn_add_test(engine_texts NO_GAME_LIBRARY
   SOURCES
     ${CMAKE_SOURCE_DIR}/engine/language.cpp
+    ${CMAKE_SOURCE_DIR}/engine/fatal_exit.cpp
+    ${CMAKE_SOURCE_DIR}/engine/strings.cpp
     ${CMAKE_SOURCE_DIR}/engine/number_format.cpp
     ${CMAKE_SOURCE_DIR}/engine/preferences.cpp
     ${CMAKE_SOURCE_DIR}/engine/file_slot.cpp

@@ -82,18 +82,6 @@ int GetCdVolume() {
   return cdVolume;
 }
 
-void FatalExit(const char* text) {
-  if (text) printf("%s: %s\n", GetText(2938), text);
-  fflush(stdout);
-  exit(text ? 1 : 0);
-}
-
-void FatalCannotOpen(const char* path) {
-  char message[1024];
-  FormatText(message, sizeof message, GetText(2939), path);
-  FatalExit(message);
-}
-
 void RedrawControlsOfType(i32 mask, i32 left, i32 top, i32 right, i32 bottom) {
   char text[96];
   snprintf(text, sizeof text, "RedrawControlsOfType %d %d %d %d %d", mask, left, top, right, bottom);

@@ -404,14 +404,15 @@ TEST_F(VideoTest, PaletteDisplayLoadsAndAppliesThePalette) {
   EXPECT_EQ(r, 200 >> 3);
   EXPECT_EQ(g, 55 >> 3);
 
-  // A palette change reloads, rebuilds under the display lock and asks for a refresh.
+  // A palette change reloads, rebuilds the colour tables through the one
+  // hook the game fills, under the display lock, and asks for a refresh.
+  gPixelFormatHook = [] { gfx::calls.push_back("PixelFormatHook"); };
   gfx::calls.clear();
   gfx::displayLockDuring.clear();
   ChangePalette(1);
   EXPECT_EQ(gfx::calls,
             (std::vector<std::string>{"SeekPackItem:defaul1.pal", "SeekPackItem:rgbto81.dat", "ReconvertPaletteSets",
-                                      "BuildShadeTables", "InitGradeColourRamps", "InitFixedColours",
-                                      "RequestPaletteRefresh"}));
+                                      "PixelFormatHook", "RequestPaletteRefresh"}));
   EXPECT_EQ(gfx::displayLockDuring, (std::vector<int>{1, 1}));
   EXPECT_EQ(gDisplayLock, 0);
   EXPECT_EQ(RgbToPixel(3, 0, 0), 3 * 8 + 1);

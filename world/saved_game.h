@@ -1,0 +1,5 @@
+// Saved games and scenarios.
+#pragma once
+
+// Tells the players a loaded game starts paused.
+void AnnouncePausedGame();
