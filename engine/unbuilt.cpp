@@ -2,6 +2,7 @@
 // no behaviour. Each is deleted by the change that builds the real operation.
 #include "engine/engine_core.h"
 #include "engine/frame_step.h"
+#include "engine/notifications.h"
 
 // Frame step.
 u32 gLastStepTime = 0;
@@ -12,3 +13,6 @@ void GameStep() {}
 
 // Diagnostics.
 void WriteLog(const char*, i32, i32, i32, i32, i32, i32, i32, i32, i32) {}
+
+// Notifications.
+void QueueNotification(const char*, i32, i32, i32, i32, i32) {}

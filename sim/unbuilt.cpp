@@ -4,8 +4,11 @@
 #include "sim/cargo_load.h"
 #include "sim/command_batch.h"
 #include "sim/company.h"
+#include "sim/company_ledger.h"
+#include "sim/company_value.h"
 #include "sim/game_state.h"
 #include "sim/game_command.h"
+#include "sim/message_history.h"
 #include "sim/player.h"
 #include "sim/sim_services.h"
 #include "sim/station.h"
@@ -42,3 +45,8 @@ void DeleteTrain(int) {}
 void SetGrantedMinute(i32) {}
 void RunWeeklyProduction() {}
 const char* GetSessionPlayerName(i32) { return nullptr; }
+
+f32 GetSharePrice(Company*, i32, i32) { return 0.0f; }
+void PostIncome(Company*, i32, f64) {}
+void ShowCompanyMessage(const char*, i32, i32, i32, i32) {}
+bool CanCompanyUseStation(const Station*, i32) { return false; }

@@ -312,7 +312,7 @@ class TableCheckTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"cargo_types.txt", "engine_models.txt", "car_types.txt", "building_kinds.txt", "building_types.txt",
                              "building_animation.txt", "terrain_classes.txt", "vegetation.txt", "scatter_points.txt",
-                             "shared_banks.txt", "personalities.txt"})
+                             "shared_banks.txt", "personalities.txt", "economic_factors.txt"})
       dir_.WriteFile(name, ReadAll(std::string(FVN_SOURCE_DIR) + "/data/tables/" + name));
   }
   // Replaces the first occurrence of `from` in a source of the copy.
@@ -372,6 +372,9 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
       {"engine_models.txt", "steam 19 26 0 382 111", "steam 19 26 0 382 1x1", "model 0: presets"},
       {"vegetation.txt", "8 2 11-14:10", "8 2 11-14:0", "class 8: the weights must sum above 0"},
       {"shared_banks.txt", "0 ground", "0 groundgroundground", "longer than 8"},
+      {"economic_factors.txt", "0.9    1.0    1.1    1.2    # track", "0.9    1.01   1.1    1.2    # track", "the normal state 2 must be 1.0"},
+      {"economic_factors.txt", "0.95   1.0    1.05", "0.95   1.0    0.95", "economic_factors.txt:9: factors must rise"},
+      {"economic_factors.txt", "revenue ", "revenues ", "row \"revenue\" expected"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);

@@ -69,6 +69,7 @@ void UnlistCompany(Company* company) { Record("UnlistCompany", gCompanyPool, com
 void RemovePlayer(Player* player) { Record("RemovePlayer", gPlayerPool, player); }
 void ReleaseCarTypeImages(TrainCar* car) { Record("ReleaseCarTypeImages", gTrainCarPool, car); }
 void ReleaseEvent(ScenarioEvent* event) { Record("ReleaseEvent", gScenarioEventPool, event); }
+void ReleaseTerritory(Territory* territory) { Record("ReleaseTerritory", gTerritoryPool, territory); }
 
 void MakeTestWorld(i32 width, i32 height) {
   CreateWorldPools(POOL_MADE_BY_CREATE_WORLD);

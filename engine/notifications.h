@@ -1,0 +1,8 @@
+// The notification queue: notices that wait for the calendar pass of the
+// frame step, which shows them as message boxes, stories or prompts by type.
+#pragma once
+
+#include "fvn_types.h"
+
+// Appends a notification: a copy of the text, its type and four values.
+void QueueNotification(const char* text, i32 type, i32 a, i32 b, i32 c, i32 d);
