@@ -46,6 +46,11 @@ void SetGrantedMinute(i32) {}
 void RunWeeklyProduction() {}
 const char* GetSessionPlayerName(i32) { return nullptr; }
 
+i32 gAiTurnDepth = 0;
+i32 IsCompanyHumanControlled(const Company*) { return 0; }
+void SetTrainMoveState(Train*, i32, i32, i32) {}
+i32 IsStationClosingRuleOn() { return 0; }
+i32 IsClosedStationCell(i32, i32) { return 0; }
 f32 GetSharePrice(Company*, i32, i32) { return 0.0f; }
 void PostIncome(Company*, i32, f64) {}
 void ShowCompanyMessage(const char*, i32, i32, i32, i32) {}

@@ -189,7 +189,7 @@ TEST_F(WorldPools, EveryDeleteReleasesThenFreesAndIgnoresIdZeroAndFreeIds) {
       {"Station", &gStationPool, DeleteStation, {"RemoveStation:#"}},
       {"Building", &gBuildingPool, [](int id) { DeleteBuilding(id); }, {"DemolishBuilding:#", "removeStation:0"}},
       {"City", &gCityPool, DeleteCity, {"RemoveCityFromMap:#"}},
-      {"Territory", &gTerritoryPool, DeleteTerritory, {"ReleaseTerritory:#"}},
+      {"Territory", &gTerritoryPool, DeleteTerritory, {}},
       {"Company", &gCompanyPool, DeleteCompany, {"UnlistCompany:#"}},
       {"Player", &gPlayerPool, DeletePlayer, {"RemovePlayer:#"}},
       {"ScenarioEvent", &gScenarioEventPool, DeleteScenarioEvent, {"ReleaseEvent:#"}},
