@@ -29,13 +29,11 @@ i32 IsEngineAvailable(i32, i32) { return 0; }
 
 i32 gHostChanged = 0;
 i32 GetGrantedMinute(i32) { return gGameState.Minute; }
-i32 gStationNetworkHold = 0;
 i32 gGameStarted = 0;
 i32 gCommandSchedulerStart = 0;
 i32 gCommandBatchState = 0;
 
 void ResetScenarioRuleFlags() {}
-void UpdateStationNetworks() {}
 void NotifyWindowsWorldChanged() {}
 int CreatePlayer(i32, const char*, const char*, i32) { return 0; }
 void SelectLocalPlayer(i32) {}
