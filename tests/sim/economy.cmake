@@ -22,4 +22,5 @@ fvn_add_test(sim_economy NO_GAME_LIBRARY
     ${CMAKE_SOURCE_DIR}/tests/world/world_fakes.cpp
     ${dir}/economy_fakes.cpp
     ${dir}/cost_modifier_isotest.cpp
-    ${dir}/economy_isotest.cpp)
+    ${dir}/economy_isotest.cpp
+    ${dir}/rail_network_isotest.cpp)
