@@ -3,7 +3,9 @@
 // UpdateStationNetworks on a 128 x 128 world with 16 parallel lines of track
 // (each its own network), with 50 and 200 stations spread along them: every
 // station that opens a network searches the track from its entrance to each
-// later unnumbered station, so the work grows with the square of the count.
+// later unnumbered station, so the work grows with the number of networks
+// times the number of stations (with the square of the count when every
+// station is a network of its own).
 // The baseline is one IsTrackConnected search along a whole line.
 //
 // GetCostModifier with a company, its chairman and a territory, all holding
