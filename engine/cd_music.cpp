@@ -4,8 +4,7 @@
 
 
 #include "engine/cd_platform.h"
-#include "engine/engine_core.h"
-#include "engine/game_main.h"
+#include "engine/engine_state.h"
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/tarn/tarn.h"
@@ -156,6 +155,7 @@ void FadeStep(u32 now) {
 }  // namespace
 
 CdTrack gCdTracks[CD_TRACK_ENTRIES];
+i32 gCdDriveIndex = 0;
 
 [[maybe_unused]] static const bool kTracksFilled = (FillTrackTable(gCdTracks), true);
 

@@ -31,6 +31,9 @@ struct CdTrack {
 enum : int { CD_TRACK_ENTRIES = 99 };
 
 extern CdTrack gCdTracks[CD_TRACK_ENTRIES];
+// The media library's drive holding the game disc: -1 until start-up's first
+// disc search (game_main.h, FindGameDisc) sets it; OpenCdAudio opens it.
+extern i32 gCdDriveIndex;
 
 // Opens the drive when a CD folder is known and music is on; a failure marks
 // the CD audio unavailable for the rest of the run. Called by EngineInit.

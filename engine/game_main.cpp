@@ -31,14 +31,11 @@
 #include "net/session.h"
 #include "screens/screen_services.h"
 #include "sim/game_command.h"
-#include "sim/game_state.h"
 #include "world/world_engine.h"
 
 i32 gGameInitCount = 0;
-i32 gCdDriveIndex = 0;
 char gSetupLayoutName[12] = "";
 i32 gIdleSuspendCount = 0;
-i32 gInputIdleCounter = 0;
 
 namespace {
 
@@ -161,47 +158,6 @@ void GameShutdown() {
   ShutdownWindowManager();
   ShutdownTerrainRasterizer();
   EngineShutdown();
-}
-
-void PumpInput() {
-  SDL_Event ev;
-  bool polled = false;
-  while (PlatformPollEvent(&ev)) {
-    polled = true;
-    switch (ev.type) {
-      case SDL_ACTIVEEVENT:
-        HandleActiveEvent(&ev);
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        HandleKeyEvent(&ev);
-        break;
-      case SDL_MOUSEMOTION:
-        if (gPreferences && gPreferences->pan800 && gDisplaySettings &&
-            gDisplaySettings->screenMode == SCREEN_MODE_800) {
-          PresentRect(0, 0, 1024, 768);
-        }
-        HandleMouseEvent(&ev);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        HandleMouseEvent(&ev);
-        break;
-      case SDL_QUIT:
-        FatalExit(nullptr);
-        break;
-      default:
-        break;
-    }
-  }
-  RepeatHeldKeys();
-  if (!polled) {
-    if (gGameState.Speed > 0 || (PlatformAppState() & SDL_APPACTIVE)) {
-      if (++gInputIdleCounter % 32 == 0) PlatformDelay(1);
-    } else {
-      PlatformDelay(100);
-    }
-  }
 }
 
 void IdlePump() {

@@ -10,16 +10,16 @@
 // then the current screen; MSG_NONE runs GameStep) -> FlushPendingRedraw.
 #pragma once
 
+#include "engine/cd_music.h"     // gCdDriveIndex, which the disc search sets
+#include "engine/input_queue.h"  // PumpInput, the main loop's first step
 #include "fvn_types.h"
 #include "input_event.h"
 
 class Window;
 
 extern i32 gGameInitCount;        // nesting count of GameInit
-extern i32 gCdDriveIndex;         // drive holding the game disc; -1 before the first search
 extern char gSetupLayoutName[12]; // "setupg.win", "setup.win" or "set.win"
 extern i32 gIdleSuspendCount;     // while non-zero the idle pump does nothing
-extern i32 gInputIdleCounter;     // main-loop passes that found no input
 
 // Sets the x87 precision control to 53 bits; the synch check assumes it.
 void SetFpuDoublePrecision();
@@ -29,9 +29,6 @@ void SetFpuDoublePrecision();
 void GameInit();
 // The exit hook installed by GameInit; undoes it when the count returns to 0.
 void GameShutdown();
-// Moves every pending media-library event into the input queue, re-posts held
-// keys, and sleeps when there was nothing.
-void PumpInput();
 // The idle hook: at most one nested pump per 100 ms.
 void IdlePump();
 // Finds the drive holding the game disc and makes its mount point the CD folder. Always 2.

@@ -47,8 +47,7 @@ struct ImageDraw {
   }
 
   void Frame(const Surface* frame) {
-    // The blitters read 8-bit indices only: other frames are never drawn.
-    if (!frame || !(frame->flags & SURF_8BIT) || frame->width <= 0 || frame->height <= 0) return;
+    if (!frame || frame->width <= 0 || frame->height <= 0) return;
     // A frame's zoom level comes from the file and may be any i32.
     int shift = static_cast<int>(std::clamp<i64>(static_cast<i64>(zoom) - frame->zoom, 0, kMaxShift));
     if (gMeasureOnly) {
@@ -57,6 +56,8 @@ struct ImageDraw {
                       ClampToInt(top + ((frame->height - 1) >> shift)));
       return;
     }
+    // The blitters read 8-bit indices only: other frames are measured but never drawn.
+    if (!(frame->flags & SURF_8BIT)) return;
     if (!target || !Table()) return;
     bool raw = frame->kind == SURF_RAW;
     if (SurfacePixelBytes(target) == 2) {

@@ -6,7 +6,8 @@
 // indices up in the image's palette set, and hands the frame to a blitter
 // chosen by frame kind (raw or run-coded), the target's pixel size (8 or 16
 // bits) and whether it shrinks. It serves the modes of surface.h: in
-// measure-only mode it only grows gChangedArea by the box it would cover; in
+// measure-only mode it only grows gChangedArea by the box it would cover
+// (frames without SURF_8BIT included, though they are never drawn); in
 // the animation pass it draws only animation frames that changed since the
 // previous tick; with gClipToChangedArea it clips to the changed area.
 //

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "engine/engine_core.h"
+#include "engine/engine_state.h"
+#include "engine/fatal_exit.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
 #include "engine/tarn/tarn.h"
@@ -18,6 +19,7 @@ InputEvent gInputQueue[INPUT_QUEUE_SIZE];
 i32 gInputCount = 0;
 HeldKey gHeldKeys[HELD_KEY_COUNT];
 i32 gSpeedBeforeIconify = 0;
+i32 gInputIdleCounter = 0;
 
 namespace {
 
@@ -161,16 +163,7 @@ static i32 ModifierBit(i32 sym) {
 // Alt+Return, Ctrl+g, Ctrl+z: handled here and never seen by the game.
 static bool HandleWindowHotKey(i32 sym) {
   if (sym == SDLK_RETURN && (gInputFlags & INPUT_ALT) && !gMoviePlaying) {
-    SDL_Surface* surface = SDL_GetVideoSurface();
-    if (surface && SDL_WM_ToggleFullScreen(surface) && gDisplaySettings) {
-      surface = SDL_GetVideoSurface();
-      i32 mode = SCREEN_MODE_WINDOW;
-      if (surface && (surface->flags & SDL_FULLSCREEN)) {
-        // The recorded mode follows the real surface: 800x600 only when it is that size.
-        mode = (surface->w == 800 && surface->h == 600) ? SCREEN_MODE_800 : SCREEN_MODE_1024;
-      }
-      gDisplaySettings->screenMode = mode;
-    }
+    ToggleFullScreen();  // consumed even when the toggle fails
     return true;
   }
   if (sym == 'g' && (gInputFlags & INPUT_CTRL)) {
@@ -265,3 +258,44 @@ void DragMapView(i32 x, i32 y) {
 }
 
 void EndMapDrag() { gDragView = nullptr; }
+
+void PumpInput() {
+  SDL_Event ev;
+  bool polled = false;
+  while (PlatformPollEvent(&ev)) {
+    polled = true;
+    switch (ev.type) {
+      case SDL_ACTIVEEVENT:
+        HandleActiveEvent(&ev);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        HandleKeyEvent(&ev);
+        break;
+      case SDL_MOUSEMOTION:
+        if (gPreferences && gPreferences->pan800 && gDisplaySettings &&
+            gDisplaySettings->screenMode == SCREEN_MODE_800) {
+          PresentRect(0, 0, 1024, 768);
+        }
+        HandleMouseEvent(&ev);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        HandleMouseEvent(&ev);
+        break;
+      case SDL_QUIT:
+        FatalExit(nullptr);
+        break;
+      default:
+        break;
+    }
+  }
+  RepeatHeldKeys();
+  if (!polled) {
+    if (gGameState.Speed > 0 || (PlatformAppState() & SDL_APPACTIVE)) {
+      if (++gInputIdleCounter % 32 == 0) PlatformDelay(1);
+    } else {
+      PlatformDelay(100);
+    }
+  }
+}

@@ -26,6 +26,13 @@ extern i32 gInputCount;                          // 0..30
 extern HeldKey gHeldKeys[HELD_KEY_COUNT];
 extern i32 gSpeedBeforeIconify;
 
+extern i32 gInputIdleCounter;                    // main-loop passes that found no input
+
+// Moves every pending media-library event into the input queue (a quit
+// request ends the program), re-posts held keys, and sleeps when there was
+// nothing: 1 ms every 32nd idle pass while the game runs or the window is
+// active, else 100 ms.
+void PumpInput();
 // Appends a copy; a full queue has its last slot overwritten.
 void PostEvent(const InputEvent* event);
 // Removes and returns the first event (MSG_NONE when empty); consecutive moves collapse into the latest.

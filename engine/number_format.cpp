@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/engine_core.h"
+#include "engine/engine_state.h"
 #include "engine/language.h"
 
 namespace {

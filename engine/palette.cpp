@@ -4,9 +4,8 @@
 #include <cstdlib>
 
 #include "engine/data_pack.h"
-#include "engine/engine_core.h"
+#include "engine/engine_state.h"
 #include "engine/language.h"
-#include "engine/video.h"
 #include "gui/window_manager.h"
 
 i32 gPixelFormat = PIXFMT_INDEXED;

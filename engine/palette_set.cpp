@@ -6,8 +6,8 @@
 
 #include "byte_order.h"
 #include "engine/data_pack.h"
+#include "engine/engine_state.h"
 #include "engine/palette.h"
-#include "engine/video.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <cstring>
 
 #include "engine/cd_music.h"
-#include "engine/engine_core.h"
+#include "engine/engine_state.h"
+#include "engine/machine_info.h"
 #include "engine/file_slot.h"
 #include "engine/language.h"
 #include "engine/random.h"

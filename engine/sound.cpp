@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/data_pack.h"
-#include "engine/engine_core.h"
+#include "engine/engine_state.h"
 #include "engine/platform.h"
 #include "engine/tarn/tarn.h"
 

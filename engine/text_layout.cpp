@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/engine_core.h"
+#include "engine/engine_state.h"
 #include "engine/font.h"
 #include "engine/image_bank.h"
 #include "engine/language.h"

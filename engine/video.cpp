@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/engine_core.h"
+#include "engine/engine_state.h"
 #include "engine/language.h"
 #include "engine/palette.h"
 #include "engine/preferences.h"
@@ -12,13 +12,11 @@
 #include "engine/surface.h"
 #include "engine/tarn/tarn.h"
 
-i32 gEightBitMode = 1;
 i32 gScreenSizes[4][2] = {{640, 480}, {1024, 768}, {800, 600}, {640, 480}};
 VideoModeEntry gModeTable[2][4] = {};
 SDL_Surface* gDisplaySurface = nullptr;
 i32 gShrinkMode = 0;
 i32 gVideoOpen = 0;
-i32 gDisplayLock = 0;
 i32 gForceModeChange = 0;
 i32 gDesktopDepth = 0;
 i32 gDesktopWidth = 0;
@@ -44,9 +42,13 @@ int SdlSetPalette(SDL_Surface* display, SDL_Color* colours, int first, int count
   return SDL_SetPalette(display, SDL_LOGPAL | SDL_PHYSPAL, colours, first, count);
 }
 void SdlUpdateRect(SDL_Surface* display, int x, int y, int w, int h) { SDL_UpdateRect(display, x, y, w, h); }
+SDL_Surface* SdlToggleFullScreen(SDL_Surface* display) {
+  return SDL_WM_ToggleFullScreen(display) ? SDL_GetVideoSurface() : nullptr;
+}
 
-const VideoOps kSdlVideo = {SDL_GetVideoInfo, SDL_ListModes,  tarn_getdesktopsize, SDL_SetVideoMode, SdlSetCaption,
-                            SdlSetIcon,       SdlSetPalette,  SdlUpdateRect,       SDL_GetMouseState};
+const VideoOps kSdlVideo = {SDL_GetVideoInfo, SDL_ListModes, tarn_getdesktopsize, SDL_SetVideoMode,
+                            SdlSetCaption,    SdlSetIcon,    SdlSetPalette,       SdlUpdateRect,
+                            SDL_GetMouseState, SdlToggleFullScreen};
 const VideoOps* gVideo = &kSdlVideo;
 
 i32 CurrentScreenMode() { return gDisplaySettings ? gDisplaySettings->screenMode : gModeWithoutSettings; }
@@ -363,6 +365,19 @@ void HandleResize(int width, int height) {
     gDisplaySettings->windowWidth = width;
     gDisplaySettings->windowHeight = height;
   }
+}
+
+int ToggleFullScreen() {
+  if (!gDisplaySurface) return 0;
+  SDL_Surface* display = gVideo->toggleFullScreen(gDisplaySurface);
+  if (!display) return 0;
+  gDisplaySurface = display;
+  i32 mode = SCREEN_MODE_WINDOW;
+  if (display->flags & SDL_FULLSCREEN) {
+    mode = (display->w == 800 && display->h == 600) ? SCREEN_MODE_800 : SCREEN_MODE_1024;
+  }
+  SetCurrentScreenMode(mode);
+  return 1;
 }
 
 void GetPanOffset(int* x, int* y) {

@@ -17,6 +17,7 @@
 
 #include <SDL.h>
 
+#include "engine/engine_state.h"  // gEightBitMode, gDisplayLock
 #include "fvn_types.h"
 
 struct VideoModeEntry {
@@ -25,13 +26,11 @@ struct VideoModeEntry {
   u16 redMask, greenMask, blueMask;  // 0 at the palette depth
 };
 
-extern i32 gEightBitMode;            // 1: 256-colour palette display; 0: 16-bit
 extern i32 gScreenSizes[4][2];       // width and height of screen modes 0..3
 extern VideoModeEntry gModeTable[2][4];  // by depth index and screen mode
 extern SDL_Surface* gDisplaySurface; // the media library's display; null while closed
 extern i32 gShrinkMode;              // 1 while 1024x768 is shown shrunk on 800x600
 extern i32 gVideoOpen;               // 1 from SetVideoMode to ReleaseVideoMode
-extern i32 gDisplayLock;             // raised around mode, depth, size and palette changes
 extern i32 gForceModeChange;         // ChangeDisplayMode reopens even an unchanged mode
 extern i32 gDesktopDepth;            // desktop bits per pixel before any mode is set
 extern i32 gDesktopWidth, gDesktopHeight;
@@ -47,6 +46,9 @@ struct VideoOps {
   int (*setPalette)(SDL_Surface* display, SDL_Color* colours, int first, int count);
   void (*updateRect)(SDL_Surface* display, int x, int y, int width, int height);
   Uint8 (*getMouseState)(int* x, int* y);
+  // Toggles the display between window and full screen: the display surface
+  // afterwards, or null when the toggle failed.
+  SDL_Surface* (*toggleFullScreen)(SDL_Surface* display);
 };
 // Replaces the media-library calls; null restores the real ones.
 void SetVideoOps(const VideoOps* ops);
@@ -79,6 +81,12 @@ int SetColourDepth(int depth);
 int ChangeScreenSize(int mode);
 // Applies a new display size (stored as the window size in window mode).
 void HandleResize(int width, int height);
+// Alt+Return: toggles the open display between window and full screen. 1
+// when it toggled, and the recorded screen mode then follows the real
+// surface: 0 windowed, 2 only for an 800x600 surface, else 1 (so the pan of
+// an 800x600 display never applies to a 1024x768 one); 0 when it failed or
+// no display is open, the mode unchanged.
+int ToggleFullScreen();
 // The pan offset of the 800x600 view into the drawing surface.
 void GetPanOffset(int* x, int* y);
 // Shows a rectangle of the drawing surface on the display.

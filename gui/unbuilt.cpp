@@ -34,4 +34,6 @@ void MousePointer::SetShape(i32) {}
 void MousePointer::Update(i32) {}
 void MousePointer::ResetSaveBuffer() {}
 
-int MessageBox(const char*, i32, MessageBoxCallback) { return 0; }
+// The second button: callers that ask again until the first one is pressed
+// (the disc prompt) give up instead of looping.
+int MessageBox(const char*, i32, MessageBoxCallback) { return MB_BUTTON_SECOND; }

@@ -128,10 +128,12 @@ int MOTLEX_target(MovieRecord* movie, SDL_mutex* lock, int x, int y, SDL_Surface
                   MotlexUpdateCallback update);
 // Starts playback (against the clock when timed): done := 0.
 void MOTLEX_start(MovieRecord* movie, int timed);
-// Reads data chunks until n frames or sound blocks were handled, the movie is
-// done, or (wait 0) the next frame is not yet due. 1 when the last chunk read
-// was handled, else 0 (also when done already or n is 0). With wait 1 it
-// sleeps until each frame is due.
+// Reads data chunks until n frames or sound chunks were read in time, the
+// movie is done, or (wait 0) the next frame is not yet due. A frame counts
+// whether it was drawn or not (no target, another size or sampling, video
+// off), a sound chunk whether it was queued or not; late chunks do not count.
+// 1 when the last chunk read counted, else 0 (also when done already or n is
+// 0). With wait 1 it sleeps until each frame is due.
 int MOTLEX_advance(MovieRecord* movie, int n, int wait);
 // Waits in 10 ms sleeps while audioOn is set and the ring is not empty; done := 1.
 void MOTLEX_stop(MovieRecord* movie);

@@ -92,9 +92,12 @@ int FailLoad(MovieRecord* movie) {
 // The clock of timed playback.
 uint32_t MovieNow(MovieRecord* movie) { return MotlexHost().ticks() - movie->startTick; }
 
-// Reads one data chunk. 1 when a frame was shown or a sound block queued, 0
-// when the chunk was skipped, -1 at the end of the movie or (wait 0) when the
-// next frame is not yet due.
+// Reads one data chunk. 1 for every frame and sound chunk consumed in time,
+// whether it was shown or queued or not (no target, another size, video or
+// sound off), so that MOTLEX_advance counts frames even where nothing is
+// drawn; 0 when the chunk was late or of another kind and skipped; -1 at the
+// end of the movie, when a frame failed, or (wait 0) when the next frame is
+// not yet due.
 int ReadNextChunk(MovieRecord* movie, int wait) {
   FILE* file = movie->file;
   char tag[4];
@@ -123,7 +126,10 @@ int ReadNextChunk(MovieRecord* movie, int wait) {
     }
   }
   movie->chunkTime = stamp;
-  if (TagIs(tag, "sndD")) return ReadAudioChunk(movie);
+  if (TagIs(tag, "sndD")) {
+    ReadAudioChunk(movie);
+    return 1;
+  }
   if (!video) {
     SkipChunk(file);
     return 0;
@@ -136,7 +142,7 @@ int ReadNextChunk(MovieRecord* movie, int wait) {
     if (stamp - now > kWakeEarlyMs) MotlexHost().delay(stamp - now - kWakeEarlyMs);
   }
   ++movie->framesSeen;
-  return DecodeVideoChunk(movie);
+  return DecodeVideoChunk(movie) < 0 ? -1 : 1;
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ void SendNetMessage(i32 type, i32 destination, const void* data, i32 size);
 void SubmitSynchSnapshot();
 // Executes the lobby commands before the game starts.
 void ProcessLobbyCommands();
+// Leaves the network session, if any.
+void CloseSession();
 
 // Switches to the setup screen (screen mode 11) and updates the screen.
 void ShowSetupScreen();

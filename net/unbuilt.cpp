@@ -16,3 +16,4 @@ void SubmitSynchSnapshot() {}
 void ProcessLobbyCommands() {}
 i32 GetOwnSessionIndex() { return 0; }
 const void* GetSessionPlayer(i32) { return nullptr; }
+void CloseSession() {}

@@ -12,6 +12,11 @@ enum : i32 {
 extern i32 gScreenMode;    // current screen mode, 1..12
 extern i32 gMoviePlaying;  // set from the start of a movie until it has finished
 
+// Leaves the current screen for mode (-1: none), flag as the screen manager reads it.
+int ChangeScreenMode(i32 mode, i32 flag);
+// Empties the news ticker.
+void ClearTicker();
+
 // Plays movie n full-screen or in a window as the movie table says; 0 at once
 // while another movie plays.
 int PlayMovie(i32 movie, i32 flag);

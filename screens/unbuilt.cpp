@@ -6,6 +6,8 @@ i32 gScreenMode = 0;
 i32 gMoviePlaying = 0;
 
 int PlayMovie(i32, i32) { return 0; }
+int ChangeScreenMode(i32, i32) { return 0; }
+void ClearTicker() {}
 void ShowTooltip(i32, i32, const char*) {}
 int ShowInfoPopup(i32, i32, i32, i32) { return 0; }
 const char* GetCampaignScenarioName(i32) { return nullptr; }

@@ -8,7 +8,7 @@
 
 #include "fvn_types.h"
 
-struct ImageBank;
+class ImageBank;
 
 constexpr int kEngineModelCount = 66;
 constexpr int kCarTypeCount = 175;

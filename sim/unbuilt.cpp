@@ -15,6 +15,8 @@
 #include "sim/train.h"
 
 void PostGameCommand(void*) {}
+i32 ResetBatchSequences() { return 0; }
+void ClearMessageHistory() {}
 void RemoveStation(Station*) {}
 void UnlinkWaitingLoad(Station*, i32) {}
 void DetachLoadFromStation(i32) {}

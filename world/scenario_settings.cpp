@@ -1,4 +1,4 @@
-// The scenario header of the loaded world.
+// The scenario header in memory: see scenario_settings.h.
 #include "world/scenario_settings.h"
 
 ScenarioSettings gScenarioSettings;

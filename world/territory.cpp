@@ -29,5 +29,3 @@ void InitTerritory(Territory* t, int id) {
   }
   t->parentId = static_cast<u8>(id);
 }
-
-void ReleaseTerritory(Territory*) {}

@@ -58,6 +58,6 @@ int CreateTerritory();
 // Sets the initial values (name: text 29, cut to 30 characters).
 void InitTerritory(Territory* territory, int id);
 // Release hook of DeleteTerritory: a territory owns nothing, so it does nothing.
-void ReleaseTerritory(Territory* territory);
+inline void ReleaseTerritory(Territory*) {}
 // Counts the land cells of territory indexes 0..31 into the records and the game state.
 void CountTerritoryCells();

@@ -7,15 +7,6 @@
 #include "world/territory_borders.h"
 #include "world/world_engine.h"
 
-void** gShadeTables = nullptr;
-
-int InitWorldEngine() { return 0; }
-void ShutdownWorld() {}
-void RefreshTerrainBankColours() {}
-void LoadTerrainColours() {}
-void BuildShadeTables() {}
-void InitGradeColourRamps() {}
-void InitFixedColours() {}
 bool PickCellAtScreen(Viewport*, i32, i32, i32* cellX, i32* cellY, i32) {
   *cellX = -1;
   *cellY = -1;
@@ -37,5 +28,3 @@ void CountTerritoryCells() {}
 void RecomputeCityAreas() {}
 void UpdateCities(i32) {}
 void AnnouncePausedGame() {}
-i32 IsTravelledTrackRuleOn() { return 0; }
-i32 IsTrackAllowanceRuleOn() { return 0; }

@@ -8,9 +8,8 @@
 #include "sim/cargo_types.h"
 #include "sim/rolling_stock.h"
 #include "truncate.h"
+#include "world/production_recipes.h"
 
-TerrainClassTiles gTerrainClassTiles[kTerrainClassCount];
-i32 gTileTerrainClassDerived[kTerrainTileCount];
 i32 gTileImageIndex[kTerrainTileCount];
 i32 gWaterPictureOffset = 0;
 u16 gBorderPictureTable[4 * 192];
@@ -118,60 +117,62 @@ void DeriveRollingStock() {
   }
 }
 
-i32 OwnTiles(const TerrainClassCounts& c) { return c.plain + c.alternative + c.edge + c.border; }
+i32 OwnTiles(const TerrainClass& c) { return c.plainCount + c.alternativeCount + c.edgeOverlayCount + c.borderOverlayCount; }
+
+// Tiles of pair (c, e): held in the row of the lower class.
+i32 PairCount(int c, int e) {
+  return c < e ? gTerrainClasses[c].pairTransitionCounts[e] : gTerrainClasses[e].pairTransitionCounts[c];
+}
 
 void NumberTiles() {
-  memset(gTerrainClassTiles, 0, sizeof gTerrainClassTiles);
-  memset(gTileTerrainClassDerived, 0, sizeof gTileTerrainClassDerived);
+  memcpy(gTerrainClasses, kTerrainClassesSource, sizeof gTerrainClasses);
+  memset(gTileTerrainClass, 0, sizeof gTileTerrainClass);
   memset(gTileImageIndex, 0, sizeof gTileImageIndex);
   // Tiles of each class: own tiles, 19 own transitions, then the pair tiles.
   i32 t = 0;
   for (int c = 0; c < kTerrainClassCount; ++c) {
-    const TerrainClassCounts& k = gTerrainClassCounts[c];
-    TerrainClassTiles& tiles = gTerrainClassTiles[c];
-    tiles.firstPlain = t;
-    tiles.firstAlternative = t + k.plain;
-    tiles.firstEdge = tiles.firstAlternative + k.alternative;
-    tiles.firstBorder = tiles.firstEdge + k.edge;
-    tiles.firstOwnTransition = tiles.firstBorder + k.border;
+    TerrainClass& k = gTerrainClasses[c];
+    k.firstPlainTile = t;
+    k.firstAlternativeTile = t + k.plainCount;
+    k.firstEdgeOverlayTile = k.firstAlternativeTile + k.alternativeCount;
+    k.firstBorderOverlayTile = k.firstEdgeOverlayTile + k.edgeOverlayCount;
+    k.firstOwnTransitionTile = k.firstBorderOverlayTile + k.borderOverlayCount;
     i32 pairTiles = 0;
     for (int e = 0; e < kTerrainClassCount; ++e) {
-      if (e == c || k.pairCount[e] == 0) continue;
-      tiles.pairBase[e] = tiles.firstOwnTransition + kTerrainClassCount + pairTiles;
-      pairTiles += k.pairCount[e];
+      const i32 count = e == c ? 0 : PairCount(c, e);
+      k.pairTransitionBase[e] = count ? k.firstOwnTransitionTile + kTerrainClassCount + pairTiles : 0;
+      pairTiles += count;
     }
     const i32 n = OwnTiles(k) + kTerrainClassCount + pairTiles;
-    const i32 next = c == kTerrainClassCount - 1 ? t + 16 * n - 285 : t + n;
     // Water's numbering runs on past its tiles to 673; the rest stay class 0.
-    for (i32 i = t; i < t + n && i < kTerrainTileCount; ++i) gTileTerrainClassDerived[i] = c;
-    t = next;
+    for (i32 i = t; i < t + n && i < kTerrainTileCount; ++i) gTileTerrainClass[i] = c;
+    t = c == kTerrainClassCount - 1 ? t + 16 * n - 285 : t + n;
   }
   // First picture of each class: its own tiles and its pairs with higher classes.
   i32 firstPicture[kTerrainClassCount + 1] = {};
   for (int c = 0; c < kTerrainClassCount; ++c) {
-    const TerrainClassCounts& k = gTerrainClassCounts[c];
-    i32 n = OwnTiles(k);
-    for (int e = c + 1; e < kTerrainClassCount; ++e) n += k.pairCount[e];
+    i32 n = OwnTiles(gTerrainClasses[c]);
+    for (int e = c + 1; e < kTerrainClassCount; ++e) n += PairCount(c, e);
     firstPicture[c + 1] = firstPicture[c] + n;
   }
   i32 f = 0;
   int c = 0;
   for (i32 tile = 0; tile < kTerrainTileCount; ++tile) {
-    if (c + 1 < kTerrainClassCount && tile == gTerrainClassTiles[c + 1].firstPlain) ++c;
-    const TerrainClassTiles& tiles = gTerrainClassTiles[c];
-    const TerrainClassCounts& k = gTerrainClassCounts[c];
-    const i32 own = tile - tiles.firstOwnTransition;
+    if (c + 1 < kTerrainClassCount && tile == gTerrainClasses[c + 1].firstPlainTile) ++c;
+    const TerrainClass& k = gTerrainClasses[c];
+    const i32 own = tile - k.firstOwnTransitionTile;
     if (own >= 0 && own < kTerrainClassCount) {
       gTileImageIndex[tile] = firstPicture[own];
       continue;
     }
-    if (c == kTerrainClassCount - 1 && tile >= tiles.firstPlain + 4) continue;  // past water's pictures
+    if (c == kTerrainClassCount - 1 && tile >= k.firstPlainTile + 4) continue;  // past water's pictures
     int pair = -1;
     i32 index = 0;
     for (int e = 0; e < kTerrainClassCount && own >= kTerrainClassCount; ++e) {
-      if (tiles.pairBase[e] != 0 && tile >= tiles.pairBase[e] && tile < tiles.pairBase[e] + k.pairCount[e]) {
+      const i32 base = k.pairTransitionBase[e];
+      if (base != 0 && tile >= base && tile < base + PairCount(c, e)) {
         pair = e;
-        index = tile - tiles.pairBase[e];
+        index = tile - base;
       }
     }
     if (pair < 0) {
@@ -179,14 +180,13 @@ void NumberTiles() {
       continue;
     }
     const int lo = c < pair ? c : pair, hi = c < pair ? pair : c;
-    const TerrainClassCounts& low = gTerrainClassCounts[lo];
-    i32 picture = firstPicture[lo] + OwnTiles(low);
-    for (int e = lo + 1; e < hi; ++e) picture += low.pairCount[e];
+    i32 picture = firstPicture[lo] + OwnTiles(gTerrainClasses[lo]);
+    for (int e = lo + 1; e < hi; ++e) picture += PairCount(lo, e);
     gTileImageIndex[tile] = picture + index;
     if (c == lo) ++f;
   }
   for (int a = 0; a < 4; ++a) {
-    const i32 base = gTileImageIndex[gTerrainClassTiles[kBorderClasses[a]].firstBorder];
+    const i32 base = gTileImageIndex[gTerrainClasses[kBorderClasses[a]].firstBorderOverlayTile];
     gBorderPictureFirst[a] = static_cast<u16>(base);
     gBorderPictureLast[a] = static_cast<u16>(base + 11);
     for (int b = 0; b < 4; ++b)
@@ -194,12 +194,14 @@ void NumberTiles() {
         for (int v = 0; v < 4; ++v)
           gBorderPictureTable[192 * a + 48 * b + 4 * p + v] = static_cast<u16>(base + (p + 3 * (b + v)) % 12);
   }
-  gWaterPictureOffset = -gTileImageIndex[gTerrainClassTiles[kTerrainClassCount - 1].firstPlain];
+  gWaterPictureOffset = -gTileImageIndex[gTerrainClasses[kTerrainClassCount - 1].firstPlainTile];
 }
 
 }  // namespace
 
 void DeriveWorldTables() {
+  memcpy(gProductionRecipes, kProductionRecipesSource, sizeof gProductionRecipes);
+  gElectrificationPrice = 6000;
   DeriveCargo();
   DeriveVegetation();
   DeriveBuildings();

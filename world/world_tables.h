@@ -12,8 +12,9 @@
 
 #include "fvn_types.h"
 #include "world/footprint.h"
+#include "world/map_cell.h"
 
-struct ImageBank;
+class ImageBank;
 
 constexpr int kBuildingTypeCount = 122;
 constexpr int kBuildingKindCount = 53;
@@ -65,13 +66,6 @@ struct BuildingAnimRow {
   i16 dx[4], dy[4];  // per view rotation; kAnimAbsent = not shown
 };
 
-// The constant counts of a terrain class.
-struct TerrainClassCounts {
-  f32 trackCostFactor;
-  i32 plain, alternative, edge, border;
-  i32 pairCount[kTerrainClassCount];  // tiles of pair (c, e), held for both c and e
-};
-
 struct VegetationRow {
   i32 chance;      // planting chance in percent
   f32 scale;       // derived: 10000 / the sum of the weights
@@ -91,7 +85,8 @@ extern const BuildingType kBuildingTypesSource[kBuildingTypeCount];
 extern const BuildingKind gBuildingKinds[kBuildingKindCount];
 extern const char* const gBuildingKindCodes[kBuildingKindCount];
 extern const BuildingAnimRow gBuildingAnimRows[kBuildingAnimRowCount];
-extern const TerrainClassCounts gTerrainClassCounts[kTerrainClassCount];
+// Terrain classes with their constant counts; tile numbers are derived into gTerrainClasses.
+extern const TerrainClass kTerrainClassesSource[kTerrainClassCount];
 extern VegetationRow gVegetationTable[kTerrainClassCount];
 extern const u8 gCoverDrawThresholds[kCoverKindCount];
 extern const char* const gCoverStems[kCoverKindCount];  // "" for kind 0
@@ -107,12 +102,7 @@ extern const VegetationRow kVegetationSource[kTerrainClassCount];
 extern const ScatterPoint kScatterPointsSource[kScatterPointCount];
 extern const CellPoint kTownGroundPointsSource[kTownGroundPointCount];
 
-// Tile numbering, derived.
-struct TerrainClassTiles {
-  i32 firstPlain, firstAlternative, firstEdge, firstBorder, firstOwnTransition;
-  i32 pairBase[kTerrainClassCount];  // first tile of pair (c, e), 0 when none
-};
-extern TerrainClassTiles gTerrainClassTiles[kTerrainClassCount];
+// Tile numbering, derived (gTerrainClasses and gTileTerrainClass are the map cells').
 extern i32 gTileImageIndex[kTerrainTileCount];
 extern i32 gWaterPictureOffset;
 // Border decorations of classes 9, 10, 11, 17: entry 192a + 48b + 4p + c.

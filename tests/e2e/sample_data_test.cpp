@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -40,15 +41,25 @@ namespace {
 // Palettes the screens ask for (256-colour display).
 constexpr int kPaletteCount = 9;
 
+// The name (1539 + 2k) or biography (1540 + 2k) texts of the 41 personalities.
+std::vector<int> PersonalityTexts(int first) {
+  std::vector<int> numbers;
+  for (int k = 0; k < 41; ++k) numbers.push_back(first + 2 * k);
+  return numbers;
+}
+
 // GetText calls whose argument is not a plain number: the expression as the
 // code writes it (blanks squeezed) and every text number it can give. A new
 // call of this kind adds its row here, and its texts to the language file.
+
 const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"1425 + month", {1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433, 1434, 1435, 1436, 1437}},
     {"1440 + month", {1441, 1442, 1443, 1444, 1445, 1446, 1447, 1448, 1449, 1450, 1451, 1452}},
     {"1426 + m", {1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433, 1434, 1435, 1436, 1437}},
     {"h < 12 ? 2840 : 2841", {2840, 2841}},
     {"TEXT_ELLIPSIS", {6}},
+    {"row.nameText", PersonalityTexts(1539)},       // 1539 + 2k for the 41 personalities
+    {"row.biographyText", PersonalityTexts(1540)},  // 1540 + 2k
     {"headlineText", {1189, 1191, 1193, 1195, 1197, 1202, 1204, 1206, 1208, 1210}},
     {"headlineText + 1", {1190, 1192, 1194, 1196, 1198, 1203, 1205, 1207, 1209, 1211}},
     {"TEXT_CITY_REWARD", {253}},
@@ -189,18 +200,87 @@ TEST_F(SampleDataTest, EveryFontLoadsItsGlyphsAndMeasuresText) {
   gPixelFormat = format;
 }
 
-TEST_F(SampleDataTest, PaletteSetZeroHasATableInEverySlot) {
+// The 5-bit components of every colour of one slot's table, read on a 5-5-5
+// screen (where the stored colours are the pixels).
+std::vector<std::array<int, 3>> SlotColours(PaletteSet* set, int slot) {
+  std::vector<std::array<int, 3>> colours;
+  const u16* table = static_cast<const u16*>(set->GetTable(slot));
+  if (!table) return colours;
+  for (int i = 0; i < 256; ++i) {
+    std::array<int, 3> c{};
+    PixelToRgb(table[i], &c[0], &c[1], &c[2]);
+    colours.push_back(c);
+  }
+  return colours;
+}
+
+// True when every colour of `bright` is, component by component, at least as
+// bright as the same colour of `dim`; `where` names the first one that is not.
+bool AtLeastAsBright(const std::vector<std::array<int, 3>>& bright, const std::vector<std::array<int, 3>>& dim,
+                     std::string* where) {
+  if (bright.size() != 256 || dim.size() != 256) {
+    *where = "a missing table";
+    return false;
+  }
+  for (int i = 0; i < 256; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      if (bright[i][k] < dim[i][k]) {
+        *where = "colour " + std::to_string(i) + " component " + std::to_string(k);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Set 0 serves glyphs and controls (20 lit, 11 dimmed); set 1 serves map
+// pictures, whose shade s is slot s with shade 0 the brightest. Both have a
+// table in every slot, 16 being the palette itself.
+TEST_F(SampleDataTest, PaletteSetsHaveTheShadeOrderOfWhatTheyServe) {
   i32 eightBit = gEightBitMode, format = gPixelFormat;
   gEightBitMode = 0;
-  ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);  // 5-6-5
-  ASSERT_TRUE(PackItemExists("PALT0000.PAL"));
-  PaletteSet* set = AcquirePaletteSet("PALT0000.PAL");
-  ASSERT_NE(set, nullptr);
-  for (int slot = 0; slot < 35; ++slot) EXPECT_NE(set->GetTable(slot), nullptr) << "slot " << slot;
-  // Slot 16 is the palette itself: white stays white.
-  const u16* normal = static_cast<const u16*>(set->GetTable(16));
-  EXPECT_EQ(normal[255], RgbToPixel(31, 31, 31));
-  ReleaseResource(set);
+  ASSERT_EQ(SetPixelFormat(0x7C00, 0x03E0, 0x001F), PIXFMT_555);
+  struct Order {
+    int brighter, dimmer;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Order> orders;  // slot pairs, the first at least as bright for every colour
+  };
+  std::vector<Order> mapOrder;
+  for (int s = 0; s < 31; ++s) mapOrder.push_back({s, s + 1});
+  const Case cases[] = {
+      {"PALT0000.PAL", {{20, 16}, {16, 11}, {31, 20}, {11, 0}}},
+      {"PALT0001.PAL", mapOrder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(PackItemExists(c.name));
+    PaletteSet* set = AcquirePaletteSet(c.name);
+    ASSERT_NE(set, nullptr);
+    for (int slot = 0; slot < 35; ++slot) EXPECT_NE(set->GetTable(slot), nullptr) << "slot " << slot;
+    // Slot 16 is the palette itself: white stays white, black stays black.
+    const u16* normal = static_cast<const u16*>(set->GetTable(16));
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(normal[255], RgbToPixel(31, 31, 31));
+    EXPECT_EQ(normal[0], RgbToPixel(0, 0, 0));
+    for (const Order& o : c.orders) {
+      std::string where;
+      EXPECT_TRUE(AtLeastAsBright(SlotColours(set, o.brighter), SlotColours(set, o.dimmer), &where))
+          << "slot " << o.brighter << " is darker than slot " << o.dimmer << " at " << where;
+    }
+    ReleaseResource(set);
+  }
+  // The map set's ends really differ: its brightest shade lights a mid grey
+  // that its darkest one nearly blackens.
+  PaletteSet* map = AcquirePaletteSet("PALT0001.PAL");
+  std::vector<std::array<int, 3>> brightest = SlotColours(map, 0), darkest = SlotColours(map, 31);
+  ASSERT_EQ(brightest.size(), 256u);
+  ASSERT_EQ(darkest.size(), 256u);
+  const int grey = 5;  // a mid grey of the palette's low ramp
+  EXPECT_GT(brightest[grey][0], SlotColours(map, 16)[grey][0]);
+  EXPECT_LT(darkest[grey][0], SlotColours(map, 16)[grey][0]);
+  ReleaseResource(map);
   gEightBitMode = eightBit;
   gPixelFormat = format;
 }

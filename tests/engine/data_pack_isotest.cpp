@@ -349,6 +349,29 @@ TEST_F(DataPackTest, AcquireSharesCountsAndReloads) {
   ReleaseResource(again);
 }
 
+// The cache knows only the kinds registered with it: a type without a kind
+// makes no object, and a later registration replaces the kind.
+TEST_F(DataPackTest, ObjectsAreMadeByTheRegisteredKind) {
+  WritePack(install.Join("data/fvn.pk2"), {{"bank.imb", "BANK"}, {"other.imb", "OTHER"}});
+  OpenDataPacks();
+  EXPECT_EQ(AcquireResource(RESOURCE_KIND_COUNT, "bank.imb"), nullptr);
+  EXPECT_EQ(AcquireResource(-1, "other.imb"), nullptr);
+  EXPECT_TRUE(iofakes::calls.empty());
+  static int made = 0;
+  made = 0;
+  RegisterResourceKind(RESOURCE_FONT, ResourceKind{[](u32) -> void* {
+                                                     ++made;
+                                                     return new int(7);
+                                                   },
+                                                   [](void* object) { delete static_cast<int*>(object); }, nullptr});
+  void* font = AcquireResource(RESOURCE_FONT, "font3.dat");
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(*static_cast<int*>(font), 7);
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(iofakes::calls.empty());  // the fake font kind was replaced
+  ReleaseResource(font);
+}
+
 TEST_F(DataPackTest, ClosingDestroysEachResourceOnce) {
   WritePack(install.Join("data/fvn.pk2"), {{"bank.imb", "BANK"}, {"PALT0002.PAL", "PAL"}});
   OpenDataPacks();

@@ -11,6 +11,7 @@
 
 #include "engine/engine_core.h"
 #include "engine/game_main.h"
+#include "engine/language.h"
 #include "startup_fakes.h"
 #include "support/fake_platform.h"
 
@@ -105,6 +106,17 @@ TEST_F(EngineCoreTest, FatalExitUsesTheLanguageHeadingAndCutsLongTexts) {
   std::string longText(2000, 'x');
   std::string expected = "^Schwerer Fehler: " + std::string(767, 'x') + "\n$";
   EXPECT_EXIT_PRINTING(FatalExit(longText.c_str()), 1, expected);
+}
+
+// Before the language module installs its lookup the fatal exit prints its
+// own English texts.
+TEST_F(EngineCoreTest, WithoutTheTextLookupTheBuiltInTextsArePrinted) {
+  fakes::texts[2938] = "Schwerer Fehler";
+  fakes::texts[2939] = "Datei %1 fehlt";
+  gFatalTextHook = nullptr;
+  EXPECT_EXIT_PRINTING(FatalCannotOpen("/no/such/file"), 1, "^Fatal Error: Could not open file '/no/such/file'\n$");
+  gFatalTextHook = GetText;
+  EXPECT_EXIT_PRINTING(FatalCannotOpen("/no/such/file"), 1, "^Schwerer Fehler: Datei /no/such/file fehlt\n$");
 }
 
 TEST_F(EngineCoreTest, FatalCannotOpenNamesThePath) {

@@ -2,6 +2,7 @@
 # alone with a fake media library and recording fakes of the modules they call.
 set(FVN_GRAPHICS_SOURCES
   ${CMAKE_SOURCE_DIR}/engine/video.cpp
+  ${CMAKE_SOURCE_DIR}/engine/engine_state.cpp
   ${CMAKE_SOURCE_DIR}/engine/palette.cpp
   ${CMAKE_SOURCE_DIR}/engine/surface.cpp
   ${CMAKE_SOURCE_DIR}/engine/draw_primitives.cpp

@@ -119,8 +119,19 @@ Uint8 FakeMouseState(int* x, int* y) {
   return 0;
 }
 
-const VideoOps kFakeVideoOps = {FakeGetVideoInfo, FakeListModes,  FakeDesktopSize, FakeSetVideoMode, FakeSetCaption,
-                                FakeSetIcon,      FakeSetPalette, FakeUpdateRect,  FakeMouseState};
+// A toggle that works flips the display's full-screen flag in place, as the
+// media library does; a failing one changes nothing.
+SDL_Surface* FakeToggleFullScreen(SDL_Surface* display) {
+  FakeVideo* v = FakeVideo::current;
+  ++v->toggles;
+  if (v->failToggle) return nullptr;
+  display->flags ^= SDL_FULLSCREEN;
+  return display;
+}
+
+const VideoOps kFakeVideoOps = {FakeGetVideoInfo, FakeListModes,  FakeDesktopSize, FakeSetVideoMode,
+                                FakeSetCaption,   FakeSetIcon,    FakeSetPalette,  FakeUpdateRect,
+                                FakeMouseState,   FakeToggleFullScreen};
 
 }  // namespace
 
@@ -206,13 +217,9 @@ void Reset() {
 
 using gfx::calls;
 
-// Engine core.
-EngineHook gIdleHook = nullptr;
+// The error exit.
 EngineHook gExitHook = nullptr;
-EngineHook gPixelFormatHook = nullptr;
-EngineHook gDisplayChangeHook = nullptr;
 i32 gInFatalExit = 0;
-DisplaySettings* gDisplaySettings = nullptr;
 void FatalExit(const char* text) {
   calls.push_back(std::string("FatalExit:") + (text ? text : ""));
   gInFatalExit = 1;

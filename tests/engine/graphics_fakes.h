@@ -50,6 +50,8 @@ class FakeVideo {
   DesktopAnswers answers;
   int extraPitch = 0;          // bytes added to each display row beyond its width
   bool failSetMode = false;
+  bool failToggle = false;     // the full-screen toggle fails
+  int toggles = 0;             // full-screen toggles asked for
   int mouseX = 0, mouseY = 0;
   std::vector<std::string> captions;
   std::vector<std::pair<int, int>> icons;     // sizes of the icons handed over

@@ -814,9 +814,15 @@ TEST_F(DrawImageTest, DegenerateImagesDrawSafely) {
   Draw(e, 0, 1, 3, 0, ALPHA_NONE, 17);    // slot without a table
   EXPECT_EQ(Rows(5, 2)[1], ".....");
   EXPECT_EQ(GetImageFrame(bank->GetEntry(1), 0, 0, 0), nullptr);
+  // A 16-bit frame is never drawn, but measured like any other.
+  gChangedArea = {10000, 10000, -1, -1};
   gMeasureOnly = 1;
-  Draw(bank->GetEntry(2), 0, 1, 3);
-  EXPECT_EQ(gChangedArea.right, -1) << "16-bit frames are not measured either";
+  Draw(bank->GetEntry(2), 4, 1, 3);
+  EXPECT_EQ(gChangedArea.left, 4);
+  EXPECT_EQ(gChangedArea.right, 5);
+  EXPECT_EQ(gChangedArea.top, 1);
+  EXPECT_EQ(gChangedArea.bottom, 1);
+  EXPECT_EQ(Rows(7, 2)[1], ".......");
 }
 
 TEST_F(DrawImageTest, NoPaletteTableNoDrawing) {

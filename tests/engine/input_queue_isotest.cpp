@@ -200,6 +200,7 @@ TEST_F(InputQueueTest, WindowHotKeysAreConsumed) {
   platform.PushKey(true, SDLK_LALT);
   platform.PushKey(true, SDLK_RETURN);
   Pump();
+  EXPECT_EQ(fakes::CallsMatching({"ToggleFullScreen"}).size(), 1u);
   EXPECT_EQ(GetEvent().a, SDLK_LALT);
   EXPECT_EQ(GetEvent().type, MSG_NONE);
   // ...except while a movie plays, when it is an ordinary key.
@@ -210,6 +211,7 @@ TEST_F(InputQueueTest, WindowHotKeysAreConsumed) {
   EXPECT_EQ(ev.type, MSG_KEYDOWN);
   EXPECT_EQ(ev.a, SDLK_RETURN);
   EXPECT_EQ(ev.c, INPUT_ALT);
+  EXPECT_EQ(fakes::CallsMatching({"ToggleFullScreen"}).size(), 1u);
   platform.PushKey(false, SDLK_LALT);
   Pump();
   ClearEvents();

@@ -213,20 +213,32 @@ TEST_F(LanguageTest, FormatTextCutsToTheCapacity) {
   EXPECT_STREQ(out, "ab-ab");
 }
 
+// The destination starts with a text shorter than the size and sentinel bytes
+// after it: exactly the first n + 1 bytes are written, whatever was there.
 TEST_F(LanguageTest, CopyTextBoundedTerminatesAndClearsTheRest) {
-  char out[8];
-  memset(out, '#', sizeof out);
-  CopyTextBounded(out, "abcdefghij", 5);
-  EXPECT_EQ(std::string(out, 6), std::string("abcde\0", 6));
-  EXPECT_EQ(out[6], '#');
-  memset(out, '#', sizeof out);
-  CopyTextBounded(out, "ab", 5);
-  EXPECT_EQ(std::string(out, 6), std::string("ab\0\0\0\0", 6));
-  CopyTextBounded(out, nullptr, 3);
-  EXPECT_STREQ(out, "");
-  out[0] = 'x';
-  CopyTextBounded(out, "ab", -1);
-  EXPECT_EQ(out[0], 'x');
+  struct Case {
+    const char* source;
+    int n;
+    std::string written;  // the first n + 1 bytes afterwards; empty: nothing written
+  };
+  const Case cases[] = {
+      {"abcdefghij", 5, std::string("abcde\0", 6)},
+      {"ab", 5, std::string("ab\0\0\0\0", 6)},
+      {"abc", 3, std::string("abc\0", 4)},
+      {"", 3, std::string(4, '\0')},
+      {nullptr, 3, std::string(4, '\0')},
+      {"abc", 0, std::string(1, '\0')},
+      {"ab", -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.source ? c.source : "(null)") + " " + std::to_string(c.n));
+    std::string start = std::string("x\0", 2) + std::string(14, '#');
+    char out[16];
+    memcpy(out, start.data(), sizeof out);
+    EXPECT_EQ(CopyTextBounded(out, c.source, c.n), out);
+    std::string expected = c.written + start.substr(c.written.size());
+    EXPECT_EQ(std::string(out, sizeof out), expected);
+  }
 }
 
 // The data tool prints the texts through the same loader, one a line.

@@ -52,6 +52,40 @@ TEST(Lzhuf, KnownStreams) {
   EXPECT_EQ(Bytes(big.begin(), big.begin() + 4), (Bytes{0x56, 0x34, 0x12, 0x00}));
 }
 
+// Streams with matches, their bytes checked against a decoder of the
+// published algorithm written apart from the game's (its own adaptive tree and
+// its own position code: lengths 3 to 8 for 1, 3, 8, 12, 24 and 16 values in
+// order). A wrong tree update, length symbol or position-code entry changes
+// the bytes or what they expand to.
+TEST(Lzhuf, KnownStreamsWithMatches) {
+  struct Case {
+    const char* name;
+    Bytes source;
+    Bytes stream;
+  };
+  Bytes hashes = FromText("xyz");
+  hashes.insert(hashes.end(), 837, '#');
+  for (char c : std::string("xyz")) hashes.push_back(static_cast<u8>(c));
+  const Case cases[] = {
+      // A match of 4 with the ring's initial spaces (distance 0), then the literal A.
+      {"initial spaces", FromText("    A"), {0x05, 0x00, 0x00, 0x00, 0xc9, 0x00, 0x04, 0x80}},
+      // Literals x y z #, 26 matches of 30 and one of 26 at distance 0, then
+      // x y z again as a match of 3 at distance 839 (upper bits 13: a 6-bit
+      // position code, lower bits 7).
+      {"far match",
+       hashes,
+       {0x4b, 0x03, 0x00, 0x00, 0x40, 0x41, 0x42, 0xf5, 0xa0, 0x00, 0x37, 0xc0, 0x1b, 0x80, 0x1b, 0xc0,
+        0x1b, 0x00, 0x36, 0x00, 0x6c, 0x00, 0xdc, 0x01, 0xa0, 0x06, 0x80, 0x1a, 0x00, 0x68, 0x01, 0xa0,
+        0x06, 0x80, 0x1a, 0x00, 0x6c, 0x01, 0x80, 0x0c, 0x00, 0x60, 0x03, 0x00, 0x18, 0x00, 0xc0, 0x06,
+        0x00, 0x30, 0x01, 0x80, 0x0c, 0x00, 0x60, 0x01, 0x00, 0x01, 0xb8, 0x94, 0x70}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Compress(c.source), c.stream);
+    EXPECT_EQ(Expand(c.stream), c.source);
+  }
+}
+
 TEST(Lzhuf, RoundTrips) {
   std::string text;
   for (int i = 0; text.size() < 300000; ++i) {

@@ -97,7 +97,7 @@ TEST_F(PixelFormatTest, MarkedPixels) {
   EXPECT_EQ(RgbToMarkedPixel(0, 0, 0), 0x0020);
   EXPECT_EQ(RgbToMarkedPixel(31, 31, 31), 0xFFFF);
   SetPixelFormat(0x7C00, 0x03E0, 0x001F);
-  EXPECT_EQ(RgbToMarkedPixel(1, 2, 3), 0x8000 | (1 << 10) | (2 << 5) | 3);
+  EXPECT_EQ(RgbToMarkedPixel(1, 2, 3), 0x8443);
   Override(1);
   SetPixelFormat(0xF800, 0x07E0, 0x001F);
   EXPECT_EQ(RgbToMarkedPixel(31, 31, 31), 0x7FDF);
@@ -105,7 +105,7 @@ TEST_F(PixelFormatTest, MarkedPixels) {
   SetPixelFormat(0, 0, 0);
   EXPECT_EQ(RgbToMarkedPixel(0, 0, 0), 10);
   EXPECT_EQ(RgbToMarkedPixel(31, 31, 31), 245);
-  EXPECT_EQ(RgbToMarkedPixel(16, 13, 9), (4 << 5) | 12 | 1);
+  EXPECT_EQ(RgbToMarkedPixel(16, 13, 9), 141);  // 4 << 5 | 12 | 1
 }
 
 TEST_F(PixelFormatTest, Rgb555Colours) {
@@ -125,10 +125,11 @@ TEST_F(PixelFormatTest, ComponentsOutsideTheRangeAreMasked) {
   // At 256 colours an out-of-range component must not index past the table.
   gEightBitMode = 1;
   SetPixelFormat(0, 0, 0);
-  gRgbToIndex = static_cast<u8*>(malloc(32768));
-  for (int i = 0; i < 32768; ++i) gRgbToIndex[i] = static_cast<u8>(i);
-  EXPECT_EQ(RgbToPixel(1000, 1000, 1000), gRgbToIndex[(1000 & 31) * 1024 + (1000 & 31) * 32 + (1000 & 31)]);
-  EXPECT_EQ(RgbToPixel(-1, 0, 0), static_cast<u8>(31 * 1024));
+  gRgbToIndex = static_cast<u8*>(calloc(32768, 1));
+  gRgbToIndex[8456] = 201;   // (8, 8, 8): 1000 keeps its low five bits, 8
+  gRgbToIndex[31744] = 77;   // (31, 0, 0): -1 keeps 31
+  EXPECT_EQ(RgbToPixel(1000, 1000, 1000), 201);
+  EXPECT_EQ(RgbToPixel(-1, 0, 0), 77);
   // Without a palette the conversions give black rather than fail.
   FreePaletteFiles();
   int r, g, b;

@@ -48,12 +48,9 @@ TEST_F(RandomTest, EmptyAndReversedRanges) {
 TEST_F(RandomTest, FullIntRangeIsDefined) {
   // hi - lo does not fit 32 bits: no division by zero, no overflow, and a
   // result that depends only on the seed.
+  // From seed 1 the two draws are 16838 and 5758: INT_MIN + (16838 << 15 | 5758).
   SetRandomSeed(1);
-  i32 first = RandomRange(INT_MIN, INT_MAX);
-  SetRandomSeed(1);
-  u32 a = static_cast<u32>(RandomRange(0, 32767));
-  u32 b = static_cast<u32>(RandomRange(0, 32767));
-  EXPECT_EQ(static_cast<i64>(first), static_cast<i64>(INT_MIN) + static_cast<i64>((a << 15) | b));
+  EXPECT_EQ(RandomRange(INT_MIN, INT_MAX), -1595730306);
   SetRandomSeed(99);
   for (int i = 0; i < 1000; ++i) {
     i32 v = RandomRange(-2000000000, 2000000000);
@@ -84,10 +81,10 @@ TEST_F(RandomTest, SeededGeneratorIsPureAndLeavesTheGameSeed) {
   EXPECT_EQ(SeededRandomRange(1, 0, 99), 38);
   EXPECT_EQ(SeededRandomRange(1, 7, 7), 7);
   EXPECT_EQ(SeededRandomRange(1, 9, 3), 9);
-  // A wide range combines the draws of seed and seed + 7.
-  i32 a = SeededRandomRange(1, 0, 32767);
-  i32 b = SeededRandomRange(8, 0, 32767);
-  EXPECT_EQ(SeededRandomRange(1, 0, 1 << 30), ((a << 15) | b) % ((1 << 30) + 1));
+  // A wide range combines the draws of seed and seed + 7: 16838 from seed 1
+  // and 3634 from seed 8 make (16838 << 15 | 3634) mod (2^30 + 1).
+  EXPECT_EQ(SeededRandomRange(8, 0, 32767), 3634);
+  EXPECT_EQ(SeededRandomRange(1, 0, 1 << 30), 551751218);
   EXPECT_EQ(SeededRandomRange(INT_MAX, INT_MIN, INT_MAX), SeededRandomRange(INT_MAX, INT_MIN, INT_MAX));
   EXPECT_EQ(GetRandomSeed(), 4242u);
 }

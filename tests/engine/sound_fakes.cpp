@@ -182,7 +182,6 @@ using namespace soundfakes;
 
 // Engine state the modules read.
 DisplaySettings* gDisplaySettings = nullptr;
-i32 gCdDriveIndex = 0;
 
 // Data packs.
 u32 PackNameHash(const char* name) { return HashWithSeed(name, 2166136261u); }

@@ -139,7 +139,6 @@ void PopPackPosition() { Log("PopPackPosition"); }
 void CloseAllFileSlots() { Log("CloseAllFileSlots"); }
 
 // Video.
-i32 gEightBitMode = 1;
 i32 gScreenSizes[4][2] = {{640, 480}, {1024, 768}, {800, 600}, {640, 480}};
 i32 gShrinkMode = 0;
 int InitDisplay(int setMode) {
@@ -153,12 +152,17 @@ void GetPanOffset(int* x, int* y) {
   *y = fakes::panY;
 }
 void PresentRect(int, int, int, int) { Log("PresentRect"); }
+int ToggleFullScreen() {
+  Log("ToggleFullScreen");
+  return 1;
+}
 
 // Sound and CD.
 void OpenSound() { Log("OpenSound"); }
 void CloseSound() { Log("CloseSound"); }
 void ServiceSounds() { Log("ServiceSounds"); }
 void ShowSplash() { Log("ShowSplash"); }
+i32 gCdDriveIndex = 0;
 void OpenCdAudio() { Log("OpenCdAudio"); }
 void CloseCdAudio() { Log("CloseCdAudio"); }
 void StartCdMusic(int) { Log("StartCdMusic"); }

@@ -366,6 +366,49 @@ TEST_F(VideoTest, ChangeDisplayModeHooksAndForcing) {
   EXPECT_EQ(gDisplayLock, 0);
 }
 
+// Alt+Return: the recorded mode follows the surface the toggle leaves: 0 in
+// a window, 2 only for an 800x600 full-screen surface, else 1, even when the
+// preferences ask for full screen at 800x600 and for panning.
+TEST_F(VideoTest, ToggleFullScreenRecordsTheModeOfTheRealSurface) {
+  gPreferences->fullScreen800 = 1;
+  gPreferences->pan800 = 1;
+  gfx::windowed = true;
+  FakeVideo video(gfx::Xvfb16());
+  Start(video);
+  ASSERT_EQ(gDisplaySettings->screenMode, SCREEN_MODE_WINDOW);
+  ASSERT_EQ(video.display->w, 1024);
+  struct Step {
+    const char* name;
+    int openMode;  // -1: keep the display as it is
+    bool fail;
+    int result, mode;
+  };
+  const Step steps[] = {
+      {"window to full 1024x768", -1, false, 1, SCREEN_MODE_1024},
+      {"full 1024x768 to window", -1, false, 1, SCREEN_MODE_WINDOW},
+      {"a failed toggle keeps the mode", -1, true, 0, SCREEN_MODE_WINDOW},
+      {"full 800x600 to window", SCREEN_MODE_800, false, 1, SCREEN_MODE_WINDOW},
+      {"window 800x600 to full 800x600", -1, false, 1, SCREEN_MODE_800},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.openMode >= 0) {
+      ASSERT_EQ(ChangeScreenSize(step.openMode), 1);
+      ASSERT_EQ(video.display->w, 800);
+    }
+    video.failToggle = step.fail;
+    int before = video.toggles;
+    EXPECT_EQ(ToggleFullScreen(), step.result);
+    EXPECT_EQ(video.toggles, before + 1);
+    EXPECT_EQ(gDisplaySettings->screenMode, step.mode);
+  }
+  // Without an open display nothing is toggled.
+  CloseDisplay();
+  int before = video.toggles;
+  EXPECT_EQ(ToggleFullScreen(), 0);
+  EXPECT_EQ(video.toggles, before);
+}
+
 TEST_F(VideoTest, ResizeInWindowModeIsStoredAndClamped) {
   gfx::windowed = true;
   FakeVideo video(gfx::Xvfb16());

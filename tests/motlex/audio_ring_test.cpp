@@ -59,6 +59,44 @@ TEST(ImaAdpcmTest, KnownAnswer) {
   EXPECT_EQ(state.index, 7);
 }
 
+// Twelve codes 7 from (0, 0) climb the step index by 8 up to 88 (the top
+// sample clamped), then twelve codes 8 walk it down one by one, each lowering
+// the sample by step >> 3. The expected samples come from the standard IMA
+// step table (7, 16, 34, 73, 157, 337, 724, 1552, 3327, 7132, 15289 at indexes
+// 0, 8, ... 80; 32767, 29794, 27086, 24623, ... at 88, 87, 86, 85, ...), not
+// from the reader's own table.
+TEST(ImaAdpcmTest, HighStepIndexesFollowTheStandardTable) {
+  const u8 codes[] = {0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88};
+  const i16 want[24] = {11,    41,    104,   240,   533,   1164,  2521,  5431,  11667, 25039, 32767, 32767,
+                        28672, 24948, 21563, 18486, 15688, 13145, 10833, 8731,  6820,  5083,  3504,  2069};
+  i16 out[24] = {};
+  ImaState state = {0, 0};
+  DecodeImaAdpcm(codes, out, 24, &state);
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(out[i], want[i]) << "sample " << i;
+  EXPECT_EQ(state.predictor, 2069);
+  EXPECT_EQ(state.index, 76);
+}
+
+// Every step of the IMA ADPCM standard, typed here from the standard rather
+// than taken from the reader: code 4 adds step + (step >> 3) to the sample,
+// so a wrong entry anywhere shows. The sample starts at -32768 so that no sum
+// is clamped.
+TEST(ImaAdpcmTest, EveryStepIsTheStandardOne) {
+  const i32 kStandardSteps[89] = {
+      7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
+      31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
+      130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
+      544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
+      2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
+      9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+  for (int index = 0; index <= 88; ++index) {
+    ImaState state = {-32768, (u8)index};
+    i32 step = kStandardSteps[index];
+    EXPECT_EQ(DecodeImaNibble(&state, 0x4), -32768 + step + (step >> 3)) << "index " << index;
+    EXPECT_EQ(state.index, std::min(index + 2, 88));
+  }
+}
+
 TEST(ImaAdpcmTest, ClampsTheSampleAndTheStepIndex) {
   ImaState high = {32760, 88};
   EXPECT_EQ(DecodeImaNibble(&high, 0x7), 32767);
@@ -168,8 +206,10 @@ TEST_F(AudioRingTest, ApcmChunkSizes) {
     Open(SoundMovie("APCM", 16, 1, {c.chunk, ApcmChunk(0, 0, "\x70")}));
     int first = MOTLEX_advance(movie.get(), 1, 0);
     if (c.slotBytes == 0) {
-      // Ignored: the next chunk is the one queued.
+      // Ignored: read and counted, nothing queued; the next chunk is the one queued.
       EXPECT_EQ(first, 1);
+      EXPECT_EQ(ring().filledCount, 0);
+      EXPECT_EQ(MOTLEX_advance(movie.get(), 1, 0), 1);
       EXPECT_EQ(ring().filledCount, 1);
       EXPECT_EQ(SlotSamples(ring().slots[0]), (std::vector<i16>{11, 13}));
       continue;
@@ -188,7 +228,7 @@ TEST_F(AudioRingTest, ApcmChunkSizes) {
 
 TEST_F(AudioRingTest, PcmChunkBeyondOneSlotContributesItsFirst4096Bytes) {
   Open(SoundMovie("NONE", 16, 2, {Pcm(5000, 3), "", Pcm(10, 9)}));
-  EXPECT_EQ(MOTLEX_advance(movie.get(), 2, 0), 1);
+  EXPECT_EQ(MOTLEX_advance(movie.get(), 3, 0), 1);  // each chunk read counts
   ASSERT_EQ(ring().filledCount, 2);  // the empty chunk queues nothing
   EXPECT_EQ(std::string((char*)ring().slots[0].data, ring().slots[0].length), Pcm(4096, 3));
   EXPECT_EQ(std::string((char*)ring().slots[1].data, ring().slots[1].length), Pcm(10, 9));

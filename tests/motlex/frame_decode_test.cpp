@@ -222,7 +222,9 @@ TEST_F(FrameDecodeTest, OtherSamplingIsSkippedBySixteenBitTargets) {
   for (const std::string& jpeg : frames) {
     SurfacePtr s = Make565(32, 32);
     FillSentinel(s.get());
-    EXPECT_EQ(PlayFirst(OneFrameMovie(32, 32, jpeg), s.get(), 0, 0, 0), 0);
+    // Consumed and counted as a frame, but not drawn.
+    EXPECT_EQ(PlayFirst(OneFrameMovie(32, 32, jpeg), s.get(), 0, 0, 0), 1);
+    EXPECT_EQ(movie->framesSeen, 1u);
     EXPECT_EQ(movie->status, 0);
     EXPECT_EQ(gUpdates.calls, 0);
     EXPECT_EQ(SurfacePixel(s.get(), 5, 5), kSentinel);

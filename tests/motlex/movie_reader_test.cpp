@@ -199,11 +199,15 @@ TEST_F(MovieReaderTest, StopWithoutSoundReturnsAtOnce) {
   EXPECT_EQ(clock.sleeps, 0);
 }
 
-TEST_F(MovieReaderTest, FramesWithoutAnAcceptedTargetAreSkipped) {
+TEST_F(MovieReaderTest, FramesWithoutAnAcceptedTargetCountOneEach) {
   Load(&movie, Write("m.mjpg", FramesAt({0, 100})));
   MOTLEX_start(movie.get(), 0);
-  EXPECT_EQ(MOTLEX_advance(movie.get(), 1, 0), 0);  // no target: both skipped, then DONE
+  EXPECT_EQ(MOTLEX_advance(movie.get(), 1, 0), 1);  // no target: consumed, not drawn, counted
+  EXPECT_EQ(movie->framesSeen, 1u);
+  EXPECT_EQ(movie->done, 0);
+  EXPECT_EQ(MOTLEX_advance(movie.get(), 1, 0), 1);
   EXPECT_EQ(movie->framesSeen, 2u);
+  EXPECT_EQ(MOTLEX_advance(movie.get(), 1, 0), 0);  // DONE
   EXPECT_EQ(movie->done, 1);
   EXPECT_EQ(movie->status, 0);
   // A refused target leaves none either.
@@ -211,7 +215,31 @@ TEST_F(MovieReaderTest, FramesWithoutAnAcceptedTargetAreSkipped) {
   EXPECT_EQ(MOTLEX_target(movie.get(), nullptr, 0, 0, small.get(), RecordUpdate), -1);
   MOTLEX_rewind(movie.get());
   MOTLEX_start(movie.get(), 0);
-  EXPECT_EQ(MOTLEX_advance(movie.get(), 1, 0), 0);
+  EXPECT_EQ(MOTLEX_advance(movie.get(), 1, 0), 1);
+  EXPECT_EQ(movie->framesSeen, 1u);
+  EXPECT_EQ(gUpdates.calls, 0);
+}
+
+// A movie without a target, played with waiting, is paced frame by frame: one
+// call reads one frame and sleeps only until that frame is due, so the
+// player's loop keeps reading input between frames.
+TEST_F(MovieReaderTest, WaitingWithoutATargetAdvancesOneFramePerCall) {
+  std::vector<u32> times;
+  for (u32 i = 0; i < 11; ++i) times.push_back(i * 100);
+  Load(&movie, Write("m.mjpg", FramesAt(times)));
+  MOTLEX_start(movie.get(), 1);
+  for (u32 frame = 1; frame <= 11; ++frame) {
+    SCOPED_TRACE(frame);
+    u32 before = PlatformTicks();
+    EXPECT_EQ(MOTLEX_advance(movie.get(), 1, 1), 1);
+    EXPECT_EQ(movie->framesSeen, frame);
+    EXPECT_EQ(movie->chunkTime, (frame - 1) * 100);
+    // At most one wait, up to 10 ms before the frame.
+    EXPECT_LE(PlatformTicks() - before, 100u);
+    EXPECT_EQ(movie->done, 0);
+  }
+  EXPECT_EQ(MOTLEX_advance(movie.get(), 1, 1), 0);
+  EXPECT_EQ(movie->done, 1);
   EXPECT_EQ(gUpdates.calls, 0);
 }
 
@@ -224,9 +252,14 @@ TEST_F(MovieReaderTest, AFrameOfAnotherSizeThanTheHeaderIsSkipped) {
   w.AddDone();
   Open(w.Bytes());
   MOTLEX_start(movie.get(), 0);
+  // The two frames of other sizes are consumed and counted but not drawn.
+  EXPECT_EQ(MOTLEX_advance(movie.get(), 2, 0), 1);
+  EXPECT_EQ(gUpdates.calls, 0);
+  EXPECT_EQ(movie->chunkTime, 100u);
   EXPECT_EQ(MOTLEX_advance(movie.get(), 1, 0), 1);
   EXPECT_EQ(gUpdates.calls, 1);
   EXPECT_EQ(movie->chunkTime, 200u);
+  EXPECT_EQ(movie->framesSeen, 3u);
   EXPECT_EQ(movie->status, 0);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sim/personalities.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -44,13 +45,7 @@ class PersonalitySourceTest : public ::testing::Test {
       dir_.WriteFile(entry.path().filename().string(), TempDir::ReadFile(entry.path().string()));
   }
   int Check(std::string* message) {
-    const std::string command = std::string(FVN_BINARY_DIR) + "/tablegen --check " + dir_.path() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[512];
-    message->clear();
-    while (fgets(buffer, sizeof buffer, pipe)) *message += buffer;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunShellCommand(std::string(FVN_BINARY_DIR) + "/tablegen --check " + dir_.path(), message);
   }
   TempDir dir_;
 };

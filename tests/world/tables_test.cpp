@@ -11,11 +11,10 @@
 
 #include "sim/cargo_types.h"
 #include "sim/rolling_stock.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "truncate.h"
 #include "world/world_tables.h"
-
-extern i32 gTileTerrainClassDerived[kTerrainTileCount];
 
 namespace {
 
@@ -27,17 +26,17 @@ class TablesTest : public ::testing::Test {
 TEST_F(TablesTest, TileNumberingMatchesTheListedTiles) {
   const i32 own[19] = {0, 13, 21, 29, 52, 69, 86, 100, 112, 119, 136, 153, 170, 180, 186, 192, 198, 204, 221};
   for (int k = 0; k < 19; ++k) {
-    EXPECT_EQ(gTileTerrainClassDerived[13 + k], 0) << k;
+    EXPECT_EQ(gTileTerrainClass[13 + k], 0) << k;
     EXPECT_EQ(gTileImageIndex[13 + k], own[k]) << "tile " << 13 + k;
   }
-  EXPECT_EQ(gTileTerrainClassDerived[0], 0);
+  EXPECT_EQ(gTileTerrainClass[0], 0);
   EXPECT_EQ(gTileImageIndex[0], 0);
-  EXPECT_EQ(gTerrainClassTiles[18].firstPlain, 590);
-  EXPECT_EQ(gTileTerrainClassDerived[590], 18);
+  EXPECT_EQ(gTerrainClasses[18].firstPlainTile, 590);
+  EXPECT_EQ(gTileTerrainClass[590], 18);
   EXPECT_EQ(gTileImageIndex[590], 221);
   EXPECT_EQ(gWaterPictureOffset, -221);
   for (int t = 613; t < kTerrainTileCount; ++t) {
-    EXPECT_EQ(gTileTerrainClassDerived[t], 0) << t;
+    EXPECT_EQ(gTileTerrainClass[t], 0) << t;
     EXPECT_EQ(gTileImageIndex[t], 0) << t;
   }
   i32 highest = 0;
@@ -45,10 +44,10 @@ TEST_F(TablesTest, TileNumberingMatchesTheListedTiles) {
   EXPECT_EQ(highest + 1, 225);
   // The three pair tiles of classes 3 and 4 share pictures 40..42 in both blocks.
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(gTileImageIndex[gTerrainClassTiles[3].pairBase[4] + i], 40 + i);
-    EXPECT_EQ(gTileImageIndex[gTerrainClassTiles[4].pairBase[3] + i], 40 + i);
+    EXPECT_EQ(gTileImageIndex[gTerrainClasses[3].pairTransitionBase[4] + i], 40 + i);
+    EXPECT_EQ(gTileImageIndex[gTerrainClasses[4].pairTransitionBase[3] + i], 40 + i);
   }
-  EXPECT_EQ(gTerrainClassTiles[3].pairBase[0], 0);
+  EXPECT_EQ(gTerrainClasses[3].pairTransitionBase[0], 0);
 }
 
 TEST_F(TablesTest, BorderPictureTableTurnsByThreePerQuarter) {
@@ -58,7 +57,7 @@ TEST_F(TablesTest, BorderPictureTableTurnsByThreePerQuarter) {
     EXPECT_EQ(gBorderPictureTable[192 * a], base);
     EXPECT_EQ(gBorderPictureTable[192 * a + 48 * 1 + 4 * 2 + 3], base + (2 + 3 * 4) % 12);
   }
-  EXPECT_EQ(gBorderPictureFirst[0], gTileImageIndex[gTerrainClassTiles[9].firstBorder]);
+  EXPECT_EQ(gBorderPictureFirst[0], gTileImageIndex[gTerrainClasses[9].firstBorderOverlayTile]);
 }
 
 TEST(FootprintTest, ThreeByTwoBlockAtTheAnchor) {
@@ -312,7 +311,7 @@ class TableCheckTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"cargo_types.txt", "engine_models.txt", "car_types.txt", "building_kinds.txt", "building_types.txt",
                              "building_animation.txt", "terrain_classes.txt", "vegetation.txt", "scatter_points.txt",
-                             "shared_banks.txt", "personalities.txt", "economic_factors.txt"})
+                             "shared_banks.txt", "recipes.txt", "personalities.txt", "economic_factors.txt"})
       dir_.WriteFile(name, ReadAll(std::string(FVN_SOURCE_DIR) + "/data/tables/" + name));
   }
   // Replaces the first occurrence of `from` in a source of the copy.
@@ -325,13 +324,7 @@ class TableCheckTest : public ::testing::Test {
   }
   // Runs the check; returns its exit status and fills the message.
   int Check(std::string* message) {
-    const std::string command = std::string(FVN_BINARY_DIR) + "/tablegen --check " + dir_.path() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[512];
-    message->clear();
-    while (fgets(buffer, sizeof buffer, pipe)) *message += buffer;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunShellCommand(std::string(FVN_BINARY_DIR) + "/tablegen --check " + dir_.path(), message);
   }
   TempDir dir_;
 };
@@ -363,6 +356,11 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
        "type 25 housa 25 18 255 255 100000 0 19 0\n..........\n..........\n..........\n..........\n..........\n..........\n..........\n..........\n..........\n.........D",
        "type 25 (housa): no building or pier cell"},
       {"building_types.txt", "......xHrx", "......xHqx", "unknown cell character 'q'"},
+      // sta10 no longer keeps free the cell sta20 builds on.
+      {"building_types.txt", "......xHrx", "......xHfx", "station type 8: building cell (1, 1) is neither built nor kept free in type 0"},
+      {"building_types.txt", "type 90 th1ab 108 39 255 255 120000 35 53 0\n..........\n..........\n..........\n..........\n..........\n..........\n..........\n..........\n.........B\n.........D",
+       "type 90 th1ab 108 39 255 255 120000 35 53 0\n..........\n..........\n..........\n..........\n..........\n..........\n..........\n..........\n.........B\n..........",
+       "type 90 (th1ab): a city building without a road cell"},
       // A fifth animation row for one building type (rows 0..4 all name type 66).
       {"building_animation.txt", "", "", "animation row 4: building type 66 has more than 4 animation rows"},
       {"cargo_types.txt", "\n7 855 0 42000", "\n7 855 0 0 42000", "expected 11 columns, found 12"},
@@ -372,6 +370,14 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
       {"engine_models.txt", "steam 19 26 0 382 111", "steam 19 26 0 382 1x1", "model 0: presets"},
       {"vegetation.txt", "8 2 11-14:10", "8 2 11-14:0", "class 8: the weights must sum above 0"},
       {"shared_banks.txt", "0 ground", "0 groundgroundground", "longer than 8"},
+      {"recipes.txt", "0 18 0 1800-9999 timed 0 0.5 - 0 0 0", "0 18 0 1800-9999 conv 0 0.5 4 1 0 4",
+       "set 0 kind 18 row 0 must be a timed row"},
+      {"recipes.txt", "0 6 0 1800-9999 timed 5 3", "# 0 6 0 1800-9999 timed 5 3", "set 0: cargo 5 is taken but nothing makes it"},
+      {"recipes.txt", "0 10 0 1800-1904", "0 10 0 1800-1903", "set 0 kind 10: no row makes its main product 21 in 1904"},
+      {"recipes.txt", "0 37 0 1950-9999", "0 37 0 1940-9999", "set 0 kind 37 row 0: starts before its product cargo 24 exists"},
+      {"recipes.txt", "1 9 0 1900-9999 timed 36", "1 9 0 1900-9999 timed 5", "set 1 kind 9 row 0: cargo 5 is not one of 36..41"},
+      {"recipes.txt", "0 22 0 1800-9999 conv 2 1.5 3 1", "0 22 0 1800-9999 conv 2 1.5 3 0",
+       "set 0 kind 22 row 0: a conversion row needs at least 1 of one input"},
       {"economic_factors.txt", "0.9    1.0    1.1    1.2    # track", "0.9    1.01   1.1    1.2    # track", "the normal state 2 must be 1.0"},
       {"economic_factors.txt", "0.95   1.0    1.05", "0.95   1.0    0.95", "economic_factors.txt:9: factors must rise"},
       {"economic_factors.txt", "revenue ", "revenues ", "row \"revenue\" expected"},

@@ -6,23 +6,12 @@
 #include <vector>
 
 #include "engine/random.h"
+#include "support/generator_steps.h"
 #include "world/map_cell.h"
 #include "world/terrain.h"
 #include "world/world_tables.h"
 
-// Filled by the tile numbering until the start-up fills gTileTerrainClass itself.
-extern i32 gTileTerrainClassDerived[kTerrainTileCount];
-
 namespace {
-
-// Steps of the game generator between two seeds (bounded search).
-int StepsBetween(u32 from, u32 to) {
-  for (int n = 0; n < 100000; ++n) {
-    if (from == to) return n;
-    from = from * 1103515245u + 12345u;
-  }
-  return -1;
-}
 
 struct Overlay {
   i32 kind, group, picture, rotation;
@@ -30,25 +19,7 @@ struct Overlay {
 
 class TerrainTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    DeriveWorldTables();
-    for (i32 c = 0; c < TERRAIN_CLASS_COUNT; ++c) {
-      TerrainClass& d = gTerrainClasses[c];
-      const TerrainClassTiles& t = gTerrainClassTiles[c];
-      const TerrainClassCounts& n = gTerrainClassCounts[c];
-      d.firstPlainTile = t.firstPlain;
-      d.firstAlternativeTile = t.firstAlternative;
-      d.firstEdgeOverlayTile = t.firstEdge;
-      d.firstBorderOverlayTile = t.firstBorder;
-      d.firstOwnTransitionTile = t.firstOwnTransition;
-      d.plainCount = n.plain;
-      d.alternativeCount = n.alternative;
-      d.edgeOverlayCount = n.edge;
-      d.borderOverlayCount = n.border;
-      for (i32 e = 0; e < TERRAIN_CLASS_COUNT; ++e) d.pairTransitionBase[e] = t.pairBase[e];
-    }
-    for (i32 i = 0; i < TILE_COUNT; ++i) gTileTerrainClass[i] = gTileTerrainClassDerived[i];
-  }
+  void SetUp() override { DeriveWorldTables(); }
   void TearDown() override { FreeMapGrids(); }
 
   // A W x H map whose rows are given as class numbers ('0'..'9', then 'a' = 10 ... 'i' = 18).
@@ -136,7 +107,7 @@ TEST_F(TerrainTest, PaintDrawsOncePerChangedCellAndOncePerCellWithForce) {
   ASSERT_TRUE(AllocateMapGrids(6, 5));  // every tile 0: class 0
   SetRandomSeed(99);
   PaintTerrain(0, 0, 6, 5, 6, 0, 1, 0, 0);
-  EXPECT_EQ(StepsBetween(99, GetRandomSeed()), 30);
+  EXPECT_EQ(GeneratorStepsBetween(99, GetRandomSeed()), 30);
   for (i32 y = 0; y < 5; ++y)
     for (i32 x = 0; x < 6; ++x) EXPECT_EQ(GetCellTerrainClass(*GetMapCell(x, y)), 6);
 
@@ -144,10 +115,10 @@ TEST_F(TerrainTest, PaintDrawsOncePerChangedCellAndOncePerCellWithForce) {
   PaintTerrain(0, 0, 6, 5, 6, 0, 1, 0, 0);  // already class 6: nothing to change
   EXPECT_EQ(GetRandomSeed(), seed);
   PaintTerrain(0, 0, 6, 5, 0, 0, 0, 0, 1);  // own class, forced
-  EXPECT_EQ(StepsBetween(seed, GetRandomSeed()), 30);
+  EXPECT_EQ(GeneratorStepsBetween(seed, GetRandomSeed()), 30);
   seed = GetRandomSeed();
   PaintTerrain(4, 3, 10, 10, 7, 0, 1, 0, 0);  // clipped to 2 x 2
-  EXPECT_EQ(StepsBetween(seed, GetRandomSeed()), 4);
+  EXPECT_EQ(GeneratorStepsBetween(seed, GetRandomSeed()), 4);
   seed = GetRandomSeed();
   PaintTerrain(-3, 0, 3, 5, 7, 0, 1, 0, 0);  // wholly off the map
   PaintTerrain(0, 0, 0, 5, 7, 0, 1, 0, 0);   // empty
@@ -304,6 +275,10 @@ TEST_F(TerrainTest, FixedSeedPaintAndBlendIsStable) {
   EXPECT_EQ(GetCellTerrainClass(*GetMapCell(19, 9)), 17);
   EXPECT_TRUE(Overlays(19, 9).empty());
   EXPECT_FALSE(Overlays(17, 9).empty());
+  // (8, 5): class 5 with class 3 above, above-left and left: mask 7, two sides,
+  // which the pair (3, 5) shows as its shape 0 turned three times.
+  EXPECT_EQ(Tile(8, 5), gTerrainClasses[5].pairTransitionBase[3]);
+  EXPECT_EQ(Orientation(8, 5), 3);
   EXPECT_EQ(hash, 50168977u) << "hash of the painted map";
 }
 

@@ -36,6 +36,8 @@ const GeneratorEntry kGenerators[] = {
     {"movie", MakeMovie},
     {"paletteset", MakePaletteSet},
     {"glyphs", MakeGlyphBank},
+    {"texturebank", MakeTextureBank},
+    {"flatcolours", MakeFlatColours},
 };
 
 SampleGenerator FindGenerator(const std::string& name) {

@@ -55,6 +55,8 @@ bool MakePicture(SampleContext& context, const SampleRow& row, std::string* byte
 bool MakeMovie(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakePaletteSet(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeGlyphBank(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakeTextureBank(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakeFlatColours(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 
 // The 256 colours of a palette source (8-bit red, green, blue each); false with a reason.
 bool LoadSamplePalette(SampleContext& context, const std::string& source, u8 rgb[768], std::string* error);

@@ -125,6 +125,13 @@ std::string Float(double v) {
 
 // ---- cargo types ----------------------------------------------------------
 
+struct CargoFacts {
+  long firstYear;
+  bool housesDemand;  // town years or a per-house share
+};
+std::vector<CargoFacts> gCargo;
+std::vector<long> gKindFirstYear;
+
 void Cargo(std::ostream& out) {
   const auto lines = ReadSource("cargo_types.txt");
   if (lines.size() != 46) FailFile("cargo_types.txt", "46 rows expected, found %zu", lines.size());
@@ -146,6 +153,7 @@ void Cargo(std::ostream& out) {
     const double perHouse = Real(l, 9, 0, 10);
     const auto h = halving.find(l.words[10]);
     if (h == halving.end()) Fail(l, "unknown improvement code \"%s\"", l.words[10].c_str());
+    gCargo.push_back({first, town > 0 || large > 0 || perHouse > 0});
     rows << "  {" << group << ", " << rate << ", " << life << ", 0, " << Float(weight) << ", " << first << ", 0, " << town << ", " << large
          << ", " << Float(perHouse) << ", " << h->second << "},\n";
     names << name << ", ";
@@ -255,6 +263,7 @@ void Kinds(std::ostream& out) {
     const std::string& classes = l.words[12];
     if (classes.size() != 19 || classes.find_first_not_of("01") != std::string::npos)
       Fail(l, "kind %zu: terrain classes must be 19 digits 0 or 1", k);
+    gKindFirstYear.push_back(Int(l, 7, 1800, 9999));
     rows << "  {" << Int(l, 2, 0, 124) << ", " << Int(l, 3, 0, 1) << ", " << Int(l, 4, 0, 10000) << ", " << Int(l, 5, 0, 10000) << ", "
          << Int(l, 6, 0, 100) << ", " << Int(l, 7, 1800, 9999) << ", " << coverMin << ", " << coverMax << ", " << slopeMin << ", " << slopeMax
          << ", {";
@@ -345,6 +354,17 @@ void CheckStation(const TypeRow& t, const std::vector<TypeRow>& all, size_t row)
     Find(base, FOOT_ENTRANCE, &bx, &by, &bn);
     Find(base, FOOT_HALL, &bhx, &bhy, &bhn);
     if (bx != ex || by != ey || bhx != hx || bhy != hy) Fail(l, "station type %zu: entrance or hall differ from type %d", row, o);
+    // An upgrade changes the type in place: every building cell of this size
+    // is, in each smaller size, a building cell or a cell kept free for it.
+    for (long smaller = 0; smaller < t.size; ++smaller) {
+      const TypeRow& s = all[static_cast<size_t>(smaller * 8 + o)];
+      for (int dy = 0; dy < 10; ++dy)
+        for (int dx = 0; dx < 10; ++dx)
+          if ((FootprintCell(t.grid, dx, dy) & FOOT_BUILDING) &&
+              !(FootprintCell(s.grid, dx, dy) & (FOOT_BUILDING | FOOT_FREE_A | FOOT_FREE_B)))
+            Fail(l, "station type %zu: building cell (%d, %d) is neither built nor kept free in type %ld", row, dx, dy,
+                 smaller * 8 + o);
+    }
   }
 }
 
@@ -428,6 +448,13 @@ void BuildingTypes(std::ostream& out) {
       if (r != 83 + static_cast<size_t>(t.port)) Fail(l, "port type %zu: orientation %ld out of order", r, t.port);
     }
     if (t.kind == 10 || t.kind == 11 || t.kind == 16 || t.kind == 29 || t.kind == 30 || t.kind == 33) CheckField(t, r);
+    if ((t.kind == 39 || t.kind == 40 || t.kind == 41) && !Find(t, FOOT_ROAD, &x, &y, &n))
+      Fail(l, "type %zu (%s): a city building without a road cell", r, t.code.c_str());
+    if (t.kind == 47 || t.kind == 48) {
+      Find(t, FOOT_BUILDING, &x, &y, &n);
+      const FootprintShape shape = DeriveFootprintShape(t.grid);
+      if (n != 80 || shape.width != 8 || shape.depth != 10) Fail(l, "type %zu (%s): an airport is an 8 x 10 block of building cells", r, t.code.c_str());
+    }
     const FootprintShape s = DeriveFootprintShape(t.grid);
     rows << "  {\"" << t.code << "\", " << t.icon << ", " << t.cost << ", " << t.label << ", " << t.number << ", " << t.kind << ", " << t.size
          << ", " << t.orient << ", " << int(s.width) << ", " << int(s.depth) << ", " << int(s.mainColumn) << ", " << int(s.mainRow) << ", {";
@@ -477,7 +504,7 @@ void Terrain(std::ostream& out) {
       const long a = Int(l, 1, 0, 18), b = Int(l, 2, 0, 18);
       if (a >= b) Fail(l, "a pair names the lower class first");
       if (pairs[a][b]) Fail(l, "pair %ld-%ld given twice", a, b);
-      pairs[a][b] = pairs[b][a] = Int(l, 3, 1, 12);
+      pairs[a][b] = Int(l, 3, 1, 12);
     } else {
       Columns(l, 6);
       RowNumber(l, static_cast<long>(classes++));
@@ -487,12 +514,13 @@ void Terrain(std::ostream& out) {
   if (classes != 19) FailFile("terrain_classes.txt", "19 classes expected, found %zu", classes);
   for (size_t c = 0; c < 19; ++c) {
     const Line& l = classLines[c];
-    rows << "  {" << Float(Real(l, 1, 0.1, 10)) << ", " << Int(l, 2, 1, 32) << ", " << Int(l, 3, 0, 32) << ", " << Int(l, 4, 0, 32) << ", "
-         << Int(l, 5, 0, 32) << ", {";
-    for (int e = 0; e < 19; ++e) rows << pairs[c][e] << ", ";
+    // Tile numbers are derived; row c holds the pair counts of (c, e > c).
+    rows << "  {" << Float(Real(l, 1, 0.1, 10)) << ", 0, 0, 0, 0, 0, {}, " << Int(l, 2, 1, 32) << ", " << Int(l, 3, 0, 32) << ", "
+         << Int(l, 4, 0, 32) << ", " << Int(l, 5, 0, 32) << ", {";
+    for (size_t e = 0; e < 19; ++e) rows << (e > c ? pairs[c][e] : 0) << ", ";
     rows << "}},\n";
   }
-  out << "const TerrainClassCounts gTerrainClassCounts[kTerrainClassCount] = {\n" << rows.str() << "};\n\n";
+  out << "const TerrainClass kTerrainClassesSource[kTerrainClassCount] = {\n" << rows.str() << "};\n\n";
 }
 
 void Vegetation(std::ostream& out) {
@@ -580,6 +608,119 @@ void Banks(std::ostream& out) {
   out << "const char* const gSharedBankNames[kSharedBankCount] = {" << names.str() << "};\n";
 }
 
+// ---- production recipes ---------------------------------------------------
+
+struct RecipeInput {
+  long cargo = 127, need = 0;
+  double timed = 0, amount = 0;
+};
+struct Recipe {
+  bool used = false;
+  Line line;
+  long first = 0, last = 0, mode = 0, product = 127;
+  double rate = 0;
+  RecipeInput in[2];
+};
+
+long Cargo(const Line& l, size_t i) { return l.words.at(i) == "-" ? 127 : Int(l, i, 0, 43); }
+
+void Recipes(std::ostream& out) {
+  const auto lines = ReadSource("recipes.txt");
+  static Recipe table[2][53][4];
+  for (const Line& l : lines) {
+    Columns(l, 15);
+    const long set = Int(l, 0, 0, 1), kind = Int(l, 1, 0, 52), row = Int(l, 2, 0, 3);
+    Recipe& r = table[set][kind][row];
+    if (r.used) Fail(l, "set %ld kind %ld row %ld given twice", set, kind, row);
+    r.used = true;
+    r.line = l;
+    int y0 = 0, y1 = 0;
+    char tail = 0;
+    if (sscanf(l.words[3].c_str(), "%d-%d%c", &y0, &y1, &tail) != 2 || y0 < 1800 || y1 > 9999 || y0 > y1)
+      Fail(l, "set %ld kind %ld row %ld: years \"%s\" are not FIRST-LAST within 1800..9999", set, kind, row, l.words[3].c_str());
+    r.first = y0, r.last = y1;
+    if (l.words[4] != "timed" && l.words[4] != "conv") Fail(l, "mode \"%s\" is not timed or conv", l.words[4].c_str());
+    r.mode = l.words[4] == "timed" ? 1 : 0;
+    r.product = Cargo(l, 5);
+    r.rate = Real(l, 6, 0, 100);
+    for (int i = 0; i < 2; ++i) {
+      const size_t at = 7 + 4 * static_cast<size_t>(i);
+      RecipeInput& in = r.in[i];
+      in.cargo = Cargo(l, at);
+      in.need = Int(l, at + 1, 0, 10);
+      in.timed = Real(l, at + 2, 0, 10);
+      in.amount = Real(l, at + 3, 0, 10);
+      if (in.cargo == 127 && (in.need || in.timed != 0 || in.amount != 0)) Fail(l, "input %d names no cargo but has values", i + 1);
+    }
+    // The row's invariants.
+    if (r.product != 127 && r.rate <= 0.1) Fail(l, "set %ld kind %ld row %ld: a product needs a rate above 0.1", set, kind, row);
+    if (r.mode == 1 && r.product == 127) Fail(l, "set %ld kind %ld row %ld: a timed row makes something", set, kind, row);
+    if (r.mode == 1 && r.rate > 7) Fail(l, "set %ld kind %ld row %ld: timed rates are at most 7 loads a year", set, kind, row);
+    if (r.mode == 0 && r.in[0].need < 1 && r.in[1].need < 1)
+      Fail(l, "set %ld kind %ld row %ld: a conversion row needs at least 1 of one input", set, kind, row);
+    if (r.product != 127 && r.first < gCargo[static_cast<size_t>(r.product)].firstYear)
+      Fail(l, "set %ld kind %ld row %ld: starts before its product cargo %ld exists", set, kind, row, r.product);
+    for (const RecipeInput& in : r.in)
+      if (in.cargo != 127 && in.timed >= 0.01 && r.first < gCargo[static_cast<size_t>(in.cargo)].firstYear)
+        Fail(l, "set %ld kind %ld row %ld: starts before its input cargo %ld exists", set, kind, row, in.cargo);
+    if (set == 1) {
+      for (long c : {r.product, r.in[0].cargo, r.in[1].cargo})
+        if (c != 127 && (c < 36 || c > 41)) Fail(l, "set 1 kind %ld row %ld: cargo %ld is not one of 36..41", kind, row, c);
+    }
+  }
+  for (int set = 0; set < 2; ++set) {
+    std::set<long> made, taken;
+    for (int kind = 0; kind < 53; ++kind) {
+      // The main product (the first row's that makes something) is made every
+      // year from when both the kind and the product exist.
+      long main = 127;
+      for (const Recipe& r : table[set][kind])
+        if (r.used && r.product != 127 && main == 127) main = r.product;
+      for (const Recipe& r : table[set][kind]) {
+        if (!r.used) continue;
+        if (r.product != 127) made.insert(r.product);
+        for (const RecipeInput& in : r.in)
+          if (in.cargo != 127) taken.insert(in.cargo);
+      }
+      if (main == 127) continue;
+      const long from = std::max(gKindFirstYear[static_cast<size_t>(kind)], gCargo[static_cast<size_t>(main)].firstYear);
+      for (long year = from; year <= 9999; ++year) {
+        bool covered = false;
+        for (const Recipe& r : table[set][kind]) covered |= r.used && r.product == main && r.first <= year && year <= r.last;
+        if (!covered)
+          FailFile("recipes.txt", "set %d kind %d: no row makes its main product %ld in %ld", set, kind, main, year);
+      }
+    }
+    for (long c : taken)
+      if (!made.count(c)) FailFile("recipes.txt", "set %d: cargo %ld is taken but nothing makes it", set, c);
+    for (long c : made)
+      if (!taken.count(c) && !(set == 0 && gCargo[static_cast<size_t>(c)].housesDemand))
+        FailFile("recipes.txt", "set %d: cargo %ld is made but nothing takes it", set, c);
+  }
+  // Rows the scenario settings rewrite must be timed rows.
+  for (int row : {0, 2, 3})
+    if (!table[0][18][row].used || table[0][18][row].mode != 1)
+      FailFile("recipes.txt", "set 0 kind 18 row %d must be a timed row (its rate is the scenario's)", row);
+  std::ostringstream rows;
+  for (int set = 0; set < 2; ++set) {
+    rows << "  {\n";
+    for (int kind = 0; kind < 53; ++kind) {
+      rows << "    {{";
+      for (const Recipe& r : table[set][kind]) {
+        rows << "{" << r.first << ", " << r.last << ", " << r.mode << ", " << r.product << ", " << Float(r.rate);
+        for (const RecipeInput& in : r.in)
+          rows << ", " << in.cargo << ", " << in.need << ", " << Float(in.timed) << ", 127, " << Float(in.amount);
+        rows << "}, ";
+      }
+      rows << "}, {127, 127, 127, 127, 127, 127, 127, 127}, {}},\n";
+    }
+    rows << "  },\n";
+  }
+  out << "\n#include \"world/production_recipes.h\"\n\n";
+  out << "const KindRecipe kProductionRecipesSource[kRecipeSetCount][kRecipeKindCount] = {\n" << rows.str() << "};\n";
+  out << "KindRecipe gProductionRecipes[kRecipeSetCount][kRecipeKindCount] = {\n" << rows.str() << "};\n";
+}
+
 }  // namespace
 
 // ---- personalities --------------------------------------------------------
@@ -656,6 +797,7 @@ int main(int argc, char** argv) {
   Vegetation(out);
   Points(out);
   Banks(out);
+  Recipes(out);
   Personalities(out);
   EconomicFactors(out);
   if (checkOnly) return 0;
