@@ -129,10 +129,6 @@ bool DoChordsCross(i32 a, i32 b, i32 c, i32 d);
 // game date); the lifetime counter stays.
 void ClearTrackYearTraffic();
 
-struct CellPath;
-struct MapCell;
-struct Train;
-
 extern i32 gElectrifiedPieceCount;  // electrified pieces in the world; masts are drawn only above 0
 
 // Sub-units of the track through a cell from entry to exit on a lane; the

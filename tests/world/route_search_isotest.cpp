@@ -338,7 +338,7 @@ TEST_F(RouteSearchTest, JoiningOtherTrackNeedsOwnTrackNearby) {
   EXPECT_TRUE(CanCompanyJoinTrackAt(0, 15, 15));
   EXPECT_TRUE(CanCompanyJoinTrackAt(1, 2, 2));
   EXPECT_TRUE(CanCompanyJoinTrackAt(1, -3, 2));
-  gGameState.RuleFlags[25] = 1;
+  gGameState.RuleFlags[RULE_JOIN_TRACK_ANYWHERE] = 1;
   Lay(5, 20, 0x44, 2);
   EXPECT_TRUE(CanCompanyJoinTrackAt(1, 5, 20));
   EXPECT_FALSE(CanCompanyJoinTrackAt(1, 6, 20));  // no track at all
@@ -553,6 +553,20 @@ TEST_F(RouteSearchTest, RoutesPastFiveThousandStepsReadBackWhole) {
     ASSERT_EQ(steps[i + 1].y, steps[i].y + gDirDY[steps[i].exit]) << i;
   }
   FreeCellPath(&path);
+}
+
+TEST_F(RouteSearchTest, RunningOutOfSearchNodesFailsTheSearch) {
+  DestroyTrackWorld();
+  MakeTrackWorld(400, 400);
+  // A long diagonal needs more nodes than 16-bit ids name: refused, nothing written.
+  const Found f = Build(10, 10, 350, 350);
+  EXPECT_EQ(f.result, 0);
+  EXPECT_TRUE(f.steps.empty());
+  EXPECT_EQ(f.cost, 0);
+  EXPECT_EQ(f.length, 0);
+  EXPECT_EQ(gRouteCellNodes, nullptr);  // the search's records are freed
+  // The next search runs normally.
+  EXPECT_EQ(Build(10, 10, 40, 40).result, 1);
 }
 
 TEST_F(RouteSearchTest, StepValues) {
