@@ -345,6 +345,34 @@ TEST_F(RouteSearchTest, JoiningOtherTrackNeedsOwnTrackNearby) {
   EXPECT_EQ(Build(6, 20, 12, 20, 1).result, 0);   // neither end may be joined
 }
 
+TEST_F(RouteSearchTest, AxisRightsAndStartSides) {
+  Lay(4, 4, 0x44, 1);
+  SetCellPreviewTrack(Cell(4, 4), 0x11);
+  EXPECT_TRUE(HasTrackOnAxis(4, 4, 6, 1));
+  EXPECT_FALSE(HasTrackOnAxis(4, 4, 0, 1));  // the north-south sides are only a preview
+  EXPECT_TRUE(HasTrackOnAxis(4, 4, 4, 0));
+  EXPECT_FALSE(HasTrackOnAxis(4, 4, 1, 0));
+
+  // Company 2 may lay track but not run trains in territory 1: a computer
+  // company needs both rights, a human one only the track right.
+  GetCompany(2)->trackRightsEverywhere = 0;
+  GetCompany(2)->territories[1].rights = 2;
+  EXPECT_FALSE(CanStepForCompany(2, 10, 10, 2, 6, 0, 0, 0, 0));
+  gFakeHumanCompanies = {2};
+  EXPECT_TRUE(CanStepForCompany(2, 10, 10, 2, 6, 0, 0, 0, 0));
+  EXPECT_TRUE(CanStep(10, 10, 2, 6, 0, 0, 0, 0));  // the check lasts one step only
+  GetCompany(2)->territories[1].rights = 0;
+  EXPECT_TRUE(CanStepForCompany(2, 10, 10, 2, 6, 0, 0, 0, 1));  // over water rights are not asked
+
+  // A start side makes the route leave along its axis.
+  const Found f = Build(8, 12, 16, 4, 0, 2);
+  ASSERT_EQ(f.result, 1);
+  EXPECT_TRUE(f.steps[0].exit == 2 || f.steps[0].exit == 6);
+  const Found g = Build(8, 12, 16, 4, 0, 0);
+  ASSERT_EQ(g.result, 1);
+  EXPECT_TRUE(g.steps[0].exit == 0 || g.steps[0].exit == 4);
+}
+
 TEST_F(RouteSearchTest, AllowanceExhaustionFailsAndSetsTheFlag) {
   gScenarioSettings.trackAllowanceRule = 1;
   GetCompany(1)->trackCellsRemaining = 4;
