@@ -6,6 +6,9 @@
 
 extern i32 gSessionOpen;  // 1 while a network session is open
 
+// Leaves the network session, if any.
+void CloseSession();
+
 // Switches to the setup screen (screen mode 11) and updates the screen.
 void ShowSetupScreen();
 // Receives and services the network, at most every 100 ms.
@@ -21,3 +24,7 @@ struct DelayedPacket {
   u8* data;
   i32 due;
 };
+// This machine's index in the session player table (0 without a session).
+i32 GetOwnSessionIndex();
+// The session player record of a 1-based index (i32 player id first), or null.
+const void* GetSessionPlayer(i32 index);

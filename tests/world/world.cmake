@@ -12,3 +12,10 @@ fvn_add_test(world_model NO_GAME_LIBRARY
     ${dir}/world_pools_isotest.cpp
     ${dir}/cell_objects_isotest.cpp
     ${dir}/map_cell_isotest.cpp)
+
+# Start-up on the sample data set, with the sample's own terrain art functions
+# to recompute the flat colour tables.
+fvn_add_test(world_engine
+  SOURCES
+    ${CMAKE_SOURCE_DIR}/tools/fvntool/sample_terrain_art.cpp
+    ${dir}/world_engine_isotest.cpp)
