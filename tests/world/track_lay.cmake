@@ -18,4 +18,6 @@ fvn_add_test(world_track_lay NO_GAME_LIBRARY
     ${dir}/world_fakes.cpp
     ${dir}/track_fakes.cpp
     ${dir}/track_lay_fakes.cpp
-    ${dir}/height_brush_isotest.cpp)
+    ${CMAKE_SOURCE_DIR}/world/track_lay.cpp
+    ${dir}/height_brush_isotest.cpp
+    ${dir}/track_geometry_isotest.cpp)
