@@ -7,16 +7,6 @@
 #include "world/territory_borders.h"
 #include "world/world_engine.h"
 
-bool PickCellAtScreen(Viewport*, i32, i32, i32* cellX, i32* cellY, i32) {
-  *cellX = -1;
-  *cellY = -1;
-  return false;
-}
-i32 ProjectCellPoint(Viewport*, i32, i32, i32, i32, i32* x, i32* y) {
-  *x = 0;
-  *y = 0;
-  return 0;
-}
 Building* GetBuildingAtCell(i32, i32) { return nullptr; }
 void DemolishBuilding(Building*, i32) {}
 void UnlinkLoadFromBuilding(Building*, i32) {}

@@ -19,5 +19,7 @@ fvn_add_test(world_track_lay NO_GAME_LIBRARY
     ${dir}/track_fakes.cpp
     ${dir}/track_lay_fakes.cpp
     ${CMAKE_SOURCE_DIR}/world/track_lay.cpp
+    ${CMAKE_SOURCE_DIR}/world/projection.cpp
     ${dir}/height_brush_isotest.cpp
-    ${dir}/track_geometry_isotest.cpp)
+    ${dir}/track_geometry_isotest.cpp
+    ${dir}/projection_isotest.cpp)
