@@ -43,3 +43,9 @@ i32 IsCompanyHumanControlled(const Company*) { return 0; }
 void SetTrainMoveState(Train*, i32, i32, i32) {}
 i32 IsStationClosingRuleOn() { return 0; }
 i32 IsClosedStationCell(i32, i32) { return 0; }
+void PostLedger(Company*, i32, f64) {}
+void RemoveTrainFromTrack(Train*) {}
+void PlaceTrainOnTrack(Train*, i32, i32, i32) {}
+void ValidateAllTrainSchedules() {}
+void FlagAllTrainsForReroute() {}
+i32 gNetworksDirty = 0;

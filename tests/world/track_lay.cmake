@@ -22,4 +22,5 @@ fvn_add_test(world_track_lay NO_GAME_LIBRARY
     ${CMAKE_SOURCE_DIR}/world/projection.cpp
     ${dir}/height_brush_isotest.cpp
     ${dir}/track_geometry_isotest.cpp
-    ${dir}/projection_isotest.cpp)
+    ${dir}/projection_isotest.cpp
+    ${dir}/track_lay_isotest.cpp)
