@@ -1,6 +1,14 @@
 #include "world/projection.h"
 
+#include <cstdio>
+
+#include "engine/data_pack.h"
 #include "engine/geometry.h"
+#include "engine/image_bank.h"
+#include "engine/preferences.h"
+#include "sim/rolling_stock.h"
+#include "world/shared_banks.h"
+#include "world/world_tables.h"
 #include "truncate.h"
 #include "world/map_cell.h"
 #include "world/track_piece.h"
@@ -264,4 +272,72 @@ i32 PickCellSector(Viewport* view, i32 cellX, i32 cellY, i32 x, i32 y) {
     if (b && !c && !d) return 5;
   }
   return 6;
+}
+
+namespace {
+
+bool gRotationLoaded[4];
+// Shared map banks of rotation r are r plus these.
+const i32 kRotationSharedBanks[5] = {28, 18, 39, 50, 54};
+const char kStationStyleLetters[] = "VCMTBK";
+
+void LoadRotationBanks(i32 r) {
+  for (i32 base : kRotationSharedBanks) AcquireSharedImageBank(r + base);
+  char name[32];
+  for (i32 kind = 1; kind < kCoverKindCount; ++kind) {
+    const char* stem = gCoverStems[kind];
+    if (!stem || !*stem || gCoverBanks[kind][r]) continue;
+    snprintf(name, sizeof name, "%s%d.imb", stem, r + 1);
+    gCoverBanks[kind][r] = AcquireImageBank(name);
+  }
+  for (BuildingType& type : gBuildingTypes) {
+    for (i32 style = 0; style < 6; ++style) {
+      if (type.imageRefs[style] == 0 || type.imageBanks[r][style]) continue;
+      snprintf(name, sizeof name, "bl%d%.5s.imb", r + 1, type.code);
+      if (type.kind == 0 && name[5] != '\0') name[5] = kStationStyleLetters[style];
+      type.imageBanks[r][style] = AcquireImageBank(name);
+    }
+  }
+  for (CarType& car : gCarTypes) {
+    if (car.imageRefs == 0 || car.images[r]) continue;
+    snprintf(name, sizeof name, "cr%d%.5s.imb", r + 1, car.code);
+    car.images[r] = AcquireImageBank(name);
+  }
+}
+
+void ReleaseRotationBanks(i32 r) {
+  for (i32 base : kRotationSharedBanks) ReleaseSharedImageBank(r + base);
+  if (gPreferences && gPreferences->buildingImageSet) return;
+  for (i32 kind = 0; kind < kCoverKindCount; ++kind) {
+    if (gCoverBanks[kind][r]) ReleaseResource(gCoverBanks[kind][r]);
+    gCoverBanks[kind][r] = nullptr;
+  }
+  for (BuildingType& type : gBuildingTypes) {
+    for (i32 style = 0; style < 6; ++style) {
+      if (type.imageBanks[r][style]) ReleaseResource(type.imageBanks[r][style]);
+      type.imageBanks[r][style] = nullptr;
+    }
+  }
+  for (CarType& car : gCarTypes) {
+    if (car.images[r]) ReleaseResource(car.images[r]);
+    car.images[r] = nullptr;
+  }
+}
+
+}  // namespace
+
+void ReloadRotationImages() {
+  bool inUse[4] = {};
+  for (const Viewport* view = gViewportList; view; view = view->next) {
+    if (view->rotation >= 0 && view->rotation <= 3) inUse[view->rotation] = true;
+  }
+  for (i32 r = 0; r < 4; ++r) {
+    if (inUse[r] && !gRotationLoaded[r]) {
+      gRotationLoaded[r] = true;
+      LoadRotationBanks(r);
+    } else if (!inUse[r] && gRotationLoaded[r]) {
+      gRotationLoaded[r] = false;
+      ReleaseRotationBanks(r);
+    }
+  }
 }

@@ -43,3 +43,11 @@ void ProjectBridgePoint(i32 u, i32 v, i32* x, i32* y, i32 rotate);
 // Which of the eight sectors around the centre of the cell's quad holds
 // the view pixel: 0..7 (0 when the rotation has no vertex cache).
 i32 PickCellSector(Viewport* view, i32 cellX, i32 cellY, i32 x, i32 y);
+
+// Brings the picture banks in line with the rotations registered views use:
+// a rotation coming into use acquires its five shared map banks, the cover
+// banks of kinds 1..13 and the building and rolling-stock banks in use; a
+// rotation no view shows any more releases its shared banks and, unless the
+// preference keeping the zoom images is set, its other banks. The vertex
+// caches stay with the map display until the world goes.
+void ReloadRotationImages();

@@ -202,10 +202,6 @@ namespace {
 
 enum : i32 {
   kMapViewControls = 16,
-  kStatusText = 154,
-  kAllowanceText = 3322,
-  kDragHintFirst = 1,
-  kDragHintSecond = 225,
   kTrackBoundsRadius = 20,  // 41 x 41 cells around the start
   kEarthworksModifier = 10,
   kEarthworksUnit = 600,
@@ -318,11 +314,12 @@ void ShowPreviewCost(i32 cost, i32 newPieces) {
   if (gScenarioSettings.trackAllowanceRule && local) {
     char left[32];
     snprintf(left, sizeof left, "%d", local->trackCellsRemaining - newPieces);
-    text = std::string(GetText(kStatusText)) + " " + money + "   (" + GetText(kAllowanceText) + ":  " + left + ")";
+    text = std::string(GetText(154)) + " " + money + "   (" + GetText(3322) + ":  " + left + ")";
   } else {
-    text = std::string(GetText(kStatusText)) + " " + money;
+    text = std::string(GetText(154)) + " " + money;
   }
-  if (gTrackToolDragging) text += std::string(" ") + GetText(kDragHintFirst) + " " + GetText(kDragHintSecond);
+  // While dragging, a line break and the hint how to finish.
+  if (gTrackToolDragging) text += std::string(GetText(1)) + GetText(225);
   SetStatusText(text.c_str(), 2, 0, 1, 1);
 }
 

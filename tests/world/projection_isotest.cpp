@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "mapview/viewport.h"
+#include "engine/preferences.h"
+#include "sim/rolling_stock.h"
 #include "track_fakes.h"
+#include "track_lay_fakes.h"
 #include "world/map_cell.h"
 #include "world/projection.h"
 #include "world/track_piece.h"
+#include "world/world_engine.h"
+#include "world/world_tables.h"
 #include "world_fakes.h"
 
 namespace {
@@ -274,6 +280,97 @@ TEST_F(ProjectionTest, BridgePointsStayLevelWithTheFrontEnd) {
   ProjectBridgePoint(10, 20, &x, &y, 0);
   EXPECT_EQ(y, flatY);
   gMapDrawState = {};
+}
+
+}  // namespace
+
+namespace {
+
+class RotationImagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gFakeBankRefs.clear();
+    gViewportList = nullptr;
+    ReloadRotationImages();  // whatever an earlier test left loaded goes
+    gFakeBankRefs.clear();
+    memset(gBuildingTypes, 0, sizeof gBuildingTypes);
+    memset(gCarTypes, 0, sizeof gCarTypes);
+    memcpy(gBuildingTypes[0].code, "sta10", 6);
+    gBuildingTypes[0].kind = 0;
+    gBuildingTypes[0].imageRefs[1] = 1;  // style C
+    memcpy(gBuildingTypes[7].code, "farm1", 6);
+    gBuildingTypes[7].kind = 3;
+    gBuildingTypes[7].imageRefs[0] = 2;
+    memcpy(gCarTypes[3].code, "loco1", 6);
+    gCarTypes[3].imageRefs = 1;
+    gPreferences->buildingImageSet = 0;
+  }
+  void TearDown() override {
+    gViewportList = nullptr;
+    gPreferences->buildingImageSet = 0;
+    ReloadRotationImages();
+  }
+  // Links the views as the registered list.
+  void Register(std::vector<Viewport*> views) {
+    gViewportList = views.empty() ? nullptr : views[0];
+    for (size_t i = 0; i < views.size(); ++i) views[i]->next = i + 1 < views.size() ? views[i + 1] : nullptr;
+    ReloadRotationImages();
+  }
+  i32 Refs(const std::string& name) { return gFakeBankRefs.count(name) ? gFakeBankRefs[name] : 0; }
+  i32 Held() {
+    i32 held = 0;
+    for (const auto& [name, refs] : gFakeBankRefs) {
+      EXPECT_GE(refs, 0) << name;
+      held += refs;
+    }
+    return held;
+  }
+};
+
+TEST_F(RotationImagesTest, ViewsComingAndGoingHoldEachBankOnce) {
+  Viewport a = {}, b = {}, c = {};
+  a.rotation = b.rotation = 1;
+  c.rotation = 3;
+  Register({&a, &b, &c});
+  for (i32 base : {28, 18, 39, 50, 54}) {
+    EXPECT_EQ(Refs("shared " + std::to_string(base + 1)), 1) << base;
+    EXPECT_EQ(Refs("shared " + std::to_string(base + 3)), 1) << base;
+    EXPECT_EQ(Refs("shared " + std::to_string(base)), 0) << base;
+  }
+  EXPECT_EQ(Refs("treoak_2.imb"), 1);
+  EXPECT_EQ(Refs("city__4.imb"), 1);
+  EXPECT_EQ(Refs("bl2stC10.imb"), 1);  // the station's style letter replaces the sixth character
+  EXPECT_EQ(Refs("bl4farm1.imb"), 1);
+  EXPECT_EQ(Refs("cr2loco1.imb"), 1);
+  EXPECT_EQ(Refs("bl2stV10.imb"), 0);  // a style nobody uses
+  const i32 twoRotations = Held();
+  EXPECT_EQ(twoRotations, 2 * (5 + 13 + 2 + 1));
+  Register({&a, &b, &c});  // nothing new
+  EXPECT_EQ(Held(), twoRotations);
+  Register({&a, &b});
+  EXPECT_EQ(Held(), twoRotations / 2);
+  EXPECT_EQ(Refs("treoak_4.imb"), 0);
+  EXPECT_EQ(gCoverBanks[1][3], nullptr);
+  Register({});
+  EXPECT_EQ(Held(), 0);
+}
+
+TEST_F(RotationImagesTest, TheKeepPreferenceKeepsAllButTheSharedBanks) {
+  gPreferences->buildingImageSet = 1;
+  Viewport a = {};
+  a.rotation = 2;
+  Register({&a});
+  const i32 loaded = Held();
+  Register({});
+  EXPECT_EQ(Held(), loaded - 5);
+  EXPECT_EQ(Refs("shared 30"), 0);
+  EXPECT_EQ(Refs("treoak_3.imb"), 1);
+  // Coming back acquires the shared banks again, and the kept ones not twice.
+  Register({&a});
+  EXPECT_EQ(Held(), loaded);
+  gPreferences->buildingImageSet = 0;
+  Register({});
+  EXPECT_EQ(Held(), 0);
 }
 
 }  // namespace

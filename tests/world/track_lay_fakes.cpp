@@ -3,14 +3,20 @@
 #include <cstring>
 #include <map>
 
+#include "engine/data_pack.h"
+#include "engine/image_bank.h"
 #include "engine/language.h"
 #include "engine/surface.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
 #include "sim/company.h"
 #include "sim/game_command.h"
+#include "sim/rolling_stock.h"
 #include "sim/sim_services.h"
 #include "sim/train.h"
+#include "world/shared_banks.h"
+#include "world/world_engine.h"
+#include "world/world_tables.h"
 
 ChangedArea gChangedArea = {10000, 10000, -1, -1};
 void* gVertexCache[4] = {};
@@ -74,3 +80,32 @@ void PostGameCommand(void* command) {
   const u8* bytes = static_cast<const u8*>(command);
   gFakePostedCommands.emplace_back(bytes, bytes + header.size);
 }
+
+ImageBank* gCoverBanks[kCoverKindCount][4];
+CarType gCarTypes[kCarTypeCount];
+const char* const gCoverStems[kCoverKindCount] = {"",        "treoak_", "trepine", "scrub__", "trepalm",
+                                                  "trecact", "trebrus", "tremesq", "trerfor", "treswam",
+                                                  "treprod", "trerubb", "trecoff", "city__"};
+std::map<std::string, i32> gFakeBankRefs;
+
+namespace {
+// One stand-in object per bank name; the cache hands out their addresses.
+std::map<std::string, char> gFakeBanks;
+std::string NameOf(const void* bank) {
+  for (auto& [name, object] : gFakeBanks)
+    if (&object == bank) return name;
+  return "?";
+}
+}  // namespace
+
+ImageBank* AcquireImageBank(const char* name) {
+  ++gFakeBankRefs[name];
+  return reinterpret_cast<ImageBank*>(&gFakeBanks[name]);
+}
+void ReleaseResource(void* object) { --gFakeBankRefs[NameOf(object)]; }
+ImageBank* AcquireSharedImageBank(i32 number) {
+  const std::string name = "shared " + std::to_string(number);
+  ++gFakeBankRefs[name];
+  return reinterpret_cast<ImageBank*>(&gFakeBanks[name]);
+}
+void ReleaseSharedImageBank(i32 number) { --gFakeBankRefs["shared " + std::to_string(number)]; }

@@ -2,6 +2,7 @@
 // laying calls.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,3 +22,7 @@ extern i32 gFakeNetworkUpdates;
 extern i32 gFakeScheduleChecks;
 
 void ResetTrackLayFakes();
+
+// Picture banks held through the fakes of the resource cache and the shared
+// bank table: references per bank name ("shared N" for shared bank N).
+extern std::map<std::string, i32> gFakeBankRefs;
