@@ -93,10 +93,12 @@ BENCHMARK(BM_VertexCacheScanBaseline)->Unit(benchmark::kMicrosecond);
 
 void BM_PreviewAndClear200(benchmark::State& state) {
   MakeWorld();
+  i32 found = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(LayTrack(1, 100, 250, 299, 262, -1, -1, 1, 1, 0, 1));
+    found += LayTrack(1, 100, 250, 299, 262, -1, -1, 1, 1, 0, 1);
     ClearTrackPreview(0, 1);
   }
+  state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PreviewAndClear200)->Unit(benchmark::kMicrosecond);
 
@@ -105,9 +107,10 @@ void BM_RouteSearch200Baseline(benchmark::State& state) {
   for (auto _ : state) {
     CellPath path;
     memset(&path, 0, sizeof path);
-    i32 cost = 0;
-    benchmark::DoNotOptimize(FindRoute(100, 250, 299, 262, &path, 9999, 1, 0, nullptr, -1, -1, 1, &cost, nullptr, 0,
+    i32 cost = 0, length = 0;
+    benchmark::DoNotOptimize(FindRoute(100, 250, 299, 262, &path, 9999, 1, 0, &length, -1, -1, 1, &cost, nullptr, 0,
                                        nullptr, 0, 0, nullptr));
+    state.counters["steps"] = length;
     FreeCellPath(&path);
   }
 }
