@@ -5,12 +5,11 @@
 
 #include "fvn_types.h"
 #include "game_date.h"
+#include "sim/game_time.h"  // SetGameDate
 
 struct Company;
 struct Player;
 
-// Sets the clock and date and resets what derives from them.
-void SetGameDate(GameDate date);
 // Sets the default cargo-in-use and rule flags from the buildings of the climate.
 void ResetScenarioRuleFlags();
 // Numbers the connected groups of stations.

@@ -1,7 +1,10 @@
 // Placeholders for simulation operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
+#include "sim/availability.h"
 #include "sim/cargo_load.h"
+#include "sim/command_batch.h"
 #include "sim/company.h"
+#include "sim/game_state.h"
 #include "sim/game_command.h"
 #include "sim/player.h"
 #include "sim/sim_services.h"
@@ -18,13 +21,18 @@ void UnlistCompany(Company*) {}
 void RemovePlayer(Player*) {}
 void ReleaseCarTypeImages(TrainCar*) {}
 
+void ResetCompanyForNewGame(Company*) {}
+void ResetPlayerForNewDate(Player*) {}
+void RedateTrain(Train*) {}
+i32 IsEngineAvailable(i32, i32) { return 0; }
 
+i32 gHostChanged = 0;
+i32 GetGrantedMinute(i32) { return gGameState.Minute; }
 i32 gStationNetworkHold = 0;
 i32 gGameStarted = 0;
 i32 gCommandSchedulerStart = 0;
 i32 gCommandBatchState = 0;
 
-void SetGameDate(GameDate) {}
 void ResetScenarioRuleFlags() {}
 void UpdateStationNetworks() {}
 void NotifyWindowsWorldChanged() {}

@@ -9,7 +9,6 @@
 #include "world/scenario_settings.h"
 
 i32 gElectrificationPrice = 6000;
-ScenarioSettings gScenarioSettings;
 
 namespace {
 

@@ -248,8 +248,16 @@ void BlendTerrain(i32 x, i32 y, i32 width, i32 height) {
         SetCellOrientation(cell, 0);
       }
       if (IsDirectionClass(own)) continue;
+      // Classes among the eight neighbours: a class not there makes no mask,
+      // so its methods would find nothing.
+      u32 near = 0;
+      for (i32 d = 0; d < 8; ++d) {
+        i32 nx = cx + gDirDX[d], ny = cy + gDirDY[d];
+        if (IsCellOnMap(nx, ny)) near |= 1u << CellClass(nx, ny);
+      }
       PairMark mark = {};
       for (i32 other = 0; other < TERRAIN_CLASS_COUNT; ++other) {
+        if (!(near & (1u << other))) continue;
         if (other == own || other == TERRAIN_WATER) continue;
         if (other == TERRAIN_SHORE && own != TERRAIN_WATER) continue;
         if (IsDirectionClass(other) || own == TERRAIN_SHORE || (own == TERRAIN_WATER && other == TERRAIN_SHORE))

@@ -10,6 +10,7 @@
 #include "engine/language.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
+#include "net/session.h"
 #include "sim/company.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
@@ -519,7 +520,7 @@ i32 LayTrack(i32 company, i32 startX, i32 startY, i32 goalX, i32 goalY, i32 star
     gTrackPreviewRect[2] = route.x1;
     gTrackPreviewRect[3] = route.y1;
   } else {
-    if (gStationPool && gStationPool->GetCount() <= 19) {
+    if (GetRulesVersion() <= 9006 || !gStationPool || gStationPool->GetCount() <= 19) {
       UpdateStationNetworks();
     } else {
       gNetworksDirty = 1;

@@ -124,3 +124,12 @@ i32 GetCellClearingWeight(const MapCell* cell);
 // True when (a, b) and (c, d), points on a circle of n positions, cross:
 // exactly one of c and d lies strictly between a and b.
 bool DoChordsCross(i32 a, i32 b, i32 c, i32 d);
+
+// Clears both yearly traffic counters of every track piece in use (a new
+// game date); the lifetime counter stays.
+void ClearTrackYearTraffic();
+
+extern i32 gElectrifiedPieceCount;  // electrified pieces in the world; masts are drawn only above 0
+
+// Track geometry (GetTrackSegmentLength, GetTrackSegmentPoint) and laying
+// (LayTrack) are declared in world/track_lay.h.

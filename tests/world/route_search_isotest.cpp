@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <queue>
 #include <random>
 #include <set>
 #include <string>
@@ -337,11 +338,39 @@ TEST_F(RouteSearchTest, JoiningOtherTrackNeedsOwnTrackNearby) {
   EXPECT_TRUE(CanCompanyJoinTrackAt(0, 15, 15));
   EXPECT_TRUE(CanCompanyJoinTrackAt(1, 2, 2));
   EXPECT_TRUE(CanCompanyJoinTrackAt(1, -3, 2));
-  gGameState.RuleFlags[25] = 1;
+  gGameState.RuleFlags[RULE_JOIN_TRACK_ANYWHERE] = 1;
   Lay(5, 20, 0x44, 2);
   EXPECT_TRUE(CanCompanyJoinTrackAt(1, 5, 20));
   EXPECT_FALSE(CanCompanyJoinTrackAt(1, 6, 20));  // no track at all
   EXPECT_EQ(Build(6, 20, 12, 20, 1).result, 0);   // neither end may be joined
+}
+
+TEST_F(RouteSearchTest, AxisRightsAndStartSides) {
+  Lay(4, 4, 0x44, 1);
+  SetCellPreviewTrack(Cell(4, 4), 0x11);
+  EXPECT_TRUE(HasTrackOnAxis(4, 4, 6, 1));
+  EXPECT_FALSE(HasTrackOnAxis(4, 4, 0, 1));  // the north-south sides are only a preview
+  EXPECT_TRUE(HasTrackOnAxis(4, 4, 4, 0));
+  EXPECT_FALSE(HasTrackOnAxis(4, 4, 1, 0));
+
+  // Company 2 may lay track but not run trains in territory 1: a computer
+  // company needs both rights, a human one only the track right.
+  GetCompany(2)->trackRightsEverywhere = 0;
+  GetCompany(2)->territories[1].rights = 2;
+  EXPECT_FALSE(CanStepForCompany(2, 10, 10, 2, 6, 0, 0, 0, 0));
+  gFakeHumanCompanies = {2};
+  EXPECT_TRUE(CanStepForCompany(2, 10, 10, 2, 6, 0, 0, 0, 0));
+  EXPECT_TRUE(CanStep(10, 10, 2, 6, 0, 0, 0, 0));  // the check lasts one step only
+  GetCompany(2)->territories[1].rights = 0;
+  EXPECT_TRUE(CanStepForCompany(2, 10, 10, 2, 6, 0, 0, 0, 1));  // over water rights are not asked
+
+  // A start side makes the route leave along its axis.
+  const Found f = Build(8, 12, 16, 4, 0, 2);
+  ASSERT_EQ(f.result, 1);
+  EXPECT_TRUE(f.steps[0].exit == 2 || f.steps[0].exit == 6);
+  const Found g = Build(8, 12, 16, 4, 0, 0);
+  ASSERT_EQ(g.result, 1);
+  EXPECT_TRUE(g.steps[0].exit == 0 || g.steps[0].exit == 4);
 }
 
 TEST_F(RouteSearchTest, AllowanceExhaustionFailsAndSetsTheFlag) {
@@ -411,6 +440,67 @@ TEST_F(RouteSearchTest, TrackConnectedAgreesWithAFlood) {
   EXPECT_GT(connected, total / 10);
   EXPECT_LT(connected, total);
   MakeTrackWorld(24, 24);
+}
+
+// The costs of the follow moves, summed over the cheapest path by a plain
+// binary heap (exact order): the route a strict best-first search finds.
+i32 HeapFollowCost(i32 x1, i32 y1, i32 startSide, i32 x2, i32 y2, std::vector<std::pair<i32, i32>>* cells) {
+  using State = std::tuple<i32, i32, i32>;  // x, y, arrival side
+  std::map<State, i32> best;
+  std::map<State, State> from;
+  std::priority_queue<std::pair<i32, State>, std::vector<std::pair<i32, State>>, std::greater<>> open;
+  auto laid = [](i32 x, i32 y) {
+    const TrackPiece* p = IsCellOnMap(x, y) ? GetCellTrackPiece(Cell(x, y)) : nullptr;
+    return p ? p->laidBits : 0;
+  };
+  const State start{x1, y1, startSide};
+  best[start] = 1;
+  open.push({1, start});
+  while (!open.empty()) {
+    const auto [cost, state] = open.top();
+    open.pop();
+    const auto [x, y, s] = state;
+    if (cost > best[state]) continue;
+    if (x == x2 && y == y2 && state != start) {
+      for (State at = state; at != start; at = from[at]) cells->insert(cells->begin(), {std::get<0>(at), std::get<1>(at)});
+      cells->insert(cells->begin(), {x1, y1});
+      return cost;
+    }
+    for (i32 o : {(s + 3) & 7, (s + 4) & 7, (s + 5) & 7, s}) {
+      if (!(laid(x, y) & (1 << o))) continue;
+      const State next{x + gDirDX[o], y + gDirDY[o], (o + 4) & 7};
+      const i32 c = cost + ((o & 1) ? 3 : 2) * (o == s ? 3 : 1);
+      if (!best.count(next) || c < best[next]) {
+        best[next] = c;
+        from[next] = state;
+        open.push({c, next});
+      }
+    }
+  }
+  return -1;
+}
+
+// Two ways from (5, 5) to (9, 5): straight east (search cost 1 + 4 x 2 = 9)
+// or by the north-east (1 + 3 + 2 + 2 + 3 = 11). Both goal entries fall in
+// the bucket of keys 8..11; the costlier one comes second into a bucket that
+// holds the other alone, so it goes to the head and is taken first: the
+// search follows the north-east way where a plain heap takes the east one.
+TEST_F(RouteSearchTest, TiesInsideABucketDecideThePath) {
+  Lay(5, 5, 0x06, 1);  // north-east and east; no west side: no reversal at the start
+  for (i32 x = 6; x <= 8; ++x) Lay(x, 5, 0x04, 1);
+  Lay(6, 4, 0x04, 1);
+  Lay(7, 4, 0x04, 1);
+  Lay(8, 4, 0x08, 1);  // south-east into the goal
+  const Found f = Follow(5, 5, 9, 5, 6);
+  ASSERT_EQ(f.result, 1);
+  std::vector<std::pair<i32, i32>> got;
+  for (const Step& s : f.steps) got.push_back({s.x, s.y});
+  const std::vector<std::pair<i32, i32>> bucketWay = {{5, 5}, {6, 4}, {7, 4}, {8, 4}, {9, 5}};
+  EXPECT_EQ(got, bucketWay);
+  EXPECT_EQ(f.steps.back().entry, 7);
+  std::vector<std::pair<i32, i32>> heapWay;
+  EXPECT_EQ(HeapFollowCost(5, 5, 6, 9, 5, &heapWay), 9);
+  EXPECT_EQ(heapWay, (std::vector<std::pair<i32, i32>>{{5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}}));
 }
 
 TEST_F(RouteSearchTest, FollowModeReversalCostsThreeTimesTheMove) {
@@ -491,6 +581,20 @@ TEST_F(RouteSearchTest, RoutesPastFiveThousandStepsReadBackWhole) {
     ASSERT_EQ(steps[i + 1].y, steps[i].y + gDirDY[steps[i].exit]) << i;
   }
   FreeCellPath(&path);
+}
+
+TEST_F(RouteSearchTest, RunningOutOfSearchNodesFailsTheSearch) {
+  DestroyTrackWorld();
+  MakeTrackWorld(400, 400);
+  // A long diagonal needs more nodes than 16-bit ids name: refused, nothing written.
+  const Found f = Build(10, 10, 350, 350);
+  EXPECT_EQ(f.result, 0);
+  EXPECT_TRUE(f.steps.empty());
+  EXPECT_EQ(f.cost, 0);
+  EXPECT_EQ(f.length, 0);
+  EXPECT_EQ(gRouteCellNodes, nullptr);  // the search's records are freed
+  // The next search runs normally.
+  EXPECT_EQ(Build(10, 10, 40, 40).result, 1);
 }
 
 TEST_F(RouteSearchTest, StepValues) {

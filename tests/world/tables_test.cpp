@@ -356,6 +356,11 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
        "type 25 housa 25 18 255 255 100000 0 19 0\n..........\n..........\n..........\n..........\n..........\n..........\n..........\n..........\n..........\n.........D",
        "type 25 (housa): no building or pier cell"},
       {"building_types.txt", "......xHrx", "......xHqx", "unknown cell character 'q'"},
+      // sta10 no longer keeps free the cell sta20 builds on.
+      {"building_types.txt", "......xHrx", "......xHfx", "station type 8: building cell (1, 1) is neither built nor kept free in type 0"},
+      {"building_types.txt", "type 90 th1ab 108 39 255 255 120000 35 53 0\n..........\n..........\n..........\n..........\n..........\n..........\n..........\n..........\n.........B\n.........D",
+       "type 90 th1ab 108 39 255 255 120000 35 53 0\n..........\n..........\n..........\n..........\n..........\n..........\n..........\n..........\n.........B\n..........",
+       "type 90 (th1ab): a city building without a road cell"},
       // A fifth animation row for one building type (rows 0..4 all name type 66).
       {"building_animation.txt", "", "", "animation row 4: building type 66 has more than 4 animation rows"},
       {"cargo_types.txt", "\n7 855 0 42000", "\n7 855 0 0 42000", "expected 11 columns, found 12"},

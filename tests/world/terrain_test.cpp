@@ -275,6 +275,10 @@ TEST_F(TerrainTest, FixedSeedPaintAndBlendIsStable) {
   EXPECT_EQ(GetCellTerrainClass(*GetMapCell(19, 9)), 17);
   EXPECT_TRUE(Overlays(19, 9).empty());
   EXPECT_FALSE(Overlays(17, 9).empty());
+  // (8, 5): class 5 with class 3 above, above-left and left: mask 7, two sides,
+  // which the pair (3, 5) shows as its shape 0 turned three times.
+  EXPECT_EQ(Tile(8, 5), gTerrainClasses[5].pairTransitionBase[3]);
+  EXPECT_EQ(Orientation(8, 5), 3);
   EXPECT_EQ(hash, 50168977u) << "hash of the painted map";
 }
 

@@ -23,6 +23,8 @@ void* gVertexCache[4] = {};
 Viewport* gViewportList = nullptr;
 MapDrawState gMapDrawState = {};
 i32 gNetworksDirty = 0;
+i32 gFakeRulesVersion = 9012;
+i32 GetRulesVersion() { return gFakeRulesVersion; }
 
 std::vector<LedgerEntry> gFakeLedger;
 std::vector<i32> gFakeLiftedTrains;
@@ -41,6 +43,7 @@ void ResetTrackLayFakes() {
   gFakeNetworkUpdates = 0;
   gFakeScheduleChecks = 0;
   gNetworksDirty = 0;
+  gFakeRulesVersion = 9012;
 }
 
 // Books like the ledger: the account up, cash down.

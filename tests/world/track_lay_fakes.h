@@ -20,6 +20,7 @@ extern std::vector<std::string> gFakeStatusTexts;
 extern std::vector<std::vector<u8>> gFakePostedCommands;
 extern i32 gFakeNetworkUpdates;
 extern i32 gFakeScheduleChecks;
+extern i32 gFakeRulesVersion;  // GetRulesVersion
 
 void ResetTrackLayFakes();
 

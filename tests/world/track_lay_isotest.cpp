@@ -12,6 +12,7 @@
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/sim_services.h"
+#include "sim/station.h"
 #include "sim/track_occupant.h"
 #include "sim/train.h"
 #include "track_fakes.h"
@@ -171,6 +172,27 @@ TEST_F(TrackLayTest, ARealLayCostsWhatThePreviewShowed) {
     EXPECT_EQ(gFakeNetworkUpdates, 1);
     EXPECT_EQ(gFakeScheduleChecks, 1);
   }
+}
+
+TEST_F(TrackLayTest, ManyStationsLeaveTheNetworksToTheMonthEnd) {
+  Station station;
+  memset(&station, 0, sizeof station);
+  for (i32 i = 0; i < 20; ++i) gStationPool->Add(&station);
+  ASSERT_EQ(LayTrack(1, 3, 10, 12, 10, -1, -1, 0, 1, 0, 1), 1);
+  EXPECT_EQ(gFakeNetworkUpdates, 0);
+  EXPECT_EQ(gNetworksDirty, 1);
+  EXPECT_EQ(gFakeScheduleChecks, 1);
+  // Older rules renumber at once.
+  gNetworksDirty = 0;
+  gFakeRulesVersion = 9006;
+  ASSERT_EQ(LayTrack(1, 3, 12, 12, 12, -1, -1, 0, 1, 0, 1), 1);
+  EXPECT_EQ(gFakeNetworkUpdates, 1);
+  EXPECT_EQ(gNetworksDirty, 0);
+  // A preview touches neither.
+  ASSERT_EQ(LayTrack(1, 3, 14, 12, 14, -1, -1, 1, 1, 0, 1), 1);
+  EXPECT_EQ(gFakeNetworkUpdates, 1);
+  EXPECT_EQ(gFakeScheduleChecks, 2);
+  ClearTrackPreview(0, 1);
 }
 
 TEST_F(TrackLayTest, EarthworksOverHillsCostMoreThanFlatGround) {

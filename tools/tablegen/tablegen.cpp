@@ -354,6 +354,17 @@ void CheckStation(const TypeRow& t, const std::vector<TypeRow>& all, size_t row)
     Find(base, FOOT_ENTRANCE, &bx, &by, &bn);
     Find(base, FOOT_HALL, &bhx, &bhy, &bhn);
     if (bx != ex || by != ey || bhx != hx || bhy != hy) Fail(l, "station type %zu: entrance or hall differ from type %d", row, o);
+    // An upgrade changes the type in place: every building cell of this size
+    // is, in each smaller size, a building cell or a cell kept free for it.
+    for (long smaller = 0; smaller < t.size; ++smaller) {
+      const TypeRow& s = all[static_cast<size_t>(smaller * 8 + o)];
+      for (int dy = 0; dy < 10; ++dy)
+        for (int dx = 0; dx < 10; ++dx)
+          if ((FootprintCell(t.grid, dx, dy) & FOOT_BUILDING) &&
+              !(FootprintCell(s.grid, dx, dy) & (FOOT_BUILDING | FOOT_FREE_A | FOOT_FREE_B)))
+            Fail(l, "station type %zu: building cell (%d, %d) is neither built nor kept free in type %ld", row, dx, dy,
+                 smaller * 8 + o);
+    }
   }
 }
 
@@ -437,6 +448,13 @@ void BuildingTypes(std::ostream& out) {
       if (r != 83 + static_cast<size_t>(t.port)) Fail(l, "port type %zu: orientation %ld out of order", r, t.port);
     }
     if (t.kind == 10 || t.kind == 11 || t.kind == 16 || t.kind == 29 || t.kind == 30 || t.kind == 33) CheckField(t, r);
+    if ((t.kind == 39 || t.kind == 40 || t.kind == 41) && !Find(t, FOOT_ROAD, &x, &y, &n))
+      Fail(l, "type %zu (%s): a city building without a road cell", r, t.code.c_str());
+    if (t.kind == 47 || t.kind == 48) {
+      Find(t, FOOT_BUILDING, &x, &y, &n);
+      const FootprintShape shape = DeriveFootprintShape(t.grid);
+      if (n != 80 || shape.width != 8 || shape.depth != 10) Fail(l, "type %zu (%s): an airport is an 8 x 10 block of building cells", r, t.code.c_str());
+    }
     const FootprintShape s = DeriveFootprintShape(t.grid);
     rows << "  {\"" << t.code << "\", " << t.icon << ", " << t.cost << ", " << t.label << ", " << t.number << ", " << t.kind << ", " << t.size
          << ", " << t.orient << ", " << int(s.width) << ", " << int(s.depth) << ", " << int(s.mainColumn) << ", " << int(s.mainRow) << ", {";
