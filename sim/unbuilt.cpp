@@ -55,3 +55,9 @@ f32 GetSharePrice(Company*, i32, i32) { return 0.0f; }
 void PostIncome(Company*, i32, f64) {}
 void ShowCompanyMessage(const char*, i32, i32, i32, i32) {}
 bool CanCompanyUseStation(const Station*, i32) { return false; }
+void PostLedger(Company*, i32, f64) {}
+void RemoveTrainFromTrack(Train*) {}
+void PlaceTrainOnTrack(Train*, i32, i32, i32) {}
+void ValidateAllTrainSchedules() {}
+void FlagAllTrainsForReroute() {}
+i32 gNetworksDirty = 0;
