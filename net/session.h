@@ -24,3 +24,7 @@ struct DelayedPacket {
   u8* data;
   i32 due;
 };
+// This machine's index in the session player table (0 without a session).
+i32 GetOwnSessionIndex();
+// The session player record of a 1-based index (i32 player id first), or null.
+const void* GetSessionPlayer(i32 index);

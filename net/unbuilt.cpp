@@ -7,4 +7,6 @@ i32 gSessionOpen = 0;
 void ShowSetupScreen() {}
 void PollNetwork() {}
 int PromptChatMessage() { return 0; }
+i32 GetOwnSessionIndex() { return 0; }
+const void* GetSessionPlayer(i32) { return nullptr; }
 void CloseSession() {}

@@ -4,4 +4,13 @@
 #include "scenario/scenario_event.h"
 
 MapTool gMapTool = {0};
+#include "scenario/editor_services.h"
+#include "scenario/scenario_event.h"
+
+i32 gEditorMode = 0;
+
 void ReleaseEvent(ScenarioEvent*) {}
+void SetEditorMode(i32) {}
+void SetMapTool(i32, i32, i32, i32, i32, i32) {}
+void ApplyHeightMapImage() {}
+void SelectToolPanel(i32) {}

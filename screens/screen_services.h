@@ -23,7 +23,7 @@ extern i32 gScreenMode;    // current screen mode, 1..12
 extern i32 gMovieActive;   // above 0 from the start of a movie until it has finished
 
 // Leaves the current screen for mode (-1: none), flag as the screen manager reads it.
-void ChangeScreenMode(i32 mode, i32 flag);
+int ChangeScreenMode(i32 mode, i32 flag);
 // Empties the news ticker.
 void ClearTicker();
 
@@ -63,3 +63,14 @@ void ShowYearEndReport();
 i32 FindNewestNewsStory();
 // Shows the newspaper on a story (modal).
 void ShowNewspaper(i32 storyId);
+// Switches the info panel (modes 0..7; -1 clears it, 5 its resting mode).
+void SetInfoPanelMode(i32 mode, i32 object, i32 a, i32 b);
+// Switches the main list panel (mode 0..3).
+void SetMainListMode(i32 mode, i32 flag);
+void FillMainStationList();
+void FillMainTrainList();
+void FillMainCompanyList();
+void FillMainPlayerList();
+// Closes and destroys the main window (releasing its shared image banks) and
+// the other screen windows that exist.
+void CloseGameScreenWindows();

@@ -6,7 +6,7 @@ i32 gScreenMode = 0;
 i32 gMovieActive = 0;
 
 int PlayMovie(i32, i32) { return 0; }
-void ChangeScreenMode(i32, i32) {}
+int ChangeScreenMode(i32, i32) { return 0; }
 void ClearTicker() {}
 void ShowTooltip(i32, i32, const char*) {}
 int ShowInfoPopup(i32, i32, i32, i32) { return 0; }
@@ -30,3 +30,10 @@ void CloseFinishedMovieWindow() {}
 void ShowYearEndReport() {}
 i32 FindNewestNewsStory() { return 0; }
 void ShowNewspaper(i32) {}
+void SetInfoPanelMode(i32, i32, i32, i32) {}
+void SetMainListMode(i32, i32) {}
+void FillMainStationList() {}
+void FillMainTrainList() {}
+void FillMainCompanyList() {}
+void FillMainPlayerList() {}
+void CloseGameScreenWindows() {}

@@ -4,6 +4,7 @@
 #include "sim/company.h"
 #include "sim/game_command.h"
 #include "sim/player.h"
+#include "sim/sim_services.h"
 #include "sim/station.h"
 #include "sim/train.h"
 
@@ -16,3 +17,29 @@ void DetachLoadFromStation(i32) {}
 void UnlistCompany(Company*) {}
 void RemovePlayer(Player*) {}
 void ReleaseCarTypeImages(TrainCar*) {}
+
+
+i32 gStationNetworkHold = 0;
+i32 gGameStarted = 0;
+i32 gCommandSchedulerStart = 0;
+i32 gCommandBatchState = 0;
+
+void SetGameDate(GameDate) {}
+void ResetScenarioRuleFlags() {}
+void UpdateStationNetworks() {}
+void NotifyWindowsWorldChanged() {}
+int CreatePlayer(i32, const char*, const char*, i32) { return 0; }
+void SelectLocalPlayer(i32) {}
+int FoundCompany(i32, i32, const char*, f64) { return 0; }
+void InitCompanyTerritoryRights(Company*) {}
+void DeleteTrain(int) {}
+void SetGrantedMinute(i32) {}
+void RunWeeklyProduction() {}
+const char* GetSessionPlayerName(i32) { return nullptr; }
+
+i32 gAiTurnDepth = 0;
+f32 GetCostModifier(i32, i32, i32, i32) { return 1.0f; }
+i32 IsCompanyHumanControlled(const Company*) { return 0; }
+void SetTrainMoveState(Train*, i32, i32, i32) {}
+i32 IsStationClosingRuleOn() { return 0; }
+i32 IsClosedStationCell(i32, i32) { return 0; }

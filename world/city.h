@@ -10,3 +10,7 @@ FVN_RECORD_SIZE(City, 180);
 
 // Unlinks the city's buildings and takes its occupant node off the map.
 void RemoveCityFromMap(City* city);
+// Recounts every city's extent on the map.
+void RecomputeCityAreas();
+// Updates the cities (1 at a scenario start).
+void UpdateCities(i32 flag);

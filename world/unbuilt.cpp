@@ -3,9 +3,10 @@
 #include "world/building.h"
 #include "world/city.h"
 #include "world/saved_game.h"
+#include "world/territory.h"
+#include "world/territory_borders.h"
 #include "world/world_engine.h"
 
-void DestroyWorld() {}
 bool PickCellAtScreen(Viewport*, i32, i32, i32* cellX, i32* cellY, i32) {
   *cellX = -1;
   *cellY = -1;
@@ -23,3 +24,9 @@ void RemoveCityFromMap(City*) {}
 
 char gGameFileName[GAME_FILE_NAME_SIZE] = "";
 int SaveGame(const char*, i32) { return 0; }
+
+void UpdateTerritoryBorders(i32, i32, i32, i32) {}
+void CountTerritoryCells() {}
+void RecomputeCityAreas() {}
+void UpdateCities(i32) {}
+void AnnouncePausedGame() {}

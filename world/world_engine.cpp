@@ -12,6 +12,7 @@
 #include "sim/game_command.h"
 #include "world/colour_tables.h"
 #include "world/shared_banks.h"
+#include "world/world_create.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
 

@@ -26,8 +26,6 @@ void ShutdownWorld();
 bool WorldEngineStarted();
 // Swaps the water banks after the animated-water preference changed.
 void LoadWaterImageBanks();
-// Frees the world (world creation): nothing when there is none.
-void DestroyWorld();
 
 // Colour tables rebuilt after a pixel format change, in this order.
 void RefreshTerrainBankColours();

@@ -11,6 +11,7 @@
 
 #include "sim/cargo_types.h"
 #include "sim/rolling_stock.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "truncate.h"
 #include "world/world_tables.h"
@@ -310,7 +311,7 @@ class TableCheckTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"cargo_types.txt", "engine_models.txt", "car_types.txt", "building_kinds.txt", "building_types.txt",
                              "building_animation.txt", "terrain_classes.txt", "vegetation.txt", "scatter_points.txt",
-                             "shared_banks.txt", "recipes.txt"})
+                             "shared_banks.txt", "recipes.txt", "personalities.txt"})
       dir_.WriteFile(name, ReadAll(std::string(FVN_SOURCE_DIR) + "/data/tables/" + name));
   }
   // Replaces the first occurrence of `from` in a source of the copy.
@@ -323,13 +324,7 @@ class TableCheckTest : public ::testing::Test {
   }
   // Runs the check; returns its exit status and fills the message.
   int Check(std::string* message) {
-    const std::string command = std::string(FVN_BINARY_DIR) + "/tablegen --check " + dir_.path() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[512];
-    message->clear();
-    while (fgets(buffer, sizeof buffer, pipe)) *message += buffer;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunShellCommand(std::string(FVN_BINARY_DIR) + "/tablegen --check " + dir_.path(), message);
   }
   TempDir dir_;
 };

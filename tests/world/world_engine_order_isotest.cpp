@@ -62,7 +62,10 @@ ImageBank* AcquireSharedImageBank(i32 n) {
 }
 void ReleaseSharedImageBank(i32 n) { Call("release shared " + std::to_string(n)); }
 void ReleaseAllSharedImageBanks() { Call("release all shared"); }
-void ChangeScreenMode(i32 mode, i32 flag) { Call("screen mode " + std::to_string(mode) + " " + std::to_string(flag)); }
+int ChangeScreenMode(i32 mode, i32 flag) {
+  Call("screen mode " + std::to_string(mode) + " " + std::to_string(flag));
+  return 0;
+}
 void CloseSession() { Call("close session"); }
 void DestroyWorld() { Call("destroy world"); }
 void ClearMessageHistory() { Call("clear messages"); }

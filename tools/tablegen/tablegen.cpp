@@ -723,6 +723,34 @@ void Recipes(std::ostream& out) {
 
 }  // namespace
 
+// ---- personalities --------------------------------------------------------
+
+// Row portrait category competition margin short loyalty cash expansion
+// industry. The traits keep every factor the computer players and the
+// new-game timer compute from them positive: 25..175 each (so competition
+// stays below 200, expansion and industry below 300); row 0 is the plain
+// player, all 100.
+void Personalities(std::ostream& out) {
+  const auto lines = ReadSource("personalities.txt");
+  if (lines.size() != 41) FailFile("personalities.txt", "41 rows expected, found %zu", lines.size());
+  out << "#include \"sim/personalities.h\"\n\n";
+  out << "PersonalityProfile gPersonalities[PERSONALITY_COUNT] = {\n";
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const Line& l = lines[k];
+    Columns(l, 10);
+    RowNumber(l, static_cast<long>(k));
+    const long portrait = Int(l, 1, 0, 255), category = Int(l, 2, 0, 2);
+    out << "  {0, " << portrait << ", " << category << ", {";
+    for (size_t t = 0; t < 7; ++t) {
+      const long trait = Int(l, 3 + t, 25, 175);
+      if (k == 0 && trait != 100) Fail(l, "row 0 is the plain player: every trait 100");
+      out << trait << (t < 6 ? ", " : "");
+    }
+    out << "}, " << 1539 + 2 * k << ", " << 1540 + 2 * k << "},\n";
+  }
+  out << "};\n\n";
+}
+
 int main(int argc, char** argv) {
   bool checkOnly = argc == 3 && strcmp(argv[1], "--check") == 0;
   if (argc != 3) {
@@ -742,6 +770,7 @@ int main(int argc, char** argv) {
   Points(out);
   Banks(out);
   Recipes(out);
+  Personalities(out);
   if (checkOnly) return 0;
   // Written only when changed, so that an unchanged table does not rebuild.
   const std::string text = out.str();
