@@ -2,7 +2,6 @@
 // values, no behaviour. Each is deleted by the change that builds the real one.
 #include "world/building.h"
 #include "world/city.h"
-#include "world/saved_game.h"
 #include "world/territory.h"
 #include "world/territory_borders.h"
 #include "world/world_engine.h"
@@ -22,11 +21,8 @@ void DemolishBuilding(Building*, i32) {}
 void UnlinkLoadFromBuilding(Building*, i32) {}
 void RemoveCityFromMap(City*) {}
 
-char gGameFileName[GAME_FILE_NAME_SIZE] = "";
-int SaveGame(const char*, i32) { return 0; }
 
 void UpdateTerritoryBorders(i32, i32, i32, i32) {}
 void CountTerritoryCells() {}
 void RecomputeCityAreas() {}
 void UpdateCities(i32) {}
-void AnnouncePausedGame() {}
