@@ -43,6 +43,7 @@ ViewState gViewState;
 namespace {
 
 std::string gMessage;
+i32 gMessageNumber = 0;
 
 // The saved pools in file order.
 RecordPool** const kSavedPools[SAVE_SAVED_POOLS] = {
@@ -61,10 +62,11 @@ const WorldPoolRow* RowOf(RecordPool** pool) {
   return nullptr;
 }
 
-void ShowMessage(i32 text, const char* argument) {
+void ShowMessage(i32 saveText, const char* argument) {
   char line[600];
-  FormatText(line, sizeof line, GetText(text), argument ? argument : "");
+  FormatText(line, sizeof line, GetText(saveText), argument ? argument : "");
   gMessage = line;
+  gMessageNumber = saveText;
   MessageBox(line, 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
 }
 
@@ -192,6 +194,7 @@ struct Staging {
   std::unique_ptr<RecordPool> pools[SAVE_SAVED_POOLS];
   std::vector<StagedTrain> trains;
   std::vector<ScenarioEvent*> events;
+  i64 at[SAVE_SAVED_POOLS + 5] = {};  // cells, heights, pools, trains, events, end
   ~Staging() {
     for (ScenarioEvent* e : events) DestroyEvent(e, 1);
   }
@@ -340,6 +343,8 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
     return TEXT_DAMAGED_FILE;
   const size_t cellBytes = static_cast<size_t>(s->width) * static_cast<size_t>(s->height) * SAVE_CELL_BYTES;
   const size_t vertices = static_cast<size_t>(s->width + 1) * static_cast<size_t>(s->height + 1);
+  s->at[0] = in.pos;
+  s->at[1] = in.pos + static_cast<i64>(cellBytes);
   s->cells.resize(cellBytes);
   s->heights.resize(vertices);
   if (!in.Read(s->cells.data(), static_cast<i64>(cellBytes)) ||
@@ -347,10 +352,12 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
     return TEXT_DAMAGED_FILE;
   PoolStream stream{&in, ReaderRead, NoWrite};
   for (int p = 0; p < SAVE_SAVED_POOLS; ++p) {
+    s->at[2 + p] = in.pos;
     s->pools[p].reset(CreatePoolFromRow(*RowOf(kSavedPools[p])));
     if (!s->pools[p] || !s->pools[p]->LoadFrom(stream, 0)) return TEXT_DAMAGED_FILE;
   }
   const RecordPool* trains = s->pools[P_TRAIN].get();
+  s->at[2 + SAVE_SAVED_POOLS] = in.pos;
   for (i32 n = 0; n < trains->GetCount(); ++n) {
     StagedTrain t;
     t.id = trains->GetNthId(n);
@@ -378,6 +385,7 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
     s->trains.push_back(std::move(t));
   }
   i32 count;
+  s->at[3 + SAVE_SAVED_POOLS] = in.pos;
   if (!in.ReadI32(&count) || count < 0 || count > in.Left() / static_cast<i64>(sizeof(ScenarioEvent) + 20))
     return TEXT_DAMAGED_FILE;
   for (i32 i = 0; i < count; ++i) {
@@ -389,6 +397,8 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
       return TEXT_DAMAGED_FILE;
     if (in.pos == before) return TEXT_DAMAGED_FILE;
   }
+  s->at[4 + SAVE_SAVED_POOLS] = in.pos;
+  if (in.Left()) return TEXT_DAMAGED_FILE;
   return CheckStaging(*s) ? 0 : TEXT_DAMAGED_FILE;
 }
 
@@ -576,6 +586,34 @@ void ReleaseTrainArrays() {
 }
 
 const char* GetSaveGameMessage() { return gMessage.c_str(); }
+i32 GetSaveGameMessageNumber() { return gMessageNumber; }
+
+i32 SummariseSavedGame(const u8* data, i32 size, SavedGameSummary* summary) {
+  auto s = std::make_unique<Staging>();
+  memset(static_cast<void*>(summary), 0, sizeof *summary);
+  if (!data || size <= 0) return TEXT_DAMAGED_FILE;
+  if (const i32 refusal = ParseStream(data, size, s.get())) return refusal;
+  summary->version = s->version;
+  summary->width = s->width;
+  summary->height = s->height;
+  CopyName(summary->name, s->header.name);
+  summary->storedChecksum = s->header.checksum;
+  std::vector<u8> zeroed(data, data + size);
+  memset(&zeroed[offsetof(ScenarioSettings, checksum)], 0, 4);
+  summary->computedChecksum = Checksum32(zeroed.data(), size);
+  summary->cells = s->at[0];
+  summary->heights = s->at[1];
+  for (int p = 0; p < SAVE_SAVED_POOLS; ++p) {
+    const RecordPool* pool = s->pools[p].get();
+    summary->pools[p] = {RowOf(kSavedPools[p])->kind, s->at[2 + p], pool->GetCapacity(),
+                         static_cast<u32>(pool->GetRecordSize()), static_cast<u32>(pool->GetCount())};
+  }
+  summary->trains = s->at[2 + SAVE_SAVED_POOLS];
+  summary->events = s->at[3 + SAVE_SAVED_POOLS];
+  summary->end = s->at[4 + SAVE_SAVED_POOLS];
+  summary->eventCount = static_cast<i32>(s->events.size());
+  return 0;
+}
 
 int SaveGameFile(const char* path, i32 inMemory) {
   ++gScreenUpdateLock;
@@ -657,16 +695,20 @@ int SaveGame(const char* name, i32 inMemory) {
   return SaveGameFile(path, inMemory);
 }
 
-int SaveScenario(const char* name) {
-  if (!IsPlainFileName(name, SAVE_NAME_MAX)) {
-    ShowMessage(TEXT_BAD_NAME, "");
-    return -1;
-  }
+void PrepareScenarioSave(const char* name) {
   CopyName(gScenarioSettings.name, name);
   SetGameDate(gGameState.StartDate);
   RecomputeCityAreas();
   CountTerritoryCells();
   CopyName(gScenarioSettings.name2, name);
+}
+
+int SaveScenario(const char* name) {
+  if (!IsPlainFileName(name, SAVE_NAME_MAX)) {
+    ShowMessage(TEXT_BAD_NAME, "");
+    return -1;
+  }
+  PrepareScenarioSave(name);
   char path[GAME_FILE_NAME_SIZE];
   snprintf(path, sizeof path, "%s%s%s", "maps/", name, ".mp2");
   return SaveGameFile(path, 0);

@@ -116,8 +116,29 @@ int LoadScenario(const char* name);
 // name in header byte 35. 1 when loaded, else 0.
 int StartScenario(const char* name);
 
-// The text of the last refusal or write failure shown, "" when none.
+// The text of the last refusal or write failure shown, "" when none, and its number (0 none).
 const char* GetSaveGameMessage();
+i32 GetSaveGameMessageNumber();
+
+// What a stream holds, section by section (fvntool world info).
+struct SavedGameSummary {
+  i32 version, width, height;
+  char name[31];
+  u32 storedChecksum, computedChecksum;  // the header's, and Checksum32 with the field 0
+  struct Pool {
+    const char* kind;
+    i64 offset;
+    u32 capacity, recordSize, count;
+  } pools[SAVE_SAVED_POOLS];
+  i64 cells, heights, trains, events, end;
+  i32 eventCount;
+};
+// Parses and checks a stream without loading it; 0, or the refusal text.
+i32 SummariseSavedGame(const u8* data, i32 size, SavedGameSummary* summary);
+
+// The scenario save's steps before writing: the name into the header (both
+// copies), the date back to the start date, the counts refreshed.
+void PrepareScenarioSave(const char* name);
 
 // Draws the header's preview into buffer: the 170 x 170 sketch (sketch set)
 // or the 117 x 117 picture (without a screen: zeros).
