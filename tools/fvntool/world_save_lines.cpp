@@ -7,6 +7,7 @@
 #include "engine/file_slot.h"
 #include "engine/language.h"
 #include "tools/fvntool/fvntool.h"
+#include "tools/fvntool/sample.h"
 #include "tools/fvntool/world_script.h"
 #include "world/map_cell.h"
 #include "world/saved_game.h"
@@ -40,35 +41,46 @@ bool RunLoad(ScriptLine* line, FILE* out) {
   return true;
 }
 
-// save FILE [scenario] [campaign]
-bool RunSave(ScriptLine* line, FILE* out) {
-  if (!line->Expect(2, 4, nullptr)) return false;
-  if (!gMapCells) return line->Fail("no world yet (use 'new W H' first)");
-  bool scenario = false;
-  for (size_t i = 2; i < line->words.size(); ++i) {
-    if (line->words[i] == "scenario")
-      scenario = true;
-    else if (line->words[i] == "campaign")
-      gScenarioSettings.sketchPreview = 1;
-    else
-      return line->Fail("unknown save option '" + line->words[i] + "'");
-  }
-  const std::string path = line->words[1], name = NameOfPath(path);
-  if (!IsPlainFileName(name.c_str(), SAVE_NAME_MAX)) return line->Fail("'" + name + "' cannot be a saved name");
+}  // namespace
+
+bool SaveWorldBytes(const std::string& name, bool scenario, bool campaign, std::string* bytes, std::string* error) {
+  if (!gMapCells) return *error = "no world yet (use 'new W H' first)", false;
+  if (!IsPlainFileName(name.c_str(), SAVE_NAME_MAX)) return *error = "'" + name + "' cannot be a saved name", false;
+  if (campaign) gScenarioSettings.sketchPreview = 1;
   if (scenario)
     PrepareScenarioSave(name.c_str());
   else
     snprintf(gScenarioSettings.name, sizeof gScenarioSettings.name, "%s", name.c_str());
   static const char* const kSlot = "fvntool-save";
-  if (SaveGameFile(kSlot, 1) != 0) return line->Fail("the world was not saved");
+  if (SaveGameFile(kSlot, 1) != 0) return *error = "the world was not saved", false;
   const int slot = OpenFileSlot(kSlot, SLOT_MEMORY_REOPEN, 0, 0);
   u8* buffer = nullptr;
   int size = 0;
   GetFileSlotBuffer(slot, &buffer, &size);
-  const bool written = WriteWholeFile(path.c_str(), buffer, static_cast<size_t>(size)) != 0;
+  bytes->assign(reinterpret_cast<const char*>(buffer), static_cast<size_t>(size));
   CloseFileSlotByName(kSlot);
-  if (!written) return line->Fail("'" + path + "' could not be written");
-  fprintf(out, "saved %s %d bytes\n", name.c_str(), size);
+  return true;
+}
+
+namespace {
+
+// save FILE [scenario] [campaign]
+bool RunSave(ScriptLine* line, FILE* out) {
+  if (!line->Expect(2, 4, nullptr)) return false;
+  bool scenario = false, campaign = false;
+  for (size_t i = 2; i < line->words.size(); ++i) {
+    if (line->words[i] == "scenario")
+      scenario = true;
+    else if (line->words[i] == "campaign")
+      campaign = true;
+    else
+      return line->Fail("unknown save option '" + line->words[i] + "'");
+  }
+  const std::string path = line->words[1], name = NameOfPath(path);
+  std::string bytes, error;
+  if (!SaveWorldBytes(name, scenario, campaign, &bytes, &error)) return line->Fail(error);
+  if (!WriteWholeFile(path.c_str(), bytes.data(), bytes.size())) return line->Fail("'" + path + "' could not be written");
+  fprintf(out, "saved %s %zu bytes\n", name.c_str(), bytes.size());
   return true;
 }
 
@@ -99,4 +111,19 @@ int PrintSavedGameInfo(const char* path) {
   printf("checksum stored %08x computed %08x %s\n", s.storedChecksum, s.computedChecksum,
          s.storedChecksum == s.computedChecksum ? "match" : "differ");
   return 0;
+}
+
+// The sample set's scenarios: a world script from data/maps/, then a scenario
+// save under the item's name ("maps/NAME.mp2").
+bool MakeScenario(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error) {
+  if (!CheckSampleArgCount(row, 1, 1, "SCRIPT", error)) return false;
+  const std::string script = context.dataDir() + "/" + row.args[0];
+  FILE* in = fopen(script.c_str(), "rb");
+  if (!in) return *error = row.where + ": cannot read " + script, false;
+  FILE* out = fopen("/dev/null", "w");
+  const int status = RunWorldScript(in, script.c_str(), out ? out : stdout);
+  fclose(in);
+  if (out) fclose(out);
+  if (status != 0) return *error = row.where + ": the script " + row.args[0] + " failed", false;
+  return SaveWorldBytes(NameOfPath(row.name), true, false, bytes, error);
 }

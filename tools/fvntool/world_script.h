@@ -61,3 +61,6 @@ void PrepareHeadlessWorld();
 // "fvntool world info FILE": the sections, pools and both checksums of a
 // saved game or scenario; 0, or 1 for a file that cannot be read or is refused.
 int PrintSavedGameInfo(const char* path);
+// The current world saved (as a scenario: PrepareScenarioSave first) under
+// name, its stream in bytes; false with a reason.
+bool SaveWorldBytes(const std::string& name, bool scenario, bool campaign, std::string* bytes, std::string* error);
