@@ -327,15 +327,164 @@ bool CheckStaging(const Staging& s) {
 }
 
 // Parses the whole stream; 0 when it parses and passes the checks, else the refusal text.
+// The record size a pool block of file version v holds (0: the current one).
+int OlderRecordSize(int p, i32 v) {
+  switch (p) {
+    case P_STATION: return v <= 9021 ? 923 : 0;
+    case P_PLAYER: return v <= 9024 ? 1244 : 0;
+    case P_COMPANY: return v <= 9021 ? 6508 : v <= 9024 ? 19948 : 0;
+    case P_CARGO: return v <= 9027 ? 17 : 0;
+    case P_TRAIN: return v <= 9029 ? 323 : 0;
+    case P_CITY: return v <= 9024 ? 150 : 0;
+    case P_TERRITORY: return v <= 9024 ? 634 : 0;
+    default: return 0;
+  }
+}
+
+// Widens the records of an older block in place (each record starts with the
+// old bytes, the rest zero).
+void ConvertOlderRecords(RecordPool* pool, int p, i32 v) {
+  const i32 size = pool->GetRecordSize();
+  std::vector<u8> old(static_cast<size_t>(size));
+  for (i32 n = 0; n < pool->GetCount(); ++n) {
+    u8* r = static_cast<u8*>(pool->GetNthUsed(n));
+    if (!r) break;
+    memcpy(old.data(), r, old.size());
+    switch (p) {
+      case P_STATION:
+        if (v <= 9021) {
+          memset(r + 97, 0, 1223 - 97);
+          memcpy(r + 1197, old.data() + 897, 15);
+        }
+        if (v <= 9028) memset(r + 1214, 0, 2);
+        break;
+      case P_PLAYER:
+        if (v <= 9024) {
+          memset(r + 1165, 0, 1398 - 1165);
+          memcpy(r + 1319, old.data() + 1165, 1244 - 1165);
+        }
+        break;
+      case P_COMPANY:
+        if (v <= 9021) {
+          memset(r + 991, 0, 20102 - 991);
+          memcpy(r + 16767, old.data() + 3327, 6508 - 3327);
+          for (i32 k = 0; k < 32; ++k) memcpy(r + 991 + 493 * k, old.data() + 991 + 73 * k, 5);
+          memcpy(old.data(), r, old.size());
+        }
+        if (v <= 9024) {
+          memset(r + 976, 0, 20102 - 976);
+          memcpy(r + 1130, old.data() + 976, 19948 - 976);
+        }
+        break;
+      case P_TRAIN:
+        if (v <= 9029) {
+          memset(r + 323, 0, 10);
+          r[252] = 0;
+          r[243] = 1;
+        }
+        break;
+      case P_BUILDING:
+        if (v <= 9015 && r[82] == 4) r[82] = 3;
+        break;
+      case P_CITY:
+        if (v <= 9015 && r[17] == 4) r[17] = 3;
+        break;
+      default:
+        break;  // the others widen with zeros
+    }
+  }
+}
+
+// Old terrain tile numbers: the first old tile of each class, in order
+// (tables A, files up to 9020, and B, 9021..9025), and the old water class.
+struct OldTileTable {
+  const i32* starts;
+  i32 count;
+  i32 limit;  // tiles from here on are class 0
+  i32 water;
+};
+const i32 kTableA[] = {0, 27, 49, 71, 108, 142, 179, 216, 251, 272, 303, 334, 365, 389, 407};
+const i32 kTableB[] = {0, 31, 57, 83, 124, 162, 203, 244, 283, 308, 343, 378, 413, 441, 465, 489, 513, 537, 559};
+const OldTileTable kOldTilesA = {kTableA, 14, 407, 13};
+const OldTileTable kOldTilesB = {kTableB, 18, 559, 17};
+
+// The class an old tile number stood for (water as 18).
+i32 OldTileClass(const OldTileTable& table, i32 tile) {
+  if (tile >= table.limit) return 0;
+  i32 c = 0;
+  while (c + 1 < table.count && tile >= table.starts[c + 1]) ++c;
+  return c == table.water ? TERRAIN_WATER : c;
+}
+
+// Moves bytes [from, from + n) of src to dst + to.
+void Move(u8* dst, i32 to, const u8* src, i32 from, i32 n) { memcpy(dst + to, src + from, static_cast<size_t>(n)); }
+
+// The game-state block of an older layout, converted to the current one.
+bool ReadGameState(ByteReader* in, i32 v, GameState* state) {
+  if (v > 9030) return in->Read(state, sizeof *state);
+  std::vector<u8> a(10696, 0), c(14795, 0), b(14964, 0);
+  if (v <= 9022) {
+    if (!in->Read(a.data(), 10696)) return false;
+    Move(c.data(), 0, a.data(), 0, 10696);
+    Move(c.data(), 235, a.data(), 223, 429 - 223 + 1);
+    Move(c.data(), 486, a.data(), 462, 10559 - 462 + 1);
+    Move(c.data(), 14148, a.data(), 10025, 10559 - 10025 + 1);
+    memset(&c[1217], 0, 4);
+    memset(&c[221], 0, 12);
+    memset(&c[474], 0, 12);
+  } else if (v <= 9024) {
+    if (!in->Read(c.data(), 14795)) return false;
+  }
+  if (v <= 9024) {
+    Move(b.data(), 0, c.data(), 0, 14795);
+    Move(b.data(), 288, c.data(), 273, 14794 - 273 + 1);
+    Move(b.data(), 1386, c.data(), 1217, 14794 - 1217 + 1);
+    memset(&b[273], 0, 15);
+    memset(&b[1232], 0, 1385 - 1232 + 1);
+  } else if (!in->Read(b.data(), 14964)) {
+    return false;
+  }
+  u8* g = reinterpret_cast<u8*>(state);
+  Move(g, 0, b.data(), 0, 14964);
+  Move(g, 222, b.data(), 174, 14851 - 174 + 1);
+  Move(g, 14900, b.data(), 14848, 4);
+  g[14889] &= static_cast<u8>(~8);
+  memset(g + 222, 0, 4);
+  return true;
+}
+
 i32 ParseStream(const u8* data, i64 size, Staging* s) {
   ByteReader in{data, size};
   if (!in.ReadI32(&s->version)) return TEXT_DAMAGED_FILE;
-  if (s->version > SAVE_VERSION && s->version < SAVE_VERSION + 1000) return TEXT_NEWER_FILE;
-  if (s->version != SAVE_VERSION) return TEXT_DAMAGED_FILE;
+  const i32 v = s->version;
+  if (v > SAVE_VERSION && v < SAVE_VERSION + 1000) return TEXT_NEWER_FILE;
+  if (v < SAVE_OLDEST_VERSION || v > SAVE_VERSION) return TEXT_DAMAGED_FILE;
   memset(static_cast<void*>(&s->header), 0, sizeof s->header);
-  s->header.version = s->version;
-  if (!in.Read(reinterpret_cast<u8*>(&s->header) + 4, sizeof s->header - 4) || !in.Read(&s->options, sizeof s->options) ||
-      !in.Read(&s->view, sizeof s->view) || !in.Read(&s->state, sizeof s->state) || !in.Read(&s->setup, sizeof s->setup))
+  u8* header = reinterpret_cast<u8*>(&s->header);
+  if (v > 9024) {
+    if (!in.Read(header + 4, sizeof s->header - 4)) return TEXT_DAMAGED_FILE;
+  } else {
+    if (!in.Read(header + 4, SAVE_OLD_HEADER_BYTES - 4)) return TEXT_DAMAGED_FILE;
+    for (i32 k = 0; k < 53; ++k) {
+      u8* entry = header + 34707 + 9 * k;
+      if (k <= 37) {
+        memcpy(entry, header + 34197 + 9 * k, 9);
+      } else {
+        const i32 values[2] = {100, 2};
+        entry[0] = 1;
+        memcpy(entry + 1, values, 8);
+      }
+    }
+    memset(header + 35193, 0, 21);
+  }
+  s->header.version = v;
+  if (v <= 9019) memset(header + 565, 1, 4);
+  if (v <= 9023) memset(header + 34543, 0, 3);
+  if (v <= 9016) memcpy(s->header.name2, s->header.name, sizeof s->header.name2);
+  if (v <= 9017) s->header.startScenario[0] = '\0';
+  s->options = gNewGameOptions;
+  if (v > 9012 && !in.Read(&s->options, sizeof s->options)) return TEXT_DAMAGED_FILE;
+  if (!in.Read(&s->view, sizeof s->view) || !ReadGameState(&in, v, &s->state) || !in.Read(&s->setup, sizeof s->setup))
     return TEXT_DAMAGED_FILE;
   s->width = s->view.mapWidth;
   s->height = s->view.mapHeight;
@@ -350,11 +499,22 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
   if (!in.Read(s->cells.data(), static_cast<i64>(cellBytes)) ||
       !in.Read(s->heights.data(), static_cast<i64>(vertices * 2)))
     return TEXT_DAMAGED_FILE;
+  if (v <= 9025) {
+    const OldTileTable& table = v <= 9020 ? kOldTilesA : kOldTilesB;
+    for (size_t i = 0; i < cellBytes; i += SAVE_CELL_BYTES) {
+      u16 terrain = static_cast<u16>(s->cells[i] | (s->cells[i + 1] << 8));
+      const i32 c = OldTileClass(table, terrain >> TERRAIN_TILE_SHIFT);
+      terrain = static_cast<u16>((terrain & 63) | (gTerrainClasses[c].firstPlainTile << TERRAIN_TILE_SHIFT));
+      s->cells[i] = static_cast<u8>(terrain);
+      s->cells[i + 1] = static_cast<u8>(terrain >> 8);
+    }
+  }
   PoolStream stream{&in, ReaderRead, NoWrite};
   for (int p = 0; p < SAVE_SAVED_POOLS; ++p) {
     s->at[2 + p] = in.pos;
     s->pools[p].reset(CreatePoolFromRow(*RowOf(kSavedPools[p])));
-    if (!s->pools[p] || !s->pools[p]->LoadFrom(stream, 0)) return TEXT_DAMAGED_FILE;
+    if (!s->pools[p] || !s->pools[p]->LoadFrom(stream, OlderRecordSize(p, v))) return TEXT_DAMAGED_FILE;
+    ConvertOlderRecords(s->pools[p].get(), p, v);
   }
   const RecordPool* trains = s->pools[P_TRAIN].get();
   s->at[2 + SAVE_SAVED_POOLS] = in.pos;
@@ -366,7 +526,19 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
     Train record;
     memcpy(static_cast<void*>(&record), train, sizeof record);
     t.stops.resize(record.stopCount);
-    if (!in.Read(t.stops.data(), static_cast<i64>(t.stops.size() * sizeof(TrainStop)))) return TEXT_DAMAGED_FILE;
+    if (v > 9030) {
+      if (!in.Read(t.stops.data(), static_cast<i64>(t.stops.size() * sizeof(TrainStop)))) return TEXT_DAMAGED_FILE;
+    } else {
+      for (TrainStop& stop : t.stops) {
+        u8 old[10];
+        if (!in.Read(old, 10)) return TEXT_DAMAGED_FILE;
+        old[3] &= static_cast<u8>(~8);
+        if (v <= 9020)
+          for (int k = 4; k < 10; ++k) old[k] = old[k] == ' ' ? ',' : old[k] == '!' ? '-' : old[k];
+        memset(static_cast<void*>(&stop), 0, sizeof stop);
+        memcpy(static_cast<void*>(&stop), old, 10);
+      }
+    }
     if (record.path.allocated && record.path.capacity) {
       const i32 capacity = record.path.capacity;
       if (capacity < 0 || capacity > SAVE_MAX_PATH_CAPACITY) return TEXT_DAMAGED_FILE;
@@ -378,9 +550,14 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
       t.exit.resize(n2);
       t.flags.resize(n2);
       if (!in.Read(t.x.data(), capacity * 2) || !in.Read(t.y.data(), capacity * 2) ||
-          !in.Read(t.entry.data(), capacity) || !in.Read(t.exit.data(), capacity) ||
-          !in.Read(t.flags.data(), capacity * 2))
+          !in.Read(t.entry.data(), capacity) || !in.Read(t.exit.data(), capacity))
         return TEXT_DAMAGED_FILE;
+      if (v > 9031) {
+        if (!in.Read(t.flags.data(), capacity * 2)) return TEXT_DAMAGED_FILE;
+      } else {
+        std::vector<u8> narrow(n2);
+        if (!in.Read(narrow.data(), capacity)) return TEXT_DAMAGED_FILE;  // read and dropped: cleared to 0
+      }
     }
     s->trains.push_back(std::move(t));
   }
@@ -396,6 +573,7 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
     if (!ReadEventFrom(event, stream, s->version, static_cast<i32>(in.Left() < INT32_MAX ? in.Left() : INT32_MAX)))
       return TEXT_DAMAGED_FILE;
     if (in.pos == before) return TEXT_DAMAGED_FILE;
+    if (v <= 9024) event->messageOnce = 1;
   }
   s->at[4 + SAVE_SAVED_POOLS] = in.pos;
   if (in.Left()) return TEXT_DAMAGED_FILE;
@@ -489,7 +667,12 @@ void CommitStaging(Staging* s) {
 }
 
 // The checks and steps after the records are in place.
-void FinishLoad() {
+void FinishLoad(i32 version) {
+  if (version <= 9026) {
+    for (i32 y = 0; y < gMapHeight; ++y)
+      for (i32 x = 0; x < gMapWidth; ++x)
+        PaintTerrain(x, y, 1, 1, gTileTerrainClass[GetCellTile(*GetMapCell(x, y))], 0, 1, 0, 1);
+  }
   RefreshGameView();
   IdlePump();
   RebuildTrackDecorations(0, 0, gMapWidth - 1, gMapHeight - 1, 0);
@@ -724,7 +907,7 @@ int LoadGameStream(const u8* data, i32 size) {
   ++gScreenUpdateLock;
   SetMapTool(0, 0, -1, -1, -1, -1);
   CommitStaging(staging.get());
-  FinishLoad();
+  FinishLoad(staging->version);
   --gScreenUpdateLock;
   return 1;
 }

@@ -28,6 +28,7 @@ enum : i32 {
   SAVE_OLDEST_VERSION = 9000,   // older or newer versions are other files
   SAVE_BUFFER_START = 2000000,  // the write buffer's first size
   SAVE_MAX_PATH_CAPACITY = 10000,
+  SAVE_OLD_HEADER_BYTES = 34707,  // the header of files up to version 9024
   SAVE_SAVED_POOLS = 15,
   // Texts.
   TEXT_GAME_PAUSED = 99,
