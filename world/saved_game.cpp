@@ -563,7 +563,7 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
   }
   i32 count;
   s->at[3 + SAVE_SAVED_POOLS] = in.pos;
-  if (!in.ReadI32(&count) || count < 0 || count > in.Left() / static_cast<i64>(sizeof(ScenarioEvent) + 20))
+  if (!in.ReadI32(&count) || count < 0 || count > in.Left() / ((v >= 9025 ? static_cast<i64>(sizeof(ScenarioEvent)) : static_cast<i64>(EVENT_OLD_RECORD_BYTES)) + 20))
     return TEXT_DAMAGED_FILE;
   for (i32 i = 0; i < count; ++i) {
     ScenarioEvent* event = new ScenarioEvent;

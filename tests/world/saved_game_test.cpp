@@ -34,6 +34,12 @@ namespace {
 
 using Bytes = std::vector<u8>;
 
+i32 I32At(const void* p, size_t at) {
+  i32 v;
+  memcpy(&v, static_cast<const u8*>(p) + at, 4);
+  return v;
+}
+
 u32 Le32(const Bytes& b, size_t at) {
   return static_cast<u32>(b[at]) | (static_cast<u32>(b[at + 1]) << 8) | (static_cast<u32>(b[at + 2]) << 16) |
          (static_cast<u32>(b[at + 3]) << 24);
@@ -460,6 +466,224 @@ TEST_F(SavedGameFileTest, AFailedWriteReturnsMinusOneAndKeepsTheOldFile) {
   });
   EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << child.err;
   EXPECT_EQ(TempDir::ReadFile(Path("games/kept.gm2")), old);
+}
+
+}  // namespace
+
+namespace {
+
+// A test-side writer of the older layouts, with sentinels where the reader
+// moves bytes.
+struct OldFile {
+  i32 v;
+  Bytes out;
+  void Add(const void* data, size_t n) {
+    const u8* p = static_cast<const u8*>(data);
+    out.insert(out.end(), p, p + n);
+  }
+  void AddI32(i32 x) { Add(&x, 4); }
+  // A pool block: records of `size` bytes, each filled by fill(record, index).
+  void AddPool(RecordPool** pool, i32 size, i32 count, const std::function<void(u8*, i32)>& fill) {
+    const WorldPoolRow& row = RowOf(pool);
+    RecordPool p(size, row.initialSlots, row.growth, row.typeId, row.ordered, 0);
+    for (i32 i = 0; i < count; ++i) {
+      Bytes record(static_cast<size_t>(size), 0);
+      fill(record.data(), i);
+      p.Add(record.data());
+    }
+    struct Sink {
+      Bytes* out;
+      static i32 Write(void* c, const void* d, i32 n) {
+        static_cast<Sink*>(c)->out->insert(static_cast<Sink*>(c)->out->end(), static_cast<const u8*>(d),
+                                           static_cast<const u8*>(d) + n);
+        return n;
+      }
+      static i32 Read(void*, void*, i32) { return 0; }
+    } sink{&out};
+    ASSERT_EQ(p.SaveTo(PoolStream{&sink, Sink::Read, Sink::Write}, 0), 1);
+  }
+};
+
+u8 Sentinel(i32 i) { return static_cast<u8>(i * 7 + 3); }
+
+Bytes WriteOldFile(i32 v, i32 oldTile) {
+  OldFile f{v, {}};
+  const i32 w = 3, h = 2;
+  Bytes header(v > 9024 ? 35214 : 34707, 0);
+  Put32(&header, 0, static_cast<u32>(v));
+  memcpy(&header[4], "Old", 3);
+  header[561] = w;
+  header[563] = h;
+  header[565] = 7;
+  for (i32 k = 0; k < 38 && v <= 9024; ++k) header[34197 + 9 * k] = static_cast<u8>(k + 1);
+  f.Add(header.data(), header.size());
+  if (v > 9012) {
+    Bytes options(134, 0);
+    options[100] = 0x5A;
+    f.Add(options.data(), options.size());
+  }
+  Bytes view(64, 0);
+  Put32(&view, 28, w);
+  Put32(&view, 32, h);
+  f.Add(view.data(), view.size());
+  Bytes state(v > 9024 ? 14964 : v > 9022 ? 14795 : 10696, 0);
+  for (i32 i = 2000; i < 4000; ++i) state[static_cast<size_t>(i)] = Sentinel(i);
+  f.Add(state.data(), state.size());
+  Bytes setup(182, 0);
+  f.Add(setup.data(), setup.size());
+  for (i32 i = 0; i < w * h; ++i) {
+    u8 cell[10] = {};
+    const u16 terrain = static_cast<u16>(oldTile << 6);
+    memcpy(cell, &terrain, 2);
+    f.Add(cell, 10);
+  }
+  Bytes heights(static_cast<size_t>((w + 1) * (h + 1) * 2), 0);
+  f.Add(heights.data(), heights.size());
+  auto none = [](u8*, i32) {};
+  f.AddPool(&gCellObjectPool, 7, 0, none);
+  f.AddPool(&gStationPool, v <= 9021 ? 923 : 1223, 1, [](u8* r, i32) {
+    r[10] = 1;
+    r[14] = 1;
+    for (i32 i = 897; i < 912; ++i) r[i] = Sentinel(i);
+  });
+  f.AddPool(&gPlayerPool, v <= 9024 ? 1244 : 1398, 1, [](u8* r, i32) { r[1200] = 0x77; });
+  f.AddPool(&gCompanyPool, v <= 9021 ? 6508 : v <= 9024 ? 19948 : 20102, 1, [v](u8* r, i32) {
+    r[991] = 9;
+    if (v <= 9021) {
+      r[991 + 73] = 8;
+      r[4000] = 0x66;
+    } else {
+      r[5000] = 0x55;
+    }
+  });
+  f.AddPool(&gTrainCarPool, 79, 0, none);
+  f.AddPool(&gBuildingPool, 159, 0, none);
+  f.AddPool(&gSmokePuffPool, 35, 0, none);
+  f.AddPool(&gCatchmentLinkPool, 14, 0, none);
+  f.AddPool(&gCargoLoadPool, v <= 9027 ? 17 : 21, 1, [](u8* r, i32) { r[0] = 3; });
+  f.AddPool(&gTrackOccupantPool, 5, 0, none);
+  f.AddPool(&gTrackPiecePool, 36, 0, none);
+  f.AddPool(&gTrainPool, v <= 9029 ? 323 : 333, 1, [](u8* r, i32) {
+    r[59] = 1;  // one stop
+    const i32 capacity = 2, allocated = 1;
+    memcpy(r + 89, &capacity, 4);
+    memcpy(r + 101, &allocated, 4);
+    r[252] = 9;
+    r[243] = 0;
+  });
+  f.AddPool(&gCityPool, v <= 9024 ? 150 : 180, 1, [](u8* r, i32) { r[149] = 0x44; });
+  f.AddPool(&gTerritoryPool, v <= 9024 ? 634 : 788, 1, [](u8* r, i32) { r[633] = 0x33; });
+  f.AddPool(&gSavedGroundPool, 7, 0, none);
+  // The train's stop and path.
+  const u8 stop[14] = {1, 0, 2, 0x0F, ' ', '!', 'a', 127, 127, 127, 9, 0, 9, 0};
+  f.Add(stop, v > 9030 ? 14 : 10);
+  const u16 xs[2] = {1, 2}, ys[2] = {0, 1}, flags[2] = {0x101, 0x202};
+  const u8 sides[2] = {2, 6};
+  f.Add(xs, 4);
+  f.Add(ys, 4);
+  f.Add(sides, 2);
+  f.Add(sides, 2);
+  if (v > 9031)
+    f.Add(flags, 4);
+  else
+    f.Add(sides, 2);
+  // One event.
+  f.AddI32(1);
+  Bytes event(v >= 9025 ? 866 : 712, 0);
+  Put32(&event, 52, 2);
+  event[100 + 272] = 5;
+  if (v < 9025) {
+    event[373] = 6;  // second list, slot 0
+    for (i32 i = 646; i < 712; ++i) event[static_cast<size_t>(i)] = Sentinel(i);
+  }
+  f.Add(event.data(), event.size());
+  for (const char* text : {"GameYear>1", "", "", "", "n"}) {
+    f.AddI32(static_cast<i32>(strlen(text)) + 1);
+    f.Add(text, strlen(text) + 1);
+  }
+  return f.out;
+}
+
+TEST_F(SavedGameTest, OlderLayoutsLoadWithTheirMoves) {
+  for (i32 v : {9032, 9031, 9030, 9029, 9027, 9025, 9024, 9022, 9021, 9020, 9012}) {
+    SCOPED_TRACE(v);
+    const i32 oldTile = v <= 9020 ? 400 : v <= 9025 ? 540 : gTerrainClasses[TERRAIN_WATER].firstPlainTile;
+    gNewGameOptions.bytes26[0] = 0x21;
+    reinterpret_cast<u8*>(&gNewGameOptions)[100] = 0x11;
+    ASSERT_EQ(LoadBytes(WriteOldFile(v, oldTile)), 1) << GetSaveGameMessage();
+    // Header, options, state.
+    EXPECT_EQ(gScenarioSettings.options[0], v <= 9019 ? 1 : 7);
+    EXPECT_STREQ(gScenarioSettings.name, "Old");
+    if (v <= 9024) {
+      EXPECT_EQ(gScenarioSettings.kindSettings[9 * 37], 38);
+      EXPECT_EQ(gScenarioSettings.kindSettings[9 * 40], 1);
+      EXPECT_EQ(I32At(gScenarioSettings.kindSettings, 9 * 40 + 1), 100);
+    }
+    EXPECT_EQ(reinterpret_cast<const u8*>(&gNewGameOptions)[100], v > 9012 ? 0x5A : 0x11);
+    if (v <= 9012) {
+      EXPECT_EQ(gNewGameOptions.bytes26[0], 0x21);  // kept from before
+    }
+    const u8* g = reinterpret_cast<const u8*>(&gGameState);
+    const i32 from = 2500;
+    i32 to = from;
+    if (v <= 9030) to += 48;                     // B[174..] to 222..
+    if (v <= 9024) to += 1386 - 1217;            // C[1217..] to B[1386..]
+    if (v <= 9022) to += 486 - 462;              // A[462..] to C[486..]
+    const i32 source = v <= 9022 ? from - (486 - 462) : from;
+    (void)source;
+    EXPECT_EQ(g[to], Sentinel(from)) << "state byte " << to;
+    // Cells: old water tiles become class 18.
+    EXPECT_EQ(gTileTerrainClass[GetCellTile(*GetMapCell(1, 1))], TERRAIN_WATER);
+    // Records.
+    const u8* station = reinterpret_cast<const u8*>(GetStationByIndex(0));
+    ASSERT_NE(station, nullptr);
+    if (v <= 9021) {
+      EXPECT_EQ(station[1205], Sentinel(905));
+      EXPECT_EQ(station[900], 0);
+    }
+    const u8* player = reinterpret_cast<const u8*>(GetPlayerByIndex(0));
+    EXPECT_EQ(player[v <= 9024 ? 1354 : 1200], 0x77);
+    if (v <= 9024) {
+      EXPECT_EQ(player[1200], 0);
+    }
+    const u8* company = reinterpret_cast<const u8*>(GetCompanyByIndex(0));
+    if (v <= 9021) {
+      EXPECT_EQ(company[1145], 9);
+      EXPECT_EQ(company[1145 + 493], 8);
+      EXPECT_EQ(company[17594], 0x66);
+    } else if (v <= 9024) {
+      EXPECT_EQ(company[5154], 0x55);
+    }
+    const u8* train = reinterpret_cast<const u8*>(GetTrainByIndex(0));
+    if (v <= 9029) {
+      EXPECT_EQ(train[252], 0);
+      EXPECT_EQ(train[243], 1);
+    }
+    const i32 trainId = gTrainPool->GetNthId(0);
+    ASSERT_EQ(GetTrainStopCount(trainId), 1);
+    const TrainStop stop = GetTrainStops(trainId)[0];
+    EXPECT_EQ(stop.flags, v > 9030 ? 0x0F : 0x07);
+    EXPECT_EQ(stop.x, v > 9030 ? 9 : 0);
+    EXPECT_EQ(stop.carTypes[0], v <= 9020 ? ',' : ' ');
+    EXPECT_EQ(stop.carTypes[1], v <= 9020 ? '-' : '!');
+    const CellPathArrays* path = GetCellPathArrays(&GetTrain(trainId)->path);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->x[1], 2);
+    EXPECT_EQ(path->flags[1], v > 9031 ? 0x202 : 0);
+    EXPECT_EQ(static_cast<const u8*>(GetCityByIndex(0)->bytes)[149], 0x44);
+    EXPECT_EQ(reinterpret_cast<const u8*>(GetTerritoryByIndex(0))[633], 0x33);
+    // The event.
+    const ScenarioEvent* event = GetScenarioEventByIndex(0);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->firstEffects[272], 5);
+    EXPECT_STREQ(GetEventText(event, EVENT_TEXT_CONDITION), "GameYear>1");
+    if (v < 9025) {
+      EXPECT_EQ(event->secondEffects[0], 6);
+      EXPECT_EQ(event->firstEffects[273 % 350], 0);
+      EXPECT_EQ(reinterpret_cast<const u8*>(event)[801], Sentinel(647));
+      EXPECT_EQ(event->messageOnce, 1);
+    }
+  }
 }
 
 }  // namespace
