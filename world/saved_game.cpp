@@ -25,6 +25,7 @@
 #include "sim/cargo_types.h"
 #include "sim/game_state.h"
 #include "sim/sim_services.h"
+#include "sim/station_improvements.h"
 #include "sim/train_stops.h"
 #include "world/map_cell.h"
 #include "world/production_recipes.h"
@@ -666,6 +667,22 @@ void CommitStaging(Staging* s) {
   }
 }
 
+// Files up to 9014: a station building's value, from its size and the
+// prices of its improvements.
+void SetOldStationValues() {
+  for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
+    const u8* station = reinterpret_cast<const u8*>(GetStationByIndex(n));
+    if (!station || I32At(station, 69)) continue;
+    u8* building = reinterpret_cast<u8*>(GetBuilding(I32At(station, 4)));
+    if (!building) continue;
+    i32 value = station[8] == 0 ? 50000 : station[8] == 1 ? 100000 : 200000;
+    const u32 bits = static_cast<u32>(I32At(station, 73));
+    for (i32 b = 3; b < kStationImprovementTypeCount; ++b)
+      if (bits & (1u << b)) value += GetStationImprovementType(b)->price;
+    memcpy(building + 153, &value, 4);
+  }
+}
+
 // The checks and steps after the records are in place.
 void FinishLoad(i32 version) {
   if (version <= 9026) {
@@ -673,6 +690,7 @@ void FinishLoad(i32 version) {
       for (i32 x = 0; x < gMapWidth; ++x)
         PaintTerrain(x, y, 1, 1, gTileTerrainClass[GetCellTile(*GetMapCell(x, y))], 0, 1, 0, 1);
   }
+  if (version <= 9014) SetOldStationValues();
   RefreshGameView();
   IdlePump();
   RebuildTrackDecorations(0, 0, gMapWidth - 1, gMapHeight - 1, 0);

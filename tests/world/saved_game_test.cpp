@@ -542,6 +542,10 @@ Bytes WriteOldFile(i32 v, i32 oldTile) {
   auto none = [](u8*, i32) {};
   f.AddPool(&gCellObjectPool, 7, 0, none);
   f.AddPool(&gStationPool, v <= 9021 ? 923 : 1223, 1, [](u8* r, i32) {
+    r[4] = 1;  // building 1
+    r[8] = 1;  // medium
+    const i32 bits = (1 << 3) | (1 << 21);  // TELEP, ROUND
+    memcpy(r + 73, &bits, 4);
     r[10] = 1;
     r[14] = 1;
     for (i32 i = 897; i < 912; ++i) r[i] = Sentinel(i);
@@ -557,7 +561,12 @@ Bytes WriteOldFile(i32 v, i32 oldTile) {
     }
   });
   f.AddPool(&gTrainCarPool, 79, 0, none);
-  f.AddPool(&gBuildingPool, 159, 0, none);
+  f.AddPool(&gBuildingPool, 159, 1, [](u8* r, i32) {
+    r[6] = 1;
+    r[7] = 1;
+    r[34] = 1;
+    r[36] = 1;
+  });
   f.AddPool(&gSmokePuffPool, 35, 0, none);
   f.AddPool(&gCatchmentLinkPool, 14, 0, none);
   f.AddPool(&gCargoLoadPool, v <= 9027 ? 17 : 21, 1, [](u8* r, i32) { r[0] = 3; });
@@ -637,6 +646,7 @@ TEST_F(SavedGameTest, OlderLayoutsLoadWithTheirMoves) {
     // Records.
     const u8* station = reinterpret_cast<const u8*>(GetStationByIndex(0));
     ASSERT_NE(station, nullptr);
+    EXPECT_EQ(I32At(GetBuildingByIndex(0), 153), v <= 9014 ? 100000 + 80000 + 120000 : 0);
     if (v <= 9021) {
       EXPECT_EQ(station[1205], Sentinel(905));
       EXPECT_EQ(station[900], 0);
