@@ -4,6 +4,7 @@
 
 MapTool gMapTool = {0};
 #include "scenario/editor_services.h"
+#include "scenario/scenario_event.h"
 
 i32 gEditorMode = 0;
 
@@ -11,3 +12,4 @@ void SetEditorMode(i32) {}
 void SetMapTool(i32, i32, i32, i32, i32, i32) {}
 void ApplyHeightMapImage() {}
 void SelectToolPanel(i32) {}
+int CompileEventCondition(ScenarioEvent*, const char*) { return 0; }

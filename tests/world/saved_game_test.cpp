@@ -697,3 +697,51 @@ TEST_F(SavedGameTest, OlderLayoutsLoadWithTheirMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A world of the given size with n active players and companies, in `year`,
+// with `events` events in use.
+void RepairWorld(i32 w, i32 h, i32 n, i32 year, i32 events) {
+  ReleaseTrainArrays();
+  ASSERT_GE(CreateWorld(w, h), 0);
+  for (i32 i = 0; i < n; ++i) {
+    gGameState.gActivePlayers.ids[i] = static_cast<u16>(gPlayerPool->Add(nullptr));
+    gGameState.gActiveCompanies.ids[i] = static_cast<u16>(gCompanyPool->Add(nullptr));
+  }
+  gGameState.gActivePlayers.count = gGameState.gActiveCompanies.count = n;
+  GameDate date = gGameState.Date;
+  date.year = static_cast<u16>(year);
+  gGameState.Date = date;
+  for (i32 e = 0; e < events; ++e) InitEvent(GetScenarioEvent(gScenarioEventPool->Add(nullptr)));
+}
+
+TEST_F(SavedGameTest, BuiltInMapRepairsApplyOnlyWhereEveryConditionHolds) {
+  struct Case {
+    i32 year;
+    bool repaired;
+  };
+  for (Case c : {Case{1850, true}, Case{1851, false}}) {
+    RepairWorld(350, 350, 3, c.year, 28);
+    ScenarioEvent* e = GetScenarioEvent(28);
+    ASSERT_NE(e, nullptr);
+    e->companyScope = 1;
+    e->humanCompanies = 0;
+    reinterpret_cast<u8*>(e)[150] = 1;
+    ASSERT_EQ(e->runOnce, 1);
+    ASSERT_EQ(LoadBytes(SaveBytes()), 1);
+    EXPECT_EQ(GetScenarioEvent(28)->runOnce, c.repaired ? 0 : 1) << c.year;
+  }
+  for (u16 firstCity : {237, 238}) {
+    RepairWorld(500, 500, 1, 1900, 4);
+    for (i32 i = 0; i < 203; ++i) gCityPool->Add(nullptr);
+    GetCityByIndex(0)->bytes[4] = static_cast<u8>(firstCity);
+    GetScenarioEvent(4)->tokenCount = 11;
+    GetScenarioEvent(4)->runOnce = 0;
+    ASSERT_EQ(LoadBytes(SaveBytes()), 1);
+    EXPECT_EQ(GetScenarioEvent(4)->runOnce, firstCity == 237 ? 1 : 0);
+    EXPECT_EQ(GetScenarioEvent(4)->fired, firstCity == 237 ? 1 : 0);
+  }
+}
+
+}  // namespace
