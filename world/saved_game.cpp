@@ -1072,6 +1072,8 @@ int StartScenario(const char* name) {
   if (!loaded) return 0;
   PrepareScenarioStart();
   CopyName(gScenarioSettings.startScenario, name);
+  gGameState.ScenarioStartValue = CountHumans() > 1 ? 1 : 0;
+  for (i32 trigger : {6, 0, 2}) FireEvents(trigger);
   return 1;
 }
 
