@@ -628,6 +628,13 @@ void CommitStaging(Staging* s) {
     Terminate(train->name);
     memset(reinterpret_cast<u8*>(train) + 171, 0, 4);
   }
+  for (i32 n = 0; n < gPlayerPool->GetCount(); ++n) {
+    Player* player = GetPlayerByIndex(n);
+    Terminate(player->name);
+    Terminate(player->biography);
+  }
+  for (i32 n = 0; n < gCompanyPool->GetCount(); ++n) Terminate(GetCompanyByIndex(n)->name);
+  for (i32 n = 0; n < gTerritoryPool->GetCount(); ++n) Terminate(GetTerritoryByIndex(n)->name);
   ClearLocalBytes(gBuildingPool, 66, 4);
   ClearLocalBytes(gBuildingPool, 70, 1);
   for (i32 n = 0; n < gStationPool->GetCount(); ++n) {

@@ -148,6 +148,7 @@ class SavedGameTest : public ::testing::Test {
     const int company = gCompanyPool->Add(nullptr);
     const int player = gPlayerPool->Add(nullptr);
     GetPlayer(player)->human = 1;
+    memset(GetPlayer(player)->name, 'P', sizeof GetPlayer(player)->name);  // no terminator
     gGameState.gActiveCompanies.count = 1;
     gGameState.gActiveCompanies.ids[0] = static_cast<u16>(company);
     gGameState.gActivePlayers.count = 1;
@@ -269,6 +270,7 @@ TEST_F(SavedGameTest, PopulatedWorldRoundTripsAndTheWalkerEndsOnTheLastByte) {
   const Train* train = GetTrainByIndex(0);
   ASSERT_NE(train, nullptr);
   EXPECT_STREQ(train->name, "Flyer");
+  EXPECT_EQ(strnlen(GetPlayerByIndex(0)->name, 31), 30u);  // terminated on loading
   const int trainId = gTrainPool->GetNthId(0);
   ASSERT_EQ(GetTrainStopCount(trainId), 2);
   EXPECT_EQ(GetTrainStops(trainId)[1].x, 5);
