@@ -24,6 +24,7 @@
 #include "screens/screen_services.h"
 #include "sim/cargo_types.h"
 #include "sim/game_state.h"
+#include "sim/rolling_stock.h"
 #include "sim/sim_services.h"
 #include "sim/station_improvements.h"
 #include "sim/train_stops.h"
@@ -822,6 +823,9 @@ void FinishLoad(i32 version) {
     if (first->stopCount && stops) gGameState.DefaultStop = stops[0];
   }
   RepairBuiltInMaps();
+  // Engine model 3's first year, and its engine car type's, as single play rules have it.
+  gEngineModels[3].firstYear = 1955;
+  if (gEngineModels[3].engineCarType < kCarTypeCount) gCarTypes[gEngineModels[3].engineCarType].firstYear = 1955;
   // The scenario's own recipe rows lose their second input.
   for (i32 row = 0; row < 4; ++row) {
     u8* r = &h.recipe[row * 32];

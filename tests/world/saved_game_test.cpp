@@ -20,6 +20,7 @@
 #include "net/game_setup.h"
 #include "scenario/scenario_event.h"
 #include "sim/game_state.h"
+#include "sim/rolling_stock.h"
 #include "sim/train_stops.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -271,6 +272,7 @@ TEST_F(SavedGameTest, PopulatedWorldRoundTripsAndTheWalkerEndsOnTheLastByte) {
   ASSERT_NE(train, nullptr);
   EXPECT_STREQ(train->name, "Flyer");
   EXPECT_EQ(strnlen(GetPlayerByIndex(0)->name, 31), 30u);  // terminated on loading
+  EXPECT_EQ(gEngineModels[3].firstYear, 1955);
   const int trainId = gTrainPool->GetNthId(0);
   ASSERT_EQ(GetTrainStopCount(trainId), 2);
   EXPECT_EQ(GetTrainStops(trainId)[1].x, 5);
