@@ -113,8 +113,6 @@ void SetEventTokens(ScenarioEvent* event, i32 count, const i32* ids, const i32* 
 // Compiles a condition text into the event's tokens and sets its text; 1
 // when it compiles.
 int CompileEventCondition(ScenarioEvent* event, const char* text);
-// Runs the events of one trigger (EventTrigger 0..7) in pool order.
-void FireEvents(i32 trigger);
 
 // Writes the record (pointer slots 0), the condition, the token arrays and
 // the four texts to a file slot; 1, or 0 on a short write.

@@ -1,12 +1,12 @@
 // Placeholders for scenario and editor operations that are not built yet:
 // neutral values, no behaviour. Each is deleted by the change that builds the real one.
-#include "scenario/map_tool.h"
-
-MapTool gMapTool = {0};
 #include "scenario/editor_services.h"
+#include "scenario/map_tool.h"
 #include "scenario/scenario_event.h"
 
+MapTool gMapTool = {0};
 i32 gEditorMode = 0;
+i32 gToolsEnabled = 0;
 
 void SetEditorMode(i32) {}
 void SetMapTool(i32, i32, i32, i32, i32, i32) {}

@@ -308,7 +308,8 @@ bool CheckStaging(const Staging& s) {
   }
   for (i32 n = 0; n < buildings->GetCount(); ++n) {
     const Building b = RecordAt<Building>(buildings, buildings->GetNthUsedId(n));
-    if (b.type >= kBuildingTypeCount || b.kind >= kBuildingKindCount || !onMap(I16At(&b, 34), I16At(&b, 36)))
+    if (b.type >= kBuildingTypeCount || b.kind >= kBuildingKindCount || !onMap(I16At(&b, 34), I16At(&b, 36)) ||
+        !IdOk(cities, b.city) || !IdOk(stations, b.station))
       return false;
   }
   const RecordPool* loads = s.pools[P_CARGO].get();
@@ -636,6 +637,7 @@ void CommitStaging(Staging* s) {
   }
   for (i32 n = 0; n < gCompanyPool->GetCount(); ++n) Terminate(GetCompanyByIndex(n)->name);
   for (i32 n = 0; n < gTerritoryPool->GetCount(); ++n) Terminate(GetTerritoryByIndex(n)->name);
+  for (i32 n = 0; n < gCityPool->GetCount(); ++n) Terminate(GetCityByIndex(n)->name);
   ClearLocalBytes(gBuildingPool, 66, 4);
   ClearLocalBytes(gBuildingPool, 70, 1);
   for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
@@ -644,6 +646,16 @@ void CommitStaging(Staging* s) {
     // Territory index of the station's cell.
     i32 territory = gMapCells[station->x + station->y * gMapWidth].territory;
     memcpy(reinterpret_cast<u8*>(station) + 1197, &territory, 4);
+  }
+  // Buildings: the territory of their station, or of their main cell.
+  for (i32 n = 0; n < gBuildingPool->GetCount(); ++n) {
+    u8* b = static_cast<u8*>(gBuildingPool->GetNthUsed(n));
+    const Building record = RecordAt<Building>(gBuildingPool, gBuildingPool->GetNthUsedId(n));
+    const u8* station = reinterpret_cast<const u8*>(GetStation(record.station));
+    if (record.kind == 0 && station)
+      b[157] = static_cast<u8>(I32At(station, 1197));
+    else
+      b[157] = GetMapCell(I16At(b, 34), I16At(b, 36))->territory;
   }
   for (StagedTrain& t : s->trains) {
     Train* train = GetTrain(t.id);
@@ -737,7 +749,7 @@ void RepairBuiltInMaps() {
   if (w == 500 && h == 500 && rules && gCityPool->GetCount() == 203) {
     const City* first = GetCityByIndex(0);
     ScenarioEvent* e = EventInUse(4);
-    if (first && e && (first->bytes[4] | (first->bytes[5] << 8)) == 237 && EventI32(e, 4) == 11) {
+    if (first && e && (reinterpret_cast<const u8*>(first)[4] | (reinterpret_cast<const u8*>(first)[5] << 8)) == 237 && EventI32(e, 4) == 11) {
       SetEventI32(e, 72, 1);
       SetEventI32(e, 76, 1);
     }
@@ -750,7 +762,7 @@ void RepairBuiltInMaps() {
       CompileEventCondition(EventInUse(7),
                             "TerritoryConnectedToCity(96) and TerritoryId=2 and (TerritoryConnectedToCity(9))=FALSE "
                             "and GameYear<=1853");
-      city->bytes[45] = 0;
+      reinterpret_cast<u8*>(city)[45] = 0;
     }
   }
   if (w == 360 && h == 350 && CountHumans() == 1 && players == 1 && year == 1960) {

@@ -685,7 +685,7 @@ TEST_F(SavedGameTest, OlderLayoutsLoadWithTheirMoves) {
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(path->x[1], 2);
     EXPECT_EQ(path->flags[1], v > 9031 ? 0x202 : 0);
-    EXPECT_EQ(static_cast<const u8*>(GetCityByIndex(0)->bytes)[149], 0x44);
+    EXPECT_EQ(reinterpret_cast<const u8*>(GetCityByIndex(0))[149], 0x44);
     EXPECT_EQ(reinterpret_cast<const u8*>(GetTerritoryByIndex(0))[633], 0x33);
     // The event.
     const ScenarioEvent* event = GetScenarioEventByIndex(0);
@@ -740,7 +740,7 @@ TEST_F(SavedGameTest, BuiltInMapRepairsApplyOnlyWhereEveryConditionHolds) {
   for (u16 firstCity : {237, 238}) {
     RepairWorld(500, 500, 1, 1900, 4);
     for (i32 i = 0; i < 203; ++i) gCityPool->Add(nullptr);
-    GetCityByIndex(0)->bytes[4] = static_cast<u8>(firstCity);
+    reinterpret_cast<u8*>(GetCityByIndex(0))[4] = static_cast<u8>(firstCity);
     GetScenarioEvent(4)->tokenCount = 11;
     GetScenarioEvent(4)->runOnce = 0;
     ASSERT_EQ(LoadBytes(SaveBytes()), 1);
