@@ -1170,4 +1170,5 @@ void InitNewGameOptions(i32 startKind, i32 variant) {
 
 void AnnouncePausedGame() {
   if (gGameState.Speed <= 0) SetCentreMessage(GetText(TEXT_GAME_PAUSED), 1, 3000);
+  ShowGameSpeed();
 }
