@@ -4,7 +4,6 @@
 #include "world/catchment_link.h"
 #include "world/city.h"
 #include "world/track_piece.h"
-#include "world/saved_game.h"
 #include "world/territory.h"
 #include "world/territory_borders.h"
 #include "world/world_engine.h"
@@ -14,8 +13,6 @@ void DemolishBuilding(Building*, i32) {}
 void UnlinkLoadFromBuilding(Building*, i32) {}
 void RemoveCityFromMap(City*) {}
 
-char gGameFileName[GAME_FILE_NAME_SIZE] = "";
-int SaveGame(const char*, i32) { return 0; }
 
 void ResetBuildingForNewDate(Building*) {}
 void ResetCityTimers(City*) {}
@@ -23,7 +20,6 @@ void UpdateTerritoryBorders(i32, i32, i32, i32) {}
 void CountTerritoryCells() {}
 void RecomputeCityAreas() {}
 void UpdateCities(i32) {}
-void AnnouncePausedGame() {}
 int CreateBuilding(i32, i32, i32, i32, i32, i32, i32) { return 0; }
 i32 GetBuildingTypeCentreX(i32, i32 anchorX) { return anchorX; }
 i32 GetBuildingTypeCentreY(i32, i32 anchorY) { return anchorY; }
