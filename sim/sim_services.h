@@ -9,6 +9,9 @@
 
 struct Company;
 struct Player;
+struct Station;
+struct Train;
+struct Building;
 
 // Sets the default cargo-in-use and rule flags from the buildings of the climate.
 void ResetScenarioRuleFlags();
@@ -33,6 +36,52 @@ void SetGrantedMinute(i32 minute);
 const char* GetSessionPlayerName(i32 index);
 // Produces cargo at every industry and updates the stations' supply and demand.
 void RunWeeklyProduction();
+
+// Players in the game who are human: 1 in single play, above 1 in a session.
+i32 CountHumanPlayers();
+// The minute of the next scheduled game command, 0 when none is scheduled.
+i32 GetNextCommandMinute();
+// Runs the scheduled commands that are due; how many it removed.
+i32 ProcessCommandQueue();
+// Hide and show the tool preview around changes of the world (nesting).
+void SuspendToolPreview();
+void ResumeToolPreview();
+// The building's production row that makes the cargo, -1 when none.
+i32 FindRecipeOutputSlot(Building* building, i32 cargo);
+// Moves the train `minutes` minutes; stepFlag 1 from the clock.
+void StepTrain(Train* train, i32 minutes, i32 stepFlag);
+// The computer opponents' month.
+void RunAiMonth();
+// The engine model a computer opponent would buy (speed only: 1); 0 when none.
+i32 ChooseAiEngineModel(i32 speedOnly);
+// A company's month end, year end and roll of its yearly books.
+void CompanyMonthly(Company* company);
+void CompanyYearEnd(Company* company);
+void CompanyYearRollover(Company* company);
+// Company statistic `index` (11: the distance-weighted average speed).
+f64 GetCompanyStatistic(Company* company, i32 index);
+// This year's income category or derived index (13 net income, 14 revenue).
+f64 GetIncome(Company* company, i32 index);
+// A player's month end and year end.
+void RunPlayerMonth(Player* player);
+void RunPlayerYearEnd(Player* player);
+// A train's month end and the shift of its yearly statistics.
+void RunTrainMonth(Train* train);
+void ShiftTrainYearStats(Train* train);
+// Sells what margin calls demand.
+void RunMarginCalls();
+// Recomputes a station's supply, demand and demand digits.
+void UpdateStationSupplyDemand(Station* station);
+// One step of the economic cycle (months 2 and 8).
+void StepEconomicCycle();
+// Queues a notification for the news line (type 0, four values -1 for none).
+void QueueNotification(const char* text, i32 type, i32 a, i32 b, i32 c, i32 d);
+// Books amount into the company's account and the other side (cash against equity).
+void PostLedger(Company* company, i32 account, f64 amount);
+// Gives the train a new engine of the model; free: paid for by nobody.
+void ReplaceTrainEngine(Train* train, i32 model, i32 free);
+// Wrecks the train; force acts during an incident too.
+void CrashTrain(Train* train, i32 force);
 
 extern i32 gStationNetworkHold;     // while above 0 the station networks are not renumbered
 extern i32 gGameStarted;            // set when a game starts, cleared with the world

@@ -42,5 +42,30 @@ int FoundCompany(i32, i32, const char*, f64) { return 0; }
 void InitCompanyTerritoryRights(Company*) {}
 void DeleteTrain(int) {}
 void SetGrantedMinute(i32) {}
-void RunWeeklyProduction() {}
 const char* GetSessionPlayerName(i32) { return nullptr; }
+
+i32 CountHumanPlayers() { return 1; }
+i32 GetNextCommandMinute() { return 0; }
+i32 ProcessCommandQueue() { return 0; }
+void SuspendToolPreview() {}
+void ResumeToolPreview() {}
+i32 FindRecipeOutputSlot(Building*, i32) { return -1; }
+void StepTrain(Train*, i32, i32) {}
+void RunAiMonth() {}
+i32 ChooseAiEngineModel(i32) { return 0; }
+void CompanyMonthly(Company*) {}
+void CompanyYearEnd(Company*) {}
+void CompanyYearRollover(Company*) {}
+f64 GetCompanyStatistic(Company*, i32) { return 0; }
+f64 GetIncome(Company*, i32) { return 0; }
+void RunPlayerMonth(Player*) {}
+void RunPlayerYearEnd(Player*) {}
+void RunTrainMonth(Train*) {}
+void ShiftTrainYearStats(Train*) {}
+void RunMarginCalls() {}
+void UpdateStationSupplyDemand(Station*) {}
+void StepEconomicCycle() {}
+void QueueNotification(const char*, i32, i32, i32, i32, i32) {}
+void PostLedger(Company*, i32, f64) {}
+void ReplaceTrainEngine(Train*, i32, i32) {}
+void CrashTrain(Train*, i32) {}

@@ -43,3 +43,13 @@ void DeliverCargoToBuilding(Building* building, i32 cargo);
 // Starts the building's ambient loop at the volume or changes its volume; stops it.
 void PlayBuildingSound(Building* building, i32 volumePercent);
 void StopBuildingSound(Building* building);
+
+// Recounts the building's waiting loads per production row and its shown
+// percent; with notify, refreshes its catchment stations.
+void CountWaitingLoads(Building* building, i32 notify);
+// Makes the loads that are due; with notify, refreshes the catchment stations.
+void ProduceCargo(Building* building, i32 notify);
+// The yearly productivity update and the owner's income.
+void UpdateBuildingProfitability(Building* building);
+// Clears the building's yearly counters.
+void ResetBuildingYear(Building* building);

@@ -82,3 +82,11 @@ bool IsCellBlockedForTrain(MapCell*, Train*, i32, i32) { return true; }
 int LayTrack(i32, i32, i32, i32, i32, i32, i32, i32, i32, i32, i32) { return 0; }
 void SetCellTrack(MapCell*, i32, i32, i32) {}
 void RebuildTrackDecorations(i32, i32, i32, i32, i32) {}
+
+void CountWaitingLoads(Building*, i32) {}
+void ProduceCargo(Building*, i32) {}
+void UpdateBuildingProfitability(Building*) {}
+void ResetBuildingYear(Building*) {}
+void OfferCityStationReward() {}
+void ResetTerritoryYear(Territory*) {}
+void AnimateSmokePuff(int) {}

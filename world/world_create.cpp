@@ -17,6 +17,7 @@
 #include "net/session.h"
 #include "scenario/editor_services.h"
 #include "screens/screen_services.h"
+#include "sim/synch.h"
 #include "sim/game_command.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
@@ -161,6 +162,7 @@ int CreateWorld(i32 width, i32 height) {
   ClearMessageHistory();
   ResetScenarioHeader();
   ResetGameState();
+  ClearCheatCodeFlags();
   ResetScenarioRuleFlags();
 
   gSelectedStationId = gSelectedTrainId = gSelectedCompanyId = gSelectedPlayerId = 0;
