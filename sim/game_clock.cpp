@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/language.h"
+#include "engine/notifications.h"
 #include "engine/preferences.h"
 #include "engine/random.h"
 #include "gui/window_manager.h"
@@ -17,8 +18,10 @@
 #include "sim/command_batch.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
+#include "sim/economy.h"
 #include "sim/game_time.h"
 #include "sim/player.h"
+#include "sim/rail_network.h"
 #include "sim/rolling_stock.h"
 #include "sim/sim_services.h"
 #include "sim/station.h"
@@ -41,11 +44,6 @@ namespace {
 
 // A waiting load younger than this never expires (150 days).
 constexpr i32 kLoadExpiryAge = 215999;
-
-// Byte offsets into a Building record (its fields come with their code).
-constexpr int kBuildingKind = 7;
-constexpr int kBuildingLinkCount = 51;
-constexpr int kBuildingWaiting = 139;  // i16[4], one per production row
 
 // The clock moves one minute, past a period end.
 void TickOneMinute() {
@@ -105,7 +103,7 @@ void AnimateSmokePuffs() {
 // gone, and those older than their cargo's life (halved next to a station,
 // quartered elsewhere).
 void ExpireWaitingLoads() {
-  if (!gCargoLoadPool || gScenarioSettings.settings34543[0]) return;
+  if (!gCargoLoadPool || gScenarioSettings.keepWaitingLoads) return;
   for (int id = static_cast<int>(gCargoLoadPool->GetCapacity()) - 1; id > 0; --id) {
     CargoLoad* load = GetCargoLoad(id);
     if (!load || load->sourceStation != 0) continue;
@@ -115,16 +113,10 @@ void ExpireWaitingLoads() {
     if (building) {
       i32 cargo = load->cargo;
       if (cargo < 0 || cargo >= kCargoTypeCount) continue;
-      i32 limit = gCargoTypes[cargo].lifeMinutes / (building->bytes[kBuildingLinkCount] ? 2 : 4);
+      i32 limit = gCargoTypes[cargo].lifeMinutes / (building->linkCount ? 2 : 4);
       if (static_cast<i64>(gGameState.Minute) - created < limit) continue;
       i32 slot = FindRecipeOutputSlot(building, cargo);
-      if (slot >= 0 && slot < 4) {
-        u8* field = building->bytes + kBuildingWaiting + 2 * slot;
-        i16 waiting = static_cast<i16>(field[0] | (field[1] << 8));
-        waiting = static_cast<i16>(waiting - 1);
-        field[0] = static_cast<u8>(waiting & 0xFF);
-        field[1] = static_cast<u8>((waiting >> 8) & 0xFF);
-      }
+      if (slot >= 0 && slot < 4) building->waiting[slot] = static_cast<i16>(building->waiting[slot] - 1);
     }
     DeleteCargoLoad(id);
   }
@@ -273,7 +265,7 @@ void RunWeekEnd() {
 
 void RunWeeklyProduction() {
   ForEachBuilding([](Building* b) {
-    if (!b->bytes[kBuildingKind]) return;
+    if (!b->kind) return;
     CountWaitingLoads(b, 0);
     ProduceCargo(b, 0);
   });
@@ -327,7 +319,7 @@ void RunYearEnd() {
   ForEachActive<Player>(GetPlayerByIndex, RunPlayerYearEnd);
   ForEachTrain(ShiftTrainYearStats);
   for (int n = 0; Territory* t = GetTerritoryByIndex(n); ++n) ResetTerritoryYear(t);
-  bool staticWorld = gScenarioSettings.byte34559 != 0;
+  bool staticWorld = gScenarioSettings.staticWorld != 0;
   if (!staticWorld) UpdateCities(0);
   RunWeeklyProduction();
   ForEachBuilding([](Building* b) {

@@ -5,7 +5,9 @@
 
 #include "fvn_types.h"
 #include "game_date.h"
+#include "sim/cost_modifier.h"  // GetCostModifier
 #include "sim/game_time.h"  // SetGameDate
+#include "sim/rail_network.h"  // UpdateStationNetworks, gStationNetworkHold
 
 struct Company;
 struct Player;
@@ -15,8 +17,6 @@ struct Building;
 
 // Sets the default cargo-in-use and rule flags from the buildings of the climate.
 void ResetScenarioRuleFlags();
-// Numbers the connected groups of stations.
-void UpdateStationNetworks();
 // Sends the world-changed message to all windows.
 void NotifyWindowsWorldChanged();
 // Creates and initialises a player; its id, 0 when none was made.
@@ -72,10 +72,6 @@ void ShiftTrainYearStats(Train* train);
 void RunMarginCalls();
 // Recomputes a station's supply, demand and demand digits.
 void UpdateStationSupplyDemand(Station* station);
-// One step of the economic cycle (months 2 and 8).
-void StepEconomicCycle();
-// Queues a notification for the news line (type 0, four values -1 for none).
-void QueueNotification(const char* text, i32 type, i32 a, i32 b, i32 c, i32 d);
 // Books amount into the company's account and the other side (cash against equity).
 void PostLedger(Company* company, i32 account, f64 amount);
 // Gives the train a new engine of the model; free: paid for by nobody.
@@ -83,7 +79,19 @@ void ReplaceTrainEngine(Train* train, i32 model, i32 free);
 // Wrecks the train; force acts during an incident too.
 void CrashTrain(Train* train, i32 force);
 
-extern i32 gStationNetworkHold;     // while above 0 the station networks are not renumbered
 extern i32 gGameStarted;            // set when a game starts, cleared with the world
 extern i32 gCommandSchedulerStart;  // read by the command scheduler after a scenario starts
 extern i32 gCommandBatchState;      // the command batches' state word
+
+struct Train;
+
+// Nonzero when the company has a manager who is a human player.
+i32 IsCompanyHumanControlled(const Company* company);
+// Sets a train's movement state; (train, 1, 1, 1) stops it.
+void SetTrainMoveState(Train* train, i32 state, i32 value, i32 flag);
+// Nonzero when the scenario lets stations be closed.
+i32 IsStationClosingRuleOn();
+// Nonzero when the cell is a station cell whose station is closed.
+i32 IsClosedStationCell(i32 x, i32 y);
+// Above 0 while a computer opponents' turn runs.
+extern i32 gAiTurnDepth;

@@ -27,19 +27,10 @@ std::string gOutcomeText;
 
 namespace {
 
-constexpr int kBuildingType = 6;
-constexpr int kBuildingStation = 8;
-constexpr int kBuildingCentreX = 26;
-constexpr int kBuildingCentreY = 28;
-constexpr int kBuildingPreview = 46;
-constexpr int kBuildingRemoved = 79;
 constexpr i32 kAccountCash = 0;
 constexpr i32 kIncomeNet = 13;
 constexpr i32 kIncomeRevenue = 14;
 constexpr i32 kCodeEngineModel = 39;
-
-i32 ReadI16(const u8* p) { return static_cast<i16>(p[0] | (p[1] << 8)); }
-i32 ReadU16(const u8* p) { return p[0] | (p[1] << 8); }
 
 // Integer sums wrap (unsigned arithmetic, stored as i32).
 u32 TrainSum() {
@@ -60,12 +51,13 @@ u32 TrainSum() {
 u32 BuildingSum() {
   u32 b = 0;
   for (int n = 0; Building* building = GetBuildingByIndex(n); ++n) {
-    const u8* bytes = building->bytes;
-    if (bytes[kBuildingRemoved] || bytes[kBuildingPreview]) continue;
-    i32 stationId = ReadU16(bytes + kBuildingStation);
-    b += 3u * static_cast<u32>(ReadI16(bytes + kBuildingCentreX)) +
-         7u * static_cast<u32>(ReadI16(bytes + kBuildingCentreY)) + 11u * bytes[kBuildingType] +
-         static_cast<u32>(ReadU16(bytes)) + static_cast<u32>(stationId);
+    if (building->removed || building->previewState) continue;
+    i32 stationId = building->station;
+    i32 centreX = building->centreX;
+    i32 centreY = building->centreY;
+    i32 id = building->id;
+    b += 3u * static_cast<u32>(centreX) + 7u * static_cast<u32>(centreY) + 11u * building->type +
+         static_cast<u32>(id) + static_cast<u32>(stationId);
     if (stationId) {
       if (Station* station = GetStation(stationId)) {
         for (u32 j = 0; j < 44; ++j) b += j * station->demandDigits[j];

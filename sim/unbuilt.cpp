@@ -4,8 +4,11 @@
 #include "sim/cargo_load.h"
 #include "sim/command_batch.h"
 #include "sim/company.h"
+#include "sim/company_ledger.h"
+#include "sim/company_value.h"
 #include "sim/game_state.h"
 #include "sim/game_command.h"
+#include "sim/message_history.h"
 #include "sim/player.h"
 #include "sim/sim_services.h"
 #include "sim/station.h"
@@ -28,13 +31,11 @@ i32 IsEngineAvailable(i32, i32) { return 0; }
 
 i32 gHostChanged = 0;
 i32 GetGrantedMinute(i32) { return gGameState.Minute; }
-i32 gStationNetworkHold = 0;
 i32 gGameStarted = 0;
 i32 gCommandSchedulerStart = 0;
 i32 gCommandBatchState = 0;
 
 void ResetScenarioRuleFlags() {}
-void UpdateStationNetworks() {}
 void NotifyWindowsWorldChanged() {}
 int CreatePlayer(i32, const char*, const char*, i32) { return 0; }
 void SelectLocalPlayer(i32) {}
@@ -44,6 +45,15 @@ void DeleteTrain(int) {}
 void SetGrantedMinute(i32) {}
 const char* GetSessionPlayerName(i32) { return nullptr; }
 
+i32 gAiTurnDepth = 0;
+i32 IsCompanyHumanControlled(const Company*) { return 0; }
+void SetTrainMoveState(Train*, i32, i32, i32) {}
+i32 IsStationClosingRuleOn() { return 0; }
+i32 IsClosedStationCell(i32, i32) { return 0; }
+f32 GetSharePrice(Company*, i32, i32) { return 0.0f; }
+void PostIncome(Company*, i32, f64) {}
+void ShowCompanyMessage(const char*, i32, i32, i32, i32) {}
+bool CanCompanyUseStation(const Station*, i32) { return false; }
 i32 CountHumanPlayers() { return 1; }
 i32 GetNextCommandMinute() { return 0; }
 i32 ProcessCommandQueue() { return 0; }
@@ -64,8 +74,6 @@ void RunTrainMonth(Train*) {}
 void ShiftTrainYearStats(Train*) {}
 void RunMarginCalls() {}
 void UpdateStationSupplyDemand(Station*) {}
-void StepEconomicCycle() {}
-void QueueNotification(const char*, i32, i32, i32, i32, i32) {}
 void PostLedger(Company*, i32, f64) {}
 void ReplaceTrainEngine(Train*, i32, i32) {}
 void CrashTrain(Train*, i32) {}

@@ -52,7 +52,7 @@ TEST_F(ClockTest, TheLastDayOfTheYearRunsWeekMonthAndYearEndInOrder) {
   AddTrain(1);
   AddStation(1);
   simfakes::buildings.push_back(Building{});
-  simfakes::buildings[0].bytes[7] = 5;
+  simfakes::buildings[0].kind = 5;
   simfakes::territories.push_back(Territory{});
   SetClock(1850, 12, 28, 23, 59);
   simfakes::ExpectScreenLockBalanced([] { AdvanceGameClock(1); }, "year end");
@@ -233,10 +233,10 @@ class LoadExpiry : public ClockTest {
   }
   Building& AddBuilding(i32 id, i32 links) {
     Building b{};
-    b.bytes[0] = static_cast<u8>(id);
-    b.bytes[7] = 5;
-    b.bytes[51] = static_cast<u8>(links);
-    b.bytes[139] = 7;  // waiting count of row 0
+    b.id = static_cast<u16>(id);
+    b.kind = 5;
+    b.linkCount = static_cast<u8>(links);
+    b.waiting[0] = 7;
     simfakes::buildings.push_back(b);
     return simfakes::buildings.back();
   }
@@ -261,8 +261,8 @@ TEST_F(LoadExpiry, OldUnpickedLoadsExpireByAgeAndCargoLife) {
   i32 pickedUp = AddLoad(900000, 0, 2);      // once picked up: never expires here
   RunMonthEnd();
   EXPECT_EQ(Deleted(), (std::vector<i32>{unlinkedOld, linkedOld, orphan}));  // last slot first
-  EXPECT_EQ(simfakes::buildings[0].bytes[139], 6);
-  EXPECT_EQ(simfakes::buildings[1].bytes[139], 6);
+  EXPECT_EQ(simfakes::buildings[0].waiting[0], 6);
+  EXPECT_EQ(simfakes::buildings[1].waiting[0], 6);
   (void)young;
   (void)linkedYoung;
   (void)pickedUp;
@@ -271,7 +271,7 @@ TEST_F(LoadExpiry, OldUnpickedLoadsExpireByAgeAndCargoLife) {
 TEST_F(LoadExpiry, TheScenarioFlagKeepsEveryLoad) {
   simfakes::MakeCargoLoadPool(8);
   SetClock(1850, 3, 28, 23, 59);
-  gScenarioSettings.settings34543[0] = 1;
+  gScenarioSettings.keepWaitingLoads = 1;
   AddLoad(900000, 0);
   RunMonthEnd();
   EXPECT_TRUE(Deleted().empty());
@@ -445,7 +445,7 @@ TEST_F(ClockTest, EraNoticesByTheNewYear) {
     simfakes::notifications.clear();
     memset(gGameState.BuildingKindAvailable, 0, sizeof gGameState.BuildingKindAvailable);
     if (c.kind >= 0) gGameState.BuildingKindAvailable[c.kind] = 1;
-    gScenarioSettings.byte34559 = c.staticWorld;
+    gScenarioSettings.staticWorld = c.staticWorld;
     SetClock(c.newYear - 1, 12, 28, 23, 59);
     RunYearEnd();
     if (c.notice) {
@@ -461,7 +461,7 @@ TEST_F(ClockTest, YearEndClearsTheYearlyCountersAndSkipsCitiesInAStaticWorld) {
   gGameState.LoadDistanceThisYear = 6;
   gGameState.LoadSpeedSumThisYear = 7;
   gGameState.LoadsHauledLifetime = 8;
-  gScenarioSettings.byte34559 = 1;
+  gScenarioSettings.staticWorld = 1;
   SetClock(1850, 12, 28, 23, 59);
   RunYearEnd();
   EXPECT_EQ(gGameState.LoadsHauledThisYear, 0);

@@ -37,19 +37,19 @@ class SynchTest : public ClockTest {
     station.demandDigits[43] = 2;
     simfakes::buildings.push_back(MakeBuilding(7, 4, 10, 20, 3));
     simfakes::buildings.push_back(MakeBuilding(8, 4, 50, 50, 0));
-    simfakes::buildings.back().bytes[79] = 1;  // removed
+    simfakes::buildings.back().removed = 1;  // removed
     simfakes::buildings.push_back(MakeBuilding(9, 4, 50, 50, 0));
-    simfakes::buildings.back().bytes[46] = 1;  // a placement preview
+    simfakes::buildings.back().previewState = 1;  // a placement preview
     gGameState.Minute = 1000;
     SetRandomSeed(0x12345678);
   }
   static Building MakeBuilding(i32 id, i32 type, i32 x, i32 y, i32 station) {
     Building b{};
-    b.bytes[0] = static_cast<u8>(id);
-    b.bytes[6] = static_cast<u8>(type);
-    b.bytes[8] = static_cast<u8>(station);
-    b.bytes[26] = static_cast<u8>(x);
-    b.bytes[28] = static_cast<u8>(y);
+    b.id = static_cast<u16>(id);
+    b.type = static_cast<u8>(type);
+    b.station = static_cast<u16>(station);
+    b.centreX = static_cast<i16>(x);
+    b.centreY = static_cast<i16>(y);
     return b;
   }
 };

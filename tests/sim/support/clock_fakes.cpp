@@ -103,7 +103,7 @@ Station* GetStation(int id) { return ById(stations, id); }
 TrainCar* GetTrainCar(int id) { return ById(trainCars, id); }
 Building* GetBuilding(int id) {
   for (Building& b : buildings) {
-    if ((b.bytes[0] | (b.bytes[1] << 8)) == id && id) return &b;
+    if (b.id == id && id) return &b;
   }
   return nullptr;
 }
