@@ -39,6 +39,8 @@
 
 i32 gCommandQueueBusy = 0;
 i32 gNetworksDirty = 0;
+void (*gDayEndObserver)() = nullptr;
+void (*gMonthEndObserver)() = nullptr;
 
 namespace {
 
@@ -237,6 +239,7 @@ void AdvanceGameClock(u32 minutes) {
 
 void RunDayEnd() {
   SubmitSynchSnapshot();
+  if (gDayEndObserver) gDayEndObserver();
   bool session = IsSession();
   if (session) {
     u32 base = static_cast<u32>(gGameState.Minute) + static_cast<u32>(gGameSetup.seed);
@@ -273,6 +276,7 @@ void RunWeeklyProduction() {
 }
 
 void RunMonthEnd() {
+  if (gMonthEndObserver) gMonthEndObserver();
   GameDate today = gGameState.Date;
   if (gNetworksDirty) {
     gNetworksDirty = 0;

@@ -14,6 +14,11 @@
 extern i32 gCommandQueueBusy;  // nonzero while the command queue runs; the clock stands still
 extern i32 gNetworksDirty;     // set by track laying; the month end renumbers the rail networks
 
+// Diagnostic observers (the headless runner's trace): called at the start of
+// every day end, after its synch snapshot, and at the start of every month end.
+extern void (*gDayEndObserver)();
+extern void (*gMonthEndObserver)();
+
 // Advances the game by up to n minutes (in a session never past the granted
 // minute). Nothing happens while the command queue is being processed.
 void AdvanceGameClock(u32 n);
