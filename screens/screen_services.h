@@ -36,6 +36,24 @@ void ShowTooltip(i32 x, i32 y, const char* text);
 int ShowInfoPopup(i32 x, i32 y, i32 controlId, i32 c);
 // File name (no folder, no extension) of entry `index` of the campaign's scenario table, or null.
 const char* GetCampaignScenarioName(i32 index);
+// Stores a newspaper story and sets the block's NewsPending; a picture seed of -1 draws none.
+void AddNewsStory(const char* headline, const char* body, i32 pictureSeed);
+// Fills the year-end report record (the block's YearEndReport) at a year end.
+void BuildYearEndReport(u8* report);
+// Select that object (0 none) in its main list; a station or a train also shows in the info panel.
+void SelectMainListStation(i32 id);
+void SelectMainListTrain(i32 id);
+void SelectMainListCompany(i32 id);
+void SelectMainListPlayer(i32 id);
+// Refresh the in-game screen's status money and date, and its speed slider.
+void ShowStatusMoney();
+void ShowStatusDate();
+void ShowGameSpeed();
+// Rings the cash register sound n times, 150 ms apart.
+void PlayCashSound(i32 n);
+// Execute CMD_FOUND_COMPANY and CMD_SET_COMPANY_NAME (the whole command, header first).
+void ExecuteFoundCompanyCommand(const void* command);
+void ExecuteCompanyIdentityCommand(const void* command);
 // Sizes the main map view to row `layout` (0..4) of the main view sizes
 // (Preferences field 40 holds the row).
 void SetMainViewLayout(i32 layout);

@@ -30,6 +30,18 @@ void CloseFinishedMovieWindow() {}
 void ShowYearEndReport() {}
 i32 FindNewestNewsStory() { return 0; }
 void ShowNewspaper(i32) {}
+void AddNewsStory(const char*, const char*, i32) {}
+void BuildYearEndReport(u8*) {}
+void SelectMainListStation(i32) {}
+void SelectMainListTrain(i32) {}
+void SelectMainListCompany(i32) {}
+void SelectMainListPlayer(i32) {}
+void ShowStatusMoney() {}
+void ShowStatusDate() {}
+void ShowGameSpeed() {}
+void PlayCashSound(i32) {}
+void ExecuteFoundCompanyCommand(const void*) {}
+void ExecuteCompanyIdentityCommand(const void*) {}
 void SetInfoPanelMode(i32, i32, i32, i32) {}
 void SetMainListMode(i32, i32) {}
 void FillMainStationList() {}

@@ -63,3 +63,7 @@ FVN_FIELD_AT(Player, companiesFounded, 1365);
 
 // Gives up the chair, clears the holdings and marks the player inactive.
 void RemovePlayer(Player* player);
+
+// Puts a player on the game's new date: its next action minute drawn with
+// RandomRange. SetGameDate runs it for every player in pool order.
+void ResetPlayerForNewDate(Player* player);

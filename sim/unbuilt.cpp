@@ -1,8 +1,14 @@
 // Placeholders for simulation operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
+#include "sim/availability.h"
 #include "sim/cargo_load.h"
+#include "sim/command_batch.h"
 #include "sim/company.h"
+#include "sim/company_ledger.h"
+#include "sim/company_value.h"
+#include "sim/game_state.h"
 #include "sim/game_command.h"
+#include "sim/message_history.h"
 #include "sim/player.h"
 #include "sim/sim_services.h"
 #include "sim/station.h"
@@ -18,15 +24,18 @@ void UnlistCompany(Company*) {}
 void RemovePlayer(Player*) {}
 void ReleaseCarTypeImages(TrainCar*) {}
 
+void ResetCompanyForNewGame(Company*) {}
+void ResetPlayerForNewDate(Player*) {}
+void RedateTrain(Train*) {}
+i32 IsEngineAvailable(i32, i32) { return 0; }
 
-i32 gStationNetworkHold = 0;
+i32 gHostChanged = 0;
+i32 GetGrantedMinute(i32) { return gGameState.Minute; }
 i32 gGameStarted = 0;
 i32 gCommandSchedulerStart = 0;
 i32 gCommandBatchState = 0;
 
-void SetGameDate(GameDate) {}
 void ResetScenarioRuleFlags() {}
-void UpdateStationNetworks() {}
 void NotifyWindowsWorldChanged() {}
 int CreatePlayer(i32, const char*, const char*, i32) { return 0; }
 void SelectLocalPlayer(i32) {}
@@ -36,3 +45,13 @@ void DeleteTrain(int) {}
 void SetGrantedMinute(i32) {}
 void RunWeeklyProduction() {}
 const char* GetSessionPlayerName(i32) { return nullptr; }
+
+i32 gAiTurnDepth = 0;
+i32 IsCompanyHumanControlled(const Company*) { return 0; }
+void SetTrainMoveState(Train*, i32, i32, i32) {}
+i32 IsStationClosingRuleOn() { return 0; }
+i32 IsClosedStationCell(i32, i32) { return 0; }
+f32 GetSharePrice(Company*, i32, i32) { return 0.0f; }
+void PostIncome(Company*, i32, f64) {}
+void ShowCompanyMessage(const char*, i32, i32, i32, i32) {}
+bool CanCompanyUseStation(const Station*, i32) { return false; }

@@ -12,3 +12,7 @@ extern char gGameFileName[GAME_FILE_NAME_SIZE];  // the current game's file name
 int SaveGame(const char* name, i32 inMemory);
 // Tells the players a loaded game starts paused.
 void AnnouncePausedGame();
+// The scenario's rule that marks travelled track (drawn darker).
+i32 IsTravelledTrackRuleOn();
+// The scenario's track allowance rule (laying uses up a company's allowance).
+i32 IsTrackAllowanceRuleOn();

@@ -73,3 +73,13 @@ FVN_FIELD_AT(ScenarioSettings, byte35191, 35191);
 FVN_FIELD_AT(ScenarioSettings, tail35193, 35193);
 
 extern ScenarioSettings gScenarioSettings;
+
+// Header bytes the simulation reads.
+enum : i32 {
+  SCENARIO_STATIC_WORLD = 34559,       // nothing in the world changes by itself
+  SCENARIO_HIDES_MONEY = 34560,        // the scenario hides money
+  SCENARIO_TERRITORY_BALANCE = 34562,  // the territory-balance flag
+};
+
+// Byte `offset` (0..35213) of the header.
+inline u8 ScenarioHeaderByte(i32 offset) { return reinterpret_cast<const u8*>(&gScenarioSettings)[offset]; }

@@ -25,8 +25,12 @@ void RemoveCityFromMap(City*) {}
 char gGameFileName[GAME_FILE_NAME_SIZE] = "";
 int SaveGame(const char*, i32) { return 0; }
 
+void ResetBuildingForNewDate(Building*) {}
+void ResetCityTimers(City*) {}
 void UpdateTerritoryBorders(i32, i32, i32, i32) {}
 void CountTerritoryCells() {}
 void RecomputeCityAreas() {}
 void UpdateCities(i32) {}
 void AnnouncePausedGame() {}
+i32 IsTravelledTrackRuleOn() { return 0; }
+i32 IsTrackAllowanceRuleOn() { return 0; }

@@ -61,6 +61,9 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TEXT_ELLIPSIS", {6}},
     {"row.nameText", PersonalityTexts(1539)},       // 1539 + 2k for the 41 personalities
     {"row.biographyText", PersonalityTexts(1540)},  // 1540 + 2k
+    {"headlineText", {1189, 1191, 1193, 1195, 1197, 1202, 1204, 1206, 1208, 1210}},
+    {"headlineText + 1", {1190, 1192, 1194, 1196, 1198, 1203, 1205, 1207, 1209, 1211}},
+    {"TEXT_CITY_REWARD", {253}},
 };
 
 // Folders of the game's code.

@@ -13,6 +13,7 @@
 #include "world/building.h"
 #include "world/city.h"
 #include "world/map_cell.h"
+#include "world/territory.h"
 #include "world/world_pools.h"
 
 std::vector<std::string> gFakeCalls;
@@ -68,6 +69,8 @@ void DetachLoadFromStation(i32 load) { Record("DetachLoadFromStation", load); }
 void UnlistCompany(Company* company) { Record("UnlistCompany", gCompanyPool, company); }
 void RemovePlayer(Player* player) { Record("RemovePlayer", gPlayerPool, player); }
 void ReleaseCarTypeImages(TrainCar* car) { Record("ReleaseCarTypeImages", gTrainCarPool, car); }
+// A territory owns nothing, so its release hook records nothing.
+void ReleaseTerritory(Territory*) {}
 void ReleaseEvent(ScenarioEvent* event) { Record("ReleaseEvent", gScenarioEventPool, event); }
 
 void MakeTestWorld(i32 width, i32 height) {
