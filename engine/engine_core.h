@@ -30,11 +30,6 @@ void QuitSdl();
 void WriteLog(const char* tag, i32 a = -1234, i32 b = -1234, i32 c = -1234, i32 d = -1234, i32 e = -1234,
               i32 f = -1234, i32 g = -1234, i32 h = -1234, i32 i = -1234);
 
-// Processor clock in MHz (200 when unknown) and memory size in MB.
-void GetMachineInfo(int* mhz, int* mb);
-// Total memory in MB from the kernel; the last measured value when unknown.
-int GetMemorySizeMb();
-
 // Waits until the tick, running the idle hook and the input pump; returns the tick at the end.
 int WaitUntil(int tick);
 // Waits for the milliseconds.

@@ -6,8 +6,6 @@
 
 extern i32 gSessionOpen;  // 1 while a network session is open
 
-// Leaves the network session, if any.
-void CloseSession();
 enum : i32 {
   RULES_VERSION_CURRENT = 9012,     // this program's rules; single play always uses it
   NET_ALL_PLAYERS = 2147483599,     // SendNetMessage destination: every player
@@ -31,6 +29,8 @@ void SendNetMessage(i32 type, i32 destination, const void* data, i32 size);
 void SubmitSynchSnapshot();
 // Executes the lobby commands before the game starts.
 void ProcessLobbyCommands();
+// Leaves the network session, if any.
+void CloseSession();
 
 // Switches to the setup screen (screen mode 11) and updates the screen.
 void ShowSetupScreen();

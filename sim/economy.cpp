@@ -33,8 +33,7 @@ i32 MonthIndex(GameDate date) { return date.year * 12 + date.month; }
 bool StoriesAsMessages() { return gPreferences && gPreferences->yearEndReport != 0; }
 
 bool AnnouncementsHidden() {
-  return gGameState.ToolsOption != 0 || ScenarioHeaderByte(SCENARIO_HIDES_MONEY) != 0 ||
-         ScenarioHeaderByte(SCENARIO_TERRITORY_BALANCE) != 0;
+  return gGameState.ToolsOption != 0 || gScenarioSettings.listMode != 0 || gScenarioSettings.territoryBalance != 0;
 }
 
 void AnnounceEconomy(i32 oldState, i32 newState) {
@@ -60,7 +59,7 @@ f32 GetEconomicFactor(EconomicFactorRow row) {
 }
 
 void StepEconomicCycle() {
-  if (ScenarioHeaderByte(SCENARIO_STATIC_WORLD) != 0) return;
+  if (gScenarioSettings.staticWorld) return;
   GameState& g = gGameState;
   const i32 now = MonthIndex(g.Date);
   const i32 last = MonthIndex(g.EconomyChangeDate);

@@ -16,7 +16,8 @@
 #include "truncate.h"
 #include "world/building.h"
 #include "world/map_cell.h"
-#include "world/saved_game.h"
+#include "world/production_recipes.h"
+#include "world/scenario_settings.h"
 #include "world/track_piece.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
@@ -26,7 +27,6 @@ i32 gRouteCountingCompany = 0;
 i32 gRouteStepCount = 0;
 i32 gRouteForeignStepCount = 0;
 i32 gTrackAllowanceExceeded = 0;
-i32 gElectrificationPrice = 6000;
 
 namespace {
 
@@ -891,7 +891,7 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
     if (!here || !behind) ++newPieces;
   }
   if (outNewPieces) *outNewPieces = newPieces;
-  if (IsTrackAllowanceRuleOn() && companyRecord && newPieces > companyRecord->trackCellsRemaining) {
+  if (gScenarioSettings.trackAllowanceRule && companyRecord && newPieces > companyRecord->trackCellsRemaining) {
     gTrackAllowanceExceeded = 1;
     return finish(0);
   }

@@ -33,17 +33,20 @@ struct FVN_PACKED ScenarioSettings {
   i32 yearNotBeforeStart;
   u8 editor34197[342];
   i32 value34539;
-  u8 settings34543[3];
-  u8 editor34546;
+  u8 keepWaitingLoads;         // 34543: waiting loads never expire
+  u8 travelledTrackRule;       // 34544: travelled track is drawn darker
+  u8 specialDeliveryRule;      // 34545
+  u8 trackAllowanceRule;       // 34546: laying track uses up a company's allowance
   f32 value34547;
   u32 checksum;                // Checksum32 of the stream as written, with this field 0
   u8 previewKind;              // 1 sketch, 0 picture
   u8 sketchPreview;
   u8 byte34557;
   u8 byte34558;
-  u8 byte34559;
-  u8 listMode;                 // non-zero: main list mode 0 instead of 3
-  u8 editor34561[2];
+  u8 staticWorld;              // 34559: nothing in the world changes by itself
+  u8 listMode;                 // the scenario hides money: main list mode 0 instead of 3
+  u8 noCrossingDelay;          // 34561: no delay where trains cross territories
+  u8 territoryBalance;         // 34562
   u8 recipe[144];              // the scenario's own recipe for building kind 28
   u8 kindSettings[53 * 9];     // per kind: u8 flag, i32, i32
   u8 editor35184[4];
@@ -63,9 +66,13 @@ FVN_FIELD_AT(ScenarioSettings, description, 602);
 FVN_FIELD_AT(ScenarioSettings, preview, 903);
 FVN_FIELD_AT(ScenarioSettings, startYear, 34185);
 FVN_FIELD_AT(ScenarioSettings, value34539, 34539);
+FVN_FIELD_AT(ScenarioSettings, keepWaitingLoads, 34543);
+FVN_FIELD_AT(ScenarioSettings, trackAllowanceRule, 34546);
 FVN_FIELD_AT(ScenarioSettings, value34547, 34547);
 FVN_FIELD_AT(ScenarioSettings, checksum, 34551);
+FVN_FIELD_AT(ScenarioSettings, staticWorld, 34559);
 FVN_FIELD_AT(ScenarioSettings, listMode, 34560);
+FVN_FIELD_AT(ScenarioSettings, territoryBalance, 34562);
 FVN_FIELD_AT(ScenarioSettings, recipe, 34563);
 FVN_FIELD_AT(ScenarioSettings, kindSettings, 34707);
 FVN_FIELD_AT(ScenarioSettings, recipeSet, 35188);
@@ -73,13 +80,3 @@ FVN_FIELD_AT(ScenarioSettings, byte35191, 35191);
 FVN_FIELD_AT(ScenarioSettings, tail35193, 35193);
 
 extern ScenarioSettings gScenarioSettings;
-
-// Header bytes the simulation reads.
-enum : i32 {
-  SCENARIO_STATIC_WORLD = 34559,       // nothing in the world changes by itself
-  SCENARIO_HIDES_MONEY = 34560,        // the scenario hides money
-  SCENARIO_TERRITORY_BALANCE = 34562,  // the territory-balance flag
-};
-
-// Byte `offset` (0..35213) of the header.
-inline u8 ScenarioHeaderByte(i32 offset) { return reinterpret_cast<const u8*>(&gScenarioSettings)[offset]; }

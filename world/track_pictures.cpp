@@ -7,7 +7,7 @@
 #include "sim/sim_services.h"
 #include "world/map_cell.h"
 #include "world/route_search.h"
-#include "world/saved_game.h"
+#include "world/scenario_settings.h"
 #include "world/track_piece.h"
 #include "world/world_pools.h"
 
@@ -63,7 +63,7 @@ i32 Tint(i32 set, const TintSource& source, bool withState) {
       tint -= 8;
   }
   if (withState) {
-    if (source.travelled && IsTravelledTrackRuleOn()) tint -= 8;
+    if (source.travelled && gScenarioSettings.travelledTrackRule) tint -= 8;
     if (source.closedStation && IsStationClosingRuleOn()) tint -= 8;
   }
   return tint;

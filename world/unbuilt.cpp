@@ -32,5 +32,3 @@ void CountTerritoryCells() {}
 void RecomputeCityAreas() {}
 void UpdateCities(i32) {}
 void AnnouncePausedGame() {}
-i32 IsTravelledTrackRuleOn() { return 0; }
-i32 IsTrackAllowanceRuleOn() { return 0; }

@@ -27,6 +27,7 @@
 #include "sim/station.h"
 #include "world/city.h"
 #include "world/map_cell.h"
+#include "world/route_search.h"
 #include "world/production_recipes.h"
 #include "world/saved_game.h"
 #include "world/scenario_settings.h"
@@ -110,7 +111,7 @@ static void ResetScenarioHeader() {
 }
 
 // The game state of a new world: cleared whole, then the defaults.
-static void ResetGameState() {
+static void ResetNewWorldGameState() {
   memset(&gGameState, 0, sizeof gGameState);
   u8* g = GameStateBytes();
   PutI32(g, 0, 1);
@@ -206,8 +207,9 @@ int CreateWorld(i32 width, i32 height) {
   for (PersonalityProfile& row : gPersonalities) row.taken = 0;
   SetInfoPanelMode(-1, 0, 0, 0);
   ClearMessageHistory();
+  gTrackAllowanceExceeded = 0;
   ResetScenarioHeader();
-  ResetGameState();
+  ResetNewWorldGameState();
 
   gSelectedStationId = gSelectedTrainId = gSelectedCompanyId = gSelectedPlayerId = 0;
   gLocalPlayerId = -1;

@@ -49,6 +49,7 @@ Preferences* gPreferences = nullptr;
 DisplaySettings* gDisplaySettings = nullptr;
 i32 gLanguage = 0;
 i32 gAiTurnDepth = 0;
+i32 gElectrificationPrice = 6000;  // the production recipes set it
 i32 gEditorMode = 0;
 i32 gToolsEnabled = 0;
 

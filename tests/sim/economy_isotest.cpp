@@ -96,7 +96,7 @@ TEST_F(EconomicCycleTest, OneStepFollowsTheGeneratorAndTheRules) {
 }
 
 TEST_F(EconomicCycleTest, AStaticWorldDrawsNothing) {
-  gScenarioSettings.bytes[SCENARIO_STATIC_WORLD] = 1;
+  gScenarioSettings.staticWorld = 1;
   SetRandomSeed(12345);
   StepEconomicCycle();
   EXPECT_EQ(GetRandomSeed(), 12345u);
@@ -166,8 +166,8 @@ TEST_F(EconomicCycleTest, AChangeIsAnnouncedAsTheSessionAndSettingsAllow) {
     prefs_.yearEndReport = c.storiesAsMessages;
     econfakes::sessionPlayers = c.players;
     gGameState.ToolsOption = c.tools;
-    gScenarioSettings.bytes[SCENARIO_HIDES_MONEY] = static_cast<u8>(c.hidesMoney);
-    gScenarioSettings.bytes[SCENARIO_TERRITORY_BALANCE] = static_cast<u8>(c.territoryBalance);
+    gScenarioSettings.listMode = static_cast<u8>(c.hidesMoney);
+    gScenarioSettings.territoryBalance = static_cast<u8>(c.territoryBalance);
     SetRandomSeed(seed);
     StepEconomicCycle();
     ASSERT_EQ(gGameState.EconomicState, 3);

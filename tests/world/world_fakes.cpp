@@ -69,8 +69,6 @@ void DetachLoadFromStation(i32 load) { Record("DetachLoadFromStation", load); }
 void UnlistCompany(Company* company) { Record("UnlistCompany", gCompanyPool, company); }
 void RemovePlayer(Player* player) { Record("RemovePlayer", gPlayerPool, player); }
 void ReleaseCarTypeImages(TrainCar* car) { Record("ReleaseCarTypeImages", gTrainCarPool, car); }
-// A territory owns nothing, so its release hook records nothing.
-void ReleaseTerritory(Territory*) {}
 void ReleaseEvent(ScenarioEvent* event) { Record("ReleaseEvent", gScenarioEventPool, event); }
 
 void MakeTestWorld(i32 width, i32 height) {
