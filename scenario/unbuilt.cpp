@@ -14,3 +14,5 @@ void SetMapTool(i32, i32, i32, i32, i32, i32) {}
 void ApplyHeightMapImage() {}
 void SelectToolPanel(i32) {}
 void FireEvents(i32) {}
+void TakeOffMapToolPreview(MapToolPreviewState* saved) { *saved = MapToolPreviewState{}; }
+void PutBackMapToolPreview(const MapToolPreviewState*) {}

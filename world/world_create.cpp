@@ -18,6 +18,7 @@
 #include "scenario/editor_services.h"
 #include "screens/screen_services.h"
 #include "sim/game_command.h"
+#include "sim/message_history.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
 #include "sim/personalities.h"
