@@ -1,10 +1,13 @@
-// The network session as the engine sees it.
+// The network session as the engine and the simulation see it.
 #pragma once
 
 #include "fvn_types.h"
 #include "input_event.h"
 
 extern i32 gSessionOpen;  // 1 while a network session is open
+
+// Leaves the network session, if any.
+void CloseSession();
 
 enum : i32 {
   RULES_VERSION_CURRENT = 9012,     // this program's rules; single play always uses it
@@ -29,8 +32,6 @@ void SendNetMessage(i32 type, i32 destination, const void* data, i32 size);
 void SubmitSynchSnapshot();
 // Executes the lobby commands before the game starts.
 void ProcessLobbyCommands();
-// Leaves the network session, if any.
-void CloseSession();
 
 // Switches to the setup screen (screen mode 11) and updates the screen.
 void ShowSetupScreen();

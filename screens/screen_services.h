@@ -1,8 +1,10 @@
-// What the engine and the toolkit need of the game screens.
+// What the engine, the toolkit, the world and the simulation need of the game screens.
 #pragma once
 
 #include "fvn_types.h"
 #include "input_event.h"
+
+struct RecipeRow;
 
 enum : i32 {
   SCREEN_MAIN = 1,
@@ -49,6 +51,8 @@ void SelectMainListPlayer(i32 id);
 void ShowStatusMoney();
 void ShowStatusDate();
 void ShowGameSpeed();
+// Nonzero when the production row applies in the current year with the cargo types in use.
+i32 IsRecipeAvailable(const RecipeRow* row);
 // Rings the cash register sound n times, 150 ms apart.
 void PlayCashSound(i32 n);
 // Execute CMD_FOUND_COMPANY and CMD_SET_COMPANY_NAME (the whole command, header first).

@@ -52,3 +52,4 @@ void FillMainTrainList() {}
 void FillMainCompanyList() {}
 void FillMainPlayerList() {}
 void CloseGameScreenWindows() {}
+i32 IsRecipeAvailable(const RecipeRow*) { return 0; }

@@ -237,7 +237,6 @@ constexpr f32 kDefaultStockFee = 0.03f;
 constexpr f32 kDefaultMarketLevel = 100.0f;
 constexpr f32 kDefaultMinBondRating = 5.0f;
 enum : i32 {
-  NEW_WORLD_START_YEAR = 1830,
   DEFAULT_GAME_SPEED = 3,
   ECONOMY_NORMAL = 2,
 };

@@ -4,6 +4,7 @@
 #include "engine/random.h"
 #include "sim/game_state.h"
 #include "sim/game_time.h"
+#include "world/world_create.h"
 
 void ResetGameState() {
   memset(&gGameState, 0, sizeof gGameState);
@@ -30,7 +31,7 @@ void ResetGameState() {
   g.RobberyLevelTarget = 20;
   g.AverageSpeedTarget = 10;
   // Last, so that the engine availability it derives sees the allowed engines.
-  GameDate start = PackGameDate(NEW_WORLD_START_YEAR, 1, 1, 0, 0);
+  GameDate start = {WORLD_START_YEAR, 1, 1, 0, 0};
   g.StartDate = start;
   SetGameDate(start);
 }

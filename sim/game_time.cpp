@@ -14,6 +14,7 @@
 #include "truncate.h"
 #include "world/building.h"
 #include "world/city.h"
+#include "world/scenario_settings.h"
 #include "world/track_piece.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
@@ -80,7 +81,7 @@ i32 GameMinutesForMs(i32 ms) { return GameMinutesForMsAtSpeed(ms, gGameState.Spe
 
 void SetGameDate(GameDate date) {
   GameState& g = gGameState;
-  // 1-2: the clock, the dates that follow it, the frame counters.
+  // The clock, the dates that follow it, the frame counters.
   g.Date = date;
   g.Minute = GameDateToMinutes(date);
   g.LastAnnouncedDate = date;
@@ -90,27 +91,27 @@ void SetGameDate(GameDate date) {
   g.CityUpdateMinute = g.Minute;
   g.FrameMs = 0;
   g.ElapsedMs = 0;
-  // 3: a fresh economy at the scenario's base prices, without inflation.
+  // A fresh economy at the scenario's base prices, without inflation.
   g.NewsPending = 0;
   g.EconomicState = ECONOMY_NORMAL;
   g.EconomicTrend = 0;
   g.PrimeRate = kDefaultPrimeRate;
-  // 4: the frame step's timers.
+  g.PriceLevel = static_cast<f32>(gScenarioSettings.value34539 / 100.0);  // the base price percentage
+  // The frame step's timers and the lockstep's host-change flag.
   gLastStepTime = 0;
   gClockStepTime = 0;
   gPrevClockStepTime = 0;
   gHostChanged = 0;
-  // 5: every record that keeps dates or yearly counts, in pool order.
+  // Every record that keeps dates or yearly counts, in pool order.
   for (i32 n = 0; Company* c = GetCompanyByIndex(n); ++n) ResetCompanyForNewGame(c);
   for (i32 n = 0; Player* p = GetPlayerByIndex(n); ++n) ResetPlayerForNewDate(p);
   for (i32 n = 0; Train* t = GetTrainByIndex(n); ++n) RedateTrain(t);
   for (i32 n = 0; Building* b = GetBuildingByIndex(n); ++n) ResetBuildingForNewDate(b);
   for (i32 n = 0; City* c = GetCityByIndex(n); ++n) ResetCityTimers(c);
   ClearTrackYearTraffic();
-  // 6-7: what is available in the new year.
+  // What is available in the new year.
   for (i32 m = 0; m < kEngineModelCount; ++m) g.EngineAvailable[m] = static_cast<u8>(IsEngineAvailable(m, 0));
   for (i32 k = 0; k < kBuildingKindCount; ++k)
     g.BuildingKindAvailable[k] = date.year >= gBuildingKinds[k].firstYear ? 1 : 0;
-  // 8
   if (gScreenMode == SCREEN_MAIN) ShowStatusDate();
 }

@@ -27,3 +27,29 @@ void UnlinkLoadFromBuilding(Building* building, i32 load);
 // After the game date was set: clears the building's counters and restarts
 // its production timers at the new date; nothing for a removed building.
 void ResetBuildingForNewDate(Building* building);
+
+struct Station;
+
+// A new building's id (0 when none was made); a station type also gets its
+// Station record, catchment and supply. previewState 0 = real; owner -1 none;
+// city 0 = find it; style -1 = automatic.
+int CreateBuilding(i32 centreX, i32 centreY, i32 type, i32 previewState, i32 owner, i32 city, i32 style);
+// The centre coordinate of a building type's footprint from its anchor coordinate.
+i32 GetBuildingTypeCentreX(i32 type, i32 anchorX);
+i32 GetBuildingTypeCentreY(i32 type, i32 anchorY);
+// The anchor cell that puts the station type's entrance on (entranceX, entranceY).
+void GetStationAnchorFromEntrance(i32 type, i32 entranceX, i32 entranceY, i32* outX, i32* outY);
+// The price of the building for the company.
+f64 GetBuildingPrice(Building* building, i32 company);
+// The station of the building's n-th catchment link (0 = the first) and the
+// link's distance (outDistance may be null); null past the end.
+Station* GetCatchmentStation(Building* building, i32 n, i32* outDistance);
+// The production row 0..3 of the building's kind that makes the cargo, or -1.
+i32 GetRecipeSlot(Building* building, i32 cargo);
+// Makes one load of the cargo at the building unless capped; the count is not used.
+i32 ProduceLoad(Building* building, i32 cargo);
+// Books one delivered load of an input and runs the conversions it completes.
+void DeliverCargoToBuilding(Building* building, i32 cargo);
+// Starts the building's ambient loop at the volume or changes its volume; stops it.
+void PlayBuildingSound(Building* building, i32 volumePercent);
+void StopBuildingSound(Building* building);

@@ -30,9 +30,6 @@ i32 gTrackAllowanceExceeded = 0;
 
 namespace {
 
-// Rule flags of the game state that govern joining other companies' track.
-constexpr i32 kRuleJoinTrack = 24;
-constexpr i32 kRuleJoinTrackAnywhere = 25;
 constexpr i32 kFollowCostCap = 999999999;
 constexpr u32 kRouteNodeTypeId = 6;
 
@@ -335,11 +332,11 @@ bool HasTrackOnAxis(i32 x, i32 y, i32 d, i32 laidOnly) {
 bool CanCompanyJoinTrackAt(i32 company, i32 x, i32 y) {
   Company* record = company ? GetCompany(company) : nullptr;
   if (company == 0 || !record || !IsCompanyHumanControlled(record)) return true;
-  if (gGameState.RuleFlags[kRuleJoinTrack] && gGameState.RuleFlags[kRuleJoinTrackAnywhere]) return true;
+  if (gGameState.RuleFlags[RULE_JOIN_TRACK] && gGameState.RuleFlags[RULE_JOIN_TRACK_ANYWHERE]) return true;
   if (record->trackCells == 0 || !IsCellOnMap(x, y)) return true;
   const MapCell* cell = GetMapCell(x, y);
   if (!(cell->ground & GROUND_TRACK)) return false;
-  if (gGameState.RuleFlags[kRuleJoinTrackAnywhere]) return true;
+  if (gGameState.RuleFlags[RULE_JOIN_TRACK_ANYWHERE]) return true;
   const TrackPiece* own = GetCellTrackPiece(cell);
   if (own && own->owner == company) return true;
   for (i32 dy = -2; dy <= 2; ++dy)
@@ -439,7 +436,7 @@ i32 GetRouteStepCost(i32 x, i32 y, i32 o, i32 straight) {
   const TrackPiece* piece = PieceAt(x, y);
   if (!gSearch.build) {
     i32 cost = IsDiagonal(o) ? 3 : 2;
-    if (gSearch.company != 0 && piece && piece->owner != gSearch.company) cost *= 3;
+    if (gSearch.company != 0 && IsForeignPiece(piece)) cost *= 3;
     if (o == Opposite(straight)) cost *= 3;
     return cost;
   }

@@ -61,3 +61,9 @@ void InitTerritory(Territory* territory, int id);
 inline void ReleaseTerritory(Territory*) {}
 // Counts the land cells of territory indexes 0..31 into the records and the game state.
 void CountTerritoryCells();
+// Territories shown by themselves: their number, and the n-th (from 1), or null.
+i32 CountTopTerritories();
+Territory* GetTopTerritory(i32 n);
+// Sets a rule bit (1, 2, 4 or 8) of the territory for the company and
+// recomputes the company's rights summary.
+void SetTerritoryRule(Territory* territory, i32 ruleBit, i32 value, i32 company, i32 childFlag);

@@ -44,11 +44,6 @@ i32 gRotationCornerStride[8];
 static u8* GameStateBytes() { return reinterpret_cast<u8*>(&gGameState); }
 static void PutI32(u8* block, i32 offset, i32 value) { StoreLe32(block + offset, static_cast<u32>(value)); }
 static void PutU16(u8* block, i32 offset, i32 value) { StoreLe16(block + offset, static_cast<u16>(value)); }
-static void PutF32(u8* block, i32 offset, f32 value) {
-  u32 bits;
-  memcpy(&bits, &value, 4);
-  StoreLe32(block + offset, bits);
-}
 static void FillRotationTables(i32 width, i32 height) {
   for (i32 z = 2; z <= 7; ++z) {
     i32 w = width << z, h = height << z;
@@ -111,48 +106,6 @@ static void ResetScenarioHeader() {
   ApplyScenarioRecipes();
 }
 
-// The game state of a new world: cleared whole, then the defaults.
-static void ResetNewWorldGameState() {
-  memset(&gGameState, 0, sizeof gGameState);
-  u8* g = GameStateBytes();
-  PutI32(g, 0, 1);
-  GameDate start = {WORLD_START_YEAR, 1, 1, 0, 0};
-  memcpy(g + 32, &start, sizeof start);
-  SetGameDate(start);
-  PutI32(g, 38, 3);
-  PutI32(g, 42, 0);
-  PutI32(g, 46, -1);
-  PutI32(g, 50, -1);
-  PutI32(g, 222, 0);
-  memset(g + 336, 1, 145);
-  PutF32(g, 481, 0.03f);
-  PutF32(g, 485, 100.0f);
-  PutF32(g, 493, 5.0f);
-  PutI32(g, 497, 2);
-  PutU16(g, 549, RandomRange(0, 4));
-  PutI32(g, 551, 0);
-  PutI32(g, 555, 0);
-  PutI32(g, 721, RandomRange(0, 1000));
-  PutI32(g, 726, 0);
-  PutI32(g, 730, 3);
-  memset(g + 734, 0, 700);
-  g[14472] = g[14473] = g[14481] = 0;
-  PutI32(g, 14482, 0);
-  PutI32(g, 14486, 9999);
-  PutI32(g, 14490, 9999);
-  PutI32(g, 14494, -1);
-  PutI32(g, 14498, -1);
-  memset(g + 14502, 0, 16);
-  PutI32(g, 14518, 20);
-  for (i32 block : {14522, 14546, 14570, 14594}) {
-    g[block] = 0;
-    g[block + 21] = static_cast<u8>(g[block + 21] & ~3);
-    PutU16(g, block + 22, 0);
-  }
-  g[14624] = 10;
-  ResetScenarioRuleFlags();
-}
-
 // Every cell a random plain tile of class 6 in territory 1, without
 // occupants or track; every height 0.
 static void ResetCells(i32 width, i32 height) {
@@ -210,7 +163,8 @@ int CreateWorld(i32 width, i32 height) {
   ClearMessageHistory();
   gTrackAllowanceExceeded = 0;
   ResetScenarioHeader();
-  ResetNewWorldGameState();
+  ResetGameState();
+  ResetScenarioRuleFlags();
 
   gSelectedStationId = gSelectedTrainId = gSelectedCompanyId = gSelectedPlayerId = 0;
   gLocalPlayerId = -1;

@@ -369,3 +369,26 @@ TEST(LayoutSource, FloatsThatAreNotNumbersKeepTheirBits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayoutDeath, EveryCutOfALayoutItemEndsWithText2935) {
+  std::vector<u8> dump = HandWorkedDump();
+  TempDir dir;
+  PackItems items;
+  for (size_t cut = 0; cut < dump.size(); ++cut) {
+    items.push_back({"cut" + std::to_string(cut) + ".win", std::vector<u8>(dump.begin(), dump.begin() + cut)});
+  }
+  ASSERT_TRUE(OpenTestPack(dir, "cuts.pk2", items));
+  std::string lng = SampleFile("default2.lng");
+  gStringTable = ParseLanguageText(reinterpret_cast<const u8*>(lng.data()), lng.size());
+  for (size_t cut = 0; cut < dump.size(); ++cut) {
+    std::string name = "cut" + std::to_string(cut) + ".win";
+    EXPECT_EXIT_PRINTING(Window w(0, 0, name.c_str()), 1, "data pack ended before one of its items did. \\(pack item '" + name + "': ");
+  }
+  CloseDataPacks();
+  FreeStringTable(gStringTable);
+  gStringTable = nullptr;
+}
+
+}  // namespace

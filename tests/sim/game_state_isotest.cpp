@@ -11,6 +11,7 @@
 #include "sim/game_state.h"
 #include "sim/game_time.h"
 #include "sim_fakes.h"
+#include "world/scenario_settings.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ TEST_F(GameStateTest, SetGameDatePutsTheClockOnTheDateAndResetsWhatDerives) {
   gPrevClockStepTime = 13;
   gHostChanged = 1;
   gScreenMode = SCREEN_MAIN;
+  gScenarioSettings.value34539 = 150;
 
   GameDate date = PackGameDate(1850, 6, 15, 12, 30);
   SetGameDate(date);
@@ -80,6 +82,7 @@ TEST_F(GameStateTest, SetGameDatePutsTheClockOnTheDateAndResetsWhatDerives) {
   EXPECT_EQ(g.EconomicState, ECONOMY_NORMAL);
   EXPECT_EQ(g.EconomicTrend, 0);
   EXPECT_EQ(Bits(g.PrimeRate), 0x3DA3D70Au);
+  EXPECT_EQ(g.PriceLevel, 1.5f);
   EXPECT_EQ(gLastStepTime + gClockStepTime + gPrevClockStepTime, 0u);
   EXPECT_EQ(gHostChanged, 0);
 
@@ -140,6 +143,7 @@ GameState ExpectedNewWorld(u16 suffix, i32 serial) {
   e.TrainNameSuffix = suffix;
   e.CompanySerial = serial;
   e.EconomicState = 2;
+  e.PriceLevel = 1.0f;  // the base price of a new scenario header, 100 %
   e.TrackRect[0] = 9999;
   e.TrackRect[1] = 9999;
   e.TrackRect[2] = -1;

@@ -1,6 +1,8 @@
 // Minute and date conversions and real time to game minutes.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "sim/game_state.h"
 #include "sim/game_time.h"
 
@@ -78,6 +80,11 @@ TEST(GameTime, PackStoresWithoutChecks) {
   EXPECT_EQ(d.day, 29);
   EXPECT_EQ(d.hour, 24);
   EXPECT_EQ(d.minute, 61);
+  // The ends of the clock convert without overflow; the last minute round-trips.
+  EXPECT_TRUE(DateIs(MinutesToGameDate(INT32_MAX), 4438, 6, 1, 2, 7));
+  EXPECT_EQ(GameDateToMinutes(MinutesToGameDate(INT32_MAX)), INT32_MAX);
+  GameDate first = MinutesToGameDate(INT32_MIN);
+  EXPECT_EQ(static_cast<i16>(first.year), -4438);
   // A year past the 32-bit clock wraps as the clock does instead of overflowing.
   EXPECT_EQ(DateToMinutes(65535, 12, 28, 23, 59),
             static_cast<i32>(65535u * 483840u + 11u * 40320u + 27u * 1440u + 23u * 60u + 59u));

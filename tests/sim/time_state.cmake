@@ -1,6 +1,6 @@
 # Game time and the game state block, linked alone with the simulation's
 # recording fakes: no SDL, no display.
-fvn_add_test(sim_time_state NO_GAME_LIBRARY
+fvn_add_test(sim_time_state NO_GAME_LIBRARY NO_SDL
   SOURCES
     ${CMAKE_SOURCE_DIR}/sim/game_time.cpp
     ${CMAKE_SOURCE_DIR}/sim/game_state.cpp

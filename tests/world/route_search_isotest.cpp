@@ -338,11 +338,39 @@ TEST_F(RouteSearchTest, JoiningOtherTrackNeedsOwnTrackNearby) {
   EXPECT_TRUE(CanCompanyJoinTrackAt(0, 15, 15));
   EXPECT_TRUE(CanCompanyJoinTrackAt(1, 2, 2));
   EXPECT_TRUE(CanCompanyJoinTrackAt(1, -3, 2));
-  gGameState.RuleFlags[25] = 1;
+  gGameState.RuleFlags[RULE_JOIN_TRACK_ANYWHERE] = 1;
   Lay(5, 20, 0x44, 2);
   EXPECT_TRUE(CanCompanyJoinTrackAt(1, 5, 20));
   EXPECT_FALSE(CanCompanyJoinTrackAt(1, 6, 20));  // no track at all
   EXPECT_EQ(Build(6, 20, 12, 20, 1).result, 0);   // neither end may be joined
+}
+
+TEST_F(RouteSearchTest, AxisRightsAndStartSides) {
+  Lay(4, 4, 0x44, 1);
+  SetCellPreviewTrack(Cell(4, 4), 0x11);
+  EXPECT_TRUE(HasTrackOnAxis(4, 4, 6, 1));
+  EXPECT_FALSE(HasTrackOnAxis(4, 4, 0, 1));  // the north-south sides are only a preview
+  EXPECT_TRUE(HasTrackOnAxis(4, 4, 4, 0));
+  EXPECT_FALSE(HasTrackOnAxis(4, 4, 1, 0));
+
+  // Company 2 may lay track but not run trains in territory 1: a computer
+  // company needs both rights, a human one only the track right.
+  GetCompany(2)->trackRightsEverywhere = 0;
+  GetCompany(2)->territories[1].rights = 2;
+  EXPECT_FALSE(CanStepForCompany(2, 10, 10, 2, 6, 0, 0, 0, 0));
+  gFakeHumanCompanies = {2};
+  EXPECT_TRUE(CanStepForCompany(2, 10, 10, 2, 6, 0, 0, 0, 0));
+  EXPECT_TRUE(CanStep(10, 10, 2, 6, 0, 0, 0, 0));  // the check lasts one step only
+  GetCompany(2)->territories[1].rights = 0;
+  EXPECT_TRUE(CanStepForCompany(2, 10, 10, 2, 6, 0, 0, 0, 1));  // over water rights are not asked
+
+  // A start side makes the route leave along its axis.
+  const Found f = Build(8, 12, 16, 4, 0, 2);
+  ASSERT_EQ(f.result, 1);
+  EXPECT_TRUE(f.steps[0].exit == 2 || f.steps[0].exit == 6);
+  const Found g = Build(8, 12, 16, 4, 0, 0);
+  ASSERT_EQ(g.result, 1);
+  EXPECT_TRUE(g.steps[0].exit == 0 || g.steps[0].exit == 4);
 }
 
 TEST_F(RouteSearchTest, AllowanceExhaustionFailsAndSetsTheFlag) {
@@ -553,6 +581,20 @@ TEST_F(RouteSearchTest, RoutesPastFiveThousandStepsReadBackWhole) {
     ASSERT_EQ(steps[i + 1].y, steps[i].y + gDirDY[steps[i].exit]) << i;
   }
   FreeCellPath(&path);
+}
+
+TEST_F(RouteSearchTest, RunningOutOfSearchNodesFailsTheSearch) {
+  DestroyTrackWorld();
+  MakeTrackWorld(400, 400);
+  // A long diagonal needs more nodes than 16-bit ids name: refused, nothing written.
+  const Found f = Build(10, 10, 350, 350);
+  EXPECT_EQ(f.result, 0);
+  EXPECT_TRUE(f.steps.empty());
+  EXPECT_EQ(f.cost, 0);
+  EXPECT_EQ(f.length, 0);
+  EXPECT_EQ(gRouteCellNodes, nullptr);  // the search's records are freed
+  // The next search runs normally.
+  EXPECT_EQ(Build(10, 10, 40, 40).result, 1);
 }
 
 TEST_F(RouteSearchTest, StepValues) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr size_t kMaxLayoutSize = 16u << 20;
+constexpr size_t kMaxLayoutSize = LAYOUT_MAX_BYTES;
 
 // Patch rows the game keeps whatever the sources hold (layouts whose sources
 // are not in the project yet).

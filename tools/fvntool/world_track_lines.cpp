@@ -192,6 +192,9 @@ bool RunRoute(ScriptLine* line, FILE* out) {
   if (o.company) EnsureCompany(o.company);
   CellPath path;
   memset(&path, 0, sizeof path);
+  // A follow route may run over every cell: room for all of it (a path made
+  // by the search itself would hold 32 steps); build routes size their own.
+  if (o.follow && !InitCellPath(&path, gMapWidth * gMapHeight + 16)) return line->Fail("out of memory");
   i32 length = 0, cost = 0, second = 0;
   i32* stepCosts = nullptr;
   const i32 found = FindRoute(x1, y1, x2, y2, &path, 1 << 30, o.follow ? 0 : 1, 0, &length, -1, -1,

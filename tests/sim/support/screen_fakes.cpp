@@ -67,3 +67,4 @@ void PlayCashSound(i32 n) {
 }
 void ExecuteFoundCompanyCommand(const void*) { Log("ExecuteFoundCompanyCommand"); }
 void ExecuteCompanyIdentityCommand(const void*) { Log("ExecuteCompanyIdentityCommand"); }
+i32 IsRecipeAvailable(const RecipeRow*) { return 0; }

@@ -1,7 +1,10 @@
 // Fakes of the world model for the simulation's isolated tests: pools walked
 // from vectors, the per-record date resets, and a building kind table whose
 // kind k first appears in 1800 + 10 k.
+#include <cstring>
+
 #include "sim_fakes.h"
+#include "world/scenario_settings.h"
 #include "world/track_piece.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
@@ -64,6 +67,8 @@ const BuildingKind gBuildingKinds[kBuildingKindCount] = {
     {.firstYear = 2320},
 };
 
+ScenarioSettings gScenarioSettings;
+
 namespace simfakes {
 
 std::vector<Company> companies;
@@ -78,6 +83,8 @@ static void ResetWorld() {
   trains.clear();
   buildings.clear();
   cities.clear();
+  memset(&gScenarioSettings, 0, sizeof gScenarioSettings);
+  gScenarioSettings.value34539 = 100;
 }
 const bool kRegisteredWorld = RegisterReset(ResetWorld);
 
