@@ -32,6 +32,8 @@
 #include "gui/layout_file.h"
 #include "gui/movie_table.h"
 #include "motlex/motlex.h"
+#include "sim/local_selection.h"
+#include "world/world_pools.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -199,6 +201,28 @@ TEST_F(SampleDataTest, EveryFontLoadsItsGlyphsAndMeasuresText) {
   }
   gEightBitMode = eightBit;
   gPixelFormat = format;
+}
+
+// The local company's logo loads through the game's own path for every logo
+// a company can choose; a logo not chosen yet (255) loads none, where asking
+// the pack for "brlogo255.imb" would end the program.
+TEST_F(SampleDataTest, EveryCompanyLogoLoadsAndAnUnchosenOneLoadsNone) {
+  CreateWorldPools(POOL_MADE_BY_CREATE_WORLD);
+  const i32 id = gCompanyPool->Add(nullptr);
+  GetCompany(id)->id = id;
+  gLocalCompanyId = id;
+  for (int logo = 0; logo < COMPANY_LOGO_COUNT; ++logo) {
+    SCOPED_TRACE("logo " + std::to_string(logo));
+    GetCompany(id)->logo = static_cast<u8>(logo);
+    LoadLocalCompanyLogo();
+    ASSERT_NE(gLocalCompanyLogo, nullptr);
+    EXPECT_GE(gLocalCompanyLogo->entryCount, 1);
+  }
+  GetCompany(id)->logo = 255;
+  LoadLocalCompanyLogo();
+  EXPECT_EQ(gLocalCompanyLogo, nullptr);
+  gLocalCompanyId = 0;
+  DestroyWorldPools(POOL_MADE_BY_CREATE_WORLD);
 }
 
 // The 5-bit components of every colour of one slot's table, read on a 5-5-5
