@@ -7,6 +7,7 @@
 #include "game_date.h"
 #include "sim/local_selection.h"
 #include "sim/scenario_rules.h"
+#include "sim/screen_helpers.h"
 #include "sim/cost_modifier.h"  // GetCostModifier
 #include "sim/game_time.h"  // SetGameDate
 #include "sim/rail_network.h"  // UpdateStationNetworks, gStationNetworkHold
@@ -14,8 +15,6 @@
 struct Company;
 struct Player;
 
-// Sends the world-changed message to all windows.
-void NotifyWindowsWorldChanged();
 // Creates and initialises a player; its id, 0 when none was made.
 int CreatePlayer(i32 portrait, const char* name, const char* biography, i32 personality);
 // Creates and initialises a company for the player; its id, 0 when none was made.
