@@ -33,36 +33,19 @@ struct Listener : Control {
 
 class ScreenHelpersTest : public GuiTest {
  protected:
-  Window* MakeWindow(i32 x, i32 y, i32 w, i32 h) {
-    Window* win = new Window();
-    win->rec.x = x;
-    win->rec.y = y;
-    win->rec.width = w;
-    win->rec.height = h;
-    win->rec.frameWidth = w;
-    win->rec.frameHeight = h;
-    win->StoreRect();
-    ShowWindow(win, 0, 1, 0);
-    windows.push_back(win);
-    return win;
-  }
   void TearDown() override {
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-      CloseWindow(*it);
-      delete *it;
-    }
+    CloseAll();
     gMainMapViewId = 0;
     GuiTest::TearDown();
   }
-  std::vector<Window*> windows;
 };
 
 TEST_F(ScreenHelpersTest, TheWorldChangedNoticeReachesEveryWindow) {
   Start(0);
   auto* a = new Listener(400, 0, 0, 10, 10, 0);
   auto* b = new Listener(401, 0, 0, 10, 10, 0);
-  MakeWindow(0, 0, 100, 100)->AddControl(a);
-  MakeWindow(200, 0, 100, 100)->AddControl(b);
+  MakeWindow(0, 0, 0, 100, 100)->AddControl(a);
+  MakeWindow(0, 200, 0, 100, 100)->AddControl(b);
   NotifyWindowsWorldChanged();
   EXPECT_EQ(a->recalcs, 1);
   EXPECT_EQ(b->recalcs, 1);
@@ -73,7 +56,7 @@ TEST_F(ScreenHelpersTest, TheMainViewIsWhollyDirtyOnlyInsideOneRectangle) {
   EXPECT_FALSE(IsMainViewWhollyDirty()) << "no main map view";
   gMainMapViewId = 253;
   auto* view = new Listener(253, 10, 20, 300, 200, CTRL_MAPVIEW);
-  MakeWindow(100, 50, 500, 400)->AddControl(view);
+  MakeWindow(0, 100, 50, 500, 400)->AddControl(view);
   FreeDirtyLists();
   // The view covers screen (110, 70) .. (409, 269).
   InvalidateRect(110, 70, 409, 268);
