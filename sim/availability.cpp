@@ -6,6 +6,8 @@
 #include "sim/game_state.h"
 #include "sim/local_selection.h"
 #include "sim/rolling_stock.h"
+#include "sim/station_improvements.h"
+#include "world/scenario_settings.h"
 #include "world/world_pools.h"
 
 namespace {
@@ -15,6 +17,7 @@ enum : i32 {
   ENGINE_MODIFIER_LATE = 243,   // of models 62..65
   ENGINE_LATE_MODELS = 62,
   ENGINE_FIRST_MONTH = 6,       // an engine is offered from June of its first year
+  IMPROVEMENT_FIRST_MONTH = 9,  // an improvement from September
   TRACK_LEVEL_2_YEAR = 1840,
   TRACK_LEVEL_3_YEAR = 1880,
 };
@@ -32,6 +35,10 @@ bool WithinYears(i32 first, i32 last, i32 firstMonth) {
 
 // The local preferences that open things up must not make one machine of a
 // session decide differently from the others.
+// Outside the first climate only the sizes, the telegraph and telephone,
+// sand, water and the roundhouse exist.
+bool ExistsInEveryClimate(i32 type) { return type <= 4 || type == 10 || type == 11 || type == 21; }
+
 const Preferences* SinglePlayPreferences() { return CountHumanPlayers() == 1 ? gPreferences : nullptr; }
 
 }  // namespace
@@ -47,6 +54,15 @@ i32 IsEngineAvailable(i32 model, i32 company) {
   if (m.engineCarType >= kCarTypeCount) return 0;
   const CarType& car = gCarTypes[m.engineCarType];
   return WithinYears(car.firstYear, car.lastYear, ENGINE_FIRST_MONTH) ? 1 : 0;
+}
+
+i32 IsStationImprovementAvailable(i32 type) {
+  const StationImprovementType* row = GetStationImprovementType(type);
+  if (row == nullptr) return 0;
+  if (gScenarioSettings.recipeSet != 0 && !ExistsInEveryClimate(type)) return 0;
+  const Preferences* prefs = SinglePlayPreferences();
+  bool open = WithinYears(row->firstYear, row->lastYear, IMPROVEMENT_FIRST_MONTH) || (prefs && prefs->allImprovements);
+  return open && row->enabled != 0 ? 1 : 0;
 }
 
 i32 GetTrackBuildLevel() {

@@ -13,6 +13,11 @@
 // model's enabled flags and the years of its engine car type (from June of
 // its first year to the end of its last).
 i32 IsEngineAvailable(i32 model, i32 company);
+// 1 when station improvement type 0..29 is offered now: enabled, and from
+// September of its first year to the end of its last (any year with the
+// preference that opens every improvement, in single play); in climates
+// other than 0 only types 0..4, 10, 11 and 21 exist.
+i32 IsStationImprovementAvailable(i32 type);
 // The number of track construction grades offered: 1 before 1840, 2 from 1840,
 // 3 from 1880 or with the tools option.
 i32 GetTrackBuildLevel();

@@ -17,6 +17,7 @@
 #include "sim/local_selection.h"
 #include "sim/rolling_stock.h"
 #include "sim/scenario_rules.h"
+#include "sim/station_improvements.h"
 #include "net/session.h"
 #include "world/production_recipes.h"
 #include "world/scenario_settings.h"
@@ -136,6 +137,43 @@ TEST_F(HelpersTest, ScenarioModifiersDecideBeforeTheYears) {
   GetCompany(company)->costModifiers[137] = -6;
   EXPECT_EQ(IsEngineAvailable(10, 0), 1);
   EXPECT_EQ(IsEngineAvailable(10, company), 0);
+}
+
+TEST_F(HelpersTest, AnImprovementIsOfferedFromSeptemberOfItsFirstYear) {
+  // RESTL (6) from 1850, TELEGR (4) up to 1910.
+  ASSERT_EQ(gStationImprovementTypes[6].firstYear, 1850);
+  ASSERT_EQ(gStationImprovementTypes[4].lastYear, 1910);
+  struct Case {
+    i32 type, year, month, offered;
+  } cases[] = {{6, 1849, 12, 0}, {6, 1850, 8, 0}, {6, 1850, 9, 1}, {6, 1990, 1, 1},
+               {4, 1910, 12, 1}, {4, 1911, 1, 0}, {22, 2000, 12, 0}, {13, 1900, 12, 0}};
+  for (const Case& c : cases) {
+    SetDate(c.year, c.month);
+    EXPECT_EQ(IsStationImprovementAvailable(c.type), c.offered) << c.type << " in " << c.year << "-" << c.month;
+  }
+  EXPECT_EQ(IsStationImprovementAvailable(-1), 0);
+  EXPECT_EQ(IsStationImprovementAvailable(30), 0);
+}
+
+TEST_F(HelpersTest, TheOpenImprovementsPreferenceActsOnlyInSinglePlay) {
+  SetDate(1830, 1);
+  EXPECT_EQ(IsStationImprovementAvailable(3), 0) << "the telephone comes in 1905";
+  prefs_.allImprovements = 1;
+  EXPECT_EQ(IsStationImprovementAvailable(3), 1);
+  EXPECT_EQ(IsStationImprovementAvailable(22), 0) << "a row never enabled stays closed";
+  helperfakes::sessionPlayers = 2;
+  EXPECT_EQ(IsStationImprovementAvailable(3), 0);
+}
+
+TEST_F(HelpersTest, OtherClimatesOfferOnlyTheirImprovements) {
+  SetDate(1950, 12);
+  gScenarioSettings.recipeSet = 1;
+  for (i32 type = 0; type < kStationImprovementTypeCount; ++type) {
+    bool exists = type <= 4 || type == 10 || type == 11 || type == 21;
+    bool open = gStationImprovementTypes[type].enabled && gStationImprovementTypes[type].firstYear <= 1950 &&
+                gStationImprovementTypes[type].lastYear >= 1950;
+    EXPECT_EQ(IsStationImprovementAvailable(type), exists && open ? 1 : 0) << type;
+  }
 }
 
 TEST_F(HelpersTest, TrackBuildLevelByYearToolsAndPreference) {
