@@ -8,8 +8,7 @@ struct NotificationNode;
 
 extern NotificationNode* gLastNotification;  // the last notification shown, or null
 
-// Shows a notification; 1 when it becomes the last notification, 0 when it is freed.
-int ShowNotification(NotificationNode* node);
-
 // Appends a notification: a copy of the text, its type and four values.
 void QueueNotification(const char* text, i32 type, i32 a, i32 b, i32 c, i32 d);
+// Shows a notification; 1 when it becomes the last notification, 0 when it is freed.
+int ShowNotification(NotificationNode* node);
