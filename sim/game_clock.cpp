@@ -22,7 +22,9 @@
 #include "sim/game_time.h"
 #include "sim/player.h"
 #include "sim/rail_network.h"
+#include "sim/local_selection.h"
 #include "sim/rolling_stock.h"
+#include "sim/scenario_rules.h"
 #include "sim/sim_services.h"
 #include "sim/station.h"
 #include "sim/train.h"
@@ -117,7 +119,7 @@ void ExpireWaitingLoads() {
       if (cargo < 0 || cargo >= kCargoTypeCount) continue;
       i32 limit = gCargoTypes[cargo].lifeMinutes / (building->linkCount ? 2 : 4);
       if (static_cast<i64>(gGameState.Minute) - created < limit) continue;
-      i32 slot = FindRecipeOutputSlot(building, cargo);
+      i32 slot = FindRecipeOutputSlot(cargo, building->kind);
       if (slot >= 0 && slot < 4) building->waiting[slot] = static_cast<i16>(building->waiting[slot] - 1);
     }
     DeleteCargoLoad(id);

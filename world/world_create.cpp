@@ -19,6 +19,7 @@
 #include "screens/screen_services.h"
 #include "sim/synch.h"
 #include "sim/game_command.h"
+#include "sim/message_history.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
 #include "sim/personalities.h"
