@@ -241,7 +241,6 @@ void AdvanceGameClock(u32 minutes) {
 
 void RunDayEnd() {
   SubmitSynchSnapshot();
-  if (gDayEndObserver) gDayEndObserver();
   bool session = IsSession();
   if (session) {
     u32 base = static_cast<u32>(gGameState.Minute) + static_cast<u32>(gGameSetup.seed);
@@ -259,6 +258,7 @@ void RunDayEnd() {
     StepAllTrains(1440);
     ResumeToolPreview();
   }
+  if (gDayEndObserver) gDayEndObserver();
 }
 
 void RunWeekEnd() {
