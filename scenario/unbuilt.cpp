@@ -15,3 +15,5 @@ void ApplyHeightMapImage() {}
 void SelectToolPanel(i32) {}
 int CompileEventCondition(ScenarioEvent*, const char*) { return 0; }
 void FireEvents(i32) {}
+void TakeOffMapToolPreview(MapToolPreviewState* saved) { *saved = MapToolPreviewState{}; }
+void PutBackMapToolPreview(const MapToolPreviewState*) {}

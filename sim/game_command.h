@@ -25,8 +25,6 @@ void InitGameCommand(void* buffer, i32 type, i32 size);
 void PostGameCommand(void* command);
 // Starts the batch sequence numbers of the lockstep distribution afresh.
 i32 ResetBatchSequences();
-// Forgets every message of the message history.
-void ClearMessageHistory();
 
 // Entry of the scheduled and pending command pools: the owned heap copy of a
 // command. Memory only, so the slot is a real pointer.

@@ -5,21 +5,21 @@
 
 #include "fvn_types.h"
 #include "game_date.h"
+#include "sim/local_selection.h"
+#include "sim/scenario_rules.h"
+#include "sim/screen_helpers.h"
 #include "sim/cost_modifier.h"  // GetCostModifier
 #include "sim/game_time.h"  // SetGameDate
 #include "sim/rail_network.h"  // UpdateStationNetworks, gStationNetworkHold
 
 struct Company;
 struct Player;
+struct Station;
+struct Train;
+struct Building;
 
-// Sets the default cargo-in-use and rule flags from the buildings of the climate.
-void ResetScenarioRuleFlags();
-// Sends the world-changed message to all windows.
-void NotifyWindowsWorldChanged();
 // Creates and initialises a player; its id, 0 when none was made.
 int CreatePlayer(i32 portrait, const char* name, const char* biography, i32 personality);
-// Sets gLocalPlayerId and selects the company that player chairs.
-void SelectLocalPlayer(i32 playerId);
 // Creates and initialises a company for the player; its id, 0 when none was made.
 int FoundCompany(i32 playerId, i32 flag, const char* name, f64 capital);
 // Sets the company's per-territory access bits and goodwill from the territories.
@@ -28,11 +28,43 @@ void InitCompanyTerritoryRights(Company* company);
 void DeleteTrain(int id);
 // Sets the minute up to which the clock may run.
 void SetGrantedMinute(i32 minute);
-// The name text of a session player (1-based): name at 0, portrait byte at 31,
-// biography at 33; the preferences' player name without a session.
-const char* GetSessionPlayerName(i32 index);
 // Produces cargo at every industry and updates the stations' supply and demand.
 void RunWeeklyProduction();
+
+// The minute of the next scheduled game command, 0 when none is scheduled.
+i32 GetNextCommandMinute();
+// Runs the scheduled commands that are due; how many it removed.
+i32 ProcessCommandQueue();
+// Moves the train `minutes` minutes; stepFlag 1 from the clock.
+void StepTrain(Train* train, i32 minutes, i32 stepFlag);
+// The computer opponents' month.
+void RunAiMonth();
+// The engine model a computer opponent would buy (speed only: 1); 0 when none.
+i32 ChooseAiEngineModel(i32 speedOnly);
+// A company's month end, year end and roll of its yearly books.
+void CompanyMonthly(Company* company);
+void CompanyYearEnd(Company* company);
+void CompanyYearRollover(Company* company);
+// Company statistic `index` (11: the distance-weighted average speed).
+f64 GetCompanyStatistic(Company* company, i32 index);
+// This year's income category or derived index (13 net income, 14 revenue).
+f64 GetIncome(Company* company, i32 index);
+// A player's month end and year end.
+void RunPlayerMonth(Player* player);
+void RunPlayerYearEnd(Player* player);
+// A train's month end and the shift of its yearly statistics.
+void RunTrainMonth(Train* train);
+void ShiftTrainYearStats(Train* train);
+// Sells what margin calls demand.
+void RunMarginCalls();
+// Recomputes a station's supply, demand and demand digits.
+void UpdateStationSupplyDemand(Station* station);
+// Books amount into the company's account and the other side (cash against equity).
+void PostLedger(Company* company, i32 account, f64 amount);
+// Gives the train a new engine of the model; free: paid for by nobody.
+void ReplaceTrainEngine(Train* train, i32 model, i32 free);
+// Wrecks the train; force acts during an incident too.
+void CrashTrain(Train* train, i32 force);
 
 extern i32 gGameStarted;            // set when a game starts, cleared with the world
 extern i32 gCommandSchedulerStart;  // read by the command scheduler after a scenario starts

@@ -16,7 +16,6 @@
 
 void PostGameCommand(void*) {}
 i32 ResetBatchSequences() { return 0; }
-void ClearMessageHistory() {}
 void RemoveStation(Station*) {}
 void UnlinkWaitingLoad(Station*, i32) {}
 void DetachLoadFromStation(i32) {}
@@ -27,7 +26,6 @@ void ReleaseCarTypeImages(TrainCar*) {}
 void ResetCompanyForNewGame(Company*) {}
 void ResetPlayerForNewDate(Player*) {}
 void RedateTrain(Train*) {}
-i32 IsEngineAvailable(i32, i32) { return 0; }
 
 i32 gHostChanged = 0;
 i32 GetGrantedMinute(i32) { return gGameState.Minute; }
@@ -35,16 +33,11 @@ i32 gGameStarted = 0;
 i32 gCommandSchedulerStart = 0;
 i32 gCommandBatchState = 0;
 
-void ResetScenarioRuleFlags() {}
-void NotifyWindowsWorldChanged() {}
 int CreatePlayer(i32, const char*, const char*, i32) { return 0; }
-void SelectLocalPlayer(i32) {}
 int FoundCompany(i32, i32, const char*, f64) { return 0; }
 void InitCompanyTerritoryRights(Company*) {}
 void DeleteTrain(int) {}
 void SetGrantedMinute(i32) {}
-void RunWeeklyProduction() {}
-const char* GetSessionPlayerName(i32) { return nullptr; }
 
 i32 gAiTurnDepth = 0;
 i32 IsCompanyHumanControlled(const Company*) { return 0; }
@@ -53,11 +46,27 @@ i32 IsStationClosingRuleOn() { return 0; }
 i32 IsClosedStationCell(i32, i32) { return 0; }
 f32 GetSharePrice(Company*, i32, i32) { return 0.0f; }
 void PostIncome(Company*, i32, f64) {}
-void ShowCompanyMessage(const char*, i32, i32, i32, i32) {}
 bool CanCompanyUseStation(const Station*, i32) { return false; }
 void PostLedger(Company*, i32, f64) {}
 void RemoveTrainFromTrack(Train*) {}
 void PlaceTrainOnTrack(Train*, i32, i32, i32) {}
 void ValidateAllTrainSchedules() {}
 void FlagAllTrainsForReroute() {}
-i32 gNetworksDirty = 0;
+i32 GetNextCommandMinute() { return 0; }
+i32 ProcessCommandQueue() { return 0; }
+void StepTrain(Train*, i32, i32) {}
+void RunAiMonth() {}
+i32 ChooseAiEngineModel(i32) { return 0; }
+void CompanyMonthly(Company*) {}
+void CompanyYearEnd(Company*) {}
+void CompanyYearRollover(Company*) {}
+f64 GetCompanyStatistic(Company*, i32) { return 0; }
+f64 GetIncome(Company*, i32) { return 0; }
+void RunPlayerMonth(Player*) {}
+void RunPlayerYearEnd(Player*) {}
+void RunTrainMonth(Train*) {}
+void ShiftTrainYearStats(Train*) {}
+void RunMarginCalls() {}
+void UpdateStationSupplyDemand(Station*) {}
+void ReplaceTrainEngine(Train*, i32, i32) {}
+void CrashTrain(Train*, i32) {}

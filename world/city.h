@@ -48,3 +48,6 @@ i32 FindStationSiteNearCity(i32 city, i32 company, i32 direction, i32 smallestSi
                             i32* outY, i32* outOrientation, i32* outSize);
 // Writes into name (31 bytes) the name of a station at (x, y) after the city's next free district.
 void MakeStationName(i32 city, char* name, i32 x, i32 y);
+
+// A random city without a station near offers a reward for a new station.
+void OfferCityStationReward();

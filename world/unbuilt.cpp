@@ -4,6 +4,7 @@
 #include "world/catchment_link.h"
 #include "world/city.h"
 #include "world/track_piece.h"
+#include "world/saved_game.h"
 #include "world/territory.h"
 #include "world/territory_borders.h"
 #include "world/world_engine.h"
@@ -47,3 +48,11 @@ i32 CountTopTerritories() { return 0; }
 Territory* GetTopTerritory(i32) { return nullptr; }
 void SetTerritoryRule(Territory*, i32, i32, i32, i32) {}
 i32 gElectrifiedPieceCount = 0;
+
+void CountWaitingLoads(Building*, i32) {}
+void ProduceCargo(Building*, i32) {}
+void UpdateBuildingProfitability(Building*) {}
+void ResetBuildingYear(Building*) {}
+void OfferCityStationReward() {}
+void ResetTerritoryYear(Territory*) {}
+void AnimateSmokePuff(int) {}

@@ -18,7 +18,9 @@
 #include "net/session.h"
 #include "scenario/editor_services.h"
 #include "screens/screen_services.h"
+#include "sim/synch.h"
 #include "sim/game_command.h"
+#include "sim/message_history.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
 #include "sim/personalities.h"
@@ -164,6 +166,7 @@ int CreateWorld(i32 width, i32 height) {
   gTrackAllowanceExceeded = 0;
   ResetScenarioHeader();
   ResetGameState();
+  ClearCheatCodeFlags();
   ResetScenarioRuleFlags();
 
   gSelectedStationId = gSelectedTrainId = gSelectedCompanyId = gSelectedPlayerId = 0;
