@@ -37,7 +37,7 @@ void SwitchColourDepth() {
     SetColourDepth(other);
     SetCentreMessage(other ? GetText(2250) : GetText(2248), 1, CENTRE_MESSAGE_MS);
   } else {
-    MessageBox(gEightBitMode ? GetText(2247) : GetText(2249), 1, nullptr);
+    MessageBox(gEightBitMode ? GetText(2247) : GetText(2249), 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
   }
 }
 
@@ -48,12 +48,12 @@ void SwitchScreenSize() {
     if (ModeAvailable(depth, full)) {
       ChangeScreenSize(full);
     } else {
-      MessageBox(GetText(2251), 1, nullptr);
+      MessageBox(GetText(2251), 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
     }
   } else if (ModeAvailable(depth, SCREEN_MODE_WINDOW) || ModeAvailable(1 - depth, SCREEN_MODE_WINDOW)) {
     ChangeScreenSize(SCREEN_MODE_WINDOW);
   } else {
-    MessageBox(GetText(2252), 1, nullptr);
+    MessageBox(GetText(2252), 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
   }
 }
 
@@ -137,7 +137,7 @@ int HandleHotKey(InputEvent* msg) {
       if (gLastNotification) {
         ShowNotification(gLastNotification);
       } else {
-        MessageBox(GetText(2246), 1, nullptr);
+        MessageBox(GetText(2246), 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
       }
       return 0;
     case KEY_N: {
@@ -146,7 +146,7 @@ int HandleHotKey(InputEvent* msg) {
       if (story) {
         ShowNewspaper(story);
       } else {
-        MessageBox(GetText(343), 1, nullptr);
+        MessageBox(GetText(343), 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
       }
       return 0;
     }

@@ -63,3 +63,7 @@ FVN_FIELD_AT(Player, companiesFounded, 1365);
 
 // Gives up the chair, clears the holdings and marks the player inactive.
 void RemovePlayer(Player* player);
+
+// The players taking part in the current network game, or 1 when none do
+// (never less than 1).
+i32 CountHumanPlayers();

@@ -14,3 +14,5 @@ void DetachLoadFromStation(i32) {}
 void UnlistCompany(Company*) {}
 void RemovePlayer(Player*) {}
 void ReleaseCarTypeImages(TrainCar*) {}
+// No network session yet: single play.
+i32 CountHumanPlayers() { return 1; }

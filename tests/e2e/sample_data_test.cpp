@@ -51,6 +51,9 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"1426 + m", {1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433, 1434, 1435, 1436, 1437}},
     {"h < 12 ? 2840 : 2841", {2840, 2841}},
     {"TEXT_ELLIPSIS", {6}},
+    {"buttons.singleCaption", {451, 454}},
+    {"buttons.firstCaption", {451, 452, 3414}},
+    {"buttons.secondCaption", {453, 454}},
 };
 
 // Folders of the game's code.

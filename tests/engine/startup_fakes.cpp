@@ -204,7 +204,7 @@ void MousePointer::Show(i32) {}
 void MousePointer::SetShape(i32) { Log("MousePointer::SetShape"); }
 void MousePointer::Update(i32) { Log("MousePointer::Update"); }
 void MousePointer::ResetSaveBuffer() { Log("MousePointer::ResetSaveBuffer"); }
-int MessageBox(const char*, i32, MessageBoxCallback) {
+int MessageBox(const char*, i32, i32, i32, char*, i32, i32, MessageBoxDrawCallback, MessageBoxCallback, i32, i32) {
   Log("MessageBox");
   return fakes::messageBoxResult;
 }

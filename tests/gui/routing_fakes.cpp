@@ -156,7 +156,8 @@ int SaveNumberedScreenshot() {
   calls.push_back("SaveNumberedScreenshot");
   return 0;
 }
-int MessageBox(const char* text, i32 style, MessageBoxCallback) {
+int MessageBox(const char* text, i32 style, i32, i32, char*, i32, i32, MessageBoxDrawCallback, MessageBoxCallback, i32,
+               i32) {
   calls.push_back("MessageBox " + std::to_string(style) + " " + text);
   return MB_BUTTON_SINGLE;
 }
