@@ -223,7 +223,7 @@ TEST_F(ButtonTest, ANullCaptionClearsItAndTheImageStillDraws) {
   EXPECT_NE(HashScreen(), before);
 }
 
-TEST(ButtonLayoutKeys, TheTableTranslatesAndUnknownCodesBecomeZero) {
+TEST_F(ButtonTest, LayoutKeyCodesTranslateAndUnknownCodesBecomeZero) {
   struct Row {
     i32 layout, key;
   };
