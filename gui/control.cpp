@@ -46,6 +46,14 @@ void Control::PlayControlSound(i32 row) {
   if (sound) PlaySound(sound, 0, 100, 0, 0);
 }
 
+u16 gControlOutlineColour = 0;
+
+bool Control::WantsOutline() const { return gGuiOptions && (gGuiOptions->outlineTypeMask & rec.type); }
+
+void Control::DrawOutline(i32 left, i32 top, i32 width, i32 height) {
+  DrawRectFrame(&gScreen, left, top, width, height, 1, gControlOutlineColour, 0, 0, 0, 0, 0);
+}
+
 void Control::ReplaceText(char** field, const char* text) {
   char* copy = CopyText(text);
   free(*field);

@@ -230,7 +230,15 @@ class Control {
   void EndDrag();
   // Plays sound-table row `row` (0 or outside the table: nothing).
   static void PlayControlSound(i32 row);
+  // Whether the toolkit's outline mask holds this control's class.
+  bool WantsOutline() const;
+  // The one-pixel diagnostic frame in gControlOutlineColour around a screen box.
+  static void DrawOutline(i32 left, i32 top, i32 width, i32 height);
 };
+
+// The colour of the diagnostic frames; set by the world engine's colour
+// tables, 0 until then.
+extern u16 gControlOutlineColour;
 
 // ClearFlags on every control of every window.
 void ClearFlagsInAllControls(u16 bits);

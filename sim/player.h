@@ -67,3 +67,6 @@ void RemovePlayer(Player* player);
 // Puts a player on the game's new date: its next action minute drawn with
 // RandomRange. SetGameDate runs it for every player in pool order.
 void ResetPlayerForNewDate(Player* player);
+// The players taking part in the current network game, or 1 when none do
+// (never less than 1).
+i32 CountHumanPlayers();

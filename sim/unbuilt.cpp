@@ -44,3 +44,5 @@ void DeleteTrain(int) {}
 void SetGrantedMinute(i32) {}
 void RunWeeklyProduction() {}
 const char* GetSessionPlayerName(i32) { return nullptr; }
+// No network session yet: single play.
+i32 CountHumanPlayers() { return 1; }

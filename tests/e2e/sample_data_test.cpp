@@ -61,6 +61,9 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TEXT_ELLIPSIS", {6}},
     {"row.nameText", PersonalityTexts(1539)},       // 1539 + 2k for the 41 personalities
     {"row.biographyText", PersonalityTexts(1540)},  // 1540 + 2k
+    {"buttons.singleCaption", {451, 454}},
+    {"buttons.firstCaption", {451, 452, 3414}},
+    {"buttons.secondCaption", {453, 454}},
 };
 
 // Folders of the game's code.
