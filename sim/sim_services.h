@@ -38,3 +38,19 @@ extern i32 gStationNetworkHold;     // while above 0 the station networks are no
 extern i32 gGameStarted;            // set when a game starts, cleared with the world
 extern i32 gCommandSchedulerStart;  // read by the command scheduler after a scenario starts
 extern i32 gCommandBatchState;      // the command batches' state word
+
+struct Train;
+
+// The factor of cost modifier `index` (0..349) for the company, player and
+// territory given (0 = none): 1.0 without modifiers, never below 0.01.
+f32 GetCostModifier(i32 index, i32 company, i32 player, i32 territory);
+// Nonzero when the company has a manager who is a human player.
+i32 IsCompanyHumanControlled(const Company* company);
+// Sets a train's movement state; (train, 1, 1, 1) stops it.
+void SetTrainMoveState(Train* train, i32 state, i32 value, i32 flag);
+// Nonzero when the scenario lets stations be closed.
+i32 IsStationClosingRuleOn();
+// Nonzero when the cell is a station cell whose station is closed.
+i32 IsClosedStationCell(i32 x, i32 y);
+// Above 0 while a computer opponents' turn runs.
+extern i32 gAiTurnDepth;

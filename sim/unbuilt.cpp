@@ -46,3 +46,10 @@ void RunWeeklyProduction() {}
 const char* GetSessionPlayerName(i32) { return nullptr; }
 // No network session yet: single play.
 i32 CountHumanPlayers() { return 1; }
+
+i32 gAiTurnDepth = 0;
+f32 GetCostModifier(i32, i32, i32, i32) { return 1.0f; }
+i32 IsCompanyHumanControlled(const Company*) { return 0; }
+void SetTrainMoveState(Train*, i32, i32, i32) {}
+i32 IsStationClosingRuleOn() { return 0; }
+i32 IsClosedStationCell(i32, i32) { return 0; }

@@ -4,9 +4,14 @@
 #include "fvn_types.h"
 
 struct FVN_PACKED Building {
-  u8 bytes[159];  // fields come with the code that reads them
+  u8 reserved0[6];  // fields come with the code that reads them
+  u8 type;          // building type (gBuildingTypes)
+  u8 kind;          // 0 station building, else the industry or house kind
+  u8 reserved8[151];
 };
 FVN_RECORD_SIZE(Building, 159);
+FVN_FIELD_AT(Building, type, 6);
+FVN_FIELD_AT(Building, kind, 7);
 
 // The building whose occupant node (kind 3) is on cell (x, y), or null.
 Building* GetBuildingAtCell(i32 x, i32 y);

@@ -33,8 +33,10 @@ struct FVN_PACKED ScenarioSettings {
   i32 yearNotBeforeStart;
   u8 editor34197[342];
   i32 value34539;
-  u8 settings34543[3];
-  u8 editor34546;
+  u8 keepWaitingLoads;         // 34543: waiting loads never expire
+  u8 travelledTrackRule;       // 34544: travelled track is drawn darker
+  u8 specialDeliveryRule;      // 34545
+  u8 trackAllowanceRule;       // 34546: laying track uses up a company's allowance
   f32 value34547;
   u32 checksum;                // Checksum32 of the stream as written, with this field 0
   u8 previewKind;              // 1 sketch, 0 picture
@@ -63,6 +65,8 @@ FVN_FIELD_AT(ScenarioSettings, description, 602);
 FVN_FIELD_AT(ScenarioSettings, preview, 903);
 FVN_FIELD_AT(ScenarioSettings, startYear, 34185);
 FVN_FIELD_AT(ScenarioSettings, value34539, 34539);
+FVN_FIELD_AT(ScenarioSettings, keepWaitingLoads, 34543);
+FVN_FIELD_AT(ScenarioSettings, trackAllowanceRule, 34546);
 FVN_FIELD_AT(ScenarioSettings, value34547, 34547);
 FVN_FIELD_AT(ScenarioSettings, checksum, 34551);
 FVN_FIELD_AT(ScenarioSettings, listMode, 34560);

@@ -61,24 +61,10 @@ i32 CountTopTerritories() { return 0; }
 Territory* GetTopTerritory(i32) { return nullptr; }
 void SetTerritoryRule(Territory*, i32, i32, i32, i32) {}
 i32 gElectrifiedPieceCount = 0;
-int FindRoute(i32, i32, i32, i32, CellPath*, i32, i32, i32, i32* outLength, i32, i32, i32, i32* outCost, i32* outSecondCost,
-              i32, i32**, i32, i32, i32*) {
-  if (outLength) *outLength = 0;
-  if (outCost) *outCost = 0;
-  if (outSecondCost) *outSecondCost = 0;
-  return 0;
-}
-void InitCellPath(CellPath*, i32) {}
-void FreeCellPath(CellPath*) {}
-int IsTrackConnected(i32, i32, i32, i32) { return 0; }
 i32 GetTrackSegmentLength(i32, i32, i32) { return 0; }
 void GetTrackSegmentPoint(i32, i32, i32, i32, i32* outX, i32* outY, i32* outHeading) {
   *outX = 0;
   *outY = 0;
   *outHeading = 0;
 }
-bool IsTrackHeldByOtherTrain(MapCell*, Train*, i32, i32) { return true; }
-bool IsCellBlockedForTrain(MapCell*, Train*, i32, i32) { return true; }
 int LayTrack(i32, i32, i32, i32, i32, i32, i32, i32, i32, i32, i32) { return 0; }
-void SetCellTrack(MapCell*, i32, i32, i32) {}
-void RebuildTrackDecorations(i32, i32, i32, i32, i32) {}

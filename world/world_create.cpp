@@ -27,6 +27,7 @@
 #include "sim/station.h"
 #include "world/city.h"
 #include "world/map_cell.h"
+#include "world/route_search.h"
 #include "world/production_recipes.h"
 #include "world/saved_game.h"
 #include "world/scenario_settings.h"
@@ -159,6 +160,7 @@ int CreateWorld(i32 width, i32 height) {
   for (PersonalityProfile& row : gPersonalities) row.taken = 0;
   SetInfoPanelMode(-1, 0, 0, 0);
   ClearMessageHistory();
+  gTrackAllowanceExceeded = 0;
   ResetScenarioHeader();
   ResetGameState();
   ResetScenarioRuleFlags();

@@ -120,9 +120,19 @@ const char* GetText(i32 number) {
   fakes::gTextBuffer = "text " + std::to_string(number);
   return fakes::gTextBuffer.c_str();
 }
-ImageBank* AcquireImageBank(const char*) { return nullptr; }
-Font* AcquireFont(int) { return nullptr; }
-void ReleaseResource(void*) {}
+// Stand-ins for loaded resources: distinct addresses, never dereferenced.
+static char gFakeResources[16];
+ImageBank* AcquireImageBank(const char* name) {
+  calls.push_back(std::string("AcquireImageBank ") + name);
+  return reinterpret_cast<ImageBank*>(&gFakeResources[0]);
+}
+Font* AcquireFont(int number) {
+  calls.push_back("AcquireFont " + std::to_string(number));
+  return reinterpret_cast<Font*>(&gFakeResources[number % 10 + 1]);
+}
+void ReleaseResource(void* object) {
+  if (object) calls.push_back(object == &gFakeResources[0] ? "ReleaseBank" : "ReleaseFont");
+}
 int PlaySound(const SoundDesc*, int, int, int, u32) { return -1; }
 const SoundDesc* GetSoundTableRow(int) { return nullptr; }
 void DrawRectFrame(Surface*, int, int, int, int, int, u32, int, int, int, int, int) {}

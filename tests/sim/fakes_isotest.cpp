@@ -43,9 +43,9 @@ TEST(SimFakes, SessionRolesAndCapturedMessages) {
 TEST(SimFakes, MessageBoxAnswersInOrderAndRecordsTextAndStyle) {
   simfakes::Reset();
   simfakes::messageBoxAnswers = {MB_BUTTON_SECOND, MB_BUTTON_FIRST};
-  EXPECT_EQ(MessageBox("first", 3, nullptr), MB_BUTTON_SECOND);
-  EXPECT_EQ(MessageBox("second", 2, nullptr), MB_BUTTON_FIRST);
-  EXPECT_EQ(MessageBox("third", 1, nullptr), MB_BUTTON_SINGLE);
+  EXPECT_EQ(MessageBox("first", 3, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0), MB_BUTTON_SECOND);
+  EXPECT_EQ(MessageBox("second", 2, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0), MB_BUTTON_FIRST);
+  EXPECT_EQ(MessageBox("third", 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0), MB_BUTTON_SINGLE);
   ASSERT_EQ(simfakes::messageBoxes.size(), 3u);
   EXPECT_EQ(simfakes::messageBoxes[1].text, "second");
   EXPECT_EQ(simfakes::messageBoxes[1].style, 2);

@@ -118,6 +118,9 @@ int ChangeScreenMode(i32 mode, i32) {
 void SetInfoPanelMode(i32 mode, i32, i32, i32) { Call("SetInfoPanelMode", mode); }
 void CloseGameScreenWindows() { Call("CloseGameScreenWindows"); }
 
+// The route search's allowance flag, which a new world clears.
+i32 gTrackAllowanceExceeded = 0;
+
 // Editor.
 void SetMapTool(i32, i32, i32, i32, i32, i32) { Call("SetMapTool"); }
 

@@ -15,6 +15,7 @@
 #include "sim/game_state.h"
 #include "sim/personalities.h"
 #include "world/map_cell.h"
+#include "world/route_search.h"
 #include "world/world_create.h"
 #include "world/world_pools.h"
 #include "world/scenario_settings.h"
@@ -55,8 +56,10 @@ TEST_F(WorldCreateTest, NewWorldHasTheDefaultsEverywhere) {
   gPersonalities[7].taken = 1;
   gSelectedTrainId = 9;
   gLocalPlayerId = 3;
+  gTrackAllowanceExceeded = 1;
   SetRandomSeed(4242);
-  ASSERT_EQ(CreateWorld(64, 48), 11);  // ChangeScreenMode's result
+  ASSERT_EQ(CreateWorld(64, 48), 11);
+  EXPECT_EQ(gTrackAllowanceExceeded, 0);  // ChangeScreenMode's result
   EXPECT_EQ(GeneratorStepsBetween(4242, GetRandomSeed()), 2 + 64 * 48);
 
   // Map globals and the rotation tables.

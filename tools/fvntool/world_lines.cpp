@@ -12,6 +12,7 @@
 #include "tools/fvntool/world_script.h"
 #include "world/map_cell.h"
 #include "world/terrain.h"
+#include "world/track_piece.h"
 #include "world/colour_tables.h"
 #include "world/world_create.h"
 #include "world/world_tables.h"
@@ -79,14 +80,34 @@ static bool LoadMapColours(const std::string& pack, std::string* error) {
   return true;
 }
 
-// Each cell a block x block square of its picture's flat colour at shade 16.
+// Whether pixel (ox, oy) of a cell's block lies on its laid track: a black
+// line from the block's centre towards each laid side.
+static bool IsTrackPixel(const MapCell& cell, i32 ox, i32 oy, i32 block) {
+  const TrackPiece* piece = (cell.ground & GROUND_TRACK) ? GetCellTrackPiece(&cell) : nullptr;
+  if (!piece) return false;
+  const i32 c = block / 2;
+  for (i32 d = 0; d < 8; ++d) {
+    if (!(piece->laidBits & (1 << d))) continue;
+    for (i32 t = 0; t <= c; ++t)
+      if (ox == c + gDirDX[d] * t && oy == c + gDirDY[d] * t) return true;
+  }
+  return false;
+}
+
+// Each cell a block x block square of its picture's flat colour at shade 16,
+// laid track drawn over it in black.
 static std::string DrawMapPicture(i32 block) {
   const i32 width = gMapWidth * block, height = gMapHeight * block;
   std::string image = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
   const u16* flat = static_cast<const u16*>(gFlatColourTable);
   for (i32 py = 0; py < height; ++py) {
     for (i32 px = 0; px < width; ++px) {
-      i32 picture = gTileImageIndex[GetCellTile(*GetMapCell(px / block, py / block))];
+      const MapCell& cell = *GetMapCell(px / block, py / block);
+      if (IsTrackPixel(cell, px % block, py % block, block)) {
+        image.append(3, '\0');
+        continue;
+      }
+      i32 picture = gTileImageIndex[GetCellTile(cell)];
       int rgb[3];
       PixelToRgb(flat[picture * 32 + 16], &rgb[0], &rgb[1], &rgb[2]);
       for (int c : rgb) image.push_back(static_cast<char>((c << 3) | (c >> 2)));
@@ -206,5 +227,5 @@ WORLD_SCRIPT_LINE(new, "new W H [SEED]        a world of W x H cells (1..500); p
 WORLD_SCRIPT_LINE(paint, "paint X Y W H CLASS [FLAGS]   paint a class; FLAGS: blend,class,shore,force or none", RunPaint);
 WORLD_SCRIPT_LINE(cell, "cell X Y              tile, orientation, class, decorations and corner heights", RunCell);
 WORLD_SCRIPT_LINE(dump, "dump FILE             the same for every cell, row by row", RunDump);
-WORLD_SCRIPT_LINE(map, "map OUT.ppm [block=N] [pack=PK2]   each cell a block of its picture's flat colour (shade 16)", RunMap);
+WORLD_SCRIPT_LINE(map, "map OUT.ppm [block=N] [pack=PK2]   each cell a block of its picture's flat colour (shade 16), laid track in black", RunMap);
 WORLD_SCRIPT_LINE(heights, "heights OUT.pgm       corner heights -255..510 as grey", RunHeights);

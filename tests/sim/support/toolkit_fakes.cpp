@@ -31,7 +31,8 @@ using namespace simfakes;
 
 i32 gScreenUpdateLock = 0;
 
-int MessageBox(const char* text, i32 style, MessageBoxCallback) {
+int MessageBox(const char* text, i32 style, i32, i32, char*, i32, i32, MessageBoxDrawCallback, MessageBoxCallback, i32,
+               i32) {
   calls.push_back("MessageBox(" + std::to_string(style) + ")");
   messageBoxes.push_back({text ? text : "", style});
   if (messageBoxAnswers.empty()) return MB_BUTTON_SINGLE;
