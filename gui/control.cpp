@@ -46,8 +46,6 @@ void Control::PlayControlSound(i32 row) {
   if (sound) PlaySound(sound, 0, 100, 0, 0);
 }
 
-u16 gControlOutlineColour = 0;
-
 bool Control::WantsOutline() const { return gGuiOptions && (gGuiOptions->outlineTypeMask & rec.type); }
 
 void Control::DrawOutline(i32 left, i32 top, i32 width, i32 height) {

@@ -236,8 +236,8 @@ class Control {
   static void DrawOutline(i32 left, i32 top, i32 width, i32 height);
 };
 
-// The colour of the diagnostic frames; set by the world engine's colour
-// tables, 0 until then.
+// The colour of the diagnostic frames: the world engine's colour tables
+// (world/colour_tables.h) set it; 0 until then.
 extern u16 gControlOutlineColour;
 
 // ClearFlags on every control of every window.

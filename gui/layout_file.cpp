@@ -12,8 +12,11 @@
 #include "engine/language.h"
 #include "gui/button.h"
 #include "gui/edit_field.h"
+#include "gui/list_box.h"
 #include "gui/messages.h"
 #include "gui/picture.h"
+#include "gui/scroll_bar.h"
+#include "gui/toggle_button.h"
 #include "gui/window_manager.h"
 
 // Class records are copied as they stand in a file.
@@ -330,6 +333,9 @@ Control* CreateLayoutControl(const LayoutEntry& entry) {
     case CTRL_BUTTON: return Button::LoadFromLayout(entry);
     case CTRL_EDITFIELD: return EditField::LoadFromLayout(entry);
     case CTRL_PICTURE: return Picture::LoadFromLayout(entry);
+    case CTRL_LISTBOX: return ListBox::LoadFromLayout(entry);
+    case CTRL_TOGGLE: return ToggleButton::LoadFromLayout(entry);
+    case CTRL_SCROLLBAR: return ScrollBar::LoadFromLayout(entry);
     default: return CreateUnbuiltLayoutControl(entry);
   }
 }

@@ -162,6 +162,7 @@ int SetStatusText(const char* text, i32, i32, i32, i32) {
 }
 int UpdateScreen(i32, i32) { return 0; }
 void SetCentreMessage(const char* text, i32, i32) { calls.push_back(std::string("SetCentreMessage ") + text); }
+u16 gControlOutlineColour = 0;  // the world's colour tables are not linked
 int SaveNumberedScreenshot() {
   calls.push_back("SaveNumberedScreenshot");
   return 0;
