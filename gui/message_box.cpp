@@ -90,7 +90,8 @@ void CopyBounded(char* dest, const char* text) {
 
 i32 StripsFor(i32 height, i32 stripHeight) { return height > 0 ? height / stripHeight + 1 : 0; }
 
-// The line break closest to the middle (the earliest on a tie), not at 0; -1 when none.
+}  // namespace
+
 i32 FindPageBreak(const char* text) {
   i32 length = static_cast<i32>(strlen(text));
   i32 half = length / 2;
@@ -101,6 +102,8 @@ i32 FindPageBreak(const char* text) {
   }
   return best;
 }
+
+namespace {
 
 // A control record of the size and place given.
 ControlRecord ControlAt(i32 id, i32 x, i32 y, i32 width, i32 height) {

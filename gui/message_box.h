@@ -69,6 +69,10 @@ void PlaceDialogNear(i32* x, i32* y, i32 width, i32 height);
 int MessageBoxFilter(Window* window, InputEvent* msg);
 int MessageBoxPagedFilter(Window* window, InputEvent* msg);
 
+// Where a long text splits into two pages: the line break closest to its
+// middle (the earliest on a tie), never one at index 0; -1 when none.
+i32 FindPageBreak(const char* text);
+
 // What the box arithmetic decides before the window is built.
 struct MessageBoxPlan {
   i32 strips = 0;
