@@ -11,12 +11,19 @@
 #include "engine/text_layout.h"
 #include "gui/messages.h"
 #include "gui/window.h"
+#include "gui/window_manager.h"
 
 namespace {
 
 enum : i32 { PALETTE_NORMAL = 16, PALETTE_HOVER = 20, LAYERS_BASE_AND_TOP = 3 };
 
 }  // namespace
+
+// A new state shows at the next screen update, which the main loop runs.
+void ToggleButton::ShowState() {
+  Invalidate();
+  gRedrawPending[0] = 1;
+}
 
 ToggleButton::ToggleButton() { rec.type = CTRL_TOGGLE; }
 
@@ -74,7 +81,7 @@ int ToggleButton::HandleMessage(InputEvent* msg) {
       isOn = 1 - isOn;
       if (isOn && toggleGroup != 0) SwitchGroupOff();
       if (rec.pressSound != 0) PlayControlSound(rec.pressSound);
-      Invalidate();
+      ShowState();
       msg->type = MSG_COMMAND;
       msg->id = rec.id;
       msg->a = isOn;
@@ -84,7 +91,7 @@ int ToggleButton::HandleMessage(InputEvent* msg) {
       if (!mine) break;
       if (msg->a != isOn) {
         isOn = static_cast<i32>(msg->a);
-        Invalidate();
+        ShowState();
         if (toggleGroup != 0) SwitchGroupOff();
       }
       return 0;
@@ -92,7 +99,7 @@ int ToggleButton::HandleMessage(InputEvent* msg) {
       if (msg->a != toggleGroup || toggleGroup == 0 || msg->source == this) break;
       if (isOn) {
         isOn = 0;
-        Invalidate();
+        ShowState();
       }
       break;
     case MSG_SET_CAPTION:

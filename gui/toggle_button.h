@@ -41,6 +41,8 @@ class ToggleButton : public Control {
 
  private:
   void ApplyClassFields(const ToggleButtonLayout& record);
+  // Repaints at the next screen update.
+  void ShowState();
   // MSG_TOGGLE_GROUP to the owner window from this member.
   void SwitchGroupOff();
 };
