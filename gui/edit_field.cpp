@@ -98,7 +98,7 @@ void EditField::ApplyClassFields(const EditFieldLayout& record) {
   rec.type = CTRL_EDITFIELD;
   editable = record.editable;
   keepText = record.keepText;
-  maxLength = std::clamp(record.maxLength, 0, static_cast<i32>(EDIT_MAX_LENGTH));
+  maxLength = std::clamp(static_cast<i32>(record.maxLength), 0, static_cast<i32>(EDIT_MAX_LENGTH));
   fileNameFilter = record.fileNameFilter;
 }
 

@@ -55,8 +55,8 @@ T* Grow(T* array, i32 count) {
 // The right and bottom edges of an entry, 0 when the bank lacks it.
 void EntryEdges(ImageBank* bank, i32 n, i32* right, i32* bottom) {
   ImageEntry* entry = bank ? bank->GetEntry(n) : nullptr;
-  *right = entry ? GetImageRight(entry, 0) : 0;
-  *bottom = entry ? GetImageBottom(entry, 0) : 0;
+  *right = entry ? LayoutPixels(GetImageRight(entry, 0)) : 0;
+  *bottom = entry ? LayoutPixels(GetImageBottom(entry, 0)) : 0;
 }
 
 void PlaySelectSound() {
@@ -87,23 +87,23 @@ ListBox* ListBox::LoadFromLayout(const LayoutEntry& entry) {
 
 void ListBox::ApplyClassFields(const ListBoxLayout& record) {
   rec.type = CTRL_LISTBOX;
-  visibleRows = std::max(record.visibleRows, 0);
-  rowsLeft = record.rowsLeft;
-  rowsTop = record.rowsTop;
-  rowWidth = record.rowWidth;
-  rowHeight = record.rowHeight;
-  rowGap = record.rowGap;
-  scrollMarginX = record.scrollMarginX;
-  scrollMarginY = record.scrollMarginY;
-  scrollTrackInset = record.scrollTrackInset;
-  scrollBarX = record.scrollBarX;
-  scrollBarY = record.scrollBarY;
+  visibleRows = std::clamp(static_cast<i32>(record.visibleRows), 0, 0x3FFF);  // row offsets stay far inside i32
+  rowsLeft = LayoutPixels(record.rowsLeft);
+  rowsTop = LayoutPixels(record.rowsTop);
+  rowWidth = LayoutPixels(record.rowWidth);
+  rowHeight = LayoutPixels(record.rowHeight);
+  rowGap = LayoutPixels(record.rowGap);
+  scrollMarginX = LayoutPixels(record.scrollMarginX);
+  scrollMarginY = LayoutPixels(record.scrollMarginY);
+  scrollTrackInset = LayoutPixels(record.scrollTrackInset);
+  scrollBarX = LayoutPixels(record.scrollBarX);
+  scrollBarY = LayoutPixels(record.scrollBarY);
   itemAlign = record.itemAlign;
   itemPlacement = record.itemPlacement;
   keyboardNavigation = record.keyboardNavigation;
   texturedRows = record.texturedRows;
   rowTexture = record.rowTexture;
-  textureExtraHeight = record.textureExtraHeight;
+  textureExtraHeight = LayoutPixels(record.textureExtraHeight);
   highlightByShade = record.highlightByShade;
   rowSeparators = record.rowSeparators;
   alwaysShowScrollBar = record.alwaysShowScrollBar;
@@ -727,7 +727,9 @@ void ListBox::DrawRows() {
     const i32 rowX = left + rowsLeft, rowY = top + rowsTop + r * pitch;
     if (texture) {
       const i32 extra = textureExtraHeight + (rowSeparators ? 0 : rowGap);
-      FillRectWithTexture(&gScreen, texture, 0, (r + topItem) * pitch, rowX, rowY, rowX + rowWidth - 1,
+      // The texture repeats every 128 rows of pixels: only the offset's remainder matters.
+      const i32 textureY = static_cast<i32>(static_cast<i64>(r + topItem) * pitch % 128);
+      FillRectWithTexture(&gScreen, texture, 0, textureY, rowX, rowY, rowX + rowWidth - 1,
                           rowY + rowHeight - 1 + extra);
     }
     const i32 item = topItem + r;

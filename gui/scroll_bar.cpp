@@ -31,12 +31,12 @@ enum : i32 {
 
 i32 EntryRight(ImageBank* bank, i32 n) {
   ImageEntry* entry = bank ? bank->GetEntry(n) : nullptr;
-  return entry ? GetImageRight(entry, 0) : 0;
+  return entry ? LayoutPixels(GetImageRight(entry, 0)) : 0;
 }
 
 i32 EntryBottom(ImageBank* bank, i32 n) {
   ImageEntry* entry = bank ? bank->GetEntry(n) : nullptr;
-  return entry ? GetImageBottom(entry, 0) : 0;
+  return entry ? LayoutPixels(GetImageBottom(entry, 0)) : 0;
 }
 
 i16 ClampI16(i64 v) { return static_cast<i16>(std::clamp<i64>(v, -0x8000, 0x7FFF)); }
@@ -102,9 +102,9 @@ void ScrollBar::ApplyClassFields(const ScrollBarLayout& record) {
   positionCount = record.positionCount;
   pageStep = record.pageStep;
   horizontal = record.horizontal;
-  trackMarginX = record.trackMarginX;
-  trackMarginY = record.trackMarginY;
-  trackEndInset = record.trackEndInset;
+  trackMarginX = LayoutPixels(record.trackMarginX);
+  trackMarginY = LayoutPixels(record.trackMarginY);
+  trackEndInset = LayoutPixels(record.trackEndInset);
   arrowKeys = record.arrowKeys;
 }
 
@@ -216,7 +216,9 @@ int ScrollBar::HandleMouse(InputEvent* msg) {
         dragging = 1;
         SetPosition(PositionAt(along), true);
       } else if (pageStep != 0) {
-        SetPosition(along < thumbAt ? position + 1 - pageStep : position - 1 + pageStep, true);
+        const i64 paged = along < thumbAt ? static_cast<i64>(position) + 1 - pageStep
+                                          : static_cast<i64>(position) - 1 + pageStep;
+        SetPosition(static_cast<i32>(std::clamp<i64>(paged, -1, positionCount)), true);
       } else {
         SetPosition(PositionAt(along), true);
       }
@@ -265,7 +267,9 @@ int ScrollBar::HandleMessage(InputEvent* msg) {
       const bool first = firstArrowId != 0 && msg->id == firstArrowId && msg->source == firstArrow;
       const bool second = secondArrowId != 0 && msg->id == secondArrowId && msg->source == secondArrow;
       if ((!first && !second) || positionCount == 0) break;
-      const i32 wanted = std::min(std::max(position + (first ? -1 : 1), 0), positionCount - 1);
+      const i32 wanted = std::min(std::max(static_cast<i32>(std::clamp<i64>(static_cast<i64>(position) + (first ? -1 : 1),
+                                                                            0, positionCount)), 0),
+                                  positionCount - 1);
       if (wanted != position) {
         // Only the arrow's own click sound is heard.
         ++gQuietCount;

@@ -22,6 +22,9 @@ class Window;
 // Helpers that a control added to its window go with it this way, also when
 // the control itself is released after its window's walk.
 void RemoveChildControl(Window* owner, u32 ownerSerial, u16 id, const Control* parent);
+// A pixel offset or size read from a layout, kept to the screen's 16-bit range
+// so that sums and products of a few of them cannot overflow.
+inline i32 LayoutPixels(i32 v) { return v < -0x8000 ? -0x8000 : (v > 0x7FFF ? 0x7FFF : v); }
 // The head of a helper control that `owner` adds to its window: the given id
 // and type, the owner's order and group, at (x, y) in the window, no image colour.
 ControlRecord HelperHead(const Control& owner, u16 id, u16 type, i64 x, i64 y);

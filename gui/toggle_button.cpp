@@ -10,6 +10,7 @@
 #include "engine/surface.h"
 #include "engine/text_layout.h"
 #include "gui/messages.h"
+#include "gui/scroll_bar.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
 
@@ -44,14 +45,14 @@ ToggleButton* ToggleButton::LoadFromLayout(const LayoutEntry& entry) {
 
 void ToggleButton::ApplyClassFields(const ToggleButtonLayout& record) {
   rec.type = CTRL_TOGGLE;
-  imageX = record.imageX;
-  imageY = record.imageY;
+  imageX = LayoutPixels(record.imageX);
+  imageY = LayoutPixels(record.imageY);
   offFrame = record.offFrame;
   onFrame = record.onFrame;
-  textX = record.textX;
-  textY = record.textY;
-  textMaxWidth = record.textMaxWidth;
-  textMaxHeight = record.textMaxHeight;
+  textX = LayoutPixels(record.textX);
+  textY = LayoutPixels(record.textY);
+  textMaxWidth = LayoutPixels(record.textMaxWidth);
+  textMaxHeight = LayoutPixels(record.textMaxHeight);
   toggleGroup = record.toggleGroup;
   isOn = record.isOn;
 }

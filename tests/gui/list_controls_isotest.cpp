@@ -8,6 +8,7 @@
 #include "engine/input_queue.h"
 #include "engine/sound.h"
 #include "gui/button.h"
+#include "gui/gui_hooks.h"
 #include "gui/list_box.h"
 #include "gui/messages.h"
 #include "gui/picture.h"
@@ -218,6 +219,39 @@ TEST_F(ListControlsTest, ToggleCaptionFromLayoutAndUnchangedCaptionKept) {
   msg.a = reinterpret_cast<intptr_t>("Fast");
   EXPECT_EQ(t->HandleMessage(&msg), 0);
   EXPECT_STREQ(t->caption, "Fast");
+}
+
+TEST_F(ListControlsTest, ToggleCaptionIsCutAtTheWindowsEdges) {
+  // A toggle near the right and bottom edges of the 600 x 500 window at
+  // (100, 50) with a caption box far larger than the room left.
+  ToggleButtonLayout r{};
+  r.head.id = 21;
+  r.head.x = 560;
+  r.head.y = 470;
+  r.head.width = 40;
+  r.head.height = 30;
+  r.head.imageColour = IMAGE_COLOUR_NONE;
+  r.head.textColour = 1;
+  r.textMaxWidth = 300;
+  r.textMaxHeight = 200;
+  window->AddControl(new ToggleButton(r, ControlTexts{}, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\nWWWWWWWWWWWW\nWWWWWWWWW"));
+  auto outside = [] {
+    u64 h = 1469598103934665603ull;
+    const u16* px = static_cast<const u16*>(gScreen.pixels);
+    for (int y = 0; y < gScreen.height; ++y) {
+      for (int x = 0; x < gScreen.width; ++x) {
+        if (x < 700 && y < 550) continue;
+        h = (h ^ px[y * gScreen.width + x]) * 1099511628211ull;
+      }
+    }
+    return h;
+  };
+  const u64 before = outside();
+  const u64 whole = HashScreen();
+  InvalidateScreen();
+  UpdateScreen(1, 0);
+  EXPECT_NE(HashScreen(), whole);  // the caption was drawn
+  EXPECT_EQ(outside(), before);    // and nothing past the window's edges
 }
 
 // ---- Scroll bars
@@ -648,6 +682,41 @@ TEST_F(ListControlsTest, DropDownOpensCapturesAndReportsTheChoiceAsTheList) {
   EXPECT_NE(box->dropList, nullptr);
   EXPECT_EQ(box->dropList->selection, 2);
   EXPECT_TRUE(gHeard.empty());
+}
+
+std::vector<std::vector<i32>> gHoverStates;
+void OnHoverState(i32 id, i32 already, i32 state, i32 x, i32 y, i32 row, i32 half) {
+  gHoverStates.push_back({id, already, state, x, y, row, half});
+}
+std::vector<i32> gHelpRows;
+int OnInfoPopup(i32, i32, i32 id, i32 c) {
+  gHelpRows.push_back(id * 1000 + c);
+  return 1;
+}
+
+TEST_F(ListControlsTest, HoverStateAndHelpKnowTheRow) {
+  ListBox* list = AddList(44, 7);
+  Fill(list, 4);
+  gHoverStates.clear();
+  gHelpRows.clear();
+  window->Send(MSG_SET_HOVERSTATE_CALLBACK, 44, reinterpret_cast<intptr_t>(OnHoverState), 0);
+  const i32 rowTop = RowY(list, 2) - 5;  // row 2 spans 22 pixels from here
+  Route(MSG_MOUSEMOVE, RowX(list), rowTop + 15);
+  Route(MSG_MOUSEMOVE, RowX(list) + 3, rowTop + 16);  // same row and half: not reported again
+  Route(MSG_MOUSEMOVE, RowX(list), rowTop + 4);
+  ASSERT_EQ(gHoverStates.size(), 2u);
+  EXPECT_EQ(gHoverStates[0][0], 44);
+  EXPECT_EQ(gHoverStates[0][1], 0);
+  EXPECT_EQ(gHoverStates[0][5], 2);
+  EXPECT_EQ(gHoverStates[0][6], 1);
+  EXPECT_EQ(gHoverStates[1][1], 1);
+  EXPECT_EQ(gHoverStates[1][5], 2);
+  EXPECT_EQ(gHoverStates[1][6], 0);
+  gGuiHooks.showInfoPopup = OnInfoPopup;
+  Route(MSG_RBUTTONDOWN, RowX(list), RowY(list, 3));
+  Route(MSG_RBUTTONDOWN, RowX(list), RowY(list, 6));  // a row without an item
+  gGuiHooks.showInfoPopup = nullptr;
+  EXPECT_EQ(gHelpRows, std::vector<i32>({44003, 44000 - 1}));
 }
 
 TEST_F(ListControlsTest, ListWithoutBankDrawsNothingAndKeepsItsSize) {
