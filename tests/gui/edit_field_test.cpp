@@ -1,9 +1,12 @@
 // Scripted edits: keys from the fake platform run the edit loop to its end.
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/engine_core.h"
+#include "engine/image_draw.h"
 #include "engine/input_queue.h"
+#include "engine/text_layout.h"
 #include "engine/tarn/tarn_x11.h"
 #include "gui/edit_field.h"
 #include "gui/messages.h"
@@ -236,6 +239,25 @@ TEST_F(EditFieldTest, LongTextsAreCutAndTheMaximumIsBounded) {
   EXPECT_STREQ(reinterpret_cast<const char*>(get.a), "fresh");
   window->Send(MSG_SET_CAPTION, 106, 0, 0);
   EXPECT_STREQ(f->text, "");
+}
+
+TEST_F(EditFieldTest, TheBoxAndTheTextOfAFieldPlacedAtTheTopBothStandAtTheTop) {
+  // Shade table 0 turns every pixel into one marker colour.
+  std::vector<u16> marker(65536, 0x1234);
+  void* tables[4] = {marker.data(), nullptr, nullptr, nullptr};
+  void** savedTables = gShadeTables;
+  gShadeTables = tables;
+  EditField* f = Add("Hi", 20, 1, 0, EDIT_STYLE_BOX, 100);
+  f->rec.textStyle2 = 2;  // DrawText: top
+  UpdateScreen(1, 1);
+  auto pixel = [](int x, int y) { return static_cast<u16*>(gScreen.pixels)[y * gScreen.width + x]; };
+  int x, y, w, h;
+  AlignTextBox(f->font, "Hi", 0, TEXT_BOX_TOP, 10, 10, 329, 100, &x, &y, &w, &h);
+  EXPECT_EQ(y, 10);
+  EXPECT_EQ(pixel(x - 4, 10), 0x1234);          // the box stands at the field's top, left of the text
+  EXPECT_NE(pixel(x - 4, 10 + h + 10), 0x1234);  // and ends below the text, not at the field's bottom
+  EXPECT_NE(pixel(x - 12, 10), 0x1234);         // 8 pixels left of the text at most
+  gShadeTables = savedTables;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/engine_core.h"
 #include "engine/font.h"
+#include "engine/image_bank.h"
 #include "engine/input_queue.h"
 #include "engine/preferences.h"
 #include "engine/text_layout.h"
@@ -81,6 +82,41 @@ class MessageBoxTest : public GuiTest {
 
   Font* font = nullptr;
 };
+
+TEST_F(MessageBoxTest, TheLayoutsMatchTheMetrics) {
+  struct Row {
+    const char* layout;
+    const char* bank;
+    i32 width, baseA, baseB, stripHeight, textLeft, textTop, textWidth, textHeight;
+  };
+  for (Row r : {Row{"eagled.win", "eagled.imb", 489, 137, 244, 46, 79, 120, 379, 226},
+                Row{"helpd.win", "helpd.imb", 355, 161, 132, 58, 85, 101, 246, 127}}) {
+    Window w(0, 0, r.layout);
+    EXPECT_EQ(w.rec.width, r.width) << r.layout;
+    EXPECT_EQ(w.rec.height, r.baseA + r.baseB) << r.layout;
+    for (i32 id : {101, 102, 103, 104, 109, 110, 117, 118, 119, 133, 134}) {
+      EXPECT_NE(w.FindControl(id), nullptr) << r.layout << " has no control " << id;
+    }
+    Control* text = w.FindControl(MB_TEXT_CONTROL);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->rec.type, CTRL_EDITFIELD);
+    EXPECT_EQ(text->rec.x, r.textLeft);
+    EXPECT_EQ(text->rec.y, r.textTop);
+    EXPECT_EQ(text->rec.width, r.textWidth);
+    EXPECT_EQ(text->rec.height, r.textHeight);
+    for (i32 id : {102, 103, 104, 109, 110, 117, 118, 119, 133, 134}) {
+      EXPECT_EQ(w.FindControl(id)->rec.group, MB_LOWER_GROUP) << r.layout << " control " << id;
+    }
+    // The extension strip is as wide as the box and one strip high.
+    ImageBank* bank = AcquireImageBank(r.bank);
+    ImageBox box;
+    GetImageBounds(&box, bank->GetEntry(1), 0);
+    EXPECT_EQ(box.width, r.width);
+    EXPECT_EQ(box.height, r.stripHeight);
+    ReleaseResource(bank);
+    w.DestroyControls(0);
+  }
+}
 
 TEST_F(MessageBoxTest, AnEmptyTextHasNoStripsAndIsCentredFortyPixelsUp) {
   // Height: 0 - (G + I - H - J) = -(137 + 268 - 120 - 226) = -59: no strips;
