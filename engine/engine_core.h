@@ -25,6 +25,11 @@ int ApplyDisplaySettings();
 // Shuts the media library down (the last engine stop).
 void QuitSdl();
 
+// A diagnostic line: the tag and up to nine integers (-1234 = an empty slot),
+// written only at debug level 2 or more; the game runs at level 0.
+void WriteLog(const char* tag, i32 a = -1234, i32 b = -1234, i32 c = -1234, i32 d = -1234, i32 e = -1234,
+              i32 f = -1234, i32 g = -1234, i32 h = -1234, i32 i = -1234);
+
 // Waits until the tick, running the idle hook and the input pump; returns the tick at the end.
 int WaitUntil(int tick);
 // Waits for the milliseconds.

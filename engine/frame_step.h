@@ -3,6 +3,15 @@
 
 #include "fvn_types.h"
 
+// Tick times (SDL_GetTicks) of the last frame step, of the last step that
+// could advance the clock, and of that one before the last redraw step.
+// Setting the game date clears all three.
+extern u32 gLastStepTime;
+extern u32 gClockStepTime;
+extern u32 gPrevClockStepTime;
+// Set to make the next frame step run at once, whatever the time since the last.
+extern i32 gForceStep;
+
 // One frame step; the main loop runs it for every MSG_NONE.
 void GameStep();
 // A forced step when the whole main map view awaits repainting, else only

@@ -226,9 +226,7 @@ int RequireScenarioDisc(int index) {
     FindGameDisc();
     if (ScenarioFileExists(index)) return 1;
     gDiscRetry = 0;
-    if (MessageBox(text, 7, -1, -1, nullptr, 0, -1, nullptr, FilterDiscPromptMessage, 0, 0) == MB_BUTTON_SECOND) {
-      return 0;
-    }
+    if (MessageBox(text, 7, -1, -1, nullptr, 0, -1, nullptr, FilterDiscPromptMessage, 0, 0) == MB_BUTTON_SECOND) return 0;
   }
 }
 

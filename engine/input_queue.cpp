@@ -162,7 +162,7 @@ static i32 ModifierBit(i32 sym) {
 
 // Alt+Return, Ctrl+g, Ctrl+z: handled here and never seen by the game.
 static bool HandleWindowHotKey(i32 sym) {
-  if (sym == SDLK_RETURN && (gInputFlags & INPUT_ALT) && !gMoviePlaying) {
+  if (sym == SDLK_RETURN && (gInputFlags & INPUT_ALT) && !gMovieActive) {
     ToggleFullScreen();  // consumed even when the toggle fails
     return true;
   }

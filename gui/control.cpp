@@ -18,6 +18,7 @@
 #include "gui/mouse_pointer.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
+#include "world/colour_tables.h"
 
 namespace {
 
@@ -45,8 +46,6 @@ void Control::PlayControlSound(i32 row) {
   const SoundDesc* sound = GetSoundTableRow(row);
   if (sound) PlaySound(sound, 0, 100, 0, 0);
 }
-
-u16 gControlOutlineColour = 0;
 
 bool Control::WantsOutline() const { return gGuiOptions && (gGuiOptions->outlineTypeMask & rec.type); }
 

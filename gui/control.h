@@ -97,17 +97,26 @@ struct FVN_PACKED ControlRecord {
   u32 parentSlot;  // ends the record (53 bytes)
 };
 FVN_RECORD_SIZE(ControlRecord, 53);
+FVN_FIELD_AT(ControlRecord, id, 0);
 FVN_FIELD_AT(ControlRecord, type, 2);
 FVN_FIELD_AT(ControlRecord, order, 4);
 FVN_FIELD_AT(ControlRecord, group, 5);
 FVN_FIELD_AT(ControlRecord, x, 7);
+FVN_FIELD_AT(ControlRecord, y, 9);
+FVN_FIELD_AT(ControlRecord, width, 11);
 FVN_FIELD_AT(ControlRecord, height, 13);
+FVN_FIELD_AT(ControlRecord, reserved15, 15);
 FVN_FIELD_AT(ControlRecord, textStyle1, 16);
+FVN_FIELD_AT(ControlRecord, textStyle2, 17);
 FVN_FIELD_AT(ControlRecord, imageColour, 18);
+FVN_FIELD_AT(ControlRecord, reserved20, 20);
 FVN_FIELD_AT(ControlRecord, pressSound, 21);
+FVN_FIELD_AT(ControlRecord, releaseSound, 22);
+FVN_FIELD_AT(ControlRecord, enterSound, 23);
 FVN_FIELD_AT(ControlRecord, leaveSound, 24);
 FVN_FIELD_AT(ControlRecord, objectKind, 25);
 FVN_FIELD_AT(ControlRecord, objectId, 27);
+FVN_FIELD_AT(ControlRecord, reserved29, 29);
 FVN_FIELD_AT(ControlRecord, style, 31);
 FVN_FIELD_AT(ControlRecord, fontNumber, 35);
 FVN_FIELD_AT(ControlRecord, textColour, 36);
@@ -223,13 +232,11 @@ class Control {
   static void PlayControlSound(i32 row);
   // Whether the toolkit's outline mask holds this control's class.
   bool WantsOutline() const;
-  // The one-pixel diagnostic frame in gControlOutlineColour around a screen box.
+  // The one-pixel diagnostic frame in gControlOutlineColour (the world's
+  // colour tables; 0 until they are built) around a screen box.
   static void DrawOutline(i32 left, i32 top, i32 width, i32 height);
 };
 
-// The colour of the diagnostic frames; set by the world engine's colour
-// tables, 0 until then.
-extern u16 gControlOutlineColour;
 
 // ClearFlags on every control of every window.
 void ClearFlagsInAllControls(u16 bits);

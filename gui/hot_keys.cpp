@@ -23,6 +23,9 @@ enum : i32 { CENTRE_MESSAGE_MS = 3000 };
 
 const char kFallbackAutosaveName[] = "autosave";
 
+// A one-button box with the text, centred.
+void ShowNotice(const char* text) { MessageBox(text, 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0); }
+
 i32 ScreenMode() { return gDisplaySettings ? gDisplaySettings->screenMode : SCREEN_MODE_WINDOW; }
 
 bool ModeAvailable(i32 depth, i32 mode) {
@@ -37,7 +40,7 @@ void SwitchColourDepth() {
     SetColourDepth(other);
     SetCentreMessage(other ? GetText(2250) : GetText(2248), 1, CENTRE_MESSAGE_MS);
   } else {
-    MessageBox(gEightBitMode ? GetText(2247) : GetText(2249), 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
+    ShowNotice(gEightBitMode ? GetText(2247) : GetText(2249));
   }
 }
 
@@ -48,12 +51,12 @@ void SwitchScreenSize() {
     if (ModeAvailable(depth, full)) {
       ChangeScreenSize(full);
     } else {
-      MessageBox(GetText(2251), 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
+      ShowNotice(GetText(2251));
     }
   } else if (ModeAvailable(depth, SCREEN_MODE_WINDOW) || ModeAvailable(1 - depth, SCREEN_MODE_WINDOW)) {
     ChangeScreenSize(SCREEN_MODE_WINDOW);
   } else {
-    MessageBox(GetText(2252), 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
+    ShowNotice(GetText(2252));
   }
 }
 
@@ -137,7 +140,7 @@ int HandleHotKey(InputEvent* msg) {
       if (gLastNotification) {
         ShowNotification(gLastNotification);
       } else {
-        MessageBox(GetText(2246), 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
+        ShowNotice(GetText(2246));
       }
       return 0;
     case KEY_N: {
@@ -146,7 +149,7 @@ int HandleHotKey(InputEvent* msg) {
       if (story) {
         ShowNewspaper(story);
       } else {
-        MessageBox(GetText(343), 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
+        ShowNotice(GetText(343));
       }
       return 0;
     }

@@ -338,6 +338,7 @@ Window::Window(i32 x, i32 y, const char* layoutName) : Window() {
   ++gScreenUpdateLock;
   u32 hash = PackItemHash(layoutName);
   u32 size = GetPackItemSize(hash);
+  if (size > LAYOUT_MAX_BYTES) FatalBadPackItem(hash, "larger than a layout can be");
   std::vector<u8> bytes(size);
   SeekPackHash(hash);
   if (size) ReadPack(bytes.data(), static_cast<i32>(size));

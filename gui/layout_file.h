@@ -25,6 +25,9 @@
 #include "gui/control.h"
 #include "gui/window.h"
 
+// Layouts are a few kilobytes; an item past this is refused unread.
+enum : u32 { LAYOUT_MAX_BYTES = 16u << 20 };
+
 enum : u32 {
   LAYOUT_TAG_FILE = 2000,
   LAYOUT_TAG_CONTROLS = 2001,
@@ -64,6 +67,12 @@ FVN_FIELD_AT(ButtonLayout, hotKeys, 59);
 FVN_FIELD_AT(ButtonLayout, captionMarginX, 67);
 FVN_FIELD_AT(ButtonLayout, latching, 75);
 FVN_FIELD_AT(ButtonLayout, captionSlot, 78);
+FVN_FIELD_AT(ButtonLayout, notRead55, 55);
+FVN_FIELD_AT(ButtonLayout, captionMarginY, 69);
+FVN_FIELD_AT(ButtonLayout, captionWidth, 71);
+FVN_FIELD_AT(ButtonLayout, captionHeight, 73);
+FVN_FIELD_AT(ButtonLayout, pressedShiftDown, 76);
+FVN_FIELD_AT(ButtonLayout, pressedShiftLeft, 77);
 
 struct FVN_PACKED EditFieldLayout {
   ControlRecord head;
@@ -77,6 +86,10 @@ struct FVN_PACKED EditFieldLayout {
 FVN_RECORD_SIZE(EditFieldLayout, 77);
 FVN_FIELD_AT(EditFieldLayout, maxLength, 65);
 FVN_FIELD_AT(EditFieldLayout, textSlot, 73);
+FVN_FIELD_AT(EditFieldLayout, editable, 53);
+FVN_FIELD_AT(EditFieldLayout, keepText, 57);
+FVN_FIELD_AT(EditFieldLayout, notRead61, 61);
+FVN_FIELD_AT(EditFieldLayout, fileNameFilter, 69);
 
 struct FVN_PACKED PictureLayout {
   ControlRecord head;
@@ -87,6 +100,7 @@ struct FVN_PACKED PictureLayout {
 FVN_RECORD_SIZE(PictureLayout, 63);
 FVN_FIELD_AT(PictureLayout, drawMode, 55);
 FVN_FIELD_AT(PictureLayout, imageFlags, 59);
+FVN_FIELD_AT(PictureLayout, frame, 53);
 
 struct FVN_PACKED ListBoxLayout {
   ControlRecord head;
@@ -115,8 +129,28 @@ struct FVN_PACKED ListBoxLayout {
   i32 isDropList;
 };
 FVN_RECORD_SIZE(ListBoxLayout, 145);
+FVN_FIELD_AT(ListBoxLayout, visibleRows, 53);
+FVN_FIELD_AT(ListBoxLayout, rowsLeft, 57);
+FVN_FIELD_AT(ListBoxLayout, rowsTop, 61);
+FVN_FIELD_AT(ListBoxLayout, rowWidth, 65);
+FVN_FIELD_AT(ListBoxLayout, rowHeight, 69);
+FVN_FIELD_AT(ListBoxLayout, rowGap, 73);
+FVN_FIELD_AT(ListBoxLayout, scrollMarginX, 77);
+FVN_FIELD_AT(ListBoxLayout, scrollMarginY, 81);
+FVN_FIELD_AT(ListBoxLayout, scrollTrackInset, 85);
+FVN_FIELD_AT(ListBoxLayout, scrollBarX, 89);
+FVN_FIELD_AT(ListBoxLayout, scrollBarY, 93);
 FVN_FIELD_AT(ListBoxLayout, itemAlign, 97);
+FVN_FIELD_AT(ListBoxLayout, itemPlacement, 101);
+FVN_FIELD_AT(ListBoxLayout, keyboardNavigation, 105);
+FVN_FIELD_AT(ListBoxLayout, texturedRows, 109);
+FVN_FIELD_AT(ListBoxLayout, rowTexture, 113);
 FVN_FIELD_AT(ListBoxLayout, ownBankSlot, 117);
+FVN_FIELD_AT(ListBoxLayout, textureExtraHeight, 121);
+FVN_FIELD_AT(ListBoxLayout, highlightByShade, 125);
+FVN_FIELD_AT(ListBoxLayout, rowSeparators, 129);
+FVN_FIELD_AT(ListBoxLayout, alwaysShowScrollBar, 133);
+FVN_FIELD_AT(ListBoxLayout, dropDown, 137);
 FVN_FIELD_AT(ListBoxLayout, isDropList, 141);
 
 struct FVN_PACKED MapViewLayout {
@@ -133,6 +167,9 @@ struct FVN_PACKED OverviewMapLayout {
 };
 FVN_RECORD_SIZE(OverviewMapLayout, 69);
 FVN_FIELD_AT(OverviewMapLayout, areaHeight, 65);
+FVN_FIELD_AT(OverviewMapLayout, areaLeft, 53);
+FVN_FIELD_AT(OverviewMapLayout, areaTop, 57);
+FVN_FIELD_AT(OverviewMapLayout, areaWidth, 61);
 
 struct FVN_PACKED MoviePlayerLayout {
   ControlRecord head;
@@ -143,6 +180,7 @@ struct FVN_PACKED MoviePlayerLayout {
 FVN_RECORD_SIZE(MoviePlayerLayout, 69);
 FVN_FIELD_AT(MoviePlayerLayout, soundOn, 61);
 FVN_FIELD_AT(MoviePlayerLayout, stayAtEnd, 65);
+FVN_FIELD_AT(MoviePlayerLayout, reserved53, 53);
 
 struct FVN_PACKED HotSpotLayout {
   ControlRecord head;
@@ -159,6 +197,11 @@ FVN_RECORD_SIZE(HotSpotLayout, 79);
 FVN_FIELD_AT(HotSpotLayout, repeatDelay, 55);
 FVN_FIELD_AT(HotSpotLayout, repeatTargetId, 63);
 FVN_FIELD_AT(HotSpotLayout, hotKeys, 71);
+FVN_FIELD_AT(HotSpotLayout, pointerShape, 53);
+FVN_FIELD_AT(HotSpotLayout, repeatInterval, 59);
+FVN_FIELD_AT(HotSpotLayout, clickTargetId, 65);
+FVN_FIELD_AT(HotSpotLayout, targetValue1, 67);
+FVN_FIELD_AT(HotSpotLayout, targetValue2, 69);
 
 struct FVN_PACKED ToggleButtonLayout {
   ControlRecord head;
@@ -175,7 +218,16 @@ struct FVN_PACKED ToggleButtonLayout {
   i32 isOn;
 };
 FVN_RECORD_SIZE(ToggleButtonLayout, 97);
+FVN_FIELD_AT(ToggleButtonLayout, imageX, 53);
+FVN_FIELD_AT(ToggleButtonLayout, imageY, 57);
+FVN_FIELD_AT(ToggleButtonLayout, offFrame, 61);
+FVN_FIELD_AT(ToggleButtonLayout, onFrame, 65);
 FVN_FIELD_AT(ToggleButtonLayout, captionSlot, 69);
+FVN_FIELD_AT(ToggleButtonLayout, textX, 73);
+FVN_FIELD_AT(ToggleButtonLayout, textY, 77);
+FVN_FIELD_AT(ToggleButtonLayout, textMaxWidth, 81);
+FVN_FIELD_AT(ToggleButtonLayout, textMaxHeight, 85);
+FVN_FIELD_AT(ToggleButtonLayout, toggleGroup, 89);
 FVN_FIELD_AT(ToggleButtonLayout, isOn, 93);
 
 struct FVN_PACKED ScrollBarLayout {
@@ -190,6 +242,13 @@ struct FVN_PACKED ScrollBarLayout {
   i32 quiet;  // not read from a file
 };
 FVN_RECORD_SIZE(ScrollBarLayout, 85);
+FVN_FIELD_AT(ScrollBarLayout, positionCount, 53);
+FVN_FIELD_AT(ScrollBarLayout, pageStep, 57);
+FVN_FIELD_AT(ScrollBarLayout, horizontal, 61);
+FVN_FIELD_AT(ScrollBarLayout, trackMarginX, 65);
+FVN_FIELD_AT(ScrollBarLayout, trackMarginY, 69);
+FVN_FIELD_AT(ScrollBarLayout, trackEndInset, 73);
+FVN_FIELD_AT(ScrollBarLayout, arrowKeys, 77);
 FVN_FIELD_AT(ScrollBarLayout, quiet, 81);
 
 // One field of a record, for the text form of layouts.

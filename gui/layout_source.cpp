@@ -110,10 +110,15 @@ const LayoutField* FindField(const LayoutField* fields, const std::string& name)
 
 bool SetField(u8* record, const LayoutField& f, const Token& value, std::string* error) {
   if (f.kind == FIELD_FLOAT) {
-    errno = 0;
+    long long bits = 0;
+    if (!value.quoted && value.text.rfind("bits:", 0) == 0 && ParseInteger(value.text.substr(5), 0, 0xFFFFFFFFLL, &bits)) {
+      StoreLe32(record + f.offset, static_cast<u32>(bits));
+      return true;
+    }
+    // Tiny values come back as subnormals (strtof's ERANGE); too large ones are refused.
     char* end = nullptr;
     float v = strtof(value.text.c_str(), &end);
-    if (value.text.empty() || errno || *end || !std::isfinite(v)) {
+    if (value.text.empty() || *end || !std::isfinite(v)) {
       *error = std::string(f.name) + " needs a number, not '" + value.text + "'";
       return false;
     }
@@ -308,7 +313,11 @@ std::string PrintLayoutSource(const std::string& name, const LayoutFile& file) {
         memcpy(&bits, &v, 4);
         if (bits == 0) continue;
         char buf[32];
-        snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+        if (std::isfinite(v)) {
+          snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+        } else {
+          snprintf(buf, sizeof buf, "bits:0x%08X", bits);
+        }
         value = buf;
       } else {
         long long v = GetField(record, *f);

@@ -18,7 +18,8 @@
 // (ListBox): a quoted text ("\"", "\\", "\n" and "\xHH" escapes), or for a
 // caption or status `text N`, which leaves the block empty and adds a
 // text-patch row (layout index, kind, control id, N). Hot keys are written by
-// name ("Enter", "A", "F1", ...) or as a layout key code.
+// name ("Enter", "A", "F1", ...) or as a layout key code; a float that is not
+// a finite number is written as its bits ("bits:0x7FC00000").
 #pragma once
 
 #include <string>

@@ -37,9 +37,17 @@ struct FVN_PACKED WindowRecord {
 };
 FVN_RECORD_SIZE(WindowRecord, 65);
 FVN_FIELD_AT(WindowRecord, x, 1);
+FVN_FIELD_AT(WindowRecord, y, 5);
+FVN_FIELD_AT(WindowRecord, width, 9);
+FVN_FIELD_AT(WindowRecord, height, 13);
 FVN_FIELD_AT(WindowRecord, originX, 17);
+FVN_FIELD_AT(WindowRecord, originY, 21);
+FVN_FIELD_AT(WindowRecord, currentWidth, 25);
 FVN_FIELD_AT(WindowRecord, currentHeight, 29);
 FVN_FIELD_AT(WindowRecord, frameX, 33);
+FVN_FIELD_AT(WindowRecord, frameY, 37);
+FVN_FIELD_AT(WindowRecord, frameWidth, 41);
+FVN_FIELD_AT(WindowRecord, frameHeight, 45);
 FVN_FIELD_AT(WindowRecord, draggable, 49);
 FVN_FIELD_AT(WindowRecord, statusControlId, 53);
 FVN_FIELD_AT(WindowRecord, bankNameSlot, 57);

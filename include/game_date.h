@@ -1,10 +1,13 @@
-// Game time: minutes since the start of year 0 of the game calendar.
-// 1440 minutes a day, 28-day months, 12-month years.
+// Game time: minutes since the start of year 0 of the game calendar
+// (minute 0 is year 0, month 1, day 1, 00:00). 1440 minutes a day, 28-day
+// months, 12-month years; no weekdays and no leap years. The conversions
+// live in sim/game_time.h.
 #pragma once
 
 #include "fvn_types.h"
 
 enum : i32 {
+  MINUTES_PER_HOUR = 60,
   MINUTES_PER_DAY = 1440,
   MINUTES_PER_MONTH = 40320,
   MINUTES_PER_YEAR = 483840,

@@ -11,3 +11,10 @@ void ScrollViewport(Viewport*, i32, i32) {}
 void SetViewportOrigin(Viewport*, i32, i32) {}
 void AddViewportDirtyCells(Viewport*, i32, i32, i32, i32) {}
 void InvalidateMapCells(i32, i32, i32, i32) {}
+
+void* gVertexCache[4] = {};
+void* gCellGradientCache[4] = {};
+void AddRotationDirtyCells(i32, i32, i32, i32, i32) {}
+void AddShadeDirtyCells(i32, i32, i32, i32) {}
+void RequestViewportRedraw() {}
+void UpdateAmbientSounds(i32, i32) {}

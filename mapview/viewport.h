@@ -45,3 +45,15 @@ void AddViewportDirtyCells(Viewport* view, i32 left, i32 top, i32 right, i32 bot
 
 // Reports a rectangle of cells changed: the views redraw it at the next screen update.
 void InvalidateMapCells(i32 x0, i32 y0, i32 x1, i32 y1);
+// The projected-vertex and cell-gradient caches of each rotation (null while
+// not built), malloc'd blocks; the world frees them when the map changes size.
+extern void* gVertexCache[4];
+extern void* gCellGradientCache[4];
+// Merges the rectangle into that rotation's dirty rectangle and its views' dirty cells.
+void AddRotationDirtyCells(i32 x0, i32 y0, i32 x1, i32 y1, i32 rotation);
+// Marks cells whose shading is recomputed before the next draw.
+void AddShadeDirtyCells(i32 x0, i32 y0, i32 x1, i32 y1);
+// Full redraw of every view.
+void RequestViewportRedraw();
+// (0, 1) stops the ambient building sounds.
+void UpdateAmbientSounds(i32 a, i32 b);

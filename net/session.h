@@ -1,10 +1,37 @@
-// The network session as the engine sees it.
+// The network session as the engine and the simulation see it.
 #pragma once
 
 #include "fvn_types.h"
 #include "input_event.h"
 
 extern i32 gSessionOpen;  // 1 while a network session is open
+
+// Leaves the network session, if any.
+void CloseSession();
+
+enum : i32 {
+  RULES_VERSION_CURRENT = 9012,     // this program's rules; single play always uses it
+  NET_ALL_PLAYERS = 2147483599,     // SendNetMessage destination: every player
+  NET_MSG_GAME_COMMAND = 7,         // client to host: one whole GameCommand
+  NET_MSG_COMMAND_BATCH = 8,        // host to every machine: one CommandBatch
+};
+
+// The lowest rules version among the session's players; 9012 with fewer than two humans.
+i32 GetRulesVersion();
+// The number of players in the session (1 in single play).
+i32 GetSessionPlayerCount();
+// Nonzero when this machine hosts the session.
+i32 IsSessionHost();
+// The host's player id.
+i32 GetHostPlayerId();
+// Sends size bytes of data as a message of the type to one player or to
+// NET_ALL_PLAYERS; the data is copied before the call returns.
+void SendNetMessage(i32 type, i32 destination, const void* data, i32 size);
+// At a day end in a session: fills the synch snapshot and checks it (host)
+// or sends it to the host (client).
+void SubmitSynchSnapshot();
+// Executes the lobby commands before the game starts.
+void ProcessLobbyCommands();
 
 // Switches to the setup screen (screen mode 11) and updates the screen.
 void ShowSetupScreen();
@@ -21,3 +48,7 @@ struct DelayedPacket {
   u8* data;
   i32 due;
 };
+// This machine's index in the session player table (0 without a session).
+i32 GetOwnSessionIndex();
+// The session player record of a 1-based index (i32 player id first), or null.
+const void* GetSessionPlayer(i32 index);

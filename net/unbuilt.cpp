@@ -7,3 +7,14 @@ i32 gSessionOpen = 0;
 void ShowSetupScreen() {}
 void PollNetwork() {}
 int PromptChatMessage() { return 0; }
+
+i32 GetRulesVersion() { return RULES_VERSION_CURRENT; }
+i32 GetSessionPlayerCount() { return 1; }
+i32 IsSessionHost() { return 0; }
+i32 GetHostPlayerId() { return 0; }
+void SendNetMessage(i32, i32, const void*, i32) {}
+void SubmitSynchSnapshot() {}
+void ProcessLobbyCommands() {}
+i32 GetOwnSessionIndex() { return 0; }
+const void* GetSessionPlayer(i32) { return nullptr; }
+void CloseSession() {}

@@ -1,7 +1,16 @@
 // Placeholders for scenario and editor operations that are not built yet:
 // neutral values, no behaviour. Each is deleted by the change that builds the real one.
+#include "scenario/editor_services.h"
 #include "scenario/map_tool.h"
 #include "scenario/scenario_event.h"
 
 MapTool gMapTool = {0};
+i32 gEditorMode = 0;
+i32 gToolsEnabled = 0;
+
 void ReleaseEvent(ScenarioEvent*) {}
+void SetEditorMode(i32) {}
+void SetMapTool(i32, i32, i32, i32, i32, i32) {}
+void ApplyHeightMapImage() {}
+void SelectToolPanel(i32) {}
+void FireEvents(i32) {}

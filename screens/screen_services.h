@@ -1,8 +1,10 @@
-// What the engine and the toolkit need of the game screens.
+// What the engine, the toolkit, the world and the simulation need of the game screens.
 #pragma once
 
 #include "fvn_types.h"
 #include "input_event.h"
+
+struct RecipeRow;
 
 enum : i32 {
   SCREEN_MAIN = 1,
@@ -20,7 +22,12 @@ enum : i32 {
 };
 
 extern i32 gScreenMode;    // current screen mode, 1..12
-extern i32 gMoviePlaying;  // set from the start of a movie until it has finished
+extern i32 gMovieActive;   // above 0 from the start of a movie until it has finished
+
+// Leaves the current screen for mode (-1: none), flag as the screen manager reads it.
+int ChangeScreenMode(i32 mode, i32 flag);
+// Empties the news ticker.
+void ClearTicker();
 
 // Plays movie n full-screen or in a window as the movie table says; 0 at once
 // while another movie plays.
@@ -31,6 +38,26 @@ void ShowTooltip(i32 x, i32 y, const char* text);
 int ShowInfoPopup(i32 x, i32 y, i32 controlId, i32 c);
 // File name (no folder, no extension) of entry `index` of the campaign's scenario table, or null.
 const char* GetCampaignScenarioName(i32 index);
+// Stores a newspaper story and sets the block's NewsPending; a picture seed of -1 draws none.
+void AddNewsStory(const char* headline, const char* body, i32 pictureSeed);
+// Fills the year-end report record (the block's YearEndReport) at a year end.
+void BuildYearEndReport(u8* report);
+// Select that object (0 none) in its main list; a station or a train also shows in the info panel.
+void SelectMainListStation(i32 id);
+void SelectMainListTrain(i32 id);
+void SelectMainListCompany(i32 id);
+void SelectMainListPlayer(i32 id);
+// Refresh the in-game screen's status money and date, and its speed slider.
+void ShowStatusMoney();
+void ShowStatusDate();
+void ShowGameSpeed();
+// Nonzero when the production row applies in the current year with the cargo types in use.
+i32 IsRecipeAvailable(const RecipeRow* row);
+// Rings the cash register sound n times, 150 ms apart.
+void PlayCashSound(i32 n);
+// Execute CMD_FOUND_COMPANY and CMD_SET_COMPANY_NAME (the whole command, header first).
+void ExecuteFoundCompanyCommand(const void* command);
+void ExecuteCompanyIdentityCommand(const void* command);
 // Sizes the main map view to row `layout` (0..4) of the main view sizes
 // (Preferences field 40 holds the row).
 void SetMainViewLayout(i32 layout);
@@ -58,3 +85,14 @@ void ShowYearEndReport();
 i32 FindNewestNewsStory();
 // Shows the newspaper on a story (modal).
 void ShowNewspaper(i32 storyId);
+// Switches the info panel (modes 0..7; -1 clears it, 5 its resting mode).
+void SetInfoPanelMode(i32 mode, i32 object, i32 a, i32 b);
+// Switches the main list panel (mode 0..3).
+void SetMainListMode(i32 mode, i32 flag);
+void FillMainStationList();
+void FillMainTrainList();
+void FillMainCompanyList();
+void FillMainPlayerList();
+// Closes and destroys the main window (releasing its shared image banks) and
+// the other screen windows that exist.
+void CloseGameScreenWindows();

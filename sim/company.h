@@ -157,3 +157,8 @@ FVN_FIELD_AT(Company, statisticHistory, 18982);
 
 // Takes the company out of the active list, the selection and the company list control.
 void UnlistCompany(Company* company);
+
+// Puts a company on the game's new date: founding and chair years, founding
+// minute, cleared history and AI timers, the next AI minute drawn with
+// RandomRange. SetGameDate runs it for every company in pool order.
+void ResetCompanyForNewGame(Company* company);

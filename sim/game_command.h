@@ -23,6 +23,10 @@ enum : i32 { CMD_SET_SPEED_SIZE = 14 };
 void InitGameCommand(void* buffer, i32 type, i32 size);
 // Executes the command at once in single play, else sends it into the lockstep schedule.
 void PostGameCommand(void* command);
+// Starts the batch sequence numbers of the lockstep distribution afresh.
+i32 ResetBatchSequences();
+// Forgets every message of the message history.
+void ClearMessageHistory();
 
 // Entry of the scheduled and pending command pools: the owned heap copy of a
 // command. Memory only, so the slot is a real pointer.

@@ -120,6 +120,7 @@ struct FVN_PACKED GameState {
   u8 reserved14904[60];
 };
 FVN_RECORD_SIZE(GameState, 14964);
+FVN_FIELD_AT(GameState, GameExists, 0);
 FVN_FIELD_AT(GameState, FrameMs, 4);
 FVN_FIELD_AT(GameState, ElapsedMs, 8);
 FVN_FIELD_AT(GameState, Minute, 12);
@@ -199,8 +200,54 @@ FVN_FIELD_AT(GameState, DefaultStop, 14886);
 FVN_FIELD_AT(GameState, ScenarioStartValue, 14900);
 FVN_FIELD_AT(GameState, reserved14904, 14904);
 
+// Entries of RuleFlags: 1 lets players (and the computer) take the action,
+// 0 forbids it in this scenario. Entries 10, 20 and 28..31 are read nowhere.
+enum : i32 {
+  RULE_SELL_SHARES = 0,
+  RULE_BUY_SHARES = 1,
+  RULE_STOCK_MARKET = 2,          // the market screen and share-split announcements
+  RULE_BANKRUPTCY = 3,
+  RULE_ISSUE_STOCK = 4,
+  RULE_BUY_BACK_STOCK = 5,
+  RULE_ISSUE_BONDS = 6,
+  RULE_REPAY_BONDS = 7,
+  RULE_SET_DIVIDEND = 8,
+  RULE_SPEED_LEVER = 9,           // the train detail window's speed lever
+  RULE_COMPANY_MANAGEMENT = 11,   // mergers and selling trains
+  RULE_TRAINS = 12,               // computer opponents buy trains; a new train is offered after a crash
+  RULE_TRACK = 13,                // with 12 and 14: computer opponents build
+  RULE_STATIONS = 14,
+  RULE_STATION_IMPROVEMENTS = 15,
+  RULE_BUY_INDUSTRIES = 16,
+  RULE_CHAIRMAN_CHECKS = 17,      // the revolt and failure checks of the company year end
+  RULE_TAKE_CHAIR = 18,
+  RULE_RESIGN_CHAIR = 19,
+  RULE_FOUND_COMPANY = 21,
+  RULE_SHORT_SELLING = 22,
+  RULE_MARGIN_BUYING = 23,
+  RULE_JOIN_TRACK = 24,           // with 25 unset: joining other companies' track only near one's own
+  RULE_JOIN_TRACK_ANYWHERE = 25,
+  RULE_BULLDOZE = 26,
+  RULE_FOUND_MORE_COMPANIES = 27, // a player founding more than one company
+};
+
+// The default prime rate, stock fee and the other block defaults of a new world.
+constexpr f32 kDefaultPrimeRate = 0.08f;
+constexpr f32 kDefaultStockFee = 0.03f;
+constexpr f32 kDefaultMarketLevel = 100.0f;
+constexpr f32 kDefaultMinBondRating = 5.0f;
+enum : i32 {
+  DEFAULT_GAME_SPEED = 3,
+  ECONOMY_NORMAL = 2,
+};
+
 extern GameState gGameState;
 
 // Set by the month end when the automatic-save preference asks for a save;
 // the hot-key handler saves and clears it. Not part of the block.
 extern i32 gAutosaveDue;
+// The block of a new world: cleared whole, then the defaults (speed 3,
+// every manager, engine and rule allowed, fees and rates, an empty track
+// rectangle, two RandomRange draws for the train-name suffix and the company
+// serial), and finally SetGameDate to 1830-01-01 00:00 for the date fields.
+void ResetGameState();

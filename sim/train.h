@@ -200,3 +200,8 @@ FVN_FIELD_AT(TrainCar, reserved76, 76);
 
 // Drops the car's reference to its type's image banks (released at zero).
 void ReleaseCarTypeImages(TrainCar* car);
+
+// Puts a train on the game's new date: its yearly statistics shifted, bought
+// and engine years the current year, its timers restarted at the current
+// minute. SetGameDate runs it for every train in pool order.
+void RedateTrain(Train* train);

@@ -1,13 +1,22 @@
 // Placeholders for simulation operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
+#include "sim/availability.h"
 #include "sim/cargo_load.h"
+#include "sim/command_batch.h"
 #include "sim/company.h"
+#include "sim/company_ledger.h"
+#include "sim/company_value.h"
+#include "sim/game_state.h"
 #include "sim/game_command.h"
+#include "sim/message_history.h"
 #include "sim/player.h"
+#include "sim/sim_services.h"
 #include "sim/station.h"
 #include "sim/train.h"
 
 void PostGameCommand(void*) {}
+i32 ResetBatchSequences() { return 0; }
+void ClearMessageHistory() {}
 void RemoveStation(Station*) {}
 void UnlinkWaitingLoad(Station*, i32) {}
 void DetachLoadFromStation(i32) {}
@@ -16,3 +25,35 @@ void RemovePlayer(Player*) {}
 void ReleaseCarTypeImages(TrainCar*) {}
 // No network session yet: single play.
 i32 CountHumanPlayers() { return 1; }
+
+void ResetCompanyForNewGame(Company*) {}
+void ResetPlayerForNewDate(Player*) {}
+void RedateTrain(Train*) {}
+i32 IsEngineAvailable(i32, i32) { return 0; }
+
+i32 gHostChanged = 0;
+i32 GetGrantedMinute(i32) { return gGameState.Minute; }
+i32 gGameStarted = 0;
+i32 gCommandSchedulerStart = 0;
+i32 gCommandBatchState = 0;
+
+void ResetScenarioRuleFlags() {}
+void NotifyWindowsWorldChanged() {}
+int CreatePlayer(i32, const char*, const char*, i32) { return 0; }
+void SelectLocalPlayer(i32) {}
+int FoundCompany(i32, i32, const char*, f64) { return 0; }
+void InitCompanyTerritoryRights(Company*) {}
+void DeleteTrain(int) {}
+void SetGrantedMinute(i32) {}
+void RunWeeklyProduction() {}
+const char* GetSessionPlayerName(i32) { return nullptr; }
+
+i32 gAiTurnDepth = 0;
+i32 IsCompanyHumanControlled(const Company*) { return 0; }
+void SetTrainMoveState(Train*, i32, i32, i32) {}
+i32 IsStationClosingRuleOn() { return 0; }
+i32 IsClosedStationCell(i32, i32) { return 0; }
+f32 GetSharePrice(Company*, i32, i32) { return 0.0f; }
+void PostIncome(Company*, i32, f64) {}
+void ShowCompanyMessage(const char*, i32, i32, i32, i32) {}
+bool CanCompanyUseStation(const Station*, i32) { return false; }

@@ -4,9 +4,19 @@
 #include "fvn_types.h"
 
 struct FVN_PACKED Building {
-  u8 bytes[159];  // fields come with the code that reads them
+  u16 id;
+  u16 city;         // the city it belongs to, 0 = none
+  u8 reserved4[2];  // fields come with the code that reads them
+  u8 type;          // building type (gBuildingTypes)
+  u8 kind;          // 0 station building, else the industry or house kind
+  u16 station;      // the station of a station building, 0 = none
+  u8 reserved10[149];
 };
 FVN_RECORD_SIZE(Building, 159);
+FVN_FIELD_AT(Building, city, 2);
+FVN_FIELD_AT(Building, station, 8);
+FVN_FIELD_AT(Building, type, 6);
+FVN_FIELD_AT(Building, kind, 7);
 
 // The building whose occupant node (kind 3) is on cell (x, y), or null.
 Building* GetBuildingAtCell(i32 x, i32 y);
@@ -14,3 +24,32 @@ Building* GetBuildingAtCell(i32 x, i32 y);
 void DemolishBuilding(Building* building, i32 removeStation);
 // Takes the load out of the building's load list.
 void UnlinkLoadFromBuilding(Building* building, i32 load);
+// After the game date was set: clears the building's counters and restarts
+// its production timers at the new date; nothing for a removed building.
+void ResetBuildingForNewDate(Building* building);
+
+struct Station;
+
+// A new building's id (0 when none was made); a station type also gets its
+// Station record, catchment and supply. previewState 0 = real; owner -1 none;
+// city 0 = find it; style -1 = automatic.
+int CreateBuilding(i32 centreX, i32 centreY, i32 type, i32 previewState, i32 owner, i32 city, i32 style);
+// The centre coordinate of a building type's footprint from its anchor coordinate.
+i32 GetBuildingTypeCentreX(i32 type, i32 anchorX);
+i32 GetBuildingTypeCentreY(i32 type, i32 anchorY);
+// The anchor cell that puts the station type's entrance on (entranceX, entranceY).
+void GetStationAnchorFromEntrance(i32 type, i32 entranceX, i32 entranceY, i32* outX, i32* outY);
+// The price of the building for the company.
+f64 GetBuildingPrice(Building* building, i32 company);
+// The station of the building's n-th catchment link (0 = the first) and the
+// link's distance (outDistance may be null); null past the end.
+Station* GetCatchmentStation(Building* building, i32 n, i32* outDistance);
+// The production row 0..3 of the building's kind that makes the cargo, or -1.
+i32 GetRecipeSlot(Building* building, i32 cargo);
+// Makes one load of the cargo at the building unless capped; the count is not used.
+i32 ProduceLoad(Building* building, i32 cargo);
+// Books one delivered load of an input and runs the conversions it completes.
+void DeliverCargoToBuilding(Building* building, i32 cargo);
+// Starts the building's ambient loop at the volume or changes its volume; stops it.
+void PlayBuildingSound(Building* building, i32 volumePercent);
+void StopBuildingSound(Building* building);

@@ -1,4 +1,4 @@
-// Saved games as the toolkit's autosave sees them.
+// Saved games and scenarios.
 #pragma once
 
 #include "fvn_types.h"
@@ -10,3 +10,5 @@ extern char gGameFileName[GAME_FILE_NAME_SIZE];  // the current game's file name
 // Saves the game as "games/<name>.gm2" (name: at most 30 characters, no
 // folder, no extension); nonzero on success.
 int SaveGame(const char* name, i32 inMemory);
+// Tells the players a loaded game starts paused.
+void AnnouncePausedGame();

@@ -5,11 +5,27 @@
 #include "fvn_types.h"
 
 struct Viewport;
+class ImageBank;
+class Font;
 
-// Called once by GameInit; result of ResetBatchSequences.
+// The terrain renderer's banks: 0 ground, 1 territories, 2 river, 3 road,
+// 4 single and 5 double track, 6 ocean, 7 beach (none with still water).
+extern ImageBank* gTerrainBanks[8];
+extern i32 gTerrainBanksLoaded;   // 1 while gTerrainBanks are held
+extern ImageBank* gTemBanks[5];    // map-edge walls, foot to top
+extern Font* gReportFont;          // font 7: company book, stock and year-end pages
+extern ImageBank* gCoverBanks[14][4];  // ground cover pictures per kind and view rotation
+
+// Called once by GameInit; result of ResetBatchSequences. A second call is
+// refused with -1 and changes nothing (the tables would be derived twice).
+// A missing bank or font is fatal (text 2937).
 int InitWorldEngine();
-// Called first by GameShutdown.
+// Called first by GameShutdown: undoes InitWorldEngine (which may run again after).
 void ShutdownWorld();
+// Whether InitWorldEngine ran and ShutdownWorld has not.
+bool WorldEngineStarted();
+// Swaps the water banks after the animated-water preference changed.
+void LoadWaterImageBanks();
 
 // Colour tables rebuilt after a pixel format change, in this order.
 void RefreshTerrainBankColours();

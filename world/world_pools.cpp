@@ -127,8 +127,7 @@ void LeaveCell(i32 x, i32 y, u8 kind, int id) {
 
 void DeleteStation(int id) { DeleteReleasing(gStationPool, id, RemoveStation); }
 void DeleteCity(int id) { DeleteReleasing(gCityPool, id, RemoveCityFromMap); }
-// A territory owns nothing.
-void DeleteTerritory(int id) { DeleteReleasing<Territory>(gTerritoryPool, id, nullptr); }
+void DeleteTerritory(int id) { DeleteReleasing(gTerritoryPool, id, ReleaseTerritory); }
 void DeleteCompany(int id) { DeleteReleasing(gCompanyPool, id, UnlistCompany); }
 void DeletePlayer(int id) { DeleteReleasing(gPlayerPool, id, RemovePlayer); }
 void DeleteScenarioEvent(int id) { DeleteReleasing(gScenarioEventPool, id, ReleaseEvent); }

@@ -42,9 +42,17 @@ namespace {
 // Palettes the screens ask for (256-colour display).
 constexpr int kPaletteCount = 9;
 
+// The name (1539 + 2k) or biography (1540 + 2k) texts of the 41 personalities.
+std::vector<int> PersonalityTexts(int first) {
+  std::vector<int> numbers;
+  for (int k = 0; k < 41; ++k) numbers.push_back(first + 2 * k);
+  return numbers;
+}
+
 // GetText calls whose argument is not a plain number: the expression as the
 // code writes it (blanks squeezed) and every text number it can give. A new
 // call of this kind adds its row here, and its texts to the language file.
+
 const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"1425 + month", {1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433, 1434, 1435, 1436, 1437}},
     {"1440 + month", {1441, 1442, 1443, 1444, 1445, 1446, 1447, 1448, 1449, 1450, 1451, 1452}},
@@ -54,6 +62,11 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"buttons.singleCaption", {451, 454}},
     {"buttons.firstCaption", {451, 452, 3414}},
     {"buttons.secondCaption", {453, 454}},
+    {"row.nameText", PersonalityTexts(1539)},       // 1539 + 2k for the 41 personalities
+    {"row.biographyText", PersonalityTexts(1540)},  // 1540 + 2k
+    {"headlineText", {1189, 1191, 1193, 1195, 1197, 1202, 1204, 1206, 1208, 1210}},
+    {"headlineText + 1", {1190, 1192, 1194, 1196, 1198, 1203, 1205, 1207, 1209, 1211}},
+    {"TEXT_CITY_REWARD", {253}},
 };
 
 // Folders of the game's code.

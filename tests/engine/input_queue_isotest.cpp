@@ -204,7 +204,7 @@ TEST_F(InputQueueTest, WindowHotKeysAreConsumed) {
   EXPECT_EQ(GetEvent().a, SDLK_LALT);
   EXPECT_EQ(GetEvent().type, MSG_NONE);
   // ...except while a movie plays, when it is an ordinary key.
-  gMoviePlaying = 1;
+  gMovieActive = 1;
   platform.PushKey(true, SDLK_RETURN);
   Pump();
   InputEvent ev = GetEvent();

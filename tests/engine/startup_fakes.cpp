@@ -64,7 +64,7 @@ void Reset() {
   gInputIdleCounter = 0;
   gLanguage = 0;
   gGameState.Speed = 0;
-  gMoviePlaying = 0;
+  gMovieActive = 0;
   gShrinkMode = 0;
   gInputFlags = 0;
   gSpeedBeforeIconify = 0;
@@ -239,7 +239,7 @@ i32 ProjectCellPoint(Viewport*, i32, i32, i32, i32, i32*, i32*) { return 0; }
 
 // Screens.
 i32 gScreenMode = 0;
-i32 gMoviePlaying = 0;
+i32 gMovieActive = 0;
 int PlayMovie(i32, i32) {
   Log("PlayMovie");
   return 1;

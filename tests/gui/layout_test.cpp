@@ -355,3 +355,40 @@ TEST_F(SampleLayoutTest, MalformedLayoutItemsEndTheProgramWithText2935) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayoutSource, FloatsThatAreNotNumbersKeepTheirBits) {
+  LayoutSource s = Compile("window \"f.win\"\ncontrol OverviewMap 1 areaTop bits:0x7FC00001 areaWidth 0.1\n");
+  std::vector<u8> bytes = EncodeLayout(s.file);
+  EXPECT_EQ(LoadLe32(&s.file.entries[0].record[57]), 0x7FC00001u);
+  std::string text = PrintLayoutSource("f.win", s.file);
+  EXPECT_NE(text.find("areaTop bits:0x7FC00001"), std::string::npos) << text;
+  EXPECT_NE(text.find("areaWidth 0.100000001"), std::string::npos) << text;
+  EXPECT_EQ(EncodeLayout(Compile(text).file), bytes);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayoutDeath, EveryCutOfALayoutItemEndsWithText2935) {
+  std::vector<u8> dump = HandWorkedDump();
+  TempDir dir;
+  PackItems items;
+  for (size_t cut = 0; cut < dump.size(); ++cut) {
+    items.push_back({"cut" + std::to_string(cut) + ".win", std::vector<u8>(dump.begin(), dump.begin() + cut)});
+  }
+  ASSERT_TRUE(OpenTestPack(dir, "cuts.pk2", items));
+  std::string lng = SampleFile("default2.lng");
+  gStringTable = ParseLanguageText(reinterpret_cast<const u8*>(lng.data()), lng.size());
+  for (size_t cut = 0; cut < dump.size(); ++cut) {
+    std::string name = "cut" + std::to_string(cut) + ".win";
+    EXPECT_EXIT_PRINTING(Window w(0, 0, name.c_str()), 1, "data pack ended before one of its items did. \\(pack item '" + name + "': ");
+  }
+  CloseDataPacks();
+  FreeStringTable(gStringTable);
+  gStringTable = nullptr;
+}
+
+}  // namespace

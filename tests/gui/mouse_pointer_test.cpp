@@ -3,6 +3,7 @@
 // the position while the display is shrunk.
 #include <cstring>
 
+#include "engine/engine_state.h"
 #include "engine/image_bank.h"
 #include "engine/image_draw.h"
 #include "gui/control.h"
@@ -199,6 +200,35 @@ TEST_F(PointerTest, PositionIsScaledWhileShrunk) {
   log.mouseX = 3;  // 3.84 truncates
   gMousePointer->GetPosition(&x, &y);
   EXPECT_EQ(x, 3);
+}
+
+TEST_F(PointerTest, InAWindowTheSystemCursorShowsOutsideTheGameAreaAndThePointerInside) {
+  ResetDisplaySettings();
+  gDisplaySettings->screenMode = 0;  // windowed
+  MousePointer* p = StartSoftware();
+  log.mouseX = 500;
+  log.mouseY = 300;
+  p->Update(0);
+  EXPECT_EQ(gPointerInsideWindow, 1);
+  EXPECT_EQ(gSoftwarePointer, 1);
+
+  log.mouseX = 1030;  // past the right edge
+  p->Update(0);
+  EXPECT_EQ(gPointerInsideWindow, 0);
+  EXPECT_EQ(gSoftwarePointer, 0);
+  EXPECT_EQ(log.showCursor.back(), 1);
+  EXPECT_EQ(p->bank, nullptr);
+
+  log.mouseX = 1023;
+  p->SetShape(9);  // asked for outside: a hardware cursor
+  p->Update(0);
+  EXPECT_EQ(gPointerInsideWindow, 1);
+  EXPECT_EQ(gSoftwarePointer, 1);
+  EXPECT_EQ(log.showCursor.back(), 0);
+  EXPECT_EQ(p->shape, 9);  // the default shape on entering
+  EXPECT_EQ(p->drawn.drawX, 1023 - kPointerShapes[9].hotX);
+  free(gDisplaySettings);
+  gDisplaySettings = nullptr;
 }
 
 TEST(CursorMasks, PixelValuesSetTheTwoMasksMostSignificantBitFirst) {

@@ -83,6 +83,9 @@ bool Called(const std::string& call) { return std::find(calls.begin(), calls.end
 
 using fakes::calls;
 
+// The world's colour tables, not built while the toolkit is tested alone.
+u16 gControlOutlineColour = 0;
+
 // Engine.
 EngineHook gIdleHook = nullptr;
 i32 gInFatalExit = 0;
@@ -120,9 +123,19 @@ const char* GetText(i32 number) {
   fakes::gTextBuffer = "text " + std::to_string(number);
   return fakes::gTextBuffer.c_str();
 }
-ImageBank* AcquireImageBank(const char*) { return nullptr; }
-Font* AcquireFont(int) { return nullptr; }
-void ReleaseResource(void*) {}
+// Stand-ins for loaded resources: distinct addresses, never dereferenced.
+static char gFakeResources[16];
+ImageBank* AcquireImageBank(const char* name) {
+  calls.push_back(std::string("AcquireImageBank ") + name);
+  return reinterpret_cast<ImageBank*>(&gFakeResources[0]);
+}
+Font* AcquireFont(int number) {
+  calls.push_back("AcquireFont " + std::to_string(number));
+  return reinterpret_cast<Font*>(&gFakeResources[number % 10 + 1]);
+}
+void ReleaseResource(void* object) {
+  if (object) calls.push_back(object == &gFakeResources[0] ? "ReleaseBank" : "ReleaseFont");
+}
 int PlaySound(const SoundDesc*, int, int, int, u32) { return -1; }
 const SoundDesc* GetSoundTableRow(int) { return nullptr; }
 void DrawRectFrame(Surface*, int, int, int, int, int, u32, int, int, int, int, int) {}
@@ -156,8 +169,7 @@ int SaveNumberedScreenshot() {
   calls.push_back("SaveNumberedScreenshot");
   return 0;
 }
-int MessageBox(const char* text, i32 style, i32, i32, char*, i32, i32, MessageBoxDrawCallback, MessageBoxCallback, i32,
-               i32) {
+int MessageBox(const char* text, i32 style, i32, i32, char*, i32, i32, MessageBoxDrawCallback, MessageBoxCallback, i32, i32) {
   calls.push_back("MessageBox " + std::to_string(style) + " " + text);
   return MB_BUTTON_SINGLE;
 }

@@ -391,6 +391,86 @@ TEST_F(RoutingTest, DraggableWindowFollowsThePointerWithinTheScreen) {
   EXPECT_TRUE(fakes::screenMessages.empty());
 }
 
+TEST_F(RoutingTest, RunTimeRecordsKeepTheirTagAndLoseTheirPointerSlots) {
+  ControlRecord r = TestControl::MakeRecord(5, CTRL_HOTSPOT, 0, 0, 0, 10, 10);
+  r.objectKind = 8;
+  r.objectId = 77;
+  r.statusTextSlot = 0x1234;
+  r.parentSlot = 0x5678;
+  r.fontNumber = 40;  // outside the ten fonts: the default font
+  static const char status[] = "Station 77";
+  struct Tagged : Control {
+    Tagged(const ControlRecord& rec, const ControlTexts& t) : Control(rec, t) {}
+    int HandleMessage(InputEvent* m) override { return Control::HandleMessage(m); }
+    void Draw() override {}
+  } c(r, ControlTexts{status, nullptr, nullptr, nullptr});
+  EXPECT_EQ(c.rec.objectKind, 8);
+  EXPECT_EQ(c.rec.objectId, 77);
+  EXPECT_EQ(c.rec.statusTextSlot, 0u);
+  EXPECT_EQ(c.rec.parentSlot, 0u);
+  EXPECT_EQ(c.rec.fontNumber, 2);
+  EXPECT_STREQ(c.statusText, status);
+  EXPECT_NE(c.statusText, status) << "the control keeps its own copy";
+  EXPECT_EQ(c.rec.imageColour, 0);
+}
+
+TEST_F(RoutingTest, HoverStatusTextAndAControlHiddenWhileHovered) {
+  Window* w = AddWindow(0, 0, 100, 100);
+  TestControl* c = Add(w, "c", 1, CTRL_HOTSPOT, 0, 0, 0, 50, 50);
+  c->rec.group = 9;
+  Control::ReplaceText(&c->statusText, "Build a station");
+  InputEvent move = Mouse(MSG_MOUSEMOVE, 10, 10);
+  DispatchMessage(&move);
+  EXPECT_TRUE(fakes::Called("SetStatusText Build a station"));
+  // Leaving clears the line.
+  fakes::calls.clear();
+  move = Mouse(MSG_MOUSEMOVE, 90, 90);
+  DispatchMessage(&move);
+  EXPECT_TRUE(fakes::Called("SetStatusText "));
+  EXPECT_EQ(gHoverControl, nullptr);
+  // Hidden through its group while hovered: losing the hover says nothing.
+  move = Mouse(MSG_MOUSEMOVE, 10, 10);
+  DispatchMessage(&move);
+  SendGuiMessage(MSG_HIDE_GROUP, 9, 1, 0);
+  fakes::calls.clear();
+  c->ClearFlags(CTRLF_HOVER);
+  EXPECT_FALSE(fakes::Called("SetStatusText "));
+  EXPECT_FALSE(c->flags & CTRLF_HOVER);
+}
+
+TEST_F(RoutingTest, ImageAndFontRequests) {
+  Window* w = AddWindow(0, 0, 100, 100);
+  TestControl* c = Add(w, "c", 3, CTRL_HOTSPOT, 0, 0, 0, 50, 50);
+  // The same font number again: released and loaded again.
+  fakes::calls.clear();
+  SendGuiMessage(MSG_SET_FONT, 3, 0x105, 0);
+  EXPECT_EQ(fakes::calls, (std::vector<std::string>{"AcquireFont 5", "ReleaseFont"}));
+  fakes::calls.clear();
+  SendGuiMessage(MSG_SET_FONT, 3, 5, 0);
+  EXPECT_EQ(fakes::calls, (std::vector<std::string>{"AcquireFont 5", "ReleaseFont"}));
+  EXPECT_EQ(c->rec.fontNumber, 5);
+  // A new bank repaints; a null name drops the bank without repainting.
+  fakes::dirtyCount = 0;
+  EXPECT_EQ(SendGuiMessage(MSG_SET_IMAGE, 3, reinterpret_cast<intptr_t>("icons.imb"), 0), 0);
+  EXPECT_STREQ(c->bankName, "icons.imb");
+  EXPECT_NE(c->bank, nullptr);
+  EXPECT_GT(fakes::dirtyCount, 0);
+  fakes::dirtyCount = 0;
+  fakes::calls.clear();
+  SendGuiMessage(MSG_SET_IMAGE, 3, 0, 0);
+  EXPECT_EQ(c->bank, nullptr);
+  EXPECT_EQ(c->bankName, nullptr);
+  EXPECT_TRUE(fakes::Called("ReleaseBank"));
+  EXPECT_EQ(fakes::dirtyCount, 0);
+  // The if-changed form compares names without case and passes the message on.
+  SendGuiMessage(MSG_SET_IMAGE, 3, reinterpret_cast<intptr_t>("icons.imb"), 0);
+  fakes::calls.clear();
+  EXPECT_EQ(SendGuiMessage(MSG_SET_IMAGE_IF_CHANGED, 3, reinterpret_cast<intptr_t>("ICONS.IMB"), 0), 1);
+  EXPECT_FALSE(fakes::Called("AcquireImageBank ICONS.IMB"));
+  SendGuiMessage(MSG_SET_IMAGE_IF_CHANGED, 3, reinterpret_cast<intptr_t>("other.imb"), 0);
+  EXPECT_TRUE(fakes::Called("AcquireImageBank other.imb"));
+}
+
 TEST_F(RoutingTest, RunTimeIds) {
   EXPECT_EQ(AllocControlId(), 60000);
   EXPECT_EQ(AllocControlId(), 60001);

@@ -39,3 +39,7 @@ struct ChildResult {
   std::string out, err;
 };
 ChildResult RunInChild(std::function<void()> body);
+
+// Runs a shell command with its stderr joined to its stdout; the exit status
+// (-1 when it did not exit) and what it printed.
+int RunShellCommand(const std::string& command, std::string* output);

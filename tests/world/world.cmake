@@ -12,3 +12,17 @@ fvn_add_test(world_model NO_GAME_LIBRARY
     ${dir}/world_pools_isotest.cpp
     ${dir}/cell_objects_isotest.cpp
     ${dir}/map_cell_isotest.cpp)
+
+# Start-up on the sample data set, with the sample's own terrain art functions
+# to recompute the flat colour tables.
+fvn_add_test(world_engine
+  SOURCES
+    ${CMAKE_SOURCE_DIR}/tools/fvntool/sample_terrain_art.cpp
+    ${dir}/world_engine_isotest.cpp)
+
+# The order of start-up and shutdown, with recording fakes of everything the
+# world engine calls elsewhere.
+fvn_add_test(world_engine_order NO_GAME_LIBRARY
+  SOURCES
+    ${CMAKE_SOURCE_DIR}/world/world_engine.cpp
+    ${dir}/world_engine_order_isotest.cpp)

@@ -13,6 +13,7 @@
 #include "world/building.h"
 #include "world/city.h"
 #include "world/map_cell.h"
+#include "world/territory.h"
 #include "world/world_pools.h"
 
 std::vector<std::string> gFakeCalls;

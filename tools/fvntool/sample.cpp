@@ -38,6 +38,8 @@ const GeneratorEntry kGenerators[] = {
     {"glyphs", MakeGlyphBank},
     {"win", MakeLayout},
     {"imb", MakeImageBank},
+    {"texturebank", MakeTextureBank},
+    {"flatcolours", MakeFlatColours},
 };
 
 SampleGenerator FindGenerator(const std::string& name) {

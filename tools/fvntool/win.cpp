@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr size_t kMaxLayoutSize = 16u << 20;
+constexpr size_t kMaxLayoutSize = LAYOUT_MAX_BYTES;
 constexpr const char* kViewUsage = "win view NAME [--at X,Y] [--send TYPE,ID,A,B]... [--item ID,TEXT[,VALUE]]...";
 
 // Patch rows the game keeps whatever the sources hold (layouts whose sources

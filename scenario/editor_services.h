@@ -1,0 +1,32 @@
+// Editor services the world model calls. Declared here until the editor's
+// own modules are built; each module takes its declarations over.
+#pragma once
+
+#include "fvn_types.h"
+
+extern i32 gEditorMode;  // non-zero while the map editor is on
+// Non-zero in the editor or with the sandbox tools option (as SetEditorMode
+// last set it): bonds whatever the rating, no improvement cash check, and
+// the other checks the simulation names.
+extern i32 gToolsEnabled;
+
+// The moments at which scenario events fire (EventTrigger).
+enum : i32 {
+  TRIGGER_NEW_YEAR = 0,
+  TRIGGER_YEAR_END = 1,
+  TRIGGER_MONTH_END_LAST = 2,   // last at a month end
+  TRIGGER_MONTH_END_START = 3,  // at the start of the month end
+  TRIGGER_NETWORKS = 4,         // with the rail networks at the month end
+  TRIGGER_AI_FOUNDED = 5,       // a computer player founded a company
+};
+// Runs the scenario events of one trigger.
+void FireEvents(i32 trigger);
+
+// Sets or clears the map editor mode.
+void SetEditorMode(i32 flag);
+// (0, 0, -1, -1, -1, -1) resets the map tool.
+void SetMapTool(i32 kind, i32 subKind, i32 a, i32 b, i32 c, i32 d);
+// Applies an imported height picture to the corner heights.
+void ApplyHeightMapImage();
+// Shows a tool panel; 0 the default one.
+void SelectToolPanel(i32 panel);

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# fvntool tables: the constant tables as the game holds them after start-up.
+. "$(dirname "$0")/e2e_lib.sh"
+
+"$FVNTOOL_BIN" tables tiles > tiles.txt || fail "tables tiles failed"
+grep -qx 'tile 590 18 221' tiles.txt || fail "water's first tile is not 590 with picture 221"
+grep -qx 'tile 672 0 0' tiles.txt || fail "tile 672 is not class 0, picture 0"
+grep -qx 'water-picture-offset -221' tiles.txt || fail "no water picture offset"
+[ "$(grep -c '^tile ' tiles.txt)" -eq 673 ] || fail "not 673 tiles"
+
+"$FVNTOOL_BIN" tables types > types.txt || fail "tables types failed"
+[ "$(grep -c '^type ' types.txt)" -eq 122 ] || fail "not 122 building types"
+grep -A1 '^type 0 sta10 ' types.txt | grep -q 'width 4 depth 2 main (2, 1)' || fail "sta10's derived fields"
+grep -A1 '^type 119 airpt ' types.txt | grep -q 'width 8 depth 10' || fail "the airport is not 8 x 10"
+
+"$FVNTOOL_BIN" tables recipes 14 1950 > recipes.txt || fail "tables recipes failed"
+grep -q 'row 1 1950-9999 conversion product 17' recipes.txt || fail "the power station does not convert in 1950"
+grep -q '^  slots 18:4$' recipes.txt || fail "the power station takes no coal"
+
+expect_status 1 "$FVNTOOL_BIN" tables
+expect_status 1 "$FVNTOOL_BIN" tables nosuchtable
+expect_status 1 "$FVNTOOL_BIN" tables recipes 53 1900
+expect_status 1 "$FVNTOOL_BIN" tables recipes 14
+echo "fvntool tables: ok"

@@ -1,0 +1,89 @@
+// Recording fakes of what the simulation calls in other subsystems and in
+// simulation modules not linked into a test, for tests that link the
+// simulation's own sources alone (no SDL, no display).
+//
+// Every fake appends its name (and arguments where they matter) to `calls`
+// and answers from the knobs below; Reset() clears the log and every knob.
+// The fakes are built into the static library fvn_sim_fakes, one file per
+// subsystem, so a test that links a real module in place of a fake file
+// simply leaves that file's fakes unused.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fvn_types.h"
+#include "sim/company.h"
+#include "sim/player.h"
+#include "sim/train.h"
+#include "world/building.h"
+#include "world/city.h"
+
+namespace simfakes {
+
+extern std::vector<std::string> calls;  // "Name" or "Name(a,b)" in call order
+
+// The calls whose text starts with one of the prefixes, in order.
+std::vector<std::string> CallsMatching(std::initializer_list<const char*> prefixes);
+
+// Clears the log and resets every knob below to single play.
+void Reset();
+// Each fake file registers the reset of its knobs (only files a test links
+// take part).
+bool RegisterReset(void (*reset)());
+
+// --- Network (session queries, SendNetMessage).
+enum class NetRole { Single, Host, Client };
+// Single play: one player, not host, rules 9012. Host or client: a session of
+// `players` players, rules as given (9012 when 0).
+void SetNetRole(NetRole role, i32 players = 2, i32 rulesVersion = 0);
+extern i32 hostPlayerId;
+// The scripted time grant (lockstep fakes): GetGrantedMinute answers it when set (>= 0), else
+// the current game minute.
+extern i32 scriptedGrant;  // -1: none
+struct SentMessage {
+  i32 type;
+  i32 destination;
+  std::vector<u8> data;
+};
+extern std::vector<SentMessage> sentMessages;
+
+// --- World pools: GetXByIndex walks these in vector order (pool order).
+// ResetBuildingForNewDate and ResetCityTimers log the record's index.
+extern std::vector<Company> companies;
+extern std::vector<Player> players;
+extern std::vector<Train> trains;
+extern std::vector<Building> buildings;
+extern std::vector<City> cities;
+
+// --- Scenario events.
+extern std::vector<i32> firedTriggers;  // FireEvents triggers in order
+
+// --- Screens.
+struct NewsStory {
+  std::string headline, body;
+  i32 pictureSeed;
+};
+extern std::vector<NewsStory> newsStories;
+extern i32 yearEndReports;             // BuildYearEndReport calls
+extern std::vector<i32> cashSounds;    // PlayCashSound counts
+
+// --- Toolkit.
+struct ShownBox {
+  std::string text;
+  i32 style;
+};
+extern std::vector<ShownBox> messageBoxes;
+// Buttons MessageBox returns, first to last; MB_BUTTON_SINGLE when empty.
+extern std::deque<int> messageBoxAnswers;
+// Runs fn and fails the current test when gScreenUpdateLock is not back
+// where it started: every command and every clock advance must balance it.
+void ExpectScreenLockBalanced(const std::function<void()>& fn, const char* what);
+
+// --- Simulation modules of later Parts.
+// IsEngineAvailable answers engineAnswer(model, company); 0 when unset.
+extern std::function<i32(i32 model, i32 company)> engineAnswer;
+
+}  // namespace simfakes

@@ -1,0 +1,67 @@
+// The small test world over the world model's real operations.
+#include "small_world.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "sim/game_state.h"
+#include "world/map_cell.h"
+#include "world/world_create.h"
+#include "world/world_pools.h"
+
+namespace {
+
+template <typename T>
+int AddRecord(RecordPool* pool, T& record) {
+  int id = pool->Add(nullptr);
+  record.id = id;
+  memcpy(pool->Get(id), &record, sizeof record);
+  return id;
+}
+
+}  // namespace
+
+void DestroySmallWorld() { DestroyWorld(); }
+
+SmallWorld BuildSmallWorld(const SmallWorldPlan& plan) {
+  CreateWorld(plan.width, plan.height);
+
+  SmallWorld world;
+  for (i32 k = 0; k < plan.players; ++k) {
+    Player player = {};
+    player.active = 1;
+    player.human = k == 0 ? 1 : 0;
+    snprintf(player.name, sizeof player.name, "Player %d", k + 1);
+    int id = AddRecord(gPlayerPool, player);
+    AddActivePlayer(id);
+    world.players.push_back(id);
+  }
+  for (i32 k = 0; k < plan.companies; ++k) {
+    Company company = {};
+    company.active = 1;
+    company.manager = -1;
+    company.chairman = k < plan.players ? world.players[k] : 0;
+    snprintf(company.name, sizeof company.name, "Company %d", k + 1);
+    int id = AddRecord(gCompanyPool, company);
+    AddActiveCompany(id);
+    world.companies.push_back(id);
+    if (company.chairman) GetPlayer(company.chairman)->chairedCompany = id;
+  }
+  for (int company : world.companies)
+    for (i32 t = 0; t < plan.trainsPerCompany; ++t) {
+      Train train = {};
+      train.company = company;
+      train.currentStop = -1;
+      snprintf(train.name, sizeof train.name, "Train %d.%d", company, t + 1);
+      world.trains.push_back(AddRecord(gTrainPool, train));
+    }
+  for (i32 k = 0; k < plan.trackPieces && k < plan.width * plan.height; ++k) {
+    TrackPiece piece = {};
+    int id = gTrackPiecePool->Add(&piece);
+    GetMapCell(k % plan.width, k / plan.width)->trackPiece = static_cast<u16>(id);
+    world.trackPieces.push_back(id);
+  }
+  if (!world.players.empty()) gLocalPlayerId = world.players[0];
+  if (!world.companies.empty()) gLocalCompanyId = world.companies[0];
+  return world;
+}

@@ -1,0 +1,57 @@
+// The sample's terrain pictures and their flat colours: pure functions that
+// the generators and the tests share (see sample_terrain.h).
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "tools/fvntool/sample_terrain.h"
+
+namespace {
+
+// 3 x 5 digit shapes, a row a byte (bit 2 the left column).
+constexpr u8 kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 3, 1, 7}, {5, 5, 7, 1, 1},
+                               {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+
+// A 3-3-2 cube index (10..245 keep their cube colours in the standard palette).
+u8 CubeIndex(int r, int g, int b) { return static_cast<u8>(r << 5 | g << 2 | b); }
+
+}  // namespace
+
+std::vector<u8> SampleTexture(int picture, int size) {
+  // A colour per picture from the middle of the cube, the number in a darker one.
+  const int r = 1 + picture % 5, g = 2 + (picture / 5) % 5, b = 1 + (picture / 25) % 2;
+  std::vector<u8> pixels(static_cast<size_t>(size * size), CubeIndex(r, g, b));
+  const u8 ink = CubeIndex(r - 1, g - 2, b - 1);
+  const std::string digits = std::to_string(picture);
+  const int scale = size / 32;
+  const int width = static_cast<int>(digits.size()) * 4 * scale;
+  int x0 = (size - width) / 2;
+  const int y0 = (size - 5 * scale) / 2;
+  for (char d : digits) {
+    for (int y = 0; y < 5 * scale; ++y)
+      for (int x = 0; x < 3 * scale; ++x)
+        if (kDigits[d - '0'][y / scale] & (4 >> (x / scale))) pixels[static_cast<size_t>((y0 + y) * size + x0 + x)] = ink;
+    x0 += 4 * scale;
+  }
+  return pixels;
+}
+
+u16 SampleFlatColour(const u8 mean[3], int shade) {
+  // The map palette set's ramp: shade s scales by (33 - s) / 17, 16 plain.
+  u16 colour = 0;
+  for (int k = 0; k < 3; ++k) {
+    const double v = std::min(255.0, mean[k] * (33 - shade) / 17.0);
+    const long c5 = std::lround(v * 31.0 / 255.0);
+    colour = static_cast<u16>(colour << 5 | (c5 > 31 ? 31 : c5));
+  }
+  return colour;
+}
+
+void SampleTextureMean(const u8 rgb[768], int picture, u8 mean[3]) {
+  const std::vector<u8> pixels = SampleTexture(picture, 64);
+  long sum[3] = {0, 0, 0};
+  for (u8 p : pixels)
+    for (int k = 0; k < 3; ++k) sum[k] += rgb[3 * p + k];
+  for (int k = 0; k < 3; ++k) mean[k] = static_cast<u8>(sum[k] / static_cast<long>(pixels.size()));
+}
+

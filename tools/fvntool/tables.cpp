@@ -1,0 +1,119 @@
+// fvntool tables KIND: prints a constant table as the game holds it after
+// start-up (derived fields filled), for checking the sources by eye.
+#include <cstdio>
+#include <cstring>
+
+#include "fvntool.h"
+#include "sim/game_state.h"
+#include "world/production_recipes.h"
+#include "world/world_tables.h"
+
+namespace {
+
+int PrintTiles(int, char**) {
+  printf("# class first-plain first-alternative first-edge first-border first-own-transition\n");
+  for (int c = 0; c < kTerrainClassCount; ++c) {
+    const TerrainClass& t = gTerrainClasses[c];
+    printf("class %d %d %d %d %d %d\n", c, t.firstPlainTile, t.firstAlternativeTile, t.firstEdgeOverlayTile, t.firstBorderOverlayTile,
+           t.firstOwnTransitionTile);
+  }
+  printf("water-picture-offset %d\n", gWaterPictureOffset);
+  printf("# tile class picture\n");
+  for (int t = 0; t < kTerrainTileCount; ++t) printf("tile %d %d %d\n", t, gTileTerrainClass[t], gTileImageIndex[t]);
+  return 0;
+}
+
+char CellChar(u16 flags) {
+  switch (flags) {
+    case 0: return '.';
+    case FOOT_BUILDING: return 'B';
+    case FOOT_PIER: return 'P';
+    case FOOT_FREE_A: return 'r';
+    case FOOT_FREE_B: return 'R';
+    case FOOT_FREE_A | FOOT_FREE_B: return 'x';
+    case FOOT_ENTRANCE: return 'E';
+    case FOOT_HALL | FOOT_BUILDING: return 'H';
+    case FOOT_FIELD: return 'F';
+    case FOOT_FIELD_BORDER: return 'f';
+    case FOOT_WATER: return 'W';
+    case FOOT_ROAD: return 'D';
+    default: return '?';
+  }
+}
+
+int PrintTypes(int, char**) {
+  for (int r = 0; r < kBuildingTypeCount; ++r) {
+    const BuildingType& t = gBuildingTypes[r];
+    printf("type %d %s number %d kind %d size %d orientation %d cost %d label %d icon %d port %d\n", r, t.code, t.number, t.kind,
+           t.stationSizeClass, t.stationOrientation, t.cost, t.labelHeight, t.icon, t.portOrientation);
+    printf("  width %d depth %d main (%d, %d) animation rows %d\n", t.width, t.depth, t.mainColumn, t.mainRow, t.animRowCount);
+    for (int gy = 0; gy < 10; ++gy) {
+      char line[11];
+      for (int gx = 0; gx < 10; ++gx) line[gx] = CellChar(t.footprint[gy][gx]);
+      line[10] = '\0';
+      printf("  %s\n", line);
+    }
+  }
+  return 0;
+}
+
+void PrintRecipeInput(u8 cargo, u8 need, f32 timed, u8 slot, f32 amount) {
+  if (cargo == kRecipeNone) {
+    printf(" -");
+    return;
+  }
+  printf(" %d need %d timed %g slot %d amount %g", cargo, need, static_cast<double>(timed), slot, static_cast<double>(amount));
+}
+
+// recipes KIND YEAR: the rows of a building kind in force in a year, both sets, with the slots.
+int PrintRecipes(int argc, char** argv) {
+  long kind, year;
+  if (argc != 3 || !ParseToolNumber(argv[1], 0, kRecipeKindCount - 1, &kind) || !ParseToolNumber(argv[2], 0, 9999, &year))
+    return ToolError("tables recipes KIND YEAR: a building kind 0..52 and a year");
+  GameDate date = gGameState.Date;
+  date.year = static_cast<u16>(year);
+  gGameState.Date = date;
+  RefreshBuildingRecipes(static_cast<i32>(kind));
+  for (int set = 0; set < kRecipeSetCount; ++set) {
+    const KindRecipe& recipe = gProductionRecipes[set][kind];
+    printf("set %d kind %ld year %ld\n", set, kind, year);
+    for (int r = 0; r < 4; ++r) {
+      const RecipeRow row = recipe.rows[r];
+      if (row.firstYear > year || year > row.lastYear) continue;
+      printf("  row %d %d-%d %s product", r, row.firstYear, row.lastYear, row.mode == RECIPE_TIMED ? "timed" : "conversion");
+      if (row.product == kRecipeNone) printf(" -");
+      else printf(" %d", row.product);
+      printf(" rate %g in1", static_cast<double>(row.rate));
+      PrintRecipeInput(row.in1Cargo, row.in1Need, row.in1Timed, row.in1Slot, row.in1Amount);
+      printf(" in2");
+      PrintRecipeInput(row.in2Cargo, row.in2Need, row.in2Timed, row.in2Slot, row.in2Amount);
+      printf("\n");
+    }
+    printf("  slots");
+    for (int s = 0; s < 8 && recipe.slotCargo[s] != kRecipeNone; ++s) printf(" %d:%d", recipe.slotCargo[s], recipe.slotAmount[s]);
+    printf("\n");
+  }
+  return 0;
+}
+
+// Kinds of table; later tables add a row here.
+const struct {
+  const char* name;
+  int (*print)(int argc, char** argv);
+} kKinds[] = {
+    {"tiles", PrintTiles},
+    {"types", PrintTypes},
+    {"recipes", PrintRecipes},
+};
+
+int RunTables(int argc, char** argv) {
+  if (argc < 2) return ToolError("tables: which table? (tiles, types, recipes)");
+  DeriveWorldTables();
+  for (const auto& kind : kKinds)
+    if (!strcmp(kind.name, argv[1])) return kind.print(argc - 1, argv + 1);
+  return ToolError("tables: unknown table \"%s\"", argv[1]);
+}
+
+}  // namespace
+
+FVNTOOL_COMMAND(tables, "tables tiles | tables types | tables recipes KIND YEAR", RunTables);

@@ -1,0 +1,231 @@
+// The world's lines of the headless runner: make a world, paint it, and
+// print or draw what its cells hold.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/data_pack.h"
+#include "engine/game_main.h"
+#include "engine/palette.h"
+#include "engine/random.h"
+#include "tools/fvntool/fvntool.h"
+#include "tools/fvntool/world_script.h"
+#include "world/map_cell.h"
+#include "world/terrain.h"
+#include "world/track_piece.h"
+#include "world/colour_tables.h"
+#include "world/world_create.h"
+#include "world/world_tables.h"
+#include "engine/file_slot.h"
+
+static bool WriteToolFile(const std::string& path, const std::string& bytes) {
+  return WriteWholeFile(path.c_str(), bytes.data(), bytes.size()) != 0;
+}
+
+// One cell as a line: position, tile, orientation, class, decorations in list
+// order (kind/group/picture/rotation) and the four corner heights.
+static std::string DescribeCell(i32 x, i32 y) {
+  const MapCell cell = gMapCells[x + y * gMapWidth];
+  const u8* b = reinterpret_cast<const u8*>(&cell);
+  i32 tile = (b[0] | (b[1] << 8)) >> 6;
+  char text[160];
+  snprintf(text, sizeof text, "%d %d tile=%d orient=%d class=%d deco=", x, y, tile, (b[0] >> 4) & 3,
+           gTileTerrainClass[tile]);
+  std::string line = text;
+  bool any = false;
+  for (const CellDecoration* node = GetCellDecoration(cell.decorations); node; node = GetCellDecoration(node->next)) {
+    snprintf(text, sizeof text, "%s%d/%d/%d/%d", any ? "," : "", node->picture & 7, (node->picture >> 3) & 7,
+             node->picture >> 6, node->rotation);
+    line += text;
+    any = true;
+  }
+  if (!any) line += "-";
+  i32 corner = x + y * gVertexWidth;
+  snprintf(text, sizeof text, " heights=%d,%d,%d,%d", gHeightGrid[corner + gCornerOffset[0]].height,
+           gHeightGrid[corner + gCornerOffset[1]].height, gHeightGrid[corner + gCornerOffset[2]].height,
+           gHeightGrid[corner + gCornerOffset[3]].height);
+  return line + text;
+}
+
+// The corner heights, -255..510, as a grey PGM of (W+1) x (H+1) pixels.
+static std::string DrawHeightPicture() {
+  std::string image = "P5\n" + std::to_string(gVertexWidth) + " " + std::to_string(gVertexHeight) + "\n255\n";
+  for (i32 i = 0; i < gVertexWidth * gVertexHeight; ++i) {
+    i32 h = gHeightGrid[i].height;
+    image.push_back(static_cast<char>((h + 255) / 3));
+  }
+  return image;
+}
+
+// The tables a world needs, derived once without a data pack; the idle pump
+// stays off (a headless run has no screen or input to serve).
+static void PrepareHeadlessWorld() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  DeriveWorldTables();
+  ++gIdleSuspendCount;
+}
+
+// The flat colours of the pictures, from the FLATC16.DAT item of a data pack.
+static bool LoadMapColours(const std::string& pack, std::string* error) {
+  static std::string loaded;
+  if (loaded == pack && gFlatColourTable) return true;
+  if (!loaded.empty()) return *error = "one data pack a run", false;
+  if (!OpenDataPackFile(pack.c_str())) return *error = "'" + pack + "' is not a readable data pack", false;
+  loaded = pack;
+  if (!PackItemExists("FLATC16.DAT")) return *error = "'" + pack + "' has no FLATC16.DAT", false;
+  gPixelFormat = PIXFMT_555;
+  LoadFlatColourTable();
+  return true;
+}
+
+// Whether pixel (ox, oy) of a cell's block lies on its laid track: a black
+// line from the block's centre towards each laid side.
+static bool IsTrackPixel(const MapCell& cell, i32 ox, i32 oy, i32 block) {
+  const TrackPiece* piece = (cell.ground & GROUND_TRACK) ? GetCellTrackPiece(&cell) : nullptr;
+  if (!piece) return false;
+  const i32 c = block / 2;
+  for (i32 d = 0; d < 8; ++d) {
+    if (!(piece->laidBits & (1 << d))) continue;
+    for (i32 t = 0; t <= c; ++t)
+      if (ox == c + gDirDX[d] * t && oy == c + gDirDY[d] * t) return true;
+  }
+  return false;
+}
+
+// Each cell a block x block square of its picture's flat colour at shade 16,
+// laid track drawn over it in black.
+static std::string DrawMapPicture(i32 block) {
+  const i32 width = gMapWidth * block, height = gMapHeight * block;
+  std::string image = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  const u16* flat = static_cast<const u16*>(gFlatColourTable);
+  for (i32 py = 0; py < height; ++py) {
+    for (i32 px = 0; px < width; ++px) {
+      const MapCell& cell = *GetMapCell(px / block, py / block);
+      if (IsTrackPixel(cell, px % block, py % block, block)) {
+        image.append(3, '\0');
+        continue;
+      }
+      i32 picture = gTileImageIndex[GetCellTile(cell)];
+      int rgb[3];
+      PixelToRgb(flat[picture * 32 + 16], &rgb[0], &rgb[1], &rgb[2]);
+      for (int c : rgb) image.push_back(static_cast<char>((c << 3) | (c >> 2)));
+    }
+  }
+  return image;
+}
+
+static bool NeedWorld(ScriptLine* line) {
+  if (gMapCells) return true;
+  return line->Fail("no world yet (use 'new W H' first)");
+}
+
+// new W H [SEED]
+static bool RunNew(ScriptLine* line, FILE* out) {
+  if (!line->Expect(3, 4, nullptr)) return false;
+  long w, h, seed;
+  if (!line->Number(1, WORLD_MIN_SIDE, WORLD_MAX_SIDE, &w) || !line->Number(2, WORLD_MIN_SIDE, WORLD_MAX_SIDE, &h))
+    return false;
+  PrepareHeadlessWorld();
+  if (line->words.size() == 4) {
+    if (!line->Number(3, 0, 0xffffffffL, &seed)) return false;
+    SetRandomSeed(static_cast<u32>(seed));
+  }
+  u32 before = GetRandomSeed();
+  if (CreateWorld(static_cast<i32>(w), static_cast<i32>(h)) < 0) return line->Fail("the world was not made");
+  fprintf(out, "seed %u %u\n", before, GetRandomSeed());
+  return true;
+}
+
+// Paint flags: a comma list of blend, class, shore, force; or none.
+static bool ParsePaintFlags(ScriptLine* line, const std::string& text, i32 flags[4]) {
+  static const char* const kNames[4] = {"blend", "class", "shore", "force"};
+  flags[0] = flags[1] = flags[2] = flags[3] = 0;
+  if (text == "none") return true;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    std::string name = text.substr(start, end - start);
+    bool known = false;
+    for (int i = 0; i < 4; ++i) {
+      if (name == kNames[i]) {
+        flags[i] = 1;
+        known = true;
+      }
+    }
+    if (!known) return line->Fail("unknown paint flag '" + name + "' (blend, class, shore, force or none)");
+    start = end + 1;
+  }
+  return true;
+}
+
+// paint X Y W H CLASS [FLAGS]
+static bool RunPaint(ScriptLine* line, FILE*) {
+  if (!line->Expect(6, 7, nullptr) || !NeedWorld(line)) return false;
+  long x, y, w, h, c;
+  if (!line->Number(1, -100000, 100000, &x) || !line->Number(2, -100000, 100000, &y) ||
+      !line->Number(3, 0, 100000, &w) || !line->Number(4, 0, 100000, &h) ||
+      !line->Number(5, 0, TERRAIN_CLASS_COUNT - 1, &c))
+    return false;
+  i32 flags[4] = {1, 1, 1, 0};  // as the editor's paint: blend, use the class, shore
+  if (line->words.size() == 7 && !ParsePaintFlags(line, line->words[6], flags)) return false;
+  PaintTerrain(static_cast<i32>(x), static_cast<i32>(y), static_cast<i32>(w), static_cast<i32>(h),
+               static_cast<i32>(c), flags[0], flags[1], flags[2], flags[3]);
+  return true;
+}
+
+// cell X Y
+static bool RunCell(ScriptLine* line, FILE* out) {
+  if (!line->Expect(3, 3, nullptr) || !NeedWorld(line)) return false;
+  long x, y;
+  if (!line->Number(1, 0, gMapWidth - 1, &x) || !line->Number(2, 0, gMapHeight - 1, &y)) return false;
+  fprintf(out, "%s\n", DescribeCell(static_cast<i32>(x), static_cast<i32>(y)).c_str());
+  return true;
+}
+
+// dump FILE
+static bool RunDump(ScriptLine* line, FILE*) {
+  if (!line->Expect(2, 2, nullptr) || !NeedWorld(line)) return false;
+  std::string text;
+  for (i32 y = 0; y < gMapHeight; ++y)
+    for (i32 x = 0; x < gMapWidth; ++x) text += DescribeCell(x, y) + "\n";
+  if (!WriteToolFile(line->words[1], text)) return line->Fail("cannot write '" + line->words[1] + "'");
+  return true;
+}
+
+// map OUT.ppm [block=N] [pack=PK2]
+static bool RunMap(ScriptLine* line, FILE*) {
+  static const char* const kFields[] = {"block", "pack", nullptr};
+  if (!line->Expect(2, 2, kFields) || !NeedWorld(line)) return false;
+  long block;
+  if (!line->FieldNumber("block", 1, 16, 4, &block)) return false;
+  std::string pack;
+  if (line->fields.count("pack")) {
+    pack = line->fields["pack"];
+  } else if (const char* data = getenv("FVN_DATA")) {
+    pack = std::string(data) + "/data/fvn.pk2";
+  } else {
+    return line->Fail("no data pack for the colours: give pack=PK2 or set FVN_DATA");
+  }
+  std::string error;
+  if (!LoadMapColours(pack, &error)) return line->Fail(error);
+  if (!WriteToolFile(line->words[1], DrawMapPicture(static_cast<i32>(block))))
+    return line->Fail("cannot write '" + line->words[1] + "'");
+  return true;
+}
+
+// heights OUT.pgm
+static bool RunHeights(ScriptLine* line, FILE*) {
+  if (!line->Expect(2, 2, nullptr) || !NeedWorld(line)) return false;
+  if (!WriteToolFile(line->words[1], DrawHeightPicture())) return line->Fail("cannot write '" + line->words[1] + "'");
+  return true;
+}
+
+WORLD_SCRIPT_LINE(new, "new W H [SEED]        a world of W x H cells (1..500); prints the seed before and after", RunNew);
+WORLD_SCRIPT_LINE(paint, "paint X Y W H CLASS [FLAGS]   paint a class; FLAGS: blend,class,shore,force or none", RunPaint);
+WORLD_SCRIPT_LINE(cell, "cell X Y              tile, orientation, class, decorations and corner heights", RunCell);
+WORLD_SCRIPT_LINE(dump, "dump FILE             the same for every cell, row by row", RunDump);
+WORLD_SCRIPT_LINE(map, "map OUT.ppm [block=N] [pack=PK2]   each cell a block of its picture's flat colour (shade 16), laid track in black", RunMap);
+WORLD_SCRIPT_LINE(heights, "heights OUT.pgm       corner heights -255..510 as grey", RunHeights);

@@ -1,0 +1,122 @@
+#include "tools/fvntool/world_script.h"
+
+#include <cstring>
+
+#include "tools/fvntool/fvntool.h"
+
+static ScriptOperation* gOperations = nullptr;
+
+void RegisterScriptOperation(ScriptOperation* operation) {
+  ScriptOperation** at = &gOperations;
+  while (*at && strcmp((*at)->name, operation->name) < 0) at = &(*at)->next;
+  operation->next = *at;
+  *at = operation;
+}
+
+bool ScriptLine::Fail(const std::string& message) {
+  if (error.empty()) error = message;
+  return false;
+}
+
+bool ScriptLine::Number(size_t i, long min, long max, long* out) {
+  if (i >= words.size()) return Fail("missing argument " + std::to_string(i));
+  if (!ParseToolNumber(words[i], min, max, out))
+    return Fail("'" + words[i] + "' is not a number in " + std::to_string(min) + ".." + std::to_string(max));
+  return true;
+}
+
+bool ScriptLine::FieldNumber(const char* name, long min, long max, long fallback, long* out) {
+  auto it = fields.find(name);
+  if (it == fields.end()) {
+    *out = fallback;
+    return true;
+  }
+  if (!ParseToolNumber(it->second, min, max, out))
+    return Fail(std::string(name) + "=" + it->second + " is not a number in " + std::to_string(min) + ".." +
+                std::to_string(max));
+  return true;
+}
+
+bool ScriptLine::Expect(size_t minWords, size_t maxWords, const char* const* allowedFields) {
+  if (words.size() < minWords) return Fail("too few arguments");
+  if (words.size() > maxWords) return Fail("unexpected '" + words[maxWords] + "'");
+  for (const auto& field : fields) {
+    bool known = false;
+    for (const char* const* f = allowedFields; f && *f; ++f) known = known || field.first == *f;
+    if (!known) return Fail("unknown field '" + field.first + "'");
+  }
+  return true;
+}
+
+bool ParseScriptLine(const std::string& text, ScriptLine* line) {
+  std::string body = text.substr(0, text.find('#'));
+  size_t i = 0;
+  while (i < body.size()) {
+    while (i < body.size() && (body[i] == ' ' || body[i] == '\t' || body[i] == '\r')) ++i;
+    size_t start = i;
+    while (i < body.size() && body[i] != ' ' && body[i] != '\t' && body[i] != '\r') ++i;
+    if (i == start) break;
+    std::string word = body.substr(start, i - start);
+    size_t eq = word.find('=');
+    if (eq == std::string::npos) {
+      line->words.push_back(word);
+    } else if (eq == 0) {
+      return line->Fail("field without a name: '" + word + "'");
+    } else if (line->fields.count(word.substr(0, eq))) {
+      return line->Fail("field '" + word.substr(0, eq) + "' given twice");
+    } else {
+      line->fields[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+  }
+  if (line->words.empty() && !line->fields.empty()) return line->Fail("a line must start with an operation");
+  return true;
+}
+
+int RunWorldScript(FILE* in, const char* source, FILE* out) {
+  std::string text;
+  int number = 0;
+  int c = 0;
+  while (c != EOF) {
+    text.clear();
+    while ((c = fgetc(in)) != EOF && c != '\n') text.push_back(static_cast<char>(c));
+    if (c == EOF && text.empty()) break;
+    ++number;
+    ScriptLine line;
+    line.source = source;
+    line.number = number;
+    bool ok = ParseScriptLine(text, &line);
+    if (ok && line.words.empty()) continue;
+    if (ok) {
+      ScriptOperation* op = gOperations;
+      while (op && line.words[0] != op->name) op = op->next;
+      if (!op)
+        ok = line.Fail("unknown operation '" + line.words[0] + "'");
+      else
+        ok = op->run(&line, out);
+    }
+    if (!ok) {
+      fflush(out);
+      return ToolError("%s:%d: %s", source, number, line.error.empty() ? "failed" : line.error.c_str());
+    }
+  }
+  if (ferror(in)) return ToolError("%s: read error", source);
+  return 0;
+}
+
+static int RunWorld(int argc, char** argv) {
+  if (argc == 3 && !strcmp(argv[1], "run")) {
+    if (!strcmp(argv[2], "-")) return RunWorldScript(stdin, "-", stdout);
+    FILE* in = fopen(argv[2], "rb");
+    if (!in) return ToolError("cannot open '%s'", argv[2]);
+    int status = RunWorldScript(in, argv[2], stdout);
+    fclose(in);
+    return status;
+  }
+  if (argc == 2 && !strcmp(argv[1], "lines")) {
+    for (ScriptOperation* op = gOperations; op; op = op->next) printf("%s\n", op->usage);
+    return 0;
+  }
+  return ToolError("usage: fvntool world run SCRIPT|- | fvntool world lines");
+}
+
+FVNTOOL_COMMAND(world, "world run SCRIPT|-  (the headless runner; 'world lines' lists its lines)", RunWorld);

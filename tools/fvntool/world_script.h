@@ -1,0 +1,57 @@
+// The headless runner's script language: one operation a line on the
+// in-memory world, each carried out by the game's own code.
+//
+// A line is words and name=value fields separated by blanks; "#" starts a
+// comment that runs to the end of the line. The first word names the
+// operation. A line the runner does not understand is named (file and line
+// number) and ends the run with status 1. Later operations register
+// themselves beside the world's with WORLD_SCRIPT_LINE.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fvn_types.h"
+
+struct ScriptLine {
+  std::string source;                         // script name, for messages
+  int number = 0;                             // 1-based line number
+  std::vector<std::string> words;             // words in order, the operation first
+  std::map<std::string, std::string> fields;  // name=value fields
+  std::string error;                          // set by a failing accessor or handler
+
+  // Word i as a number in [min, max]; false (and error set) when absent or malformed.
+  bool Number(size_t i, long min, long max, long* out);
+  // Field `name` as a number in [min, max], `fallback` when absent; false on a malformed value.
+  bool FieldNumber(const char* name, long min, long max, long fallback, long* out);
+  // Refuses a line with more words than `count` or fields not in `allowed` (null-terminated).
+  bool Expect(size_t minWords, size_t maxWords, const char* const* allowedFields);
+  bool Fail(const std::string& message);
+};
+
+// Splits a line into words and fields; false (error set) on a malformed field.
+bool ParseScriptLine(const std::string& text, ScriptLine* line);
+
+struct ScriptOperation {
+  const char* name;
+  const char* usage;
+  // Carries the line out; false with line->error set when it cannot.
+  bool (*run)(ScriptLine* line, FILE* out);
+  ScriptOperation* next;
+};
+
+void RegisterScriptOperation(ScriptOperation* operation);
+
+struct ScriptOperationRegistrar {
+  explicit ScriptOperationRegistrar(ScriptOperation* operation) { RegisterScriptOperation(operation); }
+};
+
+#define WORLD_SCRIPT_LINE(name, usage, fn)                                     \
+  static ScriptOperation gScriptOperation_##name = {#name, usage, fn, nullptr}; \
+  static ScriptOperationRegistrar gScriptRegistrar_##name(&gScriptOperation_##name)
+
+// Runs a script read from `in`, named `source` in messages, writing what the
+// lines print to `out`. 0 when every line ran, 1 at the first bad line.
+int RunWorldScript(FILE* in, const char* source, FILE* out);

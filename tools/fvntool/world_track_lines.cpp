@@ -1,0 +1,224 @@
+// The track's lines of the headless runner: lay track and the cell bits a
+// fixture needs (rivers, roads, buildings), rebuild the track pictures and
+// run the route search, printing what they give.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "sim/company.h"
+#include "sim/game_state.h"
+#include "tools/fvntool/world_script.h"
+#include "world/map_cell.h"
+#include "world/route_search.h"
+#include "world/track_pictures.h"
+#include "world/track_piece.h"
+#include "world/world_pools.h"
+
+namespace {
+
+constexpr long kMaxCompanyId = 127;
+
+bool NeedTrackWorld(ScriptLine* line) {
+  if (gMapCells) return true;
+  return line->Fail("no world yet (use 'new W H' first)");
+}
+
+// X Y as words 1 and 2, on the map.
+bool CellWords(ScriptLine* line, size_t first, i32* x, i32* y) {
+  long lx, ly;
+  if (!line->Number(first, 0, gMapWidth - 1, &lx) || !line->Number(first + 1, 0, gMapHeight - 1, &ly)) return false;
+  *x = static_cast<i32>(lx);
+  *y = static_cast<i32>(ly);
+  return true;
+}
+
+// Sides as a comma list of directions 0..7, e.g. 2,6.
+bool ParseSides(ScriptLine* line, const std::string& text, i32* bits) {
+  *bits = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string side = text.substr(start, end - start);
+    if (side.size() != 1 || side[0] < '0' || side[0] > '7')
+      return line->Fail("'" + text + "' is not a list of sides 0..7 (e.g. 2,6)");
+    *bits |= 1 << (side[0] - '0');
+    start = end + 1;
+  }
+  return true;
+}
+
+// The optional words after the fixed ones: flags by name, and "NAME N" pairs.
+struct Options {
+  bool preview = false, isDouble = false, electric = false, follow = false;
+  long owner = 0, company = 0;
+};
+
+bool ParseOptions(ScriptLine* line, size_t first, const char* const* flags, const char* const* numbered, Options* o) {
+  for (size_t i = first; i < line->words.size(); ++i) {
+    const std::string& w = line->words[i];
+    bool known = false;
+    for (const char* const* f = flags; *f; ++f) {
+      if (w != *f) continue;
+      known = true;
+      if (w == "preview") o->preview = true;
+      if (w == "double") o->isDouble = true;
+      if (w == "electric") o->electric = true;
+      if (w == "follow") o->follow = true;
+    }
+    for (const char* const* n = numbered; *n && !known; ++n) {
+      if (w != *n) continue;
+      known = true;
+      long value;
+      if (!line->Number(i + 1, 0, kMaxCompanyId, &value)) return false;
+      (w == "owner" ? o->owner : o->company) = value;
+      ++i;
+    }
+    if (!known) return line->Fail("unexpected '" + w + "'");
+  }
+  return true;
+}
+
+// Companies up to the id exist (active, with every right), as a fixture needs.
+void EnsureCompany(long id) {
+  while (id > 0 && !GetCompany(static_cast<int>(id))) {
+    Company company;
+    memset(&company, 0, sizeof company);
+    const int added = gCompanyPool->Add(&company);
+    if (added <= 0) return;
+    Company* record = GetCompany(added);
+    record->id = added;
+    record->active = 1;
+    record->trackRightsEverywhere = 1;
+    record->trainRightsEverywhere = 1;
+    for (CompanyTerritoryBlock& block : record->territories) block.rights = 0x0F;
+  }
+}
+
+// The world's track extent, widened as the track layer widens it.
+void WidenTrackRect(i32 x, i32 y) {
+  i32 r[4];
+  memcpy(r, &gGameState.TrackRect, sizeof r);
+  r[0] = std::min(r[0], x);
+  r[1] = std::min(r[1], y);
+  r[2] = std::max(r[2], x);
+  r[3] = std::max(r[3], y);
+  memcpy(&gGameState.TrackRect, r, sizeof r);
+}
+
+// track X Y SIDES [preview] [double] [electric] [owner N]
+bool RunTrack(ScriptLine* line, FILE*) {
+  static const char* const kFlags[] = {"preview", "double", "electric", nullptr};
+  static const char* const kNumbered[] = {"owner", nullptr};
+  if (!line->Expect(4, 10, nullptr) || !NeedTrackWorld(line)) return false;
+  i32 x, y, bits;
+  Options o;
+  if (!CellWords(line, 1, &x, &y) || !ParseSides(line, line->words[3], &bits) ||
+      !ParseOptions(line, 4, kFlags, kNumbered, &o))
+    return false;
+  MapCell* cell = GetMapCell(x, y);
+  if (o.preview) {
+    SetCellPreviewTrack(cell, bits);
+    if (o.isDouble && cell->trackPiece) GetTrackPiece(cell->trackPiece)->flags |= TRACK_PREVIEW_DOUBLE;
+    return cell->trackPiece ? true : line->Fail("the track piece pool is full");
+  }
+  EnsureCompany(o.owner);
+  const i32 electrify = gTrackToolElectrify;
+  gTrackToolElectrify = o.electric ? 1 : 0;
+  AddTrackToCell(cell, bits, 0, 0, static_cast<i32>(o.owner), 1);
+  gTrackToolElectrify = electrify;
+  if (!cell->trackPiece) return line->Fail("the track piece pool is full");
+  if (o.isDouble) SetTrackDouble(cell, 1);
+  WidenTrackRect(x, y);
+  return true;
+}
+
+// river X Y, road X Y, building X Y: one cell bit each.
+bool SetCellBit(ScriptLine* line, u16 river, u8 road, u8 building) {
+  if (!line->Expect(3, 3, nullptr) || !NeedTrackWorld(line)) return false;
+  i32 x, y;
+  if (!CellWords(line, 1, &x, &y)) return false;
+  MapCell* cell = GetMapCell(x, y);
+  cell->terrain |= river;
+  cell->cover |= road;
+  cell->ground |= building;
+  return true;
+}
+bool RunRiver(ScriptLine* line, FILE*) { return SetCellBit(line, TERRAIN_RIVER, 0, 0); }
+bool RunRoad(ScriptLine* line, FILE*) { return SetCellBit(line, 0, COVER_ROAD, 0); }
+bool RunBuilding(ScriptLine* line, FILE*) { return SetCellBit(line, 0, 0, GROUND_BUILDING); }
+
+// pictures X0 Y0 X1 Y1 [preview]: the result, then each cell's track
+// decorations (kind/group/image/tint) in list order.
+bool RunPictures(ScriptLine* line, FILE* out) {
+  static const char* const kFlags[] = {"preview", nullptr};
+  static const char* const kNone[] = {nullptr};
+  if (!line->Expect(5, 6, nullptr) || !NeedTrackWorld(line)) return false;
+  long c[4];
+  for (size_t i = 0; i < 4; ++i)
+    if (!line->Number(1 + i, -100000, 100000, &c[i])) return false;
+  Options o;
+  if (!ParseOptions(line, 5, kFlags, kNone, &o)) return false;
+  const i32 set = o.preview ? 1 : 0;
+  fprintf(out, "pictures %d\n", RebuildTrackDecorations(static_cast<i32>(c[0]), static_cast<i32>(c[1]),
+                                                         static_cast<i32>(c[2]), static_cast<i32>(c[3]), set));
+  i32 x0 = static_cast<i32>(c[0]), y0 = static_cast<i32>(c[1]), x1 = static_cast<i32>(c[2]), y1 = static_cast<i32>(c[3]);
+  if (!ClipRectToMap(x0, y0, x1, y1)) return true;
+  for (i32 y = y0; y <= y1; ++y) {
+    for (i32 x = x0; x <= x1; ++x) {
+      std::string text;
+      for (const CellDecoration* d = GetCellDecoration(GetMapCell(x, y)->decorations); d; d = GetCellDecoration(d->next)) {
+        const i32 kind = GetDecorationKind(*d);
+        if (kind < 4 + 2 * set || kind > 5 + 2 * set) continue;
+        text += (text.empty() ? "" : ",") + std::to_string(kind) + "/" + std::to_string((d->picture >> 3) & 7) + "/" +
+                std::to_string(d->picture >> 6) + "/" + std::to_string(d->tint);
+      }
+      if (!text.empty()) fprintf(out, "%d %d %s\n", x, y, text.c_str());
+    }
+  }
+  return true;
+}
+
+// route X1 Y1 X2 Y2 [follow] [company N]: found, length, both costs, then
+// each step: cell, entry and exit sides, crossing and water codes, price.
+bool RunRoute(ScriptLine* line, FILE* out) {
+  static const char* const kFlags[] = {"follow", nullptr};
+  static const char* const kNumbered[] = {"company", nullptr};
+  if (!line->Expect(5, 8, nullptr) || !NeedTrackWorld(line)) return false;
+  i32 x1, y1, x2, y2;
+  Options o;
+  if (!CellWords(line, 1, &x1, &y1) || !CellWords(line, 3, &x2, &y2) || !ParseOptions(line, 5, kFlags, kNumbered, &o))
+    return false;
+  if (o.company) EnsureCompany(o.company);
+  CellPath path;
+  memset(&path, 0, sizeof path);
+  // A follow route may run over every cell: room for all of it (a path made
+  // by the search itself would hold 32 steps); build routes size their own.
+  if (o.follow && !InitCellPath(&path, gMapWidth * gMapHeight + 16)) return line->Fail("out of memory");
+  i32 length = 0, cost = 0, second = 0;
+  i32* stepCosts = nullptr;
+  const i32 found = FindRoute(x1, y1, x2, y2, &path, 1 << 30, o.follow ? 0 : 1, 0, &length, -1, -1,
+                              static_cast<i32>(o.company), &cost, &second, 0, &stepCosts, 0, 0, nullptr);
+  fprintf(out, "route found=%d length=%d cost=%d second=%d\n", found, length, cost, second);
+  if (const CellPathArrays* a = GetCellPathArrays(&path)) {
+    for (i32 n = 0; n < path.length; ++n) {
+      const i32 at = (path.head - (path.length - 1 - n) + path.capacity) % path.capacity;
+      const u16 flags = a->flags[at];
+      fprintf(out, "step %d %d %d entry=%d exit=%d crossing=%d water=%d value=%d\n", n, a->x[at], a->y[at],
+              a->entrySide[at], a->exitSide[at], (flags & STEP_CROSSING_MASK) >> STEP_CROSSING_SHIFT,
+              flags >> STEP_WATER_SHIFT, stepCosts ? stepCosts[at] : 0);
+    }
+  }
+  free(stepCosts);
+  FreeCellPath(&path);
+  return true;
+}
+
+}  // namespace
+
+WORLD_SCRIPT_LINE(track, "track X Y SIDES [preview] [double] [electric] [owner N]   SIDES e.g. 2,6", RunTrack);
+WORLD_SCRIPT_LINE(river, "river X Y             mark a river cell", RunRiver);
+WORLD_SCRIPT_LINE(road, "road X Y              mark a road cell", RunRoad);
+WORLD_SCRIPT_LINE(building, "building X Y          mark a cell as built on", RunBuilding);
+WORLD_SCRIPT_LINE(pictures, "pictures X0 Y0 X1 Y1 [preview]   rebuild track pictures; print each cell's", RunPictures);
+WORLD_SCRIPT_LINE(route, "route X1 Y1 X2 Y2 [follow] [company N]   search a route; print its steps and costs", RunRoute);

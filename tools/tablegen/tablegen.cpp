@@ -1,0 +1,817 @@
+// Table generator: reads the constant tables' text sources (data/tables/),
+// refuses malformed rows and tables that break their invariants, and writes
+// them out as one C++ source the game compiles.
+//
+//   tablegen SOURCE_DIR OUTPUT.cpp   check, then write
+//   tablegen --check SOURCE_DIR      check only
+//
+// Errors name the file, line and row and exit with status 1.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "world/footprint.h"
+
+namespace {
+
+struct Line {
+  std::string file;
+  int number;
+  std::vector<std::string> words;
+  std::string raw;
+};
+
+[[noreturn]] void Fail(const Line& line, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char text[512];
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  fprintf(stderr, "%s:%d: %s\n", line.file.c_str(), line.number, text);
+  exit(1);
+}
+
+[[noreturn]] void FailFile(const std::string& file, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char text[512];
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  fprintf(stderr, "%s: %s\n", file.c_str(), text);
+  exit(1);
+}
+
+std::string gDir;
+
+// Lines of a source without comments and blank lines; raw keeps the text
+// before any comment (footprint grids are read from it).
+std::vector<Line> ReadSource(const char* name) {
+  const std::string path = gDir + "/" + name;
+  std::ifstream in(path);
+  if (!in) FailFile(path, "cannot read");
+  std::vector<Line> lines;
+  std::string text;
+  int number = 0;
+  while (std::getline(in, text)) {
+    ++number;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    const size_t hash = text.find('#');
+    if (hash != std::string::npos) text.resize(hash);
+    std::istringstream words(text);
+    Line line{name, number, {}, text};
+    for (std::string w; words >> w;) line.words.push_back(w);
+    if (!line.words.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+long Int(const Line& line, size_t i, long lo, long hi) {
+  if (i >= line.words.size()) Fail(line, "missing column %zu", i + 1);
+  const std::string& w = line.words[i];
+  char* end = nullptr;
+  errno = 0;
+  const long v = strtol(w.c_str(), &end, 10);
+  if (w.empty() || *end != '\0' || errno != 0) Fail(line, "column %zu: \"%s\" is not a whole number", i + 1, w.c_str());
+  if (v < lo || v > hi) Fail(line, "column %zu: %ld is outside %ld..%ld", i + 1, v, lo, hi);
+  return v;
+}
+
+double Real(const Line& line, size_t i, double lo, double hi) {
+  if (i >= line.words.size()) Fail(line, "missing column %zu", i + 1);
+  const std::string& w = line.words[i];
+  char* end = nullptr;
+  const double v = strtod(w.c_str(), &end);
+  if (w.empty() || *end != '\0' || !std::isfinite(v)) Fail(line, "column %zu: \"%s\" is not a number", i + 1, w.c_str());
+  if (v < lo || v > hi) Fail(line, "column %zu: %g is outside %g..%g", i + 1, v, lo, hi);
+  return v;
+}
+
+void Columns(const Line& line, size_t n) {
+  if (line.words.size() != n) Fail(line, "expected %zu columns, found %zu", n, line.words.size());
+}
+
+void RowNumber(const Line& line, long expected) {
+  if (Int(line, 0, 0, 100000) != expected) Fail(line, "row %s out of order (expected %ld)", line.words[0].c_str(), expected);
+}
+
+std::string Code(const Line& line, size_t i, size_t maxLength) {
+  const std::string& w = line.words.at(i);
+  if (w.size() > maxLength) Fail(line, "\"%s\" is longer than %zu characters", w.c_str(), maxLength);
+  for (char c : w)
+    if (!isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '*' && w != "-")
+      Fail(line, "\"%s\" holds a character other than letters, digits and _", w.c_str());
+  return w;
+}
+
+std::string Float(double v) {
+  char text[64];
+  snprintf(text, sizeof text, "%.9gf", static_cast<double>(static_cast<float>(v)));
+  if (!strpbrk(text, ".e")) {
+    text[strlen(text) - 1] = '\0';
+    strcat(text, ".0f");
+  }
+  return text;
+}
+
+// ---- cargo types ----------------------------------------------------------
+
+struct CargoFacts {
+  long firstYear;
+  bool housesDemand;  // town years or a per-house share
+};
+std::vector<CargoFacts> gCargo;
+std::vector<long> gKindFirstYear;
+
+void Cargo(std::ostream& out) {
+  const auto lines = ReadSource("cargo_types.txt");
+  if (lines.size() != 46) FailFile("cargo_types.txt", "46 rows expected, found %zu", lines.size());
+  static const std::map<std::string, int> halving = {{"-", 0}, {"POST", 8}, {"LIQUID", 17}, {"REFRIG", 18}, {"GRAIN", 19}, {"WAREH", 20}};
+  std::ostringstream rows, names;
+  for (size_t c = 0; c < lines.size(); ++c) {
+    const Line& l = lines[c];
+    Columns(l, 11);
+    RowNumber(l, static_cast<long>(c));
+    const long name = Int(l, 1, 0, 65535);
+    const long expectedName = c < 32 ? 848 + static_cast<long>(c) : c < 44 ? 3290 + static_cast<long>(c) - 32 : 880 + static_cast<long>(c) - 44;
+    if (name != expectedName) Fail(l, "cargo %zu: name text %ld, expected %ld", c, name, expectedName);
+    const long group = Int(l, 2, 0, 1);
+    const long rate = Int(l, 3, 0, 10000000);
+    const long life = Int(l, 4, 1, 100000);
+    const double weight = Real(l, 5, 0, 10);
+    const long first = Int(l, 6, 1800, 9999);
+    const long town = Int(l, 7, 0, 9999), large = Int(l, 8, 0, 9999);
+    const double perHouse = Real(l, 9, 0, 10);
+    const auto h = halving.find(l.words[10]);
+    if (h == halving.end()) Fail(l, "unknown improvement code \"%s\"", l.words[10].c_str());
+    gCargo.push_back({first, town > 0 || large > 0 || perHouse > 0});
+    rows << "  {" << group << ", " << rate << ", " << life << ", 0, " << Float(weight) << ", " << first << ", 0, " << town << ", " << large
+         << ", " << Float(perHouse) << ", " << h->second << "},\n";
+    names << name << ", ";
+  }
+  out << "#include \"sim/cargo_types.h\"\n\n";
+  out << "const CargoType kCargoTypesSource[kCargoTypeCount] = {\n" << rows.str() << "};\n";
+  out << "CargoType gCargoTypes[kCargoTypeCount] = {\n" << rows.str() << "};\n";
+  out << "const u16 gCargoNameTexts[kCargoTypeCount] = {" << names.str() << "};\n\n";
+}
+
+// ---- engine models and car types -----------------------------------------
+
+struct Model {
+  bool hasEngine = false;
+};
+
+void RollingStock(std::ostream& out) {
+  const auto models = ReadSource("engine_models.txt");
+  if (models.size() != 66) FailFile("engine_models.txt", "66 rows expected, found %zu", models.size());
+  static const std::map<std::string, int> kinds = {{"steam", 0}, {"diesel", 1}, {"electric", 2}};
+  std::ostringstream rows, names;
+  std::vector<int> firstYear(66);
+  for (size_t m = 0; m < models.size(); ++m) {
+    const Line& l = models[m];
+    Columns(l, 18);
+    RowNumber(l, static_cast<long>(m));
+    names << Int(l, 1, 0, 65535) << ", ";
+    const long enabled = Int(l, 2, 0, 1);
+    const std::string& years = l.words[3];
+    int y0 = 0, y1 = 0;
+    char tail = 0;
+    if (sscanf(years.c_str(), "%d-%d%c", &y0, &y1, &tail) != 2 || y0 < 1800 || y1 > 9999 || y0 > y1)
+      Fail(l, "model %zu: years \"%s\" are not FIRST-LAST within 1800..9999", m, years.c_str());
+    firstYear[m] = y0;
+    const auto kind = kinds.find(l.words[12]);
+    if (kind == kinds.end()) Fail(l, "model %zu: unknown power kind \"%s\"", m, l.words[12].c_str());
+    const std::string& presets = l.words[17];
+    if (presets.size() != 3 || presets.find_first_not_of("01") != std::string::npos)
+      Fail(l, "model %zu: presets \"%s\" must be three digits 0 or 1", m, presets.c_str());
+    if (!enabled && presets != "000") Fail(l, "model %zu: a disabled model is in no preset", m);
+    rows << "  {" << enabled << ", " << y0 << ", " << y1 << ", {" << presets[0] << ", " << presets[1] << ", " << presets[2] << "}, "
+         << Int(l, 4, 1, 9) << ", " << Int(l, 5, 1, 100000000) << ", " << Int(l, 6, 0, 100000000) << ", " << Int(l, 7, 1, 1000) << ", "
+         << Int(l, 8, 1, 1000) << ", " << Int(l, 9, 1, 1000) << ", " << Int(l, 10, 0, 10000) << ", " << Int(l, 11, 0, 100000) << ", "
+         << kind->second << ", " << Int(l, 13, 0, 124) << ", " << Int(l, 14, 0, 124) << ", 0, 0, 0, 0, " << Int(l, 15, 0, 8) << ", "
+         << Int(l, 16, 1, 100000) << "},\n";
+  }
+  out << "#include \"sim/rolling_stock.h\"\n\n";
+  out << "const EngineModel kEngineModelsSource[kEngineModelCount] = {\n" << rows.str() << "};\n";
+  out << "EngineModel gEngineModels[kEngineModelCount] = {\n" << rows.str() << "};\n";
+  out << "const u16 gEngineNameTexts[kEngineModelCount] = {" << names.str() << "};\n\n";
+
+  const auto cars = ReadSource("car_types.txt");
+  if (cars.size() != 175) FailFile("car_types.txt", "175 rows expected, found %zu", cars.size());
+  std::vector<int> engineRows(66, 0), tenderOf(175, -1);
+  std::ostringstream carRows;
+  for (size_t r = 0; r < cars.size(); ++r) {
+    const Line& l = cars[r];
+    Columns(l, 15);
+    RowNumber(l, static_cast<long>(r));
+    const std::string code = Code(l, 1, 5);
+    const std::string& cls = l.words[2];
+    int carClass;
+    long model = 255, cargo = 127;
+    if (cls == "engine" || cls == "tender") {
+      carClass = cls == "engine" ? 0 : 1;
+      model = Int(l, 3, 0, 65);
+      if (carClass == 0) ++engineRows[model];
+      else tenderOf[r] = static_cast<int>(model);
+      if (l.words[7] != "-" || l.words[8] != "-") Fail(l, "car type %zu: an %s takes its years from its model (write -)", r, cls.c_str());
+      if (carClass == 1 && Int(l, 9, 0, 65535) != 65535) Fail(l, "car type %zu: a tender has no picture (65535)", r);
+    } else if (cls == "car") {
+      carClass = 2;
+      cargo = Int(l, 3, 0, 45);
+      if (Int(l, 12, 0, 1) != 0) Fail(l, "car type %zu: a cargo car makes no steam smoke", r);
+    } else {
+      Fail(l, "car type %zu: class \"%s\" is not engine, tender or car", r, cls.c_str());
+    }
+    const long first = carClass == 2 ? Int(l, 7, 1800, 9999) : 0;
+    const long last = carClass == 2 ? Int(l, 8, 1800, 9999) : 0;
+    if (first > last) Fail(l, "car type %zu: first year after last year", r);
+    carRows << "  {\"" << code << "\", " << Int(l, 4, 1, 1000) << ", {}, " << Int(l, 5, 0, 1000) << ", " << Int(l, 6, 0, 1000) << ", " << first
+            << ", " << last << ", 0, " << Int(l, 10, -128, 127) << ", " << Int(l, 9, 0, 65535) << ", " << Int(l, 11, 0, 1) << ", "
+            << Int(l, 12, 0, 1) << ", " << Int(l, 13, -128, 127) << ", " << Int(l, 14, 0, 255) << ", " << carClass << ", " << model << ", "
+            << cargo << ", " << static_cast<long>(3.6 * 65536) << ", " << 3 * 65536 << "},\n";
+  }
+  for (int m = 0; m < 66; ++m)
+    if (engineRows[m] != 1) FailFile("car_types.txt", "engine model %d has %d engine car types (one expected)", m, engineRows[m]);
+  out << "const CarType kCarTypesSource[kCarTypeCount] = {\n" << carRows.str() << "};\n";
+  out << "CarType gCarTypes[kCarTypeCount] = {\n" << carRows.str() << "};\n\n";
+}
+
+// ---- building kinds -------------------------------------------------------
+
+std::vector<std::string> gKindCodes;
+
+void Kinds(std::ostream& out) {
+  const auto lines = ReadSource("building_kinds.txt");
+  if (lines.size() != 53) FailFile("building_kinds.txt", "53 rows expected, found %zu", lines.size());
+  std::ostringstream rows, codes;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const Line& l = lines[k];
+    Columns(l, 13);
+    RowNumber(l, static_cast<long>(k));
+    gKindCodes.push_back(Code(l, 1, 5));
+    const long coverMin = Int(l, 8, 0, 2), coverMax = Int(l, 9, 0, 2), slopeMin = Int(l, 10, 0, 2), slopeMax = Int(l, 11, 0, 2);
+    if (coverMin > coverMax || slopeMin > slopeMax) Fail(l, "kind %zu: a minimum above its maximum", k);
+    const std::string& classes = l.words[12];
+    if (classes.size() != 19 || classes.find_first_not_of("01") != std::string::npos)
+      Fail(l, "kind %zu: terrain classes must be 19 digits 0 or 1", k);
+    gKindFirstYear.push_back(Int(l, 7, 1800, 9999));
+    rows << "  {" << Int(l, 2, 0, 124) << ", " << Int(l, 3, 0, 1) << ", " << Int(l, 4, 0, 10000) << ", " << Int(l, 5, 0, 10000) << ", "
+         << Int(l, 6, 0, 100) << ", " << Int(l, 7, 1800, 9999) << ", " << coverMin << ", " << coverMax << ", " << slopeMin << ", " << slopeMax
+         << ", {";
+    for (char c : classes) rows << c << ", ";
+    rows << "}},\n";
+    codes << "\"" << (l.words[1] == "-" ? "" : l.words[1]) << "\", ";
+  }
+  out << "#include \"world/world_tables.h\"\n\n";
+  out << "const BuildingKind gBuildingKinds[kBuildingKindCount] = {\n" << rows.str() << "};\n";
+  out << "const char* const gBuildingKindCodes[kBuildingKindCount] = {" << codes.str() << "};\n\n";
+}
+
+// ---- building types -------------------------------------------------------
+
+u16 CellFlags(char c) {
+  switch (c) {
+    case '.': return 0;
+    case 'B': return FOOT_BUILDING;
+    case 'P': return FOOT_PIER;
+    case 'r': return FOOT_FREE_A;
+    case 'R': return FOOT_FREE_B;
+    case 'x': return FOOT_FREE_A | FOOT_FREE_B;
+    case 'E': return FOOT_ENTRANCE;
+    case 'H': return FOOT_HALL | FOOT_BUILDING;
+    case 'F': return FOOT_FIELD;
+    case 'f': return FOOT_FIELD_BORDER;
+    case 'W': return FOOT_WATER;
+    case 'D': return FOOT_ROAD;
+    default: return 0xffff;
+  }
+}
+
+struct TypeRow {
+  Line head;
+  std::string code;
+  long number, kind, size, orient, cost, label, icon, port;
+  u16 grid[10][10];
+};
+
+const int kDirDx[8] = {0, -1, -1, -1, 0, 1, 1, 1};  // footprint steps of the map directions
+const int kDirDy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+
+bool Find(const TypeRow& t, u16 flag, int* x, int* y, int* count) {
+  *count = 0;
+  for (int dy = 0; dy < 10; ++dy)
+    for (int dx = 0; dx < 10; ++dx)
+      if (FootprintCell(t.grid, dx, dy) & flag) {
+        if (*count == 0) *x = dx, *y = dy;
+        ++*count;
+      }
+  return *count > 0;
+}
+
+u16 CellAt(const TypeRow& t, int dx, int dy) {
+  if (dx < 0 || dy < 0 || dx > 9 || dy > 9) return 0;
+  return FootprintCell(t.grid, dx, dy);
+}
+
+void CheckStation(const TypeRow& t, const std::vector<TypeRow>& all, size_t row) {
+  const Line& l = t.head;
+  int ex, ey, en, hx, hy, hn;
+  Find(t, FOOT_ENTRANCE, &ex, &ey, &en);
+  Find(t, FOOT_HALL, &hx, &hy, &hn);
+  if (en != 1) Fail(l, "station type %zu: %d entrance cells (one expected)", row, en);
+  if (hn != 1) Fail(l, "station type %zu: %d hall cells (one expected)", row, hn);
+  if ((CellAt(t, hx, hy) & FOOT_BUILDING) == 0) Fail(l, "station type %zu: the hall is not a building cell", row);
+  const FootprintShape s = DeriveFootprintShape(t.grid);
+  if (s.mainColumn != hx || s.mainRow != hy)
+    Fail(l, "station type %zu: the main cell (%d, %d) is not the hall (%d, %d)", row, s.mainColumn, s.mainRow, hx, hy);
+  const int o = static_cast<int>(t.orient);
+  for (int d : {(o + 2) & 7, (o + 6) & 7})
+    if (CellAt(t, ex + kDirDx[d], ey + kDirDy[d]) & 0x3c3)
+      Fail(l, "station type %zu: the track stub cell beyond the entrance (direction %d) is part of the building", row, d);
+  // Building cells of one line of four, along x or y by orientation.
+  int cells = 0, xs = 10, xe = -1, ys = 10, ye = -1;
+  for (int dy = 0; dy < 10; ++dy)
+    for (int dx = 0; dx < 10; ++dx)
+      if (FootprintCell(t.grid, dx, dy) & ~(FOOT_ENTRANCE)) {
+        ++cells;
+        xs = std::min(xs, dx), xe = std::max(xe, dx), ys = std::min(ys, dy), ye = std::max(ye, dy);
+      }
+  const bool alongX = o == 0 || o == 1 || o == 4 || o == 5;
+  if (cells != 4 || (alongX ? (xe - xs != 3 || ye != ys) : (ye - ys != 3 || xe != xs)))
+    Fail(l, "station type %zu: the station cells are not a line of four along %s", row, alongX ? "x" : "y");
+  if (t.size > 0) {
+    const TypeRow& base = all[static_cast<size_t>(o)];
+    int bx, by, bn, bhx, bhy, bhn;
+    Find(base, FOOT_ENTRANCE, &bx, &by, &bn);
+    Find(base, FOOT_HALL, &bhx, &bhy, &bhn);
+    if (bx != ex || by != ey || bhx != hx || bhy != hy) Fail(l, "station type %zu: entrance or hall differ from type %d", row, o);
+    // An upgrade changes the type in place: every building cell of this size
+    // is, in each smaller size, a building cell or a cell kept free for it.
+    for (long smaller = 0; smaller < t.size; ++smaller) {
+      const TypeRow& s = all[static_cast<size_t>(smaller * 8 + o)];
+      for (int dy = 0; dy < 10; ++dy)
+        for (int dx = 0; dx < 10; ++dx)
+          if ((FootprintCell(t.grid, dx, dy) & FOOT_BUILDING) &&
+              !(FootprintCell(s.grid, dx, dy) & (FOOT_BUILDING | FOOT_FREE_A | FOOT_FREE_B)))
+            Fail(l, "station type %zu: building cell (%d, %d) is neither built nor kept free in type %ld", row, dx, dy,
+                 smaller * 8 + o);
+    }
+  }
+}
+
+void CheckField(const TypeRow& t, size_t row) {
+  int x, y, n;
+  if (!Find(t, FOOT_FIELD, &x, &y, &n)) Fail(t.head, "type %zu (%s): a farm without field cells", row, t.code.c_str());
+  for (int dy = 0; dy < 10; ++dy)
+    for (int dx = 0; dx < 10; ++dx) {
+      if (!(FootprintCell(t.grid, dx, dy) & FOOT_FIELD)) continue;
+      for (int d = 0; d < 8; ++d)
+        if (!(CellAt(t, dx + kDirDx[d], dy + kDirDy[d]) & (FOOT_FIELD | FOOT_FIELD_BORDER)))
+          Fail(t.head, "type %zu (%s): field cell (%d, %d) is not ringed by field border", row, t.code.c_str(), dx, dy);
+    }
+}
+
+std::vector<TypeRow> gTypes;
+
+void BuildingTypes(std::ostream& out) {
+  const std::string name = "building_types.txt";
+  const auto lines = ReadSource(name.c_str());
+  std::vector<TypeRow>& types = gTypes;
+  for (size_t i = 0; i < lines.size();) {
+    const Line& head = lines[i];
+    if (head.words[0] != "type") Fail(head, "expected a \"type\" line");
+    Columns(head, 11);
+    TypeRow t{};
+    t.head = head;
+    Line shifted = head;
+    shifted.words.erase(shifted.words.begin());
+    RowNumber(shifted, static_cast<long>(types.size()));
+    t.code = Code(shifted, 1, 5);
+    t.number = Int(shifted, 2, 0, 255);
+    t.kind = Int(shifted, 3, 0, 48);
+    t.size = Int(shifted, 4, 0, 255);
+    t.orient = Int(shifted, 5, 0, 255);
+    t.cost = Int(shifted, 6, 1, 2000000000);
+    t.label = Int(shifted, 7, 0, 255);
+    t.icon = Int(shifted, 8, 0, 255);
+    t.port = Int(shifted, 9, 0, 4);
+    for (int gy = 0; gy < 10; ++gy) {
+      if (i + 1 + gy >= lines.size()) Fail(head, "type %zu: footprint cut short", types.size());
+      const Line& g = lines[i + 1 + gy];
+      if (g.words.size() != 1 || g.words[0].size() != 10) Fail(g, "type %zu: a footprint line is ten cell characters", types.size());
+      for (int gx = 0; gx < 10; ++gx) {
+        const u16 f = CellFlags(g.words[0][gx]);
+        if (f == 0xffff) Fail(g, "type %zu: unknown cell character '%c'", types.size(), g.words[0][gx]);
+        t.grid[gy][gx] = f;
+      }
+    }
+    i += 11;
+    types.push_back(t);
+  }
+  if (types.size() != 122) FailFile(name, "122 building types expected, found %zu", types.size());
+  std::ostringstream rows;
+  for (size_t r = 0; r < types.size(); ++r) {
+    const TypeRow& t = types[r];
+    const Line& l = t.head;
+    if (gKindCodes.size() == 53) {
+      const std::string& kc = gKindCodes[static_cast<size_t>(t.kind)];
+      const bool prefix = kc.find('*') != std::string::npos;
+      const std::string stem = kc.substr(0, kc.find('*'));
+      if (prefix ? t.code.compare(0, stem.size(), stem) != 0 : (t.code != kc && !(t.kind == 48 && t.code == "airps")))
+        Fail(l, "type %zu: code %s does not belong to kind %ld (%s)", r, t.code.c_str(), t.kind, kc.c_str());
+    }
+    int x, y, n;
+    if (!Find(t, FOOT_BUILDING | FOOT_PIER, &x, &y, &n)) Fail(l, "type %zu (%s): no building or pier cell", r, t.code.c_str());
+    const bool station = t.kind == 0;
+    if (station != (t.size != 255) || station != (t.orient != 255) || (station && (t.size > 2 || t.orient > 7)))
+      Fail(l, "type %zu: size class and orientation are 0..2 and 0..7 for stations, 255 otherwise", r);
+    if (station && static_cast<long>(r) != t.size * 8 + t.orient) Fail(l, "station type %zu: row is not size class x 8 + orientation", r);
+    if (station) CheckStation(t, types, r);
+    if (!station && Find(t, FOOT_ENTRANCE | FOOT_HALL | FOOT_FREE_A | FOOT_FREE_B, &x, &y, &n))
+      Fail(l, "type %zu (%s): station cells in a building that is no station", r, t.code.c_str());
+    if ((t.kind == 28) != (t.port != 0)) Fail(l, "type %zu: port orientation 1..4 on port rows only", r);
+    if (t.kind == 28) {
+      int px, py, pn, wx, wy, wn, bx, by, bn;
+      Find(t, FOOT_PIER, &px, &py, &pn);
+      Find(t, FOOT_WATER, &wx, &wy, &wn);
+      Find(t, FOOT_BUILDING, &bx, &by, &bn);
+      if (pn == 0 || wn == 0 || bn != 1) Fail(l, "port type %zu: one land cell, pier cells and water cells expected", r);
+      if (r != 83 + static_cast<size_t>(t.port)) Fail(l, "port type %zu: orientation %ld out of order", r, t.port);
+    }
+    if (t.kind == 10 || t.kind == 11 || t.kind == 16 || t.kind == 29 || t.kind == 30 || t.kind == 33) CheckField(t, r);
+    if ((t.kind == 39 || t.kind == 40 || t.kind == 41) && !Find(t, FOOT_ROAD, &x, &y, &n))
+      Fail(l, "type %zu (%s): a city building without a road cell", r, t.code.c_str());
+    if (t.kind == 47 || t.kind == 48) {
+      Find(t, FOOT_BUILDING, &x, &y, &n);
+      const FootprintShape shape = DeriveFootprintShape(t.grid);
+      if (n != 80 || shape.width != 8 || shape.depth != 10) Fail(l, "type %zu (%s): an airport is an 8 x 10 block of building cells", r, t.code.c_str());
+    }
+    const FootprintShape s = DeriveFootprintShape(t.grid);
+    rows << "  {\"" << t.code << "\", " << t.icon << ", " << t.cost << ", " << t.label << ", " << t.number << ", " << t.kind << ", " << t.size
+         << ", " << t.orient << ", " << int(s.width) << ", " << int(s.depth) << ", " << int(s.mainColumn) << ", " << int(s.mainRow) << ", {";
+    for (int gy = 0; gy < 10; ++gy) {
+      rows << "{";
+      for (int gx = 0; gx < 10; ++gx) rows << "0x" << std::hex << t.grid[gy][gx] << std::dec << ",";
+      rows << "},";
+    }
+    rows << "}, " << t.port << ", {}, {}, 0, {}},\n";
+  }
+  out << "const BuildingType kBuildingTypesSource[kBuildingTypeCount] = {\n" << rows.str() << "};\n";
+  out << "BuildingType gBuildingTypes[kBuildingTypeCount] = {\n" << rows.str() << "};\n\n";
+}
+
+void Animation(std::ostream& out) {
+  const auto lines = ReadSource("building_animation.txt");
+  if (lines.size() != 33) FailFile("building_animation.txt", "33 rows expected, found %zu", lines.size());
+  std::map<long, int> perType;
+  std::ostringstream rows;
+  for (size_t r = 0; r < lines.size(); ++r) {
+    const Line& l = lines[r];
+    Columns(l, 12);
+    RowNumber(l, static_cast<long>(r));
+    const long type = Int(l, 1, 0, 255);
+    if (type != 255 && type >= 122) Fail(l, "animation row %zu: building type %ld does not exist", r, type);
+    if (type != 255 && ++perType[type] > 4) Fail(l, "animation row %zu: building type %ld has more than 4 animation rows", r, type);
+    rows << "  {" << type << ", " << Int(l, 2, 0, 255) << ", " << Int(l, 3, 0, 8) << ", {";
+    for (int k = 0; k < 4; ++k) rows << Int(l, 4 + 2 * static_cast<size_t>(k), -999, 999) << ", ";
+    rows << "}, {";
+    for (int k = 0; k < 4; ++k) rows << Int(l, 5 + 2 * static_cast<size_t>(k), -999, 999) << ", ";
+    rows << "}},\n";
+  }
+  out << "const BuildingAnimRow gBuildingAnimRows[kBuildingAnimRowCount] = {\n" << rows.str() << "};\n\n";
+}
+
+// ---- terrain and vegetation ----------------------------------------------
+
+void Terrain(std::ostream& out) {
+  const auto lines = ReadSource("terrain_classes.txt");
+  long pairs[19][19] = {};
+  std::ostringstream rows;
+  size_t classes = 0;
+  std::vector<Line> classLines;
+  for (const Line& l : lines) {
+    if (l.words[0] == "pair") {
+      Columns(l, 4);
+      const long a = Int(l, 1, 0, 18), b = Int(l, 2, 0, 18);
+      if (a >= b) Fail(l, "a pair names the lower class first");
+      if (pairs[a][b]) Fail(l, "pair %ld-%ld given twice", a, b);
+      pairs[a][b] = Int(l, 3, 1, 12);
+    } else {
+      Columns(l, 6);
+      RowNumber(l, static_cast<long>(classes++));
+      classLines.push_back(l);
+    }
+  }
+  if (classes != 19) FailFile("terrain_classes.txt", "19 classes expected, found %zu", classes);
+  for (size_t c = 0; c < 19; ++c) {
+    const Line& l = classLines[c];
+    // Tile numbers are derived; row c holds the pair counts of (c, e > c).
+    rows << "  {" << Float(Real(l, 1, 0.1, 10)) << ", 0, 0, 0, 0, 0, {}, " << Int(l, 2, 1, 32) << ", " << Int(l, 3, 0, 32) << ", "
+         << Int(l, 4, 0, 32) << ", " << Int(l, 5, 0, 32) << ", {";
+    for (size_t e = 0; e < 19; ++e) rows << (e > c ? pairs[c][e] : 0) << ", ";
+    rows << "}},\n";
+  }
+  out << "const TerrainClass kTerrainClassesSource[kTerrainClassCount] = {\n" << rows.str() << "};\n\n";
+}
+
+void Vegetation(std::ostream& out) {
+  const auto lines = ReadSource("vegetation.txt");
+  std::ostringstream rows, stems;
+  size_t classes = 0;
+  std::string thresholds;
+  std::vector<std::string> stem(14, "");
+  for (const Line& l : lines) {
+    if (l.words[0] == "thresholds") {
+      Columns(l, 15);
+      for (size_t k = 0; k < 14; ++k) thresholds += std::to_string(Int(l, k + 1, 0, 100)) + ", ";
+    } else if (l.words[0] == "stem") {
+      Columns(l, 3);
+      stem[static_cast<size_t>(Int(l, 1, 1, 13))] = Code(l, 2, 7);
+    } else {
+      RowNumber(l, static_cast<long>(classes++));
+      int weight[32] = {};
+      for (size_t i = 2; i < l.words.size(); ++i) {
+        int a, b, w;
+        char tail;
+        const char* run = l.words[i].c_str();
+        if (sscanf(run, "%d-%d:%d%c", &a, &b, &w, &tail) != 3) {
+          if (sscanf(run, "%d:%d%c", &a, &w, &tail) != 2) Fail(l, "\"%s\" is not a run FIRST-LAST:WEIGHT", run);
+          b = a;
+        }
+        if (a < 0 || b > 31 || a > b || w < -128 || w > 127) Fail(l, "run \"%s\" outside variants 0..31 or weights -128..127", run);
+        for (int v = a; v <= b; ++v) weight[v] = w;
+      }
+      int sum = 0;
+      for (int w : weight) sum += w;
+      if (sum <= 0) Fail(l, "class %zu: the weights must sum above 0", classes - 1);
+      rows << "  {" << Int(l, 1, 0, 100) << ", 0.0f, {";
+      for (int w : weight) rows << w << ", ";
+      rows << "}},\n";
+    }
+  }
+  if (classes != 19) FailFile("vegetation.txt", "19 classes expected, found %zu", classes);
+  if (thresholds.empty()) FailFile("vegetation.txt", "no thresholds line");
+  for (size_t k = 1; k < 14; ++k)
+    if (stem[k].empty()) FailFile("vegetation.txt", "cover kind %zu has no stem", k);
+  for (const auto& s : stem) stems << "\"" << s << "\", ";
+  out << "const VegetationRow kVegetationSource[kTerrainClassCount] = {\n" << rows.str() << "};\n";
+  out << "VegetationRow gVegetationTable[kTerrainClassCount] = {\n" << rows.str() << "};\n";
+  out << "const u8 gCoverDrawThresholds[kCoverKindCount] = {" << thresholds << "};\n";
+  out << "const char* const gCoverStems[kCoverKindCount] = {" << stems.str() << "};\n\n";
+}
+
+void Points(std::ostream& out) {
+  const auto lines = ReadSource("scatter_points.txt");
+  std::ostringstream scatter, town;
+  size_t ns = 0, nt = 0;
+  for (const Line& l : lines) {
+    if (l.words[0] == "town") {
+      Columns(l, 4);
+      Line s = l;
+      s.words.erase(s.words.begin());
+      RowNumber(s, static_cast<long>(nt++));
+      town << "{" << Int(s, 1, 0, 63) << ", " << Int(s, 2, 0, 63) << "}, ";
+    } else {
+      Columns(l, 3);
+      RowNumber(l, static_cast<long>(ns++));
+      scatter << "{" << Float(Int(l, 1, 0, 63)) << ", " << Float(Int(l, 2, 0, 63)) << "}, ";
+    }
+  }
+  if (ns != 16 || nt != 24) FailFile("scatter_points.txt", "16 scatter and 24 town points expected, found %zu and %zu", ns, nt);
+  out << "const ScatterPoint kScatterPointsSource[kScatterPointCount] = {" << scatter.str() << "};\n";
+  out << "ScatterPoint gScatterPoints[4][kScatterPointCount] = {{" << scatter.str() << "}};\n";
+  out << "const CellPoint kTownGroundPointsSource[kTownGroundPointCount] = {" << town.str() << "};\n";
+  out << "CellPoint gTownGroundPoints[4][kTownGroundPointCount] = {{" << town.str() << "}};\n\n";
+}
+
+void Banks(std::ostream& out) {
+  const auto lines = ReadSource("shared_banks.txt");
+  if (lines.size() != 64) FailFile("shared_banks.txt", "64 rows expected, found %zu", lines.size());
+  std::ostringstream names;
+  std::set<std::string> seen;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    Columns(l, 2);
+    RowNumber(l, static_cast<long>(i));
+    const std::string name = Code(l, 1, 8);
+    names << (name == "-" ? std::string("nullptr") : "\"" + name + "\"") << ", ";
+  }
+  out << "const char* const gSharedBankNames[kSharedBankCount] = {" << names.str() << "};\n";
+}
+
+// ---- production recipes ---------------------------------------------------
+
+struct RecipeInput {
+  long cargo = 127, need = 0;
+  double timed = 0, amount = 0;
+};
+struct Recipe {
+  bool used = false;
+  Line line;
+  long first = 0, last = 0, mode = 0, product = 127;
+  double rate = 0;
+  RecipeInput in[2];
+};
+
+long Cargo(const Line& l, size_t i) { return l.words.at(i) == "-" ? 127 : Int(l, i, 0, 43); }
+
+void Recipes(std::ostream& out) {
+  const auto lines = ReadSource("recipes.txt");
+  static Recipe table[2][53][4];
+  for (const Line& l : lines) {
+    Columns(l, 15);
+    const long set = Int(l, 0, 0, 1), kind = Int(l, 1, 0, 52), row = Int(l, 2, 0, 3);
+    Recipe& r = table[set][kind][row];
+    if (r.used) Fail(l, "set %ld kind %ld row %ld given twice", set, kind, row);
+    r.used = true;
+    r.line = l;
+    int y0 = 0, y1 = 0;
+    char tail = 0;
+    if (sscanf(l.words[3].c_str(), "%d-%d%c", &y0, &y1, &tail) != 2 || y0 < 1800 || y1 > 9999 || y0 > y1)
+      Fail(l, "set %ld kind %ld row %ld: years \"%s\" are not FIRST-LAST within 1800..9999", set, kind, row, l.words[3].c_str());
+    r.first = y0, r.last = y1;
+    if (l.words[4] != "timed" && l.words[4] != "conv") Fail(l, "mode \"%s\" is not timed or conv", l.words[4].c_str());
+    r.mode = l.words[4] == "timed" ? 1 : 0;
+    r.product = Cargo(l, 5);
+    r.rate = Real(l, 6, 0, 100);
+    for (int i = 0; i < 2; ++i) {
+      const size_t at = 7 + 4 * static_cast<size_t>(i);
+      RecipeInput& in = r.in[i];
+      in.cargo = Cargo(l, at);
+      in.need = Int(l, at + 1, 0, 10);
+      in.timed = Real(l, at + 2, 0, 10);
+      in.amount = Real(l, at + 3, 0, 10);
+      if (in.cargo == 127 && (in.need || in.timed != 0 || in.amount != 0)) Fail(l, "input %d names no cargo but has values", i + 1);
+    }
+    // The row's invariants.
+    if (r.product != 127 && r.rate <= 0.1) Fail(l, "set %ld kind %ld row %ld: a product needs a rate above 0.1", set, kind, row);
+    if (r.mode == 1 && r.product == 127) Fail(l, "set %ld kind %ld row %ld: a timed row makes something", set, kind, row);
+    if (r.mode == 1 && r.rate > 7) Fail(l, "set %ld kind %ld row %ld: timed rates are at most 7 loads a year", set, kind, row);
+    if (r.mode == 0 && r.in[0].need < 1 && r.in[1].need < 1)
+      Fail(l, "set %ld kind %ld row %ld: a conversion row needs at least 1 of one input", set, kind, row);
+    if (r.product != 127 && r.first < gCargo[static_cast<size_t>(r.product)].firstYear)
+      Fail(l, "set %ld kind %ld row %ld: starts before its product cargo %ld exists", set, kind, row, r.product);
+    for (const RecipeInput& in : r.in)
+      if (in.cargo != 127 && in.timed >= 0.01 && r.first < gCargo[static_cast<size_t>(in.cargo)].firstYear)
+        Fail(l, "set %ld kind %ld row %ld: starts before its input cargo %ld exists", set, kind, row, in.cargo);
+    if (set == 1) {
+      for (long c : {r.product, r.in[0].cargo, r.in[1].cargo})
+        if (c != 127 && (c < 36 || c > 41)) Fail(l, "set 1 kind %ld row %ld: cargo %ld is not one of 36..41", kind, row, c);
+    }
+  }
+  for (int set = 0; set < 2; ++set) {
+    std::set<long> made, taken;
+    for (int kind = 0; kind < 53; ++kind) {
+      // The main product (the first row's that makes something) is made every
+      // year from when both the kind and the product exist.
+      long main = 127;
+      for (const Recipe& r : table[set][kind])
+        if (r.used && r.product != 127 && main == 127) main = r.product;
+      for (const Recipe& r : table[set][kind]) {
+        if (!r.used) continue;
+        if (r.product != 127) made.insert(r.product);
+        for (const RecipeInput& in : r.in)
+          if (in.cargo != 127) taken.insert(in.cargo);
+      }
+      if (main == 127) continue;
+      const long from = std::max(gKindFirstYear[static_cast<size_t>(kind)], gCargo[static_cast<size_t>(main)].firstYear);
+      for (long year = from; year <= 9999; ++year) {
+        bool covered = false;
+        for (const Recipe& r : table[set][kind]) covered |= r.used && r.product == main && r.first <= year && year <= r.last;
+        if (!covered)
+          FailFile("recipes.txt", "set %d kind %d: no row makes its main product %ld in %ld", set, kind, main, year);
+      }
+    }
+    for (long c : taken)
+      if (!made.count(c)) FailFile("recipes.txt", "set %d: cargo %ld is taken but nothing makes it", set, c);
+    for (long c : made)
+      if (!taken.count(c) && !(set == 0 && gCargo[static_cast<size_t>(c)].housesDemand))
+        FailFile("recipes.txt", "set %d: cargo %ld is made but nothing takes it", set, c);
+  }
+  // Rows the scenario settings rewrite must be timed rows.
+  for (int row : {0, 2, 3})
+    if (!table[0][18][row].used || table[0][18][row].mode != 1)
+      FailFile("recipes.txt", "set 0 kind 18 row %d must be a timed row (its rate is the scenario's)", row);
+  std::ostringstream rows;
+  for (int set = 0; set < 2; ++set) {
+    rows << "  {\n";
+    for (int kind = 0; kind < 53; ++kind) {
+      rows << "    {{";
+      for (const Recipe& r : table[set][kind]) {
+        rows << "{" << r.first << ", " << r.last << ", " << r.mode << ", " << r.product << ", " << Float(r.rate);
+        for (const RecipeInput& in : r.in)
+          rows << ", " << in.cargo << ", " << in.need << ", " << Float(in.timed) << ", 127, " << Float(in.amount);
+        rows << "}, ";
+      }
+      rows << "}, {127, 127, 127, 127, 127, 127, 127, 127}, {}},\n";
+    }
+    rows << "  },\n";
+  }
+  out << "\n#include \"world/production_recipes.h\"\n\n";
+  out << "const KindRecipe kProductionRecipesSource[kRecipeSetCount][kRecipeKindCount] = {\n" << rows.str() << "};\n";
+  out << "KindRecipe gProductionRecipes[kRecipeSetCount][kRecipeKindCount] = {\n" << rows.str() << "};\n";
+}
+
+}  // namespace
+
+// ---- personalities --------------------------------------------------------
+
+// Row portrait category competition margin short loyalty cash expansion
+// industry. The traits keep every factor the computer players and the
+// new-game timer compute from them positive: 25..175 each (so competition
+// stays below 200, expansion and industry below 300); row 0 is the plain
+// player, all 100.
+void Personalities(std::ostream& out) {
+  const auto lines = ReadSource("personalities.txt");
+  if (lines.size() != 41) FailFile("personalities.txt", "41 rows expected, found %zu", lines.size());
+  out << "#include \"sim/personalities.h\"\n\n";
+  out << "PersonalityProfile gPersonalities[PERSONALITY_COUNT] = {\n";
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const Line& l = lines[k];
+    Columns(l, 10);
+    RowNumber(l, static_cast<long>(k));
+    const long portrait = Int(l, 1, 0, 255), category = Int(l, 2, 0, 2);
+    out << "  {0, " << portrait << ", " << category << ", {";
+    for (size_t t = 0; t < 7; ++t) {
+      const long trait = Int(l, 3 + t, 25, 175);
+      if (k == 0 && trait != 100) Fail(l, "row 0 is the plain player: every trait 100");
+      out << trait << (t < 6 ? ", " : "");
+    }
+    out << "}, " << 1539 + 2 * k << ", " << 1540 + 2 * k << "},\n";
+  }
+  out << "};\n\n";
+}
+
+// ---- economic-state factors -------------------------------------------------
+
+// Six named rows in order, five factors by economic state 0..4: the normal
+// state 2 is 1.0 and every row rises from depression to boom.
+void EconomicFactors(std::ostream& out) {
+  static const char* const kRows[] = {"production", "construction", "revenue", "valuation", "city_growth", "city_demand"};
+  const auto lines = ReadSource("economic_factors.txt");
+  if (lines.size() != 6) FailFile("economic_factors.txt", "6 rows expected, found %zu", lines.size());
+  out << "#include \"sim/economy.h\"\n\n";
+  out << "const f32 gEconomicFactors[ECONOMIC_FACTOR_ROWS][ECONOMIC_STATE_COUNT] = {\n";
+  for (size_t r = 0; r < lines.size(); ++r) {
+    const Line& l = lines[r];
+    Columns(l, 6);
+    if (l.words[0] != kRows[r]) Fail(l, "row \"%s\" expected, found \"%s\"", kRows[r], l.words[0].c_str());
+    out << "  {";
+    double previous = 0;
+    for (size_t s = 0; s < 5; ++s) {
+      const double v = Real(l, 1 + s, 0.5, 1.5);
+      if (s == 2 && v != 1.0) Fail(l, "the normal state 2 must be 1.0");
+      if (s > 0 && v <= previous) Fail(l, "factors must rise from state 0 to state 4");
+      previous = v;
+      out << Float(v) << (s < 4 ? ", " : "");
+    }
+    out << "},\n";
+  }
+  out << "};\n\n";
+}
+
+int main(int argc, char** argv) {
+  bool checkOnly = argc == 3 && strcmp(argv[1], "--check") == 0;
+  if (argc != 3) {
+    fprintf(stderr, "usage: tablegen SOURCE_DIR OUTPUT.cpp | tablegen --check SOURCE_DIR\n");
+    return 2;
+  }
+  gDir = checkOnly ? argv[2] : argv[1];
+  std::ostringstream out;
+  out << "// Generated by tablegen from data/tables/. Do not edit.\n";
+  Cargo(out);
+  RollingStock(out);
+  Kinds(out);
+  BuildingTypes(out);
+  Animation(out);
+  Terrain(out);
+  Vegetation(out);
+  Points(out);
+  Banks(out);
+  Recipes(out);
+  Personalities(out);
+  EconomicFactors(out);
+  if (checkOnly) return 0;
+  // Written only when changed, so that an unchanged table does not rebuild.
+  const std::string text = out.str();
+  std::ifstream old(argv[2]);
+  std::stringstream oldText;
+  oldText << old.rdbuf();
+  if (old && oldText.str() == text) return 0;
+  std::ofstream file(argv[2]);
+  file << text;
+  if (!file) {
+    fprintf(stderr, "%s: cannot write\n", argv[2]);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,139 @@
+// The track route search: a path of map cells between two cells.
+//
+// FindRoute has two modes. Build mode plans new track over the terrain:
+// moves go straight or bend by 45 degrees, each priced by its angle to the
+// goal, turns, existing track, ownership and (during a computer turn) slope,
+// and each must be legal for track (CanStep: junction shapes, rivers, water,
+// roads, buildings, stations, territory rights). Follow mode walks laid track
+// only, for trains and connectivity tests; a train may also reverse.
+//
+// Data flow: set-up checks the ends and fixes a search window and cost cap;
+// the start's moves are pushed into the open list (a BucketQueue of width 4,
+// so costs inside one bucket are taken in the queue's order, not strictly);
+// each cell keeps one RouteNode with a cost and a previous side per arrival
+// side. When the goal comes out of the open list the route is read back from
+// the goal through the previous sides, checked (build mode), priced
+// (GetStepValue) and appended to a CellPath in travel order. Every search
+// allocates its records and frees them before it returns; a full node pool
+// or open list fails the search.
+//
+// Directions are those of gDirDX/DY (0 north, clockwise); a side number names
+// the direction through which a route crosses a cell's edge.
+#pragma once
+
+#include "fvn_types.h"
+#include "sim/train.h"
+
+// Step flags of a CellPath entry.
+enum : u16 {
+  STEP_TURN = 0x0001,
+  STEP_LANE_MASK = 0x0006,  // kept by train movement
+  STEP_LAST = 0x0008,
+  STEP_CROSSING_SHIFT = 4,  // bits 4-7
+  STEP_CROSSING_MASK = 0x00F0,
+  STEP_WATER_SHIFT = 14,    // bits 14-15
+};
+
+// The five arrays of a CellPath, held outside the record (its slots stay 0):
+// a path inside a train record is found by the train's id, any other by its
+// address.
+struct CellPathArrays {
+  u16* x;
+  u16* y;
+  u8* entrySide;
+  u8* exitSide;
+  u16* flags;
+};
+
+// Allocates the arrays (capacity at least 1): head -1, length 0, allocated 1.
+// An allocated path is freed first. False (path unallocated) when out of memory.
+bool InitCellPath(CellPath* path, i32 capacity);
+// Frees the arrays and clears allocated; nothing when not allocated.
+void FreeCellPath(CellPath* path);
+// The arrays of an allocated path, else null.
+CellPathArrays* GetCellPathArrays(const CellPath* path);
+// Appends one step at (head + 1) mod capacity; the ring index written, -1
+// when the path is not allocated. A full ring overwrites its oldest step.
+i32 AppendCellPathStep(CellPath* path, i32 x, i32 y, i32 entrySide, i32 exitSide, u16 flags);
+
+// A search node: per arrival side its cost and the previous side.
+struct FVN_PACKED RouteNode {
+  u8 inUse;
+  i32 cost[8];
+  u8 previous[8];
+  u8 reached;  // mask of the arrival sides reached
+  u8 unused[6];
+};
+FVN_RECORD_SIZE(RouteNode, 48);
+
+// An element of the open list; cost is the queue key (never 0).
+struct FVN_PACKED RouteOpenEntry {
+  u32 cost;
+  u16 link;  // owned by the queue
+  u16 x;
+  u16 y;
+  u8 arrivalSide;
+  u8 crossingCode;
+  u8 waterCode;
+  u8 unused[3];
+};
+FVN_RECORD_SIZE(RouteOpenEntry, 16);
+
+// W x H node ids of the running search (0 = none); null outside a search.
+extern u16* gRouteCellNodes;
+// Set by a caller around one search: counts its steps and its steps on other companies' track.
+extern i32 gRouteCountingCompany;
+extern i32 gRouteStepCount;
+extern i32 gRouteForeignStepCount;
+// Set when a route needed more new pieces than the company's allowance.
+extern i32 gTrackAllowanceExceeded;
+
+// Codes of a move from cell (x, y) in direction d. Water: 2 the cell is
+// water, 1 the cell ahead is, 3 the cell behind is, else 0 (off the map is
+// dry). Crossing: 1..7 along a river crossing (see the .cpp), 0 otherwise.
+i32 GetWaterCode(i32 x, i32 y, i32 d);
+i32 GetCrossingCode(i32 x, i32 y, i32 d);
+// Bits 0, 2, 4, 6 for the north, east, south and west neighbours that are river cells.
+i32 GetRiverMask(i32 x, i32 y);
+
+// The junction tables: -1 for a set of sides track may not join, else
+// shape x 4 + rotation. The strict table also refuses the three-way junctions.
+i32 GetJunctionShape(i32 sides, bool strict);
+
+// Finds a route; 1 when found, else 0 (nothing appended). See the header
+// comment; path may be null, outputs may be null. outStepCosts receives a
+// newly allocated array (malloc, the caller frees) of one i32 per ring entry
+// of the path, holding the price of each appended step at its ring index.
+i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 maxSteps, i32 buildMode, i32 omitStart,
+              i32* outLength, i32 startSide, i32 goalSide, i32 company, i32* outCost, i32* outSecondCost,
+              i32 continuePath, i32** outStepCosts, i32 electricOnly, i32 avoidClosedStations, i32* outNewPieces);
+// True when laid track joins the two cells (a follow-mode search).
+bool IsTrackConnected(i32 x1, i32 y1, i32 x2, i32 y2);
+// Whether the company may connect new track at the cell.
+bool CanCompanyJoinTrackAt(i32 company, i32 x, i32 y);
+// The legality of one build-mode move from (x, y) in direction d; back is
+// the side the route came from, strict forces the strict junction table,
+// laidOnly ignores preview bits.
+bool CanStep(i32 x, i32 y, i32 d, i32 back, i32 strict, i32 laidOnly, i32 crossingCode, i32 waterCode);
+// CanStep with the company's rights checked (its territory check on when it
+// lacks the right to lay track everywhere).
+bool CanStepForCompany(i32 company, i32 x, i32 y, i32 d, i32 back, i32 strict, i32 laidOnly, i32 crossingCode,
+                       i32 waterCode);
+// The money value of laying one step (exit or entry side -1: none) with the
+// track tool's settings and the running search's company and base costs.
+void GetStepValue(i32 x, i32 y, i32 exitSide, i32 entrySide, i32 crossingCode, i32 waterCode, i32* outValue,
+                  i32* outSecond);
+// GetStepValue with the tool settings and base costs of the company and the cell's territory.
+void GetStepValueFor(i32 x, i32 y, i32 exitSide, i32 entrySide, i32 crossingCode, i32 waterCode, i32* outValue,
+                     i32* outSecond, i32 company, i32 single, i32 electrify, i32 bridgeType);
+// Whether the cell's laid bits (and preview bits unless laidOnly) hold d or its opposite.
+bool HasTrackOnAxis(i32 x, i32 y, i32 d, i32 laidOnly);
+// The search cost of leaving (x, y) through side o; straight is the side opposite the arrival side.
+i32 GetRouteStepCost(i32 x, i32 y, i32 o, i32 straight);
+// Records (x, y) reached through arrivalSide at cost, unless outside the
+// window, above the cap or no cheaper than its node holds; false when the
+// node pool or the open list is full (the search then fails).
+bool PushRouteNode(i32 x, i32 y, i32 arrivalSide, i32 previousSide, i32 cost, i32 crossingCode, i32 waterCode);
+// Pushes the cell ahead of (x, y) in direction d; in build mode with the
+// codes of the next straight move from it.
+bool PushRouteStep(i32 x, i32 y, i32 d, i32 previousSide, i32 cost);

@@ -1,0 +1,82 @@
+// The scenario header: the first 35214 bytes of every saved game and scenario
+// file, held in memory as gScenarioSettings. Header byte N elsewhere is byte N
+// of this record. The fields named here are the ones the world model reads or
+// writes; the bytes between them belong to the scenario settings editor and
+// are carried as they stand.
+#pragma once
+
+#include "fvn_types.h"
+
+struct FVN_PACKED ScenarioSettings {
+  i32 version;                 // 9032 whenever a file is written
+  char name[31];
+  char startScenario[301];     // the scenario the game was started from
+  i32 activePlayers;
+  i32 activePlayersAgain;
+  i32 one;
+  i32 humanPlayers;
+  i32 computerPlayers;
+  i32 activePlayersMinusOne;
+  u8 editor360[160];
+  u8 byte520;
+  u8 flags521[40];
+  u16 mapWidth;
+  u16 mapHeight;
+  u8 options[4];               // 567: electrification price, 568: house rates
+  u8 editor569[2];
+  char name2[31];
+  char description[301];
+  u8 preview[28900];           // 170 x 170 sketch bytes or 117 x 117 u16 pixels
+  u8 editor29803[4382];
+  i32 startYear;
+  i32 yearNotAfterStart;
+  i32 yearNotBeforeStart;
+  u8 editor34197[342];
+  i32 value34539;
+  u8 keepWaitingLoads;         // 34543: waiting loads never expire
+  u8 travelledTrackRule;       // 34544: travelled track is drawn darker
+  u8 specialDeliveryRule;      // 34545
+  u8 trackAllowanceRule;       // 34546: laying track uses up a company's allowance
+  f32 value34547;
+  u32 checksum;                // Checksum32 of the stream as written, with this field 0
+  u8 previewKind;              // 1 sketch, 0 picture
+  u8 sketchPreview;
+  u8 byte34557;
+  u8 byte34558;
+  u8 staticWorld;              // 34559: nothing in the world changes by itself
+  u8 listMode;                 // the scenario hides money: main list mode 0 instead of 3
+  u8 noCrossingDelay;          // 34561: no delay where trains cross territories
+  u8 territoryBalance;         // 34562
+  u8 recipe[144];              // the scenario's own recipe for building kind 28
+  u8 kindSettings[53 * 9];     // per kind: u8 flag, i32, i32
+  u8 editor35184[4];
+  u8 recipeSet;                // production recipe set of the map, 0 or 1
+  u8 editor35189[2];
+  u8 byte35191;
+  u8 byte35192;
+  u8 tail35193[21];
+};
+FVN_RECORD_SIZE(ScenarioSettings, 35214);
+FVN_FIELD_AT(ScenarioSettings, activePlayers, 336);
+FVN_FIELD_AT(ScenarioSettings, byte520, 520);
+FVN_FIELD_AT(ScenarioSettings, mapWidth, 561);
+FVN_FIELD_AT(ScenarioSettings, options, 565);
+FVN_FIELD_AT(ScenarioSettings, name2, 571);
+FVN_FIELD_AT(ScenarioSettings, description, 602);
+FVN_FIELD_AT(ScenarioSettings, preview, 903);
+FVN_FIELD_AT(ScenarioSettings, startYear, 34185);
+FVN_FIELD_AT(ScenarioSettings, value34539, 34539);
+FVN_FIELD_AT(ScenarioSettings, keepWaitingLoads, 34543);
+FVN_FIELD_AT(ScenarioSettings, trackAllowanceRule, 34546);
+FVN_FIELD_AT(ScenarioSettings, value34547, 34547);
+FVN_FIELD_AT(ScenarioSettings, checksum, 34551);
+FVN_FIELD_AT(ScenarioSettings, staticWorld, 34559);
+FVN_FIELD_AT(ScenarioSettings, listMode, 34560);
+FVN_FIELD_AT(ScenarioSettings, territoryBalance, 34562);
+FVN_FIELD_AT(ScenarioSettings, recipe, 34563);
+FVN_FIELD_AT(ScenarioSettings, kindSettings, 34707);
+FVN_FIELD_AT(ScenarioSettings, recipeSet, 35188);
+FVN_FIELD_AT(ScenarioSettings, byte35191, 35191);
+FVN_FIELD_AT(ScenarioSettings, tail35193, 35193);
+
+extern ScenarioSettings gScenarioSettings;

@@ -1,0 +1,7 @@
+// Territory borders: the kind-1 decorations along the edges between territories.
+#pragma once
+
+#include "fvn_types.h"
+
+// Rebuilds the border decorations of (x0, y0)..(x1, y1), clipped.
+void UpdateTerritoryBorders(i32 x0, i32 y0, i32 x1, i32 y1);
