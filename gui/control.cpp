@@ -18,6 +18,7 @@
 #include "gui/mouse_pointer.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
+#include "world/colour_tables.h"
 
 namespace {
 

@@ -232,13 +232,11 @@ class Control {
   static void PlayControlSound(i32 row);
   // Whether the toolkit's outline mask holds this control's class.
   bool WantsOutline() const;
-  // The one-pixel diagnostic frame in gControlOutlineColour around a screen box.
+  // The one-pixel diagnostic frame in gControlOutlineColour (the world's
+  // colour tables; 0 until they are built) around a screen box.
   static void DrawOutline(i32 left, i32 top, i32 width, i32 height);
 };
 
-// The colour of the diagnostic frames: the world engine's colour tables
-// (world/colour_tables.h) set it; 0 until then.
-extern u16 gControlOutlineColour;
 
 // ClearFlags on every control of every window.
 void ClearFlagsInAllControls(u16 bits);

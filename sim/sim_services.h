@@ -5,15 +5,15 @@
 
 #include "fvn_types.h"
 #include "game_date.h"
+#include "sim/cost_modifier.h"  // GetCostModifier
 #include "sim/game_time.h"  // SetGameDate
+#include "sim/rail_network.h"  // UpdateStationNetworks, gStationNetworkHold
 
 struct Company;
 struct Player;
 
 // Sets the default cargo-in-use and rule flags from the buildings of the climate.
 void ResetScenarioRuleFlags();
-// Numbers the connected groups of stations.
-void UpdateStationNetworks();
 // Sends the world-changed message to all windows.
 void NotifyWindowsWorldChanged();
 // Creates and initialises a player; its id, 0 when none was made.
@@ -34,16 +34,12 @@ const char* GetSessionPlayerName(i32 index);
 // Produces cargo at every industry and updates the stations' supply and demand.
 void RunWeeklyProduction();
 
-extern i32 gStationNetworkHold;     // while above 0 the station networks are not renumbered
 extern i32 gGameStarted;            // set when a game starts, cleared with the world
 extern i32 gCommandSchedulerStart;  // read by the command scheduler after a scenario starts
 extern i32 gCommandBatchState;      // the command batches' state word
 
 struct Train;
 
-// The factor of cost modifier `index` (0..349) for the company, player and
-// territory given (0 = none): 1.0 without modifiers, never below 0.01.
-f32 GetCostModifier(i32 index, i32 company, i32 player, i32 territory);
 // Nonzero when the company has a manager who is a human player.
 i32 IsCompanyHumanControlled(const Company* company);
 // Sets a train's movement state; (train, 1, 1, 1) stops it.

@@ -4,8 +4,11 @@
 #include "sim/cargo_load.h"
 #include "sim/command_batch.h"
 #include "sim/company.h"
+#include "sim/company_ledger.h"
+#include "sim/company_value.h"
 #include "sim/game_state.h"
 #include "sim/game_command.h"
+#include "sim/message_history.h"
 #include "sim/player.h"
 #include "sim/sim_services.h"
 #include "sim/station.h"
@@ -20,6 +23,8 @@ void DetachLoadFromStation(i32) {}
 void UnlistCompany(Company*) {}
 void RemovePlayer(Player*) {}
 void ReleaseCarTypeImages(TrainCar*) {}
+// No network session yet: single play.
+i32 CountHumanPlayers() { return 1; }
 
 void ResetCompanyForNewGame(Company*) {}
 void ResetPlayerForNewDate(Player*) {}
@@ -28,13 +33,11 @@ i32 IsEngineAvailable(i32, i32) { return 0; }
 
 i32 gHostChanged = 0;
 i32 GetGrantedMinute(i32) { return gGameState.Minute; }
-i32 gStationNetworkHold = 0;
 i32 gGameStarted = 0;
 i32 gCommandSchedulerStart = 0;
 i32 gCommandBatchState = 0;
 
 void ResetScenarioRuleFlags() {}
-void UpdateStationNetworks() {}
 void NotifyWindowsWorldChanged() {}
 int CreatePlayer(i32, const char*, const char*, i32) { return 0; }
 void SelectLocalPlayer(i32) {}
@@ -44,12 +47,13 @@ void DeleteTrain(int) {}
 void SetGrantedMinute(i32) {}
 void RunWeeklyProduction() {}
 const char* GetSessionPlayerName(i32) { return nullptr; }
-// No network session yet: single play.
-i32 CountHumanPlayers() { return 1; }
 
 i32 gAiTurnDepth = 0;
-f32 GetCostModifier(i32, i32, i32, i32) { return 1.0f; }
 i32 IsCompanyHumanControlled(const Company*) { return 0; }
 void SetTrainMoveState(Train*, i32, i32, i32) {}
 i32 IsStationClosingRuleOn() { return 0; }
 i32 IsClosedStationCell(i32, i32) { return 0; }
+f32 GetSharePrice(Company*, i32, i32) { return 0.0f; }
+void PostIncome(Company*, i32, f64) {}
+void ShowCompanyMessage(const char*, i32, i32, i32, i32) {}
+bool CanCompanyUseStation(const Station*, i32) { return false; }

@@ -4,12 +4,17 @@
 #include "fvn_types.h"
 
 struct FVN_PACKED Building {
-  u8 reserved0[6];  // fields come with the code that reads them
+  u16 id;
+  u16 city;         // the city it belongs to, 0 = none
+  u8 reserved4[2];  // fields come with the code that reads them
   u8 type;          // building type (gBuildingTypes)
   u8 kind;          // 0 station building, else the industry or house kind
-  u8 reserved8[151];
+  u16 station;      // the station of a station building, 0 = none
+  u8 reserved10[149];
 };
 FVN_RECORD_SIZE(Building, 159);
+FVN_FIELD_AT(Building, city, 2);
+FVN_FIELD_AT(Building, station, 8);
 FVN_FIELD_AT(Building, type, 6);
 FVN_FIELD_AT(Building, kind, 7);
 

@@ -83,6 +83,9 @@ bool Called(const std::string& call) { return std::find(calls.begin(), calls.end
 
 using fakes::calls;
 
+// The world's colour tables, not built while the toolkit is tested alone.
+u16 gControlOutlineColour = 0;
+
 // Engine.
 EngineHook gIdleHook = nullptr;
 i32 gInFatalExit = 0;
@@ -162,7 +165,6 @@ int SetStatusText(const char* text, i32, i32, i32, i32) {
 }
 int UpdateScreen(i32, i32) { return 0; }
 void SetCentreMessage(const char* text, i32, i32) { calls.push_back(std::string("SetCentreMessage ") + text); }
-u16 gControlOutlineColour = 0;  // the world's colour tables are not linked
 int SaveNumberedScreenshot() {
   calls.push_back("SaveNumberedScreenshot");
   return 0;
