@@ -1,11 +1,14 @@
 // Window layouts: the fuzzer's bytes as a ".win" item. ParseLayout reads them
 // in memory; then, as the game loads layouts, they go into a data pack and
-// Window::Window builds a window from the item. A malformed layout is a fatal
+// Window::Window builds a window from the item (with the sample data set's
+// fonts beside it). A malformed layout is a fatal
 // refusal (text 2935), which the harness turns into a return.
 // Properties: both ways agree on whether the layout is valid (a layout naming
-// a background bank is only parsed: the pack holds no banks); a valid layout
+// a bank, for the window or a control, is only parsed: the pack holds no banks); a valid layout
 // writes back to bytes that read the same, and its text form compiles to a
 // layout that prints the same text; the window takes the record's size at the given place.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -62,8 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(ParseLayout(rebuilt.data(), rebuilt.size(), &reread, &fault));
     FUZZ_CHECK(PrintLayoutSource(kLayoutName, reread) == text);
     if (layout.bank.present && !layout.bank.text.empty()) return 0;
+    // So is a layout whose controls name a bank of their own or of a list's rows.
+    for (const LayoutEntry& e : layout.entries) {
+      if (e.bank.present && !e.bank.text.empty()) return 0;
+      if (e.type == CTRL_LISTBOX && e.classText.present && !e.classText.text.empty()) return 0;
+    }
   }
 
+  // Controls load their fonts: the sample data set lies in the install folder.
+  static const bool sampleLinked = [] {
+    std::string link = FuzzInstallDir() + "/data/fvn.pk2";
+    FUZZ_CHECK(symlink(FVN_SAMPLE_PACK, link.c_str()) == 0);
+    return true;
+  }();
+  (void)sampleLinked;
   DataPackItem items[] = {{PackNameHash(kLayoutName), data, static_cast<u32>(size)}};
   std::string path = FuzzPrefsDir() + "/data/fuzzed.pk2";
   FUZZ_CHECK(WriteDataPackFile(path.c_str(), items, 1) == 1);
@@ -72,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Window window(12, 34, kLayoutName);
     FUZZ_CHECK(window.rec.x == 12 && window.rec.originY == 34);
     FUZZ_CHECK(window.rec.currentWidth == layout.window.width);
+    window.DestroyControls(0);
   });
   FUZZ_CHECK(built == valid);
   CloseDataPacks();

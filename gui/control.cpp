@@ -18,6 +18,7 @@
 #include "gui/mouse_pointer.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
+#include "world/colour_tables.h"
 
 namespace {
 
@@ -44,6 +45,12 @@ T FromMessage(intptr_t value) {
 void Control::PlayControlSound(i32 row) {
   const SoundDesc* sound = GetSoundTableRow(row);
   if (sound) PlaySound(sound, 0, 100, 0, 0);
+}
+
+bool Control::WantsOutline() const { return gGuiOptions && (gGuiOptions->outlineTypeMask & rec.type); }
+
+void Control::DrawOutline(i32 left, i32 top, i32 width, i32 height) {
+  DrawRectFrame(&gScreen, left, top, width, height, 1, gControlOutlineColour, 0, 0, 0, 0, 0);
 }
 
 void Control::ReplaceText(char** field, const char* text) {

@@ -230,7 +230,13 @@ class Control {
   void EndDrag();
   // Plays sound-table row `row` (0 or outside the table: nothing).
   static void PlayControlSound(i32 row);
+  // Whether the toolkit's outline mask holds this control's class.
+  bool WantsOutline() const;
+  // The one-pixel diagnostic frame in gControlOutlineColour (the world's
+  // colour tables; 0 until they are built) around a screen box.
+  static void DrawOutline(i32 left, i32 top, i32 width, i32 height);
 };
+
 
 // ClearFlags on every control of every window.
 void ClearFlagsInAllControls(u16 bits);

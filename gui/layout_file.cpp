@@ -10,7 +10,13 @@
 #include "engine/game_main.h"
 #include "engine/image_bank.h"
 #include "engine/language.h"
+#include "gui/button.h"
+#include "gui/edit_field.h"
+#include "gui/list_box.h"
 #include "gui/messages.h"
+#include "gui/picture.h"
+#include "gui/scroll_bar.h"
+#include "gui/toggle_button.h"
 #include "gui/window_manager.h"
 
 // Class records are copied as they stand in a file.
@@ -319,6 +325,18 @@ void ApplyTextPatches(Window* window, i32 layoutIndex) {
     if (row.layoutIndex != layoutIndex) continue;
     window->Send(row.kind == PATCH_CAPTION ? MSG_SET_CAPTION_ALL : MSG_SET_STATUS_TEXT_ALL, row.controlId,
                  reinterpret_cast<intptr_t>(GetText(row.textNumber)), 0);
+  }
+}
+
+Control* CreateLayoutControl(const LayoutEntry& entry) {
+  switch (entry.type) {
+    case CTRL_BUTTON: return Button::LoadFromLayout(entry);
+    case CTRL_EDITFIELD: return EditField::LoadFromLayout(entry);
+    case CTRL_PICTURE: return Picture::LoadFromLayout(entry);
+    case CTRL_LISTBOX: return ListBox::LoadFromLayout(entry);
+    case CTRL_TOGGLE: return ToggleButton::LoadFromLayout(entry);
+    case CTRL_SCROLLBAR: return ScrollBar::LoadFromLayout(entry);
+    default: return CreateUnbuiltLayoutControl(entry);
   }
 }
 

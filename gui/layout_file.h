@@ -16,6 +16,8 @@
 // status texts from the language file.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -341,6 +343,15 @@ extern const u32 gTextPatchCount;
 // MSG_SET_STATUS_TEXT_ALL with the language text).
 void ApplyTextPatches(Window* window, i32 layoutIndex);
 
+// The entry's class record as a struct (bytes it lacks stay zero).
+template <typename Record>
+Record LayoutRecordOf(const LayoutEntry& entry) {
+  Record record{};
+  memcpy(&record, entry.record.data(), std::min(entry.record.size(), sizeof record));
+  return record;
+}
+
 // Builds the control of an entry, or null while its class is not built yet
 // (the entry is then left out of the window).
 Control* CreateLayoutControl(const LayoutEntry& entry);
+Control* CreateUnbuiltLayoutControl(const LayoutEntry& entry);

@@ -23,6 +23,7 @@
 #include "engine/text_layout.h"
 #include "engine/video.h"
 #include "gui/control.h"
+#include "gui/edit_field.h"
 #include "gui/gui_hooks.h"
 #include "gui/messages.h"
 #include "gui/mouse_pointer.h"
@@ -675,6 +676,7 @@ int RunModal(Window* window, ModalProc procedure, i32 userValue, i32 editFieldId
           } else {
             field->rec.style = field->rec.style & ~static_cast<u32>(CTRL_STYLE_MODAL_TIMEOUT);
           }
+          if (field->rec.type == CTRL_EDITFIELD) static_cast<EditField*>(field)->Activate(&msg);
         }
         msg = InputEvent{};
         msg.type = MSG_END_MODAL;

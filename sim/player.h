@@ -64,6 +64,10 @@ FVN_FIELD_AT(Player, companiesFounded, 1365);
 // Gives up the chair, clears the holdings and marks the player inactive.
 void RemovePlayer(Player* player);
 
+// The players taking part in the current network game, or 1 when none do
+// (never less than 1).
+i32 CountHumanPlayers();
+
 // Puts a player on the game's new date: its next action minute drawn with
 // RandomRange. SetGameDate runs it for every player in pool order.
 void ResetPlayerForNewDate(Player* player);

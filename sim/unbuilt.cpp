@@ -22,6 +22,7 @@ void DetachLoadFromStation(i32) {}
 void UnlistCompany(Company*) {}
 void RemovePlayer(Player*) {}
 void ReleaseCarTypeImages(TrainCar*) {}
+// No network session yet: single play.
 
 void ResetCompanyForNewGame(Company*) {}
 void ResetPlayerForNewDate(Player*) {}

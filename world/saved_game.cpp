@@ -69,7 +69,9 @@ void ShowMessage(i32 saveText, const char* argument) {
   FormatText(line, sizeof line, GetText(saveText), argument ? argument : "");
   gMessage = line;
   gMessageNumber = saveText;
-  MessageBox(line, 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
+  // Headless runs (the world runner, tools) have no screen to show a box on;
+  // the text stays readable through GetSaveGameMessage.
+  if (IsWindowManagerRunning()) MessageBox(line, 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
 }
 
 // ---------------------------------------------------------------------------

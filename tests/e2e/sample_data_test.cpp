@@ -66,6 +66,9 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"codeText", {2722, 2723, 2724, 2725, 2726, 2727, 2728, 2729, 2730, 2731, 2732, 2733, 2734, 2735, 2736, 2737}},
     {"TEXT_GAME_PAUSED", {99}},
     {"saveText", {2936, 2939, 4500, 4501, 4502}},  // the saved games' refusals and write failure
+    {"buttons.singleCaption", {451, 454}},
+    {"buttons.firstCaption", {451, 452, 3414}},
+    {"buttons.secondCaption", {453, 454}},
     {"row.nameText", PersonalityTexts(1539)},       // 1539 + 2k for the 41 personalities
     {"row.biographyText", PersonalityTexts(1540)},  // 1540 + 2k
     {"headlineText", {1189, 1191, 1193, 1195, 1197, 1202, 1204, 1206, 1208, 1210}},

@@ -83,6 +83,9 @@ bool Called(const std::string& call) { return std::find(calls.begin(), calls.end
 
 using fakes::calls;
 
+// The world's colour tables, not built while the toolkit is tested alone.
+u16 gControlOutlineColour = 0;
+
 // Engine.
 EngineHook gIdleHook = nullptr;
 i32 gInFatalExit = 0;

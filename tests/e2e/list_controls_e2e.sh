@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The list controls on screen through "fvntool win view": a test layout packed
+# beside the sample set holds a 7-row list filled with 12 items, a drop-down
+# list and three anonymous radio toggles. A double click on row 3 reports that
+# item's value with c = 2; a choice in the opened drop-down reports the list's
+# id and the value; after each toggle is clicked exactly one shows its on frame.
+set -euo pipefail
+: "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
+. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
+export SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
+
+"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+"$FVNTOOL_BIN" win build "$FVN_SOURCE_DIR/data/layouts/listtest.txt" "$work/listtest.win" >/dev/null
+"$FVNTOOL_BIN" pack build "$work/sample/data/listtest.pk2" "$work/listtest.win" >/dev/null
+mkdir -p "$work/home"
+
+cat >"$work/run.sh" <<'EOS'
+set -euo pipefail
+caption="Ferrovane - Quillon Edition"
+fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
+
+items=()
+for n in $(seq 0 11); do items+=(--item "200,Item $n,$((1000 + n))"); done
+for k in 0 1 2; do items+=(--item "201,Choice $k,$((50 + k))"); done
+HOME="$work/home" FVN_DATA="$work/sample" "$FVNTOOL_BIN" win view listtest.win --at 100,50 "${items[@]}" \
+  >"$work/out.txt" 2>"$work/err.txt" &
+tool=$!
+trap 'kill -9 $tool 2>/dev/null || true' EXIT
+window=""
+for _ in $(seq 300); do
+  window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && grep -q '^shown' "$work/out.txt" && break
+  kill -0 $tool 2>/dev/null || fail "the tool ended before its window opened"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window named '$caption'"
+grep -qx 'shown listtest.win at 100,50 size 420x420' "$work/out.txt" || fail "the layout is not where --at puts it"
+read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+wait_for() { for _ in $(seq 50); do grep -q "$1" "$work/out.txt" && return 0; sleep 0.1; done; return 1; }
+
+# Row 3 of list 200: rows start 2 pixels into the list at (20, 20), 22 apart.
+xdotool mousemove "$((wx + 100 + 60))" "$((wy + 50 + 22 + 3 * 22 + 10))"
+sleep 0.3
+xdotool click --repeat 2 --delay 200 1
+wait_for '^MSG_COMMAND id=200' || fail "a double click on row 3 printed no MSG_COMMAND"
+grep -q '^MSG_COMMAND id=200 a=3 b=1003 c=2$' "$work/out.txt" || fail "the double click did not report item 3 with c = 2"
+echo "a double click on row 3 reports its value with c = 2"
+
+# The drop-down box at (20, 200): a press on it opens the list below it
+# (4-pixel top frame, 20-pixel rows); a click on its third row chooses.
+xdotool mousemove "$((wx + 100 + 70))" "$((wy + 50 + 212))"
+sleep 0.3
+xdotool click 1
+sleep 0.5
+xdotool mousemove "$((wx + 100 + 70))" "$((wy + 50 + 224 + 4 + 2 * 20 + 10))"
+sleep 0.3
+xdotool click 1
+wait_for '^MSG_COMMAND id=201' || fail "a choice in the drop-down printed no MSG_COMMAND"
+grep -q '^MSG_COMMAND id=201 a=2 b=52 ' "$work/out.txt" || fail "the drop-down did not report its id and the value 52"
+echo "a choice in the drop-down reports the list's id and the value"
+
+# The three toggles at x 20, 150 and 280, y 340, 110 x 36.
+pixel() {
+  import -window root -crop "1x1+$1+$2" +repage txt:- | awk 'NR == 2 { print $3 }'
+}
+for k in 0 1 2; do
+  xdotool mousemove "$((wx + 100 + 20 + 130 * k + 55))" "$((wy + 50 + 358))"
+  sleep 0.3
+  xdotool click 1
+  sleep 0.5
+  colours=()
+  for j in 0 1 2; do colours+=("$(pixel $((wx + 100 + 20 + 130 * j + 10)) $((wy + 50 + 345)))"); done
+  on=${colours[$k]}
+  for j in 0 1 2; do
+    [ "$j" = "$k" ] && continue
+    [ "${colours[$j]}" != "$on" ] || fail "after clicking toggle $k, toggle $j shows the on frame too (${colours[*]})"
+  done
+  others=()
+  for j in 0 1 2; do [ "$j" = "$k" ] || others+=("${colours[$j]}"); done
+  [ "${others[0]}" = "${others[1]}" ] || fail "after clicking toggle $k the other toggles differ (${colours[*]})"
+done
+[ "$(grep -c '^MSG_COMMAND id=0 a=1 ' "$work/out.txt")" -eq 3 ] || fail "the toggles did not report three switches on"
+echo "after each toggle is clicked exactly one shows its on frame"
+
+"$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
+for _ in $(seq 200); do kill -0 $tool 2>/dev/null || break; sleep 0.1; done
+status=0
+wait $tool || status=$?
+trap - EXIT
+[ "$status" -eq 0 ] || fail "the tool ended with status $status"
+EOS
+export work FVNTOOL_BIN FVN_SOURCE_DIR X_CLOSE_WINDOW_BIN
+"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# "fvntool win view" on the sample data set, in a window on an X server of its
+# own: the message box layout opens where --at puts it, a click on button 104
+# prints its MSG_CLICK, a press that leaves the button before its release
+# prints nothing, and closing the window ends the tool with status 0.
+set -euo pipefail
+: "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
+. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
+export SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
+
+"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+mkdir -p "$work/home"
+
+cat >"$work/run.sh" <<'EOS'
+set -euo pipefail
+caption="Ferrovane - Quillon Edition"
+fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
+
+HOME="$work/home" FVN_DATA="$work/sample" "$FVNTOOL_BIN" win view eagled.win --at 100,50 \
+  --send 113,104,Close >"$work/out.txt" 2>"$work/err.txt" &
+tool=$!
+trap 'kill -9 $tool 2>/dev/null || true' EXIT
+window=""
+for _ in $(seq 300); do
+  window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && grep -q '^shown' "$work/out.txt" && break
+  kill -0 $tool 2>/dev/null || fail "the tool ended before its window opened"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window named '$caption'"
+grep -qx 'shown eagled.win at 100,50 size 489x381' "$work/out.txt" || fail "the layout is not where --at puts it"
+read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+# Button 104 lies at (190, 320) in the layout, 110 x 36.
+bx=$((wx + 100 + 240)) by=$((wy + 50 + 338))
+xdotool mousemove "$bx" "$by"
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+xdotool mouseup 1
+for _ in $(seq 50); do grep -q '^MSG_CLICK id=104' "$work/out.txt" && break; sleep 0.1; done
+grep -q '^MSG_CLICK id=104 a=0 b=0 c=' "$work/out.txt" || fail "a click on button 104 printed no MSG_CLICK"
+echo "a click on button 104 prints its MSG_CLICK"
+
+xdotool mousedown 1
+sleep 0.3
+xdotool mousemove "$((wx + 100 + 20))" "$((wy + 50 + 20))"
+sleep 0.3
+xdotool mouseup 1
+sleep 1
+[ "$(grep -c '^MSG_CLICK' "$work/out.txt")" -eq 1 ] || fail "a press that left the button before its release clicked"
+echo "a press that leaves the button before its release prints nothing"
+
+"$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
+status=""
+for _ in $(seq 200); do
+  if ! kill -0 $tool 2>/dev/null; then
+    status=0
+    wait $tool || status=$?
+    break
+  fi
+  sleep 0.1
+done
+trap - EXIT
+[ -n "$status" ] || fail "the tool did not end when its window was closed"
+[ "$status" -eq 0 ] || fail "the tool ended with status $status"
+echo "closing the window ends the tool"
+EOS
+export work FVNTOOL_BIN FVN_SOURCE_DIR X_CLOSE_WINDOW_BIN
+"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
