@@ -24,6 +24,7 @@
 #include "screens/screen_services.h"
 #include "sim/cargo_types.h"
 #include "sim/game_state.h"
+#include "sim/rolling_stock.h"
 #include "sim/sim_services.h"
 #include "sim/station_improvements.h"
 #include "sim/train_stops.h"
@@ -307,7 +308,8 @@ bool CheckStaging(const Staging& s) {
   }
   for (i32 n = 0; n < buildings->GetCount(); ++n) {
     const Building b = RecordAt<Building>(buildings, buildings->GetNthUsedId(n));
-    if (b.type >= kBuildingTypeCount || b.kind >= kBuildingKindCount || !onMap(I16At(&b, 34), I16At(&b, 36)))
+    if (b.type >= kBuildingTypeCount || b.kind >= kBuildingKindCount || !onMap(I16At(&b, 34), I16At(&b, 36)) ||
+        !IdOk(cities, b.city) || !IdOk(stations, b.station))
       return false;
   }
   const RecordPool* loads = s.pools[P_CARGO].get();
@@ -628,6 +630,14 @@ void CommitStaging(Staging* s) {
     Terminate(train->name);
     memset(reinterpret_cast<u8*>(train) + 171, 0, 4);
   }
+  for (i32 n = 0; n < gPlayerPool->GetCount(); ++n) {
+    Player* player = GetPlayerByIndex(n);
+    Terminate(player->name);
+    Terminate(player->biography);
+  }
+  for (i32 n = 0; n < gCompanyPool->GetCount(); ++n) Terminate(GetCompanyByIndex(n)->name);
+  for (i32 n = 0; n < gTerritoryPool->GetCount(); ++n) Terminate(GetTerritoryByIndex(n)->name);
+  for (i32 n = 0; n < gCityPool->GetCount(); ++n) Terminate(GetCityByIndex(n)->name);
   ClearLocalBytes(gBuildingPool, 66, 4);
   ClearLocalBytes(gBuildingPool, 70, 1);
   for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
@@ -636,6 +646,16 @@ void CommitStaging(Staging* s) {
     // Territory index of the station's cell.
     i32 territory = gMapCells[station->x + station->y * gMapWidth].territory;
     memcpy(reinterpret_cast<u8*>(station) + 1197, &territory, 4);
+  }
+  // Buildings: the territory of their station, or of their main cell.
+  for (i32 n = 0; n < gBuildingPool->GetCount(); ++n) {
+    u8* b = static_cast<u8*>(gBuildingPool->GetNthUsed(n));
+    const Building record = RecordAt<Building>(gBuildingPool, gBuildingPool->GetNthUsedId(n));
+    const u8* station = reinterpret_cast<const u8*>(GetStation(record.station));
+    if (record.kind == 0 && station)
+      b[157] = static_cast<u8>(I32At(station, 1197));
+    else
+      b[157] = GetMapCell(I16At(b, 34), I16At(b, 36))->territory;
   }
   for (StagedTrain& t : s->trains) {
     Train* train = GetTrain(t.id);
@@ -815,6 +835,9 @@ void FinishLoad(i32 version) {
     if (first->stopCount && stops) gGameState.DefaultStop = stops[0];
   }
   RepairBuiltInMaps();
+  // Engine model 3's first year, and its engine car type's, as single play rules have it.
+  gEngineModels[3].firstYear = 1955;
+  if (gEngineModels[3].engineCarType < kCarTypeCount) gCarTypes[gEngineModels[3].engineCarType].firstYear = 1955;
   // The scenario's own recipe rows lose their second input.
   for (i32 row = 0; row < 4; ++row) {
     u8* r = &h.recipe[row * 32];
@@ -1072,6 +1095,8 @@ int StartScenario(const char* name) {
   if (!loaded) return 0;
   PrepareScenarioStart();
   CopyName(gScenarioSettings.startScenario, name);
+  gGameState.ScenarioStartValue = CountHumans() > 1 ? 1 : 0;
+  for (i32 trigger : {6, 0, 2}) FireEvents(trigger);
   return 1;
 }
 
@@ -1145,4 +1170,5 @@ void InitNewGameOptions(i32 startKind, i32 variant) {
 
 void AnnouncePausedGame() {
   if (gGameState.Speed <= 0) SetCentreMessage(GetText(TEXT_GAME_PAUSED), 1, 3000);
+  ShowGameSpeed();
 }

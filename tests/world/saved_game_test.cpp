@@ -17,8 +17,10 @@
 #include "engine/tarn/tarn_config.h"
 #include "engine/tarn/tarn_paths.h"
 #include "engine/tarn/tarn_startup.h"
+#include "net/game_setup.h"
 #include "scenario/scenario_event.h"
 #include "sim/game_state.h"
+#include "sim/rolling_stock.h"
 #include "sim/train_stops.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -147,6 +149,7 @@ class SavedGameTest : public ::testing::Test {
     const int company = gCompanyPool->Add(nullptr);
     const int player = gPlayerPool->Add(nullptr);
     GetPlayer(player)->human = 1;
+    memset(GetPlayer(player)->name, 'P', sizeof GetPlayer(player)->name);  // no terminator
     gGameState.gActiveCompanies.count = 1;
     gGameState.gActiveCompanies.ids[0] = static_cast<u16>(company);
     gGameState.gActivePlayers.count = 1;
@@ -268,6 +271,8 @@ TEST_F(SavedGameTest, PopulatedWorldRoundTripsAndTheWalkerEndsOnTheLastByte) {
   const Train* train = GetTrainByIndex(0);
   ASSERT_NE(train, nullptr);
   EXPECT_STREQ(train->name, "Flyer");
+  EXPECT_EQ(strnlen(GetPlayerByIndex(0)->name, 31), 30u);  // terminated on loading
+  EXPECT_EQ(gEngineModels[3].firstYear, 1955);
   const int trainId = gTrainPool->GetNthId(0);
   ASSERT_EQ(GetTrainStopCount(trainId), 2);
   EXPECT_EQ(GetTrainStops(trainId)[1].x, 5);
@@ -742,6 +747,29 @@ TEST_F(SavedGameTest, BuiltInMapRepairsApplyOnlyWhereEveryConditionHolds) {
     EXPECT_EQ(GetScenarioEvent(4)->runOnce, firstCity == 237 ? 1 : 0);
     EXPECT_EQ(GetScenarioEvent(4)->fired, firstCity == 237 ? 1 : 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SavedGameFileTest, ScenariosKeepTheSetupAndNameTheGameStartedFromThem) {
+  Populate();
+  ASSERT_EQ(SaveScenario("Valley"), 0);
+  EXPECT_STREQ(gScenarioSettings.name2, "Valley");
+  const std::string file = TempDir::ReadFile(Path("maps/Valley.mp2"));
+  ASSERT_GT(file.size(), 50558u);
+  gGameSetup.opponents = 3;
+  memset(gScenarioSettings.startScenario, 0, sizeof gScenarioSettings.startScenario);
+  ASSERT_EQ(StartScenario("Valley"), 1) << GetSaveGameMessage();
+  EXPECT_EQ(gGameSetup.opponents, 3);  // the set-up in force is kept
+  EXPECT_STREQ(gScenarioSettings.startScenario, "Valley");
+  EXPECT_STREQ(gScenarioSettings.name, "Valley");
+  // An older ".map" is read when there is no ".mp2".
+  rename(Path("maps/Valley.mp2").c_str(), Path("maps/Old.map").c_str());
+  EXPECT_EQ(LoadScenario("Old"), 1);
+  EXPECT_EQ(LoadScenario("Gone"), 0);
+  EXPECT_EQ(SaveScenario("a/b"), -1);
 }
 
 }  // namespace

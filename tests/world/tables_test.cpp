@@ -366,6 +366,9 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
       // A fifth animation row for one building type (rows 0..4 all name type 66).
       {"building_animation.txt", "", "", "animation row 4: building type 66 has more than 4 animation rows"},
       {"cargo_types.txt", "\n7 855 0 42000", "\n7 855 0 0 42000", "expected 11 columns, found 12"},
+      {"station_improvements.txt", "STATNA 50000 1800 9999 1 STATNB,STATNC", "STATNA 50000 1800 9999 1 STATNB,STATNX",
+       "unknown improvement code \"STATNX\""},
+      {"station_improvements.txt", "4 TELEGR 40000 1837 1910", "4 TELEGR 40000 1837 1810", "last year before the first"},
       {"cargo_types.txt", "3 851 0 28000 1600 0.21", "3 851 0 28000 0 0.21", "column 5: 0 is outside 1..100000"},
       {"car_types.txt", "92 falum car 20", "92 falum car 46", "car_types.txt:99: column 4: 46 is outside 0..45"},
       {"car_types.txt", "11 s040_ engine 6", "11 s040_ engine 5", "engine model 5 has 2 engine car types"},
