@@ -13,6 +13,8 @@ void AddViewportDirtyCells(Viewport*, i32, i32, i32, i32) {}
 void InvalidateMapCells(i32, i32, i32, i32) {}
 
 void* gVertexCache[4] = {};
+Viewport* gViewportList = nullptr;
+MapDrawState gMapDrawState = {};
 void* gCellGradientCache[4] = {};
 void AddRotationDirtyCells(i32, i32, i32, i32, i32) {}
 void AddShadeDirtyCells(i32, i32, i32, i32) {}

@@ -3,19 +3,57 @@
 
 #include "fvn_types.h"
 
+class Font;
 struct Surface;
 
-// One view of the map (fields the toolkit touches, in order).
+// Visible-cell mask bits: the cell is visited when drawing, its ground is
+// drawn, it lies outside the view or must be clipped.
+enum : u8 {
+  VIS_VISITED = 0x20,
+  VIS_GROUND = 0x80,
+  VIS_OUTSIDE = 0x40,
+};
+
+// One view of the map. Memory only; the first seven words are what a saved
+// game keeps of the main view.
 struct Viewport {
   i32 flag;
   i32 zoom;      // 2..7; projected positions shift right by 7 - zoom
-  i32 originX;
+  i32 originX;   // top-left pixel in projected space at the view's zoom
   i32 originY;
   i32 width;
   i32 height;
   i32 rotation;  // 0..3
-  u8* cellMask;  // visible-cell mask; null while not registered
+  i32 registered;  // set while in gViewportList
+  Viewport* prev;
+  Viewport* next;
+  Font* labelFont;
+  Font* smallLabelFont;
+  i32 visMinX;  // bounding box of the cells the mask marks visible
+  i32 visMinY;
+  i32 visMaxX;
+  i32 visMaxY;
+  u8* visibleMask;  // W x H bytes, row-major; null while not registered
+  i32 dirty;
+  i32 fullRedraw;
+  i32 dirtyMinX;
+  i32 dirtyMaxX;
+  i32 dirtyMinY;
+  i32 dirtyMaxY;
 };
+
+// The registered views in registration order (the records live in their controls).
+extern Viewport* gViewportList;
+
+// What the renderer draws with while it draws one cell: the rotation and
+// the cell with its record.
+struct MapDrawState {
+  i32 rotation;
+  i32 cellX;
+  i32 cellY;
+  struct MapCell* cell;
+};
+extern MapDrawState gMapDrawState;
 
 // The terrain rasteriser's settings: the third record of the preferences file.
 struct FVN_PACKED RasterizerSettings {
@@ -47,6 +85,13 @@ void AddViewportDirtyCells(Viewport* view, i32 left, i32 top, i32 right, i32 bot
 void InvalidateMapCells(i32 x0, i32 y0, i32 x1, i32 y1);
 // The projected-vertex and cell-gradient caches of each rotation (null while
 // not built), malloc'd blocks; the world frees them when the map changes size.
+// A vertex cache holds (W+1) x (H+1) ProjectedVertex entries in the
+// rotation's order (GetRotatedVertexIndex): full-scale screen positions
+// with the heights included.
+struct ProjectedVertex {
+  i16 x;
+  i16 y;
+};
 extern void* gVertexCache[4];
 extern void* gCellGradientCache[4];
 // Merges the rectangle into that rotation's dirty rectangle and its views' dirty cells.

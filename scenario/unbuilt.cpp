@@ -5,6 +5,7 @@
 #include "scenario/scenario_event.h"
 
 MapTool gMapTool = {0};
+
 i32 gEditorMode = 0;
 i32 gToolsEnabled = 0;
 

@@ -44,3 +44,18 @@ i32 IsStationClosingRuleOn();
 i32 IsClosedStationCell(i32 x, i32 y);
 // Above 0 while a computer opponents' turn runs.
 extern i32 gAiTurnDepth;
+
+// The company's balance accounts that the world books to.
+enum : i32 { ACCT_CASH = 0, ACCT_TRACK = 3 };
+// Adds the amount to the account and takes it from cash (from equity for cash itself).
+void PostLedger(Company* company, i32 account, f64 amount);
+// Takes every car of the train off the track pieces it occupies.
+void RemoveTrainFromTrack(Train* train);
+// Puts the train's first car back at the cell, heading in the direction.
+void PlaceTrainOnTrack(Train* train, i32 x, i32 y, i32 direction);
+// Checks every train's schedule against the track and stations.
+void ValidateAllTrainSchedules();
+// Makes every train look for a new route.
+void FlagAllTrainsForReroute();
+// Set when track changed and the rail networks wait for the month end.
+extern i32 gNetworksDirty;

@@ -47,3 +47,9 @@ i32 IsClosedStationCell(i32, i32) { return 0; }
 f32 GetSharePrice(Company*, i32, i32) { return 0.0f; }
 void PostIncome(Company*, i32, f64) {}
 bool CanCompanyUseStation(const Station*, i32) { return false; }
+void PostLedger(Company*, i32, f64) {}
+void RemoveTrainFromTrack(Train*) {}
+void PlaceTrainOnTrack(Train*, i32, i32, i32) {}
+void ValidateAllTrainSchedules() {}
+void FlagAllTrainsForReroute() {}
+i32 gNetworksDirty = 0;

@@ -192,6 +192,13 @@ void DiscardHeightRecord() {
   std::vector<i16>().swap(gHeightRecord.heights);
 }
 
+bool GetRecordedVertex(i32 index, i32* vertex, i32* oldHeight) {
+  if (index < 0 || index >= GetHeightRecordCount()) return false;
+  *vertex = gHeightRecord.vertices[index];
+  *oldHeight = gHeightRecord.heights[index];
+  return true;
+}
+
 i32 GetHeightRecordCount() { return static_cast<i32>(gHeightRecord.vertices.size()); }
 bool IsHeightRecordOn() { return gHeightRecord.recording; }
 

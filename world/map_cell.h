@@ -171,6 +171,9 @@ void RestoreRecordedHeights();
 void DiscardHeightRecord();
 // Vertices recorded so far; whether recording is on.
 i32 GetHeightRecordCount();
+// Entry i of the record: its vertex and the height before the first change;
+// false past the end.
+bool GetRecordedVertex(i32 index, i32* vertex, i32* oldHeight);
 bool IsHeightRecordOn();
 
 // Recomputes the vegetation bits of byte 6 and clears stale tree cover over the clipped rectangle.

@@ -27,6 +27,7 @@ i32 gRouteCountingCompany = 0;
 i32 gRouteStepCount = 0;
 i32 gRouteForeignStepCount = 0;
 i32 gTrackAllowanceExceeded = 0;
+i32 gTrackToolNoCurves = 0;
 
 namespace {
 
@@ -622,7 +623,7 @@ bool Expand(const RouteOpenEntry& e) {
   const i32 straight = Opposite(s);
   auto bend = [&](i32 o) -> bool {
     if (gSearch.build) {
-      if (e.crossingCode != 0 || e.waterCode != 0) return true;
+      if (gTrackToolNoCurves || e.crossingCode != 0 || e.waterCode != 0) return true;
       if (!CanStep(x, y, o, s, 0, 0, 0, 0)) return true;
       if (GetCrossingCode(x + gDirDX[o], y + gDirDY[o], o) != 0) return true;
       return PushRouteNode(x + gDirDX[o], y + gDirDY[o], Opposite(o), s, cost + GetRouteStepCost(x, y, o, straight), 0,

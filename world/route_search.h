@@ -87,6 +87,8 @@ extern i32 gRouteStepCount;
 extern i32 gRouteForeignStepCount;
 // Set when a route needed more new pieces than the company's allowance.
 extern i32 gTrackAllowanceExceeded;
+// Set by the track layer around a search that may take no bends.
+extern i32 gTrackToolNoCurves;
 
 // Codes of a move from cell (x, y) in direction d. Water: 2 the cell is
 // water, 1 the cell ahead is, 3 the cell behind is, else 0 (off the map is

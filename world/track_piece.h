@@ -131,10 +131,5 @@ void ClearTrackYearTraffic();
 
 extern i32 gElectrifiedPieceCount;  // electrified pieces in the world; masts are drawn only above 0
 
-// Sub-units of the track through a cell from entry to exit on a lane; the
-// point and heading at a distance along it.
-i32 GetTrackSegmentLength(i32 entry, i32 exit, i32 lane);
-void GetTrackSegmentPoint(i32 entry, i32 exit, i32 distance, i32 lane, i32* outX, i32* outY, i32* outHeading);
-// Lays (or previews) track for the company along a searched route; 1 when laid.
-int LayTrack(i32 company, i32 startX, i32 startY, i32 goalX, i32 goalY, i32 startDir, i32 goalSide, i32 preview,
-             i32 single, i32 electrify, i32 bridgeType);
+// Track geometry (GetTrackSegmentLength, GetTrackSegmentPoint) and laying
+// (LayTrack) are declared in world/track_lay.h.

@@ -9,16 +9,6 @@
 #include "world/territory_borders.h"
 #include "world/world_engine.h"
 
-bool PickCellAtScreen(Viewport*, i32, i32, i32* cellX, i32* cellY, i32) {
-  *cellX = -1;
-  *cellY = -1;
-  return false;
-}
-i32 ProjectCellPoint(Viewport*, i32, i32, i32, i32, i32* x, i32* y) {
-  *x = 0;
-  *y = 0;
-  return 0;
-}
 Building* GetBuildingAtCell(i32, i32) { return nullptr; }
 void DemolishBuilding(Building*, i32) {}
 void UnlinkLoadFromBuilding(Building*, i32) {}
@@ -58,10 +48,3 @@ i32 CountTopTerritories() { return 0; }
 Territory* GetTopTerritory(i32) { return nullptr; }
 void SetTerritoryRule(Territory*, i32, i32, i32, i32) {}
 i32 gElectrifiedPieceCount = 0;
-i32 GetTrackSegmentLength(i32, i32, i32) { return 0; }
-void GetTrackSegmentPoint(i32, i32, i32, i32, i32* outX, i32* outY, i32* outHeading) {
-  *outX = 0;
-  *outY = 0;
-  *outHeading = 0;
-}
-int LayTrack(i32, i32, i32, i32, i32, i32, i32, i32, i32, i32, i32) { return 0; }

@@ -1,4 +1,5 @@
 #include "world/world_create.h"
+#include "world/track_lay.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -169,6 +170,9 @@ int CreateWorld(i32 width, i32 height) {
   gSelectedStationId = gSelectedTrainId = gSelectedCompanyId = gSelectedPlayerId = 0;
   gLocalPlayerId = -1;
   gLocalCompanyId = -1;
+  gTrackPreviewActive = 0;
+  gTrackPreviewRect[0] = gTrackPreviewRect[1] = 9999;
+  gTrackPreviewRect[2] = gTrackPreviewRect[3] = -1;
   IdlePump();
 
   ResetCells(width, height);

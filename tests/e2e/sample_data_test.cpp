@@ -185,6 +185,35 @@ TEST_F(SampleDataTest, ThePalettesLoadAndKeepTheShadingCube) {
   gPixelFormat = format;
 }
 
+// Every picture bank a view rotation loads: the shared map banks (city
+// markers, masts, bridges, arches, bridge ends) and the 13 ground cover
+// banks, for rotations 1..4, with the entries the map display draws.
+TEST_F(SampleDataTest, EveryRotationBankLoadsWithItsEntries) {
+  i32 eightBit = gEightBitMode, format = gPixelFormat;
+  gEightBitMode = 0;
+  ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);  // 5-6-5
+  const std::vector<std::pair<std::string, int>> banks = {
+      {"worldsp%d", 3},  {"electtw%d", 12}, {"bridge0%d", 128}, {"arch%d", 8},    {"ends%d", 8},
+      {"treoak_%d", 8},  {"trepine%d", 8},  {"scrub__%d", 32},  {"trepalm%d", 3}, {"trecact%d", 6},
+      {"trebrus%d", 4},  {"tremesq%d", 4},  {"trerfor%d", 8},   {"treswam%d", 6}, {"treprod%d", 1},
+      {"trerubb%d", 3},  {"trecoff%d", 3},  {"city__%d", 32},
+  };
+  for (const auto& [pattern, entries] : banks) {
+    for (int r = 1; r <= 4; ++r) {
+      char name[32];
+      snprintf(name, sizeof name, (pattern + ".imb").c_str(), r);
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(PackItemExists(name));
+      ImageBank* bank = AcquireImageBank(name);  // a missing or malformed bank would end the program here
+      ASSERT_NE(bank, nullptr);
+      EXPECT_EQ(bank->entryCount, entries);
+      ReleaseResource(bank);
+    }
+  }
+  gEightBitMode = eightBit;
+  gPixelFormat = format;
+}
+
 TEST_F(SampleDataTest, EveryFontLoadsItsGlyphsAndMeasuresText) {
   i32 eightBit = gEightBitMode, format = gPixelFormat;
   gEightBitMode = 0;

@@ -120,6 +120,8 @@ void CloseGameScreenWindows() { Call("CloseGameScreenWindows"); }
 
 // The route search's allowance flag, which a new world clears.
 i32 gTrackAllowanceExceeded = 0;
+i32 gTrackPreviewActive = 0;
+i32 gTrackPreviewRect[4] = {9999, 9999, -1, -1};
 
 // Editor.
 void SetMapTool(i32, i32, i32, i32, i32, i32) { Call("SetMapTool"); }

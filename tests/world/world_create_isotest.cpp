@@ -16,6 +16,7 @@
 #include "sim/personalities.h"
 #include "world/map_cell.h"
 #include "world/route_search.h"
+#include "world/track_lay.h"
 #include "world/world_create.h"
 #include "world/world_pools.h"
 #include "world/scenario_settings.h"
@@ -57,9 +58,16 @@ TEST_F(WorldCreateTest, NewWorldHasTheDefaultsEverywhere) {
   gSelectedTrainId = 9;
   gLocalPlayerId = 3;
   gTrackAllowanceExceeded = 1;
+  gTrackPreviewActive = 1;
+  gTrackPreviewRect[0] = gTrackPreviewRect[1] = gTrackPreviewRect[2] = gTrackPreviewRect[3] = 3;
   SetRandomSeed(4242);
   ASSERT_EQ(CreateWorld(64, 48), 11);
   EXPECT_EQ(gTrackAllowanceExceeded, 0);  // ChangeScreenMode's result
+  EXPECT_EQ(gTrackPreviewActive, 0);
+  EXPECT_EQ(gTrackPreviewRect[0], 9999);
+  EXPECT_EQ(gTrackPreviewRect[1], 9999);
+  EXPECT_EQ(gTrackPreviewRect[2], -1);
+  EXPECT_EQ(gTrackPreviewRect[3], -1);
   EXPECT_EQ(GeneratorStepsBetween(4242, GetRandomSeed()), 2 + 64 * 48);
 
   // Map globals and the rotation tables.

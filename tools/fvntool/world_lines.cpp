@@ -1,5 +1,6 @@
 // The world's lines of the headless runner: make a world, paint it, and
 // print or draw what its cells hold.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -80,22 +81,38 @@ static bool LoadMapColours(const std::string& pack, std::string* error) {
   return true;
 }
 
-// Whether pixel (ox, oy) of a cell's block lies on its laid track: a black
-// line from the block's centre towards each laid side.
-static bool IsTrackPixel(const MapCell& cell, i32 ox, i32 oy, i32 block) {
-  const TrackPiece* piece = (cell.ground & GROUND_TRACK) ? GetCellTrackPiece(&cell) : nullptr;
-  if (!piece) return false;
+// Whether pixel (ox, oy) of a cell's block lies on a line from the block's
+// centre towards one of the sides.
+static bool IsSidePixel(i32 bits, i32 ox, i32 oy, i32 block) {
   const i32 c = block / 2;
   for (i32 d = 0; d < 8; ++d) {
-    if (!(piece->laidBits & (1 << d))) continue;
+    if (!(bits & (1 << d))) continue;
     for (i32 t = 0; t <= c; ++t)
       if (ox == c + gDirDX[d] * t && oy == c + gDirDY[d] * t) return true;
   }
   return false;
 }
 
-// Each cell a block x block square of its picture's flat colour at shade 16,
-// laid track drawn over it in black.
+// 1 when the pixel lies on laid track, 2 on preview track, else 0.
+static i32 GetTrackPixel(const MapCell& cell, i32 ox, i32 oy, i32 block) {
+  const TrackPiece* piece = GetCellTrackPiece(&cell);
+  if (!piece) return 0;
+  if ((cell.ground & GROUND_TRACK) && IsSidePixel(piece->laidBits, ox, oy, block)) return 1;
+  if ((cell.flags & CELL_PREVIEW_TRACK) && IsSidePixel(piece->previewBits, ox, oy, block)) return 2;
+  return 0;
+}
+
+// A cell's shade from its mean corner height: 16 at height 0, brighter up high.
+static i32 GetHeightShade(i32 x, i32 y) {
+  const i32 vertex = x + y * gVertexWidth;
+  i32 sum = 0;
+  for (i32 c = 0; c < 4; ++c) sum += gHeightGrid[vertex + gCornerOffset[c]].height;
+  return std::clamp(16 - sum / 4 / 16, 0, 31);
+}
+
+// Each cell a block x block square of its picture's flat colour, shaded by
+// its height (shade 16 at height 0), laid track over it in black and
+// preview track in white.
 static std::string DrawMapPicture(i32 block) {
   const i32 width = gMapWidth * block, height = gMapHeight * block;
   std::string image = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
@@ -103,13 +120,14 @@ static std::string DrawMapPicture(i32 block) {
   for (i32 py = 0; py < height; ++py) {
     for (i32 px = 0; px < width; ++px) {
       const MapCell& cell = *GetMapCell(px / block, py / block);
-      if (IsTrackPixel(cell, px % block, py % block, block)) {
-        image.append(3, '\0');
+      const i32 track = GetTrackPixel(cell, px % block, py % block, block);
+      if (track != 0) {
+        image.append(3, track == 1 ? '\0' : '\xff');
         continue;
       }
       i32 picture = gTileImageIndex[GetCellTile(cell)];
       int rgb[3];
-      PixelToRgb(flat[picture * 32 + 16], &rgb[0], &rgb[1], &rgb[2]);
+      PixelToRgb(flat[picture * 32 + GetHeightShade(px / block, py / block)], &rgb[0], &rgb[1], &rgb[2]);
       for (int c : rgb) image.push_back(static_cast<char>((c << 3) | (c >> 2)));
     }
   }
@@ -227,5 +245,5 @@ WORLD_SCRIPT_LINE(new, "new W H [SEED]        a world of W x H cells (1..500); p
 WORLD_SCRIPT_LINE(paint, "paint X Y W H CLASS [FLAGS]   paint a class; FLAGS: blend,class,shore,force or none", RunPaint);
 WORLD_SCRIPT_LINE(cell, "cell X Y              tile, orientation, class, decorations and corner heights", RunCell);
 WORLD_SCRIPT_LINE(dump, "dump FILE             the same for every cell, row by row", RunDump);
-WORLD_SCRIPT_LINE(map, "map OUT.ppm [block=N] [pack=PK2]   each cell a block of its picture's flat colour (shade 16), laid track in black", RunMap);
+WORLD_SCRIPT_LINE(map, "map OUT.ppm [block=N] [pack=PK2]   each cell a block of its picture's flat colour shaded by height, laid track black, preview white", RunMap);
 WORLD_SCRIPT_LINE(heights, "heights OUT.pgm       corner heights -255..510 as grey", RunHeights);

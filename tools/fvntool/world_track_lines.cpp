@@ -2,14 +2,19 @@
 // fixture needs (rivers, roads, buildings), rebuild the track pictures and
 // run the route search, printing what they give.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "sim/company.h"
 #include "sim/game_state.h"
 #include "tools/fvntool/world_script.h"
+#include "mapview/viewport.h"
+#include "world/height_brush.h"
 #include "world/map_cell.h"
+#include "world/projection.h"
 #include "world/route_search.h"
+#include "world/track_lay.h"
 #include "world/track_pictures.h"
 #include "world/track_piece.h"
 #include "world/world_pools.h"
@@ -17,6 +22,7 @@
 namespace {
 
 constexpr long kMaxCompanyId = 127;
+constexpr long WORLD_BRUSH_MAX_RADIUS = 100;
 
 bool NeedTrackWorld(ScriptLine* line) {
   if (gMapCells) return true;
@@ -51,7 +57,7 @@ bool ParseSides(ScriptLine* line, const std::string& text, i32* bits) {
 // The optional words after the fixed ones: flags by name, and "NAME N" pairs.
 struct Options {
   bool preview = false, isDouble = false, electric = false, follow = false;
-  long owner = 0, company = 0;
+  long owner = 0, company = 0, bridge = 1;
 };
 
 bool ParseOptions(ScriptLine* line, size_t first, const char* const* flags, const char* const* numbered, Options* o) {
@@ -70,8 +76,13 @@ bool ParseOptions(ScriptLine* line, size_t first, const char* const* flags, cons
       if (w != *n) continue;
       known = true;
       long value;
-      if (!line->Number(i + 1, 0, kMaxCompanyId, &value)) return false;
-      (w == "owner" ? o->owner : o->company) = value;
+      if (w == "bridge") {
+        if (!line->Number(i + 1, 1, 4, &value)) return false;
+        o->bridge = value;
+      } else {
+        if (!line->Number(i + 1, 0, kMaxCompanyId, &value)) return false;
+        (w == "owner" ? o->owner : o->company) = value;
+      }
       ++i;
     }
     if (!known) return line->Fail("unexpected '" + w + "'");
@@ -214,6 +225,79 @@ bool RunRoute(ScriptLine* line, FILE* out) {
   return true;
 }
 
+
+// raise CX CY RADIUS AMOUNT, flatten CX CY RADIUS, smooth CX CY RADIUS [level]:
+// the editor's brushes on vertex (CX, CY).
+bool RunBrush(ScriptLine* line, i32 kind) {
+  const size_t words = kind == 0 ? 5 : 4;
+  if (!line->Expect(words, kind == 2 ? 5 : words, nullptr) || !NeedTrackWorld(line)) return false;
+  long cx, cy, radius, amount = 0;
+  if (!line->Number(1, 0, gMapWidth, &cx) || !line->Number(2, 0, gMapHeight, &cy) ||
+      !line->Number(3, 0, WORLD_BRUSH_MAX_RADIUS, &radius))
+    return false;
+  if (kind == 0 && !line->Number(4, HEIGHT_MIN - HEIGHT_MAX, HEIGHT_MAX - HEIGHT_MIN, &amount)) return false;
+  if (kind == 2 && line->words.size() == 5 && line->words[4] != "level")
+    return line->Fail("unexpected '" + line->words[4] + "'");
+  const i32 x = static_cast<i32>(cx), y = static_cast<i32>(cy), r = static_cast<i32>(radius);
+  if (kind == 0) RaiseTerrain(x, y, r, static_cast<i32>(amount));
+  if (kind == 1) FlattenTerrain(x, y, r);
+  if (kind == 2) SmoothTerrain(x, y, r, line->words.size() == 5 ? 1 : 0);
+  return true;
+}
+bool RunRaise(ScriptLine* line, FILE*) { return RunBrush(line, 0); }
+bool RunFlatten(ScriptLine* line, FILE*) { return RunBrush(line, 1); }
+bool RunSmooth(ScriptLine* line, FILE*) { return RunBrush(line, 2); }
+
+// lay X1 Y1 X2 Y2 [DIR SIDE] [preview] [double] [electric] [bridge T] [company N]:
+// lays (or previews) a searched route; prints found and the cost.
+bool RunLay(ScriptLine* line, FILE* out) {
+  static const char* const kFlags[] = {"preview", "double", "electric", nullptr};
+  static const char* const kNumbered[] = {"company", "bridge", nullptr};
+  if (!line->Expect(5, 16, nullptr) || !NeedTrackWorld(line)) return false;
+  i32 x1, y1, x2, y2;
+  if (!CellWords(line, 1, &x1, &y1) || !CellWords(line, 3, &x2, &y2)) return false;
+  long dir = -1, side = -1;
+  size_t next = 5;
+  if (line->words.size() > 6 && !line->words[5].empty() &&
+      (isdigit(static_cast<unsigned char>(line->words[5][0])) || line->words[5][0] == '-')) {
+    if (!line->Number(5, -1, 7, &dir) || !line->Number(6, -1, 7, &side)) return false;
+    next = 7;
+  }
+  Options o;
+  o.company = 1;
+  if (!ParseOptions(line, next, kFlags, kNumbered, &o)) return false;
+  if (o.company < 1) return line->Fail("a track layer needs a company 1..127");
+  EnsureCompany(o.company);
+  const i32 found = LayTrack(static_cast<i32>(o.company), x1, y1, x2, y2, static_cast<i32>(dir),
+                             static_cast<i32>(side), o.preview ? 1 : 0, o.isDouble ? 0 : 1, o.electric ? 1 : 0,
+                             static_cast<i32>(o.bridge));
+  fprintf(out, "lay found=%d cost=%d\n", found, found ? gLastTrackCost : 0);
+  return true;
+}
+
+// clear-preview: removes the preview track and its earthworks.
+bool RunClearPreview(ScriptLine* line, FILE*) {
+  if (!line->Expect(1, 1, nullptr) || !NeedTrackWorld(line)) return false;
+  ClearTrackPreview(0, 1);
+  return true;
+}
+
+// pick ROT ZOOM X Y: the cell under view pixel (X, Y) of a view at the
+// origin, by the flat projection.
+bool RunPick(ScriptLine* line, FILE* out) {
+  if (!line->Expect(5, 5, nullptr) || !NeedTrackWorld(line)) return false;
+  long rotation, zoom, x, y;
+  if (!line->Number(1, 0, 3, &rotation) || !line->Number(2, 2, 7, &zoom) || !line->Number(3, -100000, 100000, &x) ||
+      !line->Number(4, -100000, 100000, &y))
+    return false;
+  Viewport view = {};
+  view.rotation = static_cast<i32>(rotation);
+  view.zoom = static_cast<i32>(zoom);
+  i32 cx = 0, cy = 0;
+  const bool on = PickCellAtScreen(&view, static_cast<i32>(x), static_cast<i32>(y), &cx, &cy, 0);
+  fprintf(out, "pick cell=%d,%d on=%d\n", cx, cy, on ? 1 : 0);
+  return true;
+}
 }  // namespace
 
 WORLD_SCRIPT_LINE(track, "track X Y SIDES [preview] [double] [electric] [owner N]   SIDES e.g. 2,6", RunTrack);
@@ -222,3 +306,11 @@ WORLD_SCRIPT_LINE(road, "road X Y              mark a road cell", RunRoad);
 WORLD_SCRIPT_LINE(building, "building X Y          mark a cell as built on", RunBuilding);
 WORLD_SCRIPT_LINE(pictures, "pictures X0 Y0 X1 Y1 [preview]   rebuild track pictures; print each cell's", RunPictures);
 WORLD_SCRIPT_LINE(route, "route X1 Y1 X2 Y2 [follow] [company N]   search a route; print its steps and costs", RunRoute);
+WORLD_SCRIPT_LINE(raise, "raise CX CY RADIUS AMOUNT   raise (or lower) the ground around vertex (CX, CY)", RunRaise);
+WORLD_SCRIPT_LINE(flatten, "flatten CX CY RADIUS  level the ground toward height 0", RunFlatten);
+WORLD_SCRIPT_LINE(smooth, "smooth CX CY RADIUS [level]   smooth, or level toward the centre's height", RunSmooth);
+WORLD_SCRIPT_LINE(lay, "lay X1 Y1 X2 Y2 [DIR SIDE] [preview] [double] [electric] [bridge T] [company N]   lay a route; print found and cost", RunLay);
+static ScriptOperation gScriptOperation_clearPreview = {"clear-preview", "clear-preview         remove the preview track",
+                                                        RunClearPreview, nullptr};
+static ScriptOperationRegistrar gScriptRegistrar_clearPreview(&gScriptOperation_clearPreview);
+WORLD_SCRIPT_LINE(pick, "pick ROT ZOOM X Y     the cell under a view pixel (flat projection, view origin 0, 0)", RunPick);
