@@ -25,5 +25,10 @@ FVN_FIELD_AT(CargoLoad, nextOfBuilding, 15);
 FVN_FIELD_AT(CargoLoad, waitingStation, 17);
 FVN_FIELD_AT(CargoLoad, nextAtStation, 19);
 
-// Takes the load off its station's waiting count and list (or its building's stations).
+// Counts the load (id) as waiting at every station whose catchment holds its
+// source building; nothing without a building.
+void AddLoadToStationCounts(i32 load);
+// Takes the load (id) off the count of the station it waits at (its supply
+// flag 2 drops to 0 with the last such load) and out of that station's list;
+// a load not waiting at a station leaves its building's stations' counts.
 void DetachLoadFromStation(i32 load);

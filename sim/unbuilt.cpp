@@ -18,7 +18,6 @@ void PostGameCommand(void*) {}
 i32 ResetBatchSequences() { return 0; }
 void RemoveStation(Station*) {}
 void UnlinkWaitingLoad(Station*, i32) {}
-void DetachLoadFromStation(i32) {}
 void UnlistCompany(Company*) {}
 void RemovePlayer(Player*) {}
 void ReleaseCarTypeImages(TrainCar*) {}

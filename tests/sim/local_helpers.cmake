@@ -8,6 +8,7 @@ fvn_add_test(sim_local_helpers NO_GAME_LIBRARY
     ${CMAKE_SOURCE_DIR}/sim/availability.cpp
     ${CMAKE_SOURCE_DIR}/sim/cargo_display.cpp
     ${CMAKE_SOURCE_DIR}/sim/scenario_rules.cpp
+    ${CMAKE_SOURCE_DIR}/sim/waiting_counts.cpp
     ${CMAKE_SOURCE_DIR}/sim/cost_modifier.cpp
     ${CMAKE_SOURCE_DIR}/sim/game_state.cpp
     ${CMAKE_SOURCE_DIR}/engine/platform.cpp

@@ -14,7 +14,9 @@
 #include "scenario/editor_services.h"
 #include "screens/screen_services.h"
 #include "sim/message_history.h"
+#include "world/building.h"
 #include "world/track_pictures.h"
+#include "world/world_pools.h"
 
 namespace helperfakes {
 
@@ -27,6 +29,7 @@ std::vector<std::vector<u8>> sessionRecords;
 std::vector<std::string> sessionProfiles;
 MapToolPreviewState nextPreview = {};
 std::vector<MapToolPreviewState> putBack;
+std::map<i32, std::vector<i32>> catchment;
 
 namespace {
 
@@ -55,6 +58,7 @@ void Reset() {
   sessionProfiles.clear();
   nextPreview = {};
   putBack.clear();
+  catchment.clear();
   SetPlatform(&kFakeOps);
   gScreenUpdateLock = 0;
 }
@@ -116,4 +120,10 @@ const void* GetSessionPlayer(i32 index) {
 const char* GetSessionPlayerProfile(i32 index) {
   if (index < 1 || index > static_cast<i32>(sessionProfiles.size())) return nullptr;
   return sessionProfiles[index - 1].c_str();
+}
+Station* GetCatchmentStation(Building* building, i32 n, i32* outDistance) {
+  auto it = catchment.find(building->id);
+  if (it == catchment.end() || n < 0 || n >= static_cast<i32>(it->second.size())) return nullptr;
+  if (outDistance) *outDistance = 1;
+  return GetStation(it->second[n]);
 }

@@ -2,6 +2,7 @@
 // the engine, the toolkit, the screens, the session and the map tool.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ extern std::vector<std::string> sessionProfiles;
 // What TakeOffMapToolPreview saves next; PutBackMapToolPreview records what it got.
 extern MapToolPreviewState nextPreview;
 extern std::vector<MapToolPreviewState> putBack;
+// Stations in each building's catchment, in link order, by building id.
+extern std::map<i32, std::vector<i32>> catchment;
 
 // Clears the records and knobs, installs the fake clock and preferences.
 void Reset();

@@ -12,6 +12,8 @@
 #include "gui/window_manager.h"
 #include "local_helpers_fakes.h"
 #include "sim/availability.h"
+#include "sim/cargo_load.h"
+#include "sim/station.h"
 #include "sim/cargo_types.h"
 #include "sim/game_state.h"
 #include "sim/local_selection.h"
@@ -19,6 +21,7 @@
 #include "sim/scenario_rules.h"
 #include "sim/station_improvements.h"
 #include "net/session.h"
+#include "world/building.h"
 #include "world/production_recipes.h"
 #include "world/scenario_settings.h"
 #include "world/world_fakes.h"
@@ -327,6 +330,75 @@ TEST_F(HelpersTest, RecipeOutputSlotsFollowTheClimate) {
   EXPECT_EQ(FindRecipeOutputSlot(0, -1), -1);
   EXPECT_EQ(FindRecipeOutputSlot(0, kRecipeKindCount), -1);
   EXPECT_EQ(FindRecipeOutputSlot(kRecipeNone, 0), -1);
+}
+
+class WaitingCountsTest : public HelpersTest {
+ protected:
+  void SetUp() override {
+    HelpersTest::SetUp();
+    building_ = gBuildingPool->Add(nullptr);
+    GetBuilding(building_)->id = static_cast<u16>(building_);
+    for (i32& s : stations_) {
+      s = gStationPool->Add(nullptr);
+      GetStation(s)->id = s;
+    }
+    helperfakes::catchment[building_] = {stations_[0], stations_[1]};
+  }
+  i32 AddLoad(i32 cargo, i32 building, i32 waitingAt) {
+    i32 id = gCargoLoadPool->Add(nullptr);
+    CargoLoad* load = GetCargoLoad(id);
+    load->cargo = static_cast<i8>(cargo);
+    load->sourceBuilding = static_cast<u16>(building);
+    load->waitingStation = static_cast<u16>(waitingAt);
+    return id;
+  }
+  i32 Waiting(i32 station, i32 cargo) { return GetStation(station)->waiting[cargo]; }
+
+  i32 building_ = 0;
+  i32 stations_[3] = {};
+};
+
+TEST_F(WaitingCountsTest, ALoadCountsAtEveryStationOfItsBuildingUntilDetached) {
+  i32 load = AddLoad(5, building_, 0);
+  AddLoadToStationCounts(load);
+  AddLoadToStationCounts(load);
+  EXPECT_EQ(Waiting(stations_[0], 5), 2);
+  EXPECT_EQ(Waiting(stations_[1], 5), 2);
+  EXPECT_EQ(Waiting(stations_[2], 5), 0) << "not in the catchment";
+  EXPECT_EQ(Waiting(stations_[0], 4), 0);
+  DetachLoadFromStation(load);
+  EXPECT_EQ(Waiting(stations_[0], 5), 1);
+  EXPECT_EQ(Waiting(stations_[1], 5), 1);
+  EXPECT_TRUE(gFakeCalls.empty()) << "a load not at a station is in no waiting list";
+
+  i32 loose = AddLoad(5, 0, 0);
+  AddLoadToStationCounts(loose);
+  DetachLoadFromStation(loose);
+  EXPECT_EQ(Waiting(stations_[0], 5), 1);
+}
+
+TEST_F(WaitingCountsTest, TheLastLoadWaitingAtAStationClearsItsWaitingFlag) {
+  Station* station = GetStation(stations_[2]);
+  station->waiting[7] = 2;
+  station->supplyFlags[7] = 2;
+  i32 first = AddLoad(7, building_, stations_[2]);
+  i32 second = AddLoad(7, building_, stations_[2]);
+  DetachLoadFromStation(first);
+  EXPECT_EQ(Waiting(stations_[2], 7), 1);
+  EXPECT_EQ(GetStation(stations_[2])->supplyFlags[7], 2);
+  DetachLoadFromStation(second);
+  EXPECT_EQ(Waiting(stations_[2], 7), 0);
+  EXPECT_EQ(GetStation(stations_[2])->supplyFlags[7], 0);
+  const std::string at = "UnlinkWaitingLoad:" + std::to_string(stations_[2]);
+  EXPECT_EQ(gFakeCalls, (std::vector<std::string>{at, "load:" + std::to_string(first), at, "load:" + std::to_string(second)}));
+  EXPECT_EQ(Waiting(stations_[0], 7), 0) << "the building's stations are left alone";
+
+  // A flag other than "waiting at the station" stays.
+  station = GetStation(stations_[2]);
+  station->waiting[8] = 1;
+  station->supplyFlags[8] = 1;
+  DetachLoadFromStation(AddLoad(8, 0, stations_[2]));
+  EXPECT_EQ(GetStation(stations_[2])->supplyFlags[8], 1);
 }
 
 TEST_F(HelpersTest, ThePlayerSummaryCountsTheSeats) {

@@ -65,7 +65,8 @@ void UnlinkWaitingLoad(Station* station, i32 load) {
   Record("UnlinkWaitingLoad", gStationPool, station);
   Record("load", load);
 }
-void DetachLoadFromStation(i32 load) { Record("DetachLoadFromStation", load); }
+// Weak, so that a test linking the real one uses that.
+__attribute__((weak)) void DetachLoadFromStation(i32 load) { Record("DetachLoadFromStation", load); }
 void UnlistCompany(Company* company) { Record("UnlistCompany", gCompanyPool, company); }
 void RemovePlayer(Player* player) { Record("RemovePlayer", gPlayerPool, player); }
 void ReleaseCarTypeImages(TrainCar* car) { Record("ReleaseCarTypeImages", gTrainCarPool, car); }
