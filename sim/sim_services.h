@@ -26,18 +26,18 @@ int FoundCompany(i32 playerId, i32 flag, const char* name, f64 capital);
 void InitCompanyTerritoryRights(Company* company);
 // Deletes a train with its cars, track claims and interface references.
 void DeleteTrain(int id);
-// Sets the minute up to which the clock may run.
-void SetGrantedMinute(i32 minute);
 // The name text of a session player (1-based): name at 0, portrait byte at 31,
 // biography at 33; the preferences' player name without a session.
 const char* GetSessionPlayerName(i32 index);
 // Produces cargo at every industry and updates the stations' supply and demand.
 void RunWeeklyProduction();
 
+// Players in the game who are human: 1 in single play, above 1 in a session.
+i32 CountHumanPlayers();
+// Advances the game by up to n minutes; 0 runs the due commands only.
+void AdvanceGameClock(u32 n);
+
 extern i32 gStationNetworkHold;     // while above 0 the station networks are not renumbered
-extern i32 gGameStarted;            // set when a game starts, cleared with the world
-extern i32 gCommandSchedulerStart;  // read by the command scheduler after a scenario starts
-extern i32 gCommandBatchState;      // the command batches' state word
 
 struct Train;
 

@@ -11,8 +11,6 @@
 #include "sim/station.h"
 #include "sim/train.h"
 
-void PostGameCommand(void*) {}
-i32 ResetBatchSequences() { return 0; }
 void ClearMessageHistory() {}
 void RemoveStation(Station*) {}
 void UnlinkWaitingLoad(Station*, i32) {}
@@ -25,13 +23,11 @@ void ResetCompanyForNewGame(Company*) {}
 void ResetPlayerForNewDate(Player*) {}
 void RedateTrain(Train*) {}
 i32 IsEngineAvailable(i32, i32) { return 0; }
+void ExecuteGameCommand(const u8*) {}
+i32 CountHumanPlayers() { return 1; }
+void AdvanceGameClock(u32) {}
 
-i32 gHostChanged = 0;
-i32 GetGrantedMinute(i32) { return gGameState.Minute; }
 i32 gStationNetworkHold = 0;
-i32 gGameStarted = 0;
-i32 gCommandSchedulerStart = 0;
-i32 gCommandBatchState = 0;
 
 void ResetScenarioRuleFlags() {}
 void UpdateStationNetworks() {}
@@ -41,7 +37,6 @@ void SelectLocalPlayer(i32) {}
 int FoundCompany(i32, i32, const char*, f64) { return 0; }
 void InitCompanyTerritoryRights(Company*) {}
 void DeleteTrain(int) {}
-void SetGrantedMinute(i32) {}
 void RunWeeklyProduction() {}
 const char* GetSessionPlayerName(i32) { return nullptr; }
 
