@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 u32 gRandomSeed = 7;
+u32 gRandomDrawCount = 0;
 
 // One generator step: the new seed and the 15-bit value drawn from it
 // (bits 16 to 30 of the new seed).
@@ -18,6 +19,7 @@ static inline i32 Offset(i32 lo, i64 span, u32 v) {
 }
 
 i32 RandomRange(i32 lo, i32 hi) {
+  ++gRandomDrawCount;
   i64 span = static_cast<i64>(hi) - lo;
   if (span > 32767) {
     u32 a = static_cast<u32>(RandomRange(0, 32767));

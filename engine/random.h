@@ -14,6 +14,8 @@
 #include "fvn_types.h"
 
 extern u32 gRandomSeed;  // the game generator's state; 7 at process start
+// Calls of RandomRange since process start (a diagnostic for traces; wraps).
+extern u32 gRandomDrawCount;
 
 // A number in [lo, hi] from the game generator. A range wider than 32767
 // takes two steps; lo == hi takes none; a reversed range takes one step and

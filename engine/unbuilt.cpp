@@ -18,3 +18,6 @@ int ShowNotification(NotificationNode*) { return 0; }
 
 // Diagnostics.
 void WriteLog(const char*, i32, i32, i32, i32, i32, i32, i32, i32, i32) {}
+
+// Notifications.
+void QueueNotification(const char*, i32, i32, i32, i32, i32) {}

@@ -18,6 +18,7 @@
 #include "byte_order.h"
 #include "net/session.h"
 #include "sim/command_batch.h"
+#include "sim/game_clock.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/sim_services.h"

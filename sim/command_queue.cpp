@@ -7,12 +7,12 @@
 #include "gui/window_manager.h"
 #include "net/session.h"
 #include "sim/command_batch.h"
+#include "sim/game_clock.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/sim_services.h"
 #include "world/world_pools.h"
 
-i32 gCommandQueueBusy = 0;
 i32 gRunningDueCommands = 0;
 i32 gGameStarted = 0;
 i32 gScenarioPrepared = 0;

@@ -139,7 +139,6 @@ void ClearMessageHistory();
 // Applies one command to the world on every machine (the executor).
 void ExecuteGameCommand(const u8* command);
 
-extern i32 gCommandQueueBusy;       // while set ProcessCommandQueue returns at once and the clock stands still
 extern i32 gRunningDueCommands;     // re-entry guard of RunDueCommands
 extern i32 gGameStarted;            // 1 once a game runs (0 on the setup screen)
 extern i32 gScenarioPrepared;       // set when a scenario was prepared for its start

@@ -5,15 +5,18 @@
 
 #include "fvn_types.h"
 #include "game_date.h"
+#include "sim/cost_modifier.h"  // GetCostModifier
 #include "sim/game_time.h"  // SetGameDate
+#include "sim/rail_network.h"  // UpdateStationNetworks, gStationNetworkHold
 
 struct Company;
 struct Player;
+struct Station;
+struct Train;
+struct Building;
 
 // Sets the default cargo-in-use and rule flags from the buildings of the climate.
 void ResetScenarioRuleFlags();
-// Numbers the connected groups of stations.
-void UpdateStationNetworks();
 // Sends the world-changed message to all windows.
 void NotifyWindowsWorldChanged();
 // Creates and initialises a player; its id, 0 when none was made.
@@ -34,16 +37,45 @@ void RunWeeklyProduction();
 
 // Players in the game who are human: 1 in single play, above 1 in a session.
 i32 CountHumanPlayers();
-// Advances the game by up to n minutes; 0 runs the due commands only.
-void AdvanceGameClock(u32 n);
+// Hide and show the tool preview around changes of the world (nesting).
+void SuspendToolPreview();
+void ResumeToolPreview();
+// The building's production row that makes the cargo, -1 when none.
+i32 FindRecipeOutputSlot(Building* building, i32 cargo);
+// Moves the train `minutes` minutes; stepFlag 1 from the clock.
+void StepTrain(Train* train, i32 minutes, i32 stepFlag);
+// The computer opponents' month.
+void RunAiMonth();
+// The engine model a computer opponent would buy (speed only: 1); 0 when none.
+i32 ChooseAiEngineModel(i32 speedOnly);
+// A company's month end, year end and roll of its yearly books.
+void CompanyMonthly(Company* company);
+void CompanyYearEnd(Company* company);
+void CompanyYearRollover(Company* company);
+// Company statistic `index` (11: the distance-weighted average speed).
+f64 GetCompanyStatistic(Company* company, i32 index);
+// This year's income category or derived index (13 net income, 14 revenue).
+f64 GetIncome(Company* company, i32 index);
+// A player's month end and year end.
+void RunPlayerMonth(Player* player);
+void RunPlayerYearEnd(Player* player);
+// A train's month end and the shift of its yearly statistics.
+void RunTrainMonth(Train* train);
+void ShiftTrainYearStats(Train* train);
+// Sells what margin calls demand.
+void RunMarginCalls();
+// Recomputes a station's supply, demand and demand digits.
+void UpdateStationSupplyDemand(Station* station);
+// Books amount into the company's account and the other side (cash against equity).
+void PostLedger(Company* company, i32 account, f64 amount);
+// Gives the train a new engine of the model; free: paid for by nobody.
+void ReplaceTrainEngine(Train* train, i32 model, i32 free);
+// Wrecks the train; force acts during an incident too.
+void CrashTrain(Train* train, i32 force);
 
-extern i32 gStationNetworkHold;     // while above 0 the station networks are not renumbered
 
 struct Train;
 
-// The factor of cost modifier `index` (0..349) for the company, player and
-// territory given (0 = none): 1.0 without modifiers, never below 0.01.
-f32 GetCostModifier(i32 index, i32 company, i32 player, i32 territory);
 // Nonzero when the company has a manager who is a human player.
 i32 IsCompanyHumanControlled(const Company* company);
 // Sets a train's movement state; (train, 1, 1, 1) stops it.

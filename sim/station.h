@@ -86,3 +86,6 @@ FVN_FIELD_AT(Station, specialDelivered, 1216);
 void RemoveStation(Station* station);
 // Takes the load off the station's waiting-load list.
 void UnlinkWaitingLoad(Station* station, i32 load);
+// True when the company owns the station or the station lies on the
+// company's home network.
+bool CanCompanyUseStation(const Station* station, i32 company);

@@ -4,8 +4,11 @@
 #include "sim/cargo_load.h"
 #include "sim/command_batch.h"
 #include "sim/company.h"
+#include "sim/company_ledger.h"
+#include "sim/company_value.h"
 #include "sim/game_state.h"
 #include "sim/game_command.h"
+#include "sim/message_history.h"
 #include "sim/player.h"
 #include "sim/sim_services.h"
 #include "sim/station.h"
@@ -24,25 +27,44 @@ void ResetPlayerForNewDate(Player*) {}
 void RedateTrain(Train*) {}
 i32 IsEngineAvailable(i32, i32) { return 0; }
 void ExecuteGameCommand(const u8*) {}
-i32 CountHumanPlayers() { return 1; }
-void AdvanceGameClock(u32) {}
 
-i32 gStationNetworkHold = 0;
 
 void ResetScenarioRuleFlags() {}
-void UpdateStationNetworks() {}
 void NotifyWindowsWorldChanged() {}
 int CreatePlayer(i32, const char*, const char*, i32) { return 0; }
 void SelectLocalPlayer(i32) {}
 int FoundCompany(i32, i32, const char*, f64) { return 0; }
 void InitCompanyTerritoryRights(Company*) {}
 void DeleteTrain(int) {}
-void RunWeeklyProduction() {}
 const char* GetSessionPlayerName(i32) { return nullptr; }
 
 i32 gAiTurnDepth = 0;
-f32 GetCostModifier(i32, i32, i32, i32) { return 1.0f; }
 i32 IsCompanyHumanControlled(const Company*) { return 0; }
 void SetTrainMoveState(Train*, i32, i32, i32) {}
 i32 IsStationClosingRuleOn() { return 0; }
 i32 IsClosedStationCell(i32, i32) { return 0; }
+f32 GetSharePrice(Company*, i32, i32) { return 0.0f; }
+void PostIncome(Company*, i32, f64) {}
+void ShowCompanyMessage(const char*, i32, i32, i32, i32) {}
+bool CanCompanyUseStation(const Station*, i32) { return false; }
+i32 CountHumanPlayers() { return 1; }
+void SuspendToolPreview() {}
+void ResumeToolPreview() {}
+i32 FindRecipeOutputSlot(Building*, i32) { return -1; }
+void StepTrain(Train*, i32, i32) {}
+void RunAiMonth() {}
+i32 ChooseAiEngineModel(i32) { return 0; }
+void CompanyMonthly(Company*) {}
+void CompanyYearEnd(Company*) {}
+void CompanyYearRollover(Company*) {}
+f64 GetCompanyStatistic(Company*, i32) { return 0; }
+f64 GetIncome(Company*, i32) { return 0; }
+void RunPlayerMonth(Player*) {}
+void RunPlayerYearEnd(Player*) {}
+void RunTrainMonth(Train*) {}
+void ShiftTrainYearStats(Train*) {}
+void RunMarginCalls() {}
+void UpdateStationSupplyDemand(Station*) {}
+void PostLedger(Company*, i32, f64) {}
+void ReplaceTrainEngine(Train*, i32, i32) {}
+void CrashTrain(Train*, i32) {}

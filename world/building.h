@@ -4,14 +4,36 @@
 #include "fvn_types.h"
 
 struct FVN_PACKED Building {
-  u8 reserved0[6];  // fields come with the code that reads them
+  u16 id;
+  u16 city;         // the city it belongs to, 0 = none
+  u8 reserved4[2];  // fields come with the code that reads them
   u8 type;          // building type (gBuildingTypes)
   u8 kind;          // 0 station building, else the industry or house kind
-  u8 reserved8[151];
+  u16 station;      // the station of a station building, 0 = none
+  u8 reserved10[16];
+  i16 centreX;      // centre cell of the footprint
+  i16 centreY;
+  u8 reserved30[16];
+  u8 previewState;  // 0 a real building; 1..3 a placement preview
+  u8 reserved47[4];
+  u8 linkCount;     // catchment links (stations it is linked to)
+  u8 reserved52[27];
+  u8 removed;       // 1 once taken off the map
+  u8 reserved80[59];
+  i16 waiting[4];   // loads of each production row waiting at the building
+  u8 reserved147[12];
 };
 FVN_RECORD_SIZE(Building, 159);
+FVN_FIELD_AT(Building, city, 2);
+FVN_FIELD_AT(Building, station, 8);
 FVN_FIELD_AT(Building, type, 6);
 FVN_FIELD_AT(Building, kind, 7);
+FVN_FIELD_AT(Building, centreX, 26);
+FVN_FIELD_AT(Building, centreY, 28);
+FVN_FIELD_AT(Building, previewState, 46);
+FVN_FIELD_AT(Building, linkCount, 51);
+FVN_FIELD_AT(Building, removed, 79);
+FVN_FIELD_AT(Building, waiting, 139);
 
 // The building whose occupant node (kind 3) is on cell (x, y), or null.
 Building* GetBuildingAtCell(i32 x, i32 y);
@@ -48,3 +70,13 @@ void DeliverCargoToBuilding(Building* building, i32 cargo);
 // Starts the building's ambient loop at the volume or changes its volume; stops it.
 void PlayBuildingSound(Building* building, i32 volumePercent);
 void StopBuildingSound(Building* building);
+
+// Recounts the building's waiting loads per production row and its shown
+// percent; with notify, refreshes its catchment stations.
+void CountWaitingLoads(Building* building, i32 notify);
+// Makes the loads that are due; with notify, refreshes the catchment stations.
+void ProduceCargo(Building* building, i32 notify);
+// The yearly productivity update and the owner's income.
+void UpdateBuildingProfitability(Building* building);
+// Clears the building's yearly counters.
+void ResetBuildingYear(Building* building);

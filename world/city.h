@@ -3,10 +3,25 @@
 
 #include "fvn_types.h"
 
+enum : i32 {
+  CITY_NAME_BYTES = 22,
+  PLACE_KIND_CITY = 0,  // place kind of a real city (1, 2: places that are not)
+};
+
 struct FVN_PACKED City {
-  u8 bytes[180];  // fields come with the code that reads them
+  u16 id;
+  u8 reserved2[14];  // fields come with the code that reads them
+  u8 placeKind;      // PLACE_KIND_CITY, 1 area place, 2 place that never grows
+  u8 reserved17[5];
+  char name[CITY_NAME_BYTES];
+  u8 reserved44[10];
+  i32 stationReward;  // money offered for a rail connection, 0 = none pending
+  u8 reserved58[122];
 };
 FVN_RECORD_SIZE(City, 180);
+FVN_FIELD_AT(City, placeKind, 16);
+FVN_FIELD_AT(City, name, 22);
+FVN_FIELD_AT(City, stationReward, 54);
 
 // Unlinks the city's buildings and takes its occupant node off the map.
 void RemoveCityFromMap(City* city);
@@ -33,3 +48,6 @@ i32 FindStationSiteNearCity(i32 city, i32 company, i32 direction, i32 smallestSi
                             i32* outY, i32* outOrientation, i32* outSize);
 // Writes into name (31 bytes) the name of a station at (x, y) after the city's next free district.
 void MakeStationName(i32 city, char* name, i32 x, i32 y);
+
+// A random city without a station near offers a reward for a new station.
+void OfferCityStationReward();

@@ -43,9 +43,10 @@ struct FVN_PACKED ScenarioSettings {
   u8 sketchPreview;
   u8 byte34557;
   u8 byte34558;
-  u8 byte34559;
-  u8 listMode;                 // non-zero: main list mode 0 instead of 3
-  u8 editor34561[2];
+  u8 staticWorld;              // 34559: nothing in the world changes by itself
+  u8 listMode;                 // the scenario hides money: main list mode 0 instead of 3
+  u8 noCrossingDelay;          // 34561: no delay where trains cross territories
+  u8 territoryBalance;         // 34562
   u8 recipe[144];              // the scenario's own recipe for building kind 28
   u8 kindSettings[53 * 9];     // per kind: u8 flag, i32, i32
   u8 editor35184[4];
@@ -69,7 +70,9 @@ FVN_FIELD_AT(ScenarioSettings, keepWaitingLoads, 34543);
 FVN_FIELD_AT(ScenarioSettings, trackAllowanceRule, 34546);
 FVN_FIELD_AT(ScenarioSettings, value34547, 34547);
 FVN_FIELD_AT(ScenarioSettings, checksum, 34551);
+FVN_FIELD_AT(ScenarioSettings, staticWorld, 34559);
 FVN_FIELD_AT(ScenarioSettings, listMode, 34560);
+FVN_FIELD_AT(ScenarioSettings, territoryBalance, 34562);
 FVN_FIELD_AT(ScenarioSettings, recipe, 34563);
 FVN_FIELD_AT(ScenarioSettings, kindSettings, 34707);
 FVN_FIELD_AT(ScenarioSettings, recipeSet, 35188);

@@ -67,3 +67,6 @@ Territory* GetTopTerritory(i32 n);
 // Sets a rule bit (1, 2, 4 or 8) of the territory for the company and
 // recomputes the company's rights summary.
 void SetTerritoryRule(Territory* territory, i32 ruleBit, i32 value, i32 company, i32 childFlag);
+
+// Clears the territory's yearly counter.
+void ResetTerritoryYear(Territory* territory);

@@ -68,3 +68,11 @@ void GetTrackSegmentPoint(i32, i32, i32, i32, i32* outX, i32* outY, i32* outHead
   *outHeading = 0;
 }
 int LayTrack(i32, i32, i32, i32, i32, i32, i32, i32, i32, i32, i32) { return 0; }
+
+void CountWaitingLoads(Building*, i32) {}
+void ProduceCargo(Building*, i32) {}
+void UpdateBuildingProfitability(Building*) {}
+void ResetBuildingYear(Building*) {}
+void OfferCityStationReward() {}
+void ResetTerritoryYear(Territory*) {}
+void AnimateSmokePuff(int) {}

@@ -18,6 +18,7 @@
 #include "scenario/editor_services.h"
 #include "screens/screen_services.h"
 #include "sim/command_batch.h"
+#include "sim/synch.h"
 #include "sim/game_command.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
@@ -164,6 +165,7 @@ int CreateWorld(i32 width, i32 height) {
   gTrackAllowanceExceeded = 0;
   ResetScenarioHeader();
   ResetGameState();
+  ClearCheatCodeFlags();
   ResetScenarioRuleFlags();
 
   gSelectedStationId = gSelectedTrainId = gSelectedCompanyId = gSelectedPlayerId = 0;

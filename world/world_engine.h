@@ -37,3 +37,7 @@ void InitFixedColours();
 // The toolkit's screen-to-cell pick and cell projection.
 bool PickCellAtScreen(Viewport* view, i32 x, i32 y, i32* cellX, i32* cellY, i32 exact);
 i32 ProjectCellPoint(Viewport* view, i32 cellX, i32 cellY, i32 u, i32 v, i32* x, i32* y);
+
+// Advances the smoke puff's animation from its age; deletes it when its life
+// has run out.
+void AnimateSmokePuff(int id);

@@ -59,8 +59,14 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"1426 + m", {1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433, 1434, 1435, 1436, 1437}},
     {"h < 12 ? 2840 : 2841", {2840, 2841}},
     {"TEXT_ELLIPSIS", {6}},
+    {"eraText", {417, 419, 420, 2630, 2851}},
+    {"outcomeText", {2720, 2721}},
+    {"codeText", {2722, 2723, 2724, 2725, 2726, 2727, 2728, 2729, 2730, 2731, 2732, 2733, 2734, 2735, 2736, 2737}},
     {"row.nameText", PersonalityTexts(1539)},       // 1539 + 2k for the 41 personalities
     {"row.biographyText", PersonalityTexts(1540)},  // 1540 + 2k
+    {"headlineText", {1189, 1191, 1193, 1195, 1197, 1202, 1204, 1206, 1208, 1210}},
+    {"headlineText + 1", {1190, 1192, 1194, 1196, 1198, 1203, 1205, 1207, 1209, 1211}},
+    {"TEXT_CITY_REWARD", {253}},
 };
 
 // Folders of the game's code.

@@ -311,7 +311,7 @@ class TableCheckTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"cargo_types.txt", "engine_models.txt", "car_types.txt", "building_kinds.txt", "building_types.txt",
                              "building_animation.txt", "terrain_classes.txt", "vegetation.txt", "scatter_points.txt",
-                             "shared_banks.txt", "recipes.txt", "personalities.txt"})
+                             "shared_banks.txt", "recipes.txt", "personalities.txt", "economic_factors.txt"})
       dir_.WriteFile(name, ReadAll(std::string(FVN_SOURCE_DIR) + "/data/tables/" + name));
   }
   // Replaces the first occurrence of `from` in a source of the copy.
@@ -378,6 +378,9 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
       {"recipes.txt", "1 9 0 1900-9999 timed 36", "1 9 0 1900-9999 timed 5", "set 1 kind 9 row 0: cargo 5 is not one of 36..41"},
       {"recipes.txt", "0 22 0 1800-9999 conv 2 1.5 3 1", "0 22 0 1800-9999 conv 2 1.5 3 0",
        "set 0 kind 22 row 0: a conversion row needs at least 1 of one input"},
+      {"economic_factors.txt", "0.9    1.0    1.1    1.2    # track", "0.9    1.01   1.1    1.2    # track", "the normal state 2 must be 1.0"},
+      {"economic_factors.txt", "0.95   1.0    1.05", "0.95   1.0    0.95", "economic_factors.txt:9: factors must rise"},
+      {"economic_factors.txt", "revenue ", "revenues ", "row \"revenue\" expected"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);

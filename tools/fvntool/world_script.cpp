@@ -1,5 +1,7 @@
 #include "tools/fvntool/world_script.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "tools/fvntool/fvntool.h"
@@ -103,20 +105,67 @@ int RunWorldScript(FILE* in, const char* source, FILE* out) {
   return 0;
 }
 
-static int RunWorld(int argc, char** argv) {
-  if (argc == 3 && !strcmp(argv[1], "run")) {
-    if (!strcmp(argv[2], "-")) return RunWorldScript(stdin, "-", stdout);
-    FILE* in = fopen(argv[2], "rb");
-    if (!in) return ToolError("cannot open '%s'", argv[2]);
-    int status = RunWorldScript(in, argv[2], stdout);
+WorldRunOptions gWorldRunOptions;
+
+static bool ParseOptionNumber(const char* text, unsigned long max, unsigned long* out) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  unsigned long value = strtoul(text, &end, 10);
+  if (errno || *end || text[0] == '-' || value > max) return false;
+  *out = value;
+  return true;
+}
+
+static int RunScriptFile(const char* path) {
+  std::string error;
+  if (!BeginWorldRun(&error)) return ToolError("%s", error.c_str());
+  int status;
+  if (!strcmp(path, "-")) {
+    status = RunWorldScript(stdin, "-", stdout);
+  } else {
+    FILE* in = fopen(path, "rb");
+    if (!in) return ToolError("cannot open '%s'", path);
+    status = RunWorldScript(in, path, stdout);
     fclose(in);
-    return status;
+  }
+  if (!EndWorldRun(&error) && status == 0) return ToolError("%s", error.c_str());
+  return status;
+}
+
+static const char kWorldUsage[] =
+    "usage: fvntool world run [--seed N] [--trace FILE] [--step MINUTES] SCRIPT|- | fvntool world lines | "
+    "fvntool world compare TRACE-A TRACE-B";
+
+static int RunWorld(int argc, char** argv) {
+  if (argc >= 3 && !strcmp(argv[1], "run")) {
+    WorldRunOptions& options = gWorldRunOptions;
+    int i = 2;
+    for (; i + 1 < argc && !strncmp(argv[i], "--", 2); i += 2) {
+      unsigned long value = 0;
+      if (!strcmp(argv[i], "--seed") && ParseOptionNumber(argv[i + 1], 0xFFFFFFFFul, &value)) {
+        options.seedGiven = true;
+        options.seed = static_cast<u32>(value);
+      } else if (!strcmp(argv[i], "--trace") && argv[i + 1][0]) {
+        options.tracePath = argv[i + 1];
+      } else if (!strcmp(argv[i], "--step") && ParseOptionNumber(argv[i + 1], 40320, &value) && value > 0) {
+        options.stepMinutes = static_cast<i32>(value);
+      } else {
+        return ToolError("bad option %s %s; %s", argv[i], argv[i + 1], kWorldUsage);
+      }
+    }
+    if (i + 1 != argc) return ToolError("%s", kWorldUsage);
+    return RunScriptFile(argv[i]);
   }
   if (argc == 2 && !strcmp(argv[1], "lines")) {
     for (ScriptOperation* op = gOperations; op; op = op->next) printf("%s\n", op->usage);
     return 0;
   }
-  return ToolError("usage: fvntool world run SCRIPT|- | fvntool world lines");
+  if (argc == 4 && !strcmp(argv[1], "compare")) return CompareWorldTraces(argv[2], argv[3]);
+  return ToolError("%s", kWorldUsage);
 }
 
-FVNTOOL_COMMAND(world, "world run SCRIPT|-  (the headless runner; 'world lines' lists its lines)", RunWorld);
+FVNTOOL_COMMAND(world,
+                "world run [--seed N] [--trace FILE] [--step MINUTES] SCRIPT|-  (the headless runner; 'world lines' "
+                "lists its lines) | world compare TRACE-A TRACE-B",
+                RunWorld);

@@ -52,6 +52,25 @@ struct ScriptOperationRegistrar {
   static ScriptOperation gScriptOperation_##name = {#name, usage, fn, nullptr}; \
   static ScriptOperationRegistrar gScriptRegistrar_##name(&gScriptOperation_##name)
 
+// Options of `fvntool world run`: --seed N seeds the game generator and the C
+// generator before the first line; --trace FILE records every day end and
+// month end of the time lines; --step MINUTES is the piece the time lines hand
+// the clock at a time (a frame's worth of minutes).
+struct WorldRunOptions {
+  bool seedGiven = false;
+  u32 seed = 0;
+  std::string tracePath;
+  i32 stepMinutes = 60;
+};
+extern WorldRunOptions gWorldRunOptions;
+// Before the first line and after the last (the time lines' trace); false with
+// error set when the trace cannot be opened or written.
+bool BeginWorldRun(std::string* error);
+bool EndWorldRun(std::string* error);
+// `fvntool world compare`: prints "identical (N day ends)" and returns 0, or
+// names the first day end and field that differ and returns 1.
+int CompareWorldTraces(const char* pathA, const char* pathB);
+
 // Runs a script read from `in`, named `source` in messages, writing what the
 // lines print to `out`. 0 when every line ran, 1 at the first bad line.
 int RunWorldScript(FILE* in, const char* source, FILE* out);

@@ -751,6 +751,34 @@ void Personalities(std::ostream& out) {
   out << "};\n\n";
 }
 
+// ---- economic-state factors -------------------------------------------------
+
+// Six named rows in order, five factors by economic state 0..4: the normal
+// state 2 is 1.0 and every row rises from depression to boom.
+void EconomicFactors(std::ostream& out) {
+  static const char* const kRows[] = {"production", "construction", "revenue", "valuation", "city_growth", "city_demand"};
+  const auto lines = ReadSource("economic_factors.txt");
+  if (lines.size() != 6) FailFile("economic_factors.txt", "6 rows expected, found %zu", lines.size());
+  out << "#include \"sim/economy.h\"\n\n";
+  out << "const f32 gEconomicFactors[ECONOMIC_FACTOR_ROWS][ECONOMIC_STATE_COUNT] = {\n";
+  for (size_t r = 0; r < lines.size(); ++r) {
+    const Line& l = lines[r];
+    Columns(l, 6);
+    if (l.words[0] != kRows[r]) Fail(l, "row \"%s\" expected, found \"%s\"", kRows[r], l.words[0].c_str());
+    out << "  {";
+    double previous = 0;
+    for (size_t s = 0; s < 5; ++s) {
+      const double v = Real(l, 1 + s, 0.5, 1.5);
+      if (s == 2 && v != 1.0) Fail(l, "the normal state 2 must be 1.0");
+      if (s > 0 && v <= previous) Fail(l, "factors must rise from state 0 to state 4");
+      previous = v;
+      out << Float(v) << (s < 4 ? ", " : "");
+    }
+    out << "},\n";
+  }
+  out << "};\n\n";
+}
+
 int main(int argc, char** argv) {
   bool checkOnly = argc == 3 && strcmp(argv[1], "--check") == 0;
   if (argc != 3) {
@@ -771,6 +799,7 @@ int main(int argc, char** argv) {
   Banks(out);
   Recipes(out);
   Personalities(out);
+  EconomicFactors(out);
   if (checkOnly) return 0;
   // Written only when changed, so that an unchanged table does not rebuild.
   const std::string text = out.str();

@@ -11,6 +11,7 @@
 #include "command_fakes.h"
 #include "net/session.h"
 #include "sim/command_batch.h"
+#include "sim/game_clock.h"
 #include "sim/game_command.h"
 #include "engine/frame_step.h"
 #include "sim/game_state.h"

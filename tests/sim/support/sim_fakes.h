@@ -11,15 +11,18 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "fvn_types.h"
 #include "sim/company.h"
 #include "sim/player.h"
+#include "sim/station.h"
 #include "sim/train.h"
 #include "world/building.h"
 #include "world/city.h"
+#include "world/territory.h"
 
 namespace simfakes {
 
@@ -86,4 +89,22 @@ void ExpectScreenLockBalanced(const std::function<void()>& fn, const char* what)
 // IsEngineAvailable answers engineAnswer(model, company); 0 when unset.
 extern std::function<i32(i32 model, i32 company)> engineAnswer;
 
+}  // namespace simfakes
+
+// --- Clock, period ends and synch sums (clock_fakes.cpp).
+namespace simfakes {
+extern std::vector<Station> stations;       // GetStationByIndex / GetStation by id
+extern std::vector<Territory> territories;  // GetTerritoryByIndex
+extern std::vector<TrainCar> trainCars;     // GetTrainCar by id
+extern std::map<i32, std::string> texts;    // GetText; missing texts are empty
+extern std::map<i32, f64> companyStatistic; // statistic 11 by company id
+extern std::map<i32, f64> netIncome;        // derived income 13 by company id
+extern std::map<i32, f64> revenue;          // derived income 14 by company id
+extern i32 aiEngineModel;                   // ChooseAiEngineModel's answer
+extern std::function<void(Train*)> onStepTrain;    // runs inside StepTrain
+extern std::function<i32()> onProcessCommandQueue; // ProcessCommandQueue's answer (0 when unset)
+extern i32 nextCommandMinute;               // GetNextCommandMinute's answer
+extern std::vector<std::string> notifications;
+// A real waiting-load pool (gCargoLoadPool) of the given slots.
+void MakeCargoLoadPool(u32 slots);
 }  // namespace simfakes

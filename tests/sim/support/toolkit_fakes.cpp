@@ -44,3 +44,4 @@ int UpdateScreen(i32, i32) {
   calls.push_back("UpdateScreen");
   return 0;
 }
+void InvalidateScreen() { calls.push_back("InvalidateScreen"); }

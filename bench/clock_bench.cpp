@@ -1,0 +1,77 @@
+// The game clock on a new 64 x 64 world: a game year handed to the clock in
+// frames of 60 minutes, one month end, one year end and the synch sums; beside
+// a baseline that checksums the game state block once (what a trace does at
+// every day end). Most period steps of later subsystems are still
+// placeholders, so the figures measure the clock's own walks and dates.
+#include <benchmark/benchmark.h>
+
+#include "engine/game_main.h"
+#include "engine/random.h"
+#include "sim/game_clock.h"
+#include "sim/game_state.h"
+#include "sim/game_time.h"
+#include "sim/synch.h"
+#include "world/world_create.h"
+#include "world/world_tables.h"
+
+namespace {
+
+struct Setup {
+  Setup() {
+    DeriveWorldTables();
+    ++gIdleSuspendCount;  // no screen or input to serve
+    CreateWorld(64, 64);
+  }
+};
+
+void Prepare() { static Setup setup; }
+
+void PutClock(i32 year, i32 month, i32 day, i32 hour, i32 minute) {
+  gGameState.Minute = DateToMinutes(year, month, day, hour, minute);
+  gGameState.Date = MinutesToGameDate(gGameState.Minute);
+}
+
+void BM_Baseline_StateChecksum(benchmark::State& state) {
+  Prepare();
+  for (auto _ : state) benchmark::DoNotOptimize(Checksum32(&gGameState, sizeof gGameState));
+}
+BENCHMARK(BM_Baseline_StateChecksum);
+
+void BM_GameYear(benchmark::State& state) {
+  Prepare();
+  for (auto _ : state) {
+    PutClock(1850, 1, 1, 0, 0);
+    for (i32 frame = 0; frame < 12 * 28 * 24; ++frame) AdvanceGameClock(60);
+  }
+}
+BENCHMARK(BM_GameYear)->Unit(benchmark::kMillisecond);
+
+void BM_MonthEnd(benchmark::State& state) {
+  Prepare();
+  for (auto _ : state) {
+    PutClock(1850, 3, 28, 23, 59);
+    RunMonthEnd();
+  }
+}
+BENCHMARK(BM_MonthEnd);
+
+void BM_YearEnd(benchmark::State& state) {
+  Prepare();
+  for (auto _ : state) {
+    PutClock(1850, 12, 28, 23, 59);
+    RunYearEnd();
+  }
+}
+BENCHMARK(BM_YearEnd);
+
+void BM_ComputeSynchSums(benchmark::State& state) {
+  Prepare();
+  u8 sums[SYNCH_SUMS_BYTES];
+  for (auto _ : state) {
+    ComputeSynchSums(sums);
+    benchmark::DoNotOptimize(sums);
+  }
+}
+BENCHMARK(BM_ComputeSynchSums);
+
+}  // namespace

@@ -1,0 +1,31 @@
+// Cost modifiers and the interest rate.
+//
+// Almost every price, cost, rate and chance of the simulation is scaled by
+// percentage modifiers that scenarios, events and managers set at four
+// levels, all indexed by the same modifier index 0..349: the game
+// (gGameState.gCostModifiers), a company (Company::costModifiers), a player
+// (Player::modifiers) and a territory (Territory::modifiers). A percentage p
+// stands for the factor 1 + p / 100; anything below -98 for 0.01.
+//
+// GetCostModifier multiplies the factors of the levels it is given; a
+// company given without a player brings its chairman as the player. Ids of
+// 0, or of records that do not exist, leave their level out. The arithmetic
+// runs in double and is rounded to f32 each time the factor is stored, so
+// every machine of a network game gets the same bits.
+#pragma once
+
+#include "fvn_types.h"
+
+enum : i32 {
+  COST_MODIFIER_INTEREST = 32,  // the interest rate, as a sum of percentage points
+};
+
+// The combined factor of the index for the company, player and territory
+// (0 = none), at least 0.01. An index outside 0..349 gives 1.0.
+f32 GetCostModifier(i32 index, i32 company, i32 player, i32 territory);
+// The plain sum of the four percentages of the index, with the same rules of
+// who counts (no floor for values below -98). 0 for an index outside 0..349.
+i32 GetModifierSum(i32 index, i32 company, i32 player, i32 territory);
+// The yearly interest rate for the company (0 = none): the prime rate plus
+// the interest modifier's points, cut to whole percent after adding 0.1 %.
+f32 GetInterestRate(i32 company);

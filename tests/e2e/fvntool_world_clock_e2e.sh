@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# fvntool world run's time lines: the golden five-year trace still comes out;
+# two runs with one seed give identical traces and another seed differs;
+# compare names the first differing day end; bad time lines are refused.
+. "$(dirname "$0")/e2e_lib.sh"
+
+golden="$FVN_SOURCE_DIR/tests/e2e/golden"
+expect_status 0 "$FVNTOOL_BIN" world run --seed 1830 --trace five.trace "$golden/clock_five_years.script"
+grep -q '^at 1835-01-01T00:00 ' out.txt || fail "the run does not end on 1 January 1835"
+expect_status 0 "$FVNTOOL_BIN" world compare "$golden/clock_five_years.trace" five.trace
+grep -q '^identical (1680 day ends)$' out.txt || fail "the trace differs from the golden trace: $(cat out.txt)"
+
+cat > two.txt <<'SCRIPT'
+new 12 10
+date 1830-01-01T12:00
+days 3
+until 1832-01-01
+SCRIPT
+expect_status 0 "$FVNTOOL_BIN" world run --seed 7 --step 17 --trace a.trace two.txt
+expect_status 0 "$FVNTOOL_BIN" world run --seed 7 --step 17 --trace b.trace two.txt
+expect_status 0 "$FVNTOOL_BIN" world compare a.trace b.trace
+grep -q '^identical (672 day ends)$' out.txt || fail "one seed gave two traces: $(cat out.txt)"
+# The frame size does not change what happens at the day ends.
+expect_status 0 "$FVNTOOL_BIN" world run --seed 7 --step 1440 --trace c.trace two.txt
+expect_status 0 "$FVNTOOL_BIN" world compare a.trace c.trace
+expect_status 0 "$FVNTOOL_BIN" world run --seed 8 --trace d.trace two.txt
+expect_status 1 "$FVNTOOL_BIN" world compare a.trace d.trace
+grep -q '^differ at day end 1 (1830-01-01T23:59): seed$' out.txt || fail "compare: $(cat out.txt)"
+# The day ends are where the clock says: day 7 ends at minute 1439 of its day.
+grep -q '^day [0-9]* 1830-01-07T23:59 ' a.trace || fail "no day end on day 7"
+grep -q '^end ' a.trace || fail "no final minute"
+
+# Refusals: a date in the past, a malformed date, time before a world, bad options.
+printf 'new 8 8\nuntil 1829-01-01\n' > past.txt
+expect_status 1 "$FVNTOOL_BIN" world run past.txt
+grep -q 'before the game date' err.txt || fail "a past date is not refused: $(cat err.txt)"
+printf 'new 8 8\ndate 1830-02-29\n' > bad.txt
+expect_status 1 "$FVNTOOL_BIN" world run bad.txt
+printf 'days 1\n' > none.txt
+expect_status 1 "$FVNTOOL_BIN" world run none.txt
+expect_status 1 "$FVNTOOL_BIN" world run --step 0 two.txt
+expect_status 1 "$FVNTOOL_BIN" world run --seed x two.txt
+expect_status 1 "$FVNTOOL_BIN" world compare a.trace missing.trace
+echo "PASS"
