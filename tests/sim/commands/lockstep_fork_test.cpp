@@ -49,6 +49,11 @@ struct Pipe {
     WriteAll(head, 8);
     WriteAll(data, size);
   }
+  // Blocks until a message is waiting; false when the pipe is closed.
+  bool Wait() const {
+    pollfd p = {in, POLLIN, 0};
+    return poll(&p, 1, -1) > 0 && (p.revents & POLLIN);
+  }
   // The next message when one is waiting (wait: block for it).
   bool Receive(i32* type, std::vector<u8>* data, bool wait) const {
     pollfd p = {in, POLLIN, 0};
@@ -127,6 +132,9 @@ void RunClient(const Pipe& pipe, u8 train) {
       pipe.Send(MSG_DONE_POSTING, nullptr, 0);
     }
     if (end >= 0 && gGameState.Minute >= end) break;
+    // At the grant the client waits for the host's next message, as it would
+    // for the network, instead of spinning.
+    if (gGameState.Minute >= GetGrantedMinute(0) && pipe.Wait()) continue;
     Frame(platform);
   }
   AdvanceGameClock(0);
@@ -203,7 +211,21 @@ TEST(Lockstep, TwoProcessesExecuteTheSameCommandsAtTheSameMinutes) {
 
   EXPECT_EQ(gRefusedClientCommands, refusedBefore);  // a client acting for itself is never refused
   const std::vector<u8> hostLog = SerializeLog();
-  EXPECT_EQ(hostLog, clientLog);
+  EXPECT_EQ(hostLog.size(), clientLog.size());
+  if (hostLog != clientLog) {
+    // Where the two logs part: (minute, execute-at, train, frame) on each side.
+    size_t at = 0;
+    while (at < hostLog.size() && at < clientLog.size() && hostLog[at] == clientLog[at]) ++at;
+    auto show = [at](const std::vector<u8>& log) {
+      size_t e = 0;
+      while (e + 8 <= log.size() && e + 8 + LoadLe32(&log[e + 4]) <= at) e += 8 + LoadLe32(&log[e + 4]);
+      if (e + 8 + 17 > log.size()) return std::string("end");
+      const u8* c = &log[e + 8];
+      return std::to_string(LoadLeI32(&log[e])) + " at " + std::to_string(LoadLeI32(c + 8)) + " train " +
+             std::to_string(c[12]) + " frame " + std::to_string(LoadLe16(c + 15));
+    };
+    ADD_FAILURE() << "the logs part at byte " << at << ": host " << show(hostLog) << ", client " << show(clientLog);
+  }
   int fromHost = 0, fromClient = 0;
   for (const auto& e : cmdfakes::executed) {
     // Each ran at its batch's execute-at; the first batch after the start runs at once (execute-at 0).
