@@ -48,7 +48,12 @@ struct DelayedPacket {
   u8* data;
   i32 due;
 };
-// This machine's index in the session player table (0 without a session).
+// This machine's 0-based index in the session player table: 0 without a
+// session, -1 when no session player has this installation's id.
 i32 GetOwnSessionIndex();
+enum : i32 { SESSION_PLAYER_INSTALLATION = 36 };  // byte of a session player's u32 installation id
 // The session player record of a 1-based index (i32 player id first), or null.
 const void* GetSessionPlayer(i32 index);
+// The profile session player `index` (1-based) sent: name at 0, portrait byte
+// at 31, biography at 33; null when there is no such player.
+const char* GetSessionPlayerProfile(i32 index);

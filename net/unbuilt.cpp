@@ -15,6 +15,6 @@ i32 GetHostPlayerId() { return 0; }
 void SendNetMessage(i32, i32, const void*, i32) {}
 void SubmitSynchSnapshot() {}
 void ProcessLobbyCommands() {}
-i32 GetOwnSessionIndex() { return 0; }
 const void* GetSessionPlayer(i32) { return nullptr; }
+const char* GetSessionPlayerProfile(i32) { return nullptr; }
 void CloseSession() {}

@@ -8,3 +8,20 @@ struct MapTool {
 };
 
 extern MapTool gMapTool;
+
+// What the simulation takes off the map while it changes the map.
+struct MapToolPreviewState {
+  i32 buildingRemoved;  // the tool's preview building was deleted
+  i32 trackShown;       // a track preview was shown
+  i32 track[4];         // the track preview's state
+  i32 laying[6];        // the six track-laying parameters
+};
+
+// Deletes the tool's preview building and erases its track preview,
+// remembering both in `saved`, and saves the six track-laying parameters
+// there before setting them to 0, 0, 0, 1, the tool's grade, 2000.
+void TakeOffMapToolPreview(MapToolPreviewState* saved);
+// Restores the parameters, puts back what `saved` remembers and rebuilds the
+// preview at the pointer (a pointer move through the toolkit and, when the
+// main map view took it, the tool's hover handling).
+void PutBackMapToolPreview(const MapToolPreviewState* saved);

@@ -8,9 +8,11 @@ MapTool gMapTool = {0};
 i32 gEditorMode = 0;
 i32 gToolsEnabled = 0;
 
-void ReleaseEvent(ScenarioEvent*) {}
 void SetEditorMode(i32) {}
 void SetMapTool(i32, i32, i32, i32, i32, i32) {}
 void ApplyHeightMapImage() {}
 void SelectToolPanel(i32) {}
 void FireEvents(i32) {}
+void TakeOffMapToolPreview(MapToolPreviewState* saved) { *saved = MapToolPreviewState{}; }
+void PutBackMapToolPreview(const MapToolPreviewState*) {}
+int CompileEventCondition(ScenarioEvent*, const char*) { return 0; }

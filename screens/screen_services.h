@@ -85,6 +85,12 @@ void ShowYearEndReport();
 i32 FindNewestNewsStory();
 // Shows the newspaper on a story (modal).
 void ShowNewspaper(i32 storyId);
+// The info panel's copies of the history entry it shows (mode 6 a trip
+// report, modes 2 and 7 a company message), filled by ShowHistoryMessage.
+struct TripReport;
+struct CompanyMessage;
+extern TripReport gPanelTripReport;
+extern CompanyMessage gPanelMessage;
 // Switches the info panel (modes 0..7; -1 clears it, 5 its resting mode).
 void SetInfoPanelMode(i32 mode, i32 object, i32 a, i32 b);
 // Switches the main list panel (mode 0..3).

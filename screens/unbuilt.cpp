@@ -1,9 +1,12 @@
 // Placeholders for game screen operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
 #include "screens/screen_services.h"
+#include "sim/message_history.h"
 
 i32 gScreenMode = 0;
 i32 gMovieActive = 0;
+TripReport gPanelTripReport = {};
+CompanyMessage gPanelMessage = {};
 
 int PlayMovie(i32, i32) { return 0; }
 int ChangeScreenMode(i32, i32) { return 0; }

@@ -1,9 +1,29 @@
-// Availability of engine models and other things a company may buy now.
+// What a company may buy or build in the current year: engine models, station
+// improvements, track grades and electric track, and the car for a cargo.
+//
+// Computer opponents ask these too, so on every machine of a network game the
+// answers must agree: the preferences that open everything act only in
+// single play.
 #pragma once
 
 #include "fvn_types.h"
 
 // 1 when engine model 0..65 can be bought now by the company (0 = the
 // company-neutral answer), else 0: the scenario's modifiers first, then the
-// model's enabled flags and the years of its engine car type.
+// model's enabled flags and the years of its engine car type (from June of
+// its first year to the end of its last).
 i32 IsEngineAvailable(i32 model, i32 company);
+// 1 when station improvement type 0..29 is offered now: enabled, and from
+// September of its first year to the end of its last (any year with the
+// preference that opens every improvement, in single play); in climates
+// other than 0 only types 0..4, 10, 11 and 21 exist.
+i32 IsStationImprovementAvailable(i32 type);
+// The number of track construction grades offered: 1 before 1840, 2 from 1840,
+// 3 from 1880 or with the tools option.
+i32 GetTrackBuildLevel();
+// 1 when electric track may be laid: with the tools option, or while the
+// local company can buy some electric engine.
+i32 IsElectricTrackAvailable();
+// The first car type in table order that carries the cargo in the current
+// year; 0 when none does.
+i32 FindCarTypeForCargo(i32 cargo);

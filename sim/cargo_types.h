@@ -34,3 +34,9 @@ extern CargoType gCargoTypes[kCargoTypeCount];
 extern const CargoType kCargoTypesSource[kCargoTypeCount];
 // Language text of each cargo type's name.
 extern const u16 gCargoNameTexts[kCargoTypeCount];
+
+// The cargo a list shows for c: 42 for every cargo of the grouped types, else c.
+i32 GetCargoDisplayType(i32 cargo);
+// The base type of a grouped cargo 36..42 (37 and 38 stay, 39 and 40 give 39,
+// 36, 41 and 42 give 36); any other cargo unchanged.
+i32 GetCargoBaseType(i32 cargo);

@@ -11,6 +11,7 @@
 #include "net/session.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
+#include "sim/local_selection.h"
 #include "sim/game_time.h"
 #include "sim/sim_services.h"
 #include "world/world_pools.h"

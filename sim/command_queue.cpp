@@ -10,6 +10,7 @@
 #include "sim/game_clock.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
+#include "sim/local_selection.h"
 #include "sim/sim_services.h"
 #include "world/world_pools.h"
 

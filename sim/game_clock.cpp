@@ -23,7 +23,9 @@
 #include "sim/game_time.h"
 #include "sim/player.h"
 #include "sim/rail_network.h"
+#include "sim/local_selection.h"
 #include "sim/rolling_stock.h"
+#include "sim/scenario_rules.h"
 #include "sim/sim_services.h"
 #include "sim/station.h"
 #include "sim/train.h"
@@ -118,7 +120,7 @@ void ExpireWaitingLoads() {
       if (cargo < 0 || cargo >= kCargoTypeCount) continue;
       i32 limit = gCargoTypes[cargo].lifeMinutes / (building->linkCount ? 2 : 4);
       if (static_cast<i64>(gGameState.Minute) - created < limit) continue;
-      i32 slot = FindRecipeOutputSlot(building, cargo);
+      i32 slot = FindRecipeOutputSlot(cargo, building->kind);
       if (slot >= 0 && slot < 4) building->waiting[slot] = static_cast<i16>(building->waiting[slot] - 1);
     }
     DeleteCargoLoad(id);
@@ -240,7 +242,6 @@ void AdvanceGameClock(u32 minutes) {
 
 void RunDayEnd() {
   SubmitSynchSnapshot();
-  if (gDayEndObserver) gDayEndObserver();
   bool session = IsSession();
   if (session) {
     u32 base = static_cast<u32>(gGameState.Minute) + static_cast<u32>(gGameSetup.seed);
@@ -258,6 +259,7 @@ void RunDayEnd() {
     StepAllTrains(1440);
     ResumeToolPreview();
   }
+  if (gDayEndObserver) gDayEndObserver();
 }
 
 void RunWeekEnd() {

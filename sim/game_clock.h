@@ -14,8 +14,8 @@
 extern i32 gCommandQueueBusy;  // nonzero while the command queue runs; the clock stands still
 extern i32 gNetworksDirty;     // set by track laying; the month end renumbers the rail networks
 
-// Diagnostic observers (the headless runner's trace): called at the start of
-// every day end, after its synch snapshot, and at the start of every month end.
+// Diagnostic observers (the headless runner's trace): called when a day end
+// (with the period ends it ran) is over, and at the start of every month end.
 extern void (*gDayEndObserver)();
 extern void (*gMonthEndObserver)();
 

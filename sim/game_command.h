@@ -133,9 +133,6 @@ i32 ProcessCommandQueue();
 // gRefusedClientCommands).
 i32 AcceptClientCommand(const u8* bytes, i32 length, i32 sender);
 
-// Forgets every message of the message history.
-void ClearMessageHistory();
-
 // Applies one command to the world on every machine (the executor).
 void ExecuteGameCommand(const u8* command);
 

@@ -5,6 +5,9 @@
 
 #include "fvn_types.h"
 #include "game_date.h"
+#include "sim/local_selection.h"
+#include "sim/scenario_rules.h"
+#include "sim/screen_helpers.h"
 #include "sim/cost_modifier.h"  // GetCostModifier
 #include "sim/game_time.h"  // SetGameDate
 #include "sim/rail_network.h"  // UpdateStationNetworks, gStationNetworkHold
@@ -15,33 +18,17 @@ struct Station;
 struct Train;
 struct Building;
 
-// Sets the default cargo-in-use and rule flags from the buildings of the climate.
-void ResetScenarioRuleFlags();
-// Sends the world-changed message to all windows.
-void NotifyWindowsWorldChanged();
 // Creates and initialises a player; its id, 0 when none was made.
 int CreatePlayer(i32 portrait, const char* name, const char* biography, i32 personality);
-// Sets gLocalPlayerId and selects the company that player chairs.
-void SelectLocalPlayer(i32 playerId);
 // Creates and initialises a company for the player; its id, 0 when none was made.
 int FoundCompany(i32 playerId, i32 flag, const char* name, f64 capital);
 // Sets the company's per-territory access bits and goodwill from the territories.
 void InitCompanyTerritoryRights(Company* company);
 // Deletes a train with its cars, track claims and interface references.
 void DeleteTrain(int id);
-// The name text of a session player (1-based): name at 0, portrait byte at 31,
-// biography at 33; the preferences' player name without a session.
-const char* GetSessionPlayerName(i32 index);
 // Produces cargo at every industry and updates the stations' supply and demand.
 void RunWeeklyProduction();
 
-// Players in the game who are human: 1 in single play, above 1 in a session.
-i32 CountHumanPlayers();
-// Hide and show the tool preview around changes of the world (nesting).
-void SuspendToolPreview();
-void ResumeToolPreview();
-// The building's production row that makes the cargo, -1 when none.
-i32 FindRecipeOutputSlot(Building* building, i32 cargo);
 // Moves the train `minutes` minutes; stepFlag 1 from the clock.
 void StepTrain(Train* train, i32 minutes, i32 stepFlag);
 // The computer opponents' month.

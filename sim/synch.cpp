@@ -9,6 +9,7 @@
 #include "gui/window_manager.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
+#include "sim/local_selection.h"
 #include "sim/player.h"
 #include "sim/sim_services.h"
 #include "sim/station.h"

@@ -14,7 +14,6 @@
 #include "sim/station.h"
 #include "sim/train.h"
 
-void ClearMessageHistory() {}
 void RemoveStation(Station*) {}
 void UnlinkWaitingLoad(Station*, i32) {}
 void DetachLoadFromStation(i32) {}
@@ -25,18 +24,13 @@ void ReleaseCarTypeImages(TrainCar*) {}
 void ResetCompanyForNewGame(Company*) {}
 void ResetPlayerForNewDate(Player*) {}
 void RedateTrain(Train*) {}
-i32 IsEngineAvailable(i32, i32) { return 0; }
 void ExecuteGameCommand(const u8*) {}
 
 
-void ResetScenarioRuleFlags() {}
-void NotifyWindowsWorldChanged() {}
 int CreatePlayer(i32, const char*, const char*, i32) { return 0; }
-void SelectLocalPlayer(i32) {}
 int FoundCompany(i32, i32, const char*, f64) { return 0; }
 void InitCompanyTerritoryRights(Company*) {}
 void DeleteTrain(int) {}
-const char* GetSessionPlayerName(i32) { return nullptr; }
 
 i32 gAiTurnDepth = 0;
 i32 IsCompanyHumanControlled(const Company*) { return 0; }
@@ -45,12 +39,7 @@ i32 IsStationClosingRuleOn() { return 0; }
 i32 IsClosedStationCell(i32, i32) { return 0; }
 f32 GetSharePrice(Company*, i32, i32) { return 0.0f; }
 void PostIncome(Company*, i32, f64) {}
-void ShowCompanyMessage(const char*, i32, i32, i32, i32) {}
 bool CanCompanyUseStation(const Station*, i32) { return false; }
-i32 CountHumanPlayers() { return 1; }
-void SuspendToolPreview() {}
-void ResumeToolPreview() {}
-i32 FindRecipeOutputSlot(Building*, i32) { return -1; }
 void StepTrain(Train*, i32, i32) {}
 void RunAiMonth() {}
 i32 ChooseAiEngineModel(i32) { return 0; }

@@ -24,8 +24,6 @@ void DemolishBuilding(Building*, i32) {}
 void UnlinkLoadFromBuilding(Building*, i32) {}
 void RemoveCityFromMap(City*) {}
 
-char gGameFileName[GAME_FILE_NAME_SIZE] = "";
-int SaveGame(const char*, i32) { return 0; }
 
 void ResetBuildingForNewDate(Building*) {}
 void ResetCityTimers(City*) {}
@@ -33,7 +31,6 @@ void UpdateTerritoryBorders(i32, i32, i32, i32) {}
 void CountTerritoryCells() {}
 void RecomputeCityAreas() {}
 void UpdateCities(i32) {}
-void AnnouncePausedGame() {}
 int CreateBuilding(i32, i32, i32, i32, i32, i32, i32) { return 0; }
 i32 GetBuildingTypeCentreX(i32, i32 anchorX) { return anchorX; }
 i32 GetBuildingTypeCentreY(i32, i32 anchorY) { return anchorY; }

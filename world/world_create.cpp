@@ -20,6 +20,7 @@
 #include "sim/command_batch.h"
 #include "sim/synch.h"
 #include "sim/game_command.h"
+#include "sim/message_history.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
 #include "sim/personalities.h"

@@ -11,6 +11,7 @@
 #include "screens/screen_services.h"
 #include "sim/command_batch.h"
 #include "sim/game_command.h"
+#include "sim/message_history.h"
 #include "world/colour_tables.h"
 #include "world/shared_banks.h"
 #include "world/world_create.h"

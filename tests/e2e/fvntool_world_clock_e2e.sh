@@ -25,10 +25,30 @@ expect_status 0 "$FVNTOOL_BIN" world run --seed 7 --step 1440 --trace c.trace tw
 expect_status 0 "$FVNTOOL_BIN" world compare a.trace c.trace
 expect_status 0 "$FVNTOOL_BIN" world run --seed 8 --trace d.trace two.txt
 expect_status 1 "$FVNTOOL_BIN" world compare a.trace d.trace
-grep -q '^differ at day end 1 (1830-01-01T23:59): seed$' out.txt || fail "compare: $(cat out.txt)"
-# The day ends are where the clock says: day 7 ends at minute 1439 of its day.
-grep -q '^day [0-9]* 1830-01-07T23:59 ' a.trace || fail "no day end on day 7"
+grep -q '^differ at day end 1 (1830-01-02T00:00): seed$' out.txt || fail "compare: $(cat out.txt)"
+# A day line is written when its day end is over: the end of day 7 at 00:00 of day 8.
+grep -q '^day [0-9]* 1830-01-08T00:00 ' a.trace || fail "no day end after day 7"
 grep -q '^end ' a.trace || fail "no final minute"
+
+# A ten-year run saved at the start of year 4, loaded in a fresh process and
+# continued with the seed its trace ended with, traces as the run that went on.
+printf 'new 16 12\ndate 1830-01-01\nuntil 1840-01-01\n' > full.txt
+printf 'new 16 12\ndate 1830-01-01\nuntil 1833-01-01\nsave %s/year4.gm2\n' "$PWD" > part1.txt
+expect_status 0 "$FVNTOOL_BIN" world run --seed 9 --trace full.trace full.txt
+expect_status 0 "$FVNTOOL_BIN" world run --seed 9 --trace part1.trace part1.txt
+seed=$(sed -n 's/^end [0-9]* seed=//p' part1.trace)
+[ -n "$seed" ] || fail "the trace does not end with the seed"
+printf 'load %s/year4.gm2\nseed %s\nuntil 1840-01-01\n' "$PWD" "$seed" > part2.txt
+expect_status 0 "$FVNTOOL_BIN" world run --trace part2.trace part2.txt
+{ grep -v '^end' part1.trace; cat part2.trace; } > joined.trace
+expect_status 0 "$FVNTOOL_BIN" world compare full.trace joined.trace
+grep -q '^identical (3360 day ends)$' out.txt || fail "the continued run differs: $(cat out.txt)"
+# Two runs with one seed save identical games.
+printf 'new 16 12\ndate 1830-01-01\nuntil 1831-01-01\nsave %s/again.gm2\n' "$PWD" > again.txt
+expect_status 0 "$FVNTOOL_BIN" world run --seed 9 again.txt
+cp again.gm2 first.gm2
+expect_status 0 "$FVNTOOL_BIN" world run --seed 9 again.txt
+cmp -s again.gm2 first.gm2 || fail "one seed saved two different games"
 
 # Refusals: a date in the past, a malformed date, time before a world, bad options.
 printf 'new 8 8\nuntil 1829-01-01\n' > past.txt

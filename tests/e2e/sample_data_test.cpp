@@ -32,6 +32,8 @@
 #include "gui/layout_file.h"
 #include "gui/movie_table.h"
 #include "motlex/motlex.h"
+#include "sim/local_selection.h"
+#include "world/world_pools.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -62,6 +64,8 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"eraText", {417, 419, 420, 2630, 2851}},
     {"outcomeText", {2720, 2721}},
     {"codeText", {2722, 2723, 2724, 2725, 2726, 2727, 2728, 2729, 2730, 2731, 2732, 2733, 2734, 2735, 2736, 2737}},
+    {"TEXT_GAME_PAUSED", {99}},
+    {"saveText", {2936, 2939, 4500, 4501, 4502}},  // the saved games' refusals and write failure
     {"row.nameText", PersonalityTexts(1539)},       // 1539 + 2k for the 41 personalities
     {"row.biographyText", PersonalityTexts(1540)},  // 1540 + 2k
     {"headlineText", {1189, 1191, 1193, 1195, 1197, 1202, 1204, 1206, 1208, 1210}},
@@ -202,6 +206,28 @@ TEST_F(SampleDataTest, EveryFontLoadsItsGlyphsAndMeasuresText) {
   }
   gEightBitMode = eightBit;
   gPixelFormat = format;
+}
+
+// The local company's logo loads through the game's own path for every logo
+// a company can choose; a logo not chosen yet (255) loads none, where asking
+// the pack for "brlogo255.imb" would end the program.
+TEST_F(SampleDataTest, EveryCompanyLogoLoadsAndAnUnchosenOneLoadsNone) {
+  CreateWorldPools(POOL_MADE_BY_CREATE_WORLD);
+  const i32 id = gCompanyPool->Add(nullptr);
+  GetCompany(id)->id = id;
+  gLocalCompanyId = id;
+  for (int logo = 0; logo < COMPANY_LOGO_COUNT; ++logo) {
+    SCOPED_TRACE("logo " + std::to_string(logo));
+    GetCompany(id)->logo = static_cast<u8>(logo);
+    LoadLocalCompanyLogo();
+    ASSERT_NE(gLocalCompanyLogo, nullptr);
+    EXPECT_GE(gLocalCompanyLogo->entryCount, 1);
+  }
+  GetCompany(id)->logo = 255;
+  LoadLocalCompanyLogo();
+  EXPECT_EQ(gLocalCompanyLogo, nullptr);
+  gLocalCompanyId = 0;
+  DestroyWorldPools(POOL_MADE_BY_CREATE_WORLD);
 }
 
 // The 5-bit components of every colour of one slot's table, read on a 5-5-5

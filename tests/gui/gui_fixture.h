@@ -19,6 +19,7 @@
 #include "engine/tarn/tarn_paths.h"
 #include "engine/video.h"
 #include "gui/mouse_pointer.h"
+#include "gui/window.h"
 #include "gui/window_manager.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
@@ -143,6 +144,31 @@ class GuiTest : public ::testing::Test {
     return h;
   }
 
+  // A shown window at (x, y) of the size, its opaque frame the whole window;
+  // CloseAll closes and deletes them, the last made first.
+  Window* MakeWindow(i32 layer, i32 x, i32 y, i32 w, i32 h) {
+    Window* win = new Window();
+    win->rec.x = x;
+    win->rec.y = y;
+    win->rec.width = w;
+    win->rec.height = h;
+    win->rec.frameWidth = w;
+    win->rec.frameHeight = h;
+    win->StoreRect();
+    ShowWindow(win, layer, 1, 0);
+    windows.push_back(win);
+    return win;
+  }
+
+  void CloseAll() {
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+      CloseWindow(*it);
+      delete *it;
+    }
+    windows.clear();
+  }
+
+  std::vector<Window*> windows;
   FakePlatform platform;
   TempDir home;
   VideoLog log;

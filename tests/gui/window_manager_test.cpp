@@ -60,30 +60,6 @@ class WindowManagerTest : public GuiTest {
     GuiTest::TearDown();
   }
 
-  // A shown window at (x, y) of the size, its opaque frame the whole window.
-  Window* MakeWindow(i32 layer, i32 x, i32 y, i32 w, i32 h) {
-    Window* win = new Window();
-    win->rec.x = x;
-    win->rec.y = y;
-    win->rec.width = w;
-    win->rec.height = h;
-    win->rec.frameWidth = w;
-    win->rec.frameHeight = h;
-    win->StoreRect();
-    ShowWindow(win, layer, 1, 0);
-    windows.push_back(win);
-    return win;
-  }
-
-  void CloseAll() {
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-      CloseWindow(*it);
-      delete *it;
-    }
-    windows.clear();
-  }
-
-  std::vector<Window*> windows;
 };
 
 TEST_F(WindowManagerTest, MergingKeepsTheListDisjoint) {

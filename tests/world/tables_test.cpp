@@ -11,6 +11,7 @@
 
 #include "sim/cargo_types.h"
 #include "sim/rolling_stock.h"
+#include "sim/station_improvements.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "truncate.h"
@@ -311,7 +312,8 @@ class TableCheckTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"cargo_types.txt", "engine_models.txt", "car_types.txt", "building_kinds.txt", "building_types.txt",
                              "building_animation.txt", "terrain_classes.txt", "vegetation.txt", "scatter_points.txt",
-                             "shared_banks.txt", "recipes.txt", "personalities.txt", "economic_factors.txt"})
+                             "shared_banks.txt", "recipes.txt", "personalities.txt", "economic_factors.txt",
+                             "station_improvements.txt"})
       dir_.WriteFile(name, ReadAll(std::string(FVN_SOURCE_DIR) + "/data/tables/" + name));
   }
   // Replaces the first occurrence of `from` in a source of the copy.
@@ -397,3 +399,30 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
 }
 
 }  // namespace
+
+TEST(StationImprovementTable, RowsCarryPricesYearsAndExclusions) {
+  struct Row {
+    i32 bit;
+    const char* code;
+    i32 price, first, last, enabled;
+    u32 excludedBy;
+  } rows[] = {
+      {0, "STATNA", 50000, 1800, 9999, 1, 0x6}, {2, "STATNC", 200000, 1800, 9999, 1, 0},
+      {4, "TELEGR", 40000, 1837, 1910, 1, 0x8}, {5, "RESTS", 50000, 1800, 9999, 1, 1u << 6},
+      {13, "      ", 0, 1800, 9999, 0, 0},      {16, "HOTELS", 65000, 1800, 9999, 1, 1u << 15},
+      {21, "ROUND", 120000, 1800, 9999, 1, 0},  {22, "ENGIN", 25000, 9999, 9999, 0, 0},
+  };
+  for (const Row& r : rows) {
+    const StationImprovementType* t = GetStationImprovementType(r.bit);
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->code, r.code) << r.bit;
+    const StationImprovementType row = *t;
+    EXPECT_EQ(row.price, r.price) << r.bit;
+    EXPECT_EQ(row.firstYear, r.first) << r.bit;
+    EXPECT_EQ(row.lastYear, r.last) << r.bit;
+    EXPECT_EQ(row.enabled, r.enabled) << r.bit;
+    EXPECT_EQ(static_cast<u32>(row.excludedBy), r.excludedBy) << r.bit;
+  }
+  EXPECT_EQ(GetStationImprovementType(30), nullptr);
+  EXPECT_EQ(GetStationImprovementType(-1), nullptr);
+}

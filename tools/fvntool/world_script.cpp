@@ -134,7 +134,8 @@ static int RunScriptFile(const char* path) {
 }
 
 static const char kWorldUsage[] =
-    "usage: fvntool world run [--seed N] [--trace FILE] [--step MINUTES] SCRIPT|- | fvntool world lines | "
+    "usage: fvntool world run [--seed N] [--trace FILE] [--step MINUTES] SCRIPT|- | fvntool world info FILE | "
+    "fvntool world lines | "
     "fvntool world compare TRACE-A TRACE-B";
 
 static int RunWorld(int argc, char** argv) {
@@ -157,6 +158,8 @@ static int RunWorld(int argc, char** argv) {
     if (i + 1 != argc) return ToolError("%s", kWorldUsage);
     return RunScriptFile(argv[i]);
   }
+  if (argc == 3 && !strcmp(argv[1], "info")) return PrintSavedGameInfo(argv[2]);
+  if (argc == 3 && !strcmp(argv[1], "info")) return PrintSavedGameInfo(argv[2]);
   if (argc == 2 && !strcmp(argv[1], "lines")) {
     for (ScriptOperation* op = gOperations; op; op = op->next) printf("%s\n", op->usage);
     return 0;

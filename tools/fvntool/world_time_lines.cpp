@@ -4,7 +4,10 @@
 // Trace lines (text, one a line):
 //   day MINUTE DATE seed=SEED draws=N snap=HEX60 state=CHECKSUM
 //   month MINUTE KIND=CHECKSUM ...      (every saved world pool)
-//   end MINUTE
+//   end MINUTE seed=SEED
+// A day line is written when the day end is over (the clock at 00:00); draws
+// counts the RandomRange draws of the clock since the previous day end, so a
+// run saved and loaded at a day's start traces as the run that went on.
 // The state checksum leaves out the block's per-machine fields (frame times,
 // info panel, both speeds, cargo overlay, year-end report, status and
 // company-screen bytes).
@@ -30,6 +33,7 @@ namespace {
 
 FILE* gTrace = nullptr;
 bool gTraceFailed = false;
+u32 gDrawsAtLastDayEnd = 0;
 
 std::string FormatDate(GameDate d) {
   char text[40];
@@ -78,8 +82,9 @@ void TraceDayEnd() {
   }
   char text[256];
   snprintf(text, sizeof text, "day %d %s seed=%08x draws=%u snap=%s state=%08x\n", gGameState.Minute,
-           FormatDate(gGameState.Date).c_str(), GetRandomSeed(), gRandomDrawCount, hex.c_str(),
+           FormatDate(gGameState.Date).c_str(), GetRandomSeed(), gRandomDrawCount - gDrawsAtLastDayEnd, hex.c_str(),
            SharedStateChecksum());
+  gDrawsAtLastDayEnd = gRandomDrawCount;
   TraceWrite(text);
 }
 
@@ -119,6 +124,7 @@ bool ParseDate(const std::string& text, GameDate* out) {
 bool RunClock(ScriptLine* line, i64 total, FILE* out) {
   if (total < 0) return line->Fail("that date lies before the game date");
   if (static_cast<i64>(gGameState.Minute) + total > INT32_MAX) return line->Fail("beyond the last minute of the calendar");
+  gDrawsAtLastDayEnd = gRandomDrawCount;  // draws outside the clock are not traced
   while (total > 0) {
     i64 piece = total < gWorldRunOptions.stepMinutes ? total : gWorldRunOptions.stepMinutes;
     AdvanceGameClock(static_cast<u32>(piece));
@@ -241,7 +247,9 @@ bool BeginWorldRun(std::string* error) {
 
 bool EndWorldRun(std::string* error) {
   if (!gTrace) return true;
-  TraceWrite("end " + std::to_string(gGameState.Minute) + "\n");
+  char text[64];
+  snprintf(text, sizeof text, "end %d seed=%u\n", gGameState.Minute, GetRandomSeed());
+  TraceWrite(text);
   gDayEndObserver = nullptr;
   gMonthEndObserver = nullptr;
   bool ok = fclose(gTrace) == 0 && !gTraceFailed;

@@ -13,7 +13,9 @@
 #include "sim/cargo_types.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
+#include "sim/local_selection.h"
 #include "sim/rolling_stock.h"
+#include "sim/scenario_rules.h"
 #include "sim/sim_services.h"
 #include "sim/station.h"
 #include "sim_fakes.h"
@@ -143,7 +145,7 @@ i32 ProcessCommandQueue() {
 }
 void SuspendToolPreview() { Log("SuspendToolPreview"); }
 void ResumeToolPreview() { Log("ResumeToolPreview"); }
-i32 FindRecipeOutputSlot(Building*, i32) { return 0; }
+i32 FindRecipeOutputSlot(i32, i32) { return 0; }
 void StepTrain(Train* train, i32 minutes, i32 flag) {
   Log("StepTrain(" + std::to_string(train->id) + "," + std::to_string(minutes) + "," + std::to_string(flag) + ")");
   if (onStepTrain) onStepTrain(train);

@@ -1,0 +1,26 @@
+// How cargo types are shown: see GetCargoDisplayType in cargo_types.h.
+#include "sim/cargo_types.h"
+
+namespace {
+
+enum : i32 { GROUP_FIRST = 36, GROUP_LAST = 42, GROUP_SHOWN_AS = 42 };
+
+bool IsGrouped(i32 cargo) { return cargo >= 0 && cargo < kCargoTypeCount && gCargoTypes[cargo].group != 0; }
+
+}  // namespace
+
+i32 GetCargoDisplayType(i32 cargo) { return IsGrouped(cargo) ? GROUP_SHOWN_AS : cargo; }
+
+i32 GetCargoBaseType(i32 cargo) {
+  if (!IsGrouped(cargo) || cargo < GROUP_FIRST || cargo > GROUP_LAST) return cargo;
+  switch (cargo) {
+    case 37:
+    case 38:
+      return cargo;
+    case 39:
+    case 40:
+      return 39;
+    default:
+      return 36;
+  }
+}
