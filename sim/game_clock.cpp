@@ -17,6 +17,7 @@
 #include "sim/cargo_types.h"
 #include "sim/command_batch.h"
 #include "sim/company.h"
+#include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/economy.h"
 #include "sim/game_time.h"

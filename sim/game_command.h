@@ -1,11 +1,28 @@
 // Game commands: every change of shared game state travels as one command
 // through PostGameCommand, executed at once in single play and in lockstep
 // in a network game.
+//
+// A command is a little-endian record: i32 type, i32 size (the whole
+// command, header included), i32 execute-at minute, then the payload of
+// size - 12 bytes. Sizes are fixed per type (gGameCommandTypes); every check
+// of outside input reads that one table.
+//
+// Flow: a screen posts a command. In single play it is scheduled and the
+// clock runs it before PostGameCommand returns. On a client it goes to the
+// host as network message 7; the host checks it (AcceptClientCommand), puts
+// it into the pending pool (QueueHostCommand), and packs pending commands
+// into batches (sim/command_batch.h) that every machine schedules for the
+// batch's execute-at minute. RunDueCommands executes the scheduled commands
+// whose minute has come, in arrival order.
+//
+// The scheduled and pending pools are the world pool table's; each entry
+// owns a heap copy of its command, freed when the entry is deleted.
 #pragma once
 
 #include "fvn_types.h"
 
 // The header every command begins with; the payload follows at byte 12.
+// Read and written field by field (LoadLeI32 / StoreLe32), never by casting.
 struct FVN_PACKED GameCommandHeader {
   i32 type;
   i32 size;       // whole command in bytes
@@ -14,17 +31,116 @@ struct FVN_PACKED GameCommandHeader {
 FVN_RECORD_SIZE(GameCommandHeader, 12);
 
 enum : i32 {
-  CMD_SET_SPEED = 11,  // 14 bytes: a signed speed step in the first payload byte
+  GAME_COMMAND_HEADER_SIZE = 12,
+  CMD_DROP_PLAYER = 1,
+  CMD_LOBBY_SET_PRESET = 2,
+  CMD_LOBBY_CHANGE_AI_COUNT = 3,
+  CMD_LOBBY_SET_SCENARIO = 4,
+  CMD_LOBBY_SYNC_STATE = 5,
+  CMD_LOBBY_START_GAME = 6,
+  CMD_LOBBY_SET_OPTIONS = 7,
+  CMD_LOBBY_TOGGLE_READY = 8,
+  CMD_LOBBY_FILE_STATUS = 9,
+  CMD_BULLDOZE = 10,
+  CMD_SET_SPEED = 11,  // 12 i8 step, or 127 and the new speed at 13
+  CMD_ADD_COMPANY_CASH = 12,
+  CMD_ADD_PLAYER_CASH = 13,
+  CMD_TRADE_STOCK = 14,
+  CMD_RESIGN_CHAIRMAN = 15,
+  CMD_HIRE_MANAGER = 16,
+  CMD_ISSUE_STOCK = 17,
+  CMD_SET_DIVIDEND = 18,
+  CMD_DECLARE_BANKRUPTCY = 19,
+  CMD_ISSUE_BOND = 20,
+  CMD_REPAY_BOND = 21,
+  CMD_LAY_TRACK = 22,
+  CMD_BUILD = 23,
+  CMD_BUY_STATION_IMPROVEMENTS = 24,
+  CMD_BUY_TRAIN = 25,
+  CMD_SET_NEXT_STOP = 26,
+  CMD_SET_STOP_WAIT = 27,
+  CMD_SET_STOP_CARS = 28,
+  CMD_ADD_STOP = 29,
+  CMD_REMOVE_STOP = 30,
+  CMD_SELL_TRAIN = 31,
+  CMD_REPLACE_ENGINE = 32,
+  CMD_SET_TRAIN_MODE = 33,
+  CMD_MERGER_OFFER = 34,
+  CMD_MERGER_VOTE = 35,
+  CMD_CHAIRMAN_BID = 36,
+  CMD_CHAIRMAN_VOTE = 37,
+  CMD_FOUND_COMPANY = 38,
+  CMD_SET_COMPANY_NAME = 39,
+  CMD_RENAME_STATION = 40,
+  CMD_SET_TRAIN_SPEED_SETTING = 41,
+  CMD_BUY_TERRITORY_RIGHTS = 42,
+  CMD_SET_RANDOM_SEED = 43,
+  CMD_REPLAN_TRAIN = 44,
+  CMD_TRADE_BUILDING = 45,
+  CMD_INSTALL_CHAIRMAN = 46,
+  CMD_SET_STOP_LOAD_RULE = 47,
+  GAME_COMMAND_TYPE_COUNT = 47,  // types 1..47
 };
 enum : i32 { CMD_SET_SPEED_SIZE = 14 };
 
+// One row per command type: its name and its fixed size in bytes.
+struct GameCommandType {
+  const char* name;
+  i32 size;
+};
+// Indexed by type; row 0 is no type (size 0).
+extern const GameCommandType gGameCommandTypes[GAME_COMMAND_TYPE_COUNT + 1];
+// The fixed size of a type, 0 for a type outside 1..47.
+i32 GameCommandSize(i32 type);
+// 1 when length bytes hold a whole command: at least 12 bytes, a known type,
+// and a size field equal to both length and the type's size.
+i32 IsWellFormedCommand(const u8* bytes, i32 length);
 
 // Zeroes size bytes of the buffer and stores the type and the size.
 void InitGameCommand(void* buffer, i32 type, i32 size);
-// Executes the command at once in single play, else sends it into the lockstep schedule.
-void PostGameCommand(void* command);
-// Starts the batch sequence numbers of the lockstep distribution afresh.
-i32 ResetBatchSequences();
+
+// Submits a command; the caller keeps its buffer. Single play: scheduled and
+// executed before the call returns. Host: queued for the next batch. Client:
+// sent to the host, executed when it comes back in a batch. A command that is
+// not well formed (IsWellFormedCommand) is dropped.
+void PostGameCommand(const void* command);
+// Copies the command into the scheduled pool (arrival order), or executes a
+// speed change at once once the scenario is prepared.
+void ScheduleGameCommand(const void* command);
+// Host: copies the command into the pending pool, sends a batch, runs the queue.
+void QueueHostCommand(const void* command);
+// 0 when nothing is scheduled; the current minute in single play; else the
+// execute-at minute of the first scheduled command.
+i32 GetNextCommandMinute();
+// The first scheduled / pending command (owned by its pool), or null.
+const u8* PeekScheduledCommand();
+const u8* PeekPendingCommand();
+// Deletes the first scheduled / pending command and frees its copy.
+void DropFirstScheduledCommand();
+void DropFirstPendingCommand();
+// Executes the due scheduled commands in order (every one in single play);
+// not re-entrant. Returns how many it removed from the pool.
+i32 RunDueCommands();
+// Runs the due commands once a game runs, the lobby commands before; not
+// re-entrant. Returns how many scheduled commands it removed.
+i32 ProcessCommandQueue();
+
+// The host's check of a command a client sent as network message 7, made
+// before QueueHostCommand: well formed; game types 10..47 only while a game
+// runs and lobby types 2..9 only before; never 1, 12, 13 or 43; and the
+// acting player, company, train or station belongs to the sender (a session
+// player id). 1 when accepted; 0 when refused (counted in
+// gRefusedClientCommands).
+i32 AcceptClientCommand(const u8* bytes, i32 length, i32 sender);
+
+// Applies one command to the world on every machine (the executor).
+void ExecuteGameCommand(const u8* command);
+
+extern i32 gRunningDueCommands;     // re-entry guard of RunDueCommands
+extern i32 gGameStarted;            // 1 once a game runs (0 on the setup screen)
+extern i32 gScenarioPrepared;       // set when a scenario was prepared for its start
+extern i32 gCommandAwaitingReturn;  // a client's command has not come back in a batch yet
+extern i32 gRefusedClientCommands;  // client commands AcceptClientCommand refused
 
 // Entry of the scheduled and pending command pools: the owned heap copy of a
 // command. Memory only, so the slot is a real pointer.

@@ -26,15 +26,9 @@ int FoundCompany(i32 playerId, i32 flag, const char* name, f64 capital);
 void InitCompanyTerritoryRights(Company* company);
 // Deletes a train with its cars, track claims and interface references.
 void DeleteTrain(int id);
-// Sets the minute up to which the clock may run.
-void SetGrantedMinute(i32 minute);
 // Produces cargo at every industry and updates the stations' supply and demand.
 void RunWeeklyProduction();
 
-// The minute of the next scheduled game command, 0 when none is scheduled.
-i32 GetNextCommandMinute();
-// Runs the scheduled commands that are due; how many it removed.
-i32 ProcessCommandQueue();
 // Moves the train `minutes` minutes; stepFlag 1 from the clock.
 void StepTrain(Train* train, i32 minutes, i32 stepFlag);
 // The computer opponents' month.
@@ -66,9 +60,6 @@ void ReplaceTrainEngine(Train* train, i32 model, i32 free);
 // Wrecks the train; force acts during an incident too.
 void CrashTrain(Train* train, i32 force);
 
-extern i32 gGameStarted;            // set when a game starts, cleared with the world
-extern i32 gCommandSchedulerStart;  // read by the command scheduler after a scenario starts
-extern i32 gCommandBatchState;      // the command batches' state word
 
 struct Train;
 

@@ -14,8 +14,6 @@
 #include "sim/station.h"
 #include "sim/train.h"
 
-void PostGameCommand(void*) {}
-i32 ResetBatchSequences() { return 0; }
 void RemoveStation(Station*) {}
 void UnlinkWaitingLoad(Station*, i32) {}
 void UnlistCompany(Company*) {}
@@ -26,18 +24,13 @@ void ReleaseCarTypeImages(TrainCar*) {}
 void ResetCompanyForNewGame(Company*) {}
 void ResetPlayerForNewDate(Player*) {}
 void RedateTrain(Train*) {}
+void ExecuteGameCommand(const u8*) {}
 
-i32 gHostChanged = 0;
-i32 GetGrantedMinute(i32) { return gGameState.Minute; }
-i32 gGameStarted = 0;
-i32 gCommandSchedulerStart = 0;
-i32 gCommandBatchState = 0;
 
 int CreatePlayer(i32, const char*, const char*, i32) { return 0; }
 int FoundCompany(i32, i32, const char*, f64) { return 0; }
 void InitCompanyTerritoryRights(Company*) {}
 void DeleteTrain(int) {}
-void SetGrantedMinute(i32) {}
 
 i32 gAiTurnDepth = 0;
 i32 IsCompanyHumanControlled(const Company*) { return 0; }
@@ -52,8 +45,6 @@ void RemoveTrainFromTrack(Train*) {}
 void PlaceTrainOnTrack(Train*, i32, i32, i32) {}
 void ValidateAllTrainSchedules() {}
 void FlagAllTrainsForReroute() {}
-i32 GetNextCommandMinute() { return 0; }
-i32 ProcessCommandQueue() { return 0; }
 void StepTrain(Train*, i32, i32) {}
 void RunAiMonth() {}
 i32 ChooseAiEngineModel(i32) { return 0; }

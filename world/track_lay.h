@@ -10,6 +10,7 @@
 #pragma once
 
 #include "fvn_types.h"
+#include "sim/game_command.h"
 
 // Sub-units of the path through a cell: 64 straight across, 90 corner to
 // corner, 80 round a bend in lane 0, 91 or 69 on the outer or inner side.
@@ -30,8 +31,7 @@ void GetTrackSegmentPoint(i32 entry, i32 exit, i32 distance, i32 lane, i32* outX
 struct Viewport;
 
 enum : i32 {
-  CMD_LAY_TRACK = 22,
-  CMD_LAY_TRACK_SIZE = 26,
+  CMD_LAY_TRACK_SIZE = 26,  // the command table's size of CMD_LAY_TRACK
   LAY_TRACK_MAX_STEPS = 9999,
 };
 // Options byte of the command.

@@ -18,6 +18,7 @@
 #include "net/session.h"
 #include "scenario/editor_services.h"
 #include "screens/screen_services.h"
+#include "sim/command_batch.h"
 #include "sim/synch.h"
 #include "sim/game_command.h"
 #include "sim/message_history.h"
@@ -408,7 +409,7 @@ static i32 ActionMinute(i32 draw, i32 competition, i32 difficulty) {
 
 void PrepareScenarioStart() {
   if (gGameState.Speed < 3) gGameState.Speed = 3;
-  gCommandSchedulerStart = 1;
+  gScenarioPrepared = 1;
   AnnouncePausedGame();
   u8* g = GameStateBytes();
   i32 c = (gGameSetup.options >> 3) & 7, d = gGameSetup.options & 7;
@@ -424,8 +425,9 @@ void PrepareScenarioStart() {
     date.year = static_cast<u16>(gGameSetup.startYear);
     SetGameDate(date);
   }
-  gCommandBatchState = 0;
+  gHostGrantMinute = 0;
   SetGrantedMinute(gGameState.Minute);
+  gGrantsEnabled = 1;
   gGameStarted = 1;
   RecomputeCityAreas();
   CountTerritoryCells();

@@ -9,6 +9,7 @@
 #include "engine/preferences.h"
 #include "net/session.h"
 #include "screens/screen_services.h"
+#include "sim/command_batch.h"
 #include "sim/game_command.h"
 #include "sim/message_history.h"
 #include "world/colour_tables.h"

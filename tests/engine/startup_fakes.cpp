@@ -249,7 +249,7 @@ int ShowInfoPopup(i32, i32, i32, i32) { return 0; }
 const char* GetCampaignScenarioName(i32 index) { return index == 0 ? "camp00" : "camp01"; }
 
 // Simulation.
-void PostGameCommand(void* command) {
+void PostGameCommand(const void* command) {
   GameCommandHeader header;
   memcpy(&header, command, sizeof header);
   const u8* bytes = static_cast<const u8*>(command);

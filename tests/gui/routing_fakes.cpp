@@ -199,7 +199,7 @@ i32 FindNewestNewsStory() { return 0; }
 void ShowNewspaper(i32 story) { calls.push_back("ShowNewspaper " + std::to_string(story)); }
 
 // Game state.
-void PostGameCommand(void* command) {
+void PostGameCommand(const void* command) {
   GameCommandHeader h;
   memcpy(&h, command, sizeof h);
   const u8* bytes = static_cast<const u8*>(command);

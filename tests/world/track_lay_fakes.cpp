@@ -77,7 +77,7 @@ void InitGameCommand(void* buffer, i32 type, i32 size) {
   GameCommandHeader header = {type, size, 0};
   memcpy(buffer, &header, sizeof header);
 }
-void PostGameCommand(void* command) {
+void PostGameCommand(const void* command) {
   GameCommandHeader header;
   memcpy(&header, command, sizeof header);
   const u8* bytes = static_cast<const u8*>(command);

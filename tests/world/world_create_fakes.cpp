@@ -16,7 +16,9 @@
 #include "scenario/editor_services.h"
 #include "scenario/scenario_event.h"
 #include "screens/screen_services.h"
+#include "sim/command_batch.h"
 #include "sim/company.h"
+#include "sim/game_command.h"
 #include "sim/player.h"
 #include "sim/sim_services.h"
 #include "sim/station.h"
@@ -172,8 +174,9 @@ const char* GetSessionPlayerName(i32 index) {
 }
 void SetGrantedMinute(i32 minute) { Call("SetGrantedMinute", minute); }
 void RunWeeklyProduction() { Call("RunWeeklyProduction"); }
-i32 gCommandSchedulerStart = 0;
-i32 gCommandBatchState = 0;
+i32 gScenarioPrepared = 0;
+i32 gHostGrantMinute = 0;
+i32 gGrantsEnabled = 0;
 void UnlinkWaitingLoad(Station*, i32) { Call("UnlinkWaitingLoad"); }
 void DetachLoadFromStation(i32 id) { Release("DetachLoadFromStation", id); }
 void ReleaseCarTypeImages(TrainCar*) { Call("ReleaseCarTypeImages"); }

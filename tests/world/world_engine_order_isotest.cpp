@@ -14,6 +14,7 @@
 #include "engine/preferences.h"
 #include "net/session.h"
 #include "screens/screen_services.h"
+#include "sim/command_batch.h"
 #include "sim/game_command.h"
 #include "world/colour_tables.h"
 #include "world/shared_banks.h"

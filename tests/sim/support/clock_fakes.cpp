@@ -11,6 +11,7 @@
 #include "net/game_setup.h"
 #include "sim/cargo_load.h"
 #include "sim/cargo_types.h"
+#include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/local_selection.h"
 #include "sim/rolling_stock.h"
