@@ -773,3 +773,34 @@ TEST_F(SavedGameFileTest, ScenariosKeepTheSetupAndNameTheGameStartedFromThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game state block travels whole: every byte, reserved ones included,
+// comes back from a save and a load (but the cargo-in-use flags, which the
+// loader recomputes), and it stands in the file right after the header, the
+// new-game options and the view state.
+TEST_F(SavedGameTest, TheGameStateBlockComesBackByteForByte) {
+  u8* block = reinterpret_cast<u8*>(&gGameState);
+  for (size_t i = 0; i < sizeof gGameState; ++i) block[i] = static_cast<u8>(i * 7 + 3);
+  // Fields the loader checks against the world keep values it accepts.
+  gGameState.gActiveCompanies.count = 0;
+  gGameState.gActivePlayers.count = 0;
+  GameState before;
+  memcpy(&before, &gGameState, sizeof before);
+
+  const Bytes saved = SaveBytes();
+  const size_t at = 35214 + 134 + 64;
+  ASSERT_GE(saved.size(), at + sizeof gGameState);
+  EXPECT_EQ(memcmp(saved.data() + at, &before, sizeof before), 0);
+
+  memset(&gGameState, 0, sizeof gGameState);
+  ASSERT_EQ(LoadBytes(saved), 1) << GetSaveGameMessage();
+  memcpy(gGameState.CargoInUse, before.CargoInUse, sizeof before.CargoInUse);
+  const u8* after = reinterpret_cast<const u8*>(&gGameState);
+  const u8* want = reinterpret_cast<const u8*>(&before);
+  for (size_t i = 0; i < sizeof gGameState; ++i)
+    ASSERT_EQ(after[i], want[i]) << "state block byte " << i;
+}
+
+}  // namespace
