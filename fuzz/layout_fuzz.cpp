@@ -64,7 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (layout.bank.present && !layout.bank.text.empty()) return 0;
   }
 
-  DataPackItem items[] = {{PackNameHash(kLayoutName), data, static_cast<u32>(size)}};
+  // Controls of the built classes need the data set's fonts and banks, which
+  // the fuzzed pack lacks: their fatal exit would end the real program
+  // half-way through a window. A valid layout is built without them.
+  std::vector<u8> packed(data, data + size);
+  if (valid) {
+    LayoutFile bare = layout;
+    std::erase_if(bare.entries, [](const LayoutEntry& e) {
+      return e.type == CTRL_BUTTON || e.type == CTRL_EDITFIELD || e.type == CTRL_PICTURE;
+    });
+    packed = EncodeLayout(bare);
+  }
+  DataPackItem items[] = {{PackNameHash(kLayoutName), packed.data(), static_cast<u32>(packed.size())}};
   std::string path = FuzzPrefsDir() + "/data/fuzzed.pk2";
   FUZZ_CHECK(WriteDataPackFile(path.c_str(), items, 1) == 1);
   OpenDataPacks();
