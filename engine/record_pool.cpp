@@ -1,4 +1,5 @@
 // Record pools: ids, growth, the free bitmap, order links and pool blocks.
+#include <cstdint>
 #include "engine/record_pool.h"
 
 #include <cstdlib>
@@ -310,6 +311,15 @@ int RecordPool::GetNthUsedId(int n) const {
     }
   }
   return -1;
+}
+
+int RecordPool::GetIdOf(const void* record) const {
+  if (!records_ || !record || recordSize_ <= 0) return 0;
+  const uintptr_t base = reinterpret_cast<uintptr_t>(records_);
+  const uintptr_t at = reinterpret_cast<uintptr_t>(record);
+  const uintptr_t span = static_cast<uintptr_t>(capacity_) * static_cast<uintptr_t>(recordSize_);
+  if (at < base || at >= base + span || (at - base) % static_cast<uintptr_t>(recordSize_)) return 0;
+  return static_cast<int>((at - base) / static_cast<uintptr_t>(recordSize_));
 }
 
 void* RecordPool::GetNthUsed(int n) const { return Get(GetNthUsedId(n)); }

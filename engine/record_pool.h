@@ -68,6 +68,8 @@ class RecordPool {
   int IsUsed(int id) const;
   // The record of an id in use; null for 0, ids out of range and free ids.
   void* Get(int id) const;
+  // The id whose record starts at `record` (in use or not); 0 when it lies elsewhere.
+  int GetIdOf(const void* record) const;
 
   // The order (ordered pools; 0 from an unordered pool or for an id out of range).
   int GetFirstId() const;

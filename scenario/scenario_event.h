@@ -72,5 +72,52 @@ FVN_FIELD_AT(ScenarioEvent, gameKind, 849);
 FVN_FIELD_AT(ScenarioEvent, firstPermanent, 850);
 FVN_FIELD_AT(ScenarioEvent, secondDuration, 862);
 
+enum : i32 {
+  EVENT_TEXT_CONDITION = 0,  // the condition as typed
+  EVENT_TEXT_MESSAGE = 1,
+  EVENT_TEXT_SECOND = 2,
+  EVENT_TEXT_THIRD = 3,
+  EVENT_TEXT_NOTE = 4,
+  EVENT_TEXT_COUNT = 5,
+  EVENT_MAX_TOKENS = 10000,  // a stored token count above this is refused
+  EVENT_OLD_RECORD_BYTES = 712,  // the record of files before version 9025
+  EVENT_OLD_EFFECT_SLOTS = 273,
+};
+
+struct PoolStream;
+
+// The texts and token arrays an event owns live outside the record, keyed by
+// the record's id in gScenarioEventPool (stable while the pool grows) or by
+// its address for a heap record; the record's seven slots stay 0.
+
+// Clears the 866 bytes, then gives the event empty texts and the defaults:
+// trigger 2, the four filters, run once, both permanent flags and both
+// durations 1.
+void InitEvent(ScenarioEvent* event);
 // Frees the condition text, token arrays and texts the event owns.
 void ReleaseEvent(ScenarioEvent* event);
+// ReleaseEvent, then deletes the heap record itself when bit 0 of flags is set.
+void DestroyEvent(ScenarioEvent* event, i32 flags);
+// Releases target's buffers, copies the record, then gives target its own
+// copies of the texts and token arrays.
+void CopyEvent(ScenarioEvent* target, const ScenarioEvent* source);
+// Text k (EVENT_TEXT_*) of the event; "" when it owns none.
+const char* GetEventText(const ScenarioEvent* event, i32 k);
+void SetEventText(ScenarioEvent* event, i32 k, const char* text);
+// The compiled condition: token count (record field) ids and values, null when none.
+const i32* GetEventTokenIds(const ScenarioEvent* event);
+const i32* GetEventTokenValues(const ScenarioEvent* event);
+// Replaces the token arrays (count entries each) and the record's token count.
+void SetEventTokens(ScenarioEvent* event, i32 count, const i32* ids, const i32* values);
+
+// Writes the record (pointer slots 0), the condition, the token arrays and
+// the four texts to a file slot; 1, or 0 on a short write.
+int WriteEvent(const ScenarioEvent* event, int slot, i32 flags);
+int WriteEventTo(const ScenarioEvent* event, const PoolStream& stream);
+// Reads one stored event into the record (its buffers released first):
+// 866 bytes for files of version 9025 and later (gScenarioSettings.version),
+// else the 712-byte older layout, widened. 1 when read; 0 for a short read, a
+// negative length, a length beyond the bytes left or more than 10000 tokens,
+// the event then holding empty buffers.
+int ReadEvent(ScenarioEvent* event, int slot, i32 flags);
+int ReadEventFrom(ScenarioEvent* event, const PoolStream& stream, i32 version, i32 bytesLeft);

@@ -8,7 +8,6 @@ MapTool gMapTool = {0};
 i32 gEditorMode = 0;
 i32 gToolsEnabled = 0;
 
-void ReleaseEvent(ScenarioEvent*) {}
 void SetEditorMode(i32) {}
 void SetMapTool(i32, i32, i32, i32, i32, i32) {}
 void ApplyHeightMapImage() {}

@@ -1,14 +1,156 @@
-// Saved games and scenarios.
+// Saved games and scenarios: one file format for both.
+//
+// A file is the scenario header (gScenarioSettings), how the game was started
+// (NewGameOptions), the view (ViewState), the game-state block, the session
+// set-up, the map cells and corner heights, fifteen world pools, each train's
+// stops and path, and the scenario events. Saved games live in "games/" as
+// ".gm2", scenarios in "maps/" as ".mp2"; the editor's snapshots and network
+// transfers keep the same stream in a memory slot of the file-slot table.
+//
+// Saving builds the stream in a slot buffer, stores Checksum32 of it (with
+// the checksum field 0) in the header field, and writes it at close through a
+// temporary name, so a failed save keeps the old file.
+//
+// Loading reads the whole stream into staging and checks every section (sizes,
+// pool blocks, tiles, kinds, ids the world follows, chains, coordinates,
+// lengths) before CreateWorld: a file that fails shows its refusal text and
+// leaves the world, header, state, set-up, options and random seed as they were.
 #pragma once
 
+#include "engine/fatal_exit.h"  // TEXT_CANNOT_OPEN
 #include "fvn_types.h"
 
-enum : i32 { GAME_FILE_NAME_SIZE = 400, SAVE_NAME_MAX = 30 };
+enum : i32 {
+  GAME_FILE_NAME_SIZE = 400,
+  SAVE_NAME_MAX = 30,           // names to save: 1..30 characters
+  LOAD_NAME_MAX = 300,          // names to load (header byte 35 holds 300)
+  SAVE_VERSION = 9032,          // written by every save
+  SAVE_OLDEST_VERSION = 9000,   // older or newer versions are other files
+  SAVE_BUFFER_START = 2000000,  // the write buffer's first size
+  SAVE_MAX_PATH_CAPACITY = 10000,
+  SAVE_OLD_HEADER_BYTES = 34707,  // the header of files up to version 9024
+  SAVE_SAVED_POOLS = 15,
+  // Texts.
+  TEXT_GAME_PAUSED = 99,
+  TEXT_CANNOT_WRITE = 2936,
+  TEXT_DAMAGED_FILE = 4500,
+  TEXT_NEWER_FILE = 4501,
+  TEXT_BAD_NAME = 4502,
+};
+
+// Offsets of the sections of the current layout.
+enum : i32 {
+  SAVE_OFFSET_OPTIONS = 35214,
+  SAVE_OFFSET_VIEW = 35348,
+  SAVE_OFFSET_STATE = 35412,
+  SAVE_OFFSET_SETUP = 50376,
+  SAVE_OFFSET_CELLS = 50558,
+  SAVE_CELL_BYTES = 10,  // bytes 0..9 of each MapCell
+};
+
+// How the current game was started; the campaign screens and the condition
+// language read it.
+struct FVN_PACKED NewGameOptions {
+  i32 startKind;
+  u8 bytes4[18];
+  i32 value22;  // -1 after InitNewGameOptions
+  u8 bytes26[108];
+};
+FVN_RECORD_SIZE(NewGameOptions, 134);
+FVN_FIELD_AT(NewGameOptions, value22, 22);
+
+// The main map view and the local ids, as saved.
+struct FVN_PACKED ViewState {
+  i32 viewFlag;
+  i32 zoom;
+  i32 originX;
+  i32 originY;
+  i32 width;
+  i32 height;
+  i32 rotation;
+  i32 mapWidth;
+  i32 mapHeight;
+  i32 localPlayerId;
+  i32 localCompanyId;
+  u8 reserved44[20];  // carried as they stand
+};
+FVN_RECORD_SIZE(ViewState, 64);
+FVN_FIELD_AT(ViewState, mapWidth, 28);
+FVN_FIELD_AT(ViewState, localCompanyId, 40);
+
+struct Viewport;
 
 extern char gGameFileName[GAME_FILE_NAME_SIZE];  // the current game's file name
+extern NewGameOptions gNewGameOptions;
+extern ViewState gViewState;
 
-// Saves the game as "games/<name>.gm2" (name: at most 30 characters, no
-// folder, no extension); nonzero on success.
+// 1 when name can become part of a path: 1..maxLength characters, no '/',
+// '\\', "..", or control characters.
+bool IsPlainFileName(const char* name, i32 maxLength);
+
+// Saves the game as "games/<name>.gm2": header name, player summary, then
+// SaveGameFile. 0 on success; -1 (text 4502 shown) for a name that is not
+// plain, or SaveGameFile's -1.
 int SaveGame(const char* name, i32 inMemory);
+// Saves the scenario as "maps/<name>.mp2" (date back to the start date,
+// counts refreshed, the name copied to header byte 571); as SaveGame.
+int SaveScenario(const char* name);
+// Writes the world to path: a memory slot of that name with inMemory, else
+// the file. CloseFileSlot's result: 0, or -1 when the file could not be
+// written (text 2936 shown; the old file stays).
+int SaveGameFile(const char* path, i32 inMemory);
+
+// Reads a saved game or scenario of version 9032 into the world: the memory
+// slot of that name for a transfer, else the file from the search roots.
+// 1 when loaded; 0 when refused (text 2939 missing, 4500 damaged, 4501 a newer
+// or foreign version), with nothing changed.
+int LoadGameFile(const char* path, i32 transfer);
+// The same from a whole stream in memory (the tools, the fuzz target).
+int LoadGameStream(const u8* data, i32 size);
+// Loads "games/<name>.gm2", or ".gam" when there is none (not for a
+// transfer), then announces a paused game. 1 when loaded, else 0.
+int LoadGame(const char* name, i32 transfer);
+// Loads "maps/<name>.mp2", or ".map", keeping the current GameSetup; then
+// the new-game world set-up. 1 when loaded, else 0.
+int LoadScenario(const char* name);
+// Starts a new game on a scenario: load, start-of-game set-up, the scenario's
+// name in header byte 35. 1 when loaded, else 0.
+int StartScenario(const char* name);
+
+// The text of the last refusal or write failure shown, "" when none, and its number (0 none).
+const char* GetSaveGameMessage();
+i32 GetSaveGameMessageNumber();
+
+// What a stream holds, section by section (fvntool world info).
+struct SavedGameSummary {
+  i32 version, width, height;
+  char name[31];
+  u32 storedChecksum, computedChecksum;  // the header's, and Checksum32 with the field 0
+  struct Pool {
+    const char* kind;
+    i64 offset;
+    u32 capacity, recordSize, count;
+  } pools[SAVE_SAVED_POOLS];
+  i64 cells, heights, trains, events, end;
+  i32 eventCount;
+};
+// Parses and checks a stream without loading it; 0, or the refusal text.
+i32 SummariseSavedGame(const u8* data, i32 size, SavedGameSummary* summary);
+
+// The scenario save's steps before writing: the name into the header (both
+// copies), the date back to the start date, the counts refreshed.
+void PrepareScenarioSave(const char* name);
+
+// Draws the header's preview into buffer: the 170 x 170 sketch (sketch set)
+// or the 117 x 117 picture (without a screen: zeros).
+void BuildSavePreview(u8* buffer, i32 sketch);
+// Copies the main map view and the local ids into state.
+void CaptureViewState(ViewState* state);
+// Puts a saved view back on the main map view; UpdateScreen's result.
+int RestoreViewState(const ViewState* state, i32 keepSelection);
+// Clears NewGameOptions and sets the start kind, its defaults and the variant.
+void InitNewGameOptions(i32 startKind, i32 variant);
+// Frees every train's stops and path arrays (before the world is replaced).
+void ReleaseTrainArrays();
 // Tells the players a loaded game starts paused.
 void AnnouncePausedGame();

@@ -1,10 +1,8 @@
 // Placeholders for world model operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
 #include "world/building.h"
-#include "world/catchment_link.h"
 #include "world/city.h"
 #include "world/track_piece.h"
-#include "world/saved_game.h"
 #include "world/territory.h"
 #include "world/territory_borders.h"
 #include "world/world_engine.h"
@@ -19,13 +17,10 @@ i32 ProjectCellPoint(Viewport*, i32, i32, i32, i32, i32* x, i32* y) {
   *y = 0;
   return 0;
 }
-Building* GetBuildingAtCell(i32, i32) { return nullptr; }
 void DemolishBuilding(Building*, i32) {}
 void UnlinkLoadFromBuilding(Building*, i32) {}
 void RemoveCityFromMap(City*) {}
 
-char gGameFileName[GAME_FILE_NAME_SIZE] = "";
-int SaveGame(const char*, i32) { return 0; }
 
 void ResetBuildingForNewDate(Building*) {}
 void ResetCityTimers(City*) {}
@@ -33,23 +28,12 @@ void UpdateTerritoryBorders(i32, i32, i32, i32) {}
 void CountTerritoryCells() {}
 void RecomputeCityAreas() {}
 void UpdateCities(i32) {}
-void AnnouncePausedGame() {}
 int CreateBuilding(i32, i32, i32, i32, i32, i32, i32) { return 0; }
-i32 GetBuildingTypeCentreX(i32, i32 anchorX) { return anchorX; }
-i32 GetBuildingTypeCentreY(i32, i32 anchorY) { return anchorY; }
-void GetStationAnchorFromEntrance(i32, i32 entranceX, i32 entranceY, i32* outX, i32* outY) {
-  *outX = entranceX;
-  *outY = entranceY;
-}
-f64 GetBuildingPrice(Building*, i32) { return 0.0; }
-Station* GetCatchmentStation(Building*, i32, i32*) { return nullptr; }
 i32 GetRecipeSlot(Building*, i32) { return -1; }
 i32 ProduceLoad(Building*, i32) { return 0; }
 void DeliverCargoToBuilding(Building*, i32) {}
 void PlayBuildingSound(Building*, i32) {}
 void StopBuildingSound(Building*) {}
-void RebuildStationCatchment(i32) {}
-void UnlinkStationCatchment(i32) {}
 i32 FindNearestCity(i32, i32) { return -1; }
 i32 FindCityAt(i32, i32, i32) { return 0; }
 i32 CountStationsNearCity(i32) { return 0; }

@@ -59,6 +59,8 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"1426 + m", {1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433, 1434, 1435, 1436, 1437}},
     {"h < 12 ? 2840 : 2841", {2840, 2841}},
     {"TEXT_ELLIPSIS", {6}},
+    {"TEXT_GAME_PAUSED", {99}},
+    {"saveText", {2936, 2939, 4500, 4501, 4502}},  // the saved games' refusals and write failure
     {"row.nameText", PersonalityTexts(1539)},       // 1539 + 2k for the 41 personalities
     {"row.biographyText", PersonalityTexts(1540)},  // 1540 + 2k
     {"headlineText", {1189, 1191, 1193, 1195, 1197, 1202, 1204, 1206, 1208, 1210}},

@@ -40,6 +40,7 @@ const GeneratorEntry kGenerators[] = {
     {"imb", MakeImageBank},
     {"texturebank", MakeTextureBank},
     {"flatcolours", MakeFlatColours},
+    {"scenario", MakeScenario},
 };
 
 SampleGenerator FindGenerator(const std::string& name) {

@@ -59,6 +59,7 @@ bool MakeLayout(SampleContext& context, const SampleRow& row, std::string* bytes
 bool MakeImageBank(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeTextureBank(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeFlatColours(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakeScenario(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 
 // The 256 colours of a palette source (8-bit red, green, blue each); false with a reason.
 bool LoadSamplePalette(SampleContext& context, const std::string& source, u8 rgb[768], std::string* error);

@@ -59,7 +59,7 @@ static std::string DrawHeightPicture() {
 
 // The tables a world needs, derived once without a data pack; the idle pump
 // stays off (a headless run has no screen or input to serve).
-static void PrepareHeadlessWorld() {
+void PrepareHeadlessWorld() {
   static bool prepared = false;
   if (prepared) return;
   prepared = true;

@@ -112,11 +112,12 @@ static int RunWorld(int argc, char** argv) {
     fclose(in);
     return status;
   }
+  if (argc == 3 && !strcmp(argv[1], "info")) return PrintSavedGameInfo(argv[2]);
   if (argc == 2 && !strcmp(argv[1], "lines")) {
     for (ScriptOperation* op = gOperations; op; op = op->next) printf("%s\n", op->usage);
     return 0;
   }
-  return ToolError("usage: fvntool world run SCRIPT|- | fvntool world lines");
+  return ToolError("usage: fvntool world run SCRIPT|- | fvntool world info FILE | fvntool world lines");
 }
 
-FVNTOOL_COMMAND(world, "world run SCRIPT|-  (the headless runner; 'world lines' lists its lines)", RunWorld);
+FVNTOOL_COMMAND(world, "world run SCRIPT|- | world info FILE  (the headless runner; 'world lines' lists its lines)", RunWorld);

@@ -55,3 +55,12 @@ struct ScriptOperationRegistrar {
 // Runs a script read from `in`, named `source` in messages, writing what the
 // lines print to `out`. 0 when every line ran, 1 at the first bad line.
 int RunWorldScript(FILE* in, const char* source, FILE* out);
+
+// The tables a headless world needs, derived once; the idle pump stays off.
+void PrepareHeadlessWorld();
+// "fvntool world info FILE": the sections, pools and both checksums of a
+// saved game or scenario; 0, or 1 for a file that cannot be read or is refused.
+int PrintSavedGameInfo(const char* path);
+// The current world saved (as a scenario: PrepareScenarioSave first) under
+// name, its stream in bytes; false with a reason.
+bool SaveWorldBytes(const std::string& name, bool scenario, bool campaign, std::string* bytes, std::string* error);

@@ -1,0 +1,689 @@
+// Saved games: the exact layout of a small world, round trips of a populated
+// world, refusals of damaged streams, and a save that fails on a full disk.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/file_slot.h"
+#include "engine/game_main.h"
+#include "engine/language.h"
+#include "engine/random.h"
+#include "engine/tarn/tarn_config.h"
+#include "engine/tarn/tarn_paths.h"
+#include "engine/tarn/tarn_startup.h"
+#include "scenario/scenario_event.h"
+#include "sim/game_state.h"
+#include "sim/train_stops.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+#include "world/map_cell.h"
+#include "world/route_search.h"
+#include "world/saved_game.h"
+#include "world/scenario_settings.h"
+#include "world/world_create.h"
+#include "world/world_pools.h"
+#include "world/world_tables.h"
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+i32 I32At(const void* p, size_t at) {
+  i32 v;
+  memcpy(&v, static_cast<const u8*>(p) + at, 4);
+  return v;
+}
+
+u32 Le32(const Bytes& b, size_t at) {
+  return static_cast<u32>(b[at]) | (static_cast<u32>(b[at + 1]) << 8) | (static_cast<u32>(b[at + 2]) << 16) |
+         (static_cast<u32>(b[at + 3]) << 24);
+}
+void Put32(Bytes* b, size_t at, u32 v) {
+  for (int i = 0; i < 4; ++i) (*b)[at + static_cast<size_t>(i)] = static_cast<u8>(v >> (8 * i));
+}
+
+// The saved stream of the current world, through a memory slot.
+Bytes SaveBytes() {
+  static const char* const kName = "test-save";
+  EXPECT_EQ(SaveGameFile(kName, 1), 0);
+  const int slot = OpenFileSlot(kName, SLOT_MEMORY_REOPEN, 0, 0);
+  u8* buffer = nullptr;
+  int size = 0;
+  GetFileSlotBuffer(slot, &buffer, &size);
+  Bytes bytes(buffer, buffer + size);
+  CloseFileSlotByName(kName);
+  return bytes;
+}
+
+int LoadBytes(const Bytes& bytes) { return LoadGameStream(bytes.data(), static_cast<i32>(bytes.size())); }
+
+// The record of a pool row by pool.
+const WorldPoolRow& RowOf(RecordPool** pool) {
+  for (const WorldPoolRow& row : gWorldPoolTable)
+    if (row.pool == pool) return row;
+  throw std::runtime_error("no row");
+}
+
+RecordPool** const kFileOrder[15] = {
+    &gCellObjectPool, &gStationPool,    &gPlayerPool,       &gCompanyPool,   &gTrainCarPool,
+    &gBuildingPool,   &gSmokePuffPool,  &gCatchmentLinkPool, &gCargoLoadPool, &gTrackOccupantPool,
+    &gTrackPiecePool, &gTrainPool,      &gCityPool,         &gTerritoryPool, &gSavedGroundPool,
+};
+
+// A reader of the test's own that walks a stream section by section; the
+// offset of each section start, and the end it reached.
+struct Walk {
+  size_t cells = 0, heights = 0, pools[15] = {}, trains = 0, events = 0, end = 0;
+  bool ok = false;
+};
+
+Walk WalkStream(const Bytes& b) {
+  Walk w;
+  const u32 width = Le32(b, 35348 + 28), height = Le32(b, 35348 + 32);
+  w.cells = 50558;
+  w.heights = w.cells + width * height * 10;
+  size_t at = w.heights + (width + 1) * (height + 1) * 2;
+  std::vector<std::pair<u32, u32>> trainArrays;  // stop count, path entries per train in id order
+  for (int p = 0; p < 15; ++p) {
+    w.pools[p] = at;
+    const u32 capacity = Le32(b, at), size = Le32(b, at + 4), ordered = Le32(b, at + 8), count = Le32(b, at + 24);
+    const size_t bitmap = at + 36;
+    size_t records = bitmap + (capacity + 8) / 8;
+    if (kFileOrder[p] == &gTrainPool) {
+      for (u32 id = 0; id < capacity; ++id) {
+        if (b[bitmap + id / 8] & (1 << (id % 8))) continue;
+        const u8* t = &b[records];
+        i32 path, flag;
+        memcpy(&path, t + 89, 4);
+        memcpy(&flag, t + 101, 4);
+        trainArrays.push_back({t[59], flag && path ? static_cast<u32>(path) : 0});
+        records += size;
+      }
+    }
+    at = bitmap + (capacity + 8) / 8 + count * size + (ordered ? capacity * 4 : 0);
+  }
+  w.trains = at;
+  for (auto [stops, path] : trainArrays) at += stops * 14 + path * 8;
+  w.events = at;
+  const u32 events = Le32(b, at);
+  at += 4;
+  for (u32 e = 0; e < events; ++e) {
+    const u32 tokens = Le32(b, at + 4);
+    at += 866;
+    at += 4 + Le32(b, at);
+    at += tokens * 8;
+    for (int k = 0; k < 4; ++k) at += 4 + Le32(b, at);
+  }
+  w.end = at;
+  w.ok = at == b.size();
+  return w;
+}
+
+class SavedGameTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    DeriveWorldTables();
+    ++gIdleSuspendCount;
+  }
+  void SetUp() override { ASSERT_GE(CreateWorld(4, 3), 0); }
+
+  // Every saved pool in use, a train with stops and path, events with texts and tokens.
+  void TearDown() override { ReleaseTrainArrays(); }
+  static void Populate() {
+    ReleaseTrainArrays();
+    ASSERT_GE(CreateWorld(8, 6), 0);
+    for (i32 i = 0; i < gVertexWidth * gVertexHeight; ++i) gHeightGrid[i].height = static_cast<i16>(i * 7 - 100);
+    GetMapCell(1, 1)->territory = 2;
+    GetMapCell(2, 1)->ground = 5;
+    const int territory = gTerritoryPool->Add(nullptr);
+    gTerritoryPool->Add(nullptr);
+    (void)territory;
+    const int company = gCompanyPool->Add(nullptr);
+    const int player = gPlayerPool->Add(nullptr);
+    GetPlayer(player)->human = 1;
+    gGameState.gActiveCompanies.count = 1;
+    gGameState.gActiveCompanies.ids[0] = static_cast<u16>(company);
+    gGameState.gActivePlayers.count = 1;
+    gGameState.gActivePlayers.ids[0] = static_cast<u16>(player);
+    const int city = gCityPool->Add(nullptr);
+    const int building = gBuildingPool->Add(nullptr);
+    u8* b = reinterpret_cast<u8*>(GetBuilding(building));
+    b[6] = 5;
+    b[7] = 3;
+    b[34] = 2;
+    b[36] = 2;
+    b[66] = 9;  // a sound voice: written as 0
+    const int station = gStationPool->Add(nullptr);
+    Station* s = GetStation(station);
+    s->building = building;
+    s->x = s->entranceX = 3;
+    s->y = s->entranceY = 3;
+    snprintf(s->name, sizeof s->name, "%s", "Harbour");
+    GetMapCell(3, 3)->flags |= CELL_STATION;
+    CellObjectNode node{CELL_OBJECT_BUILDING, static_cast<u32>(building), 0};
+    const int n1 = gCellObjectPool->Add(&node);
+    node = {CELL_OBJECT_CITY, static_cast<u32>(city), static_cast<u16>(n1)};
+    GetMapCell(2, 2)->occupants = static_cast<u16>(gCellObjectPool->Add(&node));
+    const int train = gTrainPool->Add(nullptr);
+    TrainCar car{};
+    car.train = static_cast<i16>(train);
+    const int car1 = gTrainCarPool->Add(&car);
+    car.prevCar = static_cast<i16>(car1);
+    const int car2 = gTrainCarPool->Add(&car);
+    GetTrainCar(car1)->nextCar = static_cast<i16>(car2);
+    Train* t = GetTrain(train);
+    t->firstCar = car1;
+    t->lastCar = car2;
+    t->company = company;
+    t->stopCount = 2;
+    snprintf(t->name, sizeof t->name, "%s", "Flyer");
+    const TrainStop stops[2] = {{static_cast<u16>(station), 1, 0, {1, 2, 3, 127, 127, 127}, 0, 0},
+                                {0, 0, 8, {127, 127, 127, 127, 127, 127}, 5, 4}};
+    SetTrainStops(train, stops, 2);
+    InitCellPath(&GetTrain(train)->path, 32);
+    for (int i = 0; i < 5; ++i) AppendCellPathStep(&GetTrain(train)->path, i, 4, 2, 6, static_cast<u16>(i * 3));
+    const TrackOccupant claim{2, static_cast<u16>(train), 0};
+    TrackPiece piece{};
+    piece.owner = static_cast<u8>(company);
+    piece.occupants = static_cast<u16>(gTrackOccupantPool->Add(&claim));
+    piece.laidBits = 0x11;
+    GetMapCell(4, 4)->trackPiece = static_cast<u16>(gTrackPiecePool->Add(&piece));
+    CargoLoad load{};
+    load.cargo = 7;
+    load.sourceBuilding = static_cast<u16>(building);
+    gCargoLoadPool->Add(&load);
+    gSmokePuffPool->Add(nullptr);
+    gCatchmentLinkPool->Add(nullptr);
+    gSavedGroundPool->Add(nullptr);
+    for (int e = 0; e < 2; ++e) {
+      ScenarioEvent* event = GetScenarioEvent(gScenarioEventPool->Add(nullptr));
+      InitEvent(event);
+      SetEventText(event, EVENT_TEXT_CONDITION, e ? "GameYear>=1850" : "");
+      SetEventText(event, EVENT_TEXT_MESSAGE, "The line is open.");
+      SetEventText(event, EVENT_TEXT_NOTE, "note");
+      const i32 ids[3] = {4, 17, 90}, values[3] = {0, 0, 1850};
+      if (e) SetEventTokens(event, 3, ids, values);
+      event->firstEffects[272] = 5;
+    }
+    snprintf(gScenarioSettings.name, sizeof gScenarioSettings.name, "%s", "Populated");
+    gScenarioSettings.sketchPreview = 1;
+  }
+};
+
+TEST_F(SavedGameTest, SmallWorldHasTheLayoutsExactSizeAndChecksum) {
+  const Bytes b = SaveBytes();
+  size_t expected = 35214 + 134 + 64 + 14964 + 182 + 4 * 3 * 10 + 5 * 4 * 2;
+  size_t at = expected;
+  for (RecordPool** pool : kFileOrder) {
+    const WorldPoolRow& row = RowOf(pool);
+    const size_t capacity = row.initialSlots;
+    const size_t block = 36 + (capacity + 8) / 8 + (row.ordered ? capacity * 4 : 0);
+    ASSERT_LE(at + 36, b.size());
+    EXPECT_EQ(Le32(b, at), capacity) << row.kind;
+    EXPECT_EQ(Le32(b, at + 4), static_cast<u32>(row.recordBytes)) << row.kind;
+    EXPECT_EQ(Le32(b, at + 8), row.ordered) << row.kind;
+    EXPECT_EQ(Le32(b, at + 12), row.initialSlots) << row.kind;
+    EXPECT_EQ(Le32(b, at + 20), row.growth) << row.kind;
+    EXPECT_EQ(Le32(b, at + 24), 0u) << row.kind;
+    EXPECT_EQ(Le32(b, at + 28), row.typeId) << row.kind;
+    at += block;
+    expected += block;
+  }
+  expected += 4;  // no events
+  ASSERT_EQ(b.size(), expected);
+  EXPECT_EQ(Le32(b, at), 0u);
+  EXPECT_EQ(Le32(b, 0), 9032u);
+  EXPECT_EQ(b[561] | (b[562] << 8), 4);
+  EXPECT_EQ(b[563] | (b[564] << 8), 3);
+  Bytes zeroed = b;
+  Put32(&zeroed, 34551, 0);
+  EXPECT_EQ(Le32(b, 34551), Checksum32(zeroed.data(), static_cast<i32>(zeroed.size())));
+  EXPECT_EQ(gScenarioSettings.checksum, 0u);  // the header in memory keeps 0
+  EXPECT_TRUE(WalkStream(b).ok);
+}
+
+TEST_F(SavedGameTest, PopulatedWorldRoundTripsAndTheWalkerEndsOnTheLastByte) {
+  Populate();
+  const Bytes first = SaveBytes();
+  EXPECT_EQ(first[35412 + 14964 + 182 + 50558 - 50558 + 0], first[35412 + 14964 + 182]);  // layout sanity
+  const Walk walk = WalkStream(first);
+  ASSERT_TRUE(walk.ok) << walk.end << " of " << first.size();
+  ASSERT_EQ(LoadBytes(first), 1) << GetSaveGameMessage();
+  const Bytes second = SaveBytes();
+  ASSERT_EQ(LoadBytes(second), 1);
+  const Bytes third = SaveBytes();
+  ASSERT_EQ(LoadBytes(third), 1);
+  EXPECT_EQ(second, third);
+  ASSERT_EQ(first.size(), second.size());
+  // What came back.
+  EXPECT_EQ(gMapWidth, 8);
+  EXPECT_EQ(gHeightGrid[10].height, 10 * 7 - 100);
+  EXPECT_EQ(gMapCells[1 + 1 * 8].territory, 2);
+  const Train* train = GetTrainByIndex(0);
+  ASSERT_NE(train, nullptr);
+  EXPECT_STREQ(train->name, "Flyer");
+  const int trainId = gTrainPool->GetNthId(0);
+  ASSERT_EQ(GetTrainStopCount(trainId), 2);
+  EXPECT_EQ(GetTrainStops(trainId)[1].x, 5);
+  const CellPathArrays* path = GetCellPathArrays(&GetTrain(trainId)->path);
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->x[4], 4);
+  EXPECT_EQ(path->flags[3], 9);
+  EXPECT_EQ(GetTrain(trainId)->path.length, 5);
+  ASSERT_EQ(gScenarioEventPool->GetCount(), 2);
+  const ScenarioEvent* event = GetScenarioEventByIndex(1);
+  EXPECT_STREQ(GetEventText(event, EVENT_TEXT_CONDITION), "GameYear>=1850");
+  EXPECT_STREQ(GetEventText(event, EVENT_TEXT_MESSAGE), "The line is open.");
+  EXPECT_EQ(event->tokenCount, 3);
+  EXPECT_EQ(GetEventTokenValues(event)[2], 1850);
+  EXPECT_EQ(event->firstEffects[272], 5);
+  // Per-machine bytes are written as 0; the sketch preview marks the border.
+  const u8* building = static_cast<const u8*>(gBuildingPool->GetNthUsed(0));
+  EXPECT_EQ(building[66], 0);
+  EXPECT_EQ(gScenarioSettings.previewKind, 1);
+  EXPECT_EQ(gScenarioSettings.preview[21 * 170], 1);  // first cell, below the 21-pixel margin
+  EXPECT_EQ(gScenarioSettings.preview[0], 0);
+  EXPECT_NE(gScenarioSettings.checksum, 0u);
+  EXPECT_EQ(gScenarioSettings.checksum, Le32(third, 34551));
+}
+
+TEST_F(SavedGameTest, EventsKeepZeroSlotsAndEmptyConditionsWriteOneByte) {
+  Populate();
+  const Bytes b = SaveBytes();
+  const Walk walk = WalkStream(b);
+  const size_t first = walk.events + 4;
+  for (size_t slot : {0, 8, 12, 80, 84, 88, 92}) EXPECT_EQ(Le32(b, first + slot), 0u) << slot;
+  EXPECT_EQ(Le32(b, first + 866), 1u);  // the empty condition: length 1
+  EXPECT_EQ(b[first + 870], 0);
+}
+
+// One damage to a saved stream; its expected refusal text.
+struct Damage {
+  const char* name;
+  std::function<void(Bytes*, const Walk&)> apply;
+  i32 text;
+};
+
+TEST_F(SavedGameTest, DamagedStreamsAreRefusedAndChangeNothing) {
+  Populate();
+  const Bytes good = SaveBytes();
+  const Walk w = WalkStream(good);
+  ASSERT_TRUE(w.ok);
+  ReleaseTrainArrays();
+  ASSERT_GE(CreateWorld(5, 5), 0);
+  GetMapCell(1, 1)->territory = 3;
+  SetRandomSeed(12345);
+  const Bytes before = SaveBytes();
+  const u32 seed = GetRandomSeed();
+  auto setTile = [](Bytes* b, size_t cell, u32 tile) {
+    const u16 t = static_cast<u16>((tile << 6) | ((*b)[cell] & 63));
+    (*b)[cell] = static_cast<u8>(t);
+    (*b)[cell + 1] = static_cast<u8>(t >> 8);
+  };
+  std::vector<Damage> cases = {
+      {"version 9033", [](Bytes* b, const Walk&) { Put32(b, 0, 9033); }, TEXT_NEWER_FILE},
+      {"version 8000", [](Bytes* b, const Walk&) { Put32(b, 0, 8000); }, TEXT_DAMAGED_FILE},
+      {"width 0", [](Bytes* b, const Walk&) { Put32(b, 35348 + 28, 0); }, TEXT_DAMAGED_FILE},
+      {"width 2000",
+       [](Bytes* b, const Walk&) {
+         Put32(b, 35348 + 28, 2000);
+         (*b)[561] = 2000 & 255;
+         (*b)[562] = 2000 >> 8;
+       },
+       TEXT_DAMAGED_FILE},
+      {"header width differs", [](Bytes* b, const Walk&) { (*b)[561] = 7; }, TEXT_DAMAGED_FILE},
+      {"tile 900", [&](Bytes* b, const Walk& k) { setTile(b, k.cells + 30, 900); }, TEXT_DAMAGED_FILE},
+      {"cover kind 14", [](Bytes* b, const Walk& k) { (*b)[k.cells + 2] = 14; }, TEXT_DAMAGED_FILE},
+      {"territory 32", [](Bytes* b, const Walk& k) { (*b)[k.cells + 9] = 32; }, TEXT_DAMAGED_FILE},
+      {"height 600", [](Bytes* b, const Walk& k) { (*b)[k.heights] = 600 & 255; (*b)[k.heights + 1] = 600 >> 8; },
+       TEXT_DAMAGED_FILE},
+      {"occupant names a free node",
+       [](Bytes* b, const Walk& k) { (*b)[k.cells + (2 + 2 * 8) * 10 + 4] = 40; }, TEXT_DAMAGED_FILE},
+      {"track piece names a free id", [](Bytes* b, const Walk& k) { (*b)[k.cells + 7] = 3; }, TEXT_DAMAGED_FILE},
+      {"pool block record size", [](Bytes* b, const Walk& k) { Put32(b, k.pools[1] + 4, 923); }, TEXT_DAMAGED_FILE},
+      {"active list of 37", [](Bytes* b, const Walk&) { Put32(b, 35412 + 577, 37); }, TEXT_DAMAGED_FILE},
+      {"event count -1", [](Bytes* b, const Walk& k) { Put32(b, k.events, 0xFFFFFFFFu); }, TEXT_DAMAGED_FILE},
+      {"event length -1", [](Bytes* b, const Walk& k) { Put32(b, k.events + 4 + 866, 0xFFFFFFFFu); },
+       TEXT_DAMAGED_FILE},
+      {"token count 20000", [](Bytes* b, const Walk& k) { Put32(b, k.events + 4 + 4, 20000); }, TEXT_DAMAGED_FILE},
+  };
+  // A chain that loops, a building type 200 and cargo 60: found by their records.
+  {
+    const size_t nodes = w.pools[0];
+    const u32 capacity = Le32(good, nodes);
+    const size_t records = nodes + 36 + (capacity + 8) / 8;
+    cases.push_back({"a looped occupant chain",
+                     [records](Bytes* b, const Walk&) {
+                       // The first node in use (id 1) points back at itself.
+                       (*b)[records + 5] = 1;
+                       (*b)[records + 6] = 0;
+                     },
+                     TEXT_DAMAGED_FILE});
+    const size_t bBlock = w.pools[5];
+    const size_t bRecords = bBlock + 36 + (Le32(good, bBlock) + 8) / 8;
+    cases.push_back({"building type 200", [bRecords](Bytes* b, const Walk&) { (*b)[bRecords + 6] = 200; },
+                     TEXT_DAMAGED_FILE});
+    const size_t cBlock = w.pools[8];
+    const size_t cRecords = cBlock + 36 + (Le32(good, cBlock) + 8) / 8;
+    cases.push_back({"cargo 60", [cRecords](Bytes* b, const Walk&) { (*b)[cRecords] = 60; }, TEXT_DAMAGED_FILE});
+  }
+  // Cut at each section and inside the last one.
+  const size_t cuts[] = {0, 3, 100, 35214, 35348, 35412, 50376, w.cells, w.heights + 1, w.pools[0] + 10, w.pools[7],
+                         w.pools[14] + 40, w.trains + 3, w.events, w.events + 100, good.size() - 1};
+  for (size_t cut : cuts)
+    cases.push_back({"cut", [cut](Bytes* b, const Walk&) { b->resize(cut); }, TEXT_DAMAGED_FILE});
+  for (const Damage& d : cases) {
+    Bytes bad = good;
+    d.apply(&bad, w);
+    EXPECT_EQ(LoadBytes(bad), 0) << d.name << " " << bad.size();
+    const std::string expected = GetText(d.text);
+    EXPECT_EQ(std::string(GetSaveGameMessage()), expected) << d.name;
+    EXPECT_EQ(GetRandomSeed(), seed) << d.name;
+  }
+  EXPECT_EQ(SaveBytes(), before);
+  // The good stream still loads.
+  EXPECT_EQ(LoadBytes(good), 1);
+}
+
+TEST_F(SavedGameTest, NamesBecomePathsOnlyWhenPlain) {
+  struct Case {
+    const char* name;
+    i32 limit;
+    bool plain;
+  } cases[] = {{"Game 1", 30, true},         {"", 30, false},        {"a/b", 30, false},
+               {"a\\b", 30, false},          {"..", 30, false},      {"x..y", 30, false},
+               {"tab\there", 30, false},     {"abcdefghijabcdefghijabcdefghij", 30, true},
+               {"abcdefghijabcdefghijabcdefghijk", 30, false}, {"abcdefghijabcdefghijabcdefghijk", 300, true}};
+  for (const Case& c : cases) EXPECT_EQ(IsPlainFileName(c.name, c.limit), c.plain) << c.name;
+  EXPECT_EQ(SaveGame("../escape", 1), -1);
+  EXPECT_EQ(std::string(GetSaveGameMessage()), GetText(TEXT_BAD_NAME));
+  EXPECT_EQ(LoadGame("a/b", 0), 0);
+}
+
+class SavedGameFileTest : public SavedGameTest {
+ protected:
+  void SetUp() override {
+    SavedGameTest::SetUp();
+    oldHome_ = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home_.path().c_str(), 1);
+    tarn_setgameinfo("fvn", "1", "fvn");
+    tarn_initpaths("/nonexistent/fvn");
+  }
+  void TearDown() override {
+    SavedGameTest::TearDown();
+    tarn_removeconfig("compress");
+    setenv("HOME", oldHome_.c_str(), 1);
+  }
+  std::string Path(const std::string& relative) { return std::string(tarn_prefsdir()) + "/" + relative; }
+  TempDir home_;
+  std::string oldHome_;
+};
+
+TEST_F(SavedGameFileTest, CompressedAndPlainFilesLoadAlike) {
+  Populate();
+  ASSERT_EQ(SaveGame("plain", 0), 0);
+  tarn_insertconfig("compress", "true");
+  ASSERT_EQ(SaveGame("packed", 0), 0);
+  const std::string plain = TempDir::ReadFile(Path("games/plain.gm2"));
+  const std::string packed = TempDir::ReadFile(Path("games/packed.gm2"));
+  ASSERT_GT(plain.size(), 50558u);
+  ASSERT_GE(packed.size(), 2u);
+  EXPECT_EQ(static_cast<u8>(packed[0]), 0x1F);
+  EXPECT_EQ(static_cast<u8>(packed[1]), 0x8B);
+  EXPECT_LT(packed.size(), plain.size());
+  ASSERT_EQ(LoadGame("packed", 0), 1) << GetSaveGameMessage();
+  EXPECT_STREQ(gScenarioSettings.name, "packed");
+  memset(gScenarioSettings.name, 0, sizeof gScenarioSettings.name);
+  const Bytes fromPacked = SaveBytes();
+  ASSERT_EQ(LoadGame("plain", 0), 1);
+  memset(gScenarioSettings.name, 0, sizeof gScenarioSettings.name);
+  EXPECT_EQ(SaveBytes(), fromPacked);
+  // A missing game falls back to ".gam", and a missing file is refused.
+  rename(Path("games/plain.gm2").c_str(), Path("games/old.gam").c_str());
+  EXPECT_EQ(LoadGame("old", 0), 1);
+  EXPECT_EQ(LoadGame("none", 0), 0);
+  EXPECT_NE(std::string(GetSaveGameMessage()).find("games/none.gam"), std::string::npos);
+  EXPECT_EQ(LoadGame("none", 1), 0);
+}
+
+TEST_F(SavedGameFileTest, AFailedWriteReturnsMinusOneAndKeepsTheOldFile) {
+  Populate();
+  ASSERT_EQ(SaveGame("kept", 0), 0);
+  const std::string old = TempDir::ReadFile(Path("games/kept.gm2"));
+  ASSERT_FALSE(old.empty());
+  GetMapCell(0, 0)->territory = 9;
+  ChildResult child = RunInChild([] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(SaveGame("kept", 0) == -1 ? 0 : 1);
+  });
+  EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << child.err;
+  EXPECT_EQ(TempDir::ReadFile(Path("games/kept.gm2")), old);
+}
+
+}  // namespace
+
+namespace {
+
+// A test-side writer of the older layouts, with sentinels where the reader
+// moves bytes.
+struct OldFile {
+  i32 v;
+  Bytes out;
+  void Add(const void* data, size_t n) {
+    const u8* p = static_cast<const u8*>(data);
+    out.insert(out.end(), p, p + n);
+  }
+  void AddI32(i32 x) { Add(&x, 4); }
+  // A pool block: records of `size` bytes, each filled by fill(record, index).
+  void AddPool(RecordPool** pool, i32 size, i32 count, const std::function<void(u8*, i32)>& fill) {
+    const WorldPoolRow& row = RowOf(pool);
+    RecordPool p(size, row.initialSlots, row.growth, row.typeId, row.ordered, 0);
+    for (i32 i = 0; i < count; ++i) {
+      Bytes record(static_cast<size_t>(size), 0);
+      fill(record.data(), i);
+      p.Add(record.data());
+    }
+    struct Sink {
+      Bytes* out;
+      static i32 Write(void* c, const void* d, i32 n) {
+        static_cast<Sink*>(c)->out->insert(static_cast<Sink*>(c)->out->end(), static_cast<const u8*>(d),
+                                           static_cast<const u8*>(d) + n);
+        return n;
+      }
+      static i32 Read(void*, void*, i32) { return 0; }
+    } sink{&out};
+    ASSERT_EQ(p.SaveTo(PoolStream{&sink, Sink::Read, Sink::Write}, 0), 1);
+  }
+};
+
+u8 Sentinel(i32 i) { return static_cast<u8>(i * 7 + 3); }
+
+Bytes WriteOldFile(i32 v, i32 oldTile) {
+  OldFile f{v, {}};
+  const i32 w = 3, h = 2;
+  Bytes header(v > 9024 ? 35214 : 34707, 0);
+  Put32(&header, 0, static_cast<u32>(v));
+  memcpy(&header[4], "Old", 3);
+  header[561] = w;
+  header[563] = h;
+  header[565] = 7;
+  for (i32 k = 0; k < 38 && v <= 9024; ++k) header[34197 + 9 * k] = static_cast<u8>(k + 1);
+  f.Add(header.data(), header.size());
+  if (v > 9012) {
+    Bytes options(134, 0);
+    options[100] = 0x5A;
+    f.Add(options.data(), options.size());
+  }
+  Bytes view(64, 0);
+  Put32(&view, 28, w);
+  Put32(&view, 32, h);
+  f.Add(view.data(), view.size());
+  Bytes state(v > 9024 ? 14964 : v > 9022 ? 14795 : 10696, 0);
+  for (i32 i = 2000; i < 4000; ++i) state[static_cast<size_t>(i)] = Sentinel(i);
+  f.Add(state.data(), state.size());
+  Bytes setup(182, 0);
+  f.Add(setup.data(), setup.size());
+  for (i32 i = 0; i < w * h; ++i) {
+    u8 cell[10] = {};
+    const u16 terrain = static_cast<u16>(oldTile << 6);
+    memcpy(cell, &terrain, 2);
+    f.Add(cell, 10);
+  }
+  Bytes heights(static_cast<size_t>((w + 1) * (h + 1) * 2), 0);
+  f.Add(heights.data(), heights.size());
+  auto none = [](u8*, i32) {};
+  f.AddPool(&gCellObjectPool, 7, 0, none);
+  f.AddPool(&gStationPool, v <= 9021 ? 923 : 1223, 1, [](u8* r, i32) {
+    r[10] = 1;
+    r[14] = 1;
+    for (i32 i = 897; i < 912; ++i) r[i] = Sentinel(i);
+  });
+  f.AddPool(&gPlayerPool, v <= 9024 ? 1244 : 1398, 1, [](u8* r, i32) { r[1200] = 0x77; });
+  f.AddPool(&gCompanyPool, v <= 9021 ? 6508 : v <= 9024 ? 19948 : 20102, 1, [v](u8* r, i32) {
+    r[991] = 9;
+    if (v <= 9021) {
+      r[991 + 73] = 8;
+      r[4000] = 0x66;
+    } else {
+      r[5000] = 0x55;
+    }
+  });
+  f.AddPool(&gTrainCarPool, 79, 0, none);
+  f.AddPool(&gBuildingPool, 159, 0, none);
+  f.AddPool(&gSmokePuffPool, 35, 0, none);
+  f.AddPool(&gCatchmentLinkPool, 14, 0, none);
+  f.AddPool(&gCargoLoadPool, v <= 9027 ? 17 : 21, 1, [](u8* r, i32) { r[0] = 3; });
+  f.AddPool(&gTrackOccupantPool, 5, 0, none);
+  f.AddPool(&gTrackPiecePool, 36, 0, none);
+  f.AddPool(&gTrainPool, v <= 9029 ? 323 : 333, 1, [](u8* r, i32) {
+    r[59] = 1;  // one stop
+    const i32 capacity = 2, allocated = 1;
+    memcpy(r + 89, &capacity, 4);
+    memcpy(r + 101, &allocated, 4);
+    r[252] = 9;
+    r[243] = 0;
+  });
+  f.AddPool(&gCityPool, v <= 9024 ? 150 : 180, 1, [](u8* r, i32) { r[149] = 0x44; });
+  f.AddPool(&gTerritoryPool, v <= 9024 ? 634 : 788, 1, [](u8* r, i32) { r[633] = 0x33; });
+  f.AddPool(&gSavedGroundPool, 7, 0, none);
+  // The train's stop and path.
+  const u8 stop[14] = {1, 0, 2, 0x0F, ' ', '!', 'a', 127, 127, 127, 9, 0, 9, 0};
+  f.Add(stop, v > 9030 ? 14 : 10);
+  const u16 xs[2] = {1, 2}, ys[2] = {0, 1}, flags[2] = {0x101, 0x202};
+  const u8 sides[2] = {2, 6};
+  f.Add(xs, 4);
+  f.Add(ys, 4);
+  f.Add(sides, 2);
+  f.Add(sides, 2);
+  if (v > 9031)
+    f.Add(flags, 4);
+  else
+    f.Add(sides, 2);
+  // One event.
+  f.AddI32(1);
+  Bytes event(v >= 9025 ? 866 : 712, 0);
+  Put32(&event, 52, 2);
+  event[100 + 272] = 5;
+  if (v < 9025) {
+    event[373] = 6;  // second list, slot 0
+    for (i32 i = 646; i < 712; ++i) event[static_cast<size_t>(i)] = Sentinel(i);
+  }
+  f.Add(event.data(), event.size());
+  for (const char* text : {"GameYear>1", "", "", "", "n"}) {
+    f.AddI32(static_cast<i32>(strlen(text)) + 1);
+    f.Add(text, strlen(text) + 1);
+  }
+  return f.out;
+}
+
+TEST_F(SavedGameTest, OlderLayoutsLoadWithTheirMoves) {
+  for (i32 v : {9032, 9031, 9030, 9029, 9027, 9025, 9024, 9022, 9021, 9020, 9012}) {
+    SCOPED_TRACE(v);
+    const i32 oldTile = v <= 9020 ? 400 : v <= 9025 ? 540 : gTerrainClasses[TERRAIN_WATER].firstPlainTile;
+    gNewGameOptions.bytes26[0] = 0x21;
+    reinterpret_cast<u8*>(&gNewGameOptions)[100] = 0x11;
+    ASSERT_EQ(LoadBytes(WriteOldFile(v, oldTile)), 1) << GetSaveGameMessage();
+    // Header, options, state.
+    EXPECT_EQ(gScenarioSettings.options[0], v <= 9019 ? 1 : 7);
+    EXPECT_STREQ(gScenarioSettings.name, "Old");
+    if (v <= 9024) {
+      EXPECT_EQ(gScenarioSettings.kindSettings[9 * 37], 38);
+      EXPECT_EQ(gScenarioSettings.kindSettings[9 * 40], 1);
+      EXPECT_EQ(I32At(gScenarioSettings.kindSettings, 9 * 40 + 1), 100);
+    }
+    EXPECT_EQ(reinterpret_cast<const u8*>(&gNewGameOptions)[100], v > 9012 ? 0x5A : 0x11);
+    if (v <= 9012) {
+      EXPECT_EQ(gNewGameOptions.bytes26[0], 0x21);  // kept from before
+    }
+    const u8* g = reinterpret_cast<const u8*>(&gGameState);
+    const i32 from = 2500;
+    i32 to = from;
+    if (v <= 9030) to += 48;                     // B[174..] to 222..
+    if (v <= 9024) to += 1386 - 1217;            // C[1217..] to B[1386..]
+    if (v <= 9022) to += 486 - 462;              // A[462..] to C[486..]
+    const i32 source = v <= 9022 ? from - (486 - 462) : from;
+    (void)source;
+    EXPECT_EQ(g[to], Sentinel(from)) << "state byte " << to;
+    // Cells: old water tiles become class 18.
+    EXPECT_EQ(gTileTerrainClass[GetCellTile(*GetMapCell(1, 1))], TERRAIN_WATER);
+    // Records.
+    const u8* station = reinterpret_cast<const u8*>(GetStationByIndex(0));
+    ASSERT_NE(station, nullptr);
+    if (v <= 9021) {
+      EXPECT_EQ(station[1205], Sentinel(905));
+      EXPECT_EQ(station[900], 0);
+    }
+    const u8* player = reinterpret_cast<const u8*>(GetPlayerByIndex(0));
+    EXPECT_EQ(player[v <= 9024 ? 1354 : 1200], 0x77);
+    if (v <= 9024) {
+      EXPECT_EQ(player[1200], 0);
+    }
+    const u8* company = reinterpret_cast<const u8*>(GetCompanyByIndex(0));
+    if (v <= 9021) {
+      EXPECT_EQ(company[1145], 9);
+      EXPECT_EQ(company[1145 + 493], 8);
+      EXPECT_EQ(company[17594], 0x66);
+    } else if (v <= 9024) {
+      EXPECT_EQ(company[5154], 0x55);
+    }
+    const u8* train = reinterpret_cast<const u8*>(GetTrainByIndex(0));
+    if (v <= 9029) {
+      EXPECT_EQ(train[252], 0);
+      EXPECT_EQ(train[243], 1);
+    }
+    const i32 trainId = gTrainPool->GetNthId(0);
+    ASSERT_EQ(GetTrainStopCount(trainId), 1);
+    const TrainStop stop = GetTrainStops(trainId)[0];
+    EXPECT_EQ(stop.flags, v > 9030 ? 0x0F : 0x07);
+    EXPECT_EQ(stop.x, v > 9030 ? 9 : 0);
+    EXPECT_EQ(stop.carTypes[0], v <= 9020 ? ',' : ' ');
+    EXPECT_EQ(stop.carTypes[1], v <= 9020 ? '-' : '!');
+    const CellPathArrays* path = GetCellPathArrays(&GetTrain(trainId)->path);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->x[1], 2);
+    EXPECT_EQ(path->flags[1], v > 9031 ? 0x202 : 0);
+    EXPECT_EQ(reinterpret_cast<const u8*>(GetCityByIndex(0))[149], 0x44);
+    EXPECT_EQ(reinterpret_cast<const u8*>(GetTerritoryByIndex(0))[633], 0x33);
+    // The event.
+    const ScenarioEvent* event = GetScenarioEventByIndex(0);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->firstEffects[272], 5);
+    EXPECT_STREQ(GetEventText(event, EVENT_TEXT_CONDITION), "GameYear>1");
+    if (v < 9025) {
+      EXPECT_EQ(event->secondEffects[0], 6);
+      EXPECT_EQ(event->firstEffects[273 % 350], 0);
+      EXPECT_EQ(reinterpret_cast<const u8*>(event)[801], Sentinel(647));
+      EXPECT_EQ(event->messageOnce, 1);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,1045 @@
+// Saved games and scenarios: the writer, the staged reader and its checks.
+#include "world/saved_game.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <strings.h>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/file_slot.h"
+#include "engine/game_main.h"
+#include "engine/language.h"
+#include "engine/random.h"
+#include "engine/record_pool.h"
+#include "gui/message_box.h"
+#include "gui/window_manager.h"
+#include "mapview/viewport.h"
+#include "net/game_setup.h"
+#include "scenario/editor_services.h"
+#include "scenario/scenario_event.h"
+#include "screens/screen_services.h"
+#include "sim/cargo_types.h"
+#include "sim/game_state.h"
+#include "sim/sim_services.h"
+#include "sim/train_stops.h"
+#include "world/map_cell.h"
+#include "world/production_recipes.h"
+#include "world/route_search.h"
+#include "world/scenario_settings.h"
+#include "world/terrain.h"
+#include "world/track_pictures.h"
+#include "world/world_create.h"
+#include "world/world_pools.h"
+#include "world/world_tables.h"
+
+char gGameFileName[GAME_FILE_NAME_SIZE] = "";
+NewGameOptions gNewGameOptions;
+ViewState gViewState;
+
+namespace {
+
+std::string gMessage;
+i32 gMessageNumber = 0;
+
+// The saved pools in file order.
+RecordPool** const kSavedPools[SAVE_SAVED_POOLS] = {
+    &gCellObjectPool, &gStationPool,       &gPlayerPool,      &gCompanyPool, &gTrainCarPool,
+    &gBuildingPool,   &gSmokePuffPool,     &gCatchmentLinkPool, &gCargoLoadPool, &gTrackOccupantPool,
+    &gTrackPiecePool, &gTrainPool,         &gCityPool,        &gTerritoryPool, &gSavedGroundPool,
+};
+enum SavedPoolIndex {
+  P_CELL_OBJECT, P_STATION, P_PLAYER, P_COMPANY, P_TRAIN_CAR, P_BUILDING, P_SMOKE, P_CATCHMENT,
+  P_CARGO, P_OCCUPANT, P_TRACK, P_TRAIN, P_CITY, P_TERRITORY, P_GROUND,
+};
+
+const WorldPoolRow* RowOf(RecordPool** pool) {
+  for (const WorldPoolRow& row : gWorldPoolTable)
+    if (row.pool == pool) return &row;
+  return nullptr;
+}
+
+void ShowMessage(i32 saveText, const char* argument) {
+  char line[600];
+  FormatText(line, sizeof line, GetText(saveText), argument ? argument : "");
+  gMessage = line;
+  gMessageNumber = saveText;
+  MessageBox(line, 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void WriteI32(int slot, i32 value) {
+  u8 b[4];
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<u8>(static_cast<u32>(value) >> (8 * i));
+  WriteFileSlot(slot, b, 4);
+}
+
+// Header bytes 336..356 from the active players.
+void FillPlayerCounts() {
+  i32 active = 0, humans = 0;
+  for (i32 i = 0; i < gGameState.gActivePlayers.count && i < MAX_ACTIVE_PLAYERS; ++i) {
+    const Player* player = GetPlayer(gGameState.gActivePlayers.ids[i]);
+    if (!player) continue;
+    ++active;
+    i32 human;
+    memcpy(&human, reinterpret_cast<const u8*>(player) + 290, 4);
+    if (human) ++humans;
+  }
+  ScenarioSettings& h = gScenarioSettings;
+  h.activePlayers = active;
+  h.activePlayersAgain = active;
+  h.one = 1;
+  h.humanPlayers = humans;
+  h.computerPlayers = active - humans;
+  h.activePlayersMinusOne = active - 1;
+}
+
+void WriteTrainArrays(int slot) {
+  for (i32 n = 0; n < gTrainPool->GetCount(); ++n) {
+    Train* train = GetTrainByIndex(n);
+    if (!train) break;
+    const i32 id = gTrainPool->GetNthId(n);
+    if (train->stopCount) {
+      std::vector<TrainStop> stops(train->stopCount);
+      const TrainStop* held = GetTrainStops(id);
+      const i32 have = GetTrainStopCount(id);
+      for (i32 i = 0; i < train->stopCount && held && i < have; ++i) stops[static_cast<size_t>(i)] = held[i];
+      WriteFileSlot(slot, stops.data(), static_cast<int>(stops.size() * sizeof(TrainStop)));
+    }
+    const CellPath path = train->path;
+    if (path.allocated && path.capacity > 0) {
+      const size_t n2 = static_cast<size_t>(path.capacity);
+      std::vector<u16> x(n2), y(n2), flags(n2);
+      std::vector<u8> entry(n2), exit(n2);
+      if (const CellPathArrays* a = GetCellPathArrays(&train->path)) {
+        memcpy(x.data(), a->x, n2 * 2);
+        memcpy(y.data(), a->y, n2 * 2);
+        memcpy(entry.data(), a->entrySide, n2);
+        memcpy(exit.data(), a->exitSide, n2);
+        memcpy(flags.data(), a->flags, n2 * 2);
+      }
+      const i32 n = static_cast<i32>(n2);
+      WriteFileSlot(slot, x.data(), n * 2);
+      WriteFileSlot(slot, y.data(), n * 2);
+      WriteFileSlot(slot, entry.data(), n);
+      WriteFileSlot(slot, exit.data(), n);
+      WriteFileSlot(slot, flags.data(), n * 2);
+    }
+  }
+}
+
+// Per-machine bytes that are written as 0 (sound voices, the highlight byte).
+void ClearLocalBytes(RecordPool* pool, i32 offset, i32 width) {
+  for (i32 n = 0; n < pool->GetCount(); ++n) {
+    const int id = pool->GetNthUsedId(n);
+    if (id < 0) break;
+    memset(static_cast<u8*>(pool->Get(id)) + offset, 0, static_cast<size_t>(width));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+struct ByteReader {
+  const u8* data;
+  i64 size;
+  i64 pos = 0;
+  i64 Left() const { return size - pos; }
+  bool Read(void* dest, i64 n) {
+    if (n < 0 || n > Left()) return false;
+    if (n) memcpy(dest, data + pos, static_cast<size_t>(n));
+    pos += n;
+    return true;
+  }
+  bool ReadI32(i32* out) {
+    u8 b[4];
+    if (!Read(b, 4)) return false;
+    *out = static_cast<i32>(static_cast<u32>(b[0]) | (static_cast<u32>(b[1]) << 8) | (static_cast<u32>(b[2]) << 16) |
+                            (static_cast<u32>(b[3]) << 24));
+    return true;
+  }
+};
+
+i32 ReaderRead(void* context, void* dest, i32 length) {
+  ByteReader* r = static_cast<ByteReader*>(context);
+  const i64 n = length < r->Left() ? length : r->Left();
+  r->Read(dest, n);
+  return static_cast<i32>(n);
+}
+i32 NoWrite(void*, const void*, i32) { return 0; }
+
+struct StagedTrain {
+  i32 id = 0;
+  std::vector<TrainStop> stops;
+  bool hasPath = false;
+  std::vector<u16> x, y, flags;
+  std::vector<u8> entry, exit;
+};
+
+struct Staging {
+  i32 version = 0;
+  ScenarioSettings header;
+  NewGameOptions options;
+  ViewState view;
+  GameState state;
+  GameSetup setup;
+  i32 width = 0, height = 0;
+  std::vector<u8> cells;     // W x H x 10
+  std::vector<i16> heights;  // (W+1) x (H+1)
+  std::unique_ptr<RecordPool> pools[SAVE_SAVED_POOLS];
+  std::vector<StagedTrain> trains;
+  std::vector<ScenarioEvent*> events;
+  i64 at[SAVE_SAVED_POOLS + 5] = {};  // cells, heights, pools, trains, events, end
+  ~Staging() {
+    for (ScenarioEvent* e : events) DestroyEvent(e, 1);
+  }
+};
+
+template <typename T>
+T RecordAt(const RecordPool* pool, int id) {
+  T record;
+  memcpy(static_cast<void*>(&record), pool->Get(id), sizeof record);
+  return record;
+}
+
+i32 I32At(const void* record, i32 offset) {
+  i32 v;
+  memcpy(&v, static_cast<const u8*>(record) + offset, 4);
+  return v;
+}
+i16 I16At(const void* record, i32 offset) {
+  i16 v;
+  memcpy(&v, static_cast<const u8*>(record) + offset, 2);
+  return v;
+}
+
+bool IdOk(const RecordPool* pool, i64 id) { return id == 0 || (id > 0 && id < 65536 && pool->IsUsed(static_cast<int>(id))); }
+
+// Walks a chain of ids from first through next(id); false when an id is not
+// in use or the chain visits a record twice (seen is shared between chains
+// that must not meet).
+template <typename Next>
+bool ChainOk(const RecordPool* pool, i64 first, std::vector<u8>* seen, Next next) {
+  i64 id = first;
+  while (id) {
+    if (!IdOk(pool, id)) return false;
+    u8& mark = (*seen)[static_cast<size_t>(id)];
+    if (mark) return false;
+    mark = 1;
+    id = next(static_cast<int>(id));
+  }
+  return true;
+}
+
+// Every check a loaded world must pass before it replaces the current one.
+bool CheckStaging(const Staging& s) {
+  const RecordPool* objects = s.pools[P_CELL_OBJECT].get();
+  const RecordPool* tracks = s.pools[P_TRACK].get();
+  const RecordPool* occupants = s.pools[P_OCCUPANT].get();
+  const RecordPool* trains = s.pools[P_TRAIN].get();
+  const RecordPool* cars = s.pools[P_TRAIN_CAR].get();
+  const RecordPool* stations = s.pools[P_STATION].get();
+  const RecordPool* buildings = s.pools[P_BUILDING].get();
+  const RecordPool* companies = s.pools[P_COMPANY].get();
+  const RecordPool* players = s.pools[P_PLAYER].get();
+  const RecordPool* cities = s.pools[P_CITY].get();
+  const RecordPool* smoke = s.pools[P_SMOKE].get();
+  auto onMap = [&](i64 x, i64 y) { return x >= 0 && y >= 0 && x < s.width && y < s.height; };
+
+  // Cells and their occupant lists.
+  std::vector<u8> seenNodes(POOL_MAX_CAPACITY, 0);
+  for (size_t i = 0; i < static_cast<size_t>(s.width) * static_cast<size_t>(s.height); ++i) {
+    MapCell cell{};
+    memcpy(&cell, &s.cells[i * SAVE_CELL_BYTES], SAVE_CELL_BYTES);
+    if (GetCellTile(cell) >= TILE_COUNT || GetCellCoverKind(cell) >= 14 || cell.territory >= 32) return false;
+    if (!IdOk(tracks, cell.trackPiece)) return false;
+    if (!ChainOk(objects, cell.occupants, &seenNodes,
+                 [&](int id) { return RecordAt<CellObjectNode>(objects, id).next; }))
+      return false;
+  }
+  for (i16 h : s.heights)
+    if (h < HEIGHT_MIN || h > HEIGHT_MAX) return false;
+  for (i32 n = 0; n < objects->GetCount(); ++n) {
+    const int id = objects->GetNthUsedId(n);
+    const CellObjectNode node = RecordAt<CellObjectNode>(objects, id);
+    const RecordPool* target = node.kind == CELL_OBJECT_SMOKE      ? smoke
+                               : node.kind == CELL_OBJECT_CAR      ? cars
+                               : node.kind == CELL_OBJECT_BUILDING ? buildings
+                               : node.kind == CELL_OBJECT_STATION  ? stations
+                               : node.kind == CELL_OBJECT_CITY     ? cities
+                                                                   : nullptr;
+    if (!target || node.object > 0xFFFF || !IdOk(target, node.object) || !IdOk(objects, node.next)) return false;
+  }
+  // Track pieces, their claims and holders.
+  std::vector<u8> seenClaims(POOL_MAX_CAPACITY, 0);
+  for (i32 n = 0; n < tracks->GetCount(); ++n) {
+    const TrackPiece piece = RecordAt<TrackPiece>(tracks, tracks->GetNthUsedId(n));
+    if (!IdOk(companies, piece.owner) || !IdOk(trains, piece.holder[0]) || !IdOk(trains, piece.holder[1])) return false;
+    if (!ChainOk(occupants, piece.occupants, &seenClaims,
+                 [&](int id) { return RecordAt<TrackOccupant>(occupants, id).next; }))
+      return false;
+  }
+  for (i32 n = 0; n < occupants->GetCount(); ++n)
+    if (!IdOk(trains, RecordAt<TrackOccupant>(occupants, occupants->GetNthUsedId(n)).train)) return false;
+  // Trains and their car chains.
+  std::vector<u8> seenCars(POOL_MAX_CAPACITY, 0);
+  for (i32 n = 0; n < trains->GetCount(); ++n) {
+    const void* train = trains->Get(trains->GetNthUsedId(n));
+    const i32 firstCar = I32At(train, 0), lastCar = I32At(train, 4);
+    if (!IdOk(cars, firstCar) || !IdOk(cars, lastCar) || !IdOk(companies, I32At(train, offsetof(Train, company)))) return false;
+    if (!ChainOk(cars, firstCar, &seenCars, [&](int id) { return RecordAt<TrainCar>(cars, id).nextCar; }))
+      return false;
+  }
+  for (i32 n = 0; n < cars->GetCount(); ++n) {
+    const TrainCar car = RecordAt<TrainCar>(cars, cars->GetNthUsedId(n));
+    if (!IdOk(trains, car.train) || !IdOk(cars, car.prevCar) || !IdOk(cars, car.nextCar)) return false;
+  }
+  // Stations and buildings on the map, of known types and kinds.
+  for (i32 n = 0; n < stations->GetCount(); ++n) {
+    const void* station = stations->Get(stations->GetNthUsedId(n));
+    if (!onMap(I32At(station, 10), I32At(station, 14)) || !IdOk(buildings, I32At(station, 4))) return false;
+  }
+  for (i32 n = 0; n < buildings->GetCount(); ++n) {
+    const Building b = RecordAt<Building>(buildings, buildings->GetNthUsedId(n));
+    if (b.type >= kBuildingTypeCount || b.kind >= kBuildingKindCount || !onMap(I16At(&b, 34), I16At(&b, 36)))
+      return false;
+  }
+  const RecordPool* loads = s.pools[P_CARGO].get();
+  for (i32 n = 0; n < loads->GetCount(); ++n) {
+    const CargoLoad load = RecordAt<CargoLoad>(loads, loads->GetNthUsedId(n));
+    if (load.cargo < 0 || load.cargo >= kCargoTypeCount) return false;
+  }
+  // The active lists.
+  const auto& activeCompanies = s.state.gActiveCompanies;
+  const auto& activePlayers = s.state.gActivePlayers;
+  if (activeCompanies.count < 0 || activeCompanies.count > MAX_ACTIVE_COMPANIES) return false;
+  if (activePlayers.count < 0 || activePlayers.count > MAX_ACTIVE_PLAYERS) return false;
+  for (i32 i = 0; i < activeCompanies.count; ++i)
+    if (!companies->IsUsed(activeCompanies.ids[i])) return false;
+  for (i32 i = 0; i < activePlayers.count; ++i)
+    if (!players->IsUsed(activePlayers.ids[i])) return false;
+  return true;
+}
+
+// Parses the whole stream; 0 when it parses and passes the checks, else the refusal text.
+// The record size a pool block of file version v holds (0: the current one).
+int OlderRecordSize(int p, i32 v) {
+  switch (p) {
+    case P_STATION: return v <= 9021 ? 923 : 0;
+    case P_PLAYER: return v <= 9024 ? 1244 : 0;
+    case P_COMPANY: return v <= 9021 ? 6508 : v <= 9024 ? 19948 : 0;
+    case P_CARGO: return v <= 9027 ? 17 : 0;
+    case P_TRAIN: return v <= 9029 ? 323 : 0;
+    case P_CITY: return v <= 9024 ? 150 : 0;
+    case P_TERRITORY: return v <= 9024 ? 634 : 0;
+    default: return 0;
+  }
+}
+
+// Widens the records of an older block in place (each record starts with the
+// old bytes, the rest zero).
+void ConvertOlderRecords(RecordPool* pool, int p, i32 v) {
+  const i32 size = pool->GetRecordSize();
+  std::vector<u8> old(static_cast<size_t>(size));
+  for (i32 n = 0; n < pool->GetCount(); ++n) {
+    u8* r = static_cast<u8*>(pool->GetNthUsed(n));
+    if (!r) break;
+    memcpy(old.data(), r, old.size());
+    switch (p) {
+      case P_STATION:
+        if (v <= 9021) {
+          memset(r + 97, 0, 1223 - 97);
+          memcpy(r + 1197, old.data() + 897, 15);
+        }
+        if (v <= 9028) memset(r + 1214, 0, 2);
+        break;
+      case P_PLAYER:
+        if (v <= 9024) {
+          memset(r + 1165, 0, 1398 - 1165);
+          memcpy(r + 1319, old.data() + 1165, 1244 - 1165);
+        }
+        break;
+      case P_COMPANY:
+        if (v <= 9021) {
+          memset(r + 991, 0, 20102 - 991);
+          memcpy(r + 16767, old.data() + 3327, 6508 - 3327);
+          for (i32 k = 0; k < 32; ++k) memcpy(r + 991 + 493 * k, old.data() + 991 + 73 * k, 5);
+          memcpy(old.data(), r, old.size());
+        }
+        if (v <= 9024) {
+          memset(r + 976, 0, 20102 - 976);
+          memcpy(r + 1130, old.data() + 976, 19948 - 976);
+        }
+        break;
+      case P_TRAIN:
+        if (v <= 9029) {
+          memset(r + 323, 0, 10);
+          r[252] = 0;
+          r[243] = 1;
+        }
+        break;
+      case P_BUILDING:
+        if (v <= 9015 && r[82] == 4) r[82] = 3;
+        break;
+      case P_CITY:
+        if (v <= 9015 && r[17] == 4) r[17] = 3;
+        break;
+      default:
+        break;  // the others widen with zeros
+    }
+  }
+}
+
+// Old terrain tile numbers: the first old tile of each class, in order
+// (tables A, files up to 9020, and B, 9021..9025), and the old water class.
+struct OldTileTable {
+  const i32* starts;
+  i32 count;
+  i32 limit;  // tiles from here on are class 0
+  i32 water;
+};
+const i32 kTableA[] = {0, 27, 49, 71, 108, 142, 179, 216, 251, 272, 303, 334, 365, 389, 407};
+const i32 kTableB[] = {0, 31, 57, 83, 124, 162, 203, 244, 283, 308, 343, 378, 413, 441, 465, 489, 513, 537, 559};
+const OldTileTable kOldTilesA = {kTableA, 14, 407, 13};
+const OldTileTable kOldTilesB = {kTableB, 18, 559, 17};
+
+// The class an old tile number stood for (water as 18).
+i32 OldTileClass(const OldTileTable& table, i32 tile) {
+  if (tile >= table.limit) return 0;
+  i32 c = 0;
+  while (c + 1 < table.count && tile >= table.starts[c + 1]) ++c;
+  return c == table.water ? TERRAIN_WATER : c;
+}
+
+// Moves bytes [from, from + n) of src to dst + to.
+void Move(u8* dst, i32 to, const u8* src, i32 from, i32 n) { memcpy(dst + to, src + from, static_cast<size_t>(n)); }
+
+// The game-state block of an older layout, converted to the current one.
+bool ReadGameState(ByteReader* in, i32 v, GameState* state) {
+  if (v > 9030) return in->Read(state, sizeof *state);
+  std::vector<u8> a(10696, 0), c(14795, 0), b(14964, 0);
+  if (v <= 9022) {
+    if (!in->Read(a.data(), 10696)) return false;
+    Move(c.data(), 0, a.data(), 0, 10696);
+    Move(c.data(), 235, a.data(), 223, 429 - 223 + 1);
+    Move(c.data(), 486, a.data(), 462, 10559 - 462 + 1);
+    Move(c.data(), 14148, a.data(), 10025, 10559 - 10025 + 1);
+    memset(&c[1217], 0, 4);
+    memset(&c[221], 0, 12);
+    memset(&c[474], 0, 12);
+  } else if (v <= 9024) {
+    if (!in->Read(c.data(), 14795)) return false;
+  }
+  if (v <= 9024) {
+    Move(b.data(), 0, c.data(), 0, 14795);
+    Move(b.data(), 288, c.data(), 273, 14794 - 273 + 1);
+    Move(b.data(), 1386, c.data(), 1217, 14794 - 1217 + 1);
+    memset(&b[273], 0, 15);
+    memset(&b[1232], 0, 1385 - 1232 + 1);
+  } else if (!in->Read(b.data(), 14964)) {
+    return false;
+  }
+  u8* g = reinterpret_cast<u8*>(state);
+  Move(g, 0, b.data(), 0, 14964);
+  Move(g, 222, b.data(), 174, 14851 - 174 + 1);
+  Move(g, 14900, b.data(), 14848, 4);
+  g[14889] &= static_cast<u8>(~8);
+  memset(g + 222, 0, 4);
+  return true;
+}
+
+i32 ParseStream(const u8* data, i64 size, Staging* s) {
+  ByteReader in{data, size};
+  if (!in.ReadI32(&s->version)) return TEXT_DAMAGED_FILE;
+  const i32 v = s->version;
+  if (v > SAVE_VERSION && v < SAVE_VERSION + 1000) return TEXT_NEWER_FILE;
+  if (v < SAVE_OLDEST_VERSION || v > SAVE_VERSION) return TEXT_DAMAGED_FILE;
+  memset(static_cast<void*>(&s->header), 0, sizeof s->header);
+  u8* header = reinterpret_cast<u8*>(&s->header);
+  if (v > 9024) {
+    if (!in.Read(header + 4, sizeof s->header - 4)) return TEXT_DAMAGED_FILE;
+  } else {
+    if (!in.Read(header + 4, SAVE_OLD_HEADER_BYTES - 4)) return TEXT_DAMAGED_FILE;
+    for (i32 k = 0; k < 53; ++k) {
+      u8* entry = header + 34707 + 9 * k;
+      if (k <= 37) {
+        memcpy(entry, header + 34197 + 9 * k, 9);
+      } else {
+        const i32 values[2] = {100, 2};
+        entry[0] = 1;
+        memcpy(entry + 1, values, 8);
+      }
+    }
+    memset(header + 35193, 0, 21);
+  }
+  s->header.version = v;
+  if (v <= 9019) memset(header + 565, 1, 4);
+  if (v <= 9023) memset(header + 34543, 0, 3);
+  if (v <= 9016) memcpy(s->header.name2, s->header.name, sizeof s->header.name2);
+  if (v <= 9017) s->header.startScenario[0] = '\0';
+  s->options = gNewGameOptions;
+  if (v > 9012 && !in.Read(&s->options, sizeof s->options)) return TEXT_DAMAGED_FILE;
+  if (!in.Read(&s->view, sizeof s->view) || !ReadGameState(&in, v, &s->state) || !in.Read(&s->setup, sizeof s->setup))
+    return TEXT_DAMAGED_FILE;
+  s->width = s->view.mapWidth;
+  s->height = s->view.mapHeight;
+  if (!IsWorldSizeValid(s->width, s->height) || s->header.mapWidth != s->width || s->header.mapHeight != s->height)
+    return TEXT_DAMAGED_FILE;
+  const size_t cellBytes = static_cast<size_t>(s->width) * static_cast<size_t>(s->height) * SAVE_CELL_BYTES;
+  const size_t vertices = static_cast<size_t>(s->width + 1) * static_cast<size_t>(s->height + 1);
+  s->at[0] = in.pos;
+  s->at[1] = in.pos + static_cast<i64>(cellBytes);
+  s->cells.resize(cellBytes);
+  s->heights.resize(vertices);
+  if (!in.Read(s->cells.data(), static_cast<i64>(cellBytes)) ||
+      !in.Read(s->heights.data(), static_cast<i64>(vertices * 2)))
+    return TEXT_DAMAGED_FILE;
+  if (v <= 9025) {
+    const OldTileTable& table = v <= 9020 ? kOldTilesA : kOldTilesB;
+    for (size_t i = 0; i < cellBytes; i += SAVE_CELL_BYTES) {
+      u16 terrain = static_cast<u16>(s->cells[i] | (s->cells[i + 1] << 8));
+      const i32 c = OldTileClass(table, terrain >> TERRAIN_TILE_SHIFT);
+      terrain = static_cast<u16>((terrain & 63) | (gTerrainClasses[c].firstPlainTile << TERRAIN_TILE_SHIFT));
+      s->cells[i] = static_cast<u8>(terrain);
+      s->cells[i + 1] = static_cast<u8>(terrain >> 8);
+    }
+  }
+  PoolStream stream{&in, ReaderRead, NoWrite};
+  for (int p = 0; p < SAVE_SAVED_POOLS; ++p) {
+    s->at[2 + p] = in.pos;
+    s->pools[p].reset(CreatePoolFromRow(*RowOf(kSavedPools[p])));
+    if (!s->pools[p] || !s->pools[p]->LoadFrom(stream, OlderRecordSize(p, v))) return TEXT_DAMAGED_FILE;
+    ConvertOlderRecords(s->pools[p].get(), p, v);
+  }
+  const RecordPool* trains = s->pools[P_TRAIN].get();
+  s->at[2 + SAVE_SAVED_POOLS] = in.pos;
+  for (i32 n = 0; n < trains->GetCount(); ++n) {
+    StagedTrain t;
+    t.id = trains->GetNthId(n);
+    const Train* train = static_cast<const Train*>(trains->Get(t.id));
+    if (!train) return TEXT_DAMAGED_FILE;
+    Train record;
+    memcpy(static_cast<void*>(&record), train, sizeof record);
+    t.stops.resize(record.stopCount);
+    if (v > 9030) {
+      if (!in.Read(t.stops.data(), static_cast<i64>(t.stops.size() * sizeof(TrainStop)))) return TEXT_DAMAGED_FILE;
+    } else {
+      for (TrainStop& stop : t.stops) {
+        u8 old[10];
+        if (!in.Read(old, 10)) return TEXT_DAMAGED_FILE;
+        old[3] &= static_cast<u8>(~8);
+        if (v <= 9020)
+          for (int k = 4; k < 10; ++k) old[k] = old[k] == ' ' ? ',' : old[k] == '!' ? '-' : old[k];
+        memset(static_cast<void*>(&stop), 0, sizeof stop);
+        memcpy(static_cast<void*>(&stop), old, 10);
+      }
+    }
+    if (record.path.allocated && record.path.capacity) {
+      const i32 capacity = record.path.capacity;
+      if (capacity < 0 || capacity > SAVE_MAX_PATH_CAPACITY) return TEXT_DAMAGED_FILE;
+      const size_t n2 = static_cast<size_t>(capacity);
+      t.hasPath = true;
+      t.x.resize(n2);
+      t.y.resize(n2);
+      t.entry.resize(n2);
+      t.exit.resize(n2);
+      t.flags.resize(n2);
+      if (!in.Read(t.x.data(), capacity * 2) || !in.Read(t.y.data(), capacity * 2) ||
+          !in.Read(t.entry.data(), capacity) || !in.Read(t.exit.data(), capacity))
+        return TEXT_DAMAGED_FILE;
+      if (v > 9031) {
+        if (!in.Read(t.flags.data(), capacity * 2)) return TEXT_DAMAGED_FILE;
+      } else {
+        std::vector<u8> narrow(n2);
+        if (!in.Read(narrow.data(), capacity)) return TEXT_DAMAGED_FILE;  // read and dropped: cleared to 0
+      }
+    }
+    s->trains.push_back(std::move(t));
+  }
+  i32 count;
+  s->at[3 + SAVE_SAVED_POOLS] = in.pos;
+  if (!in.ReadI32(&count) || count < 0 || count > in.Left() / ((v >= 9025 ? static_cast<i64>(sizeof(ScenarioEvent)) : static_cast<i64>(EVENT_OLD_RECORD_BYTES)) + 20))
+    return TEXT_DAMAGED_FILE;
+  for (i32 i = 0; i < count; ++i) {
+    ScenarioEvent* event = new ScenarioEvent;
+    memset(static_cast<void*>(event), 0, sizeof *event);
+    s->events.push_back(event);
+    const i64 before = in.pos;
+    if (!ReadEventFrom(event, stream, s->version, static_cast<i32>(in.Left() < INT32_MAX ? in.Left() : INT32_MAX)))
+      return TEXT_DAMAGED_FILE;
+    if (in.pos == before) return TEXT_DAMAGED_FILE;
+    if (v <= 9024) event->messageOnce = 1;
+  }
+  s->at[4 + SAVE_SAVED_POOLS] = in.pos;
+  if (in.Left()) return TEXT_DAMAGED_FILE;
+  return CheckStaging(*s) ? 0 : TEXT_DAMAGED_FILE;
+}
+
+// Character fields end inside their arrays.
+template <size_t N>
+void Terminate(char (&text)[N]) {
+  text[N - 1] = '\0';
+}
+
+// Replaces the world with the staged one.
+void CommitStaging(Staging* s) {
+  const u32 seed = GetRandomSeed();
+  ReleaseTrainArrays();
+  CreateWorld(s->width, s->height);
+  SetRandomSeed(seed);
+  memcpy(static_cast<void*>(&gScenarioSettings), &s->header, sizeof s->header);
+  Terminate(gScenarioSettings.name);
+  Terminate(gScenarioSettings.startScenario);
+  Terminate(gScenarioSettings.name2);
+  Terminate(gScenarioSettings.description);
+  gNewGameOptions = s->options;
+  gViewState = s->view;
+  gScenarioSettings.kindSettings[49 * 9] = gScenarioSettings.kindSettings[50 * 9] = 1;
+  gScenarioSettings.kindSettings[51 * 9] = gScenarioSettings.kindSettings[52 * 9] = 1;
+  ApplyScenarioRecipes();
+  memcpy(static_cast<void*>(&gGameState), &s->state, sizeof s->state);
+  ResetScenarioRuleFlags();
+  memcpy(static_cast<void*>(&gGameSetup), &s->setup, sizeof s->setup);
+  Terminate(gGameSetup.title);
+  const size_t cellCount = static_cast<size_t>(s->width) * static_cast<size_t>(s->height);
+  for (size_t i = 0; i < cellCount; ++i) {
+    MapCell& cell = gMapCells[i];
+    memcpy(&cell, &s->cells[i * SAVE_CELL_BYTES], SAVE_CELL_BYTES);
+    cell.decorations = 0;
+    cell.shade = 0;
+  }
+  for (size_t i = 0; i < s->heights.size(); ++i) {
+    gHeightGrid[i].height = s->heights[i];
+    gHeightGrid[i].shade = 0;
+  }
+  for (int p = 0; p < SAVE_SAVED_POOLS; ++p) {
+    delete *kSavedPools[p];
+    *kSavedPools[p] = s->pools[p].release();
+  }
+  // Records: names terminated, per-machine bytes cleared.
+  for (i32 n = 0; n < gTrainPool->GetCount(); ++n) {
+    Train* train = GetTrainByIndex(n);
+    Terminate(train->name);
+    memset(reinterpret_cast<u8*>(train) + 171, 0, 4);
+  }
+  ClearLocalBytes(gBuildingPool, 66, 4);
+  ClearLocalBytes(gBuildingPool, 70, 1);
+  for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
+    Station* station = GetStationByIndex(n);
+    Terminate(station->name);
+    // Territory index of the station's cell.
+    i32 territory = gMapCells[station->x + station->y * gMapWidth].territory;
+    memcpy(reinterpret_cast<u8*>(station) + 1197, &territory, 4);
+  }
+  for (StagedTrain& t : s->trains) {
+    Train* train = GetTrain(t.id);
+    SetTrainStops(t.id, t.stops.data(), static_cast<i32>(t.stops.size()));
+    train->stopsSlot = 0;
+    CellPath path = train->path;
+    path.allocated = 0;
+    train->path = path;
+    if (!t.hasPath) continue;
+    const i32 head = path.head, length = path.length;
+    if (!InitCellPath(&train->path, path.capacity)) continue;
+    CellPathArrays* a = GetCellPathArrays(&train->path);
+    const size_t n2 = t.x.size();
+    memcpy(a->x, t.x.data(), n2 * 2);
+    memcpy(a->y, t.y.data(), n2 * 2);
+    memcpy(a->entrySide, t.entry.data(), n2);
+    memcpy(a->exitSide, t.exit.data(), n2);
+    memcpy(a->flags, t.flags.data(), n2 * 2);
+    path = train->path;
+    path.head = head < path.capacity ? head : -1;
+    path.length = length < 0 ? 0 : length > path.capacity ? path.capacity : length;
+    train->path = path;
+  }
+  for (ScenarioEvent* staged : s->events) {
+    const int id = gScenarioEventPool->Add(nullptr);
+    ScenarioEvent* event = GetScenarioEvent(id);
+    if (!event) break;
+    CopyEvent(event, staged);
+  }
+}
+
+// The checks and steps after the records are in place.
+void FinishLoad(i32 version) {
+  if (version <= 9026) {
+    for (i32 y = 0; y < gMapHeight; ++y)
+      for (i32 x = 0; x < gMapWidth; ++x)
+        PaintTerrain(x, y, 1, 1, gTileTerrainClass[GetCellTile(*GetMapCell(x, y))], 0, 1, 0, 1);
+  }
+  RefreshGameView();
+  IdlePump();
+  RebuildTrackDecorations(0, 0, gMapWidth - 1, gMapHeight - 1, 0);
+  BlendTerrain(0, 0, gMapWidth - 1, gMapHeight - 1);
+  RestoreViewState(&gViewState, 0);
+  UpdateStationNetworks();
+  i32 rect[4];
+  memcpy(rect, gGameState.TrackRect, sizeof rect);
+  if (!rect[0] && !rect[1] && !rect[2] && !rect[3]) {
+    const i32 empty[4] = {9999, 9999, -1, -1};
+    memcpy(gGameState.TrackRect, empty, sizeof empty);
+  }
+  const i32 territories = gTerritoryPool->GetCount();
+  for (i32 t = 1; t <= territories; ++t) {
+    u8* territory = reinterpret_cast<u8*>(GetTerritory(t));
+    if (!territory) continue;
+    if (territory[36])
+      territory[42] = static_cast<u8>(t);
+    else if (territory[42] == 0 || territory[42] >= territories)
+      territory[42] = 1;
+  }
+  for (i32 kind = 0; kind < kRecipeKindCount; ++kind) RefreshBuildingRecipes(kind);
+  ScenarioSettings& h = gScenarioSettings;
+  if (h.yearNotAfterStart < 1800 || h.yearNotAfterStart > 2100 || h.yearNotAfterStart > h.startYear)
+    h.yearNotAfterStart = 0;
+  if (h.yearNotBeforeStart < 1800 || h.yearNotBeforeStart > 2100 || h.yearNotBeforeStart < h.startYear)
+    h.yearNotBeforeStart = 0;
+  // Station flag of the cells: exactly where a station stands.
+  for (i32 i = 0; i < gMapWidth * gMapHeight; ++i) gMapCells[i].flags &= static_cast<u8>(~CELL_STATION);
+  for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
+    const Station* station = GetStationByIndex(n);
+    if (station && !station->removed && IsCellOnMap(station->entranceX, station->entranceY))
+      GetMapCell(station->entranceX, station->entranceY)->flags |= CELL_STATION;
+  }
+  // The default stop is the first train's first stop.
+  if (Train* first = GetTrainByIndex(0)) {
+    const TrainStop* stops = GetTrainStops(gTrainPool->GetNthId(0));
+    if (first->stopCount && stops) gGameState.DefaultStop = stops[0];
+  }
+  // The scenario's own recipe rows lose their second input.
+  for (i32 row = 0; row < 4; ++row) {
+    u8* r = &h.recipe[row * 32];
+    r[21] = 127;
+    memset(r + 22, 0, 10);
+  }
+  UpdateScreen(1, 0);
+}
+
+// A memory slot of that name exists (kept buffer to re-read).
+bool MemorySlotExists(const char* name) {
+  for (const FileSlot& slot : gFileSlots)
+    if (slot.allocated && slot.name && (slot.kind == SLOT_MEMORY || slot.kind == SLOT_MEMORY_REOPEN) &&
+        !strcasecmp(slot.name, name))
+      return true;
+  return false;
+}
+
+bool FileFound(const char* path) {
+  const int slot = OpenFileSlot(path, SLOT_READ_STREAM, 0, 0);
+  if (slot < 0) return false;
+  ReleaseFileSlot(slot);
+  return true;
+}
+
+// A name into a character field, the rest of the field zero (files stay reproducible).
+template <size_t N>
+void CopyName(char (&field)[N], const char* name) {
+  memset(field, 0, N);
+  memcpy(field, name, strnlen(name, N - 1));
+}
+
+}  // namespace
+
+bool IsPlainFileName(const char* name, i32 maxLength) {
+  if (!name) return false;
+  const size_t length = strnlen(name, static_cast<size_t>(maxLength) + 1);
+  if (length < 1 || length > static_cast<size_t>(maxLength)) return false;
+  if (strstr(name, "..")) return false;
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c < 32 || c == 127 || c == '/' || c == '\\') return false;
+  }
+  return true;
+}
+
+void ReleaseTrainArrays() {
+  if (gTrainPool) {
+    for (i32 n = 0; n < gTrainPool->GetCount(); ++n) {
+      Train* train = GetTrainByIndex(n);
+      if (train) FreeCellPath(&train->path);
+    }
+  }
+  ClearTrainStops();
+}
+
+const char* GetSaveGameMessage() { return gMessage.c_str(); }
+i32 GetSaveGameMessageNumber() { return gMessageNumber; }
+
+i32 SummariseSavedGame(const u8* data, i32 size, SavedGameSummary* summary) {
+  auto s = std::make_unique<Staging>();
+  memset(static_cast<void*>(summary), 0, sizeof *summary);
+  if (!data || size <= 0) return TEXT_DAMAGED_FILE;
+  if (const i32 refusal = ParseStream(data, size, s.get())) return refusal;
+  summary->version = s->version;
+  summary->width = s->width;
+  summary->height = s->height;
+  CopyName(summary->name, s->header.name);
+  summary->storedChecksum = s->header.checksum;
+  std::vector<u8> zeroed(data, data + size);
+  memset(&zeroed[offsetof(ScenarioSettings, checksum)], 0, 4);
+  summary->computedChecksum = Checksum32(zeroed.data(), size);
+  summary->cells = s->at[0];
+  summary->heights = s->at[1];
+  for (int p = 0; p < SAVE_SAVED_POOLS; ++p) {
+    const RecordPool* pool = s->pools[p].get();
+    summary->pools[p] = {RowOf(kSavedPools[p])->kind, s->at[2 + p], pool->GetCapacity(),
+                         static_cast<u32>(pool->GetRecordSize()), static_cast<u32>(pool->GetCount())};
+  }
+  summary->trains = s->at[2 + SAVE_SAVED_POOLS];
+  summary->events = s->at[3 + SAVE_SAVED_POOLS];
+  summary->end = s->at[4 + SAVE_SAVED_POOLS];
+  summary->eventCount = static_cast<i32>(s->events.size());
+  return 0;
+}
+
+int SaveGameFile(const char* path, i32 inMemory) {
+  ++gScreenUpdateLock;
+  ScenarioSettings& h = gScenarioSettings;
+  h.version = SAVE_VERSION;
+  if (!gEditorMode) FillPlayerCounts();
+  h.byte35191 = h.byte35192 = 0;
+  h.mapWidth = static_cast<u16>(gMapWidth);
+  h.mapHeight = static_cast<u16>(gMapHeight);
+  h.byte34557 = 0;
+  SetMapTool(0, 0, -1, -1, -1, -1);
+  CaptureViewState(&gViewState);
+  h.checksum = 0;
+  if (h.sketchPreview) {
+    h.previewKind = 1;
+    BuildSavePreview(h.preview, 1);
+  } else {
+    h.previewKind = 0;
+    BuildSavePreview(h.preview, 0);
+  }
+  const int slot = OpenFileSlot(path, inMemory ? SLOT_MEMORY : SLOT_WRITE_ON_CLOSE, SAVE_BUFFER_START, 1);
+  IdlePump();
+  WriteFileSlot(slot, &h, sizeof h);
+  WriteFileSlot(slot, &gNewGameOptions, sizeof gNewGameOptions);
+  WriteFileSlot(slot, &gViewState, sizeof gViewState);
+  WriteFileSlot(slot, &gGameState, sizeof gGameState);
+  IdlePump();
+  WriteFileSlot(slot, &gGameSetup, sizeof gGameSetup);
+  const i32 cells = gMapWidth * gMapHeight;
+  std::vector<u8> block(static_cast<size_t>(cells) * SAVE_CELL_BYTES);
+  for (i32 i = 0; i < cells; ++i) memcpy(&block[static_cast<size_t>(i) * SAVE_CELL_BYTES], &gMapCells[i], SAVE_CELL_BYTES);
+  WriteFileSlot(slot, block.data(), static_cast<int>(block.size()));
+  IdlePump();
+  const i32 vertices = gVertexWidth * gVertexHeight;
+  std::vector<i16> heights(static_cast<size_t>(vertices));
+  for (i32 i = 0; i < vertices; ++i) heights[static_cast<size_t>(i)] = gHeightGrid[i].height;
+  WriteFileSlot(slot, heights.data(), vertices * 2);
+  IdlePump();
+  // Per-machine bytes go out as 0.
+  std::vector<std::pair<int, i32>> voices;
+  for (i32 n = 0; n < gTrainPool->GetCount(); ++n) {
+    u8* train = reinterpret_cast<u8*>(GetTrainByIndex(n));
+    voices.push_back({gTrainPool->GetNthId(n), I32At(train, 171)});
+    memset(train + 171, 0, 4);
+  }
+  std::vector<std::vector<u8>> buildingLocal;
+  for (i32 n = 0; n < gBuildingPool->GetCount(); ++n) {
+    u8* b = static_cast<u8*>(gBuildingPool->GetNthUsed(n));
+    buildingLocal.push_back(std::vector<u8>(b + 66, b + 71));
+    memset(b + 66, 0, 5);
+  }
+  for (RecordPool** pool : kSavedPools) (*pool)->Save(slot, 0);
+  for (i32 n = 0; n < gBuildingPool->GetCount(); ++n)
+    memcpy(static_cast<u8*>(gBuildingPool->GetNthUsed(n)) + 66, buildingLocal[static_cast<size_t>(n)].data(), 5);
+  for (const auto& [id, voice] : voices) memcpy(reinterpret_cast<u8*>(GetTrain(id)) + 171, &voice, 4);
+  WriteTrainArrays(slot);
+  WriteI32(slot, gScenarioEventPool->GetCount());
+  for (i32 n = 0; n < gScenarioEventPool->GetCount(); ++n) WriteEvent(GetScenarioEventByIndex(n), slot, 0);
+  u8* buffer = nullptr;
+  int size = 0;
+  if (GetFileSlotBuffer(slot, &buffer, &size) && size >= static_cast<int>(sizeof h)) {
+    const u32 sum = Checksum32(buffer, size);
+    memcpy(buffer + offsetof(ScenarioSettings, checksum), &sum, 4);
+  }
+  const int result = CloseFileSlot(slot, 0);
+  if (result < 0) ShowMessage(TEXT_CANNOT_WRITE, path);
+  --gScreenUpdateLock;
+  return result;
+}
+
+int SaveGame(const char* name, i32 inMemory) {
+  if (!IsPlainFileName(name, SAVE_NAME_MAX)) {
+    ShowMessage(TEXT_BAD_NAME, "");
+    return -1;
+  }
+  CopyName(gScenarioSettings.name, name);
+  char path[GAME_FILE_NAME_SIZE];
+  snprintf(path, sizeof path, "%s%s%s", "games/", name, ".gm2");
+  return SaveGameFile(path, inMemory);
+}
+
+void PrepareScenarioSave(const char* name) {
+  CopyName(gScenarioSettings.name, name);
+  SetGameDate(gGameState.StartDate);
+  RecomputeCityAreas();
+  CountTerritoryCells();
+  CopyName(gScenarioSettings.name2, name);
+}
+
+int SaveScenario(const char* name) {
+  if (!IsPlainFileName(name, SAVE_NAME_MAX)) {
+    ShowMessage(TEXT_BAD_NAME, "");
+    return -1;
+  }
+  PrepareScenarioSave(name);
+  char path[GAME_FILE_NAME_SIZE];
+  snprintf(path, sizeof path, "%s%s%s", "maps/", name, ".mp2");
+  return SaveGameFile(path, 0);
+}
+
+int LoadGameStream(const u8* data, i32 size) {
+  auto staging = std::make_unique<Staging>();
+  const i32 refusal = data && size > 0 ? ParseStream(data, size, staging.get()) : TEXT_DAMAGED_FILE;
+  if (refusal) {
+    ShowMessage(refusal, "");
+    return 0;
+  }
+  ++gScreenUpdateLock;
+  SetMapTool(0, 0, -1, -1, -1, -1);
+  CommitStaging(staging.get());
+  FinishLoad(staging->version);
+  --gScreenUpdateLock;
+  return 1;
+}
+
+int LoadGameFile(const char* path, i32 transfer) {
+  if (transfer && !MemorySlotExists(path)) {
+    ShowMessage(TEXT_CANNOT_OPEN, path);
+    return 0;
+  }
+  const int slot = OpenFileSlot(path, transfer ? SLOT_MEMORY_REOPEN : SLOT_WHOLE_FILE, 200000, 0);
+  if (slot < 0) {
+    ShowMessage(TEXT_CANNOT_OPEN, path);
+    return 0;
+  }
+  u8* buffer = nullptr;
+  int size = 0;
+  GetFileSlotBuffer(slot, &buffer, &size);
+  // The slot's buffer is copied out: loading may use the slot table.
+  std::vector<u8> bytes(buffer, buffer + (buffer ? size : 0));
+  CloseFileSlot(slot, 0);
+  return LoadGameStream(bytes.data(), static_cast<i32>(bytes.size()));
+}
+
+int LoadGame(const char* name, i32 transfer) {
+  if (!IsPlainFileName(name, LOAD_NAME_MAX)) {
+    ShowMessage(TEXT_BAD_NAME, "");
+    return 0;
+  }
+  std::string path = std::string("games/") + name + ".gm2";
+  if (!transfer && !FileFound(path.c_str())) path = std::string("games/") + name + ".gam";
+  if (!LoadGameFile(path.c_str(), transfer)) return 0;
+  snprintf(gGameFileName, sizeof gGameFileName, "%s", path.c_str());
+  AnnouncePausedGame();
+  FillMainCompanyList();
+  return 1;
+}
+
+int LoadScenario(const char* name) {
+  if (!IsPlainFileName(name, LOAD_NAME_MAX)) {
+    ShowMessage(TEXT_BAD_NAME, "");
+    return 0;
+  }
+  std::string path = std::string("maps/") + name + ".mp2";
+  if (!FileFound(path.c_str())) path = std::string("maps/") + name + ".map";
+  const GameSetup setup = gGameSetup;
+  if (!LoadGameFile(path.c_str(), 0)) return 0;
+  gGameSetup = setup;
+  i32 tools = (gGameSetup.options >> 6) & 1;
+  gGameState.ToolsOption = tools;
+  InitNewGameWorld();
+  return 1;
+}
+
+int StartScenario(const char* name) {
+  SetEditorMode(0);
+  const NewGameOptions options = gNewGameOptions;
+  const int loaded = LoadScenario(name);
+  gNewGameOptions = options;
+  if (!loaded) return 0;
+  PrepareScenarioStart();
+  CopyName(gScenarioSettings.startScenario, name);
+  return 1;
+}
+
+void BuildSavePreview(u8* buffer, i32 sketch) {
+  memset(buffer, 0, sizeof gScenarioSettings.preview);
+  if (!sketch || !gMapCells) return;
+  const i32 w = gMapWidth, h = gMapHeight;
+  const i32 m = w > h ? w : h;
+  const i64 s = 11141120 / m;
+  const i32 mx = static_cast<i32>((s * ((m - w) / 2)) >> 16), my = static_cast<i32>((s * ((m - h) / 2)) >> 16);
+  for (i32 py = 0; py < 170; ++py)
+    for (i32 px = (py & 1); px < 170; px += 2) {
+      const i64 x = ((static_cast<i64>(px) << 16) - (static_cast<i64>(mx) << 16)) / s;
+      const i64 y = (static_cast<i64>(py - my) << 16) / s;
+      if (px < mx || py < my || x < 0 || y < 0 || x >= w || y >= h) continue;
+      const i32 tile = GetCellTile(*GetMapCell(static_cast<i32>(x), static_cast<i32>(y)));
+      buffer[py * 170 + px] = gTileTerrainClass[tile] == TERRAIN_WATER ? 2 : 3;
+    }
+  for (i32 y = 0; y < h; ++y)
+    for (i32 x = 0; x < w; ++x) {
+      const i64 px = mx + ((x * s) >> 16), py = my + ((y * s) >> 16);
+      if (px < 0 || py < 0 || px >= 170 || py >= 170) continue;
+      bool mark = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+      const bool water = gTileTerrainClass[GetCellTile(*GetMapCell(x, y))] == TERRAIN_WATER;
+      for (const CellDecoration* d = GetCellDecoration(GetMapCell(x, y)->decorations); d && !mark;
+           d = GetCellDecoration(d->next)) {
+        const i32 kind = d->picture & 7;
+        mark = kind == 1 || (kind == 0 && water);
+      }
+      if (mark) buffer[py * 170 + px] = 1;
+    }
+}
+
+void CaptureViewState(ViewState* state) {
+  if (const Viewport* view = GetMainMapViewState()) {
+    state->viewFlag = view->flag;
+    state->zoom = view->zoom;
+    state->originX = view->originX;
+    state->originY = view->originY;
+    state->width = view->width;
+    state->height = view->height;
+    state->rotation = view->rotation;
+  }
+  state->mapWidth = gMapWidth;
+  state->mapHeight = gMapHeight;
+  state->localPlayerId = gLocalPlayerId;
+  state->localCompanyId = gLocalCompanyId;
+}
+
+int RestoreViewState(const ViewState* state, i32) {
+  if (Viewport* view = GetMainMapViewState()) {
+    view->flag = state->viewFlag;
+    view->zoom = state->zoom < 2 ? 2 : state->zoom > 7 ? 7 : state->zoom;
+    view->originX = state->originX;
+    view->originY = state->originY;
+    view->rotation = state->rotation & 3;
+  }
+  gLocalPlayerId = GetPlayer(state->localPlayerId) ? state->localPlayerId : 0;
+  gLocalCompanyId = GetCompany(state->localCompanyId) ? state->localCompanyId : 0;
+  return UpdateScreen(1, 0);
+}
+
+void InitNewGameOptions(i32 startKind, i32 variant) {
+  memset(static_cast<void*>(&gNewGameOptions), 0, sizeof gNewGameOptions);
+  u8* b = reinterpret_cast<u8*>(&gNewGameOptions);
+  gNewGameOptions.startKind = startKind;
+  gNewGameOptions.value22 = -1;
+  for (int offset : {46, 51, 55, 58, 60}) b[offset] = 1;
+  b[61] = static_cast<u8>(variant);
+}
+
+void AnnouncePausedGame() {
+  if (gGameState.Speed <= 0) SetCentreMessage(GetText(TEXT_GAME_PAUSED), 1, 3000);
+}
