@@ -4,4 +4,5 @@ fvn_add_test(world_buildings
   SOURCES
     ${dir}/buildings/building_place_worldtest.cpp
     ${dir}/buildings/catchment_worldtest.cpp
+    ${dir}/buildings/building_footprint_worldtest.cpp
   LIBS fvn_sim_world)
