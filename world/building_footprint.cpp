@@ -7,6 +7,9 @@
 #include "world/building_place.h"
 #include "world/cell_objects.h"
 #include "world/map_cell.h"
+#include "world/saved_ground.h"
+#include "world/terrain.h"
+#include "world/world_pools.h"
 #include "world/world_tables.h"
 
 namespace {
@@ -104,4 +107,45 @@ void RestoreBuildingPreviewHeights(Building* b) {
   InvalidateAround(b);
   gPreviewHeights.clear();
   gPreviewHeights.shrink_to_fit();
+}
+
+void SaveGroundUnderBuilding(Building* b, i32 dx, i32 dy) {
+  const i32 x = b->anchorX + dx, y = b->anchorY + dy;
+  if (!IsCellOnMap(x, y)) return;
+  const MapCell* cell = GetMapCell(x, y);
+  const i32 tile = GetCellTile(*cell);
+  SavedGroundCell saved{};
+  saved.dx = static_cast<i8>(dx);
+  saved.dy = static_cast<i8>(dy);
+  saved.cover = static_cast<u8>((cell->ground & 0x0F) | ((cell->cover & 0x0F) << 4));
+  saved.tileLow = static_cast<u8>(((cell->terrain & TERRAIN_ORIENT_MASK) >> TERRAIN_ORIENT_SHIFT) | ((tile & 0x3F) << 2));
+  saved.tileHigh = static_cast<u8>((tile >> 6) & 0x0F);
+  saved.next = b->firstSavedGround;
+  const int id = gSavedGroundPool->Add(&saved);
+  if (id != 0) b->firstSavedGround = static_cast<u16>(id);
+}
+
+void RestoreGroundUnderBuilding(Building* b) {
+  while (b->firstSavedGround != 0) {
+    const int id = b->firstSavedGround;
+    const SavedGroundCell* saved = GetSavedGroundCell(id);
+    if (!saved) {
+      b->firstSavedGround = 0;
+      break;
+    }
+    const SavedGroundCell s = *saved;
+    b->firstSavedGround = s.next;
+    const i32 x = b->anchorX + s.dx, y = b->anchorY + s.dy;
+    if (IsCellOnMap(x, y)) {
+      MapCell* cell = GetMapCell(x, y);
+      const i32 tile = (s.tileLow >> 2) | ((s.tileHigh & 0x0F) << 6);
+      cell->ground = static_cast<u8>((cell->ground & 0xF0) | (s.cover & 0x0F));
+      cell->cover = static_cast<u8>((cell->cover & 0xE0) | (s.cover >> 4));
+      cell->terrain = static_cast<u16>((cell->terrain & 0x000F) | ((s.tileLow & 0x03) << TERRAIN_ORIENT_SHIFT) |
+                                       (tile << TERRAIN_TILE_SHIFT));
+    }
+    DeleteSavedGroundCell(id);
+  }
+  if (b->kind == 11 || b->kind == 16 || b->kind == 33)
+    BlendTerrain(b->minX - 1, b->minY - 1, b->maxX - b->minX + 3, b->maxY - b->minY + 3);
 }

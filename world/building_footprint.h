@@ -18,3 +18,10 @@ void FlattenBuildingGround(Building* building);
 void RememberBuildingPreviewHeight(Building* building, i32 vertex);
 // Puts the recorded heights back and empties the list; nothing when empty.
 void RestoreBuildingPreviewHeights(Building* building);
+
+// Prepends the ground of the cell at anchor + (dx, dy) to the building's saved
+// ground; nothing when the pool is full.
+void SaveGroundUnderBuilding(Building* building, i32 dx, i32 dy);
+// Puts back and frees every saved cell (a cover variant comes back with bit 4
+// clear); fields of kinds 11, 16 and 33 re-blend the terrain around them.
+void RestoreGroundUnderBuilding(Building* building);

@@ -95,3 +95,30 @@ TEST_F(Footprint, FlatteningGoesHalfwayToTheMeanAndAPreviewPutsItBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Footprint, SavedGroundComesBackWithBitFourOfTheVariantClear) {
+  Building* b = NewBuilding(24, 15, 15, 0);
+  RegisterBuildingFootprint(b);
+  const i32 x = b->anchorX - 1, y = b->anchorY - 2;
+  MapCell* cell = GetMapCell(x, y);
+  cell->terrain = static_cast<u16>((673 - 1) << TERRAIN_TILE_SHIFT | (2 << TERRAIN_ORIENT_SHIFT) | TERRAIN_RESERVED);
+  cell->ground = static_cast<u8>(GROUND_TRACK | 7);
+  cell->cover = static_cast<u8>(COVER_ROAD | 0x1B);
+  const MapCell before = *cell;
+  SaveGroundUnderBuilding(b, -1, -2);
+  SaveGroundUnderBuilding(b, 0, 0);
+  EXPECT_EQ(gSavedGroundPool->GetCount(), 2);
+  cell->terrain = 0;
+  cell->ground = GROUND_TRACK;
+  cell->cover = COVER_ROAD | 0x1F;
+  RestoreGroundUnderBuilding(b);
+  EXPECT_EQ(cell->terrain, before.terrain & ~0x000F);  // bits 0-3 are the cell's own
+  EXPECT_EQ(cell->ground, before.ground);
+  EXPECT_EQ(cell->cover, static_cast<u8>(before.cover & ~0x10));
+  EXPECT_EQ(b->firstSavedGround, 0);
+  EXPECT_EQ(gSavedGroundPool->GetCount(), 0);
+}
+
+}  // namespace
