@@ -19,6 +19,7 @@
 #include "world/map_cell.h"
 #include "world/route_search.h"
 #include "world/saved_game.h"
+#include "world/scenario_settings.h"
 #include "world/terrain.h"
 #include "world/world_create.h"
 #include "world/world_pools.h"

@@ -12,4 +12,5 @@ void SetEditorMode(i32) {}
 void SetMapTool(i32, i32, i32, i32, i32, i32) {}
 void ApplyHeightMapImage() {}
 void SelectToolPanel(i32) {}
+int CompileEventCondition(ScenarioEvent*, const char*) { return 0; }
 void FireEvents(i32) {}

@@ -24,7 +24,9 @@
 #include "screens/screen_services.h"
 #include "sim/cargo_types.h"
 #include "sim/game_state.h"
+#include "sim/rolling_stock.h"
 #include "sim/sim_services.h"
+#include "sim/station_improvements.h"
 #include "sim/train_stops.h"
 #include "world/map_cell.h"
 #include "world/production_recipes.h"
@@ -306,7 +308,8 @@ bool CheckStaging(const Staging& s) {
   }
   for (i32 n = 0; n < buildings->GetCount(); ++n) {
     const Building b = RecordAt<Building>(buildings, buildings->GetNthUsedId(n));
-    if (b.type >= kBuildingTypeCount || b.kind >= kBuildingKindCount || !onMap(I16At(&b, 34), I16At(&b, 36)))
+    if (b.type >= kBuildingTypeCount || b.kind >= kBuildingKindCount || !onMap(I16At(&b, 34), I16At(&b, 36)) ||
+        !IdOk(cities, b.city) || !IdOk(stations, b.station))
       return false;
   }
   const RecordPool* loads = s.pools[P_CARGO].get();
@@ -627,6 +630,14 @@ void CommitStaging(Staging* s) {
     Terminate(train->name);
     memset(reinterpret_cast<u8*>(train) + 171, 0, 4);
   }
+  for (i32 n = 0; n < gPlayerPool->GetCount(); ++n) {
+    Player* player = GetPlayerByIndex(n);
+    Terminate(player->name);
+    Terminate(player->biography);
+  }
+  for (i32 n = 0; n < gCompanyPool->GetCount(); ++n) Terminate(GetCompanyByIndex(n)->name);
+  for (i32 n = 0; n < gTerritoryPool->GetCount(); ++n) Terminate(GetTerritoryByIndex(n)->name);
+  for (i32 n = 0; n < gCityPool->GetCount(); ++n) Terminate(GetCityByIndex(n)->name);
   ClearLocalBytes(gBuildingPool, 66, 4);
   ClearLocalBytes(gBuildingPool, 70, 1);
   for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
@@ -635,6 +646,16 @@ void CommitStaging(Staging* s) {
     // Territory index of the station's cell.
     i32 territory = gMapCells[station->x + station->y * gMapWidth].territory;
     memcpy(reinterpret_cast<u8*>(station) + 1197, &territory, 4);
+  }
+  // Buildings: the territory of their station, or of their main cell.
+  for (i32 n = 0; n < gBuildingPool->GetCount(); ++n) {
+    u8* b = static_cast<u8*>(gBuildingPool->GetNthUsed(n));
+    const Building record = RecordAt<Building>(gBuildingPool, gBuildingPool->GetNthUsedId(n));
+    const u8* station = reinterpret_cast<const u8*>(GetStation(record.station));
+    if (record.kind == 0 && station)
+      b[157] = static_cast<u8>(I32At(station, 1197));
+    else
+      b[157] = GetMapCell(I16At(b, 34), I16At(b, 36))->territory;
   }
   for (StagedTrain& t : s->trains) {
     Train* train = GetTrain(t.id);
@@ -666,6 +687,106 @@ void CommitStaging(Staging* s) {
   }
 }
 
+// Files up to 9014: a station building's value, from its size and the
+// prices of its improvements.
+void SetOldStationValues() {
+  for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
+    const u8* station = reinterpret_cast<const u8*>(GetStationByIndex(n));
+    if (!station || I32At(station, 69)) continue;
+    u8* building = reinterpret_cast<u8*>(GetBuilding(I32At(station, 4)));
+    if (!building) continue;
+    i32 value = station[8] == 0 ? 50000 : station[8] == 1 ? 100000 : 200000;
+    const u32 bits = static_cast<u32>(I32At(station, 73));
+    for (i32 b = 3; b < kStationImprovementTypeCount; ++b)
+      if (bits & (1u << b)) value += GetStationImprovementType(b)->price;
+    memcpy(building + 153, &value, 4);
+  }
+}
+
+// The event of an id in use (below the capacity, free bit clear), else null.
+ScenarioEvent* EventInUse(i32 id) { return GetScenarioEvent(id); }
+
+u8 EventByte(const ScenarioEvent* e, i32 offset) { return reinterpret_cast<const u8*>(e)[offset]; }
+i32 EventI32(const ScenarioEvent* e, i32 offset) { return I32At(e, offset); }
+void SetEventI32(ScenarioEvent* e, i32 offset, i32 value) { memcpy(reinterpret_cast<u8*>(e) + offset, &value, 4); }
+
+i32 CountHumans() {
+  i32 humans = 0;
+  for (i32 i = 0; i < gGameState.gActivePlayers.count && i < MAX_ACTIVE_PLAYERS; ++i)
+    if (const Player* p = GetPlayer(gGameState.gActivePlayers.ids[i])) humans += p->human != 0;
+  return humans;
+}
+
+// The built-in campaign maps whose events need other conditions. Without a
+// session the rules are this version's, so "rules above N" always holds.
+void RepairBuiltInMaps() {
+  const i32 w = gMapWidth, h = gMapHeight, year = gGameState.Date.year;
+  const i32 players = gGameState.gActivePlayers.count, companies = gGameState.gActiveCompanies.count;
+  const bool rules = true;
+  if (w == 350 && h == 350 && rules && players == 3 && companies == 3 && year == 1850) {
+    ScenarioEvent* e = EventInUse(28);
+    if (e && EventI32(e, 36) && !EventI32(e, 60) && EventByte(e, 150)) SetEventI32(e, 72, 0);
+  }
+  if (w == 400 && h == 300 && rules && players == 5 && year == 1860) {
+    const i32 ids[5] = {24, 1, 2, 3, 14};
+    bool all = true;
+    for (i32 id : ids) all = all && EventInUse(id);
+    if (all && EventByte(EventInUse(24), 349) == 100) {
+      static const char* const kTexts[5] = {
+          "CompanyIndustryProfitsLastYear>=1000000",
+          "GameYear<=1876 and CompanyIndustryInvestments>=10000000 and (CompanyVariable1=100 or "
+          "CompanyIndustryProfitsLastYear>=1000000)",
+          "GameYear>1876 and CompanyIndustryInvestments>=10000000 and (CompanyVariable1=100 or "
+          "CompanyIndustryProfitsLastYear>=1000000)",
+          "GameYear=1886 and CompanyIndustryInvestments>=10000000",
+          "GameYear>=1886"};
+      for (i32 k = 0; k < 5; ++k) {
+        CompileEventCondition(EventInUse(ids[k]), kTexts[k]);
+        SetEventI32(EventInUse(ids[k]), 52, 0);
+      }
+    }
+  }
+  if (w == 500 && h == 500 && rules && gCityPool->GetCount() == 203) {
+    const City* first = GetCityByIndex(0);
+    ScenarioEvent* e = EventInUse(4);
+    if (first && e && (reinterpret_cast<const u8*>(first)[4] | (reinterpret_cast<const u8*>(first)[5] << 8)) == 237 && EventI32(e, 4) == 11) {
+      SetEventI32(e, 72, 1);
+      SetEventI32(e, 76, 1);
+    }
+  }
+  if (w == 300 && h == 300 && rules && players == 1 && companies == 1 && year == 1847) {
+    ScenarioEvent* e14 = EventInUse(14);
+    City* city = GetCity(84);
+    if (e14 && EventI32(e14, 36) && EventI32(e14, 60) && EventByte(e14, 105) == 239 && EventInUse(7) && city) {
+      reinterpret_cast<u8*>(e14)[105] = 17;
+      CompileEventCondition(EventInUse(7),
+                            "TerritoryConnectedToCity(96) and TerritoryId=2 and (TerritoryConnectedToCity(9))=FALSE "
+                            "and GameYear<=1853");
+      reinterpret_cast<u8*>(city)[45] = 0;
+    }
+  }
+  if (w == 360 && h == 350 && CountHumans() == 1 && players == 1 && year == 1960) {
+    ScenarioEvent* e2 = EventInUse(2);
+    ScenarioEvent* e18 = EventInUse(18);
+    if (e2 && EventI32(e2, 36) && EventI32(e2, 60) && e18 && EventByte(e18, 195) == 20)
+      CompileEventCondition(e2,
+                            "GameYear<=1980 and GameVariable1>=4 and CompanyAverageSpeedLifetime>=60 and "
+                            "CompanyBookValue>=10000000 and PlayerNetWorth>=5000000 and "
+                            "CompanyTypeLoadsHauledLifetime(0)>=200");
+  }
+  if (w == 275 && h == 275 && rules && players == 4 && companies == 4 && year == 1957) {
+    ScenarioEvent* e23 = EventInUse(23);
+    if (e23 && EventI32(e23, 36) && EventI32(e23, 60) && EventByte(e23, 117) == 10 && EventByte(e23, 121) == 10 &&
+        EventInUse(2) && EventInUse(3) && EventInUse(4)) {
+      static const char* const kTexts[3] = {
+          "GameYear<=1972 and GameVariable1>=1 and CompanyNetIncomeThisYear>=1000000",
+          "GameYear<=1977 and GameVariable1>=1 and CompanyNetIncomeThisYear>=1000000",
+          "GameYear<=1982 and GameVariable1>=1 and CompanyNetIncomeThisYear>=1000000"};
+      for (i32 k = 0; k < 3; ++k) CompileEventCondition(EventInUse(2 + k), kTexts[k]);
+    }
+  }
+}
+
 // The checks and steps after the records are in place.
 void FinishLoad(i32 version) {
   if (version <= 9026) {
@@ -673,6 +794,7 @@ void FinishLoad(i32 version) {
       for (i32 x = 0; x < gMapWidth; ++x)
         PaintTerrain(x, y, 1, 1, gTileTerrainClass[GetCellTile(*GetMapCell(x, y))], 0, 1, 0, 1);
   }
+  if (version <= 9014) SetOldStationValues();
   RefreshGameView();
   IdlePump();
   RebuildTrackDecorations(0, 0, gMapWidth - 1, gMapHeight - 1, 0);
@@ -712,6 +834,10 @@ void FinishLoad(i32 version) {
     const TrainStop* stops = GetTrainStops(gTrainPool->GetNthId(0));
     if (first->stopCount && stops) gGameState.DefaultStop = stops[0];
   }
+  RepairBuiltInMaps();
+  // Engine model 3's first year, and its engine car type's, as single play rules have it.
+  gEngineModels[3].firstYear = 1955;
+  if (gEngineModels[3].engineCarType < kCarTypeCount) gCarTypes[gEngineModels[3].engineCarType].firstYear = 1955;
   // The scenario's own recipe rows lose their second input.
   for (i32 row = 0; row < 4; ++row) {
     u8* r = &h.recipe[row * 32];
@@ -969,6 +1095,8 @@ int StartScenario(const char* name) {
   if (!loaded) return 0;
   PrepareScenarioStart();
   CopyName(gScenarioSettings.startScenario, name);
+  gGameState.ScenarioStartValue = CountHumans() > 1 ? 1 : 0;
+  for (i32 trigger : {6, 0, 2}) FireEvents(trigger);
   return 1;
 }
 
@@ -1042,4 +1170,5 @@ void InitNewGameOptions(i32 startKind, i32 variant) {
 
 void AnnouncePausedGame() {
   if (gGameState.Speed <= 0) SetCentreMessage(GetText(TEXT_GAME_PAUSED), 1, 3000);
+  ShowGameSpeed();
 }

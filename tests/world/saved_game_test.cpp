@@ -17,8 +17,10 @@
 #include "engine/tarn/tarn_config.h"
 #include "engine/tarn/tarn_paths.h"
 #include "engine/tarn/tarn_startup.h"
+#include "net/game_setup.h"
 #include "scenario/scenario_event.h"
 #include "sim/game_state.h"
+#include "sim/rolling_stock.h"
 #include "sim/train_stops.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -147,6 +149,7 @@ class SavedGameTest : public ::testing::Test {
     const int company = gCompanyPool->Add(nullptr);
     const int player = gPlayerPool->Add(nullptr);
     GetPlayer(player)->human = 1;
+    memset(GetPlayer(player)->name, 'P', sizeof GetPlayer(player)->name);  // no terminator
     gGameState.gActiveCompanies.count = 1;
     gGameState.gActiveCompanies.ids[0] = static_cast<u16>(company);
     gGameState.gActivePlayers.count = 1;
@@ -268,6 +271,8 @@ TEST_F(SavedGameTest, PopulatedWorldRoundTripsAndTheWalkerEndsOnTheLastByte) {
   const Train* train = GetTrainByIndex(0);
   ASSERT_NE(train, nullptr);
   EXPECT_STREQ(train->name, "Flyer");
+  EXPECT_EQ(strnlen(GetPlayerByIndex(0)->name, 31), 30u);  // terminated on loading
+  EXPECT_EQ(gEngineModels[3].firstYear, 1955);
   const int trainId = gTrainPool->GetNthId(0);
   ASSERT_EQ(GetTrainStopCount(trainId), 2);
   EXPECT_EQ(GetTrainStops(trainId)[1].x, 5);
@@ -542,6 +547,10 @@ Bytes WriteOldFile(i32 v, i32 oldTile) {
   auto none = [](u8*, i32) {};
   f.AddPool(&gCellObjectPool, 7, 0, none);
   f.AddPool(&gStationPool, v <= 9021 ? 923 : 1223, 1, [](u8* r, i32) {
+    r[4] = 1;  // building 1
+    r[8] = 1;  // medium
+    const i32 bits = (1 << 3) | (1 << 21);  // TELEP, ROUND
+    memcpy(r + 73, &bits, 4);
     r[10] = 1;
     r[14] = 1;
     for (i32 i = 897; i < 912; ++i) r[i] = Sentinel(i);
@@ -557,7 +566,12 @@ Bytes WriteOldFile(i32 v, i32 oldTile) {
     }
   });
   f.AddPool(&gTrainCarPool, 79, 0, none);
-  f.AddPool(&gBuildingPool, 159, 0, none);
+  f.AddPool(&gBuildingPool, 159, 1, [](u8* r, i32) {
+    r[6] = 1;
+    r[7] = 1;
+    r[34] = 1;
+    r[36] = 1;
+  });
   f.AddPool(&gSmokePuffPool, 35, 0, none);
   f.AddPool(&gCatchmentLinkPool, 14, 0, none);
   f.AddPool(&gCargoLoadPool, v <= 9027 ? 17 : 21, 1, [](u8* r, i32) { r[0] = 3; });
@@ -637,6 +651,7 @@ TEST_F(SavedGameTest, OlderLayoutsLoadWithTheirMoves) {
     // Records.
     const u8* station = reinterpret_cast<const u8*>(GetStationByIndex(0));
     ASSERT_NE(station, nullptr);
+    EXPECT_EQ(I32At(GetBuildingByIndex(0), 153), v <= 9014 ? 100000 + 80000 + 120000 : 0);
     if (v <= 9021) {
       EXPECT_EQ(station[1205], Sentinel(905));
       EXPECT_EQ(station[900], 0);
@@ -684,6 +699,77 @@ TEST_F(SavedGameTest, OlderLayoutsLoadWithTheirMoves) {
       EXPECT_EQ(event->messageOnce, 1);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A world of the given size with n active players and companies, in `year`,
+// with `events` events in use.
+void RepairWorld(i32 w, i32 h, i32 n, i32 year, i32 events) {
+  ReleaseTrainArrays();
+  ASSERT_GE(CreateWorld(w, h), 0);
+  for (i32 i = 0; i < n; ++i) {
+    gGameState.gActivePlayers.ids[i] = static_cast<u16>(gPlayerPool->Add(nullptr));
+    gGameState.gActiveCompanies.ids[i] = static_cast<u16>(gCompanyPool->Add(nullptr));
+  }
+  gGameState.gActivePlayers.count = gGameState.gActiveCompanies.count = n;
+  GameDate date = gGameState.Date;
+  date.year = static_cast<u16>(year);
+  gGameState.Date = date;
+  for (i32 e = 0; e < events; ++e) InitEvent(GetScenarioEvent(gScenarioEventPool->Add(nullptr)));
+}
+
+TEST_F(SavedGameTest, BuiltInMapRepairsApplyOnlyWhereEveryConditionHolds) {
+  struct Case {
+    i32 year;
+    bool repaired;
+  };
+  for (Case c : {Case{1850, true}, Case{1851, false}}) {
+    RepairWorld(350, 350, 3, c.year, 28);
+    ScenarioEvent* e = GetScenarioEvent(28);
+    ASSERT_NE(e, nullptr);
+    e->companyScope = 1;
+    e->humanCompanies = 0;
+    reinterpret_cast<u8*>(e)[150] = 1;
+    ASSERT_EQ(e->runOnce, 1);
+    ASSERT_EQ(LoadBytes(SaveBytes()), 1);
+    EXPECT_EQ(GetScenarioEvent(28)->runOnce, c.repaired ? 0 : 1) << c.year;
+  }
+  for (u16 firstCity : {237, 238}) {
+    RepairWorld(500, 500, 1, 1900, 4);
+    for (i32 i = 0; i < 203; ++i) gCityPool->Add(nullptr);
+    reinterpret_cast<u8*>(GetCityByIndex(0))[4] = static_cast<u8>(firstCity);
+    GetScenarioEvent(4)->tokenCount = 11;
+    GetScenarioEvent(4)->runOnce = 0;
+    ASSERT_EQ(LoadBytes(SaveBytes()), 1);
+    EXPECT_EQ(GetScenarioEvent(4)->runOnce, firstCity == 237 ? 1 : 0);
+    EXPECT_EQ(GetScenarioEvent(4)->fired, firstCity == 237 ? 1 : 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SavedGameFileTest, ScenariosKeepTheSetupAndNameTheGameStartedFromThem) {
+  Populate();
+  ASSERT_EQ(SaveScenario("Valley"), 0);
+  EXPECT_STREQ(gScenarioSettings.name2, "Valley");
+  const std::string file = TempDir::ReadFile(Path("maps/Valley.mp2"));
+  ASSERT_GT(file.size(), 50558u);
+  gGameSetup.opponents = 3;
+  memset(gScenarioSettings.startScenario, 0, sizeof gScenarioSettings.startScenario);
+  ASSERT_EQ(StartScenario("Valley"), 1) << GetSaveGameMessage();
+  EXPECT_EQ(gGameSetup.opponents, 3);  // the set-up in force is kept
+  EXPECT_STREQ(gScenarioSettings.startScenario, "Valley");
+  EXPECT_STREQ(gScenarioSettings.name, "Valley");
+  // An older ".map" is read when there is no ".mp2".
+  rename(Path("maps/Valley.mp2").c_str(), Path("maps/Old.map").c_str());
+  EXPECT_EQ(LoadScenario("Old"), 1);
+  EXPECT_EQ(LoadScenario("Gone"), 0);
+  EXPECT_EQ(SaveScenario("a/b"), -1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "sim/cargo_types.h"
 #include "sim/rolling_stock.h"
+#include "sim/station_improvements.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "truncate.h"
@@ -311,7 +312,8 @@ class TableCheckTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"cargo_types.txt", "engine_models.txt", "car_types.txt", "building_kinds.txt", "building_types.txt",
                              "building_animation.txt", "terrain_classes.txt", "vegetation.txt", "scatter_points.txt",
-                             "shared_banks.txt", "recipes.txt", "personalities.txt", "economic_factors.txt"})
+                             "shared_banks.txt", "recipes.txt", "personalities.txt", "economic_factors.txt",
+                             "station_improvements.txt"})
       dir_.WriteFile(name, ReadAll(std::string(FVN_SOURCE_DIR) + "/data/tables/" + name));
   }
   // Replaces the first occurrence of `from` in a source of the copy.
@@ -364,6 +366,9 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
       // A fifth animation row for one building type (rows 0..4 all name type 66).
       {"building_animation.txt", "", "", "animation row 4: building type 66 has more than 4 animation rows"},
       {"cargo_types.txt", "\n7 855 0 42000", "\n7 855 0 0 42000", "expected 11 columns, found 12"},
+      {"station_improvements.txt", "STATNA 50000 1800 9999 1 STATNB,STATNC", "STATNA 50000 1800 9999 1 STATNB,STATNX",
+       "unknown improvement code \"STATNX\""},
+      {"station_improvements.txt", "4 TELEGR 40000 1837 1910", "4 TELEGR 40000 1837 1810", "last year before the first"},
       {"cargo_types.txt", "3 851 0 28000 1600 0.21", "3 851 0 28000 0 0.21", "column 5: 0 is outside 1..100000"},
       {"car_types.txt", "92 falum car 20", "92 falum car 46", "car_types.txt:99: column 4: 46 is outside 0..45"},
       {"car_types.txt", "11 s040_ engine 6", "11 s040_ engine 5", "engine model 5 has 2 engine car types"},
@@ -397,3 +402,30 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
 }
 
 }  // namespace
+
+TEST(StationImprovementTable, RowsCarryPricesYearsAndExclusions) {
+  struct Row {
+    i32 bit;
+    const char* code;
+    i32 price, first, last, enabled;
+    u32 excludedBy;
+  } rows[] = {
+      {0, "STATNA", 50000, 1800, 9999, 1, 0x6}, {2, "STATNC", 200000, 1800, 9999, 1, 0},
+      {4, "TELEGR", 40000, 1837, 1910, 1, 0x8}, {5, "RESTS", 50000, 1800, 9999, 1, 1u << 6},
+      {13, "      ", 0, 1800, 9999, 0, 0},      {16, "HOTELS", 65000, 1800, 9999, 1, 1u << 15},
+      {21, "ROUND", 120000, 1800, 9999, 1, 0},  {22, "ENGIN", 25000, 9999, 9999, 0, 0},
+  };
+  for (const Row& r : rows) {
+    const StationImprovementType* t = GetStationImprovementType(r.bit);
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->code, r.code) << r.bit;
+    const StationImprovementType row = *t;
+    EXPECT_EQ(row.price, r.price) << r.bit;
+    EXPECT_EQ(row.firstYear, r.first) << r.bit;
+    EXPECT_EQ(row.lastYear, r.last) << r.bit;
+    EXPECT_EQ(row.enabled, r.enabled) << r.bit;
+    EXPECT_EQ(static_cast<u32>(row.excludedBy), r.excludedBy) << r.bit;
+  }
+  EXPECT_EQ(GetStationImprovementType(30), nullptr);
+  EXPECT_EQ(GetStationImprovementType(-1), nullptr);
+}

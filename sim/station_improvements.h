@@ -1,0 +1,28 @@
+// Station improvement types: one 27-byte row per bit of a station's
+// improvement set (the three sizes, services, storage, the roundhouse). A
+// constant table, generated from data/tables/station_improvements.txt.
+// Row n's name is text 1043 + n, its description text 1076 + n.
+#pragma once
+
+#include "fvn_types.h"
+
+constexpr int kStationImprovementTypeCount = 30;
+
+struct FVN_PACKED StationImprovementType {
+  char code[7];  // zero-terminated; names the image bank "bm%s.imb"; six spaces on a blank row
+  i32 price;     // before modifiers
+  i32 firstYear;
+  i32 lastYear;
+  i32 enabled;     // 0: never available
+  i32 excludedBy;  // bits of the improvements whose possession rules this one out
+};
+FVN_RECORD_SIZE(StationImprovementType, 27);
+FVN_FIELD_AT(StationImprovementType, price, 7);
+FVN_FIELD_AT(StationImprovementType, excludedBy, 23);
+
+extern const StationImprovementType gStationImprovementTypes[kStationImprovementTypeCount];
+
+// Row n, or null outside 0..29.
+inline const StationImprovementType* GetStationImprovementType(i32 n) {
+  return n >= 0 && n < kStationImprovementTypeCount ? &gStationImprovementTypes[n] : nullptr;
+}
