@@ -89,3 +89,5 @@ void UnlinkWaitingLoad(Station* station, i32 load);
 // True when the company owns the station or the station lies on the
 // company's home network.
 bool CanCompanyUseStation(const Station* station, i32 company);
+// Rebuilds the catchment of the station with that id.
+void RefreshStationCatchment(i32 stationId);

@@ -5,23 +5,47 @@
 
 struct FVN_PACKED Building {
   u16 id;
-  u16 city;         // the city it belongs to, 0 = none
-  u8 reserved4[2];  // fields come with the code that reads them
-  u8 type;          // building type (gBuildingTypes)
-  u8 kind;          // 0 station building, else the industry or house kind
-  u16 station;      // the station of a station building, 0 = none
-  u8 reserved10[16];
-  i16 centreX;      // centre cell of the footprint
+  u16 city;          // the city it belongs to, 0 = none
+  u16 nextInCity;    // next building of the same city, 0 = none
+  u8 type;           // building type (gBuildingTypes)
+  u8 kind;           // 0 station building, else the industry or house kind
+  u16 station;       // the station of a station building, 0 = none
+  i16 depthX[4];     // depth cell per view rotation
+  i16 depthY[4];
+  i16 centreX;       // anchor - size / 2
   i16 centreY;
-  u8 reserved30[16];
-  u8 previewState;  // 0 a real building; 1..3 a placement preview
-  u8 reserved47[4];
-  u8 linkCount;     // catchment links (stations it is linked to)
-  u8 reserved52[27];
-  u8 removed;       // 1 once taken off the map
-  u8 reserved80[59];
-  i16 waiting[4];   // loads of each production row waiting at the building
-  u8 reserved147[12];
+  i16 anchorX;       // the footprint's south-east cell
+  i16 anchorY;
+  i16 mainX;         // anchor - the type's main column / row
+  i16 mainY;
+  i16 minX, minY, maxX, maxY;  // bounds of the footprint cells
+  u8 previewState;   // 0 real, 1..3 a placement preview
+  i32 firstLink;     // first CatchmentLink, 0 = none
+  u8 linkCount;
+  u16 inputsDelivered;   // input loads delivered this year
+  i16 yearValue;         // this year's value to its owner, in thousands
+  u8 reserved56[4];
+  u16 year;              // year of creation or of the last date reset
+  i16 entranceX;         // station entrance, -1 none
+  i16 entranceY;
+  i32 soundVoice;        // ambient loop voice, 0 none
+  u8 unused70;
+  f32 one;               // 1.0
+  u16 shownProductivity; // percent
+  u16 firstLoad;         // first CargoLoad of the building's list
+  u8 removed;            // 1 once taken off the map
+  u16 firstSavedGround;  // first SavedGroundCell, 0 none
+  u8 style;              // 0..5, station buildings only
+  u32 nextProduction[4]; // per recipe row: game minute of the next timed production
+  u8 deliveredThisYear[4];
+  u8 madeThisYear[4];
+  f32 stock[8];          // delivered input per cargo slot
+  i16 waiting[4];        // per recipe row: loads waiting at the building
+  f32 productivity;      // smoothed ratio
+  u16 owner;             // company, 0 none
+  i32 purchasePrice;
+  u8 territory;          // of the main cell
+  u8 quota;              // bits 0-6 loads left in the quota mode; bit 7 kept with it
 };
 FVN_RECORD_SIZE(Building, 159);
 FVN_FIELD_AT(Building, city, 2);
@@ -29,11 +53,29 @@ FVN_FIELD_AT(Building, station, 8);
 FVN_FIELD_AT(Building, type, 6);
 FVN_FIELD_AT(Building, kind, 7);
 FVN_FIELD_AT(Building, centreX, 26);
-FVN_FIELD_AT(Building, centreY, 28);
+FVN_FIELD_AT(Building, anchorX, 30);
+FVN_FIELD_AT(Building, mainX, 34);
 FVN_FIELD_AT(Building, previewState, 46);
+FVN_FIELD_AT(Building, firstLink, 47);
 FVN_FIELD_AT(Building, linkCount, 51);
+FVN_FIELD_AT(Building, year, 60);
+FVN_FIELD_AT(Building, entranceX, 62);
+FVN_FIELD_AT(Building, soundVoice, 66);
+FVN_FIELD_AT(Building, one, 71);
+FVN_FIELD_AT(Building, firstLoad, 77);
 FVN_FIELD_AT(Building, removed, 79);
+FVN_FIELD_AT(Building, firstSavedGround, 80);
+FVN_FIELD_AT(Building, style, 82);
+FVN_FIELD_AT(Building, nextProduction, 83);
+FVN_FIELD_AT(Building, deliveredThisYear, 99);
+FVN_FIELD_AT(Building, madeThisYear, 103);
+FVN_FIELD_AT(Building, stock, 107);
 FVN_FIELD_AT(Building, waiting, 139);
+FVN_FIELD_AT(Building, productivity, 147);
+FVN_FIELD_AT(Building, owner, 151);
+FVN_FIELD_AT(Building, purchasePrice, 153);
+FVN_FIELD_AT(Building, territory, 157);
+FVN_FIELD_AT(Building, quota, 158);
 
 // The building whose occupant node (kind 3) is on cell (x, y), or null.
 Building* GetBuildingAtCell(i32 x, i32 y);

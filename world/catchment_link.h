@@ -4,11 +4,35 @@
 #include "fvn_types.h"
 
 struct FVN_PACKED CatchmentLink {
-  u8 bytes[14];  // fields come with the code that reads them
+  u16 building;
+  u16 station;
+  u16 distance;         // station position to the nearest footprint cell, truncated
+  u32 nextOfBuilding;   // 0 ends the building's list
+  u32 nextOfStation;    // 0 ends the station's list
 };
 FVN_RECORD_SIZE(CatchmentLink, 14);
+FVN_FIELD_AT(CatchmentLink, distance, 4);
+FVN_FIELD_AT(CatchmentLink, nextOfBuilding, 6);
+FVN_FIELD_AT(CatchmentLink, nextOfStation, 10);
 
-// Links every building within the station's reach (radius 2, 4 or 8 by size
-// class) to the station; clears the station's list and its links from every building.
-void RebuildStationCatchment(i32 stationId);
+struct Building;
+struct Station;
+
+// Creates a link first in both lists and counts it on both sides; its id, 0
+// when the pool is full (then nothing changes).
+i32 AddCatchmentLink(i32 buildingId, i32 stationId, i32 distance);
+// Empties the building's list and takes its link out of every station's list.
+void UnlinkBuildingCatchment(i32 buildingId);
+// Empties the station's list and takes its link out of every building's list.
 void UnlinkStationCatchment(i32 stationId);
+// 1 and the distance (outDistance may be null) when the building lies within
+// the reach (2, 4 or 8 cells by size class) of the station building's
+// station; a station building without a station (a placement preview)
+// reaches from its own main cell. Stations serve only their own building.
+i32 IsInStationReach(const Building* building, const Building* stationBuilding, i32* outDistance);
+// Links every live building in reach to the station (existing links are not looked at).
+void RebuildStationCatchment(i32 stationId);
+// Links the building to every live station whose reach covers it.
+void RebuildBuildingCatchment(i32 buildingId);
+// Station buildings: RefreshStationCatchment of their station; others: RebuildBuildingCatchment.
+void RefreshBuildingCatchment(Building* building);

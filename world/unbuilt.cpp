@@ -1,7 +1,6 @@
 // Placeholders for world model operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
 #include "world/building.h"
-#include "world/catchment_link.h"
 #include "world/city.h"
 #include "world/track_piece.h"
 #include "world/saved_game.h"
@@ -9,7 +8,6 @@
 #include "world/territory_borders.h"
 #include "world/world_engine.h"
 
-Building* GetBuildingAtCell(i32, i32) { return nullptr; }
 void DemolishBuilding(Building*, i32) {}
 void UnlinkLoadFromBuilding(Building*, i32) {}
 void RemoveCityFromMap(City*) {}
@@ -22,21 +20,11 @@ void CountTerritoryCells() {}
 void RecomputeCityAreas() {}
 void UpdateCities(i32) {}
 int CreateBuilding(i32, i32, i32, i32, i32, i32, i32) { return 0; }
-i32 GetBuildingTypeCentreX(i32, i32 anchorX) { return anchorX; }
-i32 GetBuildingTypeCentreY(i32, i32 anchorY) { return anchorY; }
-void GetStationAnchorFromEntrance(i32, i32 entranceX, i32 entranceY, i32* outX, i32* outY) {
-  *outX = entranceX;
-  *outY = entranceY;
-}
-f64 GetBuildingPrice(Building*, i32) { return 0.0; }
-Station* GetCatchmentStation(Building*, i32, i32*) { return nullptr; }
 i32 GetRecipeSlot(Building*, i32) { return -1; }
 i32 ProduceLoad(Building*, i32) { return 0; }
 void DeliverCargoToBuilding(Building*, i32) {}
 void PlayBuildingSound(Building*, i32) {}
 void StopBuildingSound(Building*) {}
-void RebuildStationCatchment(i32) {}
-void UnlinkStationCatchment(i32) {}
 i32 FindNearestCity(i32, i32) { return -1; }
 i32 FindCityAt(i32, i32, i32) { return 0; }
 i32 CountStationsNearCity(i32) { return 0; }

@@ -1,0 +1,4 @@
+#include "sim/station.h"
+#include "world/catchment_link.h"
+
+void RefreshStationCatchment(i32 stationId) { RebuildStationCatchment(stationId); }
