@@ -11,6 +11,8 @@ extern u32 gClockStepTime;
 extern u32 gPrevClockStepTime;
 // Set to make the next frame step run at once, whatever the time since the last.
 extern i32 gForceStep;
+// While nonzero no frame step runs (a scenario start in preparation).
+extern i32 gHoldSteps;
 
 // One frame step; the main loop runs it for every MSG_NONE.
 void GameStep();

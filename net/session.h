@@ -20,6 +20,10 @@ enum : i32 {
 i32 GetRulesVersion();
 // The number of players in the session (1 in single play).
 i32 GetSessionPlayerCount();
+// This machine's session player id.
+i32 GetLocalSessionPlayerId();
+// Waits until every session player has reported ready; nonzero when all did.
+int WaitForAllPlayersReady();
 // Nonzero when this machine hosts the session.
 i32 IsSessionHost();
 // The host's player id.

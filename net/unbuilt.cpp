@@ -10,6 +10,8 @@ int PromptChatMessage() { return 0; }
 
 i32 GetRulesVersion() { return RULES_VERSION_CURRENT; }
 i32 GetSessionPlayerCount() { return 1; }
+i32 GetLocalSessionPlayerId() { return 0; }
+int WaitForAllPlayersReady() { return 1; }
 i32 IsSessionHost() { return 0; }
 i32 GetHostPlayerId() { return 0; }
 void SendNetMessage(i32, i32, const void*, i32) {}

@@ -22,6 +22,8 @@ enum : i32 {
 };
 
 extern i32 gScreenMode;    // current screen mode, 1..12
+// Set when a saved game is loaded, cleared when a scenario is started.
+extern i32 gGameWasLoaded;
 extern i32 gMovieActive;   // above 0 from the start of a movie until it has finished
 
 // Leaves the current screen for mode (-1: none), flag as the screen manager reads it.

@@ -5,6 +5,7 @@
 
 i32 gScreenMode = 0;
 i32 gMovieActive = 0;
+i32 gGameWasLoaded = 0;
 TripReport gPanelTripReport = {};
 CompanyMessage gPanelMessage = {};
 

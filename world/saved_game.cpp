@@ -10,20 +10,27 @@
 #include <string>
 #include <vector>
 
+#include "engine/cd_music.h"
 #include "engine/file_slot.h"
+#include "engine/frame_step.h"
 #include "engine/game_main.h"
 #include "engine/language.h"
 #include "engine/random.h"
 #include "engine/record_pool.h"
+#include "engine/sound.h"
 #include "gui/message_box.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
 #include "net/game_setup.h"
+#include "net/session.h"
 #include "scenario/editor_services.h"
 #include "scenario/scenario_event.h"
 #include "screens/screen_services.h"
 #include "sim/cargo_types.h"
+#include "sim/availability.h"
+#include "sim/game_command.h"
 #include "sim/game_state.h"
+#include "sim/local_selection.h"
 #include "sim/rolling_stock.h"
 #include "sim/sim_services.h"
 #include "sim/station_improvements.h"
@@ -1059,6 +1066,34 @@ int LoadGameFile(const char* path, i32 transfer) {
   return LoadGameStream(bytes.data(), static_cast<i32>(bytes.size()));
 }
 
+// More session players than any session holds are ignored.
+constexpr i32 SESSION_SEATS_MAX = 256;
+
+void ReseatPlayers(const SessionSeat* seats, i32 count, i32 localId) {
+  const i32 active = gGameState.gActivePlayers.count < MAX_ACTIVE_PLAYERS ? gGameState.gActivePlayers.count
+                                                                          : MAX_ACTIVE_PLAYERS;
+  std::vector<u8> taken(count > 0 ? count : 0, 0);
+  std::vector<u8> matched(active, 0);
+  auto seat = [&](i32 i, i32 s) {
+    Player* p = GetPlayer(gGameState.gActivePlayers.ids[i]);
+    taken[s] = matched[i] = 1;
+    p->sessionPlayer = seats[s].id;
+    if (seats[s].id == localId) SelectLocalPlayer(gGameState.gActivePlayers.ids[i]);
+  };
+  for (i32 pass = 1; pass <= 2; ++pass)
+    for (i32 i = 0; i < active; ++i) {
+      const Player* p = GetPlayer(gGameState.gActivePlayers.ids[i]);
+      if (!p || !p->human || matched[i]) continue;
+      for (i32 s = 0; s < count; ++s)
+        if (!taken[s] && (pass == 2 || seats[s].installation == static_cast<u32>(p->loadKey))) {
+          seat(i, s);
+          break;
+        }
+    }
+  for (i32 i = 0; i < active; ++i)
+    if (Player* p = GetPlayer(gGameState.gActivePlayers.ids[i]); p && !matched[i]) p->human = 0;
+}
+
 int LoadGame(const char* name, i32 transfer) {
   if (!IsPlainFileName(name, LOAD_NAME_MAX)) {
     ShowMessage(TEXT_BAD_NAME, "");
@@ -1068,9 +1103,24 @@ int LoadGame(const char* name, i32 transfer) {
   if (!transfer && !FileFound(path.c_str())) path = std::string("games/") + name + ".gam";
   if (!LoadGameFile(path.c_str(), transfer)) return 0;
   snprintf(gGameFileName, sizeof gGameFileName, "%s", path.c_str());
+  gGameWasLoaded = 1;
   AnnouncePausedGame();
   FillMainCompanyList();
-  return 1;
+  if (gSessionOpen) {
+    // The count comes from the network: bounded, and absent records skipped.
+    const i32 count = GetSessionPlayerCount();
+    std::vector<SessionSeat> seats;
+    for (i32 i = 1; i <= count && i <= SESSION_SEATS_MAX; ++i)
+      if (const u8* record = static_cast<const u8*>(GetSessionPlayer(i))) {
+        SessionSeat seat;
+        memcpy(&seat.id, record, 4);
+        memcpy(&seat.installation, record + SESSION_PLAYER_INSTALLATION, 4);
+        seats.push_back(seat);
+      }
+    ReseatPlayers(seats.data(), static_cast<i32>(seats.size()), GetLocalSessionPlayerId());
+  }
+  gGameStarted = 1;
+  return WaitForAllPlayersReady();
 }
 
 int LoadScenario(const char* name) {
@@ -1090,15 +1140,40 @@ int LoadScenario(const char* name) {
 }
 
 int StartScenario(const char* name) {
+  gGameWasLoaded = 0;
+  ++gHoldSteps;
+  ++gScreenUpdateLock;
+  PauseCdMusic();
+  ++gQuietCount;
   SetEditorMode(0);
+  IdlePump();
   const NewGameOptions options = gNewGameOptions;
   const int loaded = LoadScenario(name);
   gNewGameOptions = options;
-  if (!loaded) return 0;
-  PrepareScenarioStart();
+  if (loaded) PrepareScenarioStart();
+  ResumeCdMusic();
+  if (loaded) {
+    IdlePump();
+    WaitForAllPlayersReady();
+  }
+  // A refused file lowers every hold it raised and leaves the music as it was.
+  --gScreenUpdateLock;
+  if (loaded) {
+    UpdateScreen(1, 0);
+    StartCdMusic(1);
+  }
+  --gQuietCount;
+  if (!loaded) {
+    --gHoldSteps;
+    return 0;
+  }
+  IdlePump();
   CopyName(gScenarioSettings.startScenario, name);
   gGameState.ScenarioStartValue = CountHumans() > 1 ? 1 : 0;
   for (i32 trigger : {6, 0, 2}) FireEvents(trigger);
+  --gHoldSteps;
+  for (i32 m = 0; m < kEngineModelCount; ++m)
+    gGameState.EngineAvailable[m] = static_cast<u8>(IsEngineAvailable(m, 0));
   return 1;
 }
 

@@ -108,13 +108,24 @@ int LoadGameFile(const char* path, i32 transfer);
 // The same from a whole stream in memory (the tools, the fuzz target).
 int LoadGameStream(const u8* data, i32 size);
 // Loads "games/<name>.gm2", or ".gam" when there is none (not for a
-// transfer), then announces a paused game. 1 when loaded, else 0.
+// transfer), announces a paused game and, in a session, re-seats the players.
+// 0 when refused, else what waiting for every player to be ready returns.
 int LoadGame(const char* name, i32 transfer);
+// One player of the network session: its id and its installation id.
+struct SessionSeat {
+  i32 id;
+  u32 installation;
+};
+// Gives each human active player at most one of the count seats: first the
+// seat of its own installation, then the first seat left; humans left over
+// become computer players. The player on seat localId becomes the local player.
+void ReseatPlayers(const SessionSeat* seats, i32 count, i32 localId);
 // Loads "maps/<name>.mp2", or ".map", keeping the current GameSetup; then
 // the new-game world set-up. 1 when loaded, else 0.
 int LoadScenario(const char* name);
 // Starts a new game on a scenario: load, start-of-game set-up, the scenario's
-// name in header byte 35. 1 when loaded, else 0.
+// name in header byte 35, the start events and the engines available at the
+// start. Frame steps are held until the start events have run. 1 when loaded, else 0.
 int StartScenario(const char* name);
 
 // The text of the last refusal or write failure shown, "" when none, and its number (0 none).

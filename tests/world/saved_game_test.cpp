@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -11,15 +12,22 @@
 #include <vector>
 
 #include "engine/file_slot.h"
+#include "engine/frame_step.h"
+#include "engine/sound.h"
 #include "engine/game_main.h"
 #include "engine/language.h"
 #include "engine/random.h"
 #include "engine/tarn/tarn_config.h"
 #include "engine/tarn/tarn_paths.h"
 #include "engine/tarn/tarn_startup.h"
+#include "gui/window_manager.h"
 #include "net/game_setup.h"
+#include "screens/screen_services.h"
+#include "sim/availability.h"
+#include "sim/game_command.h"
 #include "scenario/scenario_event.h"
 #include "sim/game_state.h"
+#include "sim/player.h"
 #include "sim/rolling_stock.h"
 #include "sim/train_stops.h"
 #include "support/child_process.h"
@@ -801,6 +809,117 @@ TEST_F(SavedGameTest, TheGameStateBlockComesBackByteForByte) {
   const u8* want = reinterpret_cast<const u8*>(&before);
   for (size_t i = 0; i < sizeof gGameState; ++i)
     ASSERT_EQ(after[i], want[i]) << "state block byte " << i;
+}
+
+}  // namespace
+
+namespace {
+
+// Human players keep seats of their own installation first (each seat once),
+// then take the seats left in order; a human without a seat plays as the
+// computer; computer players are never seated.
+TEST_F(SavedGameTest, LoadedPlayersAreReseatedOnTheSessionsPlayers) {
+  struct Seated {
+    i32 human;
+    i32 key;
+    i32 session;  // expected session id, -5 untouched
+    i32 humanAfter;
+  };
+  const Seated want[] = {
+      {1, 111, 60, 1},  // its own installation
+      {1, 222, 50, 1},  // its own installation, on a later pass position
+      {0, 333, -5, 0},  // a computer player keeps no seat, even on a matching one
+      {1, 999, 70, 1},  // no seat of its own: the first seat left (the local one)
+      {1, 444, -5, 0},  // no seat left: becomes a computer player
+      {1, 111, 75, 1},  // the second seat of the same installation
+  };
+  const SessionSeat seats[] = {{50, 222}, {60, 111}, {70, 555}, {75, 111}, {80, 333}};
+  auto build = [&] {
+    ASSERT_GE(CreateWorld(4, 3), 0);
+    gGameState.gActivePlayers.count = 6;
+    for (i32 i = 0; i < 6; ++i) {
+      const i32 id = gPlayerPool->Add(nullptr);
+      gGameState.gActivePlayers.ids[i] = static_cast<u16>(id);
+      GetPlayer(id)->human = want[i].human;
+      GetPlayer(id)->loadKey = want[i].key;
+      GetPlayer(id)->sessionPlayer = -5;
+    }
+    gLocalPlayerId = 0;
+  };
+  build();
+  ReseatPlayers(seats, 4, 70);
+  for (i32 i = 0; i < 6; ++i) {
+    const Player* p = GetPlayer(gGameState.gActivePlayers.ids[i]);
+    EXPECT_EQ(p->sessionPlayer, want[i].session) << i;
+    EXPECT_EQ(p->human, want[i].humanAfter) << i;
+  }
+  EXPECT_EQ(gLocalPlayerId, gGameState.gActivePlayers.ids[3]);
+
+  // A fifth seat goes to the last human in pass 2; no seat is this machine's.
+  build();
+  ReseatPlayers(seats, 5, 12345);
+  EXPECT_EQ(GetPlayer(gGameState.gActivePlayers.ids[4])->sessionPlayer, 80);
+  EXPECT_EQ(GetPlayer(gGameState.gActivePlayers.ids[4])->human, 1);
+  EXPECT_EQ(GetPlayer(gGameState.gActivePlayers.ids[2])->sessionPlayer, -5);
+  EXPECT_EQ(gLocalPlayerId, 0);
+
+  // No seats at all: every human plays as the computer.
+  build();
+  ReseatPlayers(nullptr, 0, 70);
+  for (i32 i = 0; i < 6; ++i) EXPECT_EQ(GetPlayer(gGameState.gActivePlayers.ids[i])->human, 0) << i;
+}
+
+// Without a session a load leaves the players as saved, marks the game as
+// loaded and started.
+TEST_F(SavedGameFileTest, LoadingAGameMarksItLoadedAndStarted) {
+  Populate();
+  const i32 player = gGameState.gActivePlayers.ids[0];
+  GetPlayer(player)->sessionPlayer = 9;
+  ASSERT_EQ(SaveGame("marked", 0), 0);
+  gGameWasLoaded = 0;
+  gGameStarted = 0;
+  ASSERT_EQ(LoadGame("marked", 0), 1) << GetSaveGameMessage();
+  EXPECT_EQ(gGameWasLoaded, 1);
+  EXPECT_EQ(gGameStarted, 1);
+  EXPECT_EQ(GetPlayer(player)->human, 1);
+  EXPECT_EQ(GetPlayer(player)->sessionPlayer, 9);
+  gGameWasLoaded = 0;
+  EXPECT_EQ(LoadGame("missing", 0), 0);
+  EXPECT_EQ(gGameWasLoaded, 0);
+}
+
+// A scenario start records which engines the start date offers, clears the
+// loaded mark and lowers every hold it raised, also when the file is refused.
+TEST_F(SavedGameFileTest, StartingAScenarioTakesTheEnginesOfferedAndLowersItsHolds) {
+  EngineModel models[kEngineModelCount];
+  memcpy(models, gEngineModels, sizeof models);
+  std::vector<CarType> cars(gCarTypes, gCarTypes + kCarTypeCount);
+  Populate();
+  // A car type apart from the one whose years every load rewrites.
+  const u8 car = gEngineModels[3].engineCarType == 1 ? 2 : 1;
+  gEngineModels[5].enabled = 1;
+  gEngineModels[6].enabled = 0;
+  gEngineModels[5].engineCarType = gEngineModels[6].engineCarType = car;
+  gGameState.EngineEnabled[5] = gGameState.EngineEnabled[6] = 1;
+  memset(gGameState.EngineAvailable, 0x5A, sizeof gGameState.EngineAvailable);
+  ASSERT_EQ(SaveScenario("Engines"), 0);
+  const i32 lock = gScreenUpdateLock, quiet = gQuietCount;
+  for (const char* name : {"Engines", "Absent"}) {
+    gGameWasLoaded = 1;
+    const bool found = std::string(name) == "Engines";
+    gCarTypes[car].firstYear = 1;
+    gCarTypes[car].lastYear = 9999;
+    EXPECT_EQ(StartScenario(name), found ? 1 : 0) << name;
+    EXPECT_EQ(gGameWasLoaded, 0) << name;
+    EXPECT_EQ(gHoldSteps, 0) << name;
+    EXPECT_EQ(gScreenUpdateLock, lock) << name;
+    EXPECT_EQ(gQuietCount, quiet) << name;
+  }
+  EXPECT_EQ(gGameState.EngineAvailable[5], 1);
+  EXPECT_EQ(gGameState.EngineAvailable[6], 0);
+  for (i32 m = 0; m < kEngineModelCount; ++m) EXPECT_EQ(gGameState.EngineAvailable[m], IsEngineAvailable(m, 0)) << m;
+  memcpy(gEngineModels, models, sizeof models);
+  std::copy(cars.begin(), cars.end(), gCarTypes);
 }
 
 }  // namespace
