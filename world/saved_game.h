@@ -116,6 +116,8 @@ int LoadScenario(const char* name);
 // Starts a new game on a scenario: load, start-of-game set-up, the scenario's
 // name in header byte 35. 1 when loaded, else 0.
 int StartScenario(const char* name);
+// StartScenario on a stream already read, named name (the headless runner).
+int StartScenarioStream(const u8* data, i32 size, const char* name);
 
 // The text of the last refusal or write failure shown, "" when none, and its number (0 none).
 const char* GetSaveGameMessage();
