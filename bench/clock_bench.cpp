@@ -1,9 +1,17 @@
-// The game clock on a new 64 x 64 world: a game year handed to the clock in
-// frames of 60 minutes, one month end, one year end and the synch sums; beside
-// a baseline that checksums the game state block once (what a trace does at
-// every day end). Most period steps of later subsystems are still
-// placeholders, so the figures measure the clock's own walks and dates.
+// The game clock on the sample scenario, started as single play starts it: a
+// game year handed to the clock in frames of 60 minutes, one month end, one
+// year end and the synch sums; beside a baseline that checksums the game state
+// block once (what a trace does at every day end). Most period steps of later
+// subsystems are still placeholders, so the figures measure the clock's own
+// walks and dates. The data set is $FVN_DATA, else the build's sample set.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/file_slot.h"
+#include "engine/language.h"
 
 #include "engine/game_main.h"
 #include "engine/random.h"
@@ -11,6 +19,7 @@
 #include "sim/game_state.h"
 #include "sim/game_time.h"
 #include "sim/synch.h"
+#include "world/saved_game.h"
 #include "world/world_create.h"
 #include "world/world_tables.h"
 
@@ -20,7 +29,20 @@ struct Setup {
   Setup() {
     DeriveWorldTables();
     ++gIdleSuspendCount;  // no screen or input to serve
-    CreateWorld(64, 64);
+    const char* data = getenv("FVN_DATA");
+    const std::string folder = data && *data ? data : FVN_SAMPLE_DIR;
+    size_t size = 0;
+    u8* bytes = ReadWholeFileThroughZlib((folder + "/default2.lng").c_str(), &size);
+    if (bytes) gStringTable = ParseLanguageText(bytes, size);
+    free(bytes);
+    // The sample scenario is named by text 98.
+    const std::string name = GetText(98);
+    bytes = ReadWholeFileThroughZlib((folder + "/maps/" + name + ".mp2").c_str(), &size);
+    if (!bytes || !StartScenarioStream(bytes, static_cast<i32>(size), name.c_str())) {
+      fprintf(stderr, "the sample scenario in %s cannot be started\n", folder.c_str());
+      exit(1);
+    }
+    free(bytes);
   }
 };
 

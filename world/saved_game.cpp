@@ -1123,15 +1123,13 @@ int LoadGame(const char* name, i32 transfer) {
   return WaitForAllPlayersReady();
 }
 
-int LoadScenario(const char* name) {
-  if (!IsPlainFileName(name, LOAD_NAME_MAX)) {
-    ShowMessage(TEXT_BAD_NAME, "");
-    return 0;
-  }
-  std::string path = std::string("maps/") + name + ".mp2";
-  if (!FileFound(path.c_str())) path = std::string("maps/") + name + ".map";
+namespace {
+
+// LoadScenario's steps around the load itself, which reads the file or a stream.
+template <class Load>
+int LoadScenarioWith(Load load) {
   const GameSetup setup = gGameSetup;
-  if (!LoadGameFile(path.c_str(), 0)) return 0;
+  if (!load()) return 0;
   gGameSetup = setup;
   i32 tools = (gGameSetup.options >> 6) & 1;
   gGameState.ToolsOption = tools;
@@ -1139,7 +1137,8 @@ int LoadScenario(const char* name) {
   return 1;
 }
 
-int StartScenario(const char* name) {
+template <class Load>
+int StartScenarioWith(const char* name, Load load) {
   gGameWasLoaded = 0;
   ++gHoldSteps;
   ++gScreenUpdateLock;
@@ -1148,7 +1147,7 @@ int StartScenario(const char* name) {
   SetEditorMode(0);
   IdlePump();
   const NewGameOptions options = gNewGameOptions;
-  const int loaded = LoadScenario(name);
+  const int loaded = LoadScenarioWith(load);
   gNewGameOptions = options;
   if (loaded) PrepareScenarioStart();
   ResumeCdMusic();
@@ -1175,6 +1174,37 @@ int StartScenario(const char* name) {
   for (i32 m = 0; m < kEngineModelCount; ++m)
     gGameState.EngineAvailable[m] = static_cast<u8>(IsEngineAvailable(m, 0));
   return 1;
+}
+
+// "maps/<name>.mp2", or ".map" when there is none; empty for a name that is not plain.
+std::string ScenarioPath(const char* name) {
+  if (!IsPlainFileName(name, LOAD_NAME_MAX)) {
+    ShowMessage(TEXT_BAD_NAME, "");
+    return "";
+  }
+  std::string path = std::string("maps/") + name + ".mp2";
+  if (!FileFound(path.c_str())) path = std::string("maps/") + name + ".map";
+  return path;
+}
+
+}  // namespace
+
+// Reads "maps/<name>.mp2" (or ".map") into the world; 0 when the name or file is refused.
+static int LoadScenarioFile(const char* name) {
+  const std::string path = ScenarioPath(name);
+  return !path.empty() && LoadGameFile(path.c_str(), 0);
+}
+
+int LoadScenario(const char* name) {
+  return LoadScenarioWith([&] { return LoadScenarioFile(name); });
+}
+
+int StartScenario(const char* name) {
+  return StartScenarioWith(name, [&] { return LoadScenarioFile(name); });
+}
+
+int StartScenarioStream(const u8* data, i32 size, const char* name) {
+  return StartScenarioWith(name, [&] { return LoadGameStream(data, size); });
 }
 
 void BuildSavePreview(u8* buffer, i32 sketch) {

@@ -127,6 +127,8 @@ int LoadScenario(const char* name);
 // name in header byte 35, the start events and the engines available at the
 // start. Frame steps are held until the start events have run. 1 when loaded, else 0.
 int StartScenario(const char* name);
+// StartScenario on a stream already read, named name (the headless runner).
+int StartScenarioStream(const u8* data, i32 size, const char* name);
 
 // The text of the last refusal or write failure shown, "" when none, and its number (0 none).
 const char* GetSaveGameMessage();

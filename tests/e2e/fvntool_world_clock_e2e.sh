@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# fvntool world run's time lines: the golden five-year trace still comes out;
+# fvntool world run's time lines on the sample scenario: the golden five-year
+# trace still comes out;
 # two runs with one seed give identical traces and another seed differs;
 # compare names the first differing day end; bad time lines are refused.
 . "$(dirname "$0")/e2e_lib.sh"
+
+# The runs start on the sample scenario, found through the data set.
+export FVN_DATA="$(dirname "$FVN_BIN")/sample"
+[ -f "$FVN_DATA/maps/Green Valley.mp2" ] || fail "the sample scenario is missing"
 
 golden="$FVN_SOURCE_DIR/tests/e2e/golden"
 expect_status 0 "$FVNTOOL_BIN" world run --seed 1830 --trace five.trace "$golden/clock_five_years.script"
@@ -11,7 +16,7 @@ expect_status 0 "$FVNTOOL_BIN" world compare "$golden/clock_five_years.trace" fi
 grep -q '^identical (1680 day ends)$' out.txt || fail "the trace differs from the golden trace: $(cat out.txt)"
 
 cat > two.txt <<'SCRIPT'
-new 12 10
+scenario
 date 1830-01-01T12:00
 days 3
 until 1832-01-01
@@ -32,8 +37,8 @@ grep -q '^end ' a.trace || fail "no final minute"
 
 # A ten-year run saved at the start of year 4, loaded in a fresh process and
 # continued with the seed its trace ended with, traces as the run that went on.
-printf 'new 16 12\ndate 1830-01-01\nuntil 1840-01-01\n' > full.txt
-printf 'new 16 12\ndate 1830-01-01\nuntil 1833-01-01\nsave %s/year4.gm2\n' "$PWD" > part1.txt
+printf 'scenario\nuntil 1840-01-01\n' > full.txt
+printf 'scenario\nuntil 1833-01-01\nsave %s/year4.gm2\n' "$PWD" > part1.txt
 expect_status 0 "$FVNTOOL_BIN" world run --seed 9 --trace full.trace full.txt
 expect_status 0 "$FVNTOOL_BIN" world run --seed 9 --trace part1.trace part1.txt
 seed=$(sed -n 's/^end [0-9]* seed=//p' part1.trace)
@@ -44,7 +49,7 @@ expect_status 0 "$FVNTOOL_BIN" world run --trace part2.trace part2.txt
 expect_status 0 "$FVNTOOL_BIN" world compare full.trace joined.trace
 grep -q '^identical (3360 day ends)$' out.txt || fail "the continued run differs: $(cat out.txt)"
 # Two runs with one seed save identical games.
-printf 'new 16 12\ndate 1830-01-01\nuntil 1831-01-01\nsave %s/again.gm2\n' "$PWD" > again.txt
+printf 'scenario\nuntil 1831-01-01\nsave %s/again.gm2\n' "$PWD" > again.txt
 expect_status 0 "$FVNTOOL_BIN" world run --seed 9 again.txt
 cp again.gm2 first.gm2
 expect_status 0 "$FVNTOOL_BIN" world run --seed 9 again.txt

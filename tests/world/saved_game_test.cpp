@@ -780,6 +780,30 @@ TEST_F(SavedGameFileTest, ScenariosKeepTheSetupAndNameTheGameStartedFromThem) {
   EXPECT_EQ(SaveScenario("a/b"), -1);
 }
 
+// A scenario read elsewhere starts from its bytes as from its file: the same
+// world and state, named after the name given; a damaged stream changes nothing.
+TEST_F(SavedGameFileTest, AScenarioStartsFromItsBytesAsFromItsFile) {
+  Populate();
+  ASSERT_EQ(SaveScenario("Valley"), 0);
+  const std::string file = TempDir::ReadFile(Path("maps/Valley.mp2"));
+  SetRandomSeed(77);
+  ASSERT_EQ(StartScenario("Valley"), 1) << GetSaveGameMessage();
+  const Bytes fromFile = SaveBytes();
+  const u32 seedFromFile = gRandomSeed;
+  SetRandomSeed(77);
+  const u8* data = reinterpret_cast<const u8*>(file.data());
+  ASSERT_EQ(StartScenarioStream(data, static_cast<i32>(file.size()), "Valley"), 1) << GetSaveGameMessage();
+  EXPECT_EQ(gRandomSeed, seedFromFile);
+  EXPECT_TRUE(SaveBytes() == fromFile);
+  ASSERT_EQ(StartScenarioStream(data, static_cast<i32>(file.size()), "Other"), 1);
+  EXPECT_STREQ(gScenarioSettings.startScenario, "Other");
+  const Bytes before = SaveBytes();
+  EXPECT_EQ(StartScenarioStream(data, 3000, "Cut"), 0);
+  EXPECT_NE(GetSaveGameMessageNumber(), 0);
+  EXPECT_STREQ(gScenarioSettings.startScenario, "Other");
+  EXPECT_TRUE(SaveBytes() == before);
+}
+
 }  // namespace
 
 namespace {

@@ -1,4 +1,4 @@
-// The runner's saved-game lines (load, save) and "fvntool world info".
+// The runner's saved-game lines (load, save, scenario) and "fvntool world info".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -6,12 +6,15 @@
 
 #include "engine/file_slot.h"
 #include "engine/language.h"
+#include "net/game_setup.h"
+#include "sim/local_selection.h"
 #include "tools/fvntool/fvntool.h"
 #include "tools/fvntool/sample.h"
 #include "tools/fvntool/world_script.h"
 #include "world/map_cell.h"
 #include "world/saved_game.h"
 #include "world/scenario_settings.h"
+#include "world/world_pools.h"
 
 namespace {
 
@@ -38,6 +41,73 @@ bool RunLoad(ScriptLine* line, FILE* out) {
   free(bytes);
   if (!loaded) return line->Fail(RefusalText());
   fprintf(out, "loaded %s %dx%d\n", gScenarioSettings.name, gMapWidth, gMapHeight);
+  return true;
+}
+
+// The data set of the line's pack=PK2 (the pack sits in the set's "data"
+// folder), else FVN_DATA; empty when neither is given.
+std::string DataSetFolder(ScriptLine* line) {
+  if (line->fields.count("pack")) {
+    const std::string pack = line->fields["pack"];
+    const size_t slash = pack.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : pack.substr(0, slash);
+    return folder + "/..";
+  }
+  const char* data = getenv("FVN_DATA");
+  return data && *data ? data : "";
+}
+
+// The sample scenario's path: "maps/" + text 98 + ".mp2" in the data set; empty with the line failed.
+std::string SampleScenarioPath(ScriptLine* line) {
+  const std::string folder = DataSetFolder(line);
+  if (folder.empty()) return line->Fail("no data set for the sample scenario: give FILE, pack=PK2 or set FVN_DATA"), "";
+  const std::string language = folder + "/default2.lng";
+  size_t size = 0;
+  u8* bytes = ReadWholeFileThroughZlib(language.c_str(), &size);
+  if (!bytes) return line->Fail("'" + language + "' cannot be read"), "";
+  // Only the name is read: the run's texts stay as they were, so traces do not follow the language file.
+  StringTable* table = ParseLanguageText(bytes, size);
+  free(bytes);
+  std::string name = table->count > 98 && table->texts[98] ? table->texts[98] : "";
+  FreeStringTable(table);
+  if (name.empty()) return line->Fail("'" + language + "' has no text 98 (the sample scenario's name)"), "";
+  return folder + "/maps/" + name + ".mp2";
+}
+
+// scenario [FILE] [humans=N] [computers=N] [pack=PK2]
+bool RunScenario(ScriptLine* line, FILE* out) {
+  static const char* const kFields[] = {"humans", "computers", "pack", nullptr};
+  if (!line->Expect(1, 2, kFields)) return false;
+  long humans, computers;
+  if (!line->FieldNumber("humans", 0, GAME_SETUP_SEATS, 1, &humans) ||
+      !line->FieldNumber("computers", 0, GAME_SETUP_SEATS, 0, &computers))
+    return false;
+  if (humans + computers > GAME_SETUP_SEATS)
+    return line->Fail("at most " + std::to_string(GAME_SETUP_SEATS) + " seats (humans + computers)");
+  const std::string path = line->words.size() > 1 ? line->words[1] : SampleScenarioPath(line);
+  if (path.empty()) return false;
+  PrepareHeadlessWorld();
+  size_t size = 0;
+  u8* bytes = ReadWholeFileThroughZlib(path.c_str(), &size);
+  if (!bytes) return line->Fail("'" + path + "' cannot be read");
+  // The seats of single play: humans first, then the computer opponents; the rest free.
+  memset(&gGameSetup, 0, sizeof gGameSetup);
+  gGameSetup.opponents = static_cast<u8>(computers);
+  for (long i = 0; i < humans + computers; ++i) {
+    GameSeat& seat = gGameSetup.seats[i];
+    seat.personality = static_cast<u8>(i + 1);
+    seat.humanIndex = static_cast<i8>(i < humans ? i : -1);
+    seat.computerIndex = static_cast<i8>(i < humans ? -1 : i - humans);
+    seat.flags = 1;
+  }
+  const std::string name = NameOfPath(path);
+  const int started = StartScenarioStream(bytes, static_cast<i32>(size), name.c_str());
+  free(bytes);
+  if (!started) return line->Fail(RefusalText());
+  // A headless run watches through no player's eyes.
+  if (gLocalPlayerId > 0) SelectLocalPlayer(0);
+  fprintf(out, "started %s %dx%d players=%d humans=%d\n", gScenarioSettings.name, gMapWidth, gMapHeight,
+          CountActivePlayers(), CountHumanPlayers());
   return true;
 }
 
@@ -87,6 +157,10 @@ bool RunSave(ScriptLine* line, FILE* out) {
 }  // namespace
 
 WORLD_SCRIPT_LINE(load, "load FILE  (a saved game or scenario; a refusal ends the run)", RunLoad);
+WORLD_SCRIPT_LINE(scenario,
+                  "scenario [FILE] [humans=N] [computers=N] [pack=PK2]   start a game on a scenario (the sample one by "
+                  "default) as single play does, with no local player",
+                  RunScenario);
 WORLD_SCRIPT_LINE(save, "save FILE [scenario] [campaign]  (plain; the name is FILE's without folder and extension)",
                   RunSave);
 

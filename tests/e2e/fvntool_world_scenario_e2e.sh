@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# fvntool world run's scenario line: a game starts on the sample scenario,
+# found through FVN_DATA or a pack, or on a named file; the start names the
+# scenario in the saved game; bad files and seat counts are refused with
+# status 1 and their reason.
+. "$(dirname "$0")/e2e_lib.sh"
+
+sample="$(dirname "$FVN_BIN")/sample"
+pack="$sample/data/fvn.pk2"
+[ -f "$sample/maps/Green Valley.mp2" ] || fail "the sample scenario is missing"
+cp "$sample/maps/Green Valley.mp2" valley.mp2
+
+# The default is the sample scenario, found through FVN_DATA.
+printf 'scenario\nsave %s/started.gm2\n' "$PWD" > default.txt
+FVN_DATA="$sample" expect_status 0 "$FVNTOOL_BIN" world run --seed 3 default.txt
+grep -q '^started Green Valley 64x64 players=0 humans=1$' out.txt || fail "the sample scenario did not start: $(cat out.txt)"
+# The saved game records the scenario it was started from.
+grep -aq 'Green Valley' started.gm2 || fail "the saved game does not name its scenario"
+
+# The same through a pack option, and through the file itself: one seed, one run.
+printf 'scenario pack=%s\ndays 40\n' "$pack" > bypack.txt
+printf 'scenario valley.mp2\ndays 40\n' > byfile.txt
+env -u FVN_DATA "$FVNTOOL_BIN" world run --seed 3 --trace bypack.trace bypack.txt > out.txt 2> err.txt ||
+  fail "the pack option did not find the sample scenario: $(cat err.txt)"
+expect_status 0 "$FVNTOOL_BIN" world run --seed 3 --trace byfile.trace byfile.txt
+grep -q '^started Green Valley 64x64 ' out.txt || fail "the named file did not start: $(cat out.txt)"
+expect_status 0 "$FVNTOOL_BIN" world compare bypack.trace byfile.trace
+grep -q '^identical (40 day ends)$' out.txt || fail "one scenario gave two runs: $(cat out.txt)"
+# A started game is not the loaded scenario: the start set-up ran (it draws).
+printf 'load valley.mp2\ndays 40\n' > loaded.txt
+expect_status 0 "$FVNTOOL_BIN" world run --seed 3 --trace loaded.trace loaded.txt
+expect_status 1 "$FVNTOOL_BIN" world compare byfile.trace loaded.trace
+
+# Refusals: no data set, a damaged file, a missing file, too many seats, a bad field.
+printf 'scenario\n' > nodata.txt
+env -u FVN_DATA "$FVNTOOL_BIN" world run nodata.txt > out.txt 2> err.txt && fail "no data set was accepted"
+grep -q 'no data set' err.txt || fail "no data set: $(cat err.txt)"
+head -c 3000 valley.mp2 > cut.mp2
+printf 'scenario cut.mp2\n' > cut.txt
+expect_status 1 "$FVNTOOL_BIN" world run cut.txt
+grep -q 'refused (text [0-9]*)' err.txt || fail "a damaged scenario is not refused by name: $(cat err.txt)"
+printf 'scenario missing.mp2\n' > missing.txt
+expect_status 1 "$FVNTOOL_BIN" world run missing.txt
+grep -q "'missing.mp2' cannot be read" err.txt || fail "a missing scenario: $(cat err.txt)"
+printf 'scenario valley.mp2 humans=20 computers=13\n' > seats.txt
+expect_status 1 "$FVNTOOL_BIN" world run seats.txt
+grep -q 'at most 32 seats' err.txt || fail "33 seats were accepted: $(cat err.txt)"
+printf 'scenario valley.mp2 humans=x\n' > field.txt
+expect_status 1 "$FVNTOOL_BIN" world run field.txt
+echo "PASS"
