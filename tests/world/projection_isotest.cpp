@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "mapview/viewport.h"
@@ -13,6 +14,7 @@
 #include "track_lay_fakes.h"
 #include "world/map_cell.h"
 #include "world/projection.h"
+#include "world/track_lay.h"
 #include "world/track_piece.h"
 #include "world/world_engine.h"
 #include "world/world_tables.h"
@@ -371,6 +373,39 @@ TEST_F(RotationImagesTest, TheKeepPreferenceKeepsAllButTheSharedBanks) {
   gPreferences->buildingImageSet = 0;
   Register({});
   EXPECT_EQ(Held(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A pointer position over the cell that picks each of the eight sectors.
+std::map<i32, std::pair<i32, i32>> SectorPoints(Viewport* view, i32 x, i32 y) {
+  ProjectedQuad quad;
+  EXPECT_TRUE(GetCellQuad(view->rotation, x, y, &quad));
+  i32 centreX = 0, centreY = 0;
+  ProjectQuadPoint(&quad, 32, 32, &centreX, &centreY);
+  std::map<i32, std::pair<i32, i32>> points;
+  for (i32 dx = -40; dx <= 40; dx += 4)
+    for (i32 dy = -20; dy <= 20; dy += 2)
+      points.emplace(PickCellSector(view, x, y, centreX + dx, centreY + dy), std::make_pair(centreX + dx, centreY + dy));
+  return points;
+}
+
+TEST_F(ProjectionTest, ChooseFreeDirectionTakesThePointersSectorOrTheNearestOpenOne) {
+  BuildVertexCache(0);
+  Viewport view = MakeView(7, 0);
+  // In the open every sector is free: the pointer's own is taken.
+  const auto inner = SectorPoints(&view, 6, 4);
+  ASSERT_EQ(inner.size(), 8u);
+  for (const auto& [sector, p] : inner) EXPECT_EQ(ChooseFreeDirection(1, &view, 6, 4, p.first, p.second), sector);
+  // On the west edge directions 5, 6 and 7 leave the map. The nearest open one
+  // by plain difference (no wrap-around, ties to the lower) is taken instead.
+  const auto edge = SectorPoints(&view, 0, 4);
+  ASSERT_EQ(edge.size(), 8u);
+  const i32 expected[8] = {0, 1, 2, 3, 4, 4, 4, 4};
+  for (const auto& [sector, p] : edge)
+    EXPECT_EQ(ChooseFreeDirection(1, &view, 0, 4, p.first, p.second), expected[sector]) << sector;
 }
 
 }  // namespace
