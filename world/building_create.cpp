@@ -33,8 +33,6 @@ namespace {
 
 // Station price modifier row.
 constexpr i32 kStationCostModifier = 8;
-constexpr i32 kFirstBuildingText = 94;
-constexpr i32 kFirstBuildingNoCityText = 95;
 
 // Footprint cell (dx, dy) of the building's type lies at anchor - (dx, dy).
 template <typename Fn>
@@ -163,9 +161,9 @@ void AnnounceFirstOfKind(const Building* b) {
     char name[CITY_NAME_BYTES + 1];
     memcpy(name, city->name, CITY_NAME_BYTES);
     name[CITY_NAME_BYTES] = 0;
-    FormatText(text, sizeof text, GetText(kFirstBuildingText), name);
+    FormatText(text, sizeof text, GetText(94), name);
   } else {
-    FormatText(text, sizeof text, GetText(kFirstBuildingNoCityText));
+    FormatText(text, sizeof text, GetText(95));
   }
   QueueNotification(text, 1, b->id, -1, -1, -1);
 }
