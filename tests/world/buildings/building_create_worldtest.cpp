@@ -271,4 +271,34 @@ TEST_F(Create, AFullPoolMakesNothingAndDemolishAtFindsTheBuilding) {
   EXPECT_EQ(TakeSnapshot().cells, before.cells);
 }
 
+TEST_F(Create, AStationStubIsElectrifiedByNearbyWiresOrAHalfWiredOwner) {
+  i32 type = -1;
+  for (i32 i = 0; i < kBuildingTypeCount && type < 0; ++i)
+    if (gBuildingTypes[i].kind == 0) type = i;
+  ASSERT_GE(type, 0);
+  // Electrified track of `company` at (x, y); the station of company 1 at (15, 15).
+  auto stubWired = [&](i32 company, i32 x, i32 y) {
+    DestroySmallWorld();
+    world = BuildSmallWorld({.width = kMapSize, .height = kMapSize, .trainsPerCompany = 0, .trackPieces = 0});
+    i32 ex = 0, ey = 0;
+    GetStationEntranceCell(gBuildingTypes[type].stationOrientation, gBuildingTypes[type].stationSizeClass, 15, 15,
+                           &ex, &ey);
+    if (company) {
+      const i32 saved = gTrackToolElectrify;
+      gTrackToolElectrify = 1;
+      AddTrackToCell(GetMapCell(ex + x, ey + y), 0x11, 0, 0, world.companies[company - 1], 1);
+      gTrackToolElectrify = saved;
+    }
+    const int id = CreateBuilding(15, 15, type, 0, world.companies[0], 0, -1);
+    EXPECT_NE(id, 0);
+    const TrackPiece* stub = GetCellTrackPiece(GetMapCell(ex, ey));
+    EXPECT_NE(stub, nullptr);
+    return stub && (stub->flags & TRACK_ELECTRIC) ? 1 : 0;
+  };
+  EXPECT_EQ(stubWired(0, 0, 0), 0);     // no wires anywhere
+  EXPECT_EQ(stubWired(2, 4, 4), 1);     // another company's wires in the 9 x 9 square
+  EXPECT_EQ(stubWired(2, 5, 0), 0);     // and just outside it
+  EXPECT_EQ(stubWired(1, -12, -12), 1); // all of the owner's own track is wired
+}
+
 }  // namespace
