@@ -75,7 +75,9 @@ i32 IsClosedStationCell(i32 x, i32 y);
 extern i32 gAiTurnDepth;
 
 // The company's balance accounts that the world books to.
-enum : i32 { ACCT_CASH = 0, ACCT_TRACK = 3 };
+enum : i32 { ACCT_CASH = 0, ACCT_STATIONS = 1, ACCT_TRACK = 3 };
+// Moves the building to the company (0: takes it from its owner).
+void TransferBuilding(Company* company, i32 building, i32 flag);
 // Adds the amount to the account and takes it from cash (from equity for cash itself).
 void PostLedger(Company* company, i32 account, f64 amount);
 // Takes every car of the train off the track pieces it occupies.

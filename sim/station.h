@@ -84,6 +84,8 @@ FVN_FIELD_AT(Station, specialDelivered, 1216);
 // Takes the station off the map and out of the schedules (removed word set);
 // nothing for a station already removed.
 void RemoveStation(Station* station);
+// Fills a new station record: its building, size class, position (the building's main cell) and owner.
+void InitStation(Station* station, i32 id, i32 building, i32 sizeClass, i32 x, i32 y, i32 owner);
 // Takes the load off the station's waiting-load list.
 void UnlinkWaitingLoad(Station* station, i32 load);
 // True when the company owns the station or the station lies on the

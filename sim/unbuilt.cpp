@@ -15,6 +15,8 @@
 #include "sim/train.h"
 
 void RemoveStation(Station*) {}
+void InitStation(Station*, i32, i32, i32, i32, i32, i32) {}
+void TransferBuilding(Company*, i32, i32) {}
 void UnlinkWaitingLoad(Station*, i32) {}
 void UnlistCompany(Company*) {}
 void RemovePlayer(Player*) {}

@@ -93,6 +93,18 @@ struct Station;
 // Station record, catchment and supply. previewState 0 = real; owner -1 none;
 // city 0 = find it; style -1 = automatic.
 int CreateBuilding(i32 centreX, i32 centreY, i32 type, i32 previewState, i32 owner, i32 city, i32 style);
+// Fills a new record and puts it on the map (CreateBuilding's work on a given record).
+void InitBuilding(Building* building, i32 id, i32 centreX, i32 centreY, i32 type, i32 previewState, i32 owner,
+                  i32 city, i32 style);
+// The building on the cell: deleted outright in the map editor, else demolished with its station.
+void DemolishBuildingAt(i32 x, i32 y);
+// The city at the entrance of the last station building created or previewed; the map labels mark it.
+extern i32 gLastStationCity;
+// Starts the production timers of a new building.
+void InitBuildingProduction(Building* building);
+// Takes or drops one reference on the image banks of the building's type and style.
+void LoadBuildingImages(Building* building);
+void ReleaseBuildingImages(Building* building);
 // The centre coordinate of a building type's footprint from its anchor coordinate.
 i32 GetBuildingTypeCentreX(i32 type, i32 anchorX);
 i32 GetBuildingTypeCentreY(i32 type, i32 anchorY);

@@ -12,7 +12,8 @@ struct FVN_PACKED City {
   u16 id;
   u8 reserved2[14];  // fields come with the code that reads them
   u8 placeKind;      // PLACE_KIND_CITY, 1 area place, 2 place that never grows
-  u8 reserved17[5];
+  u8 stationStyle;   // picture style 0..5 of station buildings near it
+  u8 reserved18[4];
   char name[CITY_NAME_BYTES];
   u8 reserved44[10];
   i32 stationReward;  // money offered for a rail connection, 0 = none pending
@@ -20,6 +21,7 @@ struct FVN_PACKED City {
 };
 FVN_RECORD_SIZE(City, 180);
 FVN_FIELD_AT(City, placeKind, 16);
+FVN_FIELD_AT(City, stationStyle, 17);
 FVN_FIELD_AT(City, name, 22);
 FVN_FIELD_AT(City, stationReward, 54);
 
@@ -32,6 +34,11 @@ void ResetCityTimers(City* city);
 void RecomputeCityAreas();
 // Updates the cities (1 at a scenario start).
 void UpdateCities(i32 flag);
+
+// Adds the building to the city's list of buildings; takes it out again.
+struct Building;
+void LinkBuildingToCity(i32 city, Building* building);
+void UnlinkBuildingFromCity(i32 city, Building* building);
 
 // The city (place kind 0) whose centre is nearest to the cell, -1 when none.
 i32 FindNearestCity(i32 x, i32 y);

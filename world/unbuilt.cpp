@@ -5,10 +5,17 @@
 #include "world/track_piece.h"
 #include "world/saved_game.h"
 #include "world/territory.h"
+#include "world/terrain.h"
 #include "world/territory_borders.h"
 #include "world/world_engine.h"
 
-void DemolishBuilding(Building*, i32) {}
+void InitBuildingProduction(Building*) {}
+void LoadBuildingImages(Building*) {}
+void ReleaseBuildingImages(Building*) {}
+void LinkBuildingToCity(i32, Building*) {}
+void UnlinkBuildingFromCity(i32, Building*) {}
+i32 gCoverPaintKind = 0;
+void PaintGroundCover(i32, i32, i32, i32, i32) {}
 void UnlinkLoadFromBuilding(Building*, i32) {}
 void RemoveCityFromMap(City*) {}
 
@@ -19,7 +26,6 @@ void UpdateTerritoryBorders(i32, i32, i32, i32) {}
 void CountTerritoryCells() {}
 void RecomputeCityAreas() {}
 void UpdateCities(i32) {}
-int CreateBuilding(i32, i32, i32, i32, i32, i32, i32) { return 0; }
 i32 GetRecipeSlot(Building*, i32) { return -1; }
 i32 ProduceLoad(Building*, i32) { return 0; }
 void DeliverCargoToBuilding(Building*, i32) {}

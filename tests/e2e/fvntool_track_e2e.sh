@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# fvntool world run with track: laid and preview pictures, a build-mode route
+# fvntool world run with track and buildings: laid and preview pictures, a build-mode route
 # around a river and over a lake, a follow-mode route along laid track, the
 # map drawing laid track in black, and refusals of bad track lines.
 . "$(dirname "$0")/e2e_lib.sh"
@@ -59,4 +59,23 @@ printf 'new 8 8\nroute 1 1 9 1\n' > bad.txt
 expect_status 1 "$FVNTOOL_BIN" world run bad.txt
 printf 'new 8 8\ntrack 1 1 2,6 owner 300\n' > bad.txt
 expect_status 1 "$FVNTOOL_BIN" world run bad.txt
+
+# Buildings: a house on land is made and demolished; one on the lake and a bad type are refused.
+cat > place.txt <<SCRIPT
+new 24 16 1830
+paint 0 0 24 16 3 class
+paint 9 0 2 16 18 class
+place 25 15 12
+place 25 9 5
+demolish 15 12
+demolish 15 12
+SCRIPT
+expect_status 0 "$FVNTOOL_BIN" world run place.txt
+grep -q '^place .* at 15 12: building [1-9]' out.txt || fail "the house was not made: $(cat out.txt)"
+grep -q '^place .* at 9 5: refused' out.txt || fail "a house on the lake was not refused"
+grep -q '^demolish 15 12: building [1-9]' out.txt || fail "the house was not demolished"
+grep -qx 'demolish 15 12: no building' out.txt || fail "the demolished house is still on its cell"
+printf 'new 8 8\nplace 999 1 1\n' > bad.txt
+expect_status 1 "$FVNTOOL_BIN" world run bad.txt
+grep -q 'bad.txt:2:' err.txt || fail "the bad building type is not named"
 echo "ok"
