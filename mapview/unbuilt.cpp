@@ -14,6 +14,7 @@ void InvalidateMapCells(i32, i32, i32, i32) {}
 
 void* gVertexCache[4] = {};
 Viewport* gViewportList = nullptr;
+i32 GetMainViewRotation() { return 0; }
 MapDrawState gMapDrawState = {};
 void* gCellGradientCache[4] = {};
 void AddRotationDirtyCells(i32, i32, i32, i32, i32) {}

@@ -42,6 +42,9 @@ struct Viewport {
   i32 dirtyMaxY;
 };
 
+// The main map view's rotation, 0..3.
+i32 GetMainViewRotation();
+
 // The registered views in registration order (the records live in their controls).
 extern Viewport* gViewportList;
 

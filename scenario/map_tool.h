@@ -9,6 +9,10 @@ struct MapTool {
 
 extern MapTool gMapTool;
 
+// The build tool's station facing choice: 0..7 a fixed facing relative to the
+// main view, 8 automatic.
+i32 GetMapToolFacingChoice();
+
 // What the simulation takes off the map while it changes the map.
 struct MapToolPreviewState {
   i32 buildingRemoved;  // the tool's preview building was deleted

@@ -17,3 +17,4 @@ int CompileEventCondition(ScenarioEvent*, const char*) { return 0; }
 void FireEvents(i32) {}
 void TakeOffMapToolPreview(MapToolPreviewState* saved) { *saved = MapToolPreviewState{}; }
 void PutBackMapToolPreview(const MapToolPreviewState*) {}
+i32 GetMapToolFacingChoice() { return 8; }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "sim/building_facing.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
 #include "small_world.h"
@@ -173,6 +174,38 @@ TEST_F(Placement, EveryStationTypeByStraightTrackAlongItsAxis) {
     for (i32 y = 0; y < gMapHeight; ++y)
       for (i32 x = 0; x < gMapWidth; ++x) SetCellTrack(GetMapCell(x, y), 0, 0, 0);
   }
+}
+
+// The tool's automatic facing (its choice while no tool is built) on the
+// local company's placement test: on bare ground every variant needs its
+// stub laid, so the type stays; by straight track the chosen variant lies
+// along the track and needs none of it.
+TEST_F(Placement, AutomaticFacingFollowsLaidTrack) {
+  const i32 company = world.companies[0];
+  gLocalCompanyId = company;
+  const i32 cx = 15, cy = 15;
+  i32 type = 3;
+  ChooseBuildingFacing(&type, cx, cy);
+  EXPECT_EQ(type, 3);
+
+  const i32 along = gBuildingTypes[5].stationOrientation;
+  i32 ex = 0, ey = 0;
+  GetStationEntranceCell(along, gBuildingTypes[5].stationSizeClass, cx, cy, &ex, &ey);
+  LayStraight(ex, ey, (along + 2) & 7, company);
+  ChooseBuildingFacing(&type, cx, cy);
+  ASSERT_NE(type, 3);
+  EXPECT_EQ(type & ~7, 0);
+  EXPECT_EQ(gBuildingTypes[type].stationOrientation & 3, along & 3);
+  bool fitsNearby = false;
+  for (i32 j = -3; j <= 3; ++j)
+    for (i32 i = -3; i <= 3; ++i) {
+      if ((i < 0 ? -i : i) + (j < 0 ? -j : j) > 3) continue;
+      i32 freeStub = -1, needsTrack = -1;
+      if (CanPlaceBuilding(cx + i, cy + j, type, company, 0, nullptr, 1, &freeStub, &needsTrack, 0) && freeStub == 0)
+        fitsNearby = true;
+    }
+  EXPECT_TRUE(fitsNearby);
+  gLocalCompanyId = 0;
 }
 
 TEST_F(Placement, ATerritoryWithoutTheTrackRightRefusesAStation) {
