@@ -67,6 +67,9 @@ void SetMainViewLayout(i32 layout);
 // The twelve screen handlers, by gScreenMode: 0 when they consumed the message.
 int HandleMainScreen(InputEvent* msg);
 int HandleStationDetailScreen(InputEvent* msg);
+// When the station detail screen shows the station, the screen applies the
+// bought improvement bits itself and this returns 1; otherwise 0.
+i32 ApplyStationImprovement(i32 stationId, i32 bits);
 int HandleTrainDetailScreen(InputEvent* msg);
 int HandleCompanyDetailScreen(InputEvent* msg);
 int HandlePlayerDetailScreen(InputEvent* msg);

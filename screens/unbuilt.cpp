@@ -54,3 +54,4 @@ void FillMainCompanyList() {}
 void FillMainPlayerList() {}
 void CloseGameScreenWindows() {}
 i32 IsRecipeAvailable(const RecipeRow*) { return 0; }
+i32 ApplyStationImprovement(i32, i32) { return 0; }

@@ -26,3 +26,16 @@ extern const StationImprovementType gStationImprovementTypes[kStationImprovement
 inline const StationImprovementType* GetStationImprovementType(i32 n) {
   return n >= 0 && n < kStationImprovementTypeCount ? &gStationImprovementTypes[n] : nullptr;
 }
+
+// Buys the improvements of the bits for the station's owner (the improvement
+// set's bits 0..29). A size bit is taken only as a real upgrade: bit 1
+// (medium) on a small station, bit 2 (large) on a small or medium one, never
+// both; any other size bit, a bit beyond the table's rows or a station
+// without its building changes nothing. A size upgrade moves the building to
+// the bigger type of the same facing and rebuilds its catchment. The owner
+// pays the modified price of every bit less the old size's price, which comes
+// back as income; the building's value grows by the same.
+void BuyStationImprovements(i32 stationId, i32 bits);
+// The purchase's refusal rule alone: true when the bits may be bought for a
+// station of the size class.
+bool IsStationImprovementPurchaseValid(i32 sizeClass, i32 bits);

@@ -10,10 +10,13 @@
 #include "sim/cargo_load.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
+#include "sim/cost_modifier.h"
 #include "sim/station.h"
+#include "sim/station_improvements.h"
 #include "small_world.h"
 #include "world/building.h"
 #include "world/building_place.h"
+#include "world/catchment_link.h"
 #include "world/cell_objects.h"
 #include "world/map_cell.h"
 #include "world/track_piece.h"
@@ -302,3 +305,98 @@ TEST_F(Create, AStationStubIsElectrifiedByNearbyWiresOrAHalfWiredOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small station of the first facing at (15, 15) with its record filled as
+// the station set-up would.
+Station* MakeSmallStation(i32 owner) {
+  const int id = CreateBuilding(15, 15, 0, 0, owner, 0, -1);
+  if (!id) return nullptr;
+  Building* b = GetBuilding(id);
+  Station* s = b->station ? GetStation(b->station) : nullptr;
+  if (!s) return nullptr;
+  s->id = b->station;
+  s->building = id;
+  s->sizeClass = gBuildingTypes[b->type].stationSizeClass;
+  s->x = b->mainX;
+  s->y = b->mainY;
+  s->owner = owner;
+  return s;
+}
+
+}  // namespace
+
+TEST_F(Create, ImprovementsOfARefusedCombinationChangeNothing) {
+  Station* s = MakeSmallStation(world.companies[0]);
+  ASSERT_NE(s, nullptr);
+  Building* b = GetBuilding(s->building);
+  const i32 type = b->type, price = b->purchasePrice;
+  // Both sizes, a bit beyond the table's rows.
+  for (i32 bits : {(1 << 1) | (1 << 2), (1 << 1) | (1 << 2) | (1 << 5), 1 << 30, (1 << 5) | (1 << 31)}) {
+    BuyStationImprovements(s->id, bits);
+    EXPECT_EQ(b->type, type) << bits;
+    EXPECT_EQ(s->sizeClass, 0) << bits;
+    EXPECT_EQ(s->improvements, 0) << bits;
+    EXPECT_EQ(b->purchasePrice, price) << bits;
+  }
+  // Medium on a medium station, medium or large on a large one.
+  s->sizeClass = 1;
+  BuyStationImprovements(s->id, 1 << 1);
+  s->sizeClass = 2;
+  BuyStationImprovements(s->id, 1 << 1);
+  BuyStationImprovements(s->id, 1 << 2);
+  EXPECT_EQ(b->type, type);
+  EXPECT_EQ(s->sizeClass, 2);
+  EXPECT_EQ(s->improvements, 0);
+  EXPECT_EQ(b->purchasePrice, price);
+  // The rule alone.
+  EXPECT_TRUE(IsStationImprovementPurchaseValid(0, 1 << 1));
+  EXPECT_TRUE(IsStationImprovementPurchaseValid(0, 1 << 2));
+  EXPECT_TRUE(IsStationImprovementPurchaseValid(1, 1 << 2));
+  EXPECT_TRUE(IsStationImprovementPurchaseValid(2, 1 << 29));
+  EXPECT_FALSE(IsStationImprovementPurchaseValid(1, 1 << 1));
+  EXPECT_FALSE(IsStationImprovementPurchaseValid(2, 1 << 2));
+}
+
+TEST_F(Create, ASizeUpgradeMovesTheTypeAndWidensTheCatchment) {
+  Station* s = MakeSmallStation(world.companies[0]);
+  ASSERT_NE(s, nullptr);
+  Building* b = GetBuilding(s->building);
+  const i32 price = b->purchasePrice;
+  // A house 4 cells away: beyond the small reach of 2, within the medium one.
+  const int house = CreateBuilding(s->x + 4, s->y, kHouse, 0, -1, 0, -1);
+  ASSERT_NE(house, 0);
+  RebuildStationCatchment(s->id);
+  auto linked = [&] {
+    for (u32 l = static_cast<u32>(s->firstLink); l;) {
+      const CatchmentLink* link = GetCatchmentLink(static_cast<int>(l));
+      if (!link) break;
+      if (link->building == house) return true;
+      l = link->nextOfStation;
+    }
+    return false;
+  };
+  i32 d = 0;
+  const bool inSmallReach = IsInStationReach(GetBuilding(house), b, &d);
+  ASSERT_FALSE(inSmallReach);
+  EXPECT_FALSE(linked());
+
+  BuyStationImprovements(s->id, (1 << 1) | (1 << 5));
+  EXPECT_EQ(b->type, 8);
+  EXPECT_EQ(s->sizeClass, 1);
+  EXPECT_EQ(s->improvements, (1 << 1) | (1 << 5));
+  EXPECT_TRUE(linked());
+  const f32 m = GetCostModifier(8, s->owner, 0, s->territory);
+  const i32 sum = static_cast<i32>(m * static_cast<f32>(GetStationImprovementType(1)->price)) +
+                  static_cast<i32>(m * static_cast<f32>(GetStationImprovementType(5)->price));
+  EXPECT_GT(sum, 0);
+  EXPECT_EQ(b->purchasePrice, price + sum - GetStationImprovementType(0)->price);
+  EXPECT_EQ(GetBuildingAtCell(b->mainX, b->mainY), b);
+
+  // Large on the medium station: on by 8 more.
+  BuyStationImprovements(s->id, 1 << 2);
+  EXPECT_EQ(b->type, 16);
+  EXPECT_EQ(s->sizeClass, 2);
+  EXPECT_EQ(s->improvements, (1 << 1) | (1 << 2) | (1 << 5));
+}
