@@ -106,7 +106,9 @@ FUZZ_SEED_WRITER(WriteSeeds);
 void ExecuteGameCommand(const u8* command) {
   const i32 size = LoadLeI32(command + 4);
   FUZZ_CHECK(IsWellFormedCommand(command, size));
-  FUZZ_CHECK(LoadLeI32(command + 8) <= gGameState.Minute);
+  // A speed change bypasses the schedule once a scenario is prepared; every
+  // other command waits for its minute.
+  if (!(LoadLeI32(command) == CMD_SET_SPEED && gScenarioPrepared)) FUZZ_CHECK(LoadLeI32(command + 8) <= gGameState.Minute);
   ++gExecuted;
 }
 i32 CountHumanPlayers() { return 2; }
