@@ -36,6 +36,9 @@ void SendNetMessage(i32 type, i32 destination, const void* data, i32 size);
 void SubmitSynchSnapshot();
 // Executes the lobby commands before the game starts.
 void ProcessLobbyCommands();
+// Drops a session player from the game (CMD_DROP_PLAYER): text 2319, and
+// its players are handed to the computer.
+void RemoveSessionPlayer(i32 sessionPlayer);
 
 // Switches to the setup screen (screen mode 11) and updates the screen.
 void ShowSetupScreen();

@@ -17,6 +17,7 @@ i32 GetHostPlayerId() { return 0; }
 void SendNetMessage(i32, i32, const void*, i32) {}
 void SubmitSynchSnapshot() {}
 void ProcessLobbyCommands() {}
+void RemoveSessionPlayer(i32) {}
 const void* GetSessionPlayer(i32) { return nullptr; }
 const char* GetSessionPlayerProfile(i32) { return nullptr; }
 void CloseSession() {}

@@ -53,6 +53,18 @@ void SelectMainListPlayer(i32 id);
 void ShowStatusMoney();
 void ShowStatusDate();
 void ShowGameSpeed();
+// The train detail screen: switch it to a train, rebuild it for the selected
+// train, refill its stop list (control 730) and redraw it.
+void SetDetailTrain(i32 trainId, i32 page);
+void BuildTrainDetailWindow();
+void FillTrainStopList(i32 a, i32 b);
+void RefreshTrainDetail();
+// Set when the train detail screen's schedule was edited, so that committing
+// the edits posts CMD_REPLAN_TRAIN.
+extern i32 gTrainScheduleEdited;
+// Improvement bits the station detail screen shows as being bought (a new
+// station's size); presentation only, never written into the station.
+extern i32 gPendingStationImprovements;
 // Nonzero when the production row applies in the current year with the cargo types in use.
 i32 IsRecipeAvailable(const RecipeRow* row);
 // Rings the cash register sound n times, 150 ms apart.

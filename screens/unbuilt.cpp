@@ -43,6 +43,12 @@ void SelectMainListPlayer(i32) {}
 void ShowStatusMoney() {}
 void ShowStatusDate() {}
 void ShowGameSpeed() {}
+void SetDetailTrain(i32, i32) {}
+void BuildTrainDetailWindow() {}
+void FillTrainStopList(i32, i32) {}
+void RefreshTrainDetail() {}
+i32 gTrainScheduleEdited = 0;
+i32 gPendingStationImprovements = 0;
 void PlayCashSound(i32) {}
 void ExecuteFoundCompanyCommand(const void*) {}
 void ExecuteCompanyIdentityCommand(const void*) {}

@@ -162,3 +162,24 @@ void UnlistCompany(Company* company);
 // minute, cleared history and AI timers, the next AI minute drawn with
 // RandomRange. SetGameDate runs it for every company in pool order.
 void ResetCompanyForNewGame(Company* company);
+
+// The chair: the player gives it up, or is installed (leaving any other chair).
+void ResignChairman(Company* company, i32 player);
+void InstallChairman(Company* company, i32 player);
+// Hires manager row 0..39; 0 when another company employs the row.
+i32 HireManager(Company* company, i32 row, i32 chargeFee);
+// Issues n shares (founding: at the given price, without fee), or buys n back.
+void IssueStock(Company* company, i32 n, i32 founding, f64 price);
+void BuyBackStock(Company* company, i32 n);
+void SetDividend(Company* company, f32 value);
+// Nothing for a dissolved company.
+void DeclareBankruptcy(Company* company);
+// 1 issued, 0 refused (20 bonds in use or the credit rating too low).
+i32 IssueBond(Company* company, i32 amount, i32 years, i32 chargeFee);
+// Repays bond n (0 <= n < bondCount); other n do nothing.
+void RepayBond(Company* company, i32 n, i32 chargeFee);
+// Executes CMD_BUY_TERRITORY_RIGHTS from the whole command.
+void ExecuteBuyTerritoryRights(const u8* command);
+// The company's position in the active company list (its column in every
+// player's holdings); -1 when absent.
+i32 GetCompanyIndex(const Company* company);

@@ -96,6 +96,35 @@ i32 GameCommandSize(i32 type);
 // and a size field equal to both length and the type's size.
 i32 IsWellFormedCommand(const u8* bytes, i32 length);
 
+// The named fields of each type's payload, as the command tables give them:
+// scripts write commands by these names and the executor reads the same
+// offsets. Ids of companies and players are single bytes read as u8.
+enum GameCommandFieldKind : u8 {
+  FIELD_I8,
+  FIELD_U8,
+  FIELD_I16,
+  FIELD_U16,
+  FIELD_I32,
+  FIELD_F32,
+  FIELD_NAME,      // char[31], zero-terminated
+  FIELD_CELL_X15,  // u16 bits 0-14 (a cell column)
+  FIELD_BIT15,     // u16 bit 15 of the same word (a flag)
+};
+struct GameCommandField {
+  const char* name;
+  i32 offset;  // from the start of the command
+  GameCommandFieldKind kind;
+};
+// The fields of a type, in offset order, ending with a null name; null for
+// types without named fields (the lobby types, which scripts never post).
+const GameCommandField* GetGameCommandFields(i32 type);
+// The type whose table name ("CMD_LAY_TRACK") is given; 0 when none.
+i32 FindGameCommandType(const char* name);
+// Stores a value into the field of the command; false when the value does
+// not fit the field's width and sign (names: too long, or not text).
+bool StoreGameCommandField(u8* command, const GameCommandField& field, f64 value);
+bool StoreGameCommandName(u8* command, const GameCommandField& field, const char* text);
+
 // Zeroes size bytes of the buffer and stores the type and the size.
 void InitGameCommand(void* buffer, i32 type, i32 size);
 
@@ -133,8 +162,17 @@ i32 ProcessCommandQueue();
 // gRefusedClientCommands).
 i32 AcceptClientCommand(const u8* bytes, i32 length, i32 sender);
 
-// Applies one command to the world on every machine (the executor).
+// The executor's checks of a command against the world as it stands: 1 when
+// it is well formed and its ids, indexes, cells and amounts are valid, so
+// that executing it would run its operation; 0 when it would do nothing.
+i32 IsGameCommandAcceptable(const u8* command);
+// Applies one command to the world on every machine (the executor): a command
+// the checks refuse does nothing at all; else its operation runs under the
+// screen update lock, and the screen is updated (1, 0).
 void ExecuteGameCommand(const u8* command);
+// Diagnostic observer (the headless runner's command log): called with every
+// command that reaches the executor, refused or not, at the minute it runs.
+extern void (*gExecutedCommandObserver)(const u8* command);
 
 extern i32 gRunningDueCommands;     // re-entry guard of RunDueCommands
 extern i32 gGameStarted;            // 1 once a game runs (0 on the setup screen)

@@ -71,3 +71,13 @@ i32 CountHumanPlayers();
 // Puts a player on the game's new date: its next action minute drawn with
 // RandomRange. SetGameDate runs it for every player in pool order.
 void ResetPlayerForNewDate(Player* player);
+
+// Adds the amount to the player's cash.
+void AddPlayerCash(Player* player, i32 amount);
+// The number of shares one trade moves for the player in the company at
+// index i of the active company list.
+i32 GetShareLotSize(Player* player, i32 i, i32 buying);
+// Buys n shares of the company at index i when CanBuyShares allows it.
+void BuyShares(Player* player, i32 i, i32 n, i32 allowMargin, i32 forced);
+// Sells n shares (short sale without a test when allowShort is set).
+void SellShares(Player* player, i32 i, i32 n, i32 allowShort);

@@ -205,3 +205,31 @@ void ReleaseCarTypeImages(TrainCar* car);
 // and engine years the current year, its timers restarted at the current
 // minute. SetGameDate runs it for every train in pool order.
 void RedateTrain(Train* train);
+
+// The most stops a train may hold: the largest count a signed current-stop
+// byte can index. Schedules and the command executor share it.
+enum : i32 { TRAIN_MAX_STOPS = 127 };
+
+// Buys a train of the engine model for the company; the new id, or -1 when
+// fewer than two stations exist in the world (nothing created).
+i32 BuyTrain(i32 model, i32 reserved, i32 company);
+// Gives a new train its first schedule: the stops of train fromTrain when it
+// exists, else a default stop.
+void AssignStartingSchedule(Train* train, i32 fromTrain);
+// Makes stop n current (n beyond the count: stop 0); validate re-checks the route.
+void SetCurrentStop(Train* train, i32 n, i32 validate);
+// Store rule 0..3 in the wait bits (6-7) or load bits (4-5) of stop i (the caller checks i).
+void SetStopWaitRule(Train* train, i32 i, i32 rule);
+void SetStopLoadRule(Train* train, i32 i, i32 rule);
+// Inserts a stop at index (outside 0..count: 0), copied from the template or
+// the stop before it, with the station, waypoint flag and cell.
+void InsertStop(Train* train, i32 index, const TrainStop* stopTemplate, i32 station, i32 waypoint, i32 x, i32 y);
+// Removes stop i (ignored outside the schedule); the last one halts the train.
+void RemoveStop(Train* train, i32 i);
+// The run mode 0..3 and the speed setting in percent; ignored during an incident.
+void SetTrainRunMode(Train* train, i32 mode);
+void SetSpeedSetting(Train* train, f32 percent);
+// True while the train stands at a station stop.
+bool IsTrainAtStation(const Train* train);
+// The arrival at the current stop: unloading, loading and the wait.
+void ArriveAtStop(Train* train);

@@ -13,6 +13,7 @@
 #include "sim/sim_services.h"
 #include "sim/station.h"
 #include "sim/train.h"
+#include "sim/votes.h"
 
 void RemoveStation(Station*) {}
 void InitStation(Station*, i32, i32, i32, i32, i32, i32) {}
@@ -26,7 +27,6 @@ void ReleaseCarTypeImages(TrainCar*) {}
 void ResetCompanyForNewGame(Company*) {}
 void ResetPlayerForNewDate(Player*) {}
 void RedateTrain(Train*) {}
-void ExecuteGameCommand(const u8*) {}
 
 
 int CreatePlayer(i32, const char*, const char*, i32) { return 0; }
@@ -63,3 +63,39 @@ void RunMarginCalls() {}
 void UpdateStationSupplyDemand(Station*) {}
 void ReplaceTrainEngine(Train*, i32, i32) {}
 void CrashTrain(Train*, i32) {}
+
+// Trains and schedules.
+i32 BuyTrain(i32, i32, i32) { return -1; }
+void AssignStartingSchedule(Train*, i32) {}
+void SetCurrentStop(Train*, i32, i32) {}
+void SetStopWaitRule(Train*, i32, i32) {}
+void SetStopLoadRule(Train*, i32, i32) {}
+void InsertStop(Train*, i32, const TrainStop*, i32, i32, i32, i32) {}
+void RemoveStop(Train*, i32) {}
+void SetTrainRunMode(Train*, i32) {}
+void SetSpeedSetting(Train*, f32) {}
+bool IsTrainAtStation(const Train*) { return false; }
+void ArriveAtStop(Train*) {}
+
+// Players and the stock market.
+void AddPlayerCash(Player*, i32) {}
+i32 GetShareLotSize(Player*, i32, i32) { return 0; }
+void BuyShares(Player*, i32, i32, i32, i32) {}
+void SellShares(Player*, i32, i32, i32) {}
+
+// Company finance, the chair, managers, territories and votes.
+i32 GetCompanyIndex(const Company*) { return -1; }
+void ResignChairman(Company*, i32) {}
+void InstallChairman(Company*, i32) {}
+i32 HireManager(Company*, i32, i32) { return 0; }
+void IssueStock(Company*, i32, i32, f64) {}
+void BuyBackStock(Company*, i32) {}
+void SetDividend(Company*, f32) {}
+void DeclareBankruptcy(Company*) {}
+i32 IssueBond(Company*, i32, i32, i32) { return 0; }
+void RepayBond(Company*, i32, i32) {}
+void ExecuteBuyTerritoryRights(const u8*) {}
+void AskMergerVote(const u8*) {}
+void RecordMergerVote(const u8*) {}
+void AskChairmanshipVote(const u8*) {}
+void RecordChairmanshipVote(const u8*) {}

@@ -26,3 +26,10 @@ struct FVN_PACKED ChairmanshipVote {
 FVN_RECORD_SIZE(ChairmanshipVote, 72);
 FVN_FIELD_AT(ChairmanshipVote, answered, 8);
 FVN_FIELD_AT(ChairmanshipVote, yes, 40);
+
+// Executors of the vote commands, each given the whole command: a merger
+// offer or chairmanship bid opens a vote, a vote command records an answer.
+void AskMergerVote(const u8* command);
+void RecordMergerVote(const u8* command);
+void AskChairmanshipVote(const u8* command);
+void RecordChairmanshipVote(const u8* command);

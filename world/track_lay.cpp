@@ -582,7 +582,7 @@ i32 PostLayTrack(i32 company, i32 startX, i32 startY, i32 goalX, i32 goalY, i32 
   return 1;
 }
 
-i32 ExecuteLayTrackCommand(const void* command, i32 size) {
+i32 CheckLayTrackCommand(const void* command, i32 size) {
   if (!command || size != CMD_LAY_TRACK_SIZE) return 0;
   LayTrackPayload p;
   memcpy(&p, static_cast<const u8*>(command) + sizeof(GameCommandHeader), sizeof p);
@@ -597,10 +597,19 @@ i32 ExecuteLayTrackCommand(const void* command, i32 size) {
   if (startDir < -1 || startDir > 7 || goalSide < -1 || goalSide > 7) return 0;
   if (bridgeType < 1 || bridgeType > 4) return 0;
   if (p.options & (LAY_OPTION_PREVIEW | LAY_OPTION_RESERVED)) return 0;
+  return 1;
+}
+
+i32 ExecuteLayTrackCommand(const void* command, i32 size) {
+  if (!CheckLayTrackCommand(command, size)) return 0;
+  LayTrackPayload p;
+  memcpy(&p, static_cast<const u8*>(command) + sizeof(GameCommandHeader), sizeof p);
+  const i32 bridgeType = (p.options & LAY_OPTION_BRIDGE_MASK) >> LAY_OPTION_BRIDGE_SHIFT;
   gTrackToolNoCurves = (p.options & LAY_OPTION_NO_CURVES) ? 1 : 0;
-  const i32 result = LayTrack(p.company, startX, startY, goalX, goalY, startDir, goalSide, 0,
-                              (p.options & LAY_OPTION_SINGLE) ? 1 : 0, (p.options & LAY_OPTION_ELECTRIFY) ? 1 : 0,
-                              bridgeType);
+  const i32 result = LayTrack(p.company, static_cast<i16>(p.startX), static_cast<i16>(p.startY),
+                              static_cast<i16>(p.goalX), static_cast<i16>(p.goalY), static_cast<i16>(p.startDir),
+                              static_cast<i16>(p.goalSide), 0, (p.options & LAY_OPTION_SINGLE) ? 1 : 0,
+                              (p.options & LAY_OPTION_ELECTRIFY) ? 1 : 0, bridgeType);
   gTrackToolNoCurves = 0;
   return result;
 }

@@ -76,10 +76,12 @@ i32 LayTrack(i32 company, i32 startX, i32 startY, i32 goalX, i32 goalY, i32 star
 // the command is posted and 1 returned.
 i32 PostLayTrack(i32 company, i32 startX, i32 startY, i32 goalX, i32 goalY, i32 startDir, i32 goalSide,
                  i32 preview, i32 single, i32 electrify, i32 bridgeType, i32 noCurves);
-// The world's handler of a CMD_LAY_TRACK the executor runs: refuses (0,
-// nothing changed) a command of the wrong size, an inactive company, ends
-// off the map, directions outside -1..7, a bridge type outside 1..4 or the
-// preview or reserved bit set; else LayTrack's result.
+// The checks of a CMD_LAY_TRACK: 0 for a command of the wrong size, an
+// inactive company, ends off the map, directions outside -1..7, a bridge type
+// outside 1..4 or the preview or reserved bit set; else 1.
+i32 CheckLayTrackCommand(const void* command, i32 size);
+// The world's handler of a CMD_LAY_TRACK the executor runs: a command the
+// checks refuse changes nothing (0); else LayTrack's result.
 i32 ExecuteLayTrackCommand(const void* command, i32 size);
 // Removes the preview track and its earthworks; nothing without a preview.
 void ClearTrackPreview(i32 updateScreen, i32 rebuildPictures);

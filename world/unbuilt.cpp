@@ -1,6 +1,7 @@
 // Placeholders for world model operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
 #include "world/building.h"
+#include "world/bulldozer.h"
 #include "world/city.h"
 #include "world/track_piece.h"
 #include "world/saved_game.h"
@@ -50,3 +51,9 @@ void ResetBuildingYear(Building*) {}
 void OfferCityStationReward() {}
 void ResetTerritoryYear(Territory*) {}
 void AnimateSmokePuff(int) {}
+bool BulldozeArea(i32, i32, i32, i32, i32, i32* outCost, i32* outReason, i32, i32) {
+  if (outCost) *outCost = 0;
+  if (outReason) *outReason = 0;
+  return false;
+}
+void UpdateHighlightMask(i32) {}

@@ -11,6 +11,7 @@
 #include "engine/random.h"
 #include "tools/fvntool/fvntool.h"
 #include "tools/fvntool/world_script.h"
+#include "world/world_pools.h"
 #include "world/map_cell.h"
 #include "world/terrain.h"
 #include "world/track_piece.h"
@@ -65,6 +66,9 @@ void PrepareHeadlessWorld() {
   if (prepared) return;
   prepared = true;
   DeriveWorldTables();
+  // The command pools the world engine makes at start-up: commands posted by
+  // the script and replayed from logs wait there for their minute.
+  CreateWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);
   ++gIdleSuspendCount;
 }
 

@@ -134,7 +134,8 @@ static int RunScriptFile(const char* path) {
 }
 
 static const char kWorldUsage[] =
-    "usage: fvntool world run [--seed N] [--trace FILE] [--step MINUTES] SCRIPT|- | fvntool world info FILE | "
+    "usage: fvntool world run [--seed N] [--trace FILE] [--step MINUTES] [--commands LOG] [--record-commands FILE] "
+    "SCRIPT|- | fvntool world info FILE | "
     "fvntool world lines | "
     "fvntool world compare TRACE-A TRACE-B";
 
@@ -151,6 +152,10 @@ static int RunWorld(int argc, char** argv) {
         options.tracePath = argv[i + 1];
       } else if (!strcmp(argv[i], "--step") && ParseOptionNumber(argv[i + 1], 40320, &value) && value > 0) {
         options.stepMinutes = static_cast<i32>(value);
+      } else if (!strcmp(argv[i], "--record-commands") && argv[i + 1][0]) {
+        options.recordPath = argv[i + 1];
+      } else if (!strcmp(argv[i], "--commands") && argv[i + 1][0]) {
+        options.replayPath = argv[i + 1];
       } else {
         return ToolError("bad option %s %s; %s", argv[i], argv[i + 1], kWorldUsage);
       }
@@ -158,7 +163,6 @@ static int RunWorld(int argc, char** argv) {
     if (i + 1 != argc) return ToolError("%s", kWorldUsage);
     return RunScriptFile(argv[i]);
   }
-  if (argc == 3 && !strcmp(argv[1], "info")) return PrintSavedGameInfo(argv[2]);
   if (argc == 3 && !strcmp(argv[1], "info")) return PrintSavedGameInfo(argv[2]);
   if (argc == 2 && !strcmp(argv[1], "lines")) {
     for (ScriptOperation* op = gOperations; op; op = op->next) printf("%s\n", op->usage);
@@ -169,6 +173,7 @@ static int RunWorld(int argc, char** argv) {
 }
 
 FVNTOOL_COMMAND(world,
-                "world run [--seed N] [--trace FILE] [--step MINUTES] SCRIPT|-  (the headless runner; 'world lines' "
+                "world run [--seed N] [--trace FILE] [--step MINUTES] [--commands LOG] [--record-commands FILE] "
+                "SCRIPT|-  (the headless runner; 'world lines' "
                 "lists its lines) | world compare TRACE-A TRACE-B",
                 RunWorld);

@@ -55,18 +55,30 @@ struct ScriptOperationRegistrar {
 // Options of `fvntool world run`: --seed N seeds the game generator and the C
 // generator before the first line; --trace FILE records every day end and
 // month end of the time lines; --step MINUTES is the piece the time lines hand
-// the clock at a time (a frame's worth of minutes).
+// the clock at a time (a frame's worth of minutes); --record-commands FILE
+// writes every command the executor runs to a command log; --commands LOG
+// replays one, each command at its minute.
 struct WorldRunOptions {
   bool seedGiven = false;
   u32 seed = 0;
   std::string tracePath;
   i32 stepMinutes = 60;
+  std::string recordPath;
+  std::string replayPath;
 };
 extern WorldRunOptions gWorldRunOptions;
 // Before the first line and after the last (the time lines' trace); false with
 // error set when the trace cannot be opened or written.
 bool BeginWorldRun(std::string* error);
 bool EndWorldRun(std::string* error);
+// The command log of the run (world_command_lines.cpp): opened and checked
+// before the first line, closed after the last; false with error set.
+bool BeginCommandLog(std::string* error);
+bool EndCommandLog(std::string* error);
+// The minute of the next command of the replayed log, -1 when none is left;
+// the time lines stop the clock there and post the due commands.
+i32 NextReplayMinute();
+void PostDueReplayCommands();
 // `fvntool world compare`: prints "identical (N day ends)" and returns 0, or
 // names the first day end and field that differ and returns 1.
 int CompareWorldTraces(const char* pathA, const char* pathB);

@@ -125,8 +125,13 @@ bool RunClock(ScriptLine* line, i64 total, FILE* out) {
   if (total < 0) return line->Fail("that date lies before the game date");
   if (static_cast<i64>(gGameState.Minute) + total > INT32_MAX) return line->Fail("beyond the last minute of the calendar");
   gDrawsAtLastDayEnd = gRandomDrawCount;  // draws outside the clock are not traced
-  while (total > 0) {
+  for (;;) {
+    // A replayed command runs at its minute, before the clock moves on.
+    PostDueReplayCommands();
+    if (total <= 0) break;
     i64 piece = total < gWorldRunOptions.stepMinutes ? total : gWorldRunOptions.stepMinutes;
+    const i32 next = NextReplayMinute();
+    if (next > gGameState.Minute && next - gGameState.Minute < piece) piece = next - gGameState.Minute;
     AdvanceGameClock(static_cast<u32>(piece));
     total -= piece;
   }
@@ -237,6 +242,7 @@ bool BeginWorldRun(std::string* error) {
     SetRandomSeed(gWorldRunOptions.seed);
     srand(gWorldRunOptions.seed);
   }
+  if (!BeginCommandLog(error)) return false;
   if (gWorldRunOptions.tracePath.empty()) return true;
   gTrace = fopen(gWorldRunOptions.tracePath.c_str(), "wb");
   if (!gTrace) return *error = "cannot write the trace '" + gWorldRunOptions.tracePath + "'", false;
@@ -246,7 +252,8 @@ bool BeginWorldRun(std::string* error) {
 }
 
 bool EndWorldRun(std::string* error) {
-  if (!gTrace) return true;
+  const bool logged = EndCommandLog(error);
+  if (!gTrace) return logged;
   char text[64];
   snprintf(text, sizeof text, "end %d seed=%u\n", gGameState.Minute, GetRandomSeed());
   TraceWrite(text);
@@ -255,7 +262,7 @@ bool EndWorldRun(std::string* error) {
   bool ok = fclose(gTrace) == 0 && !gTraceFailed;
   gTrace = nullptr;
   if (!ok) *error = "cannot write the trace '" + gWorldRunOptions.tracePath + "'";
-  return ok;
+  return ok && logged;
 }
 
 int CompareWorldTraces(const char* pathA, const char* pathB) {

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "byte_order.h"
+#include "engine/random.h"
 #include "sim/game_state.h"
+#include "sim/train_stops.h"
 #include "world/map_cell.h"
 #include "world/world_create.h"
 #include "world/world_pools.h"
@@ -64,4 +67,27 @@ SmallWorld BuildSmallWorld(const SmallWorldPlan& plan) {
   if (!world.players.empty()) gLocalPlayerId = world.players[0];
   if (!world.companies.empty()) gLocalCompanyId = world.companies[0];
   return world;
+}
+
+std::vector<u8> SnapshotWorldState() {
+  const u8* state = reinterpret_cast<const u8*>(&gGameState);
+  std::vector<u8> s(state, state + sizeof gGameState);
+  for (const WorldPoolRow& row : gWorldPoolTable) {
+    RecordPool* pool = *row.pool;
+    if (!pool) continue;
+    for (u32 id = 1; id < pool->GetCapacity(); ++id) {
+      if (!pool->IsUsed(static_cast<int>(id))) continue;
+      AppendLe32(&s, id);
+      const u8* record = static_cast<const u8*>(pool->Get(static_cast<int>(id)));
+      s.insert(s.end(), record, record + row.recordBytes);
+    }
+  }
+  for (int n = 0; Train* train = GetTrainByIndex(n); ++n) {
+    const u8* stops = reinterpret_cast<const u8*>(GetTrainStops(train->id));
+    if (stops) s.insert(s.end(), stops, stops + GetTrainStopCount(train->id) * sizeof(TrainStop));
+  }
+  AppendLe32(&s, GetRandomSeed());
+  AppendLe32(&s, static_cast<u32>(gSelectedStationId));
+  AppendLe32(&s, static_cast<u32>(gSelectedTrainId));
+  return s;
 }

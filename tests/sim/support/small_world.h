@@ -29,3 +29,7 @@ struct SmallWorld {
 SmallWorld BuildSmallWorld(const SmallWorldPlan& plan = SmallWorldPlan());
 // DestroyWorld; harmless twice.
 void DestroySmallWorld();
+// The bytes a command that is refused must leave alone: the state block,
+// every record of every pool (by id), the trains' stop arrays, the game
+// generator's seed and the local selections.
+std::vector<u8> SnapshotWorldState();

@@ -1,0 +1,11 @@
+# The command executor on the real game library and a small world, with the
+# operations of other Parts and every local effect (sounds, messages,
+# screens) replaced at link time by the recording fakes of
+# tests/sim/executor (their definitions come first and win).
+fvn_add_test(sim_command_execute
+  SOURCES
+    ${dir}/executor/executor_fakes.cpp
+    ${dir}/executor/command_execute_test.cpp
+  LIBS fvn_sim_world)
+target_include_directories(sim_command_execute PRIVATE ${dir}/executor)
+target_link_options(sim_command_execute PRIVATE -Wl,--allow-multiple-definition)
