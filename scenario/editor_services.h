@@ -9,6 +9,12 @@ extern i32 gEditorMode;  // non-zero while the map editor is on
 // last set it): bonds whatever the rating, no improvement cash check, and
 // the other checks the simulation names.
 extern i32 gToolsEnabled;
+// Raised by the editor's clearing fill: while above 0 the bulldozer ignores
+// ownership and cash, and track removal keeps removals whose pictures fail.
+extern i32 gFillInProgress;
+// Set by the editor around a large clearing: track removal leaves the
+// station network update to it.
+extern i32 gDeferNetworkUpdate;
 
 // The moments at which scenario events fire (EventTrigger).
 enum : i32 {

@@ -8,6 +8,8 @@ MapTool gMapTool = {0};
 
 i32 gEditorMode = 0;
 i32 gToolsEnabled = 0;
+i32 gFillInProgress = 0;
+i32 gDeferNetworkUpdate = 0;
 
 void SetEditorMode(i32) {}
 void SetMapTool(i32, i32, i32, i32, i32, i32) {}

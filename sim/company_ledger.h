@@ -26,3 +26,6 @@ enum : i32 {
 // Adds the amount to the company's income of the category (this year and
 // lifetime) and books it to cash.
 void PostIncome(Company* company, i32 category, f64 amount);
+// Account 0..7 as stored (0 is cash); 8 the total assets (accounts 0..5);
+// any other the book value (account 7 negated).
+f64 GetLedgerValue(const Company* company, i32 account);

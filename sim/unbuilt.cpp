@@ -85,6 +85,7 @@ void SellShares(Player*, i32, i32, i32) {}
 
 // Company finance, the chair, managers, territories and votes.
 i32 GetCompanyIndex(const Company*) { return -1; }
+f64 GetLedgerValue(const Company*, i32) { return 0; }
 void ResignChairman(Company*, i32) {}
 void InstallChairman(Company*, i32) {}
 i32 HireManager(Company*, i32, i32) { return 0; }

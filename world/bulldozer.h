@@ -14,6 +14,10 @@ enum : i32 { BULLDOZE_MAX_RADIUS = 20 };  // the largest brush of the tools
 // 1..8 when refused, nothing changed (message: the reason's box is shown).
 bool BulldozeArea(i32 company, i32 cx, i32 cy, i32 radius, i32 estimate, i32* outCost, i32* outReason,
                   i32 message, i32 keepHighlight);
+// Removes the track of the cell with the cells a bridge or river crossing
+// ties to it, one cell at a time (BulldozeTrackRect); with reason, a dry run
+// that stops at the first refusal.
+void BulldozeTrackAt(i32 x, i32 y, i32 company, i32* reason);
 // Recomputes the highlight mask of the current tool and selection; clear
 // frees it.
 void UpdateHighlightMask(i32 clear);

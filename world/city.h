@@ -45,6 +45,8 @@ i32 FindNearestCity(i32 x, i32 y);
 // The city whose area holds the cell (the nearest when several do), else the
 // nearest other place holding it, else 0.
 i32 FindCityAt(i32 x, i32 y, i32 ignoreArea);
+// Deletes the city on the cell, if any (the bulldozer in the editor).
+void RemoveCityAt(i32 x, i32 y);
 // Stations within 9 cells of the city's centre: how many, and the id of the n-th (from 1; 0 past the end).
 i32 CountStationsNearCity(i32 city);
 i32 GetNthStationNearCity(i32 city, i32 n);

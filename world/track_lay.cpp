@@ -520,15 +520,19 @@ i32 LayTrack(i32 company, i32 startX, i32 startY, i32 goalX, i32 goalY, i32 star
     gTrackPreviewRect[2] = route.x1;
     gTrackPreviewRect[3] = route.y1;
   } else {
-    if (GetRulesVersion() <= 9006 || !gStationPool || gStationPool->GetCount() <= 19) {
-      UpdateStationNetworks();
-    } else {
-      gNetworksDirty = 1;
-    }
+    UpdateNetworksAfterTrackChange();
     ValidateAllTrainSchedules();
     FlagAllTrainsForReroute();
   }
   return 1;
+}
+
+void UpdateNetworksAfterTrackChange() {
+  if (GetRulesVersion() <= 9006 || !gStationPool || gStationPool->GetCount() <= 19) {
+    UpdateStationNetworks();
+  } else {
+    gNetworksDirty = 1;
+  }
 }
 
 void ClearTrackPreview(i32 updateScreen, i32 rebuildPictures) {

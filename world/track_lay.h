@@ -83,6 +83,9 @@ i32 CheckLayTrackCommand(const void* command, i32 size);
 // The world's handler of a CMD_LAY_TRACK the executor runs: a command the
 // checks refuse changes nothing (0); else LayTrack's result.
 i32 ExecuteLayTrackCommand(const void* command, i32 size);
+// After laid track changed: the station networks are renumbered now (rules
+// 9006 or older, or at most 19 stations), else marked for the month end.
+void UpdateNetworksAfterTrackChange();
 // Removes the preview track and its earthworks; nothing without a preview.
 void ClearTrackPreview(i32 updateScreen, i32 rebuildPictures);
 // The direction nearest to the sector the pointer shows in which the

@@ -51,9 +51,7 @@ void ResetBuildingYear(Building*) {}
 void OfferCityStationReward() {}
 void ResetTerritoryYear(Territory*) {}
 void AnimateSmokePuff(int) {}
-bool BulldozeArea(i32, i32, i32, i32, i32, i32* outCost, i32* outReason, i32, i32) {
-  if (outCost) *outCost = 0;
-  if (outReason) *outReason = 0;
-  return false;
-}
 void UpdateHighlightMask(i32) {}
+void RemoveCityAt(i32, i32) {}
+void SetRoadAt(i32, i32, i32) {}
+void SetRiverAt(i32, i32, i32, i32) {}

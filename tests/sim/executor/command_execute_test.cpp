@@ -30,28 +30,11 @@
 
 namespace {
 
-using Fields = std::vector<std::pair<const char*, double>>;
+using Fields = CommandFields;
 
-// A command of the type with the named fields set (the rest 0).
 std::vector<u8> Cmd(i32 type, const Fields& fields, const char* name = nullptr) {
-  std::vector<u8> bytes(static_cast<size_t>(GameCommandSize(type)));
-  InitGameCommand(bytes.data(), type, static_cast<i32>(bytes.size()));
-  for (const auto& [field, value] : fields) {
-    const GameCommandField* f = GetGameCommandFields(type);
-    while (f && f->name && strcmp(f->name, field)) ++f;
-    EXPECT_TRUE(f && f->name) << field;
-    if (f && f->name) {
-      EXPECT_TRUE(StoreGameCommandField(bytes.data(), *f, value)) << field << "=" << value;
-    }
-  }
-  if (name) {
-    const GameCommandField* f = GetGameCommandFields(type);
-    while (f->name && strcmp(f->name, "name")) ++f;
-    EXPECT_TRUE(StoreGameCommandName(bytes.data(), *f, name));
-  }
-  return bytes;
+  return MakeGameCommand(type, fields, name);
 }
-
 
 // The first building type of a station (or not) in the live table.
 i32 FirstTypeWhereStation(bool station) {

@@ -2,10 +2,12 @@
 #include "small_world.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "byte_order.h"
 #include "engine/random.h"
+#include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/train_stops.h"
 #include "world/map_cell.h"
@@ -90,4 +92,26 @@ std::vector<u8> SnapshotWorldState() {
   AppendLe32(&s, static_cast<u32>(gSelectedStationId));
   AppendLe32(&s, static_cast<u32>(gSelectedTrainId));
   return s;
+}
+
+std::vector<u8> MakeGameCommand(i32 type, const CommandFields& fields, const char* name) {
+  std::vector<u8> bytes(static_cast<size_t>(GameCommandSize(type)));
+  if (bytes.empty()) abort();
+  InitGameCommand(bytes.data(), type, static_cast<i32>(bytes.size()));
+  auto find = [type](const char* wanted) {
+    const GameCommandField* f = GetGameCommandFields(type);
+    while (f && f->name && strcmp(f->name, wanted)) ++f;
+    if (!f || !f->name) {
+      fprintf(stderr, "%s has no field %s\n", gGameCommandTypes[type].name, wanted);
+      abort();
+    }
+    return f;
+  };
+  for (const auto& [field, value] : fields)
+    if (!StoreGameCommandField(bytes.data(), *find(field), value)) {
+      fprintf(stderr, "%s=%g does not fit\n", field, value);
+      abort();
+    }
+  if (name && !StoreGameCommandName(bytes.data(), *find("name"), name)) abort();
+  return bytes;
 }

@@ -4,6 +4,7 @@
 // companies and a few track pieces. Tests then change what they need by id.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "fvn_types.h"
@@ -33,3 +34,8 @@ void DestroySmallWorld();
 // every record of every pool (by id), the trains' stop arrays, the game
 // generator's seed and the local selections.
 std::vector<u8> SnapshotWorldState();
+// A game command of the type with the named payload fields set (the rest 0)
+// and, when given, its name field; a field the type lacks, or a value that
+// does not fit, is a fault of the test and aborts it.
+using CommandFields = std::vector<std::pair<const char*, double>>;
+std::vector<u8> MakeGameCommand(i32 type, const CommandFields& fields, const char* name = nullptr);
