@@ -143,7 +143,8 @@ struct CommandLineRegistrations {
       const GameCommandField* fields = GetGameCommandFields(type);
       if (!fields) continue;
       std::string usage = gGameCommandTypes[type].name;
-      for (const GameCommandField* f = fields; f->name; ++f) usage += std::string(" ") + f->name + "=N";
+      for (const GameCommandField* f = fields; f->name; ++f)
+        usage += std::string(" ") + f->name + (f->kind == FIELD_NAME ? "=TEXT" : "=N");
       usages.push_back(usage);
       operations.push_back({gGameCommandTypes[type].name, usages.back().c_str(), RunCommandLine, nullptr});
       RegisterScriptOperation(&operations.back());
