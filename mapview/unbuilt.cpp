@@ -2,8 +2,6 @@
 // values, no behaviour. Each is deleted by the change that builds the real one.
 #include "mapview/viewport.h"
 
-void InitTerrainRasterizer() {}
-void ShutdownTerrainRasterizer() {}
 int DrawViewport(Viewport*, Surface*, i32, i32, i32, i32, i32, i32) { return 0; }
 void RegisterViewport(Viewport*) {}
 void UnregisterViewport(Viewport*) {}

@@ -97,6 +97,21 @@ struct ProjectedVertex {
 };
 extern void* gVertexCache[4];
 extern void* gCellGradientCache[4];
+// One cell of a rotation's gCellGradientCache (W x H, map order): texel steps
+// per full-scale screen pixel in 1/1024 texel of a 64-texel square, for the
+// second triangle (which the one-quad cells use too) and the first.
+struct FVN_PACKED CellGradient {
+  i16 duDxSecond;
+  i16 duDxFirst;
+  i16 dvDxSecond;
+  i16 dvDxFirst;
+  u8 flags;  // CELL_GRADIENT_ bits
+};
+FVN_RECORD_SIZE(CellGradient, 9);
+enum : u8 {
+  CELL_GRADIENT_SKIP = 0x01,  // the cell faces away: no ground
+  CELL_GRADIENT_QUAD = 0x02,  // drawn as one quad
+};
 // Merges the rectangle into that rotation's dirty rectangle and its views' dirty cells.
 void AddRotationDirtyCells(i32 x0, i32 y0, i32 x1, i32 y1, i32 rotation);
 // Marks cells whose shading is recomputed before the next draw.

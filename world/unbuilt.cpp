@@ -8,8 +8,10 @@
 #include "world/territory.h"
 #include "world/terrain.h"
 #include "world/territory_borders.h"
+#include "world/tool_highlight.h"
 #include "world/world_engine.h"
 
+u8* gHighlightMask = nullptr;
 void InitBuildingProduction(Building*) {}
 void LoadBuildingImages(Building*) {}
 void ReleaseBuildingImages(Building*) {}

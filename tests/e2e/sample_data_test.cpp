@@ -31,9 +31,12 @@
 #include "engine/video.h"
 #include "gui/layout_file.h"
 #include "gui/movie_table.h"
+#include "mapview/terrain_rasterizer.h"
 #include "motlex/motlex.h"
 #include "sim/local_selection.h"
+#include "world/map_cell.h"
 #include "world/world_pools.h"
+#include "world/world_tables.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -343,6 +346,50 @@ TEST_F(SampleDataTest, PaletteSetsHaveTheShadeOrderOfWhatTheyServe) {
   EXPECT_GT(brightest[grey][0], SlotColours(map, 16)[grey][0]);
   EXPECT_LT(darkest[grey][0], SlotColours(map, 16)[grey][0]);
   ReleaseResource(map);
+  gEightBitMode = eightBit;
+  gPixelFormat = format;
+}
+
+// Every frame the terrain rasteriser can reach is a raw 8-bit square of
+// 64 >> L texels drawn through the map palette set, and every picture number
+// it can compute (animated water and beach included) lies inside its bank.
+TEST_F(SampleDataTest, EveryTerrainFrameTheRasteriserReachesIsARawSquare) {
+  i32 eightBit = gEightBitMode, format = gPixelFormat;
+  gEightBitMode = 0;
+  ASSERT_EQ(SetPixelFormat(0x7C00, 0x03E0, 0x001F), PIXFMT_555);
+  DeriveWorldTables();
+  const char* const names[] = {"ground.imb",   "territor.imb", "riveran.imb",  "rivernan.imb", "road.imb",
+                               "tracks.imb",   "trackd.imb",   "groceana.imb", "groceann.imb", "grbeacha.imb"};
+  std::map<std::string, int> entries;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    ImageBank* bank = AcquireImageBank(name);
+    ASSERT_NE(bank, nullptr);
+    entries[name] = bank->entryCount;
+    for (int e = 0; e < bank->entryCount; ++e) {
+      ImageEntry* entry = bank->GetEntry(e);
+      EXPECT_EQ(entry->paletteNumber, 1) << "entry " << e;
+      ASSERT_NE(entry->paletteSet, nullptr);
+      EXPECT_GE(entry->paletteSet->tableCount, entry->paletteSet->slotMap[0] + RASTER_SHADE_LEVELS);
+      for (int shift = 0; shift < IMAGE_ZOOM_LEVELS; ++shift) {
+        EXPECT_NE(GetTerrainTextureFrame(entry, shift), nullptr) << "entry " << e << " shift " << shift;
+      }
+    }
+    ReleaseResource(bank);
+  }
+  // Animated water runs through 16 ticks of 4 pictures, still water has none;
+  // the river through 5 frames of 18; the beach through 32 of 8.
+  for (int tile = 0; tile < kTerrainTileCount; ++tile) {
+    const i32 picture = gTileImageIndex[tile];
+    if (gTileTerrainClass[tile] == TERRAIN_WATER) {
+      EXPECT_LT(picture + gWaterPictureOffset + 4 * 15, entries["groceana.imb"]) << tile;
+      EXPECT_LT(picture + gWaterPictureOffset, entries["groceann.imb"]) << tile;
+    } else {
+      EXPECT_LT(picture, entries["ground.imb"]) << tile;
+    }
+  }
+  EXPECT_EQ(entries["riveran.imb"], entries["rivernan.imb"] * 5);
+  EXPECT_GE(entries["grbeacha.imb"], 12 - 5 + 31 * 8 + 1);
   gEightBitMode = eightBit;
   gPixelFormat = format;
 }

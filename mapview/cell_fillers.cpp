@@ -1,0 +1,345 @@
+// The quad and triangle fillers: scan-convert the shape the cell set-up left
+// in gRasterState, one span per row. Edges are walked in 16.16 with one
+// division per interpolant per edge segment; the walk is done in unsigned
+// arithmetic so that a malformed shape wraps instead of overflowing (such a
+// shape is always clipped per span).
+#include <algorithm>
+
+#include "engine/image_bank.h"
+#include "engine/palette_set.h"
+#include "mapview/terrain_rasterizer.h"
+#include "surface_record.h"
+
+namespace {
+
+enum FillKind { KIND_FLAT, KIND_TEXTURED, KIND_RAMP, KIND_TEXTURED_SHADED };
+
+constexpr bool IsTextured(int kind) { return kind == KIND_TEXTURED || kind == KIND_TEXTURED_SHADED; }
+constexpr bool IsShaded(int kind) { return kind == KIND_RAMP || kind == KIND_TEXTURED_SHADED; }
+
+constexpr i32 kShadeMax = (RASTER_SHADE_LEVELS << 16) - 1;
+
+i32 ClampShadeValue(i32 s) { return std::clamp(s, 0, kShadeMax); }
+i32 ClampCornerShade(i32 s) { return std::clamp(s, 0, RASTER_SHADE_LEVELS - 1); }
+
+// What a layer draws with: the texels and the colour table (one row, or the
+// 32 shade rows for the shaded kinds).
+template <typename P>
+struct LayerInputs {
+  const u8* texels = nullptr;
+  const P* table = nullptr;
+};
+
+// The texture and colour table of the layer; false when any is missing or
+// does not fit the walk (frame level, table depth, fewer than 32 shade rows).
+template <typename P, int K>
+bool GetLayerInputs(i32 shade0, LayerInputs<P>* in) {
+  const RasterState& rs = gRasterState;
+  if (K == KIND_FLAT || K == KIND_RAMP) {
+    if (!rs.colourRamp) return false;
+    in->table = static_cast<const P*>(rs.colourRamp);
+    return true;
+  }
+  const Surface* frame = GetTerrainTextureFrame(rs.textureEntry, rs.shift);
+  if (!frame) return false;
+  const i32 level = frame->zoom;
+  const i32 max = 0x3FFFFF >> level;
+  if (rs.texLevel != level || rs.texMax != max || rs.texMask != (max & ~0xFFFF) || rs.texRowShift != 10 + level) {
+    return false;
+  }
+  PaletteSet* set = rs.textureEntry->paletteSet;
+  if (!set) return false;
+  const void* table = set->GetTable(K == KIND_TEXTURED ? shade0 : 0);
+  if (!table || set->GetTablePixelBytes() != static_cast<int>(sizeof(P))) return false;
+  if (K == KIND_TEXTURED_SHADED && set->slotMap[0] + RASTER_SHADE_LEVELS > set->tableCount) return false;
+  in->texels = static_cast<const u8*>(frame->pixels);
+  in->table = static_cast<const P*>(table);
+  return true;
+}
+
+// One edge: x, and per kind u, v (the span's start edge) and the shade.
+struct Edge {
+  u32 x = 0, dx = 0;
+  u32 u = 0, du = 0, v = 0, dv = 0;
+  u32 s = 0, ds = 0;
+
+  // Starts at corner a toward corner b over `rows` rows (no steps when 0).
+  void Start(const i32* cx, const i32* cu, const i32* cv, const i32* cs, int a, int b, i32 rows, i32 xOffset,
+             bool texels, bool shaded) {
+    x = (static_cast<u32>(cx[a]) << 16) + static_cast<u32>(xOffset);
+    dx = rows ? Step(cx[b] - cx[a], rows) : 0;
+    if (texels) {
+      u = (static_cast<u32>(cu[a]) << 16) + TEXEL_BIAS;
+      v = (static_cast<u32>(cv[a]) << 16) + TEXEL_BIAS;
+      du = rows ? Step(cu[b] - cu[a], rows) : 0;
+      dv = rows ? Step(cv[b] - cv[a], rows) : 0;
+    }
+    if (shaded) {
+      s = static_cast<u32>(cs[a]) << 16;
+      ds = rows ? Step(cs[b] - cs[a], rows) : 0;
+    }
+  }
+  void Advance(bool texels, bool shaded) {
+    x += dx;
+    if (texels) u += du, v += dv;
+    if (shaded) s += ds;
+  }
+  static u32 Step(i32 difference, i32 rows) {
+    return static_cast<u32>(static_cast<i32>((static_cast<i64>(difference) << 16) / rows));
+  }
+  i32 X() const { return static_cast<i32>(x) >> 16; }
+  i32 S() const { return ClampShadeValue(static_cast<i32>(s)); }
+};
+
+// The corners of the shape with their shades kept within 0..31.
+template <int N>
+struct Corners {
+  i32 x[N], y[N], u[N], v[N], s[N];
+};
+template <int N, typename Source>
+Corners<N> CopyCorners(const Source& from) {
+  Corners<N> c;
+  for (int k = 0; k < N; ++k) {
+    c.x[k] = from.x[k];
+    c.y[k] = from.y[k];
+    c.u[k] = from.u[k];
+    c.v[k] = from.v[k];
+    c.s[k] = ClampCornerShade(from.shade[k]);
+  }
+  return c;
+}
+
+// One row of a shape: the span of its kind, direction and write mode.
+template <typename P, int K>
+void DrawRow(const LayerInputs<P>& in, i32 xa, i32 xb, i32 y, const Edge& a, const Edge& b, bool reverse, i32 clip) {
+  using Span = SpanFiller<P>;
+  RasterState& rs = gRasterState;
+  const bool empty = rs.writeOnlyEmpty != 0;
+  const i32 u = static_cast<i32>(a.u), v = static_cast<i32>(a.v);
+  if (K == KIND_FLAT) {
+    (empty ? Span::FlatEmpty : Span::Flat)(xa, xb, y, clip);
+  } else if (K == KIND_RAMP) {
+    if (a.S() == b.S()) {
+      rs.flatColour = in.table[a.S() >> 16];
+      (empty ? Span::FlatEmpty : Span::Flat)(xa, xb, y, clip);
+    } else {
+      (empty ? Span::RampEmpty : Span::Ramp)(xa, xb, y, a.S(), b.S(), clip);
+    }
+  } else if (K == KIND_TEXTURED || a.S() == b.S()) {
+    const P* table = K == KIND_TEXTURED ? in.table : in.table + (a.S() >> 16) * 256;
+    if (reverse) {
+      (empty ? Span::TexturedReverseEmpty : Span::TexturedReverse)(xa, xb, y, in.texels, table, u, v, rs.duDx,
+                                                                   rs.dvDx, clip);
+    } else {
+      (empty ? Span::TexturedEmpty : Span::Textured)(xa, xb, y, in.texels, table, u, v, rs.duDx, rs.dvDx, clip);
+    }
+  } else if (reverse) {
+    (empty ? Span::TexturedShadedReverseEmpty : Span::TexturedShadedReverse)(
+        xa, xb, y, a.S(), b.S(), in.texels, in.table, u, v, rs.duDx, rs.dvDx, clip);
+  } else {
+    (empty ? Span::TexturedShadedEmpty : Span::TexturedShaded)(xa, xb, y, a.S(), b.S(), in.texels, in.table, u, v,
+                                                               rs.duDx, rs.dvDx, clip);
+  }
+}
+
+// The quad's clip flag, or -1 when it lies outside the clip rectangle. A
+// quad whose corners are not in diamond order is clipped per span, since
+// its edges may then leave the corners' box.
+i32 QuadClip(const Corners<4>& c) {
+  const RasterState& rs = gRasterState;
+  i32 clip = rs.clipCell;
+  if (!rs.clipIsWholeView) {
+    if (c.x[1] < rs.clipLeft || c.x[3] > rs.clipRight || c.y[2] < rs.clipTop || c.y[0] > rs.clipBottom) return -1;
+    if (!clip && (c.x[3] < rs.clipLeft || c.x[1] > rs.clipRight || c.y[0] < rs.clipTop || c.y[2] > rs.clipBottom)) {
+      clip = 1;
+    }
+  }
+  const bool ordered = c.y[0] <= c.y[1] && c.y[0] <= c.y[3] && c.y[1] <= c.y[2] && c.y[3] <= c.y[2] &&
+                       c.x[3] <= c.x[0] && c.x[0] <= c.x[1] && c.x[3] <= c.x[2] && c.x[2] <= c.x[1];
+  if (!ordered) clip = 1;
+  return clip;
+}
+
+// The same for a triangle. Spans of a colour-filled second half start one
+// pixel left of the left corner, so a corner on the left clip edge clips too.
+i32 TriangleClip(const Corners<3>& c, bool secondHalf) {
+  const RasterState& rs = gRasterState;
+  i32 clip = rs.clipCell;
+  if (!rs.clipIsWholeView) {
+    if ((c.x[1] < rs.clipLeft && c.x[2] < rs.clipLeft) || (c.x[1] > rs.clipRight && c.x[2] > rs.clipRight) ||
+        (c.y[1] < rs.clipTop && c.y[2] < rs.clipTop) ||
+        (c.y[0] > rs.clipBottom && c.y[1] > rs.clipBottom && c.y[2] > rs.clipBottom)) {
+      return -1;
+    }
+    for (int k = 1; k < 3 && !clip; ++k) {
+      if (c.x[k] < rs.clipLeft || c.x[k] > rs.clipRight || c.y[k] > rs.clipBottom) clip = 1;
+    }
+    for (int k = 0; k < 3 && !clip; ++k) {
+      if (c.y[k] < rs.clipTop) clip = 1;
+    }
+  }
+  if (c.x[1] <= rs.clipLeft || c.x[2] <= rs.clipLeft) clip = 1;
+  const int diagonal = secondHalf ? 1 : 2;
+  const int side = secondHalf ? 2 : 1;
+  const bool sideOk = secondHalf ? c.x[side] <= c.x[0] : c.x[side] >= c.x[0];
+  if (c.x[diagonal] != c.x[0] || c.y[diagonal] < c.y[0] || !sideOk) clip = 1;
+  return clip;
+}
+
+template <typename P, int K>
+void FillQuad() {
+  RasterState& rs = gRasterState;
+  const Corners<4> c = CopyCorners<4>(rs.quad);
+  const i32 clip = QuadClip(c);
+  if (clip < 0) return;
+  LayerInputs<P> in;
+  if (!GetLayerInputs<P, K>(c.s[0], &in)) return;
+  if (K == KIND_FLAT) rs.flatColour = in.table[c.s[0]];
+  constexpr bool kTexels = IsTextured(K);
+  constexpr bool kShades = IsShaded(K);
+
+  Edge left, right;
+  left.Start(c.x, c.u, c.v, c.s, 0, 3, c.y[3] - c.y[0], 0, kTexels, kShades);
+  right.Start(c.x, c.u, c.v, c.s, 0, 1, c.y[1] - c.y[0], -1, false, kShades);
+  i32 event = std::min(c.y[1], c.y[3]);
+  // Restarts the edges whose segment ends at row y, advances the others
+  // (not on the first row).
+  auto Event = [&](i32 y, bool firstRow) {
+    if (y == c.y[3]) {
+      left.Start(c.x, c.u, c.v, c.s, 3, 2, c.y[2] - y, 0, kTexels, kShades);
+      event = c.y[1];
+    } else if (!firstRow) {
+      left.Advance(kTexels, kShades);
+    }
+    if (y == c.y[1]) {
+      right.Start(c.x, c.u, c.v, c.s, 1, 2, c.y[2] - y, 0, false, kShades);
+      event = c.y[3];
+    } else if (!firstRow) {
+      right.Advance(false, kShades);
+    }
+  };
+  i32 y = c.y[0];
+  if (y == event) {
+    Event(y, true);
+    DrawRow<P, K>(in, left.X(), right.X(), y, left, right, false, clip);
+  }
+  for (++y; y < c.y[2]; ++y) {
+    if (y == event) {
+      Event(y, false);
+    } else {
+      left.Advance(kTexels, kShades);
+      right.Advance(false, kShades);
+    }
+    DrawRow<P, K>(in, left.X(), right.X(), y, left, right, false, clip);
+  }
+}
+
+template <typename P, int K>
+void FillTriangle() {
+  RasterState& rs = gRasterState;
+  const Corners<3> c = CopyCorners<3>(rs.triangle);
+  const bool second = rs.secondHalf != 0;
+  const i32 clip = TriangleClip(c, second);
+  if (clip < 0) return;
+  const int diagonal = second ? 1 : 2;
+  if (c.x[0] == c.x[diagonal] && c.y[0] == c.y[diagonal]) return;
+  LayerInputs<P> in;
+  if (!GetLayerInputs<P, K>(c.s[0], &in)) return;
+  if (K == KIND_FLAT) rs.flatColour = in.table[c.s[0]];
+  constexpr bool kTexels = IsTextured(K);
+  constexpr bool kShades = IsShaded(K);
+
+  // Roles: edge A runs top -> c -> d and starts the span, edge B top -> d -> c.
+  int top, ec, ed;
+  if (!second) {
+    if (c.y[0] < c.y[1]) top = 0, ec = 2, ed = 1;
+    else top = 1, ec = 0, ed = 2;
+  } else if (kTexels) {
+    if (c.y[0] < c.y[2]) top = 0, ec = 1, ed = 2;
+    else top = 2, ec = 0, ed = 1;
+  } else {
+    if (c.y[0] < c.y[2]) top = 0, ec = 2, ed = 1;
+    else top = 2, ec = 1, ed = 0;
+  }
+  const i32 offsetA = second ? -1 : 0;
+  const i32 offsetB = second ? 0 : -1;
+  const bool reverse = second && kTexels;
+  if (reverse) {
+    rs.duDx = static_cast<i32>(0u - static_cast<u32>(rs.duDx));
+    rs.dvDx = static_cast<i32>(0u - static_cast<u32>(rs.dvDx));
+  }
+
+  Edge a, b;
+  a.Start(c.x, c.u, c.v, c.s, top, ec, c.y[ec] - c.y[top], offsetA, kTexels, kShades);
+  b.Start(c.x, c.u, c.v, c.s, top, ed, c.y[ed] - c.y[top], offsetB, false, kShades);
+  const i32 last = std::max(c.y[ec], c.y[ed]) - 1;
+  i32 event = std::min(c.y[ec], c.y[ed]);
+  auto Event = [&](i32 y, bool firstRow) {
+    if (y == c.y[ec]) {
+      a.Start(c.x, c.u, c.v, c.s, ec, ed, c.y[ed] - y, offsetA, kTexels, kShades);
+    } else if (!firstRow) {
+      a.Advance(kTexels, kShades);
+    }
+    if (y == c.y[ed]) {
+      b.Start(c.x, c.u, c.v, c.s, ed, ec, c.y[ec] - y, offsetB, false, kShades);
+    } else if (!firstRow) {
+      b.Advance(false, kShades);
+    }
+    event = -9999;
+  };
+  i32 y = c.y[top];
+  if (y == event) {
+    Event(y, true);
+    if (y <= last) DrawRow<P, K>(in, a.X(), b.X(), y, a, b, reverse, clip);
+  }
+  for (++y; y <= last; ++y) {
+    if (y == event) {
+      Event(y, false);
+    } else {
+      a.Advance(kTexels, kShades);
+      b.Advance(false, kShades);
+    }
+    DrawRow<P, K>(in, a.X(), b.X(), y, a, b, reverse, clip);
+  }
+}
+
+}  // namespace
+
+template <typename P>
+void QuadFiller<P>::FlatColour() {
+  FillQuad<P, KIND_FLAT>();
+}
+template <typename P>
+void QuadFiller<P>::Textured() {
+  FillQuad<P, KIND_TEXTURED>();
+}
+template <typename P>
+void QuadFiller<P>::ShadedColour() {
+  FillQuad<P, KIND_RAMP>();
+}
+template <typename P>
+void QuadFiller<P>::TexturedShaded() {
+  FillQuad<P, KIND_TEXTURED_SHADED>();
+}
+
+template <typename P>
+void TriangleFiller<P>::FlatColour() {
+  FillTriangle<P, KIND_FLAT>();
+}
+template <typename P>
+void TriangleFiller<P>::Textured() {
+  FillTriangle<P, KIND_TEXTURED>();
+}
+template <typename P>
+void TriangleFiller<P>::ShadedColour() {
+  FillTriangle<P, KIND_RAMP>();
+}
+template <typename P>
+void TriangleFiller<P>::TexturedShaded() {
+  FillTriangle<P, KIND_TEXTURED_SHADED>();
+}
+
+template struct QuadFiller<u16>;
+template struct QuadFiller<u8>;
+template struct TriangleFiller<u16>;
+template struct TriangleFiller<u8>;
