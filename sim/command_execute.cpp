@@ -39,6 +39,7 @@
 #include "world/building_place.h"
 #include "world/bulldozer.h"
 #include "world/map_cell.h"
+#include "world/saved_game.h"
 #include "world/track_lay.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
@@ -62,7 +63,6 @@ enum : i32 {
   kMapViewControls = 16,
   kSpeedSettingControl = 780,
   kTextSpeedMessage = 100,
-  kTextPaused = 99,
   kTextSpeedNames = 991,
   kTextTooFewStations = 352,
 };
@@ -260,7 +260,7 @@ void SetGameSpeed(const Payload& p) {
   gGameState.Speed = speed;
   char text[256];
   if (speed == 0)
-    FormatText(text, sizeof text, GetText(kTextPaused));
+    FormatText(text, sizeof text, GetText(TEXT_GAME_PAUSED));
   else
     FormatText(text, sizeof text, GetText(kTextSpeedMessage), GetText(kTextSpeedNames + speed));
   SetCentreMessage(text, 0, 2000);

@@ -77,6 +77,10 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"headlineText", {1189, 1191, 1193, 1195, 1197, 1202, 1204, 1206, 1208, 1210}},
     {"headlineText + 1", {1190, 1192, 1194, 1196, 1198, 1203, 1205, 1207, 1209, 1211}},
     {"TEXT_CITY_REWARD", {253}},
+    {"kTextSpeedMessage", {100}},
+    {"kTextSpeedNames + speed", {992, 993, 994, 995, 996, 997, 998, 999, 1000, 1001}},
+    {"kTextTooFewStations", {352}},
+    {"kTextReasons + reason", {1121, 1122, 1123, 1126, 1127, 1128}},  // the bulldozer's refusals
 };
 
 // Folders of the game's code.

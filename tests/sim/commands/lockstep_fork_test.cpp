@@ -112,20 +112,9 @@ TEST(Lockstep, TwoProcessesExecuteTheSameCommandsAtTheSameMinutes) {
   }
   const u8 hostTrain = static_cast<u8>(world.trains[0]), clientTrain = static_cast<u8>(world.trains[1]);
 
-  int toClient[2], toHost[2];
-  ASSERT_EQ(pipe(toClient), 0);
-  ASSERT_EQ(pipe(toHost), 0);
-  const pid_t child = fork();
+  Pipe pipe;
+  const pid_t child = ForkPeer([clientTrain](const Pipe& link) { RunClient(link, clientTrain); }, &pipe);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(toClient[1]);
-    close(toHost[0]);
-    RunClient(Pipe{toClient[0], toHost[1]}, clientTrain);
-    _exit(0);
-  }
-  close(toClient[0]);
-  close(toHost[1]);
-  const Pipe pipe{toHost[0], toClient[1]};
 
   FakePlatform platform;
   const i32 start = gGameState.Minute;
@@ -194,8 +183,8 @@ TEST(Lockstep, TwoProcessesExecuteTheSameCommandsAtTheSameMinutes) {
   EXPECT_EQ(gParkedBatchPool->GetCount(), 0);
   EXPECT_EQ(gScheduledCommandPool->GetCount(), 0);
 
-  close(toHost[0]);
-  close(toClient[1]);
+  close(pipe.in);
+  close(pipe.out);
   ClearCommandBuffers();
   DestroySmallWorld();
   DestroyWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);

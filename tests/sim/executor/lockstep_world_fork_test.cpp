@@ -152,23 +152,15 @@ TEST(LockstepWorld, TwoMachinesTraceTheSameYearOfCommandsFromBoth) {
   SetGrantedMinute(gGameState.Minute);
   gDayEndObserver = TraceDayEnd;
 
-  int toClient[2], toHost[2];
-  ASSERT_EQ(pipe(toClient), 0);
-  ASSERT_EQ(pipe(toHost), 0);
-  const pid_t child = fork();
+  Pipe link;
+  const pid_t child = ForkPeer(
+      [&world](const Pipe& peer) {
+        gLink = &peer;
+        gLocalCompanyId = world.companies[1];
+        RunClient(peer, world.trains[1]);
+      },
+      &link);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(toClient[1]);
-    close(toHost[0]);
-    const Pipe link{toClient[0], toHost[1]};
-    gLink = &link;
-    gLocalCompanyId = world.companies[1];
-    RunClient(link, world.trains[1]);
-    _exit(0);
-  }
-  close(toClient[0]);
-  close(toHost[1]);
-  const Pipe link{toHost[0], toClient[1]};
   gLink = &link;
 
   FakePlatform platform;
@@ -212,8 +204,8 @@ TEST(LockstepWorld, TwoMachinesTraceTheSameYearOfCommandsFromBoth) {
 
   gDayEndObserver = nullptr;
   gLink = nullptr;
-  close(toHost[0]);
-  close(toClient[1]);
+  close(link.in);
+  close(link.out);
   ClearCommandBuffers();
   DestroySmallWorld();
   DestroyWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <poll.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <functional>
 #include <vector>
 
 #include "byte_order.h"
@@ -54,3 +56,23 @@ struct Pipe {
     return true;
   }
 };
+
+// Forks the other machine: the child runs client with its end of the link
+// and exits with status 0; the parent gets its end in *parent and the child's
+// id (-1 when the pipes or the fork failed). The parent closes its ends.
+inline pid_t ForkPeer(const std::function<void(const Pipe&)>& client, Pipe* parent) {
+  int toClient[2], toHost[2];
+  if (pipe(toClient) != 0) return -1;
+  if (pipe(toHost) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(toClient[1]);
+    close(toHost[0]);
+    client(Pipe{toClient[0], toHost[1]});
+    _exit(0);
+  }
+  close(toClient[0]);
+  close(toHost[1]);
+  *parent = Pipe{toHost[0], toClient[1]};
+  return child;
+}
