@@ -102,7 +102,8 @@ void DemolishBuildingAt(i32 x, i32 y);
 extern i32 gLastStationCity;
 // Starts the production timers of a new building.
 void InitBuildingProduction(Building* building);
-// Takes or drops one reference on the image banks of the building's type and style.
+// Takes or drops one reference on the image banks of the building's type and
+// style; the first loads the banks of the rotations in use ("bn", else "bl").
 void LoadBuildingImages(Building* building);
 void ReleaseBuildingImages(Building* building);
 // The centre coordinate of a building type's footprint from its anchor coordinate.

@@ -9,8 +9,6 @@
 #include "world/territory_borders.h"
 #include "world/world_engine.h"
 
-void LoadBuildingImages(Building*) {}
-void ReleaseBuildingImages(Building*) {}
 void LinkBuildingToCity(i32, Building*) {}
 void UnlinkBuildingFromCity(i32, Building*) {}
 i32 gCoverPaintKind = 0;
@@ -23,8 +21,6 @@ void UpdateTerritoryBorders(i32, i32, i32, i32) {}
 void CountTerritoryCells() {}
 void RecomputeCityAreas() {}
 void UpdateCities(i32) {}
-void PlayBuildingSound(Building*, i32) {}
-void StopBuildingSound(Building*) {}
 i32 FindNearestCity(i32, i32) { return -1; }
 i32 FindCityAt(i32, i32, i32) { return 0; }
 i32 CountStationsNearCity(i32) { return 0; }
