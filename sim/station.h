@@ -91,5 +91,9 @@ void UnlinkWaitingLoad(Station* station, i32 load);
 // True when the company owns the station or the station lies on the
 // company's home network.
 bool CanCompanyUseStation(const Station* station, i32 company);
+// Clears the station's yearly counters (the year end).
+void ResetStationYearCounters(Station* station);
+// Clears all of the station's counters after the game date was set.
+void ResetStationCounters(Station* station);
 // Rebuilds the catchment of the station with that id.
 void RefreshStationCatchment(i32 stationId);

@@ -19,6 +19,8 @@ void RemoveStation(Station*) {}
 void InitStation(Station*, i32, i32, i32, i32, i32, i32) {}
 void TransferBuilding(Company*, i32, i32) {}
 void UnlinkWaitingLoad(Station*, i32) {}
+void ResetStationYearCounters(Station*) {}
+void ResetStationCounters(Station*) {}
 void UnlistCompany(Company*) {}
 void RemovePlayer(Player*) {}
 void ReleaseCarTypeImages(TrainCar*) {}

@@ -102,7 +102,8 @@ void DemolishBuildingAt(i32 x, i32 y);
 extern i32 gLastStationCity;
 // Starts the production timers of a new building.
 void InitBuildingProduction(Building* building);
-// Takes or drops one reference on the image banks of the building's type and style.
+// Takes or drops one reference on the image banks of the building's type and
+// style; the first loads the banks of the rotations in use ("bn", else "bl").
 void LoadBuildingImages(Building* building);
 void ReleaseBuildingImages(Building* building);
 // The centre coordinate of a building type's footprint from its anchor coordinate.
@@ -117,7 +118,10 @@ f64 GetBuildingPrice(Building* building, i32 company);
 Station* GetCatchmentStation(Building* building, i32 n, i32* outDistance);
 // The production row 0..3 of the building's kind that makes the cargo, or -1.
 i32 GetRecipeSlot(Building* building, i32 cargo);
-// Makes one load of the cargo at the building unless capped; the count is not used.
+// The row's effective rate this year with the stock bonus; 0 when the row makes nothing now.
+f32 GetRecipeRate(Building* building, i32 row);
+// Makes one load of the cargo at the building unless its row holds 50 waiting
+// loads (outside the quota mode) or the load pool is full; returns the row.
 i32 ProduceLoad(Building* building, i32 cargo);
 // Books one delivered load of an input and runs the conversions it completes.
 void DeliverCargoToBuilding(Building* building, i32 cargo);
@@ -132,5 +136,7 @@ void CountWaitingLoads(Building* building, i32 notify);
 void ProduceCargo(Building* building, i32 notify);
 // The yearly productivity update and the owner's income.
 void UpdateBuildingProfitability(Building* building);
+// Refreshes the supply and demand of every station linked to the building.
+void NotifyCatchmentStations(Building* building);
 // Clears the building's yearly counters.
 void ResetBuildingYear(Building* building);

@@ -277,9 +277,10 @@ i32 PickCellSector(Viewport* view, i32 cellX, i32 cellY, i32 x, i32 y) {
 namespace {
 
 bool gRotationLoaded[4];
+const char kStationStyleLetters[] = "VCMTBK";
+
 // Shared map banks of rotation r are r plus these.
 const i32 kRotationSharedBanks[5] = {28, 18, 39, 50, 54};
-const char kStationStyleLetters[] = "VCMTBK";
 
 void LoadRotationBanks(i32 r) {
   for (i32 base : kRotationSharedBanks) AcquireSharedImageBank(r + base);
@@ -293,8 +294,7 @@ void LoadRotationBanks(i32 r) {
   for (BuildingType& type : gBuildingTypes) {
     for (i32 style = 0; style < 6; ++style) {
       if (type.imageRefs[style] == 0 || type.imageBanks[r][style]) continue;
-      snprintf(name, sizeof name, "bl%d%.5s.imb", r + 1, type.code);
-      if (type.kind == 0 && name[5] != '\0') name[5] = kStationStyleLetters[style];
+      FormatBuildingBankName(name, sizeof name, 'l', r, static_cast<i32>(&type - gBuildingTypes), style);
       type.imageBanks[r][style] = AcquireImageBank(name);
     }
   }
@@ -326,16 +326,26 @@ void ReleaseRotationBanks(i32 r) {
 
 }  // namespace
 
+void FormatBuildingBankName(char* out, i32 size, char prefix, i32 rotation, i32 type, i32 style) {
+  const BuildingType& t = gBuildingTypes[type];
+  snprintf(out, static_cast<size_t>(size), "b%c%d%.5s.imb", prefix, rotation + 1, t.code);
+  // A station's style letter takes the sixth character ("bl1sta10" -> "bl1stV10").
+  if (t.kind == 0 && size > 6 && style >= 0 && style < kBuildingStyleCount) out[5] = kStationStyleLetters[style];
+}
+
+bool IsRotationInUse(i32 rotation) {
+  for (const Viewport* view = gViewportList; view; view = view->next)
+    if (view->rotation == rotation) return true;
+  return false;
+}
+
 void ReloadRotationImages() {
-  bool inUse[4] = {};
-  for (const Viewport* view = gViewportList; view; view = view->next) {
-    if (view->rotation >= 0 && view->rotation <= 3) inUse[view->rotation] = true;
-  }
   for (i32 r = 0; r < 4; ++r) {
-    if (inUse[r] && !gRotationLoaded[r]) {
+    const bool inUse = IsRotationInUse(r);
+    if (inUse && !gRotationLoaded[r]) {
       gRotationLoaded[r] = true;
       LoadRotationBanks(r);
-    } else if (!inUse[r] && gRotationLoaded[r]) {
+    } else if (!inUse && gRotationLoaded[r]) {
       gRotationLoaded[r] = false;
       ReleaseRotationBanks(r);
     }

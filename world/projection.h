@@ -51,3 +51,9 @@ i32 PickCellSector(Viewport* view, i32 cellX, i32 cellY, i32 x, i32 y);
 // preference keeping the zoom images is set, its other banks. The vertex
 // caches stay with the map display until the world goes.
 void ReloadRotationImages();
+// The picture bank name of a building type's style for view rotation 0..3:
+// "b", the prefix ('l' or 'n'), the rotation's digit and the type's code, a
+// station's style letter ("VCMTBK") in the sixth character: "bl1stV10.imb".
+void FormatBuildingBankName(char* out, i32 size, char prefix, i32 rotation, i32 type, i32 style);
+// True when a registered view shows the rotation 0..3.
+bool IsRotationInUse(i32 rotation);

@@ -35,6 +35,8 @@
 #include "sim/sim_services.h"
 #include "sim/station_improvements.h"
 #include "sim/train_stops.h"
+#include "world/building.h"
+#include "world/catchment_link.h"
 #include "world/map_cell.h"
 #include "world/production_recipes.h"
 #include "world/route_search.h"
@@ -665,6 +667,7 @@ void CommitStaging(Staging* s) {
       b[157] = static_cast<u8>(I32At(station, 1197));
     else
       b[157] = GetMapCell(I16At(b, 34), I16At(b, 36))->territory;
+    if (!record.removed) LoadBuildingImages(GetBuilding(gBuildingPool->GetNthUsedId(n)));
   }
   for (StagedTrain& t : s->trains) {
     Train* train = GetTrain(t.id);
@@ -844,6 +847,13 @@ void FinishLoad(i32 version) {
     if (first->stopCount && stops) gGameState.DefaultStop = stops[0];
   }
   RepairBuiltInMaps();
+  // Files before 9028 kept other catchments: every station's is rebuilt.
+  if (version <= 9027)
+    for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
+      const int id = gStationPool->GetNthUsedId(n);
+      UnlinkStationCatchment(id);
+      RebuildStationCatchment(id);
+    }
   // Engine model 3's first year, and its engine car type's, as single play rules have it.
   gEngineModels[3].firstYear = 1955;
   if (gEngineModels[3].engineCarType < kCarTypeCount) gCarTypes[gEngineModels[3].engineCarType].firstYear = 1955;

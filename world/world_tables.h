@@ -26,6 +26,7 @@ constexpr int kScatterPointCount = 16;
 constexpr int kTownGroundPointCount = 24;
 constexpr int kSharedBankCount = 64;
 constexpr u8 kNoBuildingType = 255;
+constexpr int kBuildingStyleCount = 6;  // station picture styles
 constexpr i16 kAnimAbsent = -999;
 
 struct BuildingType {
@@ -41,8 +42,8 @@ struct BuildingType {
   u8 mainColumn, mainRow;    // derived
   u16 footprint[10][10];     // cell (dx, dy) at [9 - dy][9 - dx]
   u8 portOrientation;        // 1..4 on the port rows, else 0
-  i16 imageRefs[6];          // per style
-  ImageBank* imageBanks[4][6];
+  i16 imageRefs[kBuildingStyleCount];  // buildings per style using the banks
+  ImageBank* imageBanks[4][kBuildingStyleCount];
   i32 animRowCount;          // derived
   u8 animRows[4];            // derived: rows of gBuildingAnimRows
 };

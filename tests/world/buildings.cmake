@@ -6,4 +6,5 @@ fvn_add_test(world_buildings
     ${dir}/buildings/catchment_worldtest.cpp
     ${dir}/buildings/building_footprint_worldtest.cpp
     ${dir}/buildings/building_create_worldtest.cpp
+    ${dir}/buildings/building_images_worldtest.cpp
   LIBS fvn_sim_world)

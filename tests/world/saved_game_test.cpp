@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -29,10 +30,14 @@
 #include "sim/game_state.h"
 #include "sim/player.h"
 #include "sim/rolling_stock.h"
+#include "sim/station.h"
 #include "sim/train_stops.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "world/building.h"
+#include "world/catchment_link.h"
 #include "world/map_cell.h"
+#include "world/production_recipes.h"
 #include "world/route_search.h"
 #include "world/saved_game.h"
 #include "world/scenario_settings.h"
@@ -222,8 +227,34 @@ class SavedGameTest : public ::testing::Test {
       if (e) SetEventTokens(event, 3, ids, values);
       event->firstEffects[272] = 5;
     }
+    // A lumber mill and a station beside it, made as the game makes them,
+    // linked by their catchment, with a load waiting at the mill.
+    const int mill = CreateBuilding(3, 1, 24, 0, -1, 0, -1);
+    ASSERT_NE(mill, 0);
+    const int stationBuilding = CreateBuilding(1, 3, 0, 0, company, 0, -1);
+    ASSERT_NE(stationBuilding, 0);
+    // The station record as its own set-up fills it.
+    const Building* sb = GetBuilding(stationBuilding);
+    Station* made = GetStation(sb->station);
+    ASSERT_NE(made, nullptr);
+    made->id = sb->station;
+    made->building = stationBuilding;
+    made->x = sb->mainX;
+    made->y = sb->mainY;
+    made->owner = company;
+    RebuildStationCatchment(sb->station);
+    ProduceLoad(GetBuilding(mill), gProductionRecipes[0][22].rows[0].product);
     snprintf(gScenarioSettings.name, sizeof gScenarioSettings.name, "%s", "Populated");
     gScenarioSettings.sketchPreview = 1;
+  }
+  // Every catchment link as (building, station, distance), in pool order.
+  static std::vector<std::array<i32, 3>> Links() {
+    std::vector<std::array<i32, 3>> links;
+    for (i32 n = 0; n < gCatchmentLinkPool->GetCount(); ++n) {
+      const CatchmentLink* l = static_cast<const CatchmentLink*>(gCatchmentLinkPool->GetNthUsed(n));
+      if (l->building) links.push_back({l->building, l->station, l->distance});
+    }
+    return links;
   }
 };
 
@@ -304,6 +335,14 @@ TEST_F(SavedGameTest, PopulatedWorldRoundTripsAndTheWalkerEndsOnTheLastByte) {
   EXPECT_EQ(gScenarioSettings.preview[0], 0);
   EXPECT_NE(gScenarioSettings.checksum, 0u);
   EXPECT_EQ(gScenarioSettings.checksum, Le32(third, 34551));
+  // The buildings made by the game's operations came back with their links.
+  ASSERT_EQ(gBuildingPool->GetCount(), 3);
+  const Building* mill = GetBuildingByIndex(1);
+  EXPECT_EQ(mill->type, 24);
+  EXPECT_NE(mill->firstLoad, 0);
+  EXPECT_EQ(mill->waiting[0], 1);
+  EXPECT_NE(GetBuildingByIndex(2)->station, 0);
+  EXPECT_FALSE(Links().empty());
 }
 
 TEST_F(SavedGameTest, EventsKeepZeroSlotsAndEmptyConditionsWriteOneByte) {
@@ -358,7 +397,7 @@ TEST_F(SavedGameTest, DamagedStreamsAreRefusedAndChangeNothing) {
        TEXT_DAMAGED_FILE},
       {"occupant names a free node",
        [](Bytes* b, const Walk& k) { (*b)[k.cells + (2 + 2 * 8) * 10 + 4] = 40; }, TEXT_DAMAGED_FILE},
-      {"track piece names a free id", [](Bytes* b, const Walk& k) { (*b)[k.cells + 7] = 3; }, TEXT_DAMAGED_FILE},
+      {"track piece names a free id", [](Bytes* b, const Walk& k) { (*b)[k.cells + 7] = 200; }, TEXT_DAMAGED_FILE},
       {"pool block record size", [](Bytes* b, const Walk& k) { Put32(b, k.pools[1] + 4, 923); }, TEXT_DAMAGED_FILE},
       {"active list of 37", [](Bytes* b, const Walk&) { Put32(b, 35412 + 577, 37); }, TEXT_DAMAGED_FILE},
       {"event count -1", [](Bytes* b, const Walk& k) { Put32(b, k.events, 0xFFFFFFFFu); }, TEXT_DAMAGED_FILE},

@@ -43,6 +43,23 @@ const GeneratorEntry kGenerators[] = {
     {"scenario", MakeScenario},
 };
 
+struct ExpanderEntry {
+  const char* name;
+  SampleExpander make;
+};
+
+// Rows that make several pack items.
+const ExpanderEntry kExpanders[] = {
+    {"buildingbanks", MakeBuildingBanks},
+};
+
+SampleExpander FindExpander(const std::string& name) {
+  for (const ExpanderEntry& e : kExpanders) {
+    if (name == e.name) return e.make;
+  }
+  return nullptr;
+}
+
 SampleGenerator FindGenerator(const std::string& name) {
   for (const GeneratorEntry& g : kGenerators) {
     if (name == g.name) return g.make;
@@ -169,13 +186,36 @@ int RunSample(int argc, char** argv) {
   }
   if (out.empty()) return ToolError("usage: fvntool sample DIR [--data DATADIR]");
 
-  std::vector<SampleRow> rows;
+  std::vector<SampleRow> listed;
   std::string error;
-  if (!ReadLists(dataDir, &rows, &error)) return ToolError("%s", error.c_str());
+  if (!ReadLists(dataDir, &listed, &error)) return ToolError("%s", error.c_str());
+  // Expanders run first: their items join the rows, already made.
+  SampleContext context(dataDir);
+  std::vector<SampleRow> rows;
+  std::map<size_t, std::string> ready;
+  for (const SampleRow& row : listed) {
+    if (row.place != "packs") {
+      rows.push_back(row);
+      continue;
+    }
+    const SampleExpander expand = FindExpander(row.generator);
+    if (!expand) return ToolError("%s: no expander '%s'", row.where.c_str(), row.generator.c_str());
+    std::vector<SampleItem> items;
+    if (!expand(context, row, &items, &error)) return ToolError("%s: %s", row.where.c_str(), error.c_str());
+    for (SampleItem& item : items) {
+      SampleRow made = row;
+      made.place = "pack";
+      made.name = item.name;
+      made.where = row.where + " (" + item.name + ")";
+      ready[rows.size()] = std::move(item.bytes);
+      rows.push_back(made);
+    }
+  }
   std::vector<const SampleRow*> packItems;
   std::set<std::string> files;
-  for (const SampleRow& row : rows) {
-    if (!CheckRow(row, &error)) return ToolError("%s", error.c_str());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SampleRow& row = rows[i];
+    if (ready.count(i) == 0 && !CheckRow(row, &error)) return ToolError("%s", error.c_str());
     if (row.place == "pack") {
       packItems.push_back(&row);
     } else if (!files.insert(row.name).second || row.name == kPackPath) {
@@ -186,11 +226,12 @@ int RunSample(int argc, char** argv) {
 
   // Every item is made before anything is written, so a fault in the sources
   // leaves the folder as it was.
-  SampleContext context(dataDir);
   std::vector<std::string> made(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     const SampleRow& row = rows[i];
-    if (!FindGenerator(row.generator)(context, row, &made[i], &error)) {
+    if (auto it = ready.find(i); it != ready.end()) {
+      made[i] = std::move(it->second);
+    } else if (!FindGenerator(row.generator)(context, row, &made[i], &error)) {
       return ToolError("%s: %s", row.where.c_str(), error.c_str());
     }
     if (made[i].size() > 0x7fffffffu) return ToolError("%s: the item is too large", row.where.c_str());

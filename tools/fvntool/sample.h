@@ -3,7 +3,8 @@
 // The lists in data/sample/*.txt (read in name order) hold one row per item:
 //   PLACE NAME GENERATOR ARGUMENTS...
 // PLACE "pack" makes an item of "data/fvn.pk2", PLACE "file" a loose file under
-// the install folder. A generator turns a row's arguments (and the sources
+// the install folder, PLACE "packs" the several pack items of an expander (its
+// NAME only labels the row). A generator turns a row's arguments (and the sources
 // they name) into the item's bytes; RunSample checks the rows, makes every
 // item, refuses name hashes that collide, and writes the pack and the files.
 // Each new kind of data adds a generator to the table in sample.cpp and rows
@@ -45,6 +46,17 @@ class SampleContext {
 // Makes one item's bytes from a row; false with a reason.
 using SampleGenerator = bool (*)(SampleContext& context, const SampleRow& row, std::string* bytes,
                                  std::string* error);
+
+// A row whose place is "packs" names no item itself: its expander makes
+// several pack items, each with its own name.
+struct SampleItem {
+  std::string name;
+  std::string bytes;
+};
+using SampleExpander = bool (*)(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items,
+                                std::string* error);
+bool MakeBuildingBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items,
+                       std::string* error);
 
 // The generators (one source file each).
 bool MakeLanguageFile(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);

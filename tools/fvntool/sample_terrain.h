@@ -2,6 +2,7 @@
 // recompute the flat colour tables from the ground pictures.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "fvn_types.h"
@@ -15,3 +16,12 @@ std::vector<u8> SampleTexture(int picture, int size);
 void SampleTextureMean(const u8 rgb[768], int picture, u8 mean[3]);
 // The 5-5-5 flat colour of a mean colour at a shade 0..31.
 u16 SampleFlatColour(const u8 mean[3], int shade);
+
+// A 3-3-2 cube index (10..245 keep their cube colours in the standard palette).
+u8 CubeIndex(int r, int g, int b);
+// The 3 x 5 shape of a digit, letter or "_" (blank for others): five rows,
+// bit 2 the left column.
+const u8* SampleGlyph(char c);
+// Draws the text in 3 x 5 glyphs scaled by scale, 4 x scale apart, from
+// (x0, y0) into an 8-bit picture width pixels wide; pixels outside are left.
+void DrawSampleText(std::vector<u8>& pixels, int width, int x0, int y0, int scale, const std::string& text, u8 ink);

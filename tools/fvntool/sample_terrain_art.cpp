@@ -8,14 +8,42 @@
 
 namespace {
 
-// 3 x 5 digit shapes, a row a byte (bit 2 the left column).
+// 3 x 5 shapes, a row a byte (bit 2 the left column).
 constexpr u8 kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 3, 1, 7}, {5, 5, 7, 1, 1},
                                {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
-
-// A 3-3-2 cube index (10..245 keep their cube colours in the standard palette).
-u8 CubeIndex(int r, int g, int b) { return static_cast<u8>(r << 5 | g << 2 | b); }
+constexpr u8 kLetters[26][5] = {
+    {2, 5, 7, 5, 5}, {6, 5, 6, 5, 6}, {3, 4, 4, 4, 3}, {6, 5, 5, 5, 6}, {7, 4, 6, 4, 7}, {7, 4, 6, 4, 4},
+    {3, 4, 5, 5, 3}, {5, 5, 7, 5, 5}, {7, 2, 2, 2, 7}, {1, 1, 1, 5, 2}, {5, 5, 6, 5, 5}, {4, 4, 4, 4, 7},
+    {5, 7, 7, 5, 5}, {6, 5, 5, 5, 5}, {2, 5, 5, 5, 2}, {6, 5, 6, 4, 4}, {2, 5, 5, 6, 3}, {6, 5, 6, 5, 5},
+    {3, 4, 2, 1, 6}, {7, 2, 2, 2, 2}, {5, 5, 5, 5, 7}, {5, 5, 5, 5, 2}, {5, 5, 7, 7, 5}, {5, 5, 2, 5, 5},
+    {5, 5, 2, 2, 2}, {7, 1, 2, 4, 7}};
+constexpr u8 kUnderscore[5] = {0, 0, 0, 0, 7};
+constexpr u8 kBlank[5] = {0, 0, 0, 0, 0};
 
 }  // namespace
+
+u8 CubeIndex(int r, int g, int b) { return static_cast<u8>(r << 5 | g << 2 | b); }
+
+const u8* SampleGlyph(char c) {
+  if (c >= '0' && c <= '9') return kDigits[c - '0'];
+  if (c >= 'a' && c <= 'z') return kLetters[c - 'a'];
+  if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
+  return c == '_' ? kUnderscore : kBlank;
+}
+
+void DrawSampleText(std::vector<u8>& pixels, int width, int x0, int y0, int scale, const std::string& text, u8 ink) {
+  const int height = static_cast<int>(pixels.size()) / width;
+  for (char c : text) {
+    const u8* glyph = SampleGlyph(c);
+    for (int y = 0; y < 5 * scale; ++y)
+      for (int x = 0; x < 3 * scale; ++x) {
+        const int px = x0 + x, py = y0 + y;
+        if (px < 0 || py < 0 || px >= width || py >= height) continue;
+        if (glyph[y / scale] & (4 >> (x / scale))) pixels[static_cast<size_t>(py * width + px)] = ink;
+      }
+    x0 += 4 * scale;
+  }
+}
 
 std::vector<u8> SampleTexture(int picture, int size) {
   // A colour per picture from the middle of the cube, the number in a darker one.
@@ -25,14 +53,7 @@ std::vector<u8> SampleTexture(int picture, int size) {
   const std::string digits = std::to_string(picture);
   const int scale = size / 32;
   const int width = static_cast<int>(digits.size()) * 4 * scale;
-  int x0 = (size - width) / 2;
-  const int y0 = (size - 5 * scale) / 2;
-  for (char d : digits) {
-    for (int y = 0; y < 5 * scale; ++y)
-      for (int x = 0; x < 3 * scale; ++x)
-        if (kDigits[d - '0'][y / scale] & (4 >> (x / scale))) pixels[static_cast<size_t>((y0 + y) * size + x0 + x)] = ink;
-    x0 += 4 * scale;
-  }
+  DrawSampleText(pixels, size, (size - width) / 2, (size - 5 * scale) / 2, scale, digits, ink);
   return pixels;
 }
 

@@ -88,7 +88,26 @@ bool RunDemolish(ScriptLine* line, FILE* out) {
   return true;
 }
 
+// info: every building of the world, one a line.
+bool RunInfo(ScriptLine* line, FILE* out) {
+  if (!line->Expect(1, 1, nullptr) || !NeedWorld(line)) return false;
+  i32 live = 0;
+  for (i32 n = 0;; ++n) {
+    const int id = gBuildingPool->GetNthId(n);
+    if (!id) break;
+    const Building* b = GetBuilding(id);
+    const char* code = b->type < kBuildingTypeCount ? gBuildingTypes[b->type].code : "?????";
+    fprintf(out, "building %d %.5s kind %d at %d %d cells %d %d .. %d %d owner %d city %d station %d%s%s\n", id,
+            code, b->kind, b->anchorX, b->anchorY, b->minX, b->minY, b->maxX, b->maxY,
+            b->owner, b->city, b->station, b->previewState ? " preview" : "", b->removed ? " removed" : "");
+    if (!b->removed) ++live;
+  }
+  fprintf(out, "buildings %d\n", live);
+  return true;
+}
+
 }  // namespace
 
+WORLD_SCRIPT_LINE(info, "info                  list the world's buildings", RunInfo);
 WORLD_SCRIPT_LINE(place, "place TYPE X Y [owner C] [style S]   create a building (TYPE a row or a code)", RunPlace);
 WORLD_SCRIPT_LINE(demolish, "demolish X Y          demolish the building on the cell", RunDemolish);

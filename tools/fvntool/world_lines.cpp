@@ -11,6 +11,7 @@
 #include "engine/random.h"
 #include "tools/fvntool/fvntool.h"
 #include "tools/fvntool/world_script.h"
+#include "world/building.h"
 #include "world/world_pools.h"
 #include "world/map_cell.h"
 #include "world/terrain.h"
@@ -114,9 +115,16 @@ static i32 GetHeightShade(i32 x, i32 y) {
   return std::clamp(16 - sum / 4 / 16, 0, 31);
 }
 
+// A building kind's colour on the map: bright, and the same every run.
+static void GetKindColour(i32 kind, u8 rgb[3]) {
+  rgb[0] = static_cast<u8>(96 + (kind * 53) % 160);
+  rgb[1] = static_cast<u8>(64 + (kind * 97) % 192);
+  rgb[2] = static_cast<u8>(32 + (kind * 151) % 224);
+}
+
 // Each cell a block x block square of its picture's flat colour, shaded by
-// its height (shade 16 at height 0), laid track over it in black and
-// preview track in white.
+// its height (shade 16 at height 0), a building's cells in its kind's colour
+// with a dark rim, laid track over it in black and preview track in white.
 static std::string DrawMapPicture(i32 block) {
   const i32 width = gMapWidth * block, height = gMapHeight * block;
   std::string image = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
@@ -127,6 +135,13 @@ static std::string DrawMapPicture(i32 block) {
       const i32 track = GetTrackPixel(cell, px % block, py % block, block);
       if (track != 0) {
         image.append(3, track == 1 ? '\0' : '\xff');
+        continue;
+      }
+      if (const Building* b = GetBuildingAtCell(px / block, py / block)) {
+        u8 rgb[3];
+        GetKindColour(b->kind, rgb);
+        const bool rim = block > 2 && (px % block == 0 || py % block == 0);
+        for (u8 c : rgb) image.push_back(static_cast<char>(rim ? c / 2 : c));
         continue;
       }
       i32 picture = gTileImageIndex[GetCellTile(cell)];
@@ -249,5 +264,5 @@ WORLD_SCRIPT_LINE(new, "new W H [SEED]        a world of W x H cells (1..500); p
 WORLD_SCRIPT_LINE(paint, "paint X Y W H CLASS [FLAGS]   paint a class; FLAGS: blend,class,shore,force or none", RunPaint);
 WORLD_SCRIPT_LINE(cell, "cell X Y              tile, orientation, class, decorations and corner heights", RunCell);
 WORLD_SCRIPT_LINE(dump, "dump FILE             the same for every cell, row by row", RunDump);
-WORLD_SCRIPT_LINE(map, "map OUT.ppm [block=N] [pack=PK2]   each cell a block of its picture's flat colour shaded by height, laid track black, preview white", RunMap);
+WORLD_SCRIPT_LINE(map, "map OUT.ppm [block=N] [pack=PK2]   each cell a block of its picture's flat colour shaded by height, buildings by kind, laid track black, preview white", RunMap);
 WORLD_SCRIPT_LINE(heights, "heights OUT.pgm       corner heights -255..510 as grey", RunHeights);
