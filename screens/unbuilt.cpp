@@ -44,8 +44,6 @@ void ShowStatusMoney() {}
 void ShowStatusDate() {}
 void ShowGameSpeed() {}
 void PlayCashSound(i32) {}
-void ExecuteFoundCompanyCommand(const void*) {}
-void ExecuteCompanyIdentityCommand(const void*) {}
 void SetInfoPanelMode(i32, i32, i32, i32) {}
 void SetMainListMode(i32, i32) {}
 void FillMainStationList() {}
