@@ -50,8 +50,6 @@ void RefreshTrainDetail() {}
 i32 gTrainScheduleEdited = 0;
 i32 gPendingStationImprovements = 0;
 void PlayCashSound(i32) {}
-void ExecuteFoundCompanyCommand(const void*) {}
-void ExecuteCompanyIdentityCommand(const void*) {}
 void SetInfoPanelMode(i32, i32, i32, i32) {}
 void SetMainListMode(i32, i32) {}
 void FillMainStationList() {}

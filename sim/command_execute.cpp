@@ -23,7 +23,10 @@
 #include "scenario/editor_services.h"
 #include "screens/screen_services.h"
 #include "sim/cargo_types.h"
+#include "sim/chairmen.h"
 #include "sim/company.h"
+#include "sim/company_finance.h"
+#include "sim/company_value.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/local_selection.h"
@@ -415,7 +418,7 @@ void Dispatch(i32 type, const Payload& p) {
     case CMD_ISSUE_STOCK: {
       const i32 count = p.I32(13);
       if (count > 0)
-        IssueStock(GetCompany(p.U8(12)), count, 0, 0.0);
+        IssueStock(GetCompany(p.U8(12)), count, 0, 0);
       else
         BuyBackStock(GetCompany(p.U8(12)), -count);
       break;

@@ -1,5 +1,8 @@
-// The company record, saved whole with a game (its layout is a file format).
-// A dissolved company keeps its record (active word 0) until deleted.
+// Railway companies: the record (saved whole with a game, so its layout is a
+// file format), founding, naming, iteration and dissolution. A dissolved
+// company keeps its record (active word 0) until deleted. The ledger is
+// sim/company_ledger.h, finance sim/company_finance.h, the share price
+// sim/company_value.h, the chairman sim/chairmen.h.
 #pragma once
 
 #include "fvn_types.h"
@@ -154,32 +157,127 @@ FVN_FIELD_AT(Company, incomeLifetime, 18174);
 FVN_FIELD_AT(Company, accounts, 18278);
 FVN_FIELD_AT(Company, accountHistory, 18342);
 FVN_FIELD_AT(Company, statisticHistory, 18982);
+FVN_FIELD_AT(CompanyBond, maturityYear, 4);
+FVN_FIELD_AT(CompanyBond, rate, 8);
+FVN_FIELD_AT(CompanyTerritoryBlock, goodwill, 1);
+FVN_FIELD_AT(CompanyTerritoryBlock, trackCells, 3);
+FVN_FIELD_AT(CompanyTerritoryBlock, loadsToThisYear, 5);
+FVN_FIELD_AT(CompanyTerritoryBlock, loadsToLifetime, 7);
+FVN_FIELD_AT(CompanyTerritoryBlock, loadsToFrom, 9);
+FVN_FIELD_AT(CompanyTerritoryBlock, loadsToByCargoThisYear, 161);
+FVN_FIELD_AT(CompanyTerritoryBlock, loadsFromLifetime, 251);
+FVN_FIELD_AT(CompanyTerritoryBlock, loadsFromTo, 253);
+FVN_FIELD_AT(CompanyTerritoryBlock, loadsFromByCargoLifetime, 317);
+FVN_FIELD_AT(Company, name, 4);
+FVN_FIELD_AT(Company, trainCount, 39);
+FVN_FIELD_AT(Company, shares, 44);
+FVN_FIELD_AT(Company, dividend, 48);
+FVN_FIELD_AT(Company, tradePressure, 52);
+FVN_FIELD_AT(Company, dividendsPaidThisYear, 56);
+FVN_FIELD_AT(Company, issuePrice, 60);
+FVN_FIELD_AT(Company, bondCount, 64);
+FVN_FIELD_AT(Company, overhead, 312);
+FVN_FIELD_AT(Company, lastMergerAttempt, 332);
+FVN_FIELD_AT(Company, aiState1, 340);
+FVN_FIELD_AT(Company, lastBankruptcyYear, 344);
+FVN_FIELD_AT(Company, speedRecord, 348);
+FVN_FIELD_AT(Company, lastAutoDividendYear, 362);
+FVN_FIELD_AT(Company, homeStation, 374);
+FVN_FIELD_AT(Company, homeNetwork, 378);
+FVN_FIELD_AT(Company, nextAiMinute, 382);
+FVN_FIELD_AT(Company, singleTrackCells, 390);
+FVN_FIELD_AT(Company, doubleTrackCells, 394);
+FVN_FIELD_AT(Company, electricTrackCells, 398);
+FVN_FIELD_AT(Company, loadsThisYear, 402);
+FVN_FIELD_AT(Company, loadDistanceThisYear, 406);
+FVN_FIELD_AT(Company, speedLoadDistanceThisYear, 410);
+FVN_FIELD_AT(Company, loadsLifetime, 414);
+FVN_FIELD_AT(Company, loadDistanceLifetime, 418);
+FVN_FIELD_AT(Company, speedLoadDistanceLifetime, 422);
+FVN_FIELD_AT(Company, lastBonusYear, 1134);
+FVN_FIELD_AT(Company, chairmanSinceYear, 1136);
+FVN_FIELD_AT(Company, revoltWarningYear, 1138);
+FVN_FIELD_AT(Company, lastBonus, 1140);
+FVN_FIELD_AT(Company, trackRightsEverywhere, 16941);
+FVN_FIELD_AT(Company, trainRightsEverywhere, 16942);
+FVN_FIELD_AT(Company, trackMinX, 16947);
+FVN_FIELD_AT(Company, trackMinY, 16951);
+FVN_FIELD_AT(Company, trackMaxX, 16955);
+FVN_FIELD_AT(Company, trackMaxY, 16959);
+FVN_FIELD_AT(Company, aiTrainPlan2, 16965);
+FVN_FIELD_AT(Company, aiState3, 16972);
+FVN_FIELD_AT(Company, valueCacheMinute, 16976);
+FVN_FIELD_AT(Company, trackCellsRemaining, 16992);
+FVN_FIELD_AT(Company, performance, 17018);
+FVN_FIELD_AT(Company, sharePrice, 17022);
+FVN_FIELD_AT(Company, lastMonthSharePrice, 17026);
 
-// Takes the company out of the active list, the selection and the company list control.
+enum : i32 {
+  COMPANY_MAX_ID = 127,            // ids in byte fields of commands and track pieces
+  COMPANY_MIN_CAPITAL = 10000,     // below it the first share price would be 0
+  COMPANY_DEFAULT_CAPITAL = 500000,
+  COMPANY_LOGOS = 42,              // logos 0..41
+  COMPANY_NO_LOGO = 255,
+  COMPANY_NAME_MAX = 30,
+  COMPANY_DEFAULT_NAMES = 40,      // texts 1321..1360
+  TEXT_COMPANY_DEFAULT_NAME = 1321,
+};
+
+// Founds a company for the chairman (-1: the local player, 0 none): a new
+// record from the pool, InitCompany, the main company list refreshed. logo
+// -1 (or outside 0..41) picks a random free one; name null gives a default
+// name; capital -1 means 500000. The id, or 0 with nothing changed when 36
+// companies are active, the next id would pass 127, or the capital is below 10000.
+int FoundCompany(i32 chairman, i32 logo, const char* name, f64 capital);
+// False when FoundCompany would refuse the capital now.
+bool CanFoundCompany(f64 capital);
+// Fills a fresh record as founding does (a RandomRange draw when it picks the
+// logo, then the manager choice's).
+void InitCompany(Company* company, i32 id, i32 chairman, i32 logo, const char* name, f64 capital);
+// Logos 0..41 that no active, non-provisional company uses.
+i32 CountFreeCompanyLogos();
+// The n-th (from 1) free logo in ascending order; 0 when fewer are free.
+i32 GetFreeCompanyLogo(i32 n);
+// The company's next (previous) train in pool order after (before) `train`,
+// wrapping; 0 when it has none.
+i32 GetNextCompanyTrain(const Company* company, i32 train);
+i32 GetPreviousCompanyTrain(const Company* company, i32 train);
+// The same for stations, skipping removed ones under rules above 9007.
+i32 GetNextCompanyStation(const Company* company, i32 station);
+// The n-th (from 1) station of the company in pool order; 0 when fewer.
+i32 GetNthCompanyStation(const Company* company, i32 n);
+// The n-th station on the company's home network; -1 when fewer, 0 for a dissolved company.
+i32 GetNthNetworkStation(const Company* company, i32 n);
+// Ends a company: trains, industries, stations and (with removeTrack) track
+// removed or made ownerless, manager freed, holdings columns shifted, chair
+// left; the record stays in the pool with active 0.
+void DissolveCompany(Company* company, i32 removeTrack);
+// Takes the company off the active list (shifting the holdings columns and
+// freeing the manager as dissolution does), the selection and the company list control.
 void UnlistCompany(Company* company);
-
 // Puts a company on the game's new date: founding and chair years, founding
 // minute, cleared history and AI timers, the next AI minute drawn with
 // RandomRange. SetGameDate runs it for every company in pool order.
 void ResetCompanyForNewGame(Company* company);
 
-// The chair: the player gives it up, or is installed (leaving any other chair).
-void ResignChairman(Company* company, i32 player);
-void InstallChairman(Company* company, i32 player);
-// Hires manager row 0..39; 0 when another company employs the row.
-i32 HireManager(Company* company, i32 row, i32 chargeFee);
-// Issues n shares (founding: at the given price, without fee), or buys n back.
-void IssueStock(Company* company, i32 n, i32 founding, f64 price);
-void BuyBackStock(Company* company, i32 n);
-void SetDividend(Company* company, f32 value);
-// Nothing for a dissolved company.
-void DeclareBankruptcy(Company* company);
-// 1 issued, 0 refused (20 bonds in use or the credit rating too low).
-i32 IssueBond(Company* company, i32 amount, i32 years, i32 chargeFee);
-// Repays bond n (0 <= n < bondCount); other n do nothing.
-void RepayBond(Company* company, i32 n, i32 chargeFee);
 // Executes CMD_BUY_TERRITORY_RIGHTS from the whole command.
 void ExecuteBuyTerritoryRights(const u8* command);
-// The company's position in the active company list (its column in every
-// player's holdings); -1 when absent.
-i32 GetCompanyIndex(const Company* company);
+// Removal operations for one company in one territory (0 = all).
+void RemoveCompanyTrains(Company* company, i32 territory);
+void RemoveCompanyTrack(Company* company, i32 territory, i32 destroy);
+void RemoveCompanyStations(Company* company, i32 territory, i32 destroy);
+void ReleaseCompanyIndustries(Company* company, i32 territory);
+// The same for the scenario events: the company given, or with 0 or less every active company.
+void RemoveTrackOf(i32 company, i32 territory, i32 destroy);
+void RemoveTrainsOf(i32 company, i32 territory);
+void RemoveStationsOf(i32 company, i32 territory, i32 destroy);
+void ReleaseIndustriesOf(i32 company, i32 territory);
+// Every territory block's rights and goodwill as a new company starts.
+void InitCompanyTerritoryRights(Company* company);
+// The two "rights everywhere" flags from the blocks.
+void UpdateTerritoryRightsSummary(Company* company);
+// False for a record a saved game must not bring: bonds outside 0..20, a
+// manager outside -1..39, a logo outside 0..41 and 255, an unterminated name.
+bool IsCompanyRecordValid(const Company& company);
+// Executors of CMD_FOUND_COMPANY and CMD_SET_COMPANY_NAME are declared with
+// the screens (screens/screen_services.h).

@@ -11,6 +11,10 @@
 #include "sim/cost_modifier.h"  // GetCostModifier
 #include "sim/game_time.h"  // SetGameDate
 #include "sim/rail_network.h"  // UpdateStationNetworks, gStationNetworkHold
+#include "sim/chairmen.h"       // IsCompanyHumanControlled
+#include "sim/company.h"        // FoundCompany, InitCompanyTerritoryRights
+#include "sim/company_ledger.h" // PostLedger, PostIncome, GetIncome, GetCompanyStatistic
+#include "sim/player.h"         // CreatePlayer, RunPlayerMonth
 
 struct Company;
 struct Player;
@@ -18,12 +22,6 @@ struct Station;
 struct Train;
 struct Building;
 
-// Creates and initialises a player; its id, 0 when none was made.
-int CreatePlayer(i32 portrait, const char* name, const char* biography, i32 personality);
-// Creates and initialises a company for the player; its id, 0 when none was made.
-int FoundCompany(i32 playerId, i32 flag, const char* name, f64 capital);
-// Sets the company's per-territory access bits and goodwill from the territories.
-void InitCompanyTerritoryRights(Company* company);
 // Deletes a train with its cars, track claims and interface references.
 void DeleteTrain(int id);
 // Produces cargo at every industry and updates the stations' supply and demand.
@@ -39,13 +37,6 @@ i32 ChooseAiEngineModel(i32 speedOnly);
 void CompanyMonthly(Company* company);
 void CompanyYearEnd(Company* company);
 void CompanyYearRollover(Company* company);
-// Company statistic `index` (11: the distance-weighted average speed).
-f64 GetCompanyStatistic(Company* company, i32 index);
-// This year's income category or derived index (13 net income, 14 revenue).
-f64 GetIncome(Company* company, i32 index);
-// A player's month end and year end.
-void RunPlayerMonth(Player* player);
-void RunPlayerYearEnd(Player* player);
 // A train's month end and the shift of its yearly statistics.
 void RunTrainMonth(Train* train);
 void ShiftTrainYearStats(Train* train);
@@ -53,8 +44,6 @@ void ShiftTrainYearStats(Train* train);
 void RunMarginCalls();
 // Recomputes a station's supply, demand and demand digits.
 void UpdateStationSupplyDemand(Station* station);
-// Books amount into the company's account and the other side (cash against equity).
-void PostLedger(Company* company, i32 account, f64 amount);
 // Gives the train a new engine of the model; free: paid for by nobody.
 void ReplaceTrainEngine(Train* train, i32 model, i32 free);
 // Wrecks the train; force acts during an incident too.
@@ -63,8 +52,6 @@ void CrashTrain(Train* train, i32 force);
 
 struct Train;
 
-// Nonzero when the company has a manager who is a human player.
-i32 IsCompanyHumanControlled(const Company* company);
 // Sets a train's movement state; (train, 1, 1, 1) stops it.
 void SetTrainMoveState(Train* train, i32 state, i32 value, i32 flag);
 // Nonzero when the scenario lets stations be closed.
@@ -74,12 +61,8 @@ i32 IsClosedStationCell(i32 x, i32 y);
 // Above 0 while a computer opponents' turn runs.
 extern i32 gAiTurnDepth;
 
-// The company's balance accounts that the world books to.
-enum : i32 { ACCT_CASH = 0, ACCT_STATIONS = 1, ACCT_TRACK = 3 };
 // Moves the building to the company (0: takes it from its owner).
 void TransferBuilding(Company* company, i32 building, i32 flag);
-// Adds the amount to the account and takes it from cash (from equity for cash itself).
-void PostLedger(Company* company, i32 account, f64 amount);
 // Takes every car of the train off the track pieces it occupies.
 void RemoveTrainFromTrack(Train* train);
 // Puts the train's first car back at the cell, heading in the direction.

@@ -1,6 +1,7 @@
 // Placeholders for simulation operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
 #include "sim/availability.h"
+#include "sim/chairmen.h"
 #include "sim/cargo_load.h"
 #include "sim/command_batch.h"
 #include "sim/company.h"
@@ -21,30 +22,19 @@ void TransferBuilding(Company*, i32, i32) {}
 void UnlinkWaitingLoad(Station*, i32) {}
 void ResetStationYearCounters(Station*) {}
 void ResetStationCounters(Station*) {}
-void UnlistCompany(Company*) {}
-void RemovePlayer(Player*) {}
 void ReleaseCarTypeImages(TrainCar*) {}
 // No network session yet: single play.
 
-void ResetCompanyForNewGame(Company*) {}
-void ResetPlayerForNewDate(Player*) {}
 void RedateTrain(Train*) {}
 
 
-int CreatePlayer(i32, const char*, const char*, i32) { return 0; }
-int FoundCompany(i32, i32, const char*, f64) { return 0; }
-void InitCompanyTerritoryRights(Company*) {}
 void DeleteTrain(int) {}
 
 i32 gAiTurnDepth = 0;
-i32 IsCompanyHumanControlled(const Company*) { return 0; }
 void SetTrainMoveState(Train*, i32, i32, i32) {}
 i32 IsStationClosingRuleOn() { return 0; }
 i32 IsClosedStationCell(i32, i32) { return 0; }
-f32 GetSharePrice(Company*, i32, i32) { return 0.0f; }
-void PostIncome(Company*, i32, f64) {}
 bool CanCompanyUseStation(const Station*, i32) { return false; }
-void PostLedger(Company*, i32, f64) {}
 void RemoveTrainFromTrack(Train*) {}
 void PlaceTrainOnTrack(Train*, i32, i32, i32) {}
 void ValidateAllTrainSchedules() {}
@@ -55,10 +45,6 @@ i32 ChooseAiEngineModel(i32) { return 0; }
 void CompanyMonthly(Company*) {}
 void CompanyYearEnd(Company*) {}
 void CompanyYearRollover(Company*) {}
-f64 GetCompanyStatistic(Company*, i32) { return 0; }
-f64 GetIncome(Company*, i32) { return 0; }
-void RunPlayerMonth(Player*) {}
-void RunPlayerYearEnd(Player*) {}
 void RunTrainMonth(Train*) {}
 void ShiftTrainYearStats(Train*) {}
 void RunMarginCalls() {}
@@ -80,25 +66,19 @@ bool IsTrainAtStation(const Train*) { return false; }
 void ArriveAtStop(Train*) {}
 
 // Players and the stock market.
-void AddPlayerCash(Player*, i32) {}
 i32 GetShareLotSize(Player*, i32, i32) { return 0; }
 void BuyShares(Player*, i32, i32, i32, i32) {}
 void SellShares(Player*, i32, i32, i32) {}
 
 // Company finance, the chair, managers, territories and votes.
-i32 GetCompanyIndex(const Company*) { return -1; }
-f64 GetLedgerValue(const Company*, i32) { return 0; }
 void ResignChairman(Company*, i32) {}
 void InstallChairman(Company*, i32) {}
-i32 HireManager(Company*, i32, i32) { return 0; }
-void IssueStock(Company*, i32, i32, f64) {}
-void BuyBackStock(Company*, i32) {}
-void SetDividend(Company*, f32) {}
-void DeclareBankruptcy(Company*) {}
-i32 IssueBond(Company*, i32, i32, i32) { return 0; }
-void RepayBond(Company*, i32, i32) {}
 void ExecuteBuyTerritoryRights(const u8*) {}
 void AskMergerVote(const u8*) {}
 void RecordMergerVote(const u8*) {}
 void AskChairmanshipVote(const u8*) {}
 void RecordChairmanshipVote(const u8*) {}
+// Chairmen and managers, and the stock market's holdings value.
+i32 PickManagerCandidate(Company*, i32) { return -1; }
+i32 HireManager(Company*, i32, i32) { return 0; }
+f64 GetStockHoldingsValue(const Player*, i32) { return 0; }

@@ -328,6 +328,11 @@ bool CheckStaging(const Staging& s) {
     const CargoLoad load = RecordAt<CargoLoad>(loads, loads->GetNthUsedId(n));
     if (load.cargo < 0 || load.cargo >= kCargoTypeCount) return false;
   }
+  // Player and company fields the simulation indexes or prints by.
+  for (i32 n = 0; n < players->GetCount(); ++n)
+    if (!IsPlayerRecordValid(RecordAt<Player>(players, players->GetNthUsedId(n)))) return false;
+  for (i32 n = 0; n < companies->GetCount(); ++n)
+    if (!IsCompanyRecordValid(RecordAt<Company>(companies, companies->GetNthUsedId(n)))) return false;
   // The active lists.
   const auto& activeCompanies = s.state.gActiveCompanies;
   const auto& activePlayers = s.state.gActivePlayers;

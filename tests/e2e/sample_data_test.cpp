@@ -58,6 +58,12 @@ std::vector<int> PersonalityTexts(int first) {
 // code writes it (blanks squeezed) and every text number it can give. A new
 // call of this kind adds its row here, and its texts to the language file.
 
+std::vector<int> DefaultCompanyNames() {
+  std::vector<int> texts;
+  for (int k = 0; k < 40; ++k) texts.push_back(1321 + k);
+  return texts;
+}
+
 const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"1425 + month", {1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433, 1434, 1435, 1436, 1437}},
     {"1440 + month", {1441, 1442, 1443, 1444, 1445, 1446, 1447, 1448, 1449, 1450, 1451, 1452}},
@@ -81,6 +87,7 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"kTextSpeedNames + speed", {992, 993, 994, 995, 996, 997, 998, 999, 1000, 1001}},
     {"kTextTooFewStations", {352}},
     {"kTextReasons + reason", {1121, 1122, 1123, 1126, 1127, 1128}},  // the bulldozer's refusals
+    {"TEXT_COMPANY_DEFAULT_NAME + pick", DefaultCompanyNames()},  // 1321..1360
 };
 
 // Folders of the game's code.

@@ -162,7 +162,7 @@ class SavedGameTest : public ::testing::Test {
     const int company = gCompanyPool->Add(nullptr);
     const int player = gPlayerPool->Add(nullptr);
     GetPlayer(player)->human = 1;
-    memset(GetPlayer(player)->name, 'P', sizeof GetPlayer(player)->name);  // no terminator
+    memset(GetPlayer(player)->name, 'P', sizeof GetPlayer(player)->name - 1);  // 30 characters
     gGameState.gActiveCompanies.count = 1;
     gGameState.gActiveCompanies.ids[0] = static_cast<u16>(company);
     gGameState.gActivePlayers.count = 1;
@@ -310,7 +310,7 @@ TEST_F(SavedGameTest, PopulatedWorldRoundTripsAndTheWalkerEndsOnTheLastByte) {
   const Train* train = GetTrainByIndex(0);
   ASSERT_NE(train, nullptr);
   EXPECT_STREQ(train->name, "Flyer");
-  EXPECT_EQ(strnlen(GetPlayerByIndex(0)->name, 31), 30u);  // terminated on loading
+  EXPECT_EQ(strnlen(GetPlayerByIndex(0)->name, 31), 30u);
   EXPECT_EQ(gEngineModels[3].firstYear, 1955);
   const int trainId = gTrainPool->GetNthId(0);
   ASSERT_EQ(GetTrainStopCount(trainId), 2);
@@ -424,6 +424,32 @@ TEST_F(SavedGameTest, DamagedStreamsAreRefusedAndChangeNothing) {
     const size_t cBlock = w.pools[8];
     const size_t cRecords = cBlock + 36 + (Le32(good, cBlock) + 8) / 8;
     cases.push_back({"cargo 60", [cRecords](Bytes* b, const Walk&) { (*b)[cRecords] = 60; }, TEXT_DAMAGED_FILE});
+    // Player and company fields out of range (the first record of each pool).
+    const size_t players = w.pools[2] + 36 + (Le32(good, w.pools[2]) + 8) / 8;
+    const size_t companies = w.pools[3] + 36 + (Le32(good, w.pools[3]) + 8) / 8;
+    const struct {
+      const char* name;
+      size_t at;
+      std::vector<u8> bytes;
+    } fields[] = {
+        {"player name unterminated", players + 8 + 30, {'P'}},
+        {"player biography unterminated", players + 39, std::vector<u8>(251, 'b')},
+        {"personality 41", players + 1327, {41}},
+        {"personality -1", players + 1327, {0xFF}},
+        {"company name unterminated", companies + 34, {'C'}},
+        {"bond count 21", companies + 64, {21, 0, 0, 0}},
+        {"bond count -1", companies + 64, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"manager 40", companies + 316, {40, 0, 0, 0}},
+        {"manager -2", companies + 316, {0xFE, 0xFF, 0xFF, 0xFF}},
+        {"logo 42", companies + 43, {42}},
+    };
+    for (const auto& f : fields)
+      cases.push_back({f.name,
+                       [at = f.at, bytes = f.bytes](Bytes* b, const Walk&) {
+                         std::copy(bytes.begin(), bytes.end(), b->begin() + static_cast<std::ptrdiff_t>(at));
+                       },
+                       TEXT_DAMAGED_FILE});
+    cases.push_back({"active players 33", [](Bytes* b, const Walk&) { Put32(b, 35412 + 653, 33); }, TEXT_DAMAGED_FILE});
   }
   // Cut at each section and inside the last one.
   const size_t cuts[] = {0, 3, 100, 35214, 35348, 35412, 50376, w.cells, w.heights + 1, w.pools[0] + 10, w.pools[7],

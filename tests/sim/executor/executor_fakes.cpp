@@ -7,7 +7,10 @@
 
 #include "engine/sound.h"
 #include "gui/message_box.h"
+#include "sim/chairmen.h"
 #include "sim/company.h"
+#include "sim/company_finance.h"
+#include "sim/company_value.h"
 #include "sim/player.h"
 #include "sim/station.h"
 #include "sim/train.h"
@@ -150,10 +153,15 @@ i32 HireManager(Company* c, i32 row, i32 fee) {
   Log("Hire", {static_cast<double>(IdOf(c)), static_cast<double>(row), static_cast<double>(fee)});
   return 1;
 }
-void IssueStock(Company* c, i32 n, i32 founding, f64 price) {
-  Log("IssueStock", {static_cast<double>(IdOf(c)), static_cast<double>(n), static_cast<double>(founding), price});
+i32 IssueStock(Company* c, i32 n, i32 founding, i32 price) {
+  Log("IssueStock", {static_cast<double>(IdOf(c)), static_cast<double>(n), static_cast<double>(founding),
+                     static_cast<double>(price)});
+  return 1;
 }
-void BuyBackStock(Company* c, i32 n) { Log("BuyBack", {static_cast<double>(IdOf(c)), static_cast<double>(n)}); }
+i32 BuyBackStock(Company* c, i32 n) {
+  Log("BuyBack", {static_cast<double>(IdOf(c)), static_cast<double>(n)});
+  return 1;
+}
 void SetDividend(Company* c, f32 value) { Log("Dividend", {static_cast<double>(IdOf(c)), static_cast<double>(value)}); }
 void DeclareBankruptcy(Company* c) { Log("Bankruptcy", {static_cast<double>(IdOf(c))}); }
 i32 IssueBond(Company* c, i32 amount, i32 years, i32 fee) {

@@ -146,6 +146,7 @@ TEST(LockstepWorld, TwoMachinesTraceTheSameYearOfCommandsFromBoth) {
     Company* company = GetCompany(world.companies[k]);
     company->trackRightsEverywhere = company->trainRightsEverywhere = 1;
     for (auto& block : company->territories) block.rights = 0x0F;
+    company->accounts[0] = 10000000.0;  // track is paid for
   }
   gGameState.Speed = 3;
   gGameStarted = gScenarioPrepared = gGrantsEnabled = 1;

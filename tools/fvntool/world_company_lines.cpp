@@ -1,0 +1,119 @@
+// Runner lines for players and companies: create a player, found a company
+// through the found-company command's executor, and print the books.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "byte_order.h"
+#include "screens/screen_services.h"
+#include "sim/company.h"
+#include "sim/company_finance.h"
+#include "sim/company_ledger.h"
+#include "sim/company_value.h"
+#include "sim/game_command.h"
+#include "sim/player.h"
+#include "tools/fvntool/world_script.h"
+#include "world/world_pools.h"
+
+namespace {
+
+enum : i32 { FOUND_COMMAND_BYTES = 53 };
+
+bool NeedWorld(ScriptLine* line) {
+  if (gPlayerPool && gCompanyPool) return true;
+  return line->Fail("no world yet (use 'new W H' or 'scenario' first)");
+}
+
+// Words from `first` on, joined by blanks.
+std::string JoinWords(const ScriptLine& line, size_t first) {
+  std::string text;
+  for (size_t i = first; i < line.words.size(); ++i) text += (text.empty() ? "" : " ") + line.words[i];
+  return text;
+}
+
+// player [NAME...] [human=0|1]
+bool RunPlayer(ScriptLine* line, FILE* out) {
+  static const char* const kFields[] = {"human", nullptr};
+  long human;
+  if (!line->Expect(1, 8, kFields) || !NeedWorld(line) || !line->FieldNumber("human", 0, 1, 1, &human)) return false;
+  const std::string name = JoinWords(*line, 1);
+  const int id = CreatePlayer(0, name.c_str(), "", 0);
+  if (!id) return line->Fail("no player was made (32 active, or the next id would pass 127)");
+  Player* player = GetPlayer(id);
+  player->human = static_cast<i32>(human);
+  fprintf(out, "player %d %s cash=%.2f\n", id, player->name, player->cash);
+  return true;
+}
+
+// found PLAYER CAPITAL [investment=N] [logo=L] [NAME...]
+bool RunFound(ScriptLine* line, FILE* out) {
+  static const char* const kFields[] = {"investment", "logo", nullptr};
+  long player, capital, investment, logo;
+  if (!line->Expect(3, 10, kFields) || !NeedWorld(line) || !line->Number(1, 1, 127, &player) ||
+      !line->Number(2, 0, INT32_MAX, &capital) || !line->FieldNumber("investment", 0, INT32_MAX, 0, &investment) ||
+      !line->FieldNumber("logo", 0, 255, 255, &logo))
+    return false;
+  const std::string name = JoinWords(*line, 3);
+  u8 command[FOUND_COMMAND_BYTES] = {};
+  StoreLe32(command, static_cast<u32>(CMD_FOUND_COMPANY));
+  StoreLe32(command + 4, FOUND_COMMAND_BYTES);
+  command[12] = static_cast<u8>(player);
+  snprintf(reinterpret_cast<char*>(command + 13), 31, "%s", name.c_str());
+  command[44] = static_cast<u8>(logo);
+  StoreLe32(command + 45, static_cast<u32>(capital));
+  StoreLe32(command + 49, static_cast<u32>(investment));
+  const i32 before = CountActiveCompanies();
+  ExecuteFoundCompanyCommand(command);
+  if (CountActiveCompanies() == before) {
+    fprintf(out, "found refused\n");
+    return true;
+  }
+  const Company* company = GetActiveCompany(CountActiveCompanies() - 1);
+  fprintf(out, "founded %d %s logo=%d shares=%d price=%g\n", company->id, company->name, company->logo,
+          company->shares, static_cast<double>(company->sharePrice));
+  return true;
+}
+
+void PrintCompany(Company* company, FILE* out) {
+  static const char* const kAccounts[ACCT_COUNT] = {"cash",   "stations",   "rights", "track",
+                                                    "trains", "industries", "bonds",  "equity"};
+  fprintf(out, "company %d %s chairman=%d shares=%d price=%g issue=%g rating=%g dividend=%g\n", company->id,
+          company->name, company->chairman, company->shares, static_cast<double>(GetSharePrice(company, 0, 0)),
+          static_cast<double>(company->issuePrice), static_cast<double>(GetCreditRating(company, 0)),
+          static_cast<double>(company->dividend));
+  fprintf(out, " ");
+  for (i32 k = 0; k < ACCT_COUNT; ++k) fprintf(out, " %s=%.2f", kAccounts[k], company->accounts[k]);
+  fprintf(out, "\n  revenue=%.2f expenses=%.2f net=%.2f\n", GetIncome(company, INCOME_REVENUE),
+          GetIncome(company, INCOME_EXPENSES), GetIncome(company, INCOME_NET));
+  for (i32 k = 0; k < company->bondCount && k < MAX_COMPANY_BONDS; ++k) {
+    const CompanyBond bond = company->bonds[k];
+    fprintf(out, "  bond %d amount=%d maturity=%d rate=%.4f\n", k, bond.amount, bond.maturityYear,
+            static_cast<double>(bond.rate));
+  }
+}
+
+// books
+bool RunBooks(ScriptLine* line, FILE* out) {
+  if (!line->Expect(1, 1, nullptr) || !NeedWorld(line)) return false;
+  for (i32 i = 0; i < CountActiveCompanies(); ++i)
+    if (Company* company = GetActiveCompany(i)) PrintCompany(company, out);
+  for (i32 i = 0; i < CountActivePlayers(); ++i) {
+    const Player* player = GetActivePlayer(i);
+    if (!player) continue;
+    fprintf(out, "player %d %s cash=%.2f", player->id, player->name, player->cash);
+    for (i32 c = 0; c < CountActiveCompanies(); ++c)
+      if (player->holdings[c]) fprintf(out, " holds %d of %d", player->holdings[c], GetActiveCompany(c)->id);
+    fprintf(out, "\n");
+  }
+  return true;
+}
+
+}  // namespace
+
+WORLD_SCRIPT_LINE(player, "player [NAME...] [human=0|1]   add a player (100000 cash)", RunPlayer);
+WORLD_SCRIPT_LINE(found,
+                  "found PLAYER CAPITAL [investment=N] [logo=L] [NAME...]   found a company as the found-company "
+                  "command does",
+                  RunFound);
+WORLD_SCRIPT_LINE(books, "books                 each company's books, price, rating and bonds; each player's cash and holdings",
+                  RunBooks);
