@@ -529,7 +529,8 @@ void GetStepValue(i32 x, i32 y, i32 exitSide, i32 entrySide, i32 cc, i32 wc, i32
   }
   const double factor = gTerrainClasses[GetCellTerrainClass(*cell)].trackCostFactor;
   value = TruncateToI32(value * factor);
-  value = TruncateToI32(value * kEconomyFactor[std::clamp(gGameState.EconomicState, 0, 4)]);
+  const i32 economy = gGameState.EconomicState;  // copied: std::clamp takes references, the block is packed
+  value = TruncateToI32(value * kEconomyFactor[std::clamp(economy, 0, 4)]);
   *outValue = value;
   *outSecond = second;
 }

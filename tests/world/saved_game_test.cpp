@@ -231,21 +231,25 @@ class SavedGameTest : public ::testing::Test {
     // linked by their catchment, with a load waiting at the mill.
     const int mill = CreateBuilding(3, 1, 24, 0, -1, 0, -1);
     ASSERT_NE(mill, 0);
-    const int stationBuilding = CreateBuilding(1, 3, 0, 0, company, 0, -1);
-    ASSERT_NE(stationBuilding, 0);
-    // The station record as its own set-up fills it.
-    const Building* sb = GetBuilding(stationBuilding);
-    Station* made = GetStation(sb->station);
-    ASSERT_NE(made, nullptr);
-    made->id = sb->station;
-    made->building = stationBuilding;
-    made->x = sb->mainX;
-    made->y = sb->mainY;
-    made->owner = company;
-    RebuildStationCatchment(sb->station);
+    ASSERT_TRUE(MakeLinkedStation(1, 3, company));
     ProduceLoad(GetBuilding(mill), gProductionRecipes[0][22].rows[0].product);
     snprintf(gScenarioSettings.name, sizeof gScenarioSettings.name, "%s", "Populated");
     gScenarioSettings.sketchPreview = 1;
+  }
+  // A small station building of the company at (x, y), its record filled as
+  // the station's own set-up fills it, linked to the buildings in reach.
+  static bool MakeLinkedStation(i32 x, i32 y, int company) {
+    const int id = CreateBuilding(x, y, 0, 0, company, 0, -1);
+    const Building* b = id ? GetBuilding(id) : nullptr;
+    Station* s = b ? GetStation(b->station) : nullptr;
+    if (!s) return false;
+    s->id = b->station;
+    s->building = id;
+    s->x = b->mainX;
+    s->y = b->mainY;
+    s->owner = company;
+    RebuildStationCatchment(b->station);
+    return true;
   }
   // Every catchment link as (building, station, distance), in pool order.
   static std::vector<std::array<i32, 3>> Links() {
@@ -1012,3 +1016,49 @@ TEST_F(SavedGameFileTest, StartingAScenarioTakesTheEnginesOfferedAndLowersItsHol
 }
 
 }  // namespace
+
+namespace {
+
+// The stream of a world without trains, loads or events turned into the
+// 9027 layout: the game state's moved bytes, the older record sizes of the
+// empty load and train pools, the version and the checksum.
+Bytes AsVersion9027(Bytes b) {
+  const Walk w = WalkStream(b);
+  EXPECT_TRUE(w.ok);
+  Bytes g(b.begin() + SAVE_OFFSET_STATE, b.begin() + SAVE_OFFSET_STATE + 14964);
+  memcpy(&b[SAVE_OFFSET_STATE + 174], &g[222], 14851 - 174 + 1);
+  for (int p : {8, 11}) {
+    EXPECT_EQ(Le32(b, w.pools[p] + 24), 0u);
+    Put32(&b, w.pools[p] + 4, p == 8 ? 17 : 323);
+  }
+  Put32(&b, 0, 9027);
+  Put32(&b, 34551, 0);
+  Put32(&b, 34551, Checksum32(b.data(), static_cast<i32>(b.size())));
+  return b;
+}
+
+}  // namespace
+
+TEST_F(SavedGameTest, AFileOf9027RebuildsTheSameCatchmentLinks) {
+  ReleaseTrainArrays();
+  ASSERT_GE(CreateWorld(10, 8), 0);
+  const int company = gCompanyPool->Add(nullptr);
+  GetCompany(company)->id = static_cast<u16>(company);
+  gGameState.gActiveCompanies.count = 1;
+  gGameState.gActiveCompanies.ids[0] = static_cast<u16>(company);
+  ASSERT_NE(CreateBuilding(4, 1, 24, 0, -1, 0, -1), 0);  // a lumber mill
+  ASSERT_NE(CreateBuilding(7, 6, 25, 0, -1, 0, -1), 0);  // a house
+  ASSERT_TRUE(MakeLinkedStation(2, 4, company));
+  const Bytes current = SaveBytes();
+  ASSERT_EQ(LoadBytes(current), 1) << GetSaveGameMessage();
+  const auto links = Links();
+  ASSERT_FALSE(links.empty());
+  // Loaded as 9027 the links are made again from the map: the same ones.
+  ASSERT_EQ(LoadBytes(AsVersion9027(current)), 1) << GetSaveGameMessage();
+  auto rebuilt = Links();
+  auto sorted = links;
+  std::sort(sorted.begin(), sorted.end());
+  std::sort(rebuilt.begin(), rebuilt.end());
+  EXPECT_EQ(rebuilt, sorted);
+  for (const auto& l : rebuilt) EXPECT_NE(GetCatchmentStation(GetBuilding(l[0]), 0, nullptr), nullptr);
+}

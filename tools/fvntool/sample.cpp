@@ -189,39 +189,28 @@ int RunSample(int argc, char** argv) {
   std::vector<SampleRow> listed;
   std::string error;
   if (!ReadLists(dataDir, &listed, &error)) return ToolError("%s", error.c_str());
-  // Expanders run first: their items join the rows, already made.
+  // Rows of expanders are set aside: they run last, so that a fault in any
+  // other source is found without waiting for them.
   SampleContext context(dataDir);
-  std::vector<SampleRow> rows;
-  std::map<size_t, std::string> ready;
+  std::vector<SampleRow> rows, expanderRows;
   for (const SampleRow& row : listed) {
     if (row.place != "packs") {
       rows.push_back(row);
-      continue;
+    } else if (!FindExpander(row.generator)) {
+      return ToolError("%s: no expander '%s'", row.where.c_str(), row.generator.c_str());
+    } else {
+      expanderRows.push_back(row);
     }
-    const SampleExpander expand = FindExpander(row.generator);
-    if (!expand) return ToolError("%s: no expander '%s'", row.where.c_str(), row.generator.c_str());
-    std::vector<SampleItem> items;
-    if (!expand(context, row, &items, &error)) return ToolError("%s: %s", row.where.c_str(), error.c_str());
-    for (SampleItem& item : items) {
-      SampleRow made = row;
-      made.place = "pack";
-      made.name = item.name;
-      made.where = row.where + " (" + item.name + ")";
-      ready[rows.size()] = std::move(item.bytes);
-      rows.push_back(made);
-    }
+  }
+  std::set<std::string> files;
+  for (const SampleRow& row : rows) {
+    if (!CheckRow(row, &error)) return ToolError("%s", error.c_str());
+    if (row.place != "pack" && (!files.insert(row.name).second || row.name == kPackPath))
+      return ToolError("%s: '%s' is made twice", row.where.c_str(), row.name.c_str());
   }
   std::vector<const SampleRow*> packItems;
-  std::set<std::string> files;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const SampleRow& row = rows[i];
-    if (ready.count(i) == 0 && !CheckRow(row, &error)) return ToolError("%s", error.c_str());
-    if (row.place == "pack") {
-      packItems.push_back(&row);
-    } else if (!files.insert(row.name).second || row.name == kPackPath) {
-      return ToolError("%s: '%s' is made twice", row.where.c_str(), row.name.c_str());
-    }
-  }
+  for (const SampleRow& row : rows)
+    if (row.place == "pack") packItems.push_back(&row);
   if (!CheckPackHashes(packItems, &error)) return ToolError("%s", error.c_str());
 
   // Every item is made before anything is written, so a fault in the sources
@@ -229,13 +218,27 @@ int RunSample(int argc, char** argv) {
   std::vector<std::string> made(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     const SampleRow& row = rows[i];
-    if (auto it = ready.find(i); it != ready.end()) {
-      made[i] = std::move(it->second);
-    } else if (!FindGenerator(row.generator)(context, row, &made[i], &error)) {
+    if (!FindGenerator(row.generator)(context, row, &made[i], &error))
       return ToolError("%s: %s", row.where.c_str(), error.c_str());
-    }
     if (made[i].size() > 0x7fffffffu) return ToolError("%s: the item is too large", row.where.c_str());
   }
+  for (const SampleRow& row : expanderRows) {
+    std::vector<SampleItem> items;
+    if (!FindExpander(row.generator)(context, row, &items, &error))
+      return ToolError("%s: %s", row.where.c_str(), error.c_str());
+    for (SampleItem& item : items) {
+      SampleRow named = row;
+      named.place = "pack";
+      named.name = item.name;
+      named.where = row.where + " (" + item.name + ")";
+      rows.push_back(named);
+      made.push_back(std::move(item.bytes));
+    }
+  }
+  packItems.clear();
+  for (const SampleRow& row : rows)
+    if (row.place == "pack") packItems.push_back(&row);
+  if (!CheckPackHashes(packItems, &error)) return ToolError("%s", error.c_str());
   if (mkdir(out.c_str(), 0755) != 0 && errno != EEXIST) return ToolError("cannot make the folder %s", out.c_str());
   std::vector<DataPackItem> items;
   for (size_t i = 0; i < rows.size(); ++i) {
