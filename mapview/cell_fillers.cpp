@@ -218,6 +218,9 @@ void FillQuad() {
       right.Advance(false, kShades);
     }
   };
+  // The top row is drawn only when it is an event row. The row after it is
+  // handled like every later one, so that an edge ending there restarts
+  // instead of running past its corner.
   i32 y = c.y[0];
   if (y == event) {
     Event(y, true);

@@ -1,12 +1,10 @@
 // The terrain rasteriser's cell set-up: projection, shades, the layers of a
 // cell (decorations, then the base texture or colour fill), the editor's
-// marker cross and the grid; and the module's counted start and stop.
+// marker cross and the grid.
 #include "mapview/terrain_rasterizer.h"
 
 #include <algorithm>
-#include <cstdlib>
 
-#include "engine/engine_core.h"
 #include "engine/engine_state.h"
 #include "engine/image_bank.h"
 #include "engine/image_draw.h"
@@ -21,8 +19,6 @@ RasterState gRasterState;
 ImageBank* gTerrainTextureBank = nullptr;
 
 namespace {
-
-i32 gRasterizerStarts = 0;
 
 constexpr i32 kSquare[4][2] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
 
@@ -328,21 +324,6 @@ void GradientPair(bool firstHalf, i32* gu, i32* gv) {
 const i32 (&kQuadTexels)[8][4][2] = kTexelTables.quad;
 const i32 (&kFirstHalfTexels)[8][3][2] = kTexelTables.first;
 const i32 (&kSecondHalfTexels)[8][3][2] = kTexelTables.second;
-
-void InitTerrainRasterizer() {
-  if (gRasterizerStarts++ > 0) return;
-  if (!gRasterizerSettings) ResetRasterizerSettings();
-  EngineInit();
-  gExitHook = ShutdownTerrainRasterizer;
-}
-
-void ShutdownTerrainRasterizer() {
-  if (gRasterizerStarts <= 0) return;
-  if (--gRasterizerStarts > 0) return;
-  free(gRasterizerSettings);
-  gRasterizerSettings = nullptr;
-  EngineShutdown();
-}
 
 void SetRasterView(i32 rotation, i32 zoom, i32 originX, i32 originY) {
   RasterState& rs = gRasterState;

@@ -53,6 +53,10 @@ int tarn_configbool(const char*) { return 0; }
 
 DisplaySettings* gDisplaySettings = nullptr;
 
+// The rasteriser's counted start, linked with its settings, starts no engine here.
+void EngineInit() {}
+void EngineShutdown() {}
+
 // The engine's defaults, with an installation id that only has to be non-zero here.
 void ResetDisplaySettings() {
   static u32 nextId = 1;
