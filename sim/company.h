@@ -162,3 +162,6 @@ void UnlistCompany(Company* company);
 // minute, cleared history and AI timers, the next AI minute drawn with
 // RandomRange. SetGameDate runs it for every company in pool order.
 void ResetCompanyForNewGame(Company* company);
+// The n-th (from 1) station of the company in pool order, removed stations
+// skipped under rules above 9007; 0 when there are fewer.
+i32 GetNthCompanyStation(i32 company, i32 n);

@@ -16,6 +16,7 @@ struct Company;
 struct Player;
 struct Station;
 struct Train;
+struct TrainCar;
 struct Building;
 
 // Creates and initialises a player; its id, 0 when none was made.
@@ -75,7 +76,7 @@ i32 IsClosedStationCell(i32 x, i32 y);
 extern i32 gAiTurnDepth;
 
 // The company's balance accounts that the world books to.
-enum : i32 { ACCT_CASH = 0, ACCT_STATIONS = 1, ACCT_TRACK = 3 };
+enum : i32 { ACCT_CASH = 0, ACCT_STATIONS = 1, ACCT_TRACK = 3, ACCT_TRAINS = 4 };
 // Moves the building to the company (0: takes it from its owner).
 void TransferBuilding(Company* company, i32 building, i32 flag);
 // Adds the amount to the account and takes it from cash (from equity for cash itself).
@@ -88,5 +89,15 @@ void PlaceTrainOnTrack(Train* train, i32 x, i32 y, i32 direction);
 void ValidateAllTrainSchedules();
 // Makes every train look for a new route.
 void FlagAllTrainsForReroute();
+// Train movement: claims the path ring from rear to front (both -1: releases every claim).
+void ClaimPathRange(Train* train, i32 front, i32 rear);
+// Places the car (the head: at its current stop when x is -1) on the track.
+void PlaceTrainCars(TrainCar* car, i32 x, i32 y, i32 ringPos);
+// Sets or clears an electric engine's no-power flag from the track under its head.
+void CheckElectricPower(Train* train);
+// Restarts the counters of the leg to the next stop.
+void ResetLegCounters(Train* train);
+// Takes off the asset account without touching cash (a train sold or re-engined).
+void PostAssetWriteOff(Company* company, i32 account, f64 amount, i32 category);
 // Set when track changed and the rail networks wait for the month end.
 extern i32 gNetworksDirty;

@@ -21,18 +21,17 @@ void UnlinkWaitingLoad(Station*, i32) {}
 void UnlistCompany(Company*) {}
 void RemovePlayer(Player*) {}
 void ReleaseCarTypeImages(TrainCar*) {}
+void AcquireCarTypeImages(TrainCar*) {}
 // No network session yet: single play.
 
 void ResetCompanyForNewGame(Company*) {}
 void ResetPlayerForNewDate(Player*) {}
-void RedateTrain(Train*) {}
 void ExecuteGameCommand(const u8*) {}
 
 
 int CreatePlayer(i32, const char*, const char*, i32) { return 0; }
 int FoundCompany(i32, i32, const char*, f64) { return 0; }
 void InitCompanyTerritoryRights(Company*) {}
-void DeleteTrain(int) {}
 
 i32 gAiTurnDepth = 0;
 i32 IsCompanyHumanControlled(const Company*) { return 0; }
@@ -45,8 +44,6 @@ bool CanCompanyUseStation(const Station*, i32) { return false; }
 void PostLedger(Company*, i32, f64) {}
 void RemoveTrainFromTrack(Train*) {}
 void PlaceTrainOnTrack(Train*, i32, i32, i32) {}
-void ValidateAllTrainSchedules() {}
-void FlagAllTrainsForReroute() {}
 void StepTrain(Train*, i32, i32) {}
 void RunAiMonth() {}
 i32 ChooseAiEngineModel(i32) { return 0; }
@@ -61,5 +58,11 @@ void RunTrainMonth(Train*) {}
 void ShiftTrainYearStats(Train*) {}
 void RunMarginCalls() {}
 void UpdateStationSupplyDemand(Station*) {}
-void ReplaceTrainEngine(Train*, i32, i32) {}
 void CrashTrain(Train*, i32) {}
+void ClaimPathRange(Train*, i32, i32) {}
+void PlaceTrainCars(TrainCar*, i32, i32, i32) {}
+void CheckElectricPower(Train*) {}
+void ResetLegCounters(Train*) {}
+void PostAssetWriteOff(Company*, i32, f64, i32) {}
+i32 GetNthCompanyStation(i32, i32) { return 0; }
+void ReturnLoadToSource(Station*, i32) {}
