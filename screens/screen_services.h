@@ -110,6 +110,27 @@ extern TripReport gPanelTripReport;
 extern CompanyMessage gPanelMessage;
 // Switches the info panel (modes 0..7; -1 clears it, 5 its resting mode).
 void SetInfoPanelMode(i32 mode, i32 object, i32 a, i32 b);
+// What train and schedule operations tell the screens. Each acts only where
+// the screen concerned shows the local company's train (the callers keep the
+// shared state; these touch presentation only).
+// A bought train joins the main screen's train list (control 317) at row.
+void AddMainListTrainRow(i32 trainId, i32 row);
+// The main screen's train list redraws (a car was added).
+void RedrawMainTrainList();
+// The screens let go of a train being deleted: followed train, list
+// selection, info panel, its sound, gSelectedTrainId, the detail screen
+// (back to mode 1) and the train list screen's row.
+void ForgetTrainOnScreens(i32 trainId);
+// The train list screen refills when it is shown.
+void RefreshTrainListScreen();
+// The train detail screen showing the train: a stop was inserted (sound,
+// stop list refilled, stop buttons cleared), removed (its row), or changed
+// (rule 0 wait, 1 load, with the rule's frame and text); refresh: the page
+// is redrawn.
+void NoteTrainStopInserted(i32 trainId);
+void NoteTrainStopRemoved(i32 trainId, i32 index);
+void NoteTrainStopRule(i32 trainId, i32 index, i32 which, i32 rule);
+void RefreshTrainDetail(i32 trainId);
 // Switches the main list panel (mode 0..3).
 void SetMainListMode(i32 mode, i32 flag);
 void FillMainStationList();

@@ -59,3 +59,12 @@ void FillMainPlayerList() {}
 void CloseGameScreenWindows() {}
 i32 IsRecipeAvailable(const RecipeRow*) { return 0; }
 i32 ApplyStationImprovement(i32, i32) { return 0; }
+
+void AddMainListTrainRow(i32, i32) {}
+void RedrawMainTrainList() {}
+void ForgetTrainOnScreens(i32) {}
+void RefreshTrainListScreen() {}
+void NoteTrainStopInserted(i32) {}
+void NoteTrainStopRemoved(i32, i32) {}
+void NoteTrainStopRule(i32, i32, i32, i32) {}
+void RefreshTrainDetail(i32) {}

@@ -4,6 +4,8 @@
 
 #include "fvn_types.h"
 
+struct Station;
+
 struct FVN_PACKED CargoLoad {
   i8 cargo;             // cargo type
   u16 sourceBuilding;   // 0 = none
@@ -32,3 +34,6 @@ void AddLoadToStationCounts(i32 load);
 // flag 2 drops to 0 with the last such load) and out of that station's list;
 // a load not waiting at a station leaves its building's stations' counts.
 void DetachLoadFromStation(i32 load);
+// Hands a load taken off a car at its source station back to that station's
+// waiting loads (or deletes it when its building no longer makes its cargo).
+void ReturnLoadToSource(Station* station, i32 load);

@@ -9,6 +9,8 @@
 
 constexpr int kCargoTypeCount = 46;  // rows 44 (dining car) and 45 (caboose) carry no loads
 constexpr int kCargoNone = 127;
+constexpr int CARGO_DINING = 44;   // dining car
+constexpr int CARGO_CABOOSE = 45;  // caboose
 
 // One 33-byte row.
 struct FVN_PACKED CargoType {

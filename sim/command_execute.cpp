@@ -36,6 +36,7 @@
 #include "sim/station.h"
 #include "sim/station_improvements.h"
 #include "sim/train.h"
+#include "sim/train_schedule.h"
 #include "sim/train_stops.h"
 #include "sim/votes.h"
 #include "world/building.h"
@@ -220,7 +221,7 @@ bool IsCommandAcceptable(i32 type, const Payload& p) {
       const Train* train = GetTrain(p.U16(12));
       const bool waypoint = (p.U16(17) & 0x8000) != 0;
       const i32 station = p.U16(15);
-      return train && train->stopCount < TRAIN_MAX_STOPS && IsCellOnMap(p.U16(17) & 0x7FFF, p.U16(19)) &&
+      return train && train->stopCount < MAX_TRAIN_STOPS && IsCellOnMap(p.U16(17) & 0x7FFF, p.U16(19)) &&
              (waypoint || ExistingStation(station));
     }
     case CMD_REPLACE_ENGINE:

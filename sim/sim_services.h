@@ -20,6 +20,7 @@ struct Company;
 struct Player;
 struct Station;
 struct Train;
+struct TrainCar;
 struct Building;
 
 // Deletes a train with its cars, track claims and interface references.
@@ -71,5 +72,13 @@ void PlaceTrainOnTrack(Train* train, i32 x, i32 y, i32 direction);
 void ValidateAllTrainSchedules();
 // Makes every train look for a new route.
 void FlagAllTrainsForReroute();
+// Train movement: claims the path ring from rear to front (both -1: releases every claim).
+void ClaimPathRange(Train* train, i32 front, i32 rear);
+// Places the car (the head: at its current stop when x is -1) on the track.
+void PlaceTrainCars(TrainCar* car, i32 x, i32 y, i32 ringPos);
+// Sets or clears an electric engine's no-power flag from the track under its head.
+void CheckElectricPower(Train* train);
+// Restarts the counters of the leg to the next stop.
+void ResetLegCounters(Train* train);
 // Set when track changed and the rail networks wait for the month end.
 extern i32 gNetworksDirty;

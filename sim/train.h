@@ -6,6 +6,8 @@
 // kept outside the record, by train id, by the code that builds them.
 #pragma once
 
+#include <vector>
+
 #include "fvn_types.h"
 
 // One stop of a schedule.
@@ -198,38 +200,95 @@ FVN_FIELD_AT(TrainCar, ghost, 69);
 FVN_FIELD_AT(TrainCar, leftCellX, 72);
 FVN_FIELD_AT(TrainCar, reserved76, 76);
 
+// Takes a reference to the car's type's image banks (loaded at the first).
+void AcquireCarTypeImages(TrainCar* car);
 // Drops the car's reference to its type's image banks (released at zero).
 void ReleaseCarTypeImages(TrainCar* car);
 
+// ---- Trains: purchase, cars, deletion -----------------------------------
+//
+// A train is made halted in move state 3, off the map, with no stops; the
+// command executor then gives it a starting schedule. Every walk over a
+// train's cars stops at the first id the car pool does not hold and after as
+// many steps as the pool has slots, so a broken chain never loops.
+
+enum : i32 {
+  TRAIN_FLAG_DINING = 0x01,
+  TRAIN_FLAG_CABOOSE = 0x02,
+  TRAIN_FLAG_NAME_OFFERED = 0x04,
+  TRAIN_FLAG_NO_POWER = 0x08,
+  TRAIN_FLAG_INCIDENT_SOUND = 0x10,
+  TRAIN_FLAG_SPECIAL_CARGO = 0x20,
+  TRAIN_NAME_TEXT = 200,     // the numbered default name
+  TRAIN_TOO_FEW_STATIONS_TEXT = 352,
+  TRAIN_STAT_COUNT = 4,      // revenue, engine upkeep, car upkeep, fuel
+  TRAIN_MAX_CARGO_CARS = 6,  // car list slots of a stop
+};
+
+// The counter that numbers every car made (its serial); per machine, never saved.
+extern i32 gTrainCarSerial;
+
+// Buys a train of the engine model (0..65) for the company; its id, or -1
+// when fewer than two stations exist in the world (text 352 in a box, only
+// for the local company) or the model is out of range. Availability is the
+// caller's test.
+i32 BuyTrain(i32 model, i32 reserved, i32 company);
+// Fills a new train record: the bought state, engine (and tender) cars, its
+// price booked to the company's train account, its row in the main list.
+void InitTrain(Train* train, i32 id, i32 model, i32 reserved, i32 company);
+// Adds a car of the type behind the train's last car (the first car becomes
+// head); x -1: no position. The new car's id, 0 when none was made.
+i32 AddTrainCar(Train* train, i32 carType, i32 x, i32 y, i32 ringPos);
+// Fills a new car record and links it at the end of the train's chain.
+void InitTrainCar(TrainCar* car, i32 id, i32 trainId, i32 carType, i32 x, i32 y, i32 ringPos);
+// Unlinks the car (an id of this train) and deletes it; its load goes back to
+// its source station when the train stands there, else it is deleted.
+void RemoveTrainCar(Train* train, i32 carId);
+// Deletes the train: screens forget it, its price is written off (not while
+// the program exits), its cars, claims, path and stops go, the record is freed.
+// An id not in use is ignored.
+void DeleteTrain(int id);
+// The same as DeleteTrain (selling a train).
+void RemoveTrain(int id);
+// Gives the train a new engine of the model (0..65) keeping its cargo cars,
+// loads and stops; free: the price is also paid into cash.
+void ReplaceTrainEngine(Train* train, i32 model, i32 free);
 // Puts a train on the game's new date: its yearly statistics shifted, bought
 // and engine years the current year, its timers restarted at the current
 // minute. SetGameDate runs it for every train in pool order.
 void RedateTrain(Train* train);
 
-// The most stops a train may hold: the largest count a signed current-stop
-// byte can index. Schedules and the command executor share it.
-enum : i32 { TRAIN_MAX_STOPS = 127 };
+// ---- Train queries --------------------------------------------------------
 
-// Buys a train of the engine model for the company; the new id, or -1 when
-// fewer than two stations exist in the world (nothing created).
-i32 BuyTrain(i32 model, i32 reserved, i32 company);
-// Gives a new train its first schedule: the stops of train fromTrain when it
-// exists, else a default stop.
-void AssignStartingSchedule(Train* train, i32 fromTrain);
-// Makes stop n current (n beyond the count: stop 0); validate re-checks the route.
-void SetCurrentStop(Train* train, i32 n, i32 validate);
-// Store rule 0..3 in the wait bits (6-7) or load bits (4-5) of stop i (the caller checks i).
-void SetStopWaitRule(Train* train, i32 i, i32 rule);
-void SetStopLoadRule(Train* train, i32 i, i32 rule);
-// Inserts a stop at index (outside 0..count: 0), copied from the template or
-// the stop before it, with the station, waypoint flag and cell.
-void InsertStop(Train* train, i32 index, const TrainStop* stopTemplate, i32 station, i32 waypoint, i32 x, i32 y);
-// Removes stop i (ignored outside the schedule); the last one halts the train.
-void RemoveStop(Train* train, i32 i);
+// The ids of the train's cars from the head (bounded walk, see above).
+std::vector<i32> GetTrainCarIds(const Train* train);
+// The head car, null when the train has none.
+TrainCar* GetTrainHead(const Train* train);
+// The engine model of the head car's type; -1 without a head.
+i32 GetTrainEngineModel(const Train* train);
+i32 CountTrainCars(const Train* train);
+// Cars whose type carries a cargo; without withSpecial, dining cars (44) and
+// cabooses (45) do not count.
+i32 CountCargoCars(const Train* train, i32 withSpecial);
+// The n-th car (from 1) whose type carries a cargo; null when fewer.
+TrainCar* GetNthCargoCar(const Train* train, i32 n);
+// Cars that carry a load.
+i32 CountLoadedCars(const Train* train);
+// A car's weight: its type's loaded weight when it carries a load or cargo
+// is not modelled, else the empty weight.
+i32 GetCarWeight(const TrainCar* car);
+// Sets totalWeight and cargoWeight, then the special-cargo flag.
+void RecomputeTrainWeight(Train* train);
+// The train's name into out (bounded, terminated): the player's name, else
+// text 200 with the number in its company plus one.
+void GetTrainName(const Train* train, char* out, int capacity);
+// How many trains of the same company come before it in pool order.
+i32 GetTrainNumberInCompany(const Train* train);
+// True when halted in move state 2, 3, 4, 6 or 9, or while assembling.
+bool IsTrainAtStation(const Train* train);
+
 // The run mode 0..3 and the speed setting in percent; ignored during an incident.
 void SetTrainRunMode(Train* train, i32 mode);
 void SetSpeedSetting(Train* train, f32 percent);
-// True while the train stands at a station stop.
-bool IsTrainAtStation(const Train* train);
 // The arrival at the current stop: unloading, loading and the wait.
 void ArriveAtStop(Train* train);

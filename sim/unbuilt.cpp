@@ -23,12 +23,11 @@ void UnlinkWaitingLoad(Station*, i32) {}
 void ResetStationYearCounters(Station*) {}
 void ResetStationCounters(Station*) {}
 void ReleaseCarTypeImages(TrainCar*) {}
+void AcquireCarTypeImages(TrainCar*) {}
 // No network session yet: single play.
 
-void RedateTrain(Train*) {}
 
 
-void DeleteTrain(int) {}
 
 i32 gAiTurnDepth = 0;
 void SetTrainMoveState(Train*, i32, i32, i32) {}
@@ -37,8 +36,6 @@ i32 IsClosedStationCell(i32, i32) { return 0; }
 bool CanCompanyUseStation(const Station*, i32) { return false; }
 void RemoveTrainFromTrack(Train*) {}
 void PlaceTrainOnTrack(Train*, i32, i32, i32) {}
-void ValidateAllTrainSchedules() {}
-void FlagAllTrainsForReroute() {}
 void StepTrain(Train*, i32, i32) {}
 void RunAiMonth() {}
 i32 ChooseAiEngineModel(i32) { return 0; }
@@ -49,20 +46,11 @@ void RunTrainMonth(Train*) {}
 void ShiftTrainYearStats(Train*) {}
 void RunMarginCalls() {}
 void UpdateStationSupplyDemand(Station*) {}
-void ReplaceTrainEngine(Train*, i32, i32) {}
 void CrashTrain(Train*, i32) {}
 
 // Trains and schedules.
-i32 BuyTrain(i32, i32, i32) { return -1; }
-void AssignStartingSchedule(Train*, i32) {}
-void SetCurrentStop(Train*, i32, i32) {}
-void SetStopWaitRule(Train*, i32, i32) {}
-void SetStopLoadRule(Train*, i32, i32) {}
-void InsertStop(Train*, i32, const TrainStop*, i32, i32, i32, i32) {}
-void RemoveStop(Train*, i32) {}
 void SetTrainRunMode(Train*, i32) {}
 void SetSpeedSetting(Train*, f32) {}
-bool IsTrainAtStation(const Train*) { return false; }
 void ArriveAtStop(Train*) {}
 
 // Players and the stock market.
@@ -82,3 +70,8 @@ void RecordChairmanshipVote(const u8*) {}
 i32 PickManagerCandidate(Company*, i32) { return -1; }
 i32 HireManager(Company*, i32, i32) { return 0; }
 f64 GetStockHoldingsValue(const Player*, i32) { return 0; }
+void ClaimPathRange(Train*, i32, i32) {}
+void PlaceTrainCars(TrainCar*, i32, i32, i32) {}
+void CheckElectricPower(Train*) {}
+void ResetLegCounters(Train*) {}
+void ReturnLoadToSource(Station*, i32) {}

@@ -1,6 +1,7 @@
 // Saved games and scenarios: the writer, the staged reader and its checks.
 #include "world/saved_game.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +35,7 @@
 #include "sim/rolling_stock.h"
 #include "sim/sim_services.h"
 #include "sim/station_improvements.h"
+#include "sim/train_schedule.h"
 #include "sim/train_stops.h"
 #include "world/building.h"
 #include "world/catchment_link.h"
@@ -249,6 +251,36 @@ bool ChainOk(const RecordPool* pool, i64 first, std::vector<u8>* seen, Next next
   return true;
 }
 
+// A train's own fields and its car chain: links both ways, every car its
+// own, of a known type, ending at lastCar; counts and ring indexes in range.
+bool TrainRecordOk(const Train& train, i32 trainId, const RecordPool* cars) {
+  enum { RING = 32 };
+  if (train.stopCount > MAX_TRAIN_STOPS || train.currentStop < -1 || train.currentStop >= train.stopCount) return false;
+  if (train.claimFront < -1 || train.claimFront >= RING || train.claimRear < -1 || train.claimRear >= RING) return false;
+  if (train.foreignCount > 4) return false;
+  const CellPath path = train.path;
+  if (path.allocated && (path.head < -1 || path.head >= std::min(path.capacity, i32{RING}) || path.length < 0 ||
+                         path.length > std::min(path.capacity, i32{RING})))
+    return false;
+  i32 prev = 0;
+  for (i32 id = train.firstCar; id != 0;) {
+    const TrainCar car = RecordAt<TrainCar>(cars, id);
+    if (car.train != trainId || car.prevCar != prev || car.carType >= kCarTypeCount) return false;
+    prev = id;
+    id = car.nextCar;
+  }
+  return prev == train.lastCar;
+}
+
+// A stop record: at most six cars, each counted one a cargo type or "none"
+// (older files leave stray bytes in the uncounted slots, which nothing reads).
+bool StopOk(const TrainStop& stop) {
+  if (stop.carCount > TRAIN_MAX_CARGO_CARS) return false;
+  for (int k = 0; k < stop.carCount; ++k)
+    if (stop.carTypes[k] >= kCargoTypeCount && stop.carTypes[k] != STOP_CAR_NONE) return false;
+  return true;
+}
+
 // Every check a loaded world must pass before it replaces the current one.
 bool CheckStaging(const Staging& s) {
   const RecordPool* objects = s.pools[P_CELL_OBJECT].get();
@@ -307,7 +339,11 @@ bool CheckStaging(const Staging& s) {
     if (!IdOk(cars, firstCar) || !IdOk(cars, lastCar) || !IdOk(companies, I32At(train, offsetof(Train, company)))) return false;
     if (!ChainOk(cars, firstCar, &seenCars, [&](int id) { return RecordAt<TrainCar>(cars, id).nextCar; }))
       return false;
+    if (!TrainRecordOk(RecordAt<Train>(trains, trains->GetNthUsedId(n)), trains->GetNthUsedId(n), cars)) return false;
   }
+  for (const StagedTrain& t : s.trains)
+    for (const TrainStop& stop : t.stops)
+      if (!StopOk(stop)) return false;
   for (i32 n = 0; n < cars->GetCount(); ++n) {
     const TrainCar car = RecordAt<TrainCar>(cars, cars->GetNthUsedId(n));
     if (!IdOk(trains, car.train) || !IdOk(cars, car.prevCar) || !IdOk(cars, car.nextCar)) return false;

@@ -17,6 +17,18 @@ grep -A1 '^type 119 airpt ' types.txt | grep -q 'width 8 depth 10' || fail "the 
 grep -q 'row 1 1950-9999 conversion product 17' recipes.txt || fail "the power station does not convert in 1950"
 grep -q '^  slots 18:4$' recipes.txt || fail "the power station takes no coal"
 
+"$FVNTOOL_BIN" tables engines > engines.txt || fail "tables engines failed"
+[ "$(grep -c '^engine ' engines.txt)" -eq 66 ] || fail "not 66 engine models"
+# model 0: engine car 0 then tender 1, weighing both; model 3 has no tender.
+grep -q '^engine 0 717 1 1829-1851 .* 0 1 60 0 382$' engines.txt || fail "model 0's cars and weight"
+grep -q '^engine 3 3050 1 1973-9999 .* 6 - 30 2 552$' engines.txt || fail "model 3's car and weight"
+grep -q '^engine 6 723 0 ' engines.txt || fail "model 6 is offered"
+
+"$FVNTOOL_BIN" tables cars > cars.txt || fail "tables cars failed"
+[ "$(grep -c '^car ' cars.txt)" -eq 175 ] || fail "not 175 car types"
+grep -q '^car 1 troc_ tender 0 127 14 30 30 1829-1851 ' cars.txt || fail "the tender of model 0 lacks its model's years"
+grep -q '^car 91 fdin3 car 255 44 104 25 40 9999-9999 ' cars.txt || fail "row 91 is offered"
+
 expect_status 1 "$FVNTOOL_BIN" tables
 expect_status 1 "$FVNTOOL_BIN" tables nosuchtable
 expect_status 1 "$FVNTOOL_BIN" tables recipes 53 1900

@@ -88,6 +88,8 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"kTextTooFewStations", {352}},
     {"kTextReasons + reason", {1121, 1122, 1123, 1126, 1127, 1128}},  // the bulldozer's refusals
     {"TEXT_COMPANY_DEFAULT_NAME + pick", DefaultCompanyNames()},  // 1321..1360
+    {"TRAIN_NAME_TEXT", {200}},
+    {"TRAIN_TOO_FEW_STATIONS_TEXT", {352}},
 };
 
 // Folders of the game's code.

@@ -349,6 +349,31 @@ TEST_F(SavedGameTest, PopulatedWorldRoundTripsAndTheWalkerEndsOnTheLastByte) {
   EXPECT_FALSE(Links().empty());
 }
 
+TEST_F(SavedGameTest, AFullPathRingAndStopsComeBackByteForByteWithEmptySlots) {
+  Populate();
+  const int train = gTrainPool->GetNthId(0);
+  for (int i = 0; i < 40; ++i) AppendCellPathStep(&GetTrain(train)->path, i % 8, i / 8, i % 4, 7 - i % 8, static_cast<u16>(i));
+  ASSERT_EQ(GetTrain(train)->path.length, 32);
+  GetTrain(train)->voice = 77;  // a sound playing on this machine
+  const Bytes first = SaveBytes();
+  const Walk walk = WalkStream(first);
+  ASSERT_TRUE(walk.ok);
+  size_t block = 0;
+  for (int p = 0; p < 15; ++p)
+    if (kFileOrder[p] == &gTrainPool) block = walk.pools[p];
+  const size_t record = block + 36 + (Le32(first, block) + 8) / 8;
+  for (size_t slot : {55, 69, 73, 77, 81, 85, 171}) EXPECT_EQ(Le32(first, record + slot), 0u) << slot;
+  EXPECT_EQ(Le32(first, record + 89), 32u);
+  EXPECT_EQ(Le32(first, record + 97), 32u);
+  ASSERT_EQ(LoadBytes(first), 1) << GetSaveGameMessage();
+  EXPECT_EQ(GetTrain(train)->voice, 0);
+  EXPECT_EQ(GetCellPathArrays(&GetTrain(train)->path)->x[GetTrain(train)->path.head], 39 % 8);
+  // The first load terminates the populated player's name; from then on saves repeat.
+  const Bytes second = SaveBytes();
+  ASSERT_EQ(LoadBytes(second), 1);
+  EXPECT_EQ(SaveBytes(), second);
+}
+
 TEST_F(SavedGameTest, EventsKeepZeroSlotsAndEmptyConditionsWriteOneByte) {
   Populate();
   const Bytes b = SaveBytes();
@@ -454,6 +479,33 @@ TEST_F(SavedGameTest, DamagedStreamsAreRefusedAndChangeNothing) {
                        },
                        TEXT_DAMAGED_FILE});
     cases.push_back({"active players 33", [](Bytes* b, const Walk&) { Put32(b, 35412 + 653, 33); }, TEXT_DAMAGED_FILE});
+  }
+  // A train's own fields, its car chain and its stops.
+  {
+    size_t trainBlock = 0, carBlock = 0;
+    for (int p = 0; p < 15; ++p) {
+      if (kFileOrder[p] == &gTrainPool) trainBlock = w.pools[p];
+      if (kFileOrder[p] == &gTrainCarPool) carBlock = w.pools[p];
+    }
+    const size_t t = trainBlock + 36 + (Le32(good, trainBlock) + 8) / 8;
+    const size_t car1 = carBlock + 36 + (Le32(good, carBlock) + 8) / 8, car2 = car1 + 79;
+    const struct {
+      const char* name;
+      size_t at;
+      u8 value;
+    } bytes[] = {
+        {"current stop beyond the stops", t + 60, 2},  {"current stop -2", t + 60, 0xFE},
+        {"claimed front 32", t + 149, 32},             {"five foreign companies", t + 129, 5},
+        {"path head 32", t + 93, 32},                   {"path length 33", t + 97, 33},
+        {"a car's back link", car2, 0},                 {"car type 175", car1 + 8, 175},
+        {"a car of another train", car2 + 4, 9},        {"a stop of seven cars", w.trains + 2, 7},
+        {"a stop's cargo 50", w.trains + 4, 50},
+    };
+    for (const auto& d : bytes) {
+      const size_t at = d.at;
+      const u8 value = d.value;
+      cases.push_back({d.name, [at, value](Bytes* b, const Walk&) { (*b)[at] = value; }, TEXT_DAMAGED_FILE});
+    }
   }
   // Cut at each section and inside the last one.
   const size_t cuts[] = {0, 3, 100, 35214, 35348, 35412, 50376, w.cells, w.heights + 1, w.pools[0] + 10, w.pools[7],

@@ -372,6 +372,7 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
       {"cargo_types.txt", "3 851 0 28000 1600 0.21", "3 851 0 28000 0 0.21", "column 5: 0 is outside 1..100000"},
       {"car_types.txt", "92 falum car 20", "92 falum car 46", "car_types.txt:99: column 4: 46 is outside 0..45"},
       {"car_types.txt", "11 s040_ engine 6", "11 s040_ engine 5", "engine model 5 has 2 engine car types"},
+      {"car_types.txt", "92 falum car", "92 fhazd car", "170 distinct image codes expected, found 169"},
       {"engine_models.txt", "steam 19 26 0 382 111", "steam 19 26 0 382 1x1", "model 0: presets"},
       {"vegetation.txt", "8 2 11-14:10", "8 2 11-14:0", "class 8: the weights must sum above 0"},
       {"shared_banks.txt", "0 ground", "0 groundgroundground", "longer than 8"},

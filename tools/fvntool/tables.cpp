@@ -2,9 +2,11 @@
 // start-up (derived fields filled), for checking the sources by eye.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "fvntool.h"
 #include "sim/game_state.h"
+#include "sim/rolling_stock.h"
 #include "world/production_recipes.h"
 #include "world/world_tables.h"
 
@@ -96,6 +98,35 @@ int PrintRecipes(int argc, char** argv) {
   return 0;
 }
 
+const char* PowerKindName(u8 kind) { return kind == POWER_STEAM ? "steam" : kind == POWER_DIESEL ? "diesel" : "electric"; }
+
+int PrintEngines(int, char**) {
+  printf("# model name-text enabled first-last reliability price upkeep top-speed power accel-days load-allowance fuel-use"
+         " power run-sound departure-sound presets engine-car tender-car engine-weight smoke-colour smoke-interval\n");
+  for (int m = 0; m < kEngineModelCount; ++m) {
+    const EngineModel& e = gEngineModels[m];
+    printf("engine %d %d %d %d-%d %d %d %d %d %d %d %d %d %s %d %d %d%d%d %d %s %d %d %d\n", m, gEngineNameTexts[m], e.enabled,
+           e.firstYear, e.lastYear, e.reliability, e.price, e.upkeep, e.topSpeed, e.power, e.accelDays, e.loadAllowance, e.fuelUse,
+           PowerKindName(e.powerKind), e.runSound, e.departureSound, e.presetFlags[0], e.presetFlags[1], e.presetFlags[2],
+           e.engineCarType, e.hasTender ? std::to_string(e.tenderCarType).c_str() : "-", e.engineWeight, e.smokeColour,
+           e.smokeInterval);
+  }
+  return 0;
+}
+
+int PrintCars(int, char**) {
+  static const char* const kClass[] = {"engine", "tender", "car"};
+  printf("# row code class model cargo length empty loaded first-last picture offset load-frames steam-smoke smoke-offset"
+         " smoke-height wheel-step rod-step\n");
+  for (int r = 0; r < kCarTypeCount; ++r) {
+    const CarType& c = gCarTypes[r];
+    printf("car %d %s %s %d %d %d %d %d %d-%d %d %d %d %d %d %d %d %d\n", r, c.code, c.carClass < 3 ? kClass[c.carClass] : "?",
+           c.engineModel, c.cargo, c.length, c.emptyWeight, c.loadedWeight, c.firstYear, c.lastYear, c.picture, c.drawOffset,
+           c.loadFrames, c.steamSmoke, c.smokeOffset, c.smokeHeight, c.wheelStep, c.rodStep);
+  }
+  return 0;
+}
+
 // Kinds of table; later tables add a row here.
 const struct {
   const char* name;
@@ -104,10 +135,12 @@ const struct {
     {"tiles", PrintTiles},
     {"types", PrintTypes},
     {"recipes", PrintRecipes},
+    {"engines", PrintEngines},
+    {"cars", PrintCars},
 };
 
 int RunTables(int argc, char** argv) {
-  if (argc < 2) return ToolError("tables: which table? (tiles, types, recipes)");
+  if (argc < 2) return ToolError("tables: which table? (tiles, types, recipes, engines, cars)");
   DeriveWorldTables();
   for (const auto& kind : kKinds)
     if (!strcmp(kind.name, argv[1])) return kind.print(argc - 1, argv + 1);
@@ -116,4 +149,4 @@ int RunTables(int argc, char** argv) {
 
 }  // namespace
 
-FVNTOOL_COMMAND(tables, "tables tiles | tables types | tables recipes KIND YEAR", RunTables);
+FVNTOOL_COMMAND(tables, "tables tiles | tables types | tables recipes KIND YEAR | tables engines | tables cars", RunTables);

@@ -244,12 +244,14 @@ void RollingStock(std::ostream& out) {
   const auto cars = ReadSource("car_types.txt");
   if (cars.size() != 175) FailFile("car_types.txt", "175 rows expected, found %zu", cars.size());
   std::vector<int> engineRows(66, 0), tenderOf(175, -1);
+  std::set<std::string> codes;
   std::ostringstream carRows;
   for (size_t r = 0; r < cars.size(); ++r) {
     const Line& l = cars[r];
     Columns(l, 15);
     RowNumber(l, static_cast<long>(r));
     const std::string code = Code(l, 1, 5);
+    codes.insert(code);
     const std::string& cls = l.words[2];
     int carClass;
     long model = 255, cargo = 127;
@@ -277,6 +279,8 @@ void RollingStock(std::ostream& out) {
   }
   for (int m = 0; m < 66; ++m)
     if (engineRows[m] != 1) FailFile("car_types.txt", "engine model %d has %d engine car types (one expected)", m, engineRows[m]);
+  // Five car rows reuse another row's images; every other code is its own.
+  if (codes.size() != 170) FailFile("car_types.txt", "170 distinct image codes expected, found %zu", codes.size());
   out << "const CarType kCarTypesSource[kCarTypeCount] = {\n" << carRows.str() << "};\n";
   out << "CarType gCarTypes[kCarTypeCount] = {\n" << carRows.str() << "};\n\n";
 }

@@ -21,6 +21,7 @@
 #include "sim/game_state.h"
 #include "sim/station.h"
 #include "sim/train.h"
+#include "sim/train_schedule.h"
 #include "sim/train_stops.h"
 #include "small_world.h"
 #include "world/building.h"
@@ -375,10 +376,10 @@ TEST_F(ExecutorTest, StopIndexesAndTheStopLimit) {
   SetStops(1, 5);
   EXPECT_EQ(Run(Cmd(CMD_REMOVE_STOP, {{"train", 1}, {"stop", 5}})), "");
   EXPECT_EQ(Run(Cmd(CMD_REMOVE_STOP, {{"train", 1}, {"stop", 4}})), "RemoveStop(1,4) UpdateScreen(1,0)");
-  SetStops(1, TRAIN_MAX_STOPS);
+  SetStops(1, MAX_TRAIN_STOPS);
   const Fields add = {{"train", 1}, {"position", 0}, {"station", 1}};
   EXPECT_EQ(Run(Cmd(CMD_ADD_STOP, add)), "");
-  SetStops(1, TRAIN_MAX_STOPS - 1);
+  SetStops(1, MAX_TRAIN_STOPS - 1);
   EXPECT_EQ(Run(Cmd(CMD_ADD_STOP, add)), "InsertStop(1,0,1,0,0,0) UpdateScreen(1,0)");
 }
 

@@ -14,6 +14,7 @@
 #include "sim/player.h"
 #include "sim/station.h"
 #include "sim/train.h"
+#include "sim/train_schedule.h"
 #include "world/building.h"
 #include "world/world_pools.h"
 
@@ -214,9 +215,10 @@ void SetStopWaitRule(Train* t, i32 i, i32 rule) {
 void SetStopLoadRule(Train* t, i32 i, i32 rule) {
   Log("LoadRule", {static_cast<double>(IdOf(t)), static_cast<double>(i), static_cast<double>(rule)});
 }
-void InsertStop(Train* t, i32 index, const TrainStop*, i32 station, i32 waypoint, i32 x, i32 y) {
+i32 InsertStop(Train* t, i32 index, const TrainStop*, i32 station, i32 waypoint, i32 x, i32 y) {
   Log("InsertStop", {static_cast<double>(IdOf(t)), static_cast<double>(index), static_cast<double>(station),
                      static_cast<double>(waypoint), static_cast<double>(x), static_cast<double>(y)});
+  return 1;
 }
 void RemoveStop(Train* t, i32 i) { Log("RemoveStop", {static_cast<double>(IdOf(t)), static_cast<double>(i)}); }
 void DeleteTrain(int id) { Log("DeleteTrain", {static_cast<double>(id)}); }

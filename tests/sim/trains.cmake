@@ -1,0 +1,25 @@
+# Trains and schedules on the real pools, stop arrays and rolling-stock
+# tables, with recording fakes of the ledger, movement, images and screens.
+fvn_add_test(sim_trains NO_GAME_LIBRARY NO_SDL
+  SOURCES
+    ${CMAKE_SOURCE_DIR}/sim/train.cpp
+    ${CMAKE_SOURCE_DIR}/sim/train_schedule.cpp
+    ${CMAKE_SOURCE_DIR}/sim/train_stops.cpp
+    ${CMAKE_SOURCE_DIR}/sim/game_state.cpp
+    ${CMAKE_SOURCE_DIR}/engine/record_pool.cpp
+    ${CMAKE_SOURCE_DIR}/engine/geometry.cpp
+    ${CMAKE_SOURCE_DIR}/engine/strings.cpp
+    ${CMAKE_SOURCE_DIR}/world/world_pools.cpp
+    ${CMAKE_SOURCE_DIR}/world/world_tables.cpp
+    ${CMAKE_SOURCE_DIR}/world/map_cell.cpp
+    ${CMAKE_SOURCE_DIR}/world/scenario_settings.cpp
+    ${CMAKE_SOURCE_DIR}/world/production_recipes.cpp
+    ${CMAKE_SOURCE_DIR}/world/cell_objects.cpp
+    ${CMAKE_SOURCE_DIR}/world/track_piece.cpp
+    ${CMAKE_SOURCE_DIR}/world/route_search.cpp
+    ${CMAKE_SOURCE_DIR}/engine/random.cpp
+    ${CMAKE_SOURCE_DIR}/engine/bucket_queue.cpp
+    ${CMAKE_BINARY_DIR}/generated/world_tables_data.cpp
+    ${CMAKE_SOURCE_DIR}/tests/world/world_fakes.cpp
+    ${dir}/trains_fakes.cpp
+    ${dir}/trains_isotest.cpp)
