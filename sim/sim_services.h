@@ -11,6 +11,7 @@
 #include "sim/cost_modifier.h"  // GetCostModifier
 #include "sim/game_time.h"  // SetGameDate
 #include "sim/rail_network.h"  // UpdateStationNetworks, gStationNetworkHold
+#include "sim/station.h"  // UpdateStationSupplyDemand
 
 struct Company;
 struct Player;
@@ -33,6 +34,8 @@ void RunWeeklyProduction();
 void StepTrain(Train* train, i32 minutes, i32 stepFlag);
 // The computer opponents' month.
 void RunAiMonth();
+// Gives a computer-run company's train a fresh two-stop schedule.
+void ReplanAiTrain(i32 trainId);
 // The engine model a computer opponent would buy (speed only: 1); 0 when none.
 i32 ChooseAiEngineModel(i32 speedOnly);
 // A company's month end, year end and roll of its yearly books.
@@ -51,8 +54,6 @@ void RunTrainMonth(Train* train);
 void ShiftTrainYearStats(Train* train);
 // Sells what margin calls demand.
 void RunMarginCalls();
-// Recomputes a station's supply, demand and demand digits.
-void UpdateStationSupplyDemand(Station* station);
 // Books amount into the company's account and the other side (cash against equity).
 void PostLedger(Company* company, i32 account, f64 amount);
 // Gives the train a new engine of the model; free: paid for by nobody.

@@ -198,6 +198,13 @@ FVN_FIELD_AT(TrainCar, ghost, 69);
 FVN_FIELD_AT(TrainCar, leftCellX, 72);
 FVN_FIELD_AT(TrainCar, reserved76, 76);
 
+// Deletes stop i of the train's schedule (outside 0..stopCount - 1: nothing);
+// with no stop left the train halts.
+void RemoveStop(Train* train, i32 index);
+// Drops waypoints whose track is gone and cuts the path back to what the
+// train has claimed.
+void ValidateTrainSchedule(Train* train);
+
 // Drops the car's reference to its type's image banks (released at zero).
 void ReleaseCarTypeImages(TrainCar* car);
 

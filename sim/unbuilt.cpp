@@ -14,10 +14,7 @@
 #include "sim/station.h"
 #include "sim/train.h"
 
-void RemoveStation(Station*) {}
-void InitStation(Station*, i32, i32, i32, i32, i32, i32) {}
 void TransferBuilding(Company*, i32, i32) {}
-void UnlinkWaitingLoad(Station*, i32) {}
 void UnlistCompany(Company*) {}
 void RemovePlayer(Player*) {}
 void ReleaseCarTypeImages(TrainCar*) {}
@@ -41,7 +38,6 @@ i32 IsStationClosingRuleOn() { return 0; }
 i32 IsClosedStationCell(i32, i32) { return 0; }
 f32 GetSharePrice(Company*, i32, i32) { return 0.0f; }
 void PostIncome(Company*, i32, f64) {}
-bool CanCompanyUseStation(const Station*, i32) { return false; }
 void PostLedger(Company*, i32, f64) {}
 void RemoveTrainFromTrack(Train*) {}
 void PlaceTrainOnTrack(Train*, i32, i32, i32) {}
@@ -60,6 +56,8 @@ void RunPlayerYearEnd(Player*) {}
 void RunTrainMonth(Train*) {}
 void ShiftTrainYearStats(Train*) {}
 void RunMarginCalls() {}
-void UpdateStationSupplyDemand(Station*) {}
+void ReplanAiTrain(i32) {}
+void RemoveStop(Train*, i32) {}
+void ValidateTrainSchedule(Train*) {}
 void ReplaceTrainEngine(Train*, i32, i32) {}
 void CrashTrain(Train*, i32) {}

@@ -74,6 +74,7 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"headlineText", {1189, 1191, 1193, 1195, 1197, 1202, 1204, 1206, 1208, 1210}},
     {"headlineText + 1", {1190, 1192, 1194, 1196, 1198, 1203, 1205, 1207, 1209, 1211}},
     {"TEXT_CITY_REWARD", {253}},
+    {"FIRST_UNNAMED_TEXT + (counter & 3)", {1301, 1302, 1303, 1304}},
 };
 
 // Folders of the game's code.

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "fvntool.h"
+#include "sim/cargo_types.h"
 #include "sim/game_state.h"
+#include "sim/station_improvements.h"
 #include "world/production_recipes.h"
 #include "world/world_tables.h"
 
@@ -96,6 +98,29 @@ int PrintRecipes(int argc, char** argv) {
   return 0;
 }
 
+// cargo: every cargo type as held after start-up (rate scaled, life in minutes filled).
+int PrintCargo(int, char**) {
+  printf("# cargo name-text group rate life life-minutes weight first-year town-until large-town-until per-house halved-by\n");
+  for (int c = 0; c < kCargoTypeCount; ++c) {
+    const CargoType t = gCargoTypes[c];
+    printf("cargo %d %d %d %d %d %d %.9g %d %d %d %.9g %d\n", c, gCargoNameTexts[c], t.group, t.baseRate, t.life, t.lifeMinutes,
+           static_cast<double>(t.distanceWeight), t.firstYear, t.townUntil, t.largeTownUntil,
+           static_cast<double>(t.perHouseUnit), t.halvingImprovement);
+  }
+  return 0;
+}
+
+// improvements: the station improvement types, with the bits that exclude each.
+int PrintImprovements(int, char**) {
+  printf("# bit code price first-year last-year enabled excluded-by\n");
+  for (int n = 0; n < kStationImprovementTypeCount; ++n) {
+    const StationImprovementType t = gStationImprovementTypes[n];
+    printf("improvement %d \"%s\" %d %d %d %d 0x%08x\n", n, t.code, t.price, t.firstYear, t.lastYear, t.enabled,
+           static_cast<unsigned>(t.excludedBy));
+  }
+  return 0;
+}
+
 // Kinds of table; later tables add a row here.
 const struct {
   const char* name;
@@ -104,10 +129,12 @@ const struct {
     {"tiles", PrintTiles},
     {"types", PrintTypes},
     {"recipes", PrintRecipes},
+    {"cargo", PrintCargo},
+    {"improvements", PrintImprovements},
 };
 
 int RunTables(int argc, char** argv) {
-  if (argc < 2) return ToolError("tables: which table? (tiles, types, recipes)");
+  if (argc < 2) return ToolError("tables: which table? (tiles, types, recipes, cargo, improvements)");
   DeriveWorldTables();
   for (const auto& kind : kKinds)
     if (!strcmp(kind.name, argv[1])) return kind.print(argc - 1, argv + 1);
@@ -116,4 +143,4 @@ int RunTables(int argc, char** argv) {
 
 }  // namespace
 
-FVNTOOL_COMMAND(tables, "tables tiles | tables types | tables recipes KIND YEAR", RunTables);
+FVNTOOL_COMMAND(tables, "tables tiles | tables types | tables recipes KIND YEAR | tables cargo | tables improvements", RunTables);
