@@ -134,6 +134,12 @@ void RefreshTrainDetail(i32 trainId);
 // Switches the main list panel (mode 0..3).
 void SetMainListMode(i32 mode, i32 flag);
 void FillMainStationList();
+// Adds the station as row `index` of the local company's station list (313).
+void AddMainStationListItem(i32 stationId, i32 index);
+// The info panel's mode, the object it shows and its countdown.
+extern i32 gInfoPanelMode;
+extern i32 gInfoPanelObject;
+extern i32 gInfoPanelCountdown;
 void FillMainTrainList();
 void FillMainCompanyList();
 void FillMainPlayerList();

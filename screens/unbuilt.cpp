@@ -16,6 +16,10 @@ void ShowTooltip(i32, i32, const char*) {}
 int ShowInfoPopup(i32, i32, i32, i32) { return 0; }
 const char* GetCampaignScenarioName(i32) { return nullptr; }
 void SetMainViewLayout(i32) {}
+void AddMainStationListItem(i32, i32) {}
+i32 gInfoPanelMode = 0;
+i32 gInfoPanelObject = 0;
+i32 gInfoPanelCountdown = 0;
 
 int HandleMainScreen(InputEvent*) { return 1; }
 int HandleStationDetailScreen(InputEvent*) { return 1; }

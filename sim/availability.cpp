@@ -6,6 +6,7 @@
 #include "sim/game_state.h"
 #include "sim/local_selection.h"
 #include "sim/rolling_stock.h"
+#include "sim/station.h"
 #include "sim/station_improvements.h"
 #include "world/scenario_settings.h"
 #include "world/world_pools.h"
@@ -63,6 +64,13 @@ i32 IsStationImprovementAvailable(i32 type) {
   const Preferences* prefs = SinglePlayPreferences();
   bool open = WithinYears(row->firstYear, row->lastYear, IMPROVEMENT_FIRST_MONTH) || (prefs && prefs->allImprovements);
   return open && row->enabled != 0 ? 1 : 0;
+}
+
+i32 IsStationImprovementOffered(const Station* station, i32 n) {
+  const StationImprovementType* row = GetStationImprovementType(n);
+  if (!station || !row || !IsStationImprovementAvailable(n)) return 0;
+  const i32 excludedBy = row->excludedBy;
+  return (station->improvements & ((1 << n) | excludedBy)) ? 0 : 1;
 }
 
 i32 GetTrackBuildLevel() {

@@ -18,6 +18,10 @@ i32 IsEngineAvailable(i32 model, i32 company);
 // preference that opens every improvement, in single play); in climates
 // other than 0 only types 0..4, 10, 11 and 21 exist.
 i32 IsStationImprovementAvailable(i32 type);
+// 1 when improvement n is offered for the station: available now, and the
+// station owns neither bit n nor any bit of its excluded-by set; else 0.
+struct Station;
+i32 IsStationImprovementOffered(const Station* station, i32 n);
 // The number of track construction grades offered: 1 before 1840, 2 from 1840,
 // 3 from 1880 or with the tools option.
 i32 GetTrackBuildLevel();

@@ -1,5 +1,11 @@
 // A load of cargo: made at a building, waiting at stations, carried by cars.
 // Saved whole with a game (its layout is a file format).
+//
+// Every live load stays on its source building's list (through
+// nextOfBuilding) until it is deleted, and waits at the building while its
+// source station is 0. A train may put it down at a station: it then lies on
+// that station's waiting list (through nextAtStation). It is in a car while
+// its car field is set. Cars always take the oldest load in reach.
 #pragma once
 
 #include "fvn_types.h"
@@ -18,6 +24,7 @@ struct FVN_PACKED CargoLoad {
   u16 nextAtStation;    // next in that waiting list
 };
 FVN_RECORD_SIZE(CargoLoad, 21);
+FVN_FIELD_AT(CargoLoad, cargo, 0);
 FVN_FIELD_AT(CargoLoad, sourceBuilding, 1);
 FVN_FIELD_AT(CargoLoad, sourceStation, 3);
 FVN_FIELD_AT(CargoLoad, car, 5);
@@ -34,6 +41,26 @@ void AddLoadToStationCounts(i32 load);
 // flag 2 drops to 0 with the last such load) and out of that station's list;
 // a load not waiting at a station leaves its building's stations' counts.
 void DetachLoadFromStation(i32 load);
-// Hands a load taken off a car at its source station back to that station's
-// waiting loads (or deletes it when its building no longer makes its cargo).
+
+struct Station;
+
+// Takes the oldest load of the cargo in the station's reach (its catchment
+// buildings first, then its own waiting list; a tie goes to the one found
+// first) into the car; its id, 0 when there is none.
+i32 PickUpOldestLoad(Station* station, i32 cargo, i32 car);
+// Splices the load out of the station's waiting list and clears its waiting
+// station (only that when the load is not on the list).
+void UnlinkWaitingLoad(Station* station, i32 load);
+// Puts the load (out of its car) first on the station's waiting list and
+// recomputes the station's supply; nothing at a removed station.
+void AddWaitingLoad(Station* station, i32 load);
+// A load back at its source station: younger than half its cargo's life and
+// with a production row at its building, it waits at the building again and
+// counts there; otherwise it is deleted.
 void ReturnLoadToSource(Station* station, i32 load);
+// Checks the load lists (acyclic, each load on the lists its fields name),
+// the buildings' waiting counts against their loads and, with stationCounts,
+// every station's waiting counts against the loads in reach. True when all
+// hold; otherwise false with the first fault written to why (room bytes,
+// may be null). For tests and debug builds.
+bool CheckWaitingLoads(bool stationCounts, char* why, i32 room);

@@ -49,7 +49,8 @@ i32 Plus32(i32 field, i64 amount) {
 }  // namespace
 
 void PostLedger(Company* company, i32 account, f64 amount) {
-  if (account < 0 || account >= ACCT_COUNT) return;
+  // A train or building whose owner is gone books to nobody.
+  if (!company || account < 0 || account >= ACCT_COUNT) return;
   company->valueCacheMinute = 0;
   company->accounts[account] += amount;
   company->accounts[account == ACCT_CASH ? ACCT_EQUITY : ACCT_CASH] -= amount;
@@ -57,7 +58,7 @@ void PostLedger(Company* company, i32 account, f64 amount) {
 }
 
 void PostIncome(Company* company, i32 category, f64 amount) {
-  if (category < 0 || category >= INCOME_CATEGORY_COUNT) return;
+  if (!company || category < 0 || category >= INCOME_CATEGORY_COUNT) return;
   company->valueCacheMinute = 0;
   company->incomeThisYear[category] += amount;
   company->incomeLifetime[category] += amount;
@@ -66,7 +67,7 @@ void PostIncome(Company* company, i32 category, f64 amount) {
 }
 
 void PostAssetWriteOff(Company* company, i32 account, f64 amount, i32 category) {
-  if (account < 0 || account >= ACCT_COUNT || category < 0 || category >= INCOME_CATEGORY_COUNT) return;
+  if (!company || account < 0 || account >= ACCT_COUNT || category < 0 || category >= INCOME_CATEGORY_COUNT) return;
   company->accounts[account] += amount;
   company->incomeThisYear[category] += amount;
   company->incomeLifetime[category] += amount;

@@ -55,11 +55,15 @@ void ResetScenarioRuleFlags() {
   if (IsSpecialScenario()) OnlyCargo(32, 34);
 }
 
+const KindRecipe* GetClimateRecipe(i32 kind) {
+  return kind >= 0 && kind < kRecipeKindCount ? &gProductionRecipes[Climate()][kind] : nullptr;
+}
+
 i32 FindRecipeOutputSlot(i32 cargo, i32 kind) {
-  if (kind < 0 || kind >= kRecipeKindCount || cargo == kRecipeNone) return -1;
-  const KindRecipe& recipe = gProductionRecipes[Climate()][kind];
+  const KindRecipe* recipe = GetClimateRecipe(kind);
+  if (!recipe || cargo == kRecipeNone) return -1;
   for (i32 row = 0; row < 4; ++row)
-    if (recipe.rows[row].product == cargo) return row;
+    if (recipe->rows[row].product == cargo) return row;
   return -1;
 }
 

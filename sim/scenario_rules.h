@@ -11,6 +11,10 @@ void ResetScenarioRuleFlags();
 // The production row 0..3 of building kind 0..52 in the current climate that
 // makes the cargo; -1 when none does (or the kind is out of range).
 i32 FindRecipeOutputSlot(i32 cargo, i32 kind);
+// The production rows and acceptance slots of building kind 0..52 in the
+// current climate; null for a kind out of range.
+struct KindRecipe;
+const KindRecipe* GetClimateRecipe(i32 kind);
 // Fills the six player counts (header bytes 336..356) and the seat table (five
 // bytes per active player from byte 360: personality and the four setup
 // flags) of gScenarioSettings; returns the number of active players.

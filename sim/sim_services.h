@@ -15,6 +15,7 @@
 #include "sim/company.h"        // FoundCompany, InitCompanyTerritoryRights
 #include "sim/company_ledger.h" // PostLedger, PostIncome, GetIncome, GetCompanyStatistic
 #include "sim/player.h"         // CreatePlayer, RunPlayerMonth
+#include "sim/station.h"  // UpdateStationSupplyDemand
 
 struct Company;
 struct Player;
@@ -32,6 +33,8 @@ void RunWeeklyProduction();
 void StepTrain(Train* train, i32 minutes, i32 stepFlag);
 // The computer opponents' month.
 void RunAiMonth();
+// Gives a computer-run company's train a fresh two-stop schedule.
+void ReplanAiTrain(i32 trainId);
 // The engine model a computer opponent would buy (speed only: 1); 0 when none.
 i32 ChooseAiEngineModel(i32 speedOnly);
 // A company's month end, year end and roll of its yearly books.
@@ -43,8 +46,6 @@ void RunTrainMonth(Train* train);
 void ShiftTrainYearStats(Train* train);
 // Sells what margin calls demand.
 void RunMarginCalls();
-// Recomputes a station's supply, demand and demand digits.
-void UpdateStationSupplyDemand(Station* station);
 // Gives the train a new engine of the model; free: paid for by nobody.
 void ReplaceTrainEngine(Train* train, i32 model, i32 free);
 // Wrecks the train; force acts during an incident too.

@@ -16,12 +16,7 @@
 #include "sim/train.h"
 #include "sim/votes.h"
 
-void RemoveStation(Station*) {}
-void InitStation(Station*, i32, i32, i32, i32, i32, i32) {}
 void TransferBuilding(Company*, i32, i32) {}
-void UnlinkWaitingLoad(Station*, i32) {}
-void ResetStationYearCounters(Station*) {}
-void ResetStationCounters(Station*) {}
 void ReleaseCarTypeImages(TrainCar*) {}
 void AcquireCarTypeImages(TrainCar*) {}
 // No network session yet: single play.
@@ -33,7 +28,6 @@ i32 gAiTurnDepth = 0;
 void SetTrainMoveState(Train*, i32, i32, i32) {}
 i32 IsStationClosingRuleOn() { return 0; }
 i32 IsClosedStationCell(i32, i32) { return 0; }
-bool CanCompanyUseStation(const Station*, i32) { return false; }
 void RemoveTrainFromTrack(Train*) {}
 void PlaceTrainOnTrack(Train*, i32, i32, i32) {}
 void StepTrain(Train*, i32, i32) {}
@@ -45,7 +39,7 @@ void CompanyYearRollover(Company*) {}
 void RunTrainMonth(Train*) {}
 void ShiftTrainYearStats(Train*) {}
 void RunMarginCalls() {}
-void UpdateStationSupplyDemand(Station*) {}
+void ReplanAiTrain(i32) {}
 void CrashTrain(Train*, i32) {}
 
 // Trains and schedules.
@@ -74,4 +68,3 @@ void ClaimPathRange(Train*, i32, i32) {}
 void PlaceTrainCars(TrainCar*, i32, i32, i32) {}
 void CheckElectricPower(Train*) {}
 void ResetLegCounters(Train*) {}
-void ReturnLoadToSource(Station*, i32) {}

@@ -73,7 +73,7 @@ void UnlinkBuildingCatchment(i32 buildingId) {
     b->firstLink = 0;
     b->linkCount = 0;
   }
-  for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
+  for (i32 n = 0; gStationPool && n < gStationPool->GetCount(); ++n) {
     Station* s = GetStationByIndex(n);
     if (!s) continue;
     i32 head = s->firstLink;
@@ -88,7 +88,7 @@ void UnlinkStationCatchment(i32 stationId) {
     s->firstLink = 0;
     s->linkCount = 0;
   }
-  for (i32 n = 0; n < gBuildingPool->GetCount(); ++n) {
+  for (i32 n = 0; gBuildingPool && n < gBuildingPool->GetCount(); ++n) {
     Building* b = GetBuildingByIndex(n);
     if (!b) continue;
     i32 head = b->firstLink;

@@ -55,6 +55,8 @@ i32 EstimateCityRevenue(i32 city, i32 company);
 // Nonzero when a free site near the city centre fits a station of a size in the range.
 i32 FindStationSiteNearCity(i32 city, i32 company, i32 direction, i32 smallestSize, i32 largestSize, i32* outX,
                             i32* outY, i32* outOrientation, i32* outSize);
+// Sets the minute of the city's next growth check.
+void SetCityGrowthCheckMinute(i32 city, i32 minute);
 // Writes into name (31 bytes) the name of a station at (x, y) after the city's next free district.
 void MakeStationName(i32 city, char* name, i32 x, i32 y);
 

@@ -281,6 +281,21 @@ bool StopOk(const TrainStop& stop) {
   return true;
 }
 
+// A station's own fields: size, kind, digits, terminated name and the
+// records it names; its catchment list a chain of links in use (walked at
+// most once round the pool; seen is shared by all stations' lists).
+bool StationFieldsOk(const Station& st, const RecordPool* companies, const RecordPool* buildings, const RecordPool* cities,
+                     const RecordPool* links, const RecordPool* loads, std::vector<u8>* seen) {
+  if (st.sizeClass > 2 || st.kind < 0 || st.kind >= STATION_KIND_COUNT) return false;
+  for (u8 digit : st.demandDigits)
+    if (digit > 9) return false;
+  if (!memchr(st.name, 0, sizeof st.name)) return false;
+  if (!IdOk(companies, st.owner) || !IdOk(buildings, st.building) || !IdOk(cities, st.city) ||
+      !IdOk(links, st.firstLink) || !IdOk(loads, st.firstWaitingLoad))
+    return false;
+  return ChainOk(links, st.firstLink, seen, [&](int id) { return static_cast<i64>(RecordAt<CatchmentLink>(links, id).nextOfStation); });
+}
+
 // Every check a loaded world must pass before it replaces the current one.
 bool CheckStaging(const Staging& s) {
   const RecordPool* objects = s.pools[P_CELL_OBJECT].get();
@@ -349,9 +364,14 @@ bool CheckStaging(const Staging& s) {
     if (!IdOk(trains, car.train) || !IdOk(cars, car.prevCar) || !IdOk(cars, car.nextCar)) return false;
   }
   // Stations and buildings on the map, of known types and kinds.
+  const RecordPool* links = s.pools[P_CATCHMENT].get();
+  const RecordPool* loads = s.pools[P_CARGO].get();
+  std::vector<u8> seenLinks(POOL_MAX_CAPACITY, 0);
   for (i32 n = 0; n < stations->GetCount(); ++n) {
     const void* station = stations->Get(stations->GetNthUsedId(n));
     if (!onMap(I32At(station, 10), I32At(station, 14)) || !IdOk(buildings, I32At(station, 4))) return false;
+    if (!StationFieldsOk(RecordAt<Station>(stations, stations->GetNthUsedId(n)), companies, buildings, cities, links, loads, &seenLinks))
+      return false;
   }
   for (i32 n = 0; n < buildings->GetCount(); ++n) {
     const Building b = RecordAt<Building>(buildings, buildings->GetNthUsedId(n));
@@ -359,10 +379,26 @@ bool CheckStaging(const Staging& s) {
         !IdOk(cities, b.city) || !IdOk(stations, b.station))
       return false;
   }
-  const RecordPool* loads = s.pools[P_CARGO].get();
+  // Loads carry a station cargo and name records in use; every list is a
+  // chain that visits no load twice.
   for (i32 n = 0; n < loads->GetCount(); ++n) {
     const CargoLoad load = RecordAt<CargoLoad>(loads, loads->GetNthUsedId(n));
-    if (load.cargo < 0 || load.cargo >= kCargoTypeCount) return false;
+    if (load.cargo < 0 || load.cargo >= STATION_CARGO_SLOTS) return false;
+    if (!IdOk(buildings, load.sourceBuilding) || !IdOk(stations, load.sourceStation) || !IdOk(cars, load.car) ||
+        !IdOk(stations, load.waitingStation) || !IdOk(loads, load.nextOfBuilding) || !IdOk(loads, load.nextAtStation))
+      return false;
+  }
+  std::vector<u8> seenAtBuilding(POOL_MAX_CAPACITY, 0), seenAtStation(POOL_MAX_CAPACITY, 0);
+  for (i32 n = 0; n < buildings->GetCount(); ++n) {
+    const Building b = RecordAt<Building>(buildings, buildings->GetNthUsedId(n));
+    if (!ChainOk(loads, b.firstLoad, &seenAtBuilding, [&](int id) { return RecordAt<CargoLoad>(loads, id).nextOfBuilding; }))
+      return false;
+  }
+  for (i32 n = 0; n < stations->GetCount(); ++n) {
+    const Station st = RecordAt<Station>(stations, stations->GetNthUsedId(n));
+    if (!ChainOk(loads, st.firstWaitingLoad, &seenAtStation,
+                 [&](int id) { return RecordAt<CargoLoad>(loads, id).nextAtStation; }))
+      return false;
   }
   // Player and company fields the simulation indexes or prints by.
   for (i32 n = 0; n < players->GetCount(); ++n)

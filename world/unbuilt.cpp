@@ -31,6 +31,7 @@ i32 GetNthStationNearCity(i32, i32) { return 0; }
 i32 EstimateCityRevenue(i32, i32) { return 0; }
 i32 FindStationSiteNearCity(i32, i32, i32, i32, i32, i32*, i32*, i32*, i32*) { return 0; }
 void MakeStationName(i32, char* name, i32, i32) { name[0] = 0; }
+void SetCityGrowthCheckMinute(i32, i32) {}
 i32 CountTopTerritories() { return 0; }
 Territory* GetTopTerritory(i32) { return nullptr; }
 void SetTerritoryRule(Territory*, i32, i32, i32, i32) {}

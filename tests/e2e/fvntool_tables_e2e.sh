@@ -29,6 +29,22 @@ grep -q '^engine 6 723 0 ' engines.txt || fail "model 6 is offered"
 grep -q '^car 1 troc_ tender 0 127 14 30 30 1829-1851 ' cars.txt || fail "the tender of model 0 lacks its model's years"
 grep -q '^car 91 fdin3 car 255 44 104 25 40 9999-9999 ' cars.txt || fail "row 91 is offered"
 
+# Every rate is the source rate times 1.4 in double, truncated; lives in minutes are days x 1440.
+"$FVNTOOL_BIN" tables cargo > cargo.txt || fail "tables cargo failed"
+[ "$(grep -c '^cargo ' cargo.txt)" -eq 46 ] || fail "not 46 cargo rows"
+awk 'NR == FNR { if ($1 ~ /^[0-9]+$/) { rate[$1] = $4; life[$1] = $5 } next }
+     $1 == "cargo" && $2 < 44 {
+       if ($5 != int(rate[$2] * 1.4)) { print "cargo " $2 " rate " $5; bad = 1 }
+       if ($7 != life[$2] * 1440) { print "cargo " $2 " life " $7; bad = 1 }
+     }
+     END { exit bad }' "$FVN_SOURCE_DIR/data/tables/cargo_types.txt" cargo.txt || fail "cargo rates or lives differ"
+grep -qx 'cargo 0 848 0 78400 500 720000 0.449999988 1800 9999 9999 0.349999994 0' cargo.txt || fail "passengers' row"
+
+"$FVNTOOL_BIN" tables improvements > improvements.txt || fail "tables improvements failed"
+[ "$(grep -c '^improvement ' improvements.txt)" -eq 30 ] || fail "not 30 improvement rows"
+grep -qx 'improvement 0 "STATNA" 50000 1800 9999 1 0x00000006' improvements.txt || fail "STATNA's row"
+grep -qx 'improvement 13 "      " 0 1800 9999 0 0x00000000' improvements.txt || fail "a blank row"
+
 expect_status 1 "$FVNTOOL_BIN" tables
 expect_status 1 "$FVNTOOL_BIN" tables nosuchtable
 expect_status 1 "$FVNTOOL_BIN" tables recipes 53 1900

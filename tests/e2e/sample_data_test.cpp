@@ -90,6 +90,7 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TEXT_COMPANY_DEFAULT_NAME + pick", DefaultCompanyNames()},  // 1321..1360
     {"TRAIN_NAME_TEXT", {200}},
     {"TRAIN_TOO_FEW_STATIONS_TEXT", {352}},
+    {"FIRST_UNNAMED_TEXT + (counter & 3)", {1301, 1302, 1303, 1304}},
 };
 
 // Folders of the game's code.

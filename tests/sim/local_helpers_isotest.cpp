@@ -179,6 +179,41 @@ TEST_F(HelpersTest, OtherClimatesOfferOnlyTheirImprovements) {
   }
 }
 
+TEST_F(HelpersTest, AStationIsOfferedWhatItLacksAndNothingItsImprovementsExclude) {
+  SetDate(1910, 12);
+  const i32 statna = 0, statnb = 1, statnc = 2, telep = 3, telegr = 4, engin = 22;
+  Station station{};
+  struct Case {
+    const char* name;
+    i32 owned, type, offered;
+  } cases[] = {
+      {"a small station a medium size", 1 << statna, statnb, 1},
+      {"a medium station the small size", 1 << statnb, statna, 0},
+      {"a large station the small size", 1 << statnc, statna, 0},
+      {"a large station the medium size", 1 << statnc, statnb, 0},
+      {"what it owns", 1 << statna, statna, 0},
+      {"the telegraph in 1910", 1 << statna, telegr, 1},
+      {"the telegraph beside a telephone", (1 << statna) | (1 << telep), telegr, 0},
+      {"the engine shop", 1 << statna, engin, 0},
+      {"a blank row", 1 << statna, 13, 0},
+  };
+  for (const Case& c : cases) {
+    station.improvements = c.owned;
+    EXPECT_EQ(IsStationImprovementOffered(&station, c.type), c.offered) << c.name;
+  }
+  SetDate(1911, 1);
+  station.improvements = 1 << statna;
+  EXPECT_EQ(IsStationImprovementOffered(&station, telegr), 0) << "the telegraph after 1910";
+  EXPECT_EQ(IsStationImprovementOffered(&station, 30), 0);
+  EXPECT_EQ(IsStationImprovementOffered(nullptr, telep), 0);
+  // Other climates: only the sizes, communication, sand, water and the roundhouse.
+  SetDate(1950, 12);
+  gScenarioSettings.recipeSet = 1;
+  station.improvements = 0;
+  for (i32 type = 5; type < kStationImprovementTypeCount; ++type)
+    EXPECT_EQ(IsStationImprovementOffered(&station, type), type == 10 || type == 11 || type == 21 ? 1 : 0) << type;
+}
+
 TEST_F(HelpersTest, TrackBuildLevelByYearToolsAndPreference) {
   struct Case {
     i32 year, tools, level;

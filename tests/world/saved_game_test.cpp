@@ -33,6 +33,7 @@
 #include "sim/station.h"
 #include "sim/train_stops.h"
 #include "support/child_process.h"
+#include "support/saved_stream.h"
 #include "support/temp_dir.h"
 #include "world/building.h"
 #include "world/catchment_link.h"
@@ -64,17 +65,7 @@ void Put32(Bytes* b, size_t at, u32 v) {
 }
 
 // The saved stream of the current world, through a memory slot.
-Bytes SaveBytes() {
-  static const char* const kName = "test-save";
-  EXPECT_EQ(SaveGameFile(kName, 1), 0);
-  const int slot = OpenFileSlot(kName, SLOT_MEMORY_REOPEN, 0, 0);
-  u8* buffer = nullptr;
-  int size = 0;
-  GetFileSlotBuffer(slot, &buffer, &size);
-  Bytes bytes(buffer, buffer + size);
-  CloseFileSlotByName(kName);
-  return bytes;
-}
+Bytes SaveBytes() { return SaveWorldBytes(); }
 
 int LoadBytes(const Bytes& bytes) { return LoadGameStream(bytes.data(), static_cast<i32>(bytes.size())); }
 

@@ -22,6 +22,7 @@
 #include "sim/player.h"
 #include "sim/sim_services.h"
 #include "sim/station.h"
+#include "sim/cargo_load.h"
 #include "sim/train.h"
 #include "world/building.h"
 #include "world/city.h"

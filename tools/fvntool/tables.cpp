@@ -5,8 +5,10 @@
 #include <string>
 
 #include "fvntool.h"
+#include "sim/cargo_types.h"
 #include "sim/game_state.h"
 #include "sim/rolling_stock.h"
+#include "sim/station_improvements.h"
 #include "world/production_recipes.h"
 #include "world/world_tables.h"
 
@@ -114,6 +116,18 @@ int PrintEngines(int, char**) {
   return 0;
 }
 
+// cargo: every cargo type as held after start-up (rate scaled, life in minutes filled).
+int PrintCargo(int, char**) {
+  printf("# cargo name-text group rate life life-minutes weight first-year town-until large-town-until per-house halved-by\n");
+  for (int c = 0; c < kCargoTypeCount; ++c) {
+    const CargoType t = gCargoTypes[c];
+    printf("cargo %d %d %d %d %d %d %.9g %d %d %d %.9g %d\n", c, gCargoNameTexts[c], t.group, t.baseRate, t.life, t.lifeMinutes,
+           static_cast<double>(t.distanceWeight), t.firstYear, t.townUntil, t.largeTownUntil,
+           static_cast<double>(t.perHouseUnit), t.halvingImprovement);
+  }
+  return 0;
+}
+
 int PrintCars(int, char**) {
   static const char* const kClass[] = {"engine", "tender", "car"};
   printf("# row code class model cargo length empty loaded first-last picture offset load-frames steam-smoke smoke-offset"
@@ -123,6 +137,17 @@ int PrintCars(int, char**) {
     printf("car %d %s %s %d %d %d %d %d %d-%d %d %d %d %d %d %d %d %d\n", r, c.code, c.carClass < 3 ? kClass[c.carClass] : "?",
            c.engineModel, c.cargo, c.length, c.emptyWeight, c.loadedWeight, c.firstYear, c.lastYear, c.picture, c.drawOffset,
            c.loadFrames, c.steamSmoke, c.smokeOffset, c.smokeHeight, c.wheelStep, c.rodStep);
+  }
+  return 0;
+}
+
+// improvements: the station improvement types, with the bits that exclude each.
+int PrintImprovements(int, char**) {
+  printf("# bit code price first-year last-year enabled excluded-by\n");
+  for (int n = 0; n < kStationImprovementTypeCount; ++n) {
+    const StationImprovementType t = gStationImprovementTypes[n];
+    printf("improvement %d \"%s\" %d %d %d %d 0x%08x\n", n, t.code, t.price, t.firstYear, t.lastYear, t.enabled,
+           static_cast<unsigned>(t.excludedBy));
   }
   return 0;
 }
@@ -137,10 +162,12 @@ const struct {
     {"recipes", PrintRecipes},
     {"engines", PrintEngines},
     {"cars", PrintCars},
+    {"cargo", PrintCargo},
+    {"improvements", PrintImprovements},
 };
 
 int RunTables(int argc, char** argv) {
-  if (argc < 2) return ToolError("tables: which table? (tiles, types, recipes, engines, cars)");
+  if (argc < 2) return ToolError("tables: which table? (tiles, types, recipes, engines, cars, cargo, improvements)");
   DeriveWorldTables();
   for (const auto& kind : kKinds)
     if (!strcmp(kind.name, argv[1])) return kind.print(argc - 1, argv + 1);
@@ -149,4 +176,4 @@ int RunTables(int argc, char** argv) {
 
 }  // namespace
 
-FVNTOOL_COMMAND(tables, "tables tiles | tables types | tables recipes KIND YEAR | tables engines | tables cars", RunTables);
+FVNTOOL_COMMAND(tables, "tables tiles | tables types | tables recipes KIND YEAR | tables engines | tables cars | tables cargo | tables improvements", RunTables);

@@ -333,11 +333,11 @@ TEST_F(Create, ImprovementsOfARefusedCombinationChangeNothing) {
   Building* b = GetBuilding(s->building);
   const i32 type = b->type, price = b->purchasePrice;
   // Both sizes, a bit beyond the table's rows.
-  for (i32 bits : {(1 << 1) | (1 << 2), (1 << 1) | (1 << 2) | (1 << 5), 1 << 30, (1 << 5) | (1 << 31)}) {
+  for (i32 bits : {(1 << 1) | (1 << 2), 1 | (1 << 1) | (1 << 2) | (1 << 5), 1 << 30, (1 << 5) | (1 << 31)}) {
     BuyStationImprovements(s->id, bits);
     EXPECT_EQ(b->type, type) << bits;
     EXPECT_EQ(s->sizeClass, 0) << bits;
-    EXPECT_EQ(s->improvements, 0) << bits;
+    EXPECT_EQ(s->improvements, 1) << bits;  // the small size's own bit
     EXPECT_EQ(b->purchasePrice, price) << bits;
   }
   // Medium on a medium station, medium or large on a large one.
@@ -348,7 +348,7 @@ TEST_F(Create, ImprovementsOfARefusedCombinationChangeNothing) {
   BuyStationImprovements(s->id, 1 << 2);
   EXPECT_EQ(b->type, type);
   EXPECT_EQ(s->sizeClass, 2);
-  EXPECT_EQ(s->improvements, 0);
+  EXPECT_EQ(s->improvements, 1);
   EXPECT_EQ(b->purchasePrice, price);
   // The rule alone.
   EXPECT_TRUE(IsStationImprovementPurchaseValid(0, 1 << 1));
@@ -385,7 +385,7 @@ TEST_F(Create, ASizeUpgradeMovesTheTypeAndWidensTheCatchment) {
   BuyStationImprovements(s->id, (1 << 1) | (1 << 5));
   EXPECT_EQ(b->type, 8);
   EXPECT_EQ(s->sizeClass, 1);
-  EXPECT_EQ(s->improvements, (1 << 1) | (1 << 5));
+  EXPECT_EQ(s->improvements, 1 | (1 << 1) | (1 << 5));  // the small size's bit stays
   EXPECT_TRUE(linked());
   const f32 m = GetCostModifier(8, s->owner, 0, s->territory);
   const i32 sum = static_cast<i32>(m * static_cast<f32>(GetStationImprovementType(1)->price)) +
@@ -398,5 +398,5 @@ TEST_F(Create, ASizeUpgradeMovesTheTypeAndWidensTheCatchment) {
   BuyStationImprovements(s->id, 1 << 2);
   EXPECT_EQ(b->type, 16);
   EXPECT_EQ(s->sizeClass, 2);
-  EXPECT_EQ(s->improvements, (1 << 1) | (1 << 2) | (1 << 5));
+  EXPECT_EQ(s->improvements, 1 | (1 << 1) | (1 << 2) | (1 << 5));
 }
