@@ -13,6 +13,9 @@ extern u32 gPrevClockStepTime;
 extern i32 gForceStep;
 // While nonzero no frame step runs (a scenario start in preparation).
 extern i32 gHoldSteps;
+// Set around the map view refreshes of a step: the renderer's passes then draw
+// (or measure) only the moving objects, so a step marks only their boxes.
+extern i32 gQuickMapRedraw;
 
 // One frame step; the main loop runs it for every MSG_NONE.
 void GameStep();

@@ -10,6 +10,7 @@ u32 gClockStepTime = 0;
 u32 gPrevClockStepTime = 0;
 i32 gForceStep = 0;
 i32 gHoldSteps = 0;
+i32 gQuickMapRedraw = 0;
 void GameStep() {}
 void StepForRedraw(i32) {}
 

@@ -40,9 +40,7 @@ Button* Button::LoadFromLayout(const LayoutEntry& entry) {
   Button* button = new Button();
   button->ApplyLayoutHead(record.head);
   button->ApplyClassFields(record);
-  for (int i = 0; i < BUTTON_HOTKEYS; ++i) {
-    button->hotKeys[i] = static_cast<i16>(LayoutKeyToKeyCode(record.hotKeys[i]));
-  }
+  LayoutHotKeysToKeyCodes(record, button->hotKeys);
   ReplaceText(&button->caption, entry.classText.present ? entry.classText.text.c_str() : nullptr);
   return button;
 }

@@ -3,6 +3,8 @@
 // the unhandled-message hook. GameInit fills every entry before the first message.
 #pragma once
 
+#include <cstddef>
+
 #include "fvn_types.h"
 #include "input_event.h"
 
@@ -22,5 +24,13 @@ struct GuiHooks {
   i32 (*projectCellPoint)(Viewport*, i32 cellX, i32 cellY, i32 u, i32 v, i32* x, i32* y);
   int (*handleHotKey)(InputEvent*);  // the unhandled-message hook: 0 when consumed
 };
+
+// The entries are numbered 1 to 11 in this order (1 drawViewport .. 11 handleHotKey).
+static_assert(offsetof(GuiHooks, drawViewport) == 0 * sizeof(void*));
+static_assert(offsetof(GuiHooks, unregisterViewport) == 3 * sizeof(void*));
+static_assert(offsetof(GuiHooks, setViewportOrigin) == 6 * sizeof(void*));
+static_assert(offsetof(GuiHooks, pickCellAtScreen) == 8 * sizeof(void*));
+static_assert(offsetof(GuiHooks, projectCellPoint) == 9 * sizeof(void*));
+static_assert(sizeof(GuiHooks) == 11 * sizeof(void*));
 
 extern GuiHooks gGuiHooks;

@@ -12,8 +12,11 @@
 #include "engine/language.h"
 #include "gui/button.h"
 #include "gui/edit_field.h"
+#include "gui/hot_spot.h"
 #include "gui/list_box.h"
+#include "gui/map_view.h"
 #include "gui/messages.h"
+#include "gui/overview_map.h"
 #include "gui/picture.h"
 #include "gui/scroll_bar.h"
 #include "gui/toggle_button.h"
@@ -336,6 +339,9 @@ Control* CreateLayoutControl(const LayoutEntry& entry) {
     case CTRL_LISTBOX: return ListBox::LoadFromLayout(entry);
     case CTRL_TOGGLE: return ToggleButton::LoadFromLayout(entry);
     case CTRL_SCROLLBAR: return ScrollBar::LoadFromLayout(entry);
+    case CTRL_MAPVIEW: return MapView::LoadFromLayout(entry);
+    case CTRL_OVERVIEWMAP: return OverviewMap::LoadFromLayout(entry);
+    case CTRL_HOTSPOT: return HotSpot::LoadFromLayout(entry);
     default: return CreateUnbuiltLayoutControl(entry);
   }
 }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -293,6 +294,13 @@ const LayoutKey* FindLayoutKey(i32 code);
 const LayoutKey* FindLayoutKeyByName(const char* name);
 // The key code a layout code stands for; 0 for none or an unknown code.
 i32 LayoutKeyToKeyCode(i32 code);
+// The four hot keys of a class record (Button, HotSpot) as key codes.
+template <typename Record>
+void LayoutHotKeysToKeyCodes(const Record& record, i16 keyCodes[4]) {
+  i16 codes[4];
+  memcpy(codes, reinterpret_cast<const u8*>(&record) + offsetof(Record, hotKeys), sizeof codes);
+  for (int i = 0; i < 4; ++i) keyCodes[i] = static_cast<i16>(LayoutKeyToKeyCode(codes[i]));
+}
 
 // A text of a block: absent (size 0) or a text.
 struct LayoutText {

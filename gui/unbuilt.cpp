@@ -5,7 +5,5 @@
 #include "gui/mouse_pointer.h"
 #include "gui/window_manager.h"
 
-Viewport* GetMainMapViewState() { return nullptr; }
-
 // Classes not built yet: their layout entries are left out of the window.
 Control* CreateUnbuiltLayoutControl(const LayoutEntry&) { return nullptr; }

@@ -25,6 +25,7 @@
 #include "gui/control.h"
 #include "gui/edit_field.h"
 #include "gui/gui_hooks.h"
+#include "gui/map_view.h"
 #include "gui/messages.h"
 #include "gui/mouse_pointer.h"
 #include "gui/window.h"
@@ -627,14 +628,23 @@ void RepaintAllWindows() {
   if (gIdleHook) gIdleHook();
 }
 
-// Map views render their cells once the map display is built; until then
-// they are repainted as any control.
-void RedrawMapViews() {
-  ForEachShownControl(CTRL_MAPVIEW, [](Control* c) { c->Invalidate(); });
+Viewport* GetMainMapViewState() {
+  MapView* view = dynamic_cast<MapView*>(FindMainMapView());
+  return view ? &view->view : nullptr;
 }
 
-void RedrawControlsOfType(i32 typeMask, i32, i32, i32, i32) {
-  ForEachShownControl(typeMask, [](Control* c) { c->Invalidate(); });
+void RedrawMapViews() { RedrawControlsOfType(CTRL_MAPVIEW, -1, 0, 0, 0); }
+
+// Map views render the cell rectangle (left -1: the whole view); other
+// controls are repainted whole.
+void RedrawControlsOfType(i32 typeMask, i32 left, i32 top, i32 right, i32 bottom) {
+  ForEachShownControl(typeMask, [=](Control* c) {
+    if (MapView* view = dynamic_cast<MapView*>(c)) {
+      view->RenderRect(left, top, right, bottom);
+    } else {
+      c->Invalidate();
+    }
+  });
 }
 
 // ---- Modal loops

@@ -11,3 +11,25 @@ expect_status() {  # expect_status STATUS COMMAND...
   set +e; "$@" >out.txt 2>err.txt; local got=$?; set -e
   [ "$got" -eq "$want" ] || { cat out.txt err.txt; fail "'$*' gave status $got, not $want"; }
 }
+
+# wait_for_window PID [OUTPUT]: waits up to 30 s for the game's visible window
+# (caption "Ferrovane - Quillon Edition") while process PID runs and, with
+# OUTPUT, until "fvntool win view" has printed its "shown" line there. Sets
+# `window` to the window's id and `wx`, `wy` to its position, and gives it the
+# focus. Ends through the caller's `fail` when the process ends first or no
+# window comes. Exported, so the scripts run under with_xvfb.sh have it too.
+wait_for_window() {
+  local pid=$1 output=${2:-} caption="Ferrovane - Quillon Edition"
+  window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1 || true)
+    if [ -n "$window" ] && { [ -z "$output" ] || grep -q '^shown' "$output"; }; then break; fi
+    window=""
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window opened"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window named '$caption'"
+  read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+export -f wait_for_window

@@ -26,21 +26,13 @@ HOME="$run/home" FVN_DATA="$work/sample" "$FVN_BIN" --windowed --nocdrom >"$run/
 game=$!
 trap 'kill -9 $game 2>/dev/null || true' EXIT
 
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  kill -0 $game 2>/dev/null || fail "the game ended before its window opened"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window named '$caption'"
+wait_for_window $game
 xprop -id "$window" WM_NAME | grep -qF "\"$caption\"" || fail "caption"
 xprop -id "$window" _NET_WM_ICON | grep -aq 'Icon (32 x 32)' || fail "the icon of the sample set is not shown"
-read -r x y < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
 
 # The splash is centred on the 1024x768 screen in the window; poll until the
 # screen shows it (the game may still be starting when the window maps).
-sx=$((x + (1024 - 640) / 2)) sy=$((y + (768 - 480) / 2))
+sx=$((wx + (1024 - 640) / 2)) sy=$((wy + (768 - 480) / 2))
 shown=""
 for _ in $(seq 40); do
   import -window root -crop "640x480+$sx+$sy" +repage "$run/screen.png"

@@ -16,22 +16,12 @@ mkdir -p "$work/home"
 
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
-caption="Ferrovane - Quillon Edition"
 fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
 
 HOME="$work/home" FVN_DATA="$work/sample" "$FVN_BIN" --windowed --nocdrom >"$work/out.txt" 2>"$work/err.txt" &
 game=$!
 trap 'kill -9 $game 2>/dev/null || true' EXIT
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  kill -0 $game 2>/dev/null || fail "the game ended before its window opened"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window named '$caption'"
-read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+wait_for_window $game
 # The pointer stays outside the box.
 xdotool mousemove "$((wx + 5))" "$((wy + 5))"
 sleep 1

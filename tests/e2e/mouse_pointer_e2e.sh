@@ -19,7 +19,6 @@ mkdir -p "$work/home"
 
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
-caption="Ferrovane - Quillon Edition"
 prefs="$work/home/.tarn/fvn"
 pointers="$FVN_SOURCE_DIR/data/pointers"
 fail() { echo "FAIL ($label): $*"; [ -f "$work/err.txt" ] && cat "$work/out.txt" "$work/err.txt"; exit 1; }
@@ -28,16 +27,7 @@ start_game() {
   HOME="$work/home" FVN_DATA="$work/sample" "$FVN_BIN" --windowed --nocdrom >"$work/out.txt" 2>"$work/err.txt" &
   game=$!
   trap 'kill -9 $game 2>/dev/null || true' EXIT
-  window=""
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    kill -0 $game 2>/dev/null || fail "the game ended before its window opened"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window named '$caption'"
-  read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  wait_for_window $game
 }
 
 stop_game() {

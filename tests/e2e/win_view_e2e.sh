@@ -13,24 +13,14 @@ mkdir -p "$work/home"
 
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
-caption="Ferrovane - Quillon Edition"
 fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
 
 HOME="$work/home" FVN_DATA="$work/sample" "$FVNTOOL_BIN" win view eagled.win --at 100,50 \
   --send 113,104,Close >"$work/out.txt" 2>"$work/err.txt" &
 tool=$!
 trap 'kill -9 $tool 2>/dev/null || true' EXIT
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && grep -q '^shown' "$work/out.txt" && break
-  kill -0 $tool 2>/dev/null || fail "the tool ended before its window opened"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window named '$caption'"
+wait_for_window $tool "$work/out.txt"
 grep -qx 'shown eagled.win at 100,50 size 489x381' "$work/out.txt" || fail "the layout is not where --at puts it"
-read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
-xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 # Button 104 lies at (190, 320) in the layout, 110 x 36.
 bx=$((wx + 100 + 240)) by=$((wy + 50 + 338))

@@ -26,6 +26,7 @@
 #include "engine/tarn/tarn.h"
 #include "engine/tarn/tarn_x11.h"
 #include "gui/messages.h"
+#include "gui/mouse_pointer.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
 #include "gui/layout_file.h"
@@ -249,6 +250,11 @@ int View(int argc, char** argv) {
   }
   gScreenUpdateLock = 0;
   UpdateScreen(1, 1);
+  // The pointer as the game shows it once its splash is over.
+  if (gMousePointer) {
+    gMousePointer->Show(0);
+    gMousePointer->SetShape(POINTER_ARROW);
+  }
   printf("shown %s at %d,%d size %dx%d\n", name, window->rec.x, window->rec.y, window->rec.width, window->rec.height);
   fflush(stdout);
   // The main loop's pass, without a screen behind the window.
@@ -256,7 +262,8 @@ int View(int argc, char** argv) {
     PumpInput();
     InputEvent msg;
     GetGuiMessage(&msg);
-    if (msg.type != MSG_NONE && DispatchGuiMessage(&msg) && ResultName(msg.type)) {
+    // MSG_NONE goes round too, as the main loop routes it: hot spots repeat on it.
+    if (DispatchGuiMessage(&msg) && ResultName(msg.type)) {
       printf("%s id=%d a=%ld b=%ld c=%d\n", ResultName(msg.type), msg.id, static_cast<long>(msg.a),
              static_cast<long>(msg.b), msg.c);
       fflush(stdout);

@@ -1,0 +1,104 @@
+#include "gui/map_view.h"
+
+#include <SDL.h>
+
+#include "engine/frame_step.h"
+#include "engine/geometry.h"
+#include "engine/image_draw.h"
+#include "engine/platform.h"
+#include "engine/preferences.h"
+#include "engine/surface.h"
+#include "gui/gui_hooks.h"
+#include "gui/window_manager.h"
+
+const i8 kEdgeDirectionDX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+const i8 kEdgeDirectionDY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+
+MapView::MapView() { Init(); }
+
+MapView::MapView(const ControlRecord& record, const ControlTexts& texts) : Control(record, texts) { Init(); }
+
+MapView* MapView::LoadFromLayout(const LayoutEntry& entry) {
+  const MapViewLayout record = LayoutRecordOf<MapViewLayout>(entry);
+  MapView* control = new MapView();
+  control->ApplyLayoutHead(record.head);
+  control->rec.type = CTRL_MAPVIEW;
+  control->view.rotation = MAPVIEW_ROTATION_DEFAULT;
+  control->view.width = control->rec.width;
+  control->view.height = control->rec.height;
+  control->Register();
+  return control;
+}
+
+MapView::~MapView() {
+  ForgetMainMapView(this);
+  Unregister();
+}
+
+void MapView::Init() {
+  rec.type = CTRL_MAPVIEW;
+  view = Viewport{};
+  view.zoom = MAPVIEW_ZOOM_DEFAULT;
+  view.rotation = MAPVIEW_ROTATION_DEFAULT;
+}
+
+void MapView::Register() {
+  if (gGuiHooks.registerViewport) gGuiHooks.registerViewport(&view);
+}
+
+void MapView::Unregister() {
+  if (gGuiHooks.unregisterViewport) gGuiHooks.unregisterViewport(&view);
+}
+
+int MapView::HandleMessage(InputEvent* msg) { return Control::HandleMessage(msg); }
+
+void MapView::Draw() {
+  if (!IsShown()) return;
+  if (!view.visibleMask) Register();
+  const i32 left = ScreenLeft(), top = ScreenTop();
+  if (gGuiHooks.drawViewport) gGuiHooks.drawViewport(&view, &gScreen, left, top, 0, 0, MAPVIEW_WHOLE_MAP, MAPVIEW_WHOLE_MAP);
+  // Before the world builds its shade tables there is nothing to shade with.
+  if (!gMeasureOnly && (rec.style & MAPVIEW_STYLE_SHADED) && gShadeTables && gShadeTables[MAPVIEW_SHADE_TABLE]) {
+    RemapRect(&gScreen, gShadeTables[MAPVIEW_SHADE_TABLE], left, top, left + rec.width - 1, top + rec.height - 1);
+  }
+}
+
+void MapView::RenderRect(i32 left, i32 top, i32 right, i32 bottom) {
+  if (!IsShown() || IsWhollyDirty()) return;
+  const bool wholeView = left == -1;
+  if (wholeView && !gAnimationPass && !gQuickMapRedraw) {
+    Invalidate();
+    return;
+  }
+  if (!view.visibleMask) Register();
+  if (wholeView) {
+    left = top = 0;
+    right = bottom = MAPVIEW_WHOLE_MAP;
+  }
+  const i32 savedMeasure = gMeasureOnly;
+  const ChangedArea savedArea = gChangedArea;
+  gMeasureOnly = 1;
+  ResetChangedArea();
+  if (gGuiHooks.drawViewport) gGuiHooks.drawViewport(&view, &gScreen, ScreenLeft(), ScreenTop(), left, top, right, bottom);
+  const ChangedArea changed = gChangedArea;
+  if (changed.right >= changed.left && changed.bottom >= changed.top) {
+    InvalidateRect(changed.left, changed.top, changed.right, changed.bottom);
+  }
+  gChangedArea = savedArea;
+  gMeasureOnly = savedMeasure;
+}
+
+void MapView::OnStateChanged() {
+  if (!IsShown() && (rec.style & MAPVIEW_STYLE_RELEASE_HIDDEN)) Unregister();
+}
+
+void MapView::OnRepeat(i32 phase, i32 direction, i32) {
+  if (!(PlatformAppState() & SDL_APPMOUSEFOCUS) || phase != 1) return;
+  if (!gPreferences || !gPreferences->edgeScrolling) return;
+  if (direction < 0 || direction > 7) return;
+  // Diagonals move half as far vertically.
+  const i32 dy = kEdgeDirectionDY[direction] * ((direction & 1) ? EDGE_SCROLL_DIAGONAL_DY : EDGE_SCROLL_STEP);
+  if (gGuiHooks.scrollViewport) gGuiHooks.scrollViewport(&view, kEdgeDirectionDX[direction] * EDGE_SCROLL_STEP, dy);
+  gRedrawPending[0] = 1;
+  gRedrawPending[1] = 1;
+}
