@@ -47,6 +47,7 @@ void RemoveTrainFromTrack(Train*) {}
 void PlaceTrainOnTrack(Train*, i32, i32, i32) {}
 void ValidateAllTrainSchedules() {}
 void FlagAllTrainsForReroute() {}
+void UpdateTerritoryRightsSummary(Company*) {}
 void StepTrain(Train*, i32, i32) {}
 void RunAiMonth() {}
 i32 ChooseAiEngineModel(i32) { return 0; }

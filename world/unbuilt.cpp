@@ -12,41 +12,19 @@
 void InitBuildingProduction(Building*) {}
 void LoadBuildingImages(Building*) {}
 void ReleaseBuildingImages(Building*) {}
-void LinkBuildingToCity(i32, Building*) {}
-void UnlinkBuildingFromCity(i32, Building*) {}
-i32 gCoverPaintKind = 0;
-void PaintGroundCover(i32, i32, i32, i32, i32) {}
 void UnlinkLoadFromBuilding(Building*, i32) {}
-void RemoveCityFromMap(City*) {}
 
 
 void ResetBuildingForNewDate(Building*) {}
-void ResetCityTimers(City*) {}
-void UpdateTerritoryBorders(i32, i32, i32, i32) {}
-void CountTerritoryCells() {}
-void RecomputeCityAreas() {}
-void UpdateCities(i32) {}
 i32 GetRecipeSlot(Building*, i32) { return -1; }
 i32 ProduceLoad(Building*, i32) { return 0; }
 void DeliverCargoToBuilding(Building*, i32) {}
 void PlayBuildingSound(Building*, i32) {}
 void StopBuildingSound(Building*) {}
-i32 FindNearestCity(i32, i32) { return -1; }
-i32 FindCityAt(i32, i32, i32) { return 0; }
-i32 CountStationsNearCity(i32) { return 0; }
-i32 GetNthStationNearCity(i32, i32) { return 0; }
-i32 EstimateCityRevenue(i32, i32) { return 0; }
-i32 FindStationSiteNearCity(i32, i32, i32, i32, i32, i32*, i32*, i32*, i32*) { return 0; }
-void MakeStationName(i32, char* name, i32, i32) { name[0] = 0; }
-i32 CountTopTerritories() { return 0; }
-Territory* GetTopTerritory(i32) { return nullptr; }
-void SetTerritoryRule(Territory*, i32, i32, i32, i32) {}
 i32 gElectrifiedPieceCount = 0;
 
 void CountWaitingLoads(Building*, i32) {}
 void ProduceCargo(Building*, i32) {}
 void UpdateBuildingProfitability(Building*) {}
 void ResetBuildingYear(Building*) {}
-void OfferCityStationReward() {}
-void ResetTerritoryYear(Territory*) {}
 void AnimateSmokePuff(int) {}

@@ -74,6 +74,10 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"headlineText", {1189, 1191, 1193, 1195, 1197, 1202, 1204, 1206, 1208, 1210}},
     {"headlineText + 1", {1190, 1192, 1194, 1196, 1198, 1203, 1205, 1207, 1209, 1211}},
     {"TEXT_CITY_REWARD", {253}},
+    {"kDefaultNameText", {29}},
+    {"stationNameText", {1034, 1035, 1036, 1037, 1038, 1039}},  // a district's name, 1039 when all are used
+    {"kRewardText", {226}},
+    {"kFloodText", {3392}},
 };
 
 // Folders of the game's code.
