@@ -34,5 +34,9 @@ void SetEditorMode(i32 flag);
 void SetMapTool(i32 kind, i32 subKind, i32 a, i32 b, i32 c, i32 d);
 // Applies an imported height picture to the corner heights.
 void ApplyHeightMapImage();
+// Fills the connected region of the start cell with the class: mode picks
+// how cells match; preview only marks the fill mask; height -999999 takes
+// the start cell's.
+void FillTerrainRegion(i32 x, i32 y, i32 terrainClass, i32 mode, i32 preview, i32 height);
 // Shows a tool panel; 0 the default one.
 void SelectToolPanel(i32 panel);

@@ -14,6 +14,7 @@ i32 gDeferNetworkUpdate = 0;
 void SetEditorMode(i32) {}
 void SetMapTool(i32, i32, i32, i32, i32, i32) {}
 void ApplyHeightMapImage() {}
+void FillTerrainRegion(i32, i32, i32, i32, i32, i32) {}
 void SelectToolPanel(i32) {}
 int CompileEventCondition(ScenarioEvent*, const char*) { return 0; }
 void FireEvents(i32) {}

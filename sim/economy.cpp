@@ -54,7 +54,8 @@ void AnnounceEconomy(i32 oldState, i32 newState) {
 
 f32 GetEconomicFactor(EconomicFactorRow row) {
   if (row < 0 || row >= ECONOMIC_FACTOR_ROWS) return 1.0f;
-  const i32 state = std::clamp<i32>(gGameState.EconomicState, ECONOMIC_STATE_DEEPEST, ECONOMIC_STATE_BOOM);
+  const i32 stored = gGameState.EconomicState;  // copied: std::clamp must not bind a packed field
+  const i32 state = std::clamp<i32>(stored, ECONOMIC_STATE_DEEPEST, ECONOMIC_STATE_BOOM);
   return gEconomicFactors[row][state];
 }
 

@@ -325,7 +325,7 @@ void RunYearEnd() {
   ForEachActive<Company>(GetCompanyByIndex, CompanyYearRollover);
   ForEachActive<Player>(GetPlayerByIndex, RunPlayerYearEnd);
   ForEachTrain(ShiftTrainYearStats);
-  for (int n = 0; Territory* t = GetTerritoryByIndex(n); ++n) ResetTerritoryYear(t);
+  for (int n = 0; Territory* t = GetTerritoryByIndex(n); ++n) ClearTerritoryField(t);
   bool staticWorld = gScenarioSettings.staticWorld != 0;
   if (!staticWorld) UpdateCities(0);
   RunWeeklyProduction();

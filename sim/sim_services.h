@@ -71,6 +71,8 @@ void RemoveTrainFromTrack(Train* train);
 void PlaceTrainOnTrack(Train* train, i32 x, i32 y, i32 direction);
 // Checks every train's schedule against the track and stations.
 void ValidateAllTrainSchedules();
+// Recomputes the company's summary of its territory rights.
+void UpdateTerritoryRightsSummary(Company* company);
 // Makes every train look for a new route.
 void FlagAllTrainsForReroute();
 // Train movement: claims the path ring from rear to front (both -1: releases every claim).

@@ -18,6 +18,7 @@
 #include "truncate.h"
 #include "world/building.h"
 #include "world/city.h"
+#include "world/rivers_roads.h"
 #include "world/map_cell.h"
 #include "world/terrain.h"
 #include "world/territory_borders.h"

@@ -39,8 +39,10 @@
 #include "sim/train_stops.h"
 #include "world/building.h"
 #include "world/catchment_link.h"
+#include "world/ground_cover.h"
 #include "world/map_cell.h"
 #include "world/production_recipes.h"
+#include "world/rivers_roads.h"
 #include "world/route_search.h"
 #include "world/scenario_settings.h"
 #include "world/terrain.h"
@@ -887,6 +889,10 @@ void FinishLoad(i32 version) {
   RefreshGameView();
   IdlePump();
   RebuildTrackDecorations(0, 0, gMapWidth - 1, gMapHeight - 1, 0);
+  IdlePump();
+  UpdateRiverImages(0, 0, gMapWidth, gMapHeight);
+  UpdateRoadImages(0, 0, gMapWidth, gMapHeight);
+  IdlePump();
   BlendTerrain(0, 0, gMapWidth - 1, gMapHeight - 1);
   RestoreViewState(&gViewState, 0);
   UpdateStationNetworks();
@@ -1101,6 +1107,7 @@ int SaveGame(const char* name, i32 inMemory) {
 }
 
 void PrepareScenarioSave(const char* name) {
+  if (gMapCells) PlantVegetation(0, 0, gMapWidth - 1, gMapHeight - 1);
   CopyName(gScenarioSettings.name, name);
   SetGameDate(gGameState.StartDate);
   RecomputeCityAreas();

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "fvn_types.h"
+#include "world/ground_cover.h"
 
 // Gives the cells of (x, y, width, height), clipped, random tiles of the class
 // (useClass) or of their own class. force: redraw every cell's tile, else only
@@ -29,10 +30,6 @@ void ConvertShoreCells(i32 x0, i32 y0, i32 x1, i32 y1);
 // Redresses the borders between classes over (x, y, width, height), clipped:
 // transition tiles and kind-0 overlays are rebuilt from the neighbours.
 void BlendTerrain(i32 x, i32 y, i32 width, i32 height);
-// The ground cover kind that PaintGroundCover paints.
-extern i32 gCoverPaintKind;
-// Paints gCoverPaintKind around (x, y).
-void PaintGroundCover(i32 x, i32 y, i32 radius, i32 amount, i32 refresh);
 // Reads the next border shape from an eight-bit neighbour mask (bit d =
 // direction d, odd bits corners) and clears its run from the mask. 1 with the
 // shape (0 corner, 1 one side, 2 two, 3 three, 4 all round) and orientation

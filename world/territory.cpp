@@ -29,3 +29,5 @@ void InitTerritory(Territory* t, int id) {
   }
   t->parentId = static_cast<u8>(id);
 }
+
+void ClearTerritoryField(Territory* t) { t->loadsSinceClear = 0; }

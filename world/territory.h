@@ -59,14 +59,28 @@ int CreateTerritory();
 void InitTerritory(Territory* territory, int id);
 // Release hook of DeleteTerritory: a territory owns nothing, so it does nothing.
 inline void ReleaseTerritory(Territory*) {}
-// Counts the land cells of territory indexes 0..31 into the records and the game state.
-void CountTerritoryCells();
-// Territories shown by themselves: their number, and the n-th (from 1), or null.
+// Sets the i16 at 82 (loads delivered since the last clear) to 0.
+void ClearTerritoryField(Territory* territory);
+
+// Walks over gTerritoryPool in pool order, positions n from 1 (null past the end or for n < 1).
+// Top-level territories in use: how many, and the n-th.
 i32 CountTopTerritories();
 Territory* GetTopTerritory(i32 n);
-// Sets a rule bit (1, 2, 4 or 8) of the territory for the company and
-// recomputes the company's rights summary.
-void SetTerritoryRule(Territory* territory, i32 ruleBit, i32 value, i32 company, i32 childFlag);
+// The n-th territory in use.
+Territory* GetShownTerritory(i32 n);
+// Children of the parent (not top-level, not the parent itself): how many, and the n-th.
+i32 CountChildTerritories(i32 parentId);
+Territory* GetChildTerritory(i32 n, i32 parentId);
 
-// Clears the territory's yearly counter.
-void ResetTerritoryYear(Territory* territory);
+// Sets access right ruleBit (1, 2, 4 or 8) to value (1 grant, else deny)
+// for the company (0: every active company, and the territory's default)
+// over the territory and, without childFlag, its children first. Trains are
+// rerouted when a company's bit 1 changed; each company's rights summary is
+// recomputed.
+void SetTerritoryRule(Territory* territory, i32 ruleBit, i32 value, i32 company, i32 childFlag);
+// Counts the land cells of territory indexes 0..31 into the records (the
+// record whose id is the index) and their total into the game state.
+void CountTerritoryCells();
+// Floods the territory with water from its lowest cell up to depth above
+// that cell's mean corner height.
+void FloodTerritory(Territory* territory, i32 depth);

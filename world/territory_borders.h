@@ -5,7 +5,6 @@
 
 // Rebuilds the border decorations of (x0, y0)..(x1, y1), clipped.
 void UpdateTerritoryBorders(i32 x0, i32 y0, i32 x1, i32 y1);
-// Sets or clears the road bit of a cell, with its neighbours' road pictures.
-void SetRoadAt(i32 x, i32 y, i32 on);
-// Sets or clears the river of a cell; repair mends the river pictures around it.
-void SetRiverAt(i32 x, i32 y, i32 on, i32 repair);
+// Sets the territory index of the cells of (x, y, width, height), clipped,
+// and rebuilds the borders around them.
+void SetTerritoryOfArea(i32 x, i32 y, i32 width, i32 height, i32 territory);

@@ -91,6 +91,10 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TRAIN_NAME_TEXT", {200}},
     {"TRAIN_TOO_FEW_STATIONS_TEXT", {352}},
     {"FIRST_UNNAMED_TEXT + (counter & 3)", {1301, 1302, 1303, 1304}},
+    {"kDefaultNameText", {29}},
+    {"stationNameText", {1034, 1035, 1036, 1037, 1038, 1039}},  // a district's name, 1039 when all are used
+    {"kRewardText", {226}},
+    {"kFloodText", {3392}},
 };
 
 // Folders of the game's code.

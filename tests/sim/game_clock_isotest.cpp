@@ -71,7 +71,7 @@ TEST_F(ClockTest, TheLastDayOfTheYearRunsWeekMonthAndYearEndInOrder) {
       "UpdateStationSupplyDemand(0)", "RunMarginCalls",
       // year end
       "ChooseAiEngineModel(1)", "UpdateBuildingProfitability(0)", "CompanyYearEnd(0)", "FireEvents(1)",
-      "CompanyYearRollover(0)", "RunPlayerYearEnd(0)", "ShiftTrainYearStats(0)", "ResetTerritoryYear(0)",
+      "CompanyYearRollover(0)", "RunPlayerYearEnd(0)", "ShiftTrainYearStats(0)", "ClearTerritoryField(0)",
       "UpdateCities(0)", "CountWaitingLoads(0)", "ProduceCargo(0)", "UpdateStationSupplyDemand(0)",
       "ResetBuildingYear(0)", "CountWaitingLoads(0)", "ClearTrackYearTraffic", "RefreshBuildingRecipes",
       "FireEvents(0)",
@@ -79,7 +79,7 @@ TEST_F(ClockTest, TheLastDayOfTheYearRunsWeekMonthAndYearEndInOrder) {
       "FireEvents(2)"};
   EXPECT_EQ(CallsMatching({"SubmitSynchSnapshot", "CountWaitingLoads", "ProduceCargo", "UpdateStation",
                            "FireEvents", "Run", "Company", "ChooseAi", "UpdateBuilding", "ShiftTrain",
-                           "ResetTerritory", "UpdateCities", "ResetBuilding", "ClearTrack", "RefreshBuilding"}),
+                           "ClearTerritory", "UpdateCities", "ResetBuilding", "ClearTrack", "RefreshBuilding"}),
             expected);
   EXPECT_EQ(simfakes::yearEndReports, 1);
 }

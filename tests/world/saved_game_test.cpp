@@ -37,11 +37,17 @@
 #include "support/temp_dir.h"
 #include "world/building.h"
 #include "world/catchment_link.h"
+#include "world/city.h"
+#include "world/ground_cover.h"
 #include "world/map_cell.h"
 #include "world/production_recipes.h"
+#include "world/rivers_roads.h"
 #include "world/route_search.h"
 #include "world/saved_game.h"
 #include "world/scenario_settings.h"
+#include "world/terrain.h"
+#include "world/territory.h"
+#include "world/territory_borders.h"
 #include "world/world_create.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
@@ -363,6 +369,49 @@ TEST_F(SavedGameTest, AFullPathRingAndStopsComeBackByteForByteWithEmptySlots) {
   const Bytes second = SaveBytes();
   ASSERT_EQ(LoadBytes(second), 1);
   EXPECT_EQ(SaveBytes(), second);
+}
+
+// A world dressed by the map's own operations: a river into a lake, roads,
+// two territories, a city with its buildings, cover and scrub. Its pieces are
+// rebuilt on loading, and a loaded world saves what it loaded.
+TEST_F(SavedGameTest, RiversRoadsTerritoriesCitiesAndCoverKeepTheFixedPoint) {
+  ASSERT_GE(CreateWorld(24, 20), 0);
+  SetRandomSeed(77);
+  PaintTerrain(16, 10, 8, 10, TERRAIN_WATER, 1, 1, 1, 0);
+  for (i32 y = 2; y <= 12; ++y) SetRiverAt(18, y, 1, 1);
+  SetRiverAt(18, 12, 1, 1);
+  for (i32 x = 2; x <= 12; ++x) SetRoadAt(x, 6, 1);
+  for (i32 y = 3; y <= 9; ++y) SetRoadAt(7, y, 1);
+  CreateTerritory();
+  CreateTerritory();
+  SetTerritoryOfArea(0, 0, 12, 20, 1);
+  SetTerritoryOfArea(12, 0, 12, 20, 2);
+  const int city = CreateCity(7, 6);
+  ASSERT_GT(city, 0);
+  RecomputeCityAreas();
+  gGameState.Date.year = 1900;
+  for (i32 i = 0; i < 6; ++i) AddCityBuilding(city, i % 2);
+  gCoverPaintKind = 2;
+  PaintGroundCover(3, 15, 2, 5, 1);
+  gCoverPaintKind = 1;
+  PlantVegetation(0, 0, 23, 19);
+
+  const Bytes first = SaveBytes();
+  ASSERT_EQ(LoadBytes(first), 1) << GetSaveGameMessage();
+  const Bytes second = SaveBytes();
+  EXPECT_EQ(first.size(), second.size());
+  ASSERT_EQ(LoadBytes(second), 1);
+  EXPECT_EQ(SaveBytes(), second);
+  // What the loader rebuilt from the cells.
+  EXPECT_EQ(FindRoadPiece(12, 6), 4);
+  bool riverPiece = false, border = false;
+  for (const CellDecoration* d = GetCellDecoration(GetMapCell(18, 5)->decorations); d; d = GetCellDecoration(d->next))
+    riverPiece = riverPiece || GetDecorationKind(*d) == 2;
+  for (const CellDecoration* d = GetCellDecoration(GetMapCell(11, 3)->decorations); d; d = GetCellDecoration(d->next))
+    border = border || GetDecorationKind(*d) == 1;
+  EXPECT_TRUE(riverPiece);
+  EXPECT_TRUE(border);
+  EXPECT_EQ(GetCityByIndex(0)->centreX, 7);
 }
 
 TEST_F(SavedGameTest, EventsKeepZeroSlotsAndEmptyConditionsWriteOneByte) {

@@ -12,6 +12,7 @@
 #include "tools/fvntool/fvntool.h"
 #include "tools/fvntool/world_script.h"
 #include "world/building.h"
+#include "world/cell_objects.h"
 #include "world/world_pools.h"
 #include "world/map_cell.h"
 #include "world/terrain.h"
@@ -122,9 +123,38 @@ static void GetKindColour(i32 kind, u8 rgb[3]) {
   rgb[2] = static_cast<u8>(32 + (kind * 151) % 224);
 }
 
+// What the map picture draws over a cell's ground, or false: city centres
+// and buildings fill the block; a border ring; river and road strips
+// through the middle; ground cover as a chequer.
+static bool GetFeaturePixel(const MapCell& cell, i32 x, i32 y, i32 ox, i32 oy, i32 block, int rgb[3]) {
+  auto set = [rgb](int r, int g, int b) {
+    rgb[0] = r;
+    rgb[1] = g;
+    rgb[2] = b;
+    return true;
+  };
+  if (FindCellObject(&cell, CELL_OBJECT_CITY)) return set(255, 0, 255);
+  if (cell.ground & GROUND_BUILDING) return set(170, 40, 40);
+  bool border = false;
+  for (const CellDecoration* d = GetCellDecoration(cell.decorations); d; d = GetCellDecoration(d->next))
+    border = border || GetDecorationKind(*d) == 1;
+  const bool edge = ox == 0 || oy == 0 || ox == block - 1 || oy == block - 1;
+  if (border && edge) return set(220, 0, 0);
+  const bool middle = block < 3 || ((ox >= block / 3 && ox < block - block / 3) || (oy >= block / 3 && oy < block - block / 3));
+  if ((cell.terrain & TERRAIN_RIVER) && middle && !IsWaterCell(cell)) return set(40, 80, 220);  // a mouth shows its water
+  if ((cell.cover & COVER_ROAD) && middle) return set(90, 90, 90);
+  const i32 kind = GetCellCoverKind(cell);
+  if (kind == 0 || (ox + oy + x + y) % 2) return false;
+  if (kind == 3) return set(120, 120, 40);
+  if (kind == 13) return set(160, 120, 90);
+  if (kind >= 10) return set(210, 190, 60);
+  return set(0, 90, 0);
+}
+
 // Each cell a block x block square of its picture's flat colour, shaded by
-// its height (shade 16 at height 0), a building's cells in its kind's colour
-// with a dark rim, laid track over it in black and preview track in white.
+// its height (shade 16 at height 0), laid track over it in black and
+// preview track in white, a building's cells in its kind's colour with a dark rim,
+// and the other features of GetFeaturePixel.
 static std::string DrawMapPicture(i32 block) {
   const i32 width = gMapWidth * block, height = gMapHeight * block;
   std::string image = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
@@ -144,8 +174,12 @@ static std::string DrawMapPicture(i32 block) {
         for (u8 c : rgb) image.push_back(static_cast<char>(rim ? c / 2 : c));
         continue;
       }
-      i32 picture = gTileImageIndex[GetCellTile(cell)];
       int rgb[3];
+      if (GetFeaturePixel(cell, px / block, py / block, px % block, py % block, block, rgb)) {
+        for (int c : rgb) image.push_back(static_cast<char>(c));
+        continue;
+      }
+      i32 picture = gTileImageIndex[GetCellTile(cell)];
       PixelToRgb(flat[picture * 32 + GetHeightShade(px / block, py / block)], &rgb[0], &rgb[1], &rgb[2]);
       for (int c : rgb) image.push_back(static_cast<char>((c << 3) | (c >> 2)));
     }
@@ -264,5 +298,5 @@ WORLD_SCRIPT_LINE(new, "new W H [SEED]        a world of W x H cells (1..500); p
 WORLD_SCRIPT_LINE(paint, "paint X Y W H CLASS [FLAGS]   paint a class; FLAGS: blend,class,shore,force or none", RunPaint);
 WORLD_SCRIPT_LINE(cell, "cell X Y              tile, orientation, class, decorations and corner heights", RunCell);
 WORLD_SCRIPT_LINE(dump, "dump FILE             the same for every cell, row by row", RunDump);
-WORLD_SCRIPT_LINE(map, "map OUT.ppm [block=N] [pack=PK2]   each cell a block of its picture's flat colour shaded by height, buildings by kind, laid track black, preview white", RunMap);
+WORLD_SCRIPT_LINE(map, "map OUT.ppm [block=N] [pack=PK2]   each cell a block of its picture's flat colour shaded by height, laid track black, preview white, buildings by kind, rivers, roads, borders, cities and cover", RunMap);
 WORLD_SCRIPT_LINE(heights, "heights OUT.pgm       corner heights -255..510 as grey", RunHeights);

@@ -144,20 +144,16 @@ bool RunTrack(ScriptLine* line, FILE*) {
   return true;
 }
 
-// river X Y, road X Y, building X Y: one cell bit each.
-bool SetCellBit(ScriptLine* line, u16 river, u8 road, u8 building) {
+// building X Y: the cell's building bit.
+bool SetCellBit(ScriptLine* line, u8 building) {
   if (!line->Expect(3, 3, nullptr) || !NeedTrackWorld(line)) return false;
   i32 x, y;
   if (!CellWords(line, 1, &x, &y)) return false;
   MapCell* cell = GetMapCell(x, y);
-  cell->terrain |= river;
-  cell->cover |= road;
   cell->ground |= building;
   return true;
 }
-bool RunRiver(ScriptLine* line, FILE*) { return SetCellBit(line, TERRAIN_RIVER, 0, 0); }
-bool RunRoad(ScriptLine* line, FILE*) { return SetCellBit(line, 0, COVER_ROAD, 0); }
-bool RunBuilding(ScriptLine* line, FILE*) { return SetCellBit(line, 0, 0, GROUND_BUILDING); }
+bool RunBuilding(ScriptLine* line, FILE*) { return SetCellBit(line, GROUND_BUILDING); }
 
 // pictures X0 Y0 X1 Y1 [preview]: the result, then each cell's track
 // decorations (kind/group/image/tint) in list order.
@@ -301,8 +297,6 @@ bool RunPick(ScriptLine* line, FILE* out) {
 }  // namespace
 
 WORLD_SCRIPT_LINE(track, "track X Y SIDES [preview] [double] [electric] [owner N]   SIDES e.g. 2,6", RunTrack);
-WORLD_SCRIPT_LINE(river, "river X Y             mark a river cell", RunRiver);
-WORLD_SCRIPT_LINE(road, "road X Y              mark a road cell", RunRoad);
 WORLD_SCRIPT_LINE(building, "building X Y          mark a cell as built on", RunBuilding);
 WORLD_SCRIPT_LINE(pictures, "pictures X0 Y0 X1 Y1 [preview]   rebuild track pictures; print each cell's", RunPictures);
 WORLD_SCRIPT_LINE(route, "route X1 Y1 X2 Y2 [follow] [company N]   search a route; print its steps and costs", RunRoute);

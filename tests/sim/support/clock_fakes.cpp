@@ -126,7 +126,7 @@ void UpdateBuildingProfitability(Building* b) { Log("UpdateBuildingProfitability
 void ResetBuildingYear(Building* b) { Log("ResetBuildingYear(" + Index(buildings, b) + ")"); }
 void OfferCityStationReward() { Log("OfferCityStationReward"); }
 void UpdateCities(i32 flag) { Log("UpdateCities(" + std::to_string(flag) + ")"); }
-void ResetTerritoryYear(Territory* t) { Log("ResetTerritoryYear(" + Index(territories, t) + ")"); }
+void ClearTerritoryField(Territory* t) { Log("ClearTerritoryField(" + Index(territories, t) + ")"); }
 void SetTerritoryRule(Territory* t, i32 bit, i32 value, i32 company, i32) {
   Log("SetTerritoryRule(" + Index(territories, t) + "," + std::to_string(bit) + "," + std::to_string(value) + "," +
       std::to_string(company) + ")");
