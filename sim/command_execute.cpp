@@ -123,13 +123,6 @@ Station* ExistingStation(i32 id) {
   return station && !station->removed ? station : nullptr;
 }
 
-i32 CountWorldStations() {
-  i32 count = 0;
-  for (int n = 0; Station* station = GetStationByIndex(n); ++n)
-    if (!station->removed) ++count;
-  return count;
-}
-
 // A building type, and a style the type has (-1: the automatic style).
 bool IsBuildingChoiceValid(i32 type, i32 style) {
   if (type < 0 || type >= kBuildingTypeCount) return false;
@@ -326,7 +319,7 @@ void Build(const Payload& p) {
 void BuyTrainCommand(const Payload& p) {
   const i32 company = p.U8(12);
   // The refusal is every machine's; only the buyer is told.
-  if (CountWorldStations() < 2) {
+  if (CountActiveStations() < 2) {
     if (IsLocal(company)) MessageBox(GetText(kTextTooFewStations), 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
     return;
   }
