@@ -292,3 +292,12 @@ void SetTrainRunMode(Train* train, i32 mode);
 void SetSpeedSetting(Train* train, f32 percent);
 // The arrival at the current stop: unloading, loading and the wait.
 void ArriveAtStop(Train* train);
+// The stop work the movement runs in the halted states: unloading at the end
+// of state 9, the consist change at the end of state 2, loading in states 3,
+// 4 and 6, and the departure once the train may leave.
+void FinishUnloading(Train* train);
+void RebuildConsist(Train* train);
+void LoadAtStation(Train* train);
+void Depart(Train* train);
+// Claims the ring entries from the head's front back to the last car's rear.
+void UpdateClaims(Train* train);

@@ -46,6 +46,11 @@ void CrashTrain(Train*, i32) {}
 void SetTrainRunMode(Train*, i32) {}
 void SetSpeedSetting(Train*, f32) {}
 void ArriveAtStop(Train*) {}
+void FinishUnloading(Train*) {}
+void RebuildConsist(Train*) {}
+void LoadAtStation(Train*) {}
+void Depart(Train*) {}
+void UpdateClaims(Train*) {}
 
 // Players and the stock market.
 i32 GetShareLotSize(Player*, i32, i32) { return 0; }
