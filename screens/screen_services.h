@@ -131,6 +131,18 @@ void NoteTrainStopInserted(i32 trainId);
 void NoteTrainStopRemoved(i32 trainId, i32 index);
 void NoteTrainStopRule(i32 trainId, i32 index, i32 which, i32 rule);
 void RefreshTrainDetail(i32 trainId);
+// What company finance and the stock market tell the screens (presentation
+// only; each acts only where its screen shows). The company detail screen
+// showing the company: the finance page's figures (controls 1601, 1602)
+// redrawn, its controls cleared first with clear; or its page rebuilt (page
+// 0: whichever it shows; else only when it shows that page). Either ends
+// with the screen updated.
+void RefreshCompanyFinancePage(i32 companyId, i32 clear);
+void RebuildCompanyScreenPage(i32 companyId, i32 page);
+// The stock market screen: its market page rebuilt and redrawn; or, as a
+// company leaves the market, its page controls cleared and page 2 sent back to page 1.
+void RefreshStockMarketPage();
+void ResetStockMarketPage();
 // Switches the main list panel (mode 0..3).
 void SetMainListMode(i32 mode, i32 flag);
 void FillMainStationList();

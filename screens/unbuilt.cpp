@@ -72,3 +72,7 @@ void NoteTrainStopInserted(i32) {}
 void NoteTrainStopRemoved(i32, i32) {}
 void NoteTrainStopRule(i32, i32, i32, i32) {}
 void RefreshTrainDetail(i32) {}
+void RefreshCompanyFinancePage(i32, i32) {}
+void RebuildCompanyScreenPage(i32, i32) {}
+void RefreshStockMarketPage() {}
+void ResetStockMarketPage() {}
