@@ -117,6 +117,10 @@ void SetInfoPanelMode(i32 mode, i32 object, i32 a, i32 b);
 void AddMainListTrainRow(i32 trainId, i32 row);
 // The main screen's train list redraws (a car was added).
 void RedrawMainTrainList();
+// The running-mode button of the train's row in the main screen's train list
+// shows the mode (0..3): its frame and its status text (texts 1109, 1112,
+// 1110, 1111, then 185).
+void ShowMainListTrainRunMode(i32 trainId, i32 mode);
 // The screens let go of a train being deleted: followed train, list
 // selection, info panel, its sound, gSelectedTrainId, the detail screen
 // (back to mode 1) and the train list screen's row.

@@ -287,9 +287,7 @@ i32 GetTrainNumberInCompany(const Train* train);
 // True when halted in move state 2, 3, 4, 6 or 9, or while assembling.
 bool IsTrainAtStation(const Train* train);
 
-// The run mode 0..3 and the speed setting in percent; ignored during an incident.
-void SetTrainRunMode(Train* train, i32 mode);
-void SetSpeedSetting(Train* train, f32 percent);
+// The run mode and speed setting, the claims and movement: sim/train_movement.h.
 // The arrival at the current stop: unloading, loading and the wait.
 void ArriveAtStop(Train* train);
 // The stop work the movement runs in the halted states: unloading at the end
