@@ -40,13 +40,58 @@ struct Viewport {
   i32 dirtyMaxX;
   i32 dirtyMinY;
   i32 dirtyMaxY;
+  i32 maskWidth;  // the map size visibleMask was made for
+  i32 maskHeight;
 };
 
-// The main map view's rotation, 0..3.
+enum : i32 {
+  VIEW_ZOOM_MIN = 2,
+  VIEW_ZOOM_MAX = 7,
+  VIEW_ORIGIN_BOUND = 1 << 20,  // an origin stays this near the map's projected extent
+  MAIN_VIEW_CONTROL = 253,
+  PANEL_VIEW_CONTROL = 254,
+  OVERVIEW_MAP_CONTROL = 269,
+};
+
+// The main map view's rotation, 0..3 (0 without a main view).
 i32 GetMainViewRotation();
 
 // The registered views in registration order (the records live in their controls).
 extern Viewport* gViewportList;
+// Requests for the extra map labels; views carry smallLabelFont while above 0.
+extern i32 gExtraLabelCount;
+// The train the main view follows, 0 for none; every change of the main view clears it.
+extern i32 gFollowedTrainId;
+// Millisecond clock of the last change of the main view (0: settled).
+extern u32 gViewChangeTime;
+// When the positional ambient sound next updates.
+extern u32 gAmbientSoundDeadline;
+
+// Turns the view by n quarter turns (taken modulo 4; 0 does nothing), keeping the ground point at its centre.
+void RotateViewport(Viewport* view, i32 n);
+// RotateViewport by the difference; the rotation is used modulo 4.
+void SetViewportRotation(Viewport* view, i32 rotation);
+// Zooms by dz keeping the centre; a zoom leaving 2..7 changes nothing (the
+// main view still repaints the overview and stops following its train).
+void ZoomViewport(Viewport* view, i32 dz);
+void SetViewportZoom(Viewport* view, i32 zoom);
+// Origin and size together (the main view's layout).
+void SetViewportRect(Viewport* view, i32 x, i32 y, i32 width, i32 height);
+void ToggleViewportFlag(Viewport* view);
+// Label fonts by zoom; the small one only while extra labels are requested.
+void UpdateViewportFonts(Viewport* view);
+void UpdateViewportSmallFont(Viewport* view);
+void EnableViewportLabels();
+void DisableViewportLabels();
+// Repaints every map view control that shows this view.
+void InvalidateViewportControls(Viewport* view);
+// The origin kept within VIEW_ORIGIN_BOUND of the map's extent at the view's zoom and rotation.
+void ClampViewportOrigin(const Viewport* view, i32* x, i32* y);
+// The map's projected extent at zoom 2..7 and rotation 0..3, from the world's pivot table.
+i32 GetMapExtentLeft(i32 zoom, i32 rotation);
+i32 GetMapExtentTop(i32 zoom, i32 rotation);
+i32 GetMapExtentRight(i32 zoom, i32 rotation);
+i32 GetMapExtentBottom(i32 zoom, i32 rotation);
 
 // What the renderer draws with while it draws one cell: the rotation and
 // the cell with its record.
@@ -55,6 +100,7 @@ struct MapDrawState {
   i32 cellX;
   i32 cellY;
   struct MapCell* cell;
+  i32 zoom;  // the drawing zoom, 2..7
 };
 extern MapDrawState gMapDrawState;
 
@@ -82,6 +128,7 @@ void RegisterViewport(Viewport* view);
 void UnregisterViewport(Viewport* view);
 void ScrollViewport(Viewport* view, i32 dx, i32 dy);
 void SetViewportOrigin(Viewport* view, i32 x, i32 y);
+// Merges the cell rectangle into the view's dirty rectangle and marks it dirty.
 void AddViewportDirtyCells(Viewport* view, i32 left, i32 top, i32 right, i32 bottom);
 
 // Reports a rectangle of cells changed: the views redraw it at the next screen update.

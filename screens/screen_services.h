@@ -53,6 +53,8 @@ void SelectMainListPlayer(i32 id);
 void ShowStatusMoney();
 void ShowStatusDate();
 void ShowGameSpeed();
+// Refresh the in-game screen's compass buttons from the main view's rotation.
+void ShowViewRotation();
 // The train detail screen: switch it to a train, rebuild it for the selected
 // train, refill its stop list (control 730) and redraw it.
 void SetDetailTrain(i32 trainId, i32 page);

@@ -48,6 +48,7 @@ void SelectMainListPlayer(i32) {}
 void ShowStatusMoney() {}
 void ShowStatusDate() {}
 void ShowGameSpeed() {}
+void ShowViewRotation() {}
 void SetDetailTrain(i32, i32) {}
 void BuildTrainDetailWindow() {}
 void FillTrainStopList(i32, i32) {}

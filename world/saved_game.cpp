@@ -1349,11 +1349,12 @@ void CaptureViewState(ViewState* state) {
 
 int RestoreViewState(const ViewState* state, i32) {
   if (Viewport* view = GetMainMapViewState()) {
+    // Through the view's own operations: a stored rotation counts modulo 4, a
+    // zoom outside 2..7 is ignored and the origin stays near the map.
+    SetViewportRotation(view, state->rotation);
+    SetViewportZoom(view, state->zoom);
+    SetViewportOrigin(view, state->originX, state->originY);
     view->flag = state->viewFlag;
-    view->zoom = state->zoom < 2 ? 2 : state->zoom > 7 ? 7 : state->zoom;
-    view->originX = state->originX;
-    view->originY = state->originY;
-    view->rotation = state->rotation & 3;
   }
   gLocalPlayerId = GetPlayer(state->localPlayerId) ? state->localPlayerId : 0;
   gLocalCompanyId = GetCompany(state->localCompanyId) ? state->localCompanyId : 0;

@@ -262,7 +262,7 @@ TEST_F(ProjectionTest, BridgePointsStayLevelWithTheFrontEnd) {
   Cell(4, 3)->cover |= COVER_BRIDGE;
   Cell(5, 3)->cover |= COVER_BRIDGE;
   BuildVertexCache(0);
-  gMapDrawState = {0, 3, 3, Cell(3, 3)};
+  gMapDrawState = {0, 3, 3, Cell(3, 3), 7};
   i32 flatX = 0, flatY = 0;
   ProjectBridgePoint(10, 20, &flatX, &flatY, 0);
   ProjectedQuad quad;
