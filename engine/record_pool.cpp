@@ -204,8 +204,16 @@ int RecordPool::PeekAddId() const {
   return capacity_ == 0 ? 1 : static_cast<int>(capacity_);  // the first new slot; never id 0
 }
 
-int RecordPool::Add(const void* source) {
-  int id = PeekAddId();
+int RecordPool::Add(const void* source) { return Take(PeekAddId(), source); }
+
+int RecordPool::TakeId(int id, const void* source) {
+  if (id <= 0 || id >= POOL_MAX_CAPACITY || IsUsed(id)) return 0;
+  return Take(id, source);
+}
+
+void RecordPool::PutBackLastIdTaken(i32 id) { lastIdTaken_ = id; }
+
+int RecordPool::Take(int id, const void* source) {
   if (id == 0) return 0;
   const u8* src = static_cast<const u8*>(source);
   size_t size = static_cast<size_t>(recordSize_);

@@ -60,6 +60,12 @@ class RecordPool {
   // Takes a free id (growing when none is free), copies the record size bytes of source
   // into it when given (source may lie in this pool), appends it to the order; 0 when the id space is full.
   int Add(const void* source);
+  // Takes exactly the given free id, with Add's bookkeeping (last id taken, count, order),
+  // growing when it lies beyond the capacity; 0 when the id is 0, in use or out of range.
+  // Lets a dry run put a freed record back under the id it had.
+  int TakeId(int id, const void* source);
+  // Sets the last id taken, from which Add searches: a dry run puts back the one it saw.
+  void PutBackLastIdTaken(i32 id);
   // The id the next Add would hand out in the current session state, without changing the pool; 0 when full.
   int PeekAddId() const;
   // Frees the id and unlinks it from the order; an id not in use is ignored. Record bytes stay.
@@ -130,6 +136,8 @@ class RecordPool {
   u16* prev_;    // capacity entries, ordered pools only
   u8* bitmap_;   // (capacity + 8) / 8 bytes, 1 = free
 
+  // Takes a free id (0: fails), growing the pool when the id is beyond the capacity.
+  int Take(int id, const void* source);
   // The first free id in [from, to), 0 when none.
   int FindFreeId(u32 from, u32 to) const;
 };

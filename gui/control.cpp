@@ -547,3 +547,14 @@ void FreeControlId(u16 id) {
 void ResetControlIds() {
   memset(gControlIdUsed, 0, sizeof gControlIdUsed);
 }
+
+ControlRecord ControlAt(i32 id, i32 x, i32 y, i32 width, i32 height) {
+  ControlRecord r{};
+  r.id = static_cast<u16>(id);
+  r.x = static_cast<i16>(x);
+  r.y = static_cast<i16>(y);
+  r.width = static_cast<i16>(width);
+  r.height = static_cast<i16>(height);
+  r.imageColour = IMAGE_COLOUR_NONE;
+  return r;
+}

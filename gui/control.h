@@ -135,6 +135,8 @@ struct ControlTexts {
   Control* parent = nullptr;
 };
 
+// A record for a control built in code: id, place and size, no image colour, the rest 0.
+ControlRecord ControlAt(i32 id, i32 x, i32 y, i32 width, i32 height);
 typedef void (*HoverStateCallback)(i32 id, i32 alreadyHover, i32 state, i32 x, i32 y, i32 row, i32 column);
 typedef void (*DragBeginCallback)(i32 id, i32 value);
 typedef void (*DropCallback)(i32 id);

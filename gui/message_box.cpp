@@ -105,18 +105,6 @@ i32 FindPageBreak(const char* text) {
 
 namespace {
 
-// A control record of the size and place given.
-ControlRecord ControlAt(i32 id, i32 x, i32 y, i32 width, i32 height) {
-  ControlRecord r{};
-  r.id = static_cast<u16>(id);
-  r.x = static_cast<i16>(x);
-  r.y = static_cast<i16>(y);
-  r.width = static_cast<i16>(width);
-  r.height = static_cast<i16>(height);
-  r.imageColour = IMAGE_COLOUR_NONE;
-  return r;
-}
-
 void SetShown(Window* window, i32 id, bool shown) {
   window->Send(shown ? MSG_SET_FLAGS : MSG_CLEAR_FLAGS, id, CTRLF_SHOWN, 0);
 }

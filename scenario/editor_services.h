@@ -38,5 +38,7 @@ void ApplyHeightMapImage();
 // how cells match; preview only marks the fill mask; height -999999 takes
 // the start cell's.
 void FillTerrainRegion(i32 x, i32 y, i32 terrainClass, i32 mode, i32 preview, i32 height);
+// The same over every matching cell of the map, not only the connected region.
+void FillTerrainGlobal(i32 x, i32 y, i32 terrainClass, i32 mode, i32 preview);
 // Shows a tool panel; 0 the default one.
 void SelectToolPanel(i32 panel);

@@ -4,7 +4,14 @@
 #include "fvn_types.h"
 
 struct MapTool {
-  i32 kind;  // 0 when no tool is active, 1..19 for a tool
+  i32 kind;       // 0 when no tool is active, 1..19 for a tool
+  i32 subType;    // per kind: brush size index 0..4, building type, fill mode, place kind, overview view
+  i32 parameter;  // per kind: terrain class, scatter mix, style, electric flag, territory index, company
+  i32 count;      // per kind: track grade, station facing
+  i32 extra;      // track snap mode
+  i32 hoverX;     // the cell under the pointer; -1 when none
+  i32 hoverY;
+  i32 building;   // the building being placed (kinds 7 and 14), 0 none
 };
 
 extern MapTool gMapTool;

@@ -25,6 +25,10 @@ extern i32 gScreenMode;    // current screen mode, 1..12
 // Set when a saved game is loaded, cleared when a scenario is started.
 extern i32 gGameWasLoaded;
 extern i32 gMovieActive;   // above 0 from the start of a movie until it has finished
+// The hover highlights of the main view: the station building and the city
+// under the pointer whose catchment or area the map highlights; 0 none.
+extern i32 gHoverStationBuilding;
+extern i32 gHoverCity;
 
 // Leaves the current screen for mode (-1: none), flag as the screen manager reads it.
 int ChangeScreenMode(i32 mode, i32 flag);

@@ -6,6 +6,8 @@
 i32 gScreenMode = 0;
 i32 gMovieActive = 0;
 i32 gGameWasLoaded = 0;
+i32 gHoverStationBuilding = 0;
+i32 gHoverCity = 0;
 TripReport gPanelTripReport = {};
 CompanyMessage gPanelMessage = {};
 

@@ -29,7 +29,7 @@ struct FVN_PACKED Building {
   i16 entranceX;         // station entrance, -1 none
   i16 entranceY;
   i32 soundVoice;        // ambient loop voice, 0 none
-  u8 unused70;
+  u8 highlight;          // 34 while in the highlighted station's reach, else 0; per machine
   f32 one;               // 1.0
   u16 shownProductivity; // percent
   u16 firstLoad;         // first CargoLoad of the building's list

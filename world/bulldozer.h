@@ -6,6 +6,7 @@
 #pragma once
 
 #include "fvn_types.h"
+#include "world/tool_highlight.h"
 
 enum : i32 { BULLDOZE_MAX_RADIUS = 20 };  // the largest brush of the tools
 
@@ -18,6 +19,3 @@ bool BulldozeArea(i32 company, i32 cx, i32 cy, i32 radius, i32 estimate, i32* ou
 // ties to it, one cell at a time (BulldozeTrackRect); with reason, a dry run
 // that stops at the first refusal.
 void BulldozeTrackAt(i32 x, i32 y, i32 company, i32* reason);
-// Recomputes the highlight mask of the current tool and selection; clear
-// frees it.
-void UpdateHighlightMask(i32 clear);

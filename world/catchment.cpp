@@ -98,21 +98,24 @@ void UnlinkStationCatchment(i32 stationId) {
   }
 }
 
+i32 GetStationReach(const Building* stationBuilding, i32* outX, i32* outY) {
+  if (const Station* s = GetStation(stationBuilding->station)) {
+    *outX = s->x;
+    *outY = s->y;
+    return kReach[s->sizeClass < 3 ? s->sizeClass : 2];
+  }
+  // A placement preview: its own main cell and its type's size class.
+  *outX = stationBuilding->mainX;
+  *outY = stationBuilding->mainY;
+  const u8 size = gBuildingTypes[stationBuilding->type].stationSizeClass;
+  return kReach[size < 3 ? size : 2];
+}
+
 i32 IsInStationReach(const Building* building, const Building* stationBuilding, i32* outDistance) {
   if (!building || !stationBuilding) return 0;
   if (building->kind == 0 && building != stationBuilding) return 0;
-  i32 x = -1, y = -1, reach = 0;
-  if (const Station* s = GetStation(stationBuilding->station)) {
-    x = s->x;
-    y = s->y;
-    reach = kReach[s->sizeClass < 3 ? s->sizeClass : 2];
-  } else {
-    // A placement preview: its own main cell and its type's size class.
-    x = stationBuilding->mainX;
-    y = stationBuilding->mainY;
-    const u8 size = gBuildingTypes[stationBuilding->type].stationSizeClass;
-    reach = kReach[size < 3 ? size : 2];
-  }
+  i32 x = -1, y = -1;
+  const i32 reach = GetStationReach(stationBuilding, &x, &y);
   if (x < 0) return 0;
   if (reach + 11 < TruncatedDistance(x, y, building->centreX, building->centreY)) return 0;
   const BuildingType& t = gBuildingTypes[building->type];

@@ -18,6 +18,10 @@ FVN_FIELD_AT(CatchmentLink, nextOfStation, 10);
 struct Building;
 struct Station;
 
+// The reach in cells of a station building and the cell it is measured
+// from: its station's stored cell and size class, or for a placement preview
+// without a station its own main cell and its type's size class.
+i32 GetStationReach(const Building* stationBuilding, i32* outX, i32* outY);
 // Creates a link first in both lists and counts it on both sides; its id, 0
 // when the pool is full (then nothing changes).
 i32 AddCatchmentLink(i32 buildingId, i32 stationId, i32 distance);

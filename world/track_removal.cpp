@@ -30,13 +30,15 @@ enum : u8 {
 };
 
 // What a dry run puts back: per cell of the rectangle widened by one, the
-// piece's bytes when it had one, with the cell's ground and cover bytes
-// (the track, crossing and bridge bits live there).
+// piece's id and bytes when it had one, with the cell's bridge bit. Freed
+// pieces come back under their own ids and the pool's last id taken is put
+// back, so an estimate leaves the ids later commands hand out as they were.
 struct TrackSnapshot {
   i32 x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  i32 lastIdTaken = 0;
   struct Cell {
-    bool hadPiece;
-    u8 ground, cover;
+    u16 pieceId;
+    u8 cover;
     TrackPiece piece;
   };
   std::vector<Cell> cells;
@@ -44,40 +46,46 @@ struct TrackSnapshot {
   void Take(i32 ax0, i32 ay0, i32 ax1, i32 ay1) {
     x0 = ax0 - 1, y0 = ay0 - 1, x1 = ax1 + 1, y1 = ay1 + 1;
     if (!ClipRectToMap(x0, y0, x1, y1)) return;
+    lastIdTaken = gTrackPiecePool->GetLastIdTaken();
     for (i32 y = y0; y <= y1; ++y)
       for (i32 x = x0; x <= x1; ++x) {
         const MapCell* cell = GetMapCell(x, y);
         Cell saved = {};
-        saved.ground = cell->ground;
         saved.cover = cell->cover;
         if (const TrackPiece* piece = GetCellTrackPiece(cell)) {
-          saved.hadPiece = true;
+          saved.pieceId = cell->trackPiece;
           memcpy(&saved.piece, piece, sizeof saved.piece);
         }
         cells.push_back(saved);
       }
   }
 
-  // Puts every saved piece back, re-adding the ones that were freed.
   void Restore() {
     if (cells.empty()) return;
     size_t n = 0;
     for (i32 y = y0; y <= y1; ++y)
       for (i32 x = x0; x <= x1; ++x, ++n) {
         const Cell& saved = cells[n];
-        if (!saved.hadPiece) continue;
+        if (!saved.pieceId) continue;
         MapCell* cell = GetMapCell(x, y);
-        TrackPiece* piece = GetCellTrackPiece(cell);
-        if (piece) {
+        if (TrackPiece* piece = GetCellTrackPiece(cell)) {
           memcpy(piece, &saved.piece, sizeof saved.piece);
         } else {
-          const int id = gTrackPiecePool->Add(&saved.piece);
-          if (id <= 0) continue;
-          cell->trackPiece = static_cast<u16>(id);
+          if (!gTrackPiecePool->TakeId(saved.pieceId, &saved.piece)) continue;
+          cell->trackPiece = saved.pieceId;
         }
-        cell->ground = saved.ground;
-        cell->cover = saved.cover;
+        // A piece with only preview bits left has no laid track to mark.
+        if (saved.piece.laidBits)
+          cell->ground |= GROUND_TRACK;
+        else
+          cell->ground &= static_cast<u8>(~GROUND_TRACK);
+        if (saved.piece.bridgeType)
+          cell->ground |= GROUND_RIVER_CROSSING;
+        else
+          cell->ground &= static_cast<u8>(~GROUND_RIVER_CROSSING);
+        cell->cover = static_cast<u8>((cell->cover & ~COVER_BRIDGE) | (saved.cover & COVER_BRIDGE));
       }
+    gTrackPiecePool->PutBackLastIdTaken(lastIdTaken);
   }
 };
 
@@ -88,6 +96,8 @@ bool IsStationEntrance(i32 x, i32 y) {
 }
 
 }  // namespace
+
+i32 gFillInProgress = 0;  // raised by the editor's clearing fill
 
 i32 RemoveTrackAtCell(i32 x, i32 y, i32 bits, i32 company, i32* reason) {
   MapCell* cell = GetMapCell(x, y);

@@ -86,7 +86,21 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"kTextSpeedMessage", {100}},
     {"kTextSpeedNames + speed", {992, 993, 994, 995, 996, 997, 998, 999, 1000, 1001}},
     {"kTextTooFewStations", {352}},
-    {"kTextReasons + reason", {1121, 1122, 1123, 1126, 1127, 1128}},  // the bulldozer's refusals
+    {"kTextReasons + reason", {1121, 1122, 1123, 1124, 1125, 1126, 1127, 1128}},  // the bulldozer's refusals
+    // The territory dialog.
+    {"kTextTitle", {227}},
+    {"kTextGoodwillHelp", {2394}},
+    {"kTextGoodwill", {2395}},
+    {"kTextTopLevel", {2411}},
+    {"kTextParent", {2396}},
+    {"kTextChildOption", {2397}},
+    {"kTextSettings", {2398}},
+    {"kTextSettingsHeading", {2399}},
+    {"grantCaption", {2353, 2452, 2453}},
+    {"kTextRightOption", {2401}},
+    {"kTextPriceUnit", {2402}},
+    {"kTextDialog", {2403}},
+    {"refusal", {2390, 2391, 2392, 2393}},
     {"TEXT_COMPANY_DEFAULT_NAME + pick", DefaultCompanyNames()},  // 1321..1360
     {"dx > 0 ? TEXT_NAME_EAST : TEXT_NAME_WEST", {2281, 2282}},  // company names after cities
     {"dy > 0 ? TEXT_NAME_SOUTH : TEXT_NAME_NORTH", {2283, 2284}},
@@ -239,6 +253,41 @@ TEST_F(SampleDataTest, EveryRotationBankLoadsWithItsEntries) {
       EXPECT_EQ(bank->entryCount, entries);
       ReleaseResource(bank);
     }
+  }
+  gEightBitMode = eightBit;
+  gPixelFormat = format;
+}
+
+// The frames the territory dialog and the smoke puffs read: "eagled.imb"
+// frames 9 (the name's frame) and 24 (a number's frame, 80 x 31);
+// "eventset.imb" the check box frames 2 and 3; "SMOKE.imb" entries 0..8, each
+// an animated sequence whose frame count ends a puff.
+TEST_F(SampleDataTest, TheDialogAndSmokeBanksHoldTheirFrames) {
+  i32 eightBit = gEightBitMode, format = gPixelFormat;
+  gEightBitMode = 0;
+  ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);
+  const std::vector<std::pair<std::string, std::vector<int>>> banks = {
+      {"eagled.imb", {9, 24}}, {"eventset.imb", {2, 3}}, {"SMOKE.imb", {0, 1, 2, 3, 4, 5, 6, 7, 8}}};
+  for (const auto& [name, entries] : banks) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(PackItemExists(name.c_str()));
+    ImageBank* bank = AcquireImageBank(name.c_str());
+    ASSERT_NE(bank, nullptr);
+    for (int e : entries) {
+      ImageSequence* sequence = GetImageSequence(bank->GetEntry(e), 0, 0);
+      ASSERT_NE(sequence, nullptr) << "entry " << e;
+      if (name == "SMOKE.imb") {
+        EXPECT_GT(sequence->frameCount, 1) << "entry " << e;
+        EXPECT_EQ(sequence->tickCount, sequence->frameCount) << "entry " << e;
+      }
+    }
+    if (name == "eagled.imb") {
+      ImageBox box;
+      GetImageBounds(&box, bank->GetEntry(24), 0);
+      EXPECT_EQ(box.width, 80);
+      EXPECT_EQ(box.height, 31);
+    }
+    ReleaseResource(bank);
   }
   gEightBitMode = eightBit;
   gPixelFormat = format;

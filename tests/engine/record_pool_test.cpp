@@ -375,6 +375,43 @@ TEST_F(RecordPoolTest, SaveLoadSaveGivesIdenticalBytes) {
   }
 }
 
+TEST_F(RecordPoolTest, TakingBackFreedIdsRestoresTheSavedBlock) {
+  // Remove a few records, take them back under their own ids with the last
+  // id taken put back: the block is as before and later adds agree.
+  for (u32 ordered = 0; ordered < 2; ++ordered) {
+    RecordPool a(6, 4, 3, 7, ordered, 0), b(6, 4, 3, 7, ordered, 0);
+    for (RecordPool* p : {&a, &b}) {
+      for (int i = 0; i < 9; ++i) {
+        u8 rec[6] = {static_cast<u8>(i), 1, 2, 3, 4, static_cast<u8>(i * 7)};
+        p->Add(rec);
+      }
+      p->Remove(2);
+    }
+    const std::vector<u8> before = SaveBytes(b);
+    const i32 last = b.GetLastIdTaken();
+    std::vector<std::vector<u8>> saved;
+    for (int id : {9, 4}) {
+      saved.emplace_back(static_cast<const u8*>(b.Get(id)), static_cast<const u8*>(b.Get(id)) + 6);
+      b.Remove(id);
+    }
+    if (!ordered) {  // an unordered pool keeps no order to disturb
+      EXPECT_EQ(b.TakeId(9, saved[0].data()), 9);
+      EXPECT_EQ(b.TakeId(4, saved[1].data()), 4);
+      b.PutBackLastIdTaken(last);
+      EXPECT_EQ(SaveBytes(b), before);
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(b.Add(nullptr), a.Add(nullptr));
+    }
+    // Ids in use, 0 and ids beyond the id space are refused; a free id past
+    // the capacity grows the pool.
+    EXPECT_EQ(b.TakeId(1, nullptr), 0);
+    EXPECT_EQ(b.TakeId(0, nullptr), 0);
+    EXPECT_EQ(b.TakeId(POOL_MAX_CAPACITY, nullptr), 0);
+    EXPECT_EQ(b.TakeId(40, nullptr), 40);
+    EXPECT_GT(b.GetCapacity(), 40u);
+    EXPECT_EQ(b.GetLastIdTaken(), 40);
+  }
+}
+
 TEST_F(RecordPoolTest, FreeRecordsReadBackAsZeros) {
   RecordPool a(4, 10, 10, 1, 1, 0);
   a.Add("QQQQ");

@@ -211,7 +211,7 @@ int SaveGame(const char* name, i32) {
   strcpy(gGameFileName, "games/changed.gm2");
   return 1;
 }
-MapTool gMapTool = {0};
+MapTool gMapTool = {};
 int PromptChatMessage() {
   calls.push_back("PromptChatMessage");
   return 0;

@@ -10,6 +10,7 @@
 #include "sim/game_state.h"
 #include "tools/fvntool/world_script.h"
 #include "mapview/viewport.h"
+#include "world/bulldozer.h"
 #include "world/height_brush.h"
 #include "world/map_cell.h"
 #include "world/projection.h"
@@ -56,7 +57,7 @@ bool ParseSides(ScriptLine* line, const std::string& text, i32* bits) {
 
 // The optional words after the fixed ones: flags by name, and "NAME N" pairs.
 struct Options {
-  bool preview = false, isDouble = false, electric = false, follow = false;
+  bool preview = false, isDouble = false, electric = false, follow = false, estimate = false;
   long owner = 0, company = 0, bridge = 1;
 };
 
@@ -71,6 +72,7 @@ bool ParseOptions(ScriptLine* line, size_t first, const char* const* flags, cons
       if (w == "double") o->isDouble = true;
       if (w == "electric") o->electric = true;
       if (w == "follow") o->follow = true;
+      if (w == "estimate") o->estimate = true;
     }
     for (const char* const* n = numbered; *n && !known; ++n) {
       if (w != *n) continue;
@@ -271,6 +273,26 @@ bool RunLay(ScriptLine* line, FILE* out) {
   return true;
 }
 
+// bulldoze X Y R [company C] [estimate]: clears (or only prices) the cells
+// within R of (X, Y) for company C (default 1); prints the result, the cost
+// and the refusal reason.
+bool RunBulldoze(ScriptLine* line, FILE* out) {
+  static const char* const kFlags[] = {"estimate", nullptr};
+  static const char* const kNumbered[] = {"company", nullptr};
+  if (!line->Expect(4, 7, nullptr) || !NeedTrackWorld(line)) return false;
+  i32 x, y;
+  long radius;
+  if (!CellWords(line, 1, &x, &y) || !line->Number(3, 0, BULLDOZE_MAX_RADIUS, &radius)) return false;
+  Options o;
+  o.company = 1;
+  if (!ParseOptions(line, 4, kFlags, kNumbered, &o)) return false;
+  i32 cost = 0, reason = 0;
+  const bool allowed = BulldozeArea(static_cast<i32>(o.company), x, y, static_cast<i32>(radius), o.estimate ? 1 : 0,
+                                    &cost, &reason, 0, 0);
+  fprintf(out, "bulldoze allowed=%d cost=%d reason=%d\n", allowed ? 1 : 0, allowed ? cost : 0, reason);
+  return true;
+}
+
 // clear-preview: removes the preview track and its earthworks.
 bool RunClearPreview(ScriptLine* line, FILE*) {
   if (!line->Expect(1, 1, nullptr) || !NeedTrackWorld(line)) return false;
@@ -307,4 +329,6 @@ WORLD_SCRIPT_LINE(lay, "lay X1 Y1 X2 Y2 [DIR SIDE] [preview] [double] [electric]
 static ScriptOperation gScriptOperation_clearPreview = {"clear-preview", "clear-preview         remove the preview track",
                                                         RunClearPreview, nullptr};
 static ScriptOperationRegistrar gScriptRegistrar_clearPreview(&gScriptOperation_clearPreview);
+WORLD_SCRIPT_LINE(bulldoze, "bulldoze X Y R [company C] [estimate]   clear (or price) a round area; print cost and reason",
+                  RunBulldoze);
 WORLD_SCRIPT_LINE(pick, "pick ROT ZOOM X Y     the cell under a view pixel (flat projection, view origin 0, 0)", RunPick);

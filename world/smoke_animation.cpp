@@ -1,0 +1,54 @@
+// The animation step of smoke puffs (declared in world/world_engine.h).
+//
+// A puff's look follows from its age alone: frame, drift and rise grow with
+// the age in units of 2160 game minutes, and the puff goes once its frame
+// reaches the frame count of its picture in the smoke bank (shared bank 1).
+#include <algorithm>
+
+#include "engine/image_bank.h"
+#include "sim/game_state.h"
+#include "sim/smoke_puff.h"
+#include "truncate.h"
+#include "world/shared_banks.h"
+#include "world/world_engine.h"
+#include "world/world_pools.h"
+
+namespace {
+
+constexpr f64 kMinutesPerAgeUnit = 2160;
+
+enum : i32 {
+  kSmokeBank = 1,
+  kStyleSmoke = 1,
+  kStyleFlames = 2,
+};
+
+// Frames of the puff's picture; 0 while the smoke bank is not held (no map
+// screen shows it), so such a puff ends at once.
+i32 SmokeFrameCount(i32 picture) {
+  ImageBank* bank = gSharedBanks[kSmokeBank];
+  ImageEntry* entry = bank ? bank->GetEntry(picture) : nullptr;
+  if (!entry) return 0;
+  ImageSequence* sequence = GetImageSequence(entry, 0, 0);
+  if (!sequence) sequence = GetImageSequence(entry, 0, 1);
+  return sequence ? sequence->frameCount : 0;
+}
+
+}  // namespace
+
+void AnimateSmokePuff(int id) {
+  SmokePuff* puff = GetSmokePuff(id);
+  if (!puff || (puff->style != kStyleSmoke && puff->style != kStyleFlames)) return;
+  const f64 age = std::max(0.0, static_cast<f64>(gGameState.Minute - puff->birthMinute) / kMinutesPerAgeUnit);
+  // size and life hold the rise per age unit and the frames per age unit.
+  const f64 rise = puff->size, rate = puff->life, driftX = puff->driftX, driftY = puff->driftY;
+  const i32 frame = TruncateToI32(age * rate);
+  if (frame >= SmokeFrameCount(puff->picture)) {
+    DeleteSmokePuff(id);
+    return;
+  }
+  puff->frame = static_cast<i8>(frame);
+  puff->subX = static_cast<i8>(TruncateToI32(age * driftX + puff->startSubX));
+  puff->subY = static_cast<i8>(TruncateToI32(age * driftY + puff->startSubY));
+  puff->height = static_cast<u16>(TruncateToI32(age * rise + puff->startHeight));
+}
