@@ -19,3 +19,9 @@ void AddRotationDirtyCells(i32, i32, i32, i32, i32) {}
 void AddShadeDirtyCells(i32, i32, i32, i32) {}
 void RequestViewportRedraw() {}
 void UpdateAmbientSounds(i32, i32) {}
+void UpdateTrainSounds(i32, i32) {}
+u32 gViewChangeTime = 0;
+i32 gAmbientUpdatePending = 0;
+i32 gFarmSoundVolume = 0;
+i32 gJungleSoundVolume = 0;
+i32 gAirportNearby = 0;
