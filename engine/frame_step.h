@@ -1,24 +1,61 @@
-// The frame step: game-time pacing, ambient sounds and the command queue.
+// The frame step: what the program does whenever no input waits. It turns
+// real time into 100 ms animation ticks and game minutes, advances the
+// clock, finds the animated images whose frame changed, refreshes the map
+// views, the info panel and the status line, keeps the frame-rate strip
+// and plays the timed ambient sounds. It decides how fast the game runs,
+// when the clock stands still (a dialog open in single play, a redraw
+// hold), and how a client keeps pace with the host's time grants.
 #pragma once
 
 #include "fvn_types.h"
 
-// Tick times (SDL_GetTicks) of the last frame step, of the last step that
+class Control;
+
+// Tick times (PlatformTicks) of the last frame step, of the last step that
 // could advance the clock, and of that one before the last redraw step.
-// Setting the game date clears all three.
+// Setting the game date clears all three. A clock step time in the future
+// keeps the clock still until the step interval has passed after it.
 extern u32 gLastStepTime;
 extern u32 gClockStepTime;
 extern u32 gPrevClockStepTime;
-// Set to make the next frame step run at once, whatever the time since the last.
+// Set to make the next frame step run and advance the clock at once.
 extern i32 gForceStep;
 // While nonzero no frame step runs (a scenario start in preparation).
 extern i32 gHoldSteps;
+// While nonzero a frame step only pumps, plays ambient sounds and runs the command queue.
+extern i32 gStepSuspendCount;
+// Re-entry guard of ProcessElapsedTime (a dialog opened inside the clock).
+extern i32 gStepRunning;
+// Accumulated step milliseconds and the start of the current animation tick.
+extern i32 gTickAccumMs;
+extern i32 gTickBaseMs;
+// The map's own animation tick (one per 600 game minutes) and, during the
+// measuring passes, its previous value; the renderer draws with these.
+extern i32 gMapAnimTick;
+extern i32 gPrevMapAnimTick;
+// While nonzero the map views draw nothing.
+extern i32 gMapDrawSuspend;
 // Set around the map view refreshes of a step: the renderer's passes then draw
 // (or measure) only the moving objects, so a step marks only their boxes.
 extern i32 gQuickMapRedraw;
 
-// One frame step; the main loop runs it for every MSG_NONE.
+// One frame step; the main loop runs it for every MSG_NONE, modal loops on every message.
 void GameStep();
+// The body of a step: ms of real time; keepClock nonzero leaves the clock where it is.
+void ProcessElapsedTime(i32 ms, i32 keepClock);
 // A forced step when the whole main map view awaits repainting, else only
 // the panel movie and the screen; in single play then holds the clock holdMs.
 void StepForRedraw(i32 holdMs);
+// Every tenth call: the frames per second and step rate into the debug strip
+// (when the preference asks for it) and one slot of the rings.
+void UpdateFrameRate();
+// The main screen's info panel: the followed train, the panel movie, the
+// fall-back to the resting page, the small map view on its object.
+void UpdateInfoPanelView();
+// Centres the map view control on a cell (x not -1), else a station, else a
+// train, else the middle of the map.
+void CentreViewOnObject(Control* mapView, i32 trainId, i32 stationId, i32 x, i32 y);
+// At most once a second: maybe one timed ambient sound for the screen shown.
+void PlayAmbientSounds();
+// After a screen change no ambient sound plays for 35 s.
+void ResetAmbientSoundTimer();

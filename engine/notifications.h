@@ -10,5 +10,8 @@ extern NotificationNode* gLastNotification;  // the last notification shown, or 
 
 // Appends a notification: a copy of the text, its type and four values.
 void QueueNotification(const char* text, i32 type, i32 a, i32 b, i32 c, i32 d);
+// The calendar walk at the end of every frame step: the queued
+// notifications and the dated announcements since the last walk.
+void ProcessCalendarEvents();
 // Shows a notification; 1 when it becomes the last notification, 0 when it is freed.
 int ShowNotification(NotificationNode* node);

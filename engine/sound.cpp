@@ -239,6 +239,8 @@ SoundVoice* CreateVoice(const SoundDesc* sound, u32 delayMs) {
 
 }  // namespace
 
+const SoundDeviceOps* GetSoundDevice() { return gDevice; }
+
 void SetSoundDevice(const SoundDeviceOps* ops) { gDevice = ops ? ops : &kSdlDevice; }
 
 void OpenSound() {

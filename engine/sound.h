@@ -99,3 +99,5 @@ struct SoundDeviceOps {
 };
 // Replaces the device; null restores the media library's. Only while the mixer is closed.
 void SetSoundDevice(const SoundDeviceOps* ops);
+// The device in use (never null); the movie player opens it for a movie's sound.
+const SoundDeviceOps* GetSoundDevice();

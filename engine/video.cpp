@@ -470,3 +470,7 @@ void PresentRect(int x, int y, int width, int height) {
   }
   gVideo->updateRect(display, cx, cy, cw, ch);
 }
+
+void UpdateDisplayRect(SDL_Surface* display, i32 x, i32 y, u32 width, u32 height) {
+  if (display) gVideo->updateRect(display, x, y, static_cast<int>(width), static_cast<int>(height));
+}

@@ -103,6 +103,9 @@ SDL_Cursor* CreateCursor(Uint8* data, Uint8* mask, int width, int height, int ho
 void SetCursor(SDL_Cursor* cursor);
 void FreeCursor(SDL_Cursor* cursor);
 int ShowCursor(int toggle);
+// Shows a rectangle of the display surface as it stands (the movies draw
+// into the display themselves). Fits the movie reader's update callback.
+void UpdateDisplayRect(SDL_Surface* display, i32 x, i32 y, u32 width, u32 height);
 // Shows a rectangle of the drawing surface on the display.
 void PresentRect(int x, int y, int width, int height);
 // Copies a display rectangle (edges included) from the drawing surface, shrinking 1024x768 to 800x600.

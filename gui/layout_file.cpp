@@ -16,6 +16,7 @@
 #include "gui/list_box.h"
 #include "gui/map_view.h"
 #include "gui/messages.h"
+#include "gui/movie_player.h"
 #include "gui/overview_map.h"
 #include "gui/picture.h"
 #include "gui/scroll_bar.h"
@@ -342,7 +343,8 @@ Control* CreateLayoutControl(const LayoutEntry& entry) {
     case CTRL_MAPVIEW: return MapView::LoadFromLayout(entry);
     case CTRL_OVERVIEWMAP: return OverviewMap::LoadFromLayout(entry);
     case CTRL_HOTSPOT: return HotSpot::LoadFromLayout(entry);
-    default: return CreateUnbuiltLayoutControl(entry);
+    case CTRL_MOVIE: return MoviePlayer::LoadFromLayout(entry);
+    default: return nullptr;
   }
 }
 

@@ -359,7 +359,6 @@ Record LayoutRecordOf(const LayoutEntry& entry) {
   return record;
 }
 
-// Builds the control of an entry, or null while its class is not built yet
-// (the entry is then left out of the window).
+// Builds the control of an entry, or null for an unknown class (the entry
+// is then left out of the window).
 Control* CreateLayoutControl(const LayoutEntry& entry);
-Control* CreateUnbuiltLayoutControl(const LayoutEntry& entry);

@@ -4,6 +4,3 @@
 #include "gui/messages.h"
 #include "gui/mouse_pointer.h"
 #include "gui/window_manager.h"
-
-// Classes not built yet: their layout entries are left out of the window.
-Control* CreateUnbuiltLayoutControl(const LayoutEntry&) { return nullptr; }

@@ -633,6 +633,13 @@ Viewport* GetMainMapViewState() {
   return view ? &view->view : nullptr;
 }
 
+i32 InvalidateMapViewRect() {
+  Control* c = FindMainMapView();
+  if (!c) return 0;
+  const i32 left = c->ScreenLeft(), top = c->ScreenTop();
+  return IsRectDirty(left, top, left + c->rec.width - 1, top + c->rec.height - 1) ? 1 : 0;
+}
+
 void RedrawMapViews() { RedrawControlsOfType(CTRL_MAPVIEW, -1, 0, 0, 0); }
 
 // Map views render the cell rectangle (left -1: the whole view); other

@@ -103,6 +103,8 @@ Control* FindControl(i32 id);
 Control* FindMainMapView();
 // Forgets the cached main map view when it is this control.
 void ForgetMainMapView(const Control* control);
+// 1 when the whole main map view lies inside one dirty rectangle.
+i32 InvalidateMapViewRect();
 // The main map view's viewport, or null.
 Viewport* GetMainMapViewState();
 

@@ -4,3 +4,9 @@
 
 int DrawViewport(Viewport*, Surface*, i32, i32, i32, i32, i32, i32) { return 0; }
 void UpdateAmbientSounds(i32, i32) {}
+void UpdateTrainSounds(i32, i32) {}
+u32 gViewChangeTime = 0;
+i32 gAmbientUpdatePending = 0;
+i32 gFarmSoundVolume = 0;
+i32 gJungleSoundVolume = 0;
+i32 gAirportNearby = 0;

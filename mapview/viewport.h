@@ -165,5 +165,18 @@ void AddRotationDirtyCells(i32 x0, i32 y0, i32 x1, i32 y1, i32 rotation);
 void AddShadeDirtyCells(i32 x0, i32 y0, i32 x1, i32 y1);
 // Full redraw of every view.
 void RequestViewportRedraw();
-// (0, 1) stops the ambient building sounds.
+// (0, 0) keeps the building loops and landscape channels near the main view
+// and sets the values below; (0, 1) stops the ambient building sounds.
 void UpdateAmbientSounds(i32 a, i32 b);
+// The engine sounds of the nearest trains (the frame step passes (0, 0)).
+void UpdateTrainSounds(i32 force, i32 stop);
+// Tick count at the last rotation, zoom, origin or size change of the main
+// view; 0 once the frame step has settled it.
+extern u32 gViewChangeTime;
+// An ambient update was put off; the frame step asks again on every pass.
+extern i32 gAmbientUpdatePending;
+// What the last ambient update heard, for the timed one-shot sounds: the
+// rooster's volume, the jungle call's volume, an airport within hearing.
+extern i32 gFarmSoundVolume;
+extern i32 gJungleSoundVolume;
+extern i32 gAirportNearby;

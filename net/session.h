@@ -8,6 +8,8 @@ extern i32 gSessionOpen;  // 1 while a network session is open
 
 // Leaves the network session, if any.
 void CloseSession();
+// Every 5 s a ping to all players (the setup screen's frame steps).
+void BroadcastPing();
 
 enum : i32 {
   RULES_VERSION_CURRENT = 9012,     // this program's rules; single play always uses it

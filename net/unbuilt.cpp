@@ -20,3 +20,4 @@ void RemoveSessionPlayer(i32) {}
 const void* GetSessionPlayer(i32) { return nullptr; }
 const char* GetSessionPlayerProfile(i32) { return nullptr; }
 void CloseSession() {}
+void BroadcastPing() {}

@@ -34,6 +34,19 @@ extern i32 gHoverCity;
 int ChangeScreenMode(i32 mode, i32 flag);
 // Empties the news ticker.
 void ClearTicker();
+// Drops ticker lines older than 14000 ms.
+void ExpireTickerLines(i32 unused);
+// The train the main map view keeps centred on; 0 none.
+extern i32 gFollowedTrainId;
+// The main screen's list panel: 0 stations, 1 trains, 2 players, 3 companies.
+extern i32 gMainListMode;
+// Tick count of the last info panel switch; the panel falls back to its
+// resting page some seconds after it.
+extern u32 gInfoPanelTime;
+// The campaign screen: the panorama's scroll position (0..2047) and its
+// state byte (1 while a campaign movie or narration holds the screen).
+extern i32 gCampaignScroll;
+extern u8 gCampaignState;
 
 // Plays movie n full-screen or in a window as the movie table says; 0 at once
 // while another movie plays.

@@ -14,6 +14,12 @@ CompanyMessage gPanelMessage = {};
 int PlayMovie(i32, i32) { return 0; }
 int ChangeScreenMode(i32, i32) { return 0; }
 void ClearTicker() {}
+void ExpireTickerLines(i32) {}
+i32 gFollowedTrainId = 0;
+i32 gMainListMode = 0;
+u32 gInfoPanelTime = 0;
+i32 gCampaignScroll = 0;
+u8 gCampaignState = 0;
 void ShowTooltip(i32, i32, const char*) {}
 int ShowInfoPopup(i32, i32, i32, i32) { return 0; }
 const char* GetCampaignScenarioName(i32) { return nullptr; }

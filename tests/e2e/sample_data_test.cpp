@@ -74,6 +74,7 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"outcomeText", {2720, 2721}},
     {"codeText", {2722, 2723, 2724, 2725, 2726, 2727, 2728, 2729, 2730, 2731, 2732, 2733, 2734, 2735, 2736, 2737}},
     {"TEXT_GAME_PAUSED", {99}},
+    {"FRAME_RATE_TEXT", {66}},
     {"saveText", {2936, 2939, 4500, 4501, 4502}},  // the saved games' refusals and write failure
     {"buttons.singleCaption", {451, 454}},
     {"buttons.firstCaption", {451, 452, 3414}},

@@ -5,6 +5,7 @@ fvn_add_test(sim_clock NO_GAME_LIBRARY NO_SDL
     ${CMAKE_SOURCE_DIR}/sim/game_clock.cpp
     ${CMAKE_SOURCE_DIR}/sim/synch.cpp
     ${CMAKE_SOURCE_DIR}/sim/game_time.cpp
+    ${CMAKE_SOURCE_DIR}/sim/game_speed.cpp
     ${CMAKE_SOURCE_DIR}/sim/game_state.cpp
     ${CMAKE_SOURCE_DIR}/engine/random.cpp
     ${CMAKE_SOURCE_DIR}/engine/strings.cpp

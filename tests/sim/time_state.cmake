@@ -3,6 +3,7 @@
 fvn_add_test(sim_time_state NO_GAME_LIBRARY NO_SDL
   SOURCES
     ${CMAKE_SOURCE_DIR}/sim/game_time.cpp
+    ${CMAKE_SOURCE_DIR}/sim/game_speed.cpp
     ${CMAKE_SOURCE_DIR}/sim/game_state.cpp
     ${CMAKE_SOURCE_DIR}/sim/game_state_defaults.cpp
     ${CMAKE_SOURCE_DIR}/engine/random.cpp

@@ -244,12 +244,15 @@ int View(int argc, char** argv) {
   Window* window = new Window(x, y, name);
   const u32 serial = window->serial;
   ShowWindow(window, 1, 1, 0);
+  gScreenUpdateLock = 0;
+  UpdateScreen(1, 1);
+  // The requests come to a window on the screen (a movie draws over it);
+  // what they change is repainted, nothing else.
   for (const ViewRequest& r : requests) {
     intptr_t a = r.textA ? reinterpret_cast<intptr_t>(r.a.c_str()) : RequestValue(r.a);
     window->Send(r.type, r.id, a, RequestValue(r.b));
   }
-  gScreenUpdateLock = 0;
-  UpdateScreen(1, 1);
+  UpdateScreen(1, 0);
   // The pointer as the game shows it once its splash is over.
   if (gMousePointer) {
     gMousePointer->Show(0);

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The movie player control of the full-screen movie window, in "fvntool win
+# view" on the sample data set: the intro plays doubled over (192, 144) to
+# (831, 623) of the 1024x768 window with black around it; a key ends it and
+# its last picture stays; a campaign film (row 13) leaves the screen black.
+set -euo pipefail
+: "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
+. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
+export SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
+
+"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+mkdir -p "$work/home"
+# Thirty seconds each, so that a key press surely comes before the end.
+for movie in intro_01 cv01; do
+  "$FVNTOOL_BIN" movie build "$work/sample/anim/$movie.mjpg" --size 320x240 --frames 300 --frame-ms 100 >/dev/null
+done
+
+cat >"$work/run.sh" <<'EOS'
+set -euo pipefail
+fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
+# The brightest channel value in a box of the window (x, y, width, height),
+# wherever the window is now.
+brightest() {
+  read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
+  import -window root -crop "$3x$4+$((wx + $1))+$((wy + $2))" +repage "$work/box.png"
+  convert "$work/box.png" -format '%[fx:int(255*maxima)]' info:
+}
+black_around() {
+  [ "$(brightest 0 0 1024 144)" -eq 0 ] && [ "$(brightest 0 624 1024 144)" -eq 0 ] &&
+    [ "$(brightest 0 144 192 480)" -eq 0 ] && [ "$(brightest 832 144 192 480)" -eq 0 ]
+}
+
+play() {  # play ROW: the movie window plays the row; waits until it shows
+  HOME="$work/home" FVN_DATA="$work/sample" "$FVNTOOL_BIN" win view smackwi2.win --send "151,4101,$1,0" \
+    >"$work/out.txt" 2>"$work/err.txt" &
+  tool=$!
+  trap 'kill -9 $tool 2>/dev/null || true' EXIT
+  wait_for_window $tool
+  for _ in $(seq 100); do [ "$(brightest 192 144 640 480)" -gt 0 ] && break; sleep 0.1; done
+  [ "$(brightest 192 144 640 480)" -gt 0 ] || fail "movie $1 shows nothing in (192, 144)-(831, 623)"
+  black_around || fail "movie $1 is not black around its area"
+  grep -q '^shown' "$work/out.txt" && fail "movie $1 ended before the key"
+  xdotool key space
+  for _ in $(seq 100); do grep -q '^shown' "$work/out.txt" && break; sleep 0.1; done
+  grep -q '^shown' "$work/out.txt" || fail "a key did not end movie $1"
+  sleep 0.5
+}
+
+stop() {
+  "$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
+  for _ in $(seq 200); do kill -0 $tool 2>/dev/null || break; sleep 0.1; done
+  local status=0
+  wait $tool || status=$?
+  trap - EXIT
+  [ "$status" -eq 0 ] || fail "the tool ended with status $status"
+}
+
+play 12
+[ "$(brightest 192 144 640 480)" -gt 0 ] || fail "the intro's last picture did not stay"
+black_around || fail "the screen is not black around the intro's picture"
+echo "the intro plays doubled in the centre; a key ends it and its picture stays"
+stop
+
+play 13
+[ "$(brightest 0 0 1024 768)" -eq 0 ] || fail "the screen is not black after movie 13"
+echo "a key ends movie 13 and the screen is black afterwards"
+stop
+EOS
+export work FVNTOOL_BIN FVN_SOURCE_DIR X_CLOSE_WINDOW_BIN
+"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
