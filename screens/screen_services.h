@@ -166,6 +166,10 @@ void RebuildCompanyScreenPage(i32 companyId, i32 page);
 // company leaves the market, its page controls cleared and page 2 sent back to page 1.
 void RefreshStockMarketPage();
 void ResetStockMarketPage();
+// The price of a territory right (0..3) for the company, as the company
+// screen's rights dialog quotes it.
+struct Company;
+f64 GetTerritoryRightsPrice(Company* company, i32 territory, i32 right);
 // Switches the main list panel (mode 0..3).
 void SetMainListMode(i32 mode, i32 flag);
 void FillMainStationList();

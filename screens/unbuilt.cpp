@@ -86,3 +86,4 @@ void RefreshCompanyFinancePage(i32, i32) {}
 void RebuildCompanyScreenPage(i32, i32) {}
 void RefreshStockMarketPage() {}
 void ResetStockMarketPage() {}
+f64 GetTerritoryRightsPrice(Company*, i32, i32) { return 0; }

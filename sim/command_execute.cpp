@@ -30,10 +30,12 @@
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/local_selection.h"
+#include "sim/managers.h"
 #include "sim/player.h"
 #include "sim/rolling_stock.h"
 #include "sim/sim_services.h"
 #include "sim/station.h"
+#include "sim/stock_trading.h"
 #include "sim/station_improvements.h"
 #include "sim/train_movement.h"
 #include "sim/train.h"
@@ -60,7 +62,6 @@ enum : i32 {
 };
 enum : i32 {
   kMaxGameSpeed = 10,
-  kManagerRows = 40,
   kStationStyles = 6,  // a station type's styles; other types have one
   kNoCar = 255,        // an empty car entry of CMD_SET_STOP_CARS
   kStopNoCar = 127,    // the stop record's "none"
@@ -170,7 +171,7 @@ bool IsCommandAcceptable(i32 type, const Payload& p) {
       return ActivePlayer(p.U8(12)) && ActiveCompany(p.U8(13));
     case CMD_HIRE_MANAGER: {
       const i32 manager = p.I16(13);
-      return ActiveCompany(p.U8(12)) && manager >= 0 && manager < kManagerRows;
+      return ActiveCompany(p.U8(12)) && manager >= 0 && manager < MANAGER_ROWS;
     }
     case CMD_ISSUE_STOCK:
       // -count of the smallest i32 does not exist.
@@ -271,10 +272,14 @@ void TradeStock(const Payload& p) {
   const i32 i = GetCompanyIndex(GetCompany(p.U8(13)));
   if (i < 0) return;
   const i32 flag = p.U8(15);
-  if (p.I8(14) > 0)
+  if (p.I8(14) > 0) {
     BuyShares(player, i, GetShareLotSize(player, i, 1), flag, 0);
-  else
-    SellShares(player, i, GetShareLotSize(player, i, 0), flag);
+    return;
+  }
+  const i32 n = GetShareLotSize(player, i, 0);
+  // A short sale is tested here, alike on every machine, not only by the poster.
+  if (flag && !CanSellShares(player, i, 1, 0, n)) return;
+  SellShares(player, i, n, flag);
 }
 
 void LayTrackCommand(const Payload& p) {
@@ -407,9 +412,12 @@ void Dispatch(i32 type, const Payload& p) {
     case CMD_RESIGN_CHAIRMAN:
       ResignChairman(GetCompany(p.U8(13)), p.U8(12));
       break;
-    case CMD_HIRE_MANAGER:
-      HireManager(GetCompany(p.U8(12)), p.I16(13), 1);
+    case CMD_HIRE_MANAGER: {
+      Company* company = GetCompany(p.U8(12));
+      // Only a candidate on offer, for a fee the company can pay.
+      if (CanHireOfferedManager(company, p.I16(13))) HireManager(company, p.I16(13), 1);
       break;
+    }
     case CMD_ISSUE_STOCK: {
       const i32 count = p.I32(13);
       if (count > 0)

@@ -18,6 +18,7 @@
 #include "sim/company_value.h"
 #include "sim/game_state.h"
 #include "sim/local_selection.h"
+#include "sim/managers.h"
 #include "sim/player.h"
 #include "sim/rolling_stock.h"
 #include "sim/sim_services.h"
@@ -33,7 +34,6 @@
 namespace {
 
 enum : i32 {
-  MANAGER_ROWS = 40,
   RULES_SKIP_REMOVED_STATIONS = 9007,
   CONTROL_COMPANY_LIST = 1401,
   SPEED_RECORD_START = 15,

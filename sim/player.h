@@ -127,7 +127,8 @@ i32 CountHumanPlayers();
 // The number of shares one trade moves for the player in the company at
 // index i of the active company list.
 i32 GetShareLotSize(Player* player, i32 i, i32 buying);
-// Buys n shares of the company at index i when CanBuyShares allows it.
+// Buys n shares of the company at index i when CanBuyShares allows the block
+// (forced: always). The rest of the market is in sim/stock_trading.h.
 void BuyShares(Player* player, i32 i, i32 n, i32 allowMargin, i32 forced);
 // Sells n shares (short sale without a test when allowShort is set).
 void SellShares(Player* player, i32 i, i32 n, i32 allowShort);

@@ -17,7 +17,6 @@
 #include "sim/train_movement.h"
 #include "sim/votes.h"
 
-void TransferBuilding(Company*, i32, i32) {}
 void ReleaseCarTypeImages(TrainCar*) {}
 void AcquireCarTypeImages(TrainCar*) {}
 // No network session yet: single play.
@@ -35,7 +34,6 @@ void CompanyYearEnd(Company*) {}
 void CompanyYearRollover(Company*) {}
 void RunTrainMonth(Train*) {}
 void ShiftTrainYearStats(Train*) {}
-void RunMarginCalls() {}
 void ReplanAiTrain(i32) {}
 void CrashTrain(Train*, i32) {}
 
@@ -49,20 +47,8 @@ void Depart(Train*) {}
 void CheckTrainIncidents(Train*) {}
 void EmitTimedSmoke(TrainCar*) {}
 
-// Players and the stock market.
-i32 GetShareLotSize(Player*, i32, i32) { return 0; }
-void BuyShares(Player*, i32, i32, i32, i32) {}
-void SellShares(Player*, i32, i32, i32) {}
-
-// Company finance, the chair, managers, territories and votes.
-void ResignChairman(Company*, i32) {}
-void InstallChairman(Company*, i32) {}
-void ExecuteBuyTerritoryRights(const u8*) {}
+// Mergers and chairmanship votes.
 void AskMergerVote(const u8*) {}
 void RecordMergerVote(const u8*) {}
 void AskChairmanshipVote(const u8*) {}
 void RecordChairmanshipVote(const u8*) {}
-// Chairmen and managers, and the stock market's holdings value.
-i32 PickManagerCandidate(Company*, i32) { return -1; }
-i32 HireManager(Company*, i32, i32) { return 0; }
-f64 GetStockHoldingsValue(const Player*, i32) { return 0; }

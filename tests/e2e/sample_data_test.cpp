@@ -106,6 +106,14 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"dx > 0 ? TEXT_NAME_EAST : TEXT_NAME_WEST", {2281, 2282}},  // company names after cities
     {"dy > 0 ? TEXT_NAME_SOUTH : TEXT_NAME_NORTH", {2283, 2284}},
     {"r2 > 39 ? TEXT_NAME_PLAIN_ALT : TEXT_NAME_PLAIN", {2285, 2286}},
+    {"TEXT_MARGIN_WARNING", {2270}},  // margin calls
+    {"TEXT_FIRST_MONTH + gGameState.Date.month % 12", {1441, 1442, 1443, 1444, 1445, 1446, 1447, 1448, 1449, 1450, 1451, 1452}},
+    {"messageText", {2271, 2272, 2273}},
+    {"TEXT_CHAIR_TAKEN", {27}},
+    {"TEXT_CHAIR_TAKEN_HEADLINE", {522}},
+    {"TEXT_RIGHTS_TOO_DEAR", {2287}},  // rights and industries refused
+    {"TEXT_NO_PURCHASE_RIGHT", {2288}},
+    {"TEXT_BUILDING_TOO_DEAR", {2289}},
     {"TRAIN_NAME_TEXT", {200}},
     {"TRAIN_TOO_FEW_STATIONS_TEXT", {352}},
     {"FIRST_UNNAMED_TEXT + (counter & 3)", {1301, 1302, 1303, 1304}},

@@ -53,6 +53,9 @@ class CompanyWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     BuildSmallWorld({.players = 0, .companies = 0, .trainsPerCompany = 0, .trackPieces = 0});
+    // Every manager row looks employed, so founding hires none and the
+    // figures are free of a manager's cost modifiers.
+    memset(gGameState.gManagerOwner, 255, sizeof gGameState.gManagerOwner);
     gJournal.clear();
     gLedgerObserver = Journal;
     gToolsEnabled = 0;
@@ -101,7 +104,7 @@ TEST_F(CompanyWorld, FoundingSetsSharesPriceAndBooksTheCapital) {
     EXPECT_EQ(GetPlayer(player)->chairedCompany, c->id);
     EXPECT_EQ(GetPlayer(player)->foundingMinute, gGameState.Minute);
     EXPECT_LE(c->logo, 41);
-    EXPECT_EQ(c->manager, -1);  // no manager table yet
+    EXPECT_EQ(c->manager, -1);  // no manager free
     EXPECT_EQ(Journaled(LEDGER_POSTING, c->id, ACCT_CASH), k.cash);
   }
   // Distinct logos while free ones remain.

@@ -313,7 +313,7 @@ class TableCheckTest : public ::testing::Test {
     for (const char* name : {"cargo_types.txt", "engine_models.txt", "car_types.txt", "building_kinds.txt", "building_types.txt",
                              "building_animation.txt", "terrain_classes.txt", "vegetation.txt", "scatter_points.txt",
                              "shared_banks.txt", "recipes.txt", "personalities.txt", "economic_factors.txt",
-                             "station_improvements.txt"})
+                             "station_improvements.txt", "managers.txt"})
       dir_.WriteFile(name, ReadAll(std::string(FVN_SOURCE_DIR) + "/data/tables/" + name));
   }
   // Replaces the first occurrence of `from` in a source of the copy.
@@ -387,6 +387,8 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
       {"economic_factors.txt", "0.9    1.0    1.1    1.2    # track", "0.9    1.01   1.1    1.2    # track", "the normal state 2 must be 1.0"},
       {"economic_factors.txt", "0.95   1.0    1.05", "0.95   1.0    0.95", "economic_factors.txt:9: factors must rise"},
       {"economic_factors.txt", "revenue ", "revenues ", "row \"revenue\" expected"},
+      {"managers.txt", "2 85000 15:+25", "2 85000 15:+250", "column 2: 250 is outside -127..127"},
+      {"managers.txt", "1 3000 15:-10", "1 3000 15-10", "is not index:percent"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);

@@ -819,6 +819,40 @@ void EconomicFactors(std::ostream& out) {
   out << "};\n\n";
 }
 
+// ---- managers ---------------------------------------------------------------
+
+// Row salary and up to four "index:percent" pairs: cost modifier indexes
+// 1..255 (a byte), percentages -127..127 (the modifiers are clamped there).
+void Managers(std::ostream& out) {
+  const auto lines = ReadSource("managers.txt");
+  if (lines.size() != 40) FailFile("managers.txt", "40 rows expected, found %zu", lines.size());
+  out << "#include \"sim/managers.h\"\n\n";
+  out << "const ManagerRow gManagers[MANAGER_ROWS] = {\n";
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const Line& l = lines[k];
+    if (l.words.size() < 2 || l.words.size() > 6) Fail(l, "expected 2 to 6 columns, found %zu", l.words.size());
+    RowNumber(l, static_cast<long>(k));
+    const long salary = Int(l, 1, 1000, 1000000);
+    out << "  {" << 1456 + 2 * k << ", " << 1457 + 2 * k << ", " << k << ", " << salary << ", {";
+    for (size_t m = 2; m < 6; ++m) {
+      long index = 0, percent = 0;
+      if (m < l.words.size()) {
+        const std::string& w = l.words[m];
+        const size_t colon = w.find(':');
+        if (colon == std::string::npos) Fail(l, "column %zu: \"%s\" is not index:percent", m + 1, w.c_str());
+        Line part = l;
+        part.words = {w.substr(0, colon), w.substr(colon + 1)};
+        if (!part.words[1].empty() && part.words[1][0] == '+') part.words[1].erase(0, 1);
+        index = Int(part, 0, 1, 255);
+        percent = Int(part, 1, -127, 127);
+      }
+      out << "{" << index << ", " << percent << "}" << (m < 5 ? ", " : "");
+    }
+    out << "}},\n";
+  }
+  out << "};\n\n";
+}
+
 int main(int argc, char** argv) {
   bool checkOnly = argc == 3 && strcmp(argv[1], "--check") == 0;
   if (argc != 3) {
@@ -840,6 +874,7 @@ int main(int argc, char** argv) {
   Banks(out);
   Recipes(out);
   Personalities(out);
+  Managers(out);
   EconomicFactors(out);
   if (checkOnly) return 0;
   // Written only when changed, so that an unchanged table does not rebuild.

@@ -135,6 +135,8 @@ TEST_F(ExecutorTest, EveryTypeReachesItsOperationWithTheDecodedArguments) {
       {CMD_ADD_PLAYER_CASH, {{"player", 2}, {"amount", -300}}, nullptr, "PlayerCash(2,-300) ShowStatusMoney"},
       {CMD_TRADE_STOCK, {{"player", 1}, {"company", 2}, {"direction", 1}, {"flag", 1}}, nullptr, "Buy(1,1,5000,1,0)"},
       {CMD_TRADE_STOCK, {{"player", 2}, {"company", 1}, {"direction", -1}}, nullptr, "Sell(2,0,2000,0)"},
+      {CMD_TRADE_STOCK, {{"player", 2}, {"company", 1}, {"direction", -1}, {"flag", 1}}, nullptr,
+       "CanSell(2,0,1,0,2000) Sell(2,0,2000,1)"},
       {CMD_RESIGN_CHAIRMAN, {{"player", 1}, {"company", 1}}, nullptr, "Resign(1,1)"},
       {CMD_HIRE_MANAGER, {{"company", 1}, {"manager", 39}}, nullptr, "Hire(1,39,1)"},
       {CMD_ISSUE_STOCK, {{"company", 1}, {"count", 10000}}, nullptr, "IssueStock(1,10000,0,0)"},

@@ -13,6 +13,7 @@
 #include "sim/company_value.h"
 #include "sim/player.h"
 #include "sim/station.h"
+#include "sim/stock_trading.h"
 #include "sim/train.h"
 #include "sim/train_schedule.h"
 #include "world/building.h"
@@ -141,6 +142,12 @@ void BuyShares(Player* p, i32 i, i32 n, i32 margin, i32 forced) {
 void SellShares(Player* p, i32 i, i32 n, i32 shortSale) {
   Log("Sell", {static_cast<double>(IdOf(p)), static_cast<double>(i), static_cast<double>(n),
                static_cast<double>(shortSale)});
+}
+i32 CanHireOfferedManager(const Company*, i32) { return 1; }
+i32 CanSellShares(Player* p, i32 i, i32 allowShort, i32 limit, i32 n) {
+  Log("CanSell", {static_cast<double>(IdOf(p)), static_cast<double>(i), static_cast<double>(allowShort),
+                  static_cast<double>(limit), static_cast<double>(n)});
+  return 1;
 }
 i32 GetCompanyIndex(const Company* company) {
   if (!company) return -1;
