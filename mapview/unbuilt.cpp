@@ -5,7 +5,6 @@
 int DrawViewport(Viewport*, Surface*, i32, i32, i32, i32, i32, i32) { return 0; }
 void UpdateAmbientSounds(i32, i32) {}
 void UpdateTrainSounds(i32, i32) {}
-u32 gViewChangeTime = 0;
 i32 gAmbientUpdatePending = 0;
 i32 gFarmSoundVolume = 0;
 i32 gJungleSoundVolume = 0;

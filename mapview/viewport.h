@@ -170,9 +170,6 @@ void RequestViewportRedraw();
 void UpdateAmbientSounds(i32 a, i32 b);
 // The engine sounds of the nearest trains (the frame step passes (0, 0)).
 void UpdateTrainSounds(i32 force, i32 stop);
-// Tick count at the last rotation, zoom, origin or size change of the main
-// view; 0 once the frame step has settled it.
-extern u32 gViewChangeTime;
 // An ambient update was put off; the frame step asks again on every pass.
 extern i32 gAmbientUpdatePending;
 // What the last ambient update heard, for the timed one-shot sounds: the

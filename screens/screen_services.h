@@ -36,8 +36,6 @@ int ChangeScreenMode(i32 mode, i32 flag);
 void ClearTicker();
 // Drops ticker lines older than 14000 ms.
 void ExpireTickerLines(i32 unused);
-// The train the main map view keeps centred on; 0 none.
-extern i32 gFollowedTrainId;
 // The main screen's list panel: 0 stations, 1 trains, 2 players, 3 companies.
 extern i32 gMainListMode;
 // Tick count of the last info panel switch; the panel falls back to its

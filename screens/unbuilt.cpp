@@ -15,7 +15,6 @@ int PlayMovie(i32, i32) { return 0; }
 int ChangeScreenMode(i32, i32) { return 0; }
 void ClearTicker() {}
 void ExpireTickerLines(i32) {}
-i32 gFollowedTrainId = 0;
 i32 gMainListMode = 0;
 u32 gInfoPanelTime = 0;
 i32 gCampaignScroll = 0;
