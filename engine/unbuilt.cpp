@@ -3,13 +3,6 @@
 #include "engine/engine_core.h"
 #include "engine/notifications.h"
 
-// Notification queue.
-NotificationNode* gLastNotification = nullptr;
-int ShowNotification(NotificationNode*) { return 0; }
-void ProcessCalendarEvents() {}
 
 // Diagnostics.
 void WriteLog(const char*, i32, i32, i32, i32, i32, i32, i32, i32, i32) {}
-
-// Notifications.
-void QueueNotification(const char*, i32, i32, i32, i32, i32) {}

@@ -15,6 +15,10 @@ struct MapTool {
 };
 
 extern MapTool gMapTool;
+// Set while the track tool's laying drag is in progress: the calendar walk waits.
+extern i32 gTrackDragActive;
+// Nonzero when the scenario turns the calendar announcements off.
+i32 AreCalendarAnnouncementsOff();
 
 // The build tool's station facing choice: 0..7 a fixed facing relative to the
 // main view, 8 automatic.

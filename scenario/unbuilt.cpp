@@ -5,6 +5,8 @@
 #include "scenario/scenario_event.h"
 
 MapTool gMapTool = {0, 0, 0, 0, 0, -1, -1, 0};
+i32 gTrackDragActive = 0;
+i32 AreCalendarAnnouncementsOff() { return 0; }
 
 i32 gEditorMode = 0;
 i32 gToolsEnabled = 0;

@@ -1,5 +1,6 @@
 // Placeholders for game screen operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
+#include "screens/notice_services.h"
 #include "screens/screen_services.h"
 #include "sim/message_history.h"
 
@@ -45,6 +46,12 @@ void HandleScenarioOutcome() {}
 void CloseFinishedMovieWindow() {}
 void ShowYearEndReport() {}
 i32 FindNewestNewsStory() { return 0; }
+i32 FindOldestNewsStory(i32) { return 0; }
+int ShowBuildingInfo(i32, i32, i32, i32, const char*, i32) { return 0; }
+int ShowCarTypeInfo(i32, i32, i32, i32, const char*) { return 0; }
+i32 ShowBuyTrainWindow(i32, i32) { return 0; }
+i32 gLastBoughtPowerKind = 0;
+void PlayPanelMovie(i32) {}
 void ShowNewspaper(i32) {}
 void AddNewsStory(const char*, const char*, i32) {}
 void BuildYearEndReport(u8*) {}

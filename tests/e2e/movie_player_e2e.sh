@@ -10,9 +10,10 @@ export SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER
 
 "$FVNTOOL_BIN" sample "$work/sample" >/dev/null
 mkdir -p "$work/home"
-# Thirty seconds each, so that a key press surely comes before the end.
+# Two minutes each (a picture a second), so that a key press surely comes
+# before the end even on a busy machine.
 for movie in intro_01 cv01; do
-  "$FVNTOOL_BIN" movie build "$work/sample/anim/$movie.mjpg" --size 320x240 --frames 300 --frame-ms 100 >/dev/null
+  "$FVNTOOL_BIN" movie build "$work/sample/anim/$movie.mjpg" --size 320x240 --frames 120 --frame-ms 1000 >/dev/null
 done
 
 cat >"$work/run.sh" <<'EOS'

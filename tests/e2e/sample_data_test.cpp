@@ -58,6 +58,18 @@ std::vector<int> PersonalityTexts(int first) {
 // code writes it (blanks squeezed) and every text number it can give. A new
 // call of this kind adds its row here, and its texts to the language file.
 
+// The text numbers first to last.
+std::vector<int> Range(int first, int last) {
+  std::vector<int> numbers;
+  for (int n = first; n <= last; ++n) numbers.push_back(n);
+  return numbers;
+}
+
+std::vector<int> Joined(std::vector<int> a, const std::vector<int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 std::vector<int> DefaultCompanyNames() {
   std::vector<int> texts;
   for (int k = 0; k < 40; ++k) texts.push_back(1321 + k);
@@ -75,6 +87,16 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"codeText", {2722, 2723, 2724, 2725, 2726, 2727, 2728, 2729, 2730, 2731, 2732, 2733, 2734, 2735, 2736, 2737}},
     {"TEXT_GAME_PAUSED", {99}},
     {"FRAME_RATE_TEXT", {66}},
+    {"TEXT_NEW_IMPROVEMENT", {67}},
+    {"TEXT_TRAIN_NAME_PROMPT", {68}},
+    {"TEXT_NEW_ENGINE", {409}},
+    {"story.headline", {410, 412, 2309, 2311}},
+    {"story.body", {411, 413, 2310, 2312}},
+    // The improvements' names and descriptions; the blank rows (1055..1057, 1066..1072) are never announced.
+    {"TEXT_IMPROVEMENT_NAMES + improvement", Joined(Range(1043, 1054), Range(1058, 1065))},
+    {"TEXT_IMPROVEMENT_DESCRIPTIONS + improvement", Joined(Range(1076, 1087), Range(1091, 1098))},
+    {"TEXT_TRAIN_NAME_SUFFIXES + gGameState.TrainNameSuffix % TRAIN_NAME_SUFFIX_COUNT", Range(1181, 1185)},
+    {"TEXT_NEW_TRAIN_OFFER", {2900}},
     {"saveText", {2936, 2939, 4500, 4501, 4502}},  // the saved games' refusals and write failure
     {"buttons.singleCaption", {451, 454}},
     {"buttons.firstCaption", {451, 452, 3414}},
