@@ -1,5 +1,6 @@
 // Placeholders for map display operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
+#include "mapview/positional_sound.h"
 #include "mapview/viewport.h"
 
 int DrawViewport(Viewport*, Surface*, i32, i32, i32, i32, i32, i32) { return 0; }
@@ -19,3 +20,5 @@ void AddRotationDirtyCells(i32, i32, i32, i32, i32) {}
 void AddShadeDirtyCells(i32, i32, i32, i32) {}
 void RequestViewportRedraw() {}
 void UpdateAmbientSounds(i32, i32) {}
+// Positional sound: nothing is heard.
+i32 GetPositionalVolume(i32, i32) { return 0; }

@@ -301,3 +301,12 @@ void LoadAtStation(Train* train);
 void Depart(Train* train);
 // Claims the ring entries from the head's front back to the last car's rear.
 void UpdateClaims(Train* train);
+// The station in the head car's cell while the train and its head are on
+// the map; null otherwise.
+struct Station;
+Station* StationAtHead(const Train* train);
+// The speed (whole units) the engine pages show for the model at a speed setting.
+i32 GetEngineDisplaySpeed(i32 model, i32 company, i32 setting);
+// The chance of a breakdown over `cells` cells; with newEngineSafe, 0 for an
+// engine bought this year.
+f64 BreakdownChance(const Train* train, i32 cells, i32 newEngineSafe);

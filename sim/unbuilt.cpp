@@ -36,8 +36,6 @@ i32 ChooseAiEngineModel(i32) { return 0; }
 void CompanyMonthly(Company*) {}
 void CompanyYearEnd(Company*) {}
 void CompanyYearRollover(Company*) {}
-void RunTrainMonth(Train*) {}
-void ShiftTrainYearStats(Train*) {}
 void RunMarginCalls() {}
 void ReplanAiTrain(i32) {}
 void CrashTrain(Train*, i32) {}
@@ -45,12 +43,11 @@ void CrashTrain(Train*, i32) {}
 // Trains and schedules.
 void SetTrainRunMode(Train*, i32) {}
 void SetSpeedSetting(Train*, f32) {}
-void ArriveAtStop(Train*) {}
-void FinishUnloading(Train*) {}
-void RebuildConsist(Train*) {}
-void LoadAtStation(Train*) {}
-void Depart(Train*) {}
 void UpdateClaims(Train*) {}
+Station* StationAtHead(const Train*) { return nullptr; }
+i32 GetEngineDisplaySpeed(i32, i32, i32) { return 0; }
+f64 BreakdownChance(const Train*, i32, i32) { return 0; }
+void AdjustAiStopCargo(Train*) {}
 
 // Players and the stock market.
 i32 GetShareLotSize(Player*, i32, i32) { return 0; }
