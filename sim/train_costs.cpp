@@ -234,16 +234,16 @@ void DescribeTrain(Train* train, char* text, i32 capacity) {
   const Station* last = GetStation(train->lastStation);
   const Station* next = GetNextStopStation(train);
   char station[STATION_NAME_BYTES + 1];
-  if (IsTrainAtStation(train) && last) {
+  if (!next) {
+    Append(text, capacity, GetText(TEXT_NO_DESTINATION));
+  } else if (IsTrainAtStation(train) && last) {
     CopyTextBounded(station, last->name, STATION_NAME_BYTES - 1);
     AppendFormat(text, capacity, TEXT_AT_STATION, station);
-  } else if (next) {
+  } else {
     CopyTextBounded(station, next->name, STATION_NAME_BYTES - 1);
     AppendFormat(text, capacity, TEXT_NEXT_STATION, station);
     snprintf(number, sizeof number, "%d", train->speed / 65536);
     AppendFormat(text, capacity, TEXT_SPEED, number);
-  } else {
-    Append(text, capacity, GetText(TEXT_NO_DESTINATION));
   }
   EndLine(text, capacity);
 

@@ -15,6 +15,7 @@
 #include "sim/station.h"
 #include "sim/train.h"
 #include "sim/train_costs.h"
+#include "sim/train_schedule.h"
 #include "screens/screen_services.h"
 #include "train_world.h"
 #include "world/scenario_settings.h"
@@ -171,6 +172,20 @@ TEST_F(TrainCosts, DescriptionsNameTheTrainAndAreBounded) {
     EXPECT_EQ(std::string(text), std::string(n.first) +
                                      " (text 1172)text 1text 236text 1text 205text 1text 2701text 1text 237\ntext 2702");
   }
+  // With stops: standing at the last station, or heading for the next.
+  const i32 a = GetStationByIndex(0)->id, b = GetStationByIndex(1)->id;
+  InsertStop(train, 0, nullptr, a, 0, 0, 0);
+  InsertStop(train, 1, nullptr, b, 0, 0, 0);
+  train->lastStation = static_cast<u16>(a);
+  DescribeTrain(train, text, sizeof text);
+  EXPECT_NE(std::string(text).find("text 1text 2688text 1"), std::string::npos) << text;
+  train->halted = 0;
+  DescribeTrain(train, text, sizeof text);
+  EXPECT_NE(std::string(text).find("text 1text 235text 203text 1"), std::string::npos) << text;
+  DeleteStop(train, 1);
+  DeleteStop(train, 0);
+  train->halted = 1;
+
   char small[10];
   memset(small, 'z', sizeof small);
   DescribeTrain(train, small, 6);
