@@ -385,7 +385,8 @@ void RebuildConsist(Train* train) {
   Company* company = GetCompany(train->company);
   if (company && !IsCompanyHumanControlled(company)) AdjustAiStopCargo(train);
   const TrainStop* stop = CurrentStop(train);
-  const i32 listed = stop ? std::min<i32>(stop->carCount, TRAIN_MAX_CARGO_CARS) : 0;
+  if (!stop) return;  // no stop, no car list to follow
+  const i32 listed = std::min<i32>(stop->carCount, TRAIN_MAX_CARGO_CARS);
   bool changed = false;
 
   // From the first car that does not match the list on, the cars are made anew.
