@@ -16,6 +16,9 @@ enum : i32 {
   NET_MSG_COMMAND_BATCH = 8,        // host to every machine: one CommandBatch
 };
 
+// The lowest rules version among the session's players, kept by the session
+// while more than one human plays; 0 otherwise (this program's rules apply).
+extern i32 gSessionRulesVersion;
 // The lowest rules version among the session's players; 9012 with fewer than two humans.
 i32 GetRulesVersion();
 // The number of players in the session (1 in single play).

@@ -8,7 +8,6 @@ void ShowSetupScreen() {}
 void PollNetwork() {}
 int PromptChatMessage() { return 0; }
 
-i32 GetRulesVersion() { return RULES_VERSION_CURRENT; }
 i32 GetSessionPlayerCount() { return 1; }
 i32 GetLocalSessionPlayerId() { return 0; }
 int WaitForAllPlayersReady() { return 1; }

@@ -117,6 +117,10 @@ void SetInfoPanelMode(i32 mode, i32 object, i32 a, i32 b);
 void AddMainListTrainRow(i32 trainId, i32 row);
 // The main screen's train list redraws (a car was added).
 void RedrawMainTrainList();
+// The running-mode button of the train's row in the main screen's train list
+// shows the mode (0..3): its frame and its status text (texts 1109, 1112,
+// 1110, 1111, then 185).
+void ShowMainListTrainRunMode(i32 trainId, i32 mode);
 // The screens let go of a train being deleted: followed train, list
 // selection, info panel, its sound, gSelectedTrainId, the detail screen
 // (back to mode 1) and the train list screen's row.
@@ -131,6 +135,18 @@ void NoteTrainStopInserted(i32 trainId);
 void NoteTrainStopRemoved(i32 trainId, i32 index);
 void NoteTrainStopRule(i32 trainId, i32 index, i32 which, i32 rule);
 void RefreshTrainDetail(i32 trainId);
+// What company finance and the stock market tell the screens (presentation
+// only; each acts only where its screen shows). The company detail screen
+// showing the company: the finance page's figures (controls 1601, 1602)
+// redrawn, its controls cleared first with clear; or its page rebuilt (page
+// 0: whichever it shows; else only when it shows that page). Either ends
+// with the screen updated.
+void RefreshCompanyFinancePage(i32 companyId, i32 clear);
+void RebuildCompanyScreenPage(i32 companyId, i32 page);
+// The stock market screen: its market page rebuilt and redrawn; or, as a
+// company leaves the market, its page controls cleared and page 2 sent back to page 1.
+void RefreshStockMarketPage();
+void ResetStockMarketPage();
 // Switches the main list panel (mode 0..3).
 void SetMainListMode(i32 mode, i32 flag);
 void FillMainStationList();

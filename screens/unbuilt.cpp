@@ -17,6 +17,7 @@ int ShowInfoPopup(i32, i32, i32, i32) { return 0; }
 const char* GetCampaignScenarioName(i32) { return nullptr; }
 void SetMainViewLayout(i32) {}
 void AddMainStationListItem(i32, i32) {}
+void ShowMainListTrainRunMode(i32, i32) {}
 i32 gInfoPanelMode = 0;
 i32 gInfoPanelObject = 0;
 i32 gInfoPanelCountdown = 0;
@@ -72,3 +73,7 @@ void NoteTrainStopInserted(i32) {}
 void NoteTrainStopRemoved(i32, i32) {}
 void NoteTrainStopRule(i32, i32, i32, i32) {}
 void RefreshTrainDetail(i32) {}
+void RefreshCompanyFinancePage(i32, i32) {}
+void RebuildCompanyScreenPage(i32, i32) {}
+void RefreshStockMarketPage() {}
+void ResetStockMarketPage() {}

@@ -35,6 +35,7 @@
 #include "sim/sim_services.h"
 #include "sim/station.h"
 #include "sim/station_improvements.h"
+#include "sim/train_movement.h"
 #include "sim/train.h"
 #include "sim/train_schedule.h"
 #include "sim/train_stops.h"

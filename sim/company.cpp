@@ -19,9 +19,12 @@
 #include "sim/game_state.h"
 #include "sim/local_selection.h"
 #include "sim/player.h"
+#include "sim/rolling_stock.h"
 #include "sim/sim_services.h"
+#include "sim/train.h"
 #include "truncate.h"
 #include "world/building.h"
+#include "world/city.h"
 #include "world/map_cell.h"
 #include "world/track_pictures.h"
 #include "world/track_piece.h"
@@ -35,6 +38,12 @@ enum : i32 {
   CONTROL_COMPANY_LIST = 1401,
   SPEED_RECORD_START = 15,
   START_GOODWILL = 5000,
+  TEXT_NAME_EAST = 2281,
+  TEXT_NAME_WEST = 2282,
+  TEXT_NAME_SOUTH = 2283,
+  TEXT_NAME_NORTH = 2284,
+  TEXT_NAME_PLAIN = 2285,
+  TEXT_NAME_PLAIN_ALT = 2286,
 };
 
 const GameDate kNoStockIssue = {1800, 1, 1, 0, 0};
@@ -167,6 +176,70 @@ void InitCompany(Company* company, i32 id, i32 chairman, i32 logo, const char* n
   if (Player* p2 = GetPlayer(chairman)) p2->foundingMinute = gGameState.Minute;
   InitCompanyTerritoryRights(company);
   GetSharePrice(company, 0, 1);
+}
+
+namespace {
+
+i32 CitySize(const City* c) { return GetCitySizeClass(c) * 500 + c->houses; }
+
+// The city's name, terminated whatever the record holds.
+void CityName(const City* c, char (&out)[CITY_NAME_BYTES + 1]) {
+  memcpy(out, c->name, CITY_NAME_BYTES);
+  out[CITY_NAME_BYTES] = 0;
+}
+
+// A direction text for the smaller city's side of the larger, or null.
+const char* DirectionText(const City* large, const City* small) {
+  const i32 dx = (small->centreX - large->centreX) + (large->centreX - gMapWidth / 2) / 10;
+  const i32 dy = (small->centreY - large->centreY) + (large->centreY - gMapHeight / 2) / 10;
+  const i32 ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+  if (ax > ay) return ax > 10 ? GetText(dx > 0 ? TEXT_NAME_EAST : TEXT_NAME_WEST) : nullptr;
+  return GetText(dy > 0 ? TEXT_NAME_SOUTH : TEXT_NAME_NORTH);
+}
+
+}  // namespace
+
+void NameCompanyAfterCities(Company* company, i32 cityA, i32 cityB) {
+  const City* a = GetCity(cityA);
+  const City* b = GetCity(cityB);
+  if (!company || !a || !b) return;
+  // Both draws always, so that machines with other language files stay in step.
+  const i32 r1 = RandomRange(0, 100);
+  const i32 r2 = RandomRange(0, 100);
+  const bool aLarger = CitySize(a) >= CitySize(b);
+  const City* large = aLarger ? a : b;
+  const City* small = aLarger ? b : a;
+  char largeName[CITY_NAME_BYTES + 1], smallName[CITY_NAME_BYTES + 1];
+  CityName(large, largeName);
+  CityName(small, smallName);
+  char text[128] = {};
+  size_t length = COMPANY_NAME_MAX + 1;
+  if (r1 > 34) {
+    FormatText(text, sizeof text, "%1 & %2", largeName, smallName);
+    length = strlen(text);
+  }
+  if (length > COMPANY_NAME_MAX) {
+    const char* direction = DirectionText(large, small);
+    text[0] = 0;
+    if (direction) FormatText(text, sizeof text, direction, largeName);
+    length = strlen(text);
+    if (length <= 1 || length > COMPANY_NAME_MAX)
+      FormatText(text, sizeof text, GetText(r2 > 39 ? TEXT_NAME_PLAIN_ALT : TEXT_NAME_PLAIN), largeName);
+  }
+  memset(company->name, 0, sizeof company->name);
+  memcpy(company->name, text, strnlen(text, COMPANY_NAME_MAX));
+  company->nameEnd = 0;
+}
+
+i32 CountCompanyTrainsOfKind(const Company* company, i32 kind) {
+  i32 count = 0;
+  for (i32 n = 0; gTrainPool && n < gTrainPool->GetCount(); ++n) {
+    const Train* t = GetTrainByIndex(n);
+    if (!t || t->company != company->id) continue;
+    const i32 model = GetTrainEngineModel(t);
+    if (model >= 0 && model < kEngineModelCount && gEngineModels[model].powerKind == kind) ++count;
+  }
+  return count;
 }
 
 i32 CountFreeCompanyLogos() {
@@ -323,6 +396,7 @@ void DissolveCompany(Company* company, i32 removeTrack) {
     gSelectedCompanyId = 0;
     ChangeScreenMode(SCREEN_MAIN, 1);
   }
+  if (gScreenMode == SCREEN_STOCK_DETAIL) ResetStockMarketPage();
   company->active = 0;
   FillMainCompanyList();
   InvalidateScreen();

@@ -238,6 +238,11 @@ void InitCompany(Company* company, i32 id, i32 chairman, i32 logo, const char* n
 i32 CountFreeCompanyLogos();
 // The n-th (from 1) free logo in ascending order; 0 when fewer are free.
 i32 GetFreeCompanyLogo(i32 n);
+// Names the company after two cities (ids): "larger & smaller", a direction
+// text or a plain text with the larger city's name; always two RandomRange draws.
+void NameCompanyAfterCities(Company* company, i32 cityA, i32 cityB);
+// The company's trains whose engine model has the power kind (0 steam, 1 diesel, 2 electric).
+i32 CountCompanyTrainsOfKind(const Company* company, i32 kind);
 // The company's next (previous) train in pool order after (before) `train`,
 // wrapping; 0 when it has none.
 i32 GetNextCompanyTrain(const Company* company, i32 train);

@@ -7,6 +7,7 @@
 
 #include "net/session.h"
 #include "scenario/editor_services.h"
+#include "screens/screen_services.h"
 #include "sim/company.h"
 #include "sim/company_ledger.h"
 #include "sim/company_value.h"
@@ -54,6 +55,7 @@ i32 IssueStock(Company* company, i32 n, i32 founding, i32 price) {
   }
   PostLedger(company, ACCT_CASH, static_cast<f64>(n) * price);
   company->shares = TruncateToI32(static_cast<f64>(company->shares) + n);
+  RefreshCompanyFinancePage(company->id, 0);
   return price;
 }
 
@@ -65,6 +67,7 @@ i32 BuyBackStock(Company* company, i32 n) {
   PostIncome(company, INCOME_FEES, -(cost * gGameState.StockFee));
   PostLedger(company, ACCT_CASH, -cost);
   company->shares -= n;
+  RefreshCompanyFinancePage(company->id, 0);
   return 1;
 }
 
@@ -76,6 +79,7 @@ i32 IssueBond(Company* company, i32 amount, i32 years, i32 chargeFee) {
   PostLedger(company, ACCT_BONDS, -static_cast<f64>(amount));
   company->bonds[company->bondCount] = CompanyBond{amount, CurrentYear() + years, rate};
   ++company->bondCount;
+  RefreshCompanyFinancePage(company->id, 0);
   return 1;
 }
 
@@ -87,6 +91,7 @@ void RepayBond(Company* company, i32 n, i32 chargeFee) {
   for (i32 k = n; k + 1 < company->bondCount; ++k) company->bonds[k] = company->bonds[k + 1];
   --company->bondCount;
   company->bonds[company->bondCount] = CompanyBond{};
+  RefreshCompanyFinancePage(company->id, 1);
 }
 
 f32 GetBondInterestRate(Company* company, i32 amount, i32) {
@@ -153,7 +158,10 @@ f32 GetCashInterestRate(Company* company) {
   return static_cast<f32>(rate - 0.04);
 }
 
-void SetDividend(Company* company, f32 value) { company->dividend = value; }
+void SetDividend(Company* company, f32 value) {
+  company->dividend = value;
+  RefreshCompanyFinancePage(company->id, 0);
+}
 
 f64 GetMaxDividend(Company* company) {
   const i32 year = CurrentYear();
@@ -193,4 +201,5 @@ void DeclareBankruptcy(Company* company) {
     GetSharePrice(company, 0, 0);
   }
   company->lastBankruptcyYear = CurrentYear();
+  RebuildCompanyScreenPage(company->id, 0);
 }

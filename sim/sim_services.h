@@ -17,6 +17,8 @@
 #include "sim/player.h"         // CreatePlayer, RunPlayerMonth
 #include "sim/station.h"  // UpdateStationSupplyDemand
 #include "sim/train_costs.h"  // RunTrainMonth, ShiftTrainYearStats
+#include "sim/train_movement.h"  // StepTrain, SetTrainMoveState, claims, placing
+#include "sim/train_speed.h"     // CheckElectricPower
 
 struct Company;
 struct Player;
@@ -30,8 +32,6 @@ void DeleteTrain(int id);
 // Produces cargo at every industry and updates the stations' supply and demand.
 void RunWeeklyProduction();
 
-// Moves the train `minutes` minutes; stepFlag 1 from the clock.
-void StepTrain(Train* train, i32 minutes, i32 stepFlag);
 // The computer opponents' month.
 void RunAiMonth();
 // Gives a computer-run company's train a fresh two-stop schedule.
@@ -54,8 +54,6 @@ void CrashTrain(Train* train, i32 force);
 
 struct Train;
 
-// Sets a train's movement state; (train, 1, 1, 1) stops it.
-void SetTrainMoveState(Train* train, i32 state, i32 value, i32 flag);
 // Nonzero when the scenario lets stations be closed.
 i32 IsStationClosingRuleOn();
 // Nonzero when the cell is a station cell whose station is closed.
@@ -65,23 +63,11 @@ extern i32 gAiTurnDepth;
 
 // Moves the building to the company (0: takes it from its owner).
 void TransferBuilding(Company* company, i32 building, i32 flag);
-// Takes every car of the train off the track pieces it occupies.
-void RemoveTrainFromTrack(Train* train);
-// Puts the train's first car back at the cell, heading in the direction.
-void PlaceTrainOnTrack(Train* train, i32 x, i32 y, i32 direction);
 // Checks every train's schedule against the track and stations.
 void ValidateAllTrainSchedules();
 // Recomputes the company's summary of its territory rights.
 void UpdateTerritoryRightsSummary(Company* company);
 // Makes every train look for a new route.
 void FlagAllTrainsForReroute();
-// Train movement: claims the path ring from rear to front (both -1: releases every claim).
-void ClaimPathRange(Train* train, i32 front, i32 rear);
-// Places the car (the head: at its current stop when x is -1) on the track.
-void PlaceTrainCars(TrainCar* car, i32 x, i32 y, i32 ringPos);
-// Sets or clears an electric engine's no-power flag from the track under its head.
-void CheckElectricPower(Train* train);
-// Restarts the counters of the leg to the next stop.
-void ResetLegCounters(Train* train);
 // Set when track changed and the rail networks wait for the month end.
 extern i32 gNetworksDirty;

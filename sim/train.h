@@ -287,9 +287,7 @@ i32 GetTrainNumberInCompany(const Train* train);
 // True when halted in move state 2, 3, 4, 6 or 9, or while assembling.
 bool IsTrainAtStation(const Train* train);
 
-// The run mode 0..3 and the speed setting in percent; ignored during an incident.
-void SetTrainRunMode(Train* train, i32 mode);
-void SetSpeedSetting(Train* train, f32 percent);
+// The run mode and speed setting, the claims and movement: sim/train_movement.h.
 // The arrival at the current stop: unloading, loading and the wait.
 void ArriveAtStop(Train* train);
 // The stop work the movement runs in the halted states: unloading at the end
@@ -301,12 +299,6 @@ void LoadAtStation(Train* train);
 void Depart(Train* train);
 // Claims the ring entries from the head's front back to the last car's rear.
 void UpdateClaims(Train* train);
-// The station in the head car's cell while the train and its head are on
-// the map; null otherwise.
-struct Station;
-Station* StationAtHead(const Train* train);
-// The speed (whole units) the engine pages show for the model at a speed setting.
-i32 GetEngineDisplaySpeed(i32 model, i32 company, i32 setting);
 // The chance of a breakdown over `cells` cells; with newEngineSafe, 0 for an
 // engine bought this year.
 f64 BreakdownChance(const Train* train, i32 cells, i32 newEngineSafe);

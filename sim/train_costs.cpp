@@ -23,6 +23,7 @@
 #include "sim/train.h"
 #include "sim/train_loading.h"
 #include "sim/train_schedule.h"
+#include "sim/train_speed.h"
 #include "truncate.h"
 #include "world/scenario_settings.h"
 #include "world/world_pools.h"

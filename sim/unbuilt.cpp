@@ -14,6 +14,7 @@
 #include "sim/sim_services.h"
 #include "sim/station.h"
 #include "sim/train.h"
+#include "sim/train_movement.h"
 #include "sim/votes.h"
 
 void TransferBuilding(Company*, i32, i32) {}
@@ -25,12 +26,8 @@ void AcquireCarTypeImages(TrainCar*) {}
 
 
 i32 gAiTurnDepth = 0;
-void SetTrainMoveState(Train*, i32, i32, i32) {}
 i32 IsStationClosingRuleOn() { return 0; }
 i32 IsClosedStationCell(i32, i32) { return 0; }
-void RemoveTrainFromTrack(Train*) {}
-void PlaceTrainOnTrack(Train*, i32, i32, i32) {}
-void StepTrain(Train*, i32, i32) {}
 void RunAiMonth() {}
 i32 ChooseAiEngineModel(i32) { return 0; }
 void CompanyMonthly(Company*) {}
@@ -41,13 +38,11 @@ void ReplanAiTrain(i32) {}
 void CrashTrain(Train*, i32) {}
 
 // Trains and schedules.
-void SetTrainRunMode(Train*, i32) {}
-void SetSpeedSetting(Train*, f32) {}
-void UpdateClaims(Train*) {}
-Station* StationAtHead(const Train*) { return nullptr; }
-i32 GetEngineDisplaySpeed(i32, i32, i32) { return 0; }
 f64 BreakdownChance(const Train*, i32, i32) { return 0; }
 void AdjustAiStopCargo(Train*) {}
+// Train incidents and smoke.
+void CheckTrainIncidents(Train*) {}
+void EmitTimedSmoke(TrainCar*) {}
 
 // Players and the stock market.
 i32 GetShareLotSize(Player*, i32, i32) { return 0; }
@@ -66,7 +61,3 @@ void RecordChairmanshipVote(const u8*) {}
 i32 PickManagerCandidate(Company*, i32) { return -1; }
 i32 HireManager(Company*, i32, i32) { return 0; }
 f64 GetStockHoldingsValue(const Player*, i32) { return 0; }
-void ClaimPathRange(Train*, i32, i32) {}
-void PlaceTrainCars(TrainCar*, i32, i32, i32) {}
-void CheckElectricPower(Train*) {}
-void ResetLegCounters(Train*) {}

@@ -225,7 +225,7 @@ struct Rect {
 // A train lifted off a piece that became double, with its first car's place.
 struct LiftedTrain {
   i32 id;
-  i32 x, y, direction;
+  i32 x, y, ringIndex;  // the head's cell and ring entry
 };
 
 // Adds eighths of an amount to a u16 field, saturating instead of wrapping.
@@ -258,7 +258,7 @@ void LiftTrains(const TrackPiece* piece, std::vector<LiftedTrain>* lifted) {
     if (const TrainCar* car = GetTrainCar(train->firstCar)) {
       entry.x = car->cellX;
       entry.y = car->cellY;
-      entry.direction = car->exitDir;
+      entry.ringIndex = car->ringPos;
     }
     SetTrainMoveState(train, 1, 1, 1);
     train = GetTrain(id);
@@ -511,7 +511,7 @@ i32 LayTrack(i32 company, i32 startX, i32 startY, i32 goalX, i32 goalY, i32 star
     WidenTrackBounds(company, startX, startY);
   }
   for (const LiftedTrain& t : lifted) {
-    if (Train* train = GetTrain(t.id)) PlaceTrainOnTrack(train, t.x, t.y, t.direction);
+    if (Train* train = GetTrain(t.id)) PlaceTrainOnTrack(train, t.x, t.y, t.ringIndex);
   }
   if (preview) {
     gTrackPreviewActive = 1;

@@ -20,8 +20,8 @@ grep -q '^  slots 18:4$' recipes.txt || fail "the power station takes no coal"
 "$FVNTOOL_BIN" tables engines > engines.txt || fail "tables engines failed"
 [ "$(grep -c '^engine ' engines.txt)" -eq 66 ] || fail "not 66 engine models"
 # model 0: engine car 0 then tender 1, weighing both; model 3 has no tender.
-grep -q '^engine 0 717 1 1829-1851 .* 0 1 60 0 382$' engines.txt || fail "model 0's cars and weight"
-grep -q '^engine 3 3050 1 1973-9999 .* 6 - 30 2 552$' engines.txt || fail "model 3's car and weight"
+grep -q '^engine 0 717 1 1829-1851 .* 0 1 60 0 382 14$' engines.txt || fail "model 0's cars, weight and display speed"
+grep -q '^engine 3 3050 1 1973-9999 .* 6 - 30 2 552 244$' engines.txt || fail "model 3's car, weight and display speed"
 grep -q '^engine 6 723 0 ' engines.txt || fail "model 6 is offered"
 
 "$FVNTOOL_BIN" tables cars > cars.txt || fail "tables cars failed"

@@ -88,6 +88,9 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"kTextTooFewStations", {352}},
     {"kTextReasons + reason", {1121, 1122, 1123, 1126, 1127, 1128}},  // the bulldozer's refusals
     {"TEXT_COMPANY_DEFAULT_NAME + pick", DefaultCompanyNames()},  // 1321..1360
+    {"dx > 0 ? TEXT_NAME_EAST : TEXT_NAME_WEST", {2281, 2282}},  // company names after cities
+    {"dy > 0 ? TEXT_NAME_SOUTH : TEXT_NAME_NORTH", {2283, 2284}},
+    {"r2 > 39 ? TEXT_NAME_PLAIN_ALT : TEXT_NAME_PLAIN", {2285, 2286}},
     {"TRAIN_NAME_TEXT", {200}},
     {"TRAIN_TOO_FEW_STATIONS_TEXT", {352}},
     // The train descriptions, their status and the sale and order refusals.

@@ -21,12 +21,16 @@
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/personalities.h"
+#include "sim/rolling_stock.h"
 #include "sim/player.h"
 #include "sim/station.h"
 #include "sim/train.h"
 #include "small_world.h"
 #include "engine/language.h"
 #include "engine/random.h"
+#include "net/session.h"
+#include "world/city.h"
+#include "world/world_tables.h"
 #include "world/map_cell.h"
 #include "world/territory.h"
 #include "world/track_piece.h"
@@ -56,6 +60,7 @@ class CompanyWorld : public ::testing::Test {
   void TearDown() override {
     gLedgerObserver = nullptr;
     gToolsEnabled = 0;
+    gSessionRulesVersion = 0;
     DestroySmallWorld();
     memset(&gGameState, 0, sizeof gGameState);
     for (PersonalityProfile& row : gPersonalities) row.taken = 0;
@@ -249,6 +254,20 @@ TEST_F(CompanyWorld, BankruptcyHalvesBondsLosesCashAndIssuesShares) {
   EXPECT_EQ(c->accounts[ACCT_BONDS], -333.0);
   EXPECT_EQ(c->accounts[ACCT_CASH], -500);
   EXPECT_EQ(c->shares, 22000);
+}
+
+TEST_F(CompanyWorld, BankruptcyUnderOlderSessionRulesIssuesNoShares) {
+  const struct {
+    i32 rules;
+    i32 shares;
+  } cases[] = {{9009, 10000}, {9010, 15000}, {0, 15000}};
+  for (const auto& k : cases) {
+    gSessionRulesVersion = k.rules;
+    Company* c = Found(500000);
+    DeclareBankruptcy(c);
+    EXPECT_EQ(c->shares, k.shares) << k.rules;
+    EXPECT_EQ(c->accounts[ACCT_CASH], 0) << k.rules;
+  }
 }
 
 TEST_F(CompanyWorld, LedgerEdgeCases) {
@@ -581,6 +600,107 @@ TEST_F(CompanyWorld, WalkingACompanysTrainsAndStations) {
   EXPECT_EQ(GetNextCompanyStation(GetCompany(c), stations[0]), stations[2]);
   EXPECT_EQ(GetNthNetworkStation(GetCompany(c), 1), stations[0]);  // network 0 is the home network's
   EXPECT_EQ(GetNthNetworkStation(GetCompany(c), 4), -1);
+}
+
+// Names after two cities, with the direction texts of a small language table.
+class CompanyNames : public CompanyWorld {
+ protected:
+  void SetUp() override {
+    CompanyWorld::SetUp();
+    static const char kTexts[] =
+        "2281 \"%1 East\"\n2282 \"%1 West\"\n2283 \"%1 South\"\n2284 \"%1 North\"\n"
+        "2285 \"%1 Lines\"\n2286 \"%1 Rail\"\n";
+    saved = gStringTable;
+    gStringTable = ParseLanguageText(reinterpret_cast<const u8*>(kTexts), sizeof kTexts - 1);
+  }
+  void TearDown() override {
+    FreeStringTable(gStringTable);
+    gStringTable = saved;
+    CompanyWorld::TearDown();
+  }
+  static i32 AddCity(const char* name, i32 x, i32 y, i32 size, i32 houses) {
+    const i32 id = CreateCity(x, y);
+    City* c = GetCity(id);
+    memset(c->name, 0, sizeof c->name);
+    memcpy(c->name, name, strlen(name));
+    c->sizeClass = static_cast<u8>(size);
+    c->houses = static_cast<u8>(houses);
+    return id;
+  }
+  // A seed whose two draws over 0..100 the test wants.
+  template <typename Want>
+  static u32 SeedFor(Want want) {
+    for (u32 seed = 1;; ++seed) {
+      SetRandomSeed(seed);
+      const i32 r1 = RandomRange(0, 100);
+      const i32 r2 = RandomRange(0, 100);
+      if (want(r1, r2)) return seed;
+    }
+  }
+  StringTable* saved = nullptr;
+};
+
+TEST_F(CompanyNames, TheLargerCityComesFirstOrGivesADirection) {
+  const u32 pair = SeedFor([](i32 r1, i32) { return r1 > 34; });
+  const u32 plain = SeedFor([](i32 r1, i32 r2) { return r1 <= 34 && r2 <= 39; });
+  const u32 plainAlt = SeedFor([](i32 r1, i32 r2) { return r1 <= 34 && r2 > 39; });
+  const i32 big = AddCity("Alford", 2, 6, 1, 0);          // size 500
+  const i32 small = AddCity("Brent", 14, 6, 0, 200);      // size 200, far east
+  const i32 near = AddCity("Cray", 4, 6, 0, 10);          // close by, east
+  const i32 south = AddCity("Dunmore", 2, 10, 0, 3);
+  const i32 longA = AddCity("Abcdefghijklmnop", 2, 2, 2, 0);
+  const i32 longB = AddCity("Qrstuvwxyzabcd", 2, 9, 0, 0);  // "... & ..." has 33 characters
+  const i32 north = AddCity("Esk", 2, 1, 0, 0);
+  const i32 tie = AddCity("Fenn", 9, 9, 1, 0);
+  const struct {
+    const char* name;
+    u32 seed;
+    i32 a, b;
+    const char* expected;
+  } cases[] = {
+      {"the pair, larger first", pair, small, big, "Alford & Brent"},
+      {"a tie keeps the first", pair, tie, big, "Fenn & Alford"},
+      {"no pair drawn: far to the east", plain, big, small, "Alford East"},
+      {"far to the south", plain, big, south, "Alford South"},
+      {"to the north", plain, tie, north, "Fenn North"},
+      {"a long pair falls back to the direction", pair, longB, longA, "Abcdefghijklmnop South"},
+      {"close by east or west: no direction", plain, big, near, "Alford Lines"},
+      {"the other plain name", plainAlt, big, near, "Alford Rail"},
+  };
+  for (const auto& k : cases) {
+    Company* c = Found(500000);
+    SetRandomSeed(k.seed);
+    const u32 draws = gRandomDrawCount;
+    NameCompanyAfterCities(c, k.a, k.b);
+    EXPECT_STREQ(c->name, k.expected) << k.name;
+    EXPECT_EQ(gRandomDrawCount - draws, 2u) << k.name;  // whatever the texts
+  }
+  // Without texts the plain name is the empty text; names never pass 30 characters.
+  FreeStringTable(gStringTable);
+  gStringTable = nullptr;
+  Company* c = Found(500000);
+  SetRandomSeed(plain);
+  NameCompanyAfterCities(c, big, small);
+  EXPECT_STREQ(c->name, "");
+  NameCompanyAfterCities(c, big, 999);  // no such city: nothing
+  EXPECT_EQ(c->nameEnd, 0);
+}
+
+TEST_F(CompanyWorld, TrainsCountedByPowerKind) {
+  DeriveWorldTables();
+  for (i32 x : {3, 9}) {
+    const i32 id = gStationPool->Add(nullptr);
+    GetStation(id)->id = id;
+    GetStation(id)->x = x;
+  }
+  const i32 c = FoundCompany(0, -1, nullptr, 500000);
+  const i32 other = FoundCompany(0, -1, nullptr, 500000);
+  for (i32 model : {0, 1, 3, 30}) ASSERT_GT(BuyTrain(model, 0, c), 0) << model;
+  ASSERT_GT(BuyTrain(3, 0, other), 0);
+  const i32 expected[] = {2, 1, 1};  // steam 0, 1; diesel 30; electric 3
+  for (i32 kind = 0; kind < 3; ++kind) EXPECT_EQ(CountCompanyTrainsOfKind(GetCompany(c), kind), expected[kind]);
+  EXPECT_EQ(CountCompanyTrainsOfKind(GetCompany(other), POWER_ELECTRIC), 1);
+  EXPECT_EQ(CountCompanyTrainsOfKind(GetCompany(other), POWER_STEAM), 0);
 }
 
 }  // namespace

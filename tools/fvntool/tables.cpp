@@ -9,6 +9,7 @@
 #include "sim/game_state.h"
 #include "sim/rolling_stock.h"
 #include "sim/station_improvements.h"
+#include "sim/train_speed.h"
 #include "world/production_recipes.h"
 #include "world/world_tables.h"
 
@@ -104,14 +105,15 @@ const char* PowerKindName(u8 kind) { return kind == POWER_STEAM ? "steam" : kind
 
 int PrintEngines(int, char**) {
   printf("# model name-text enabled first-last reliability price upkeep top-speed power accel-days load-allowance fuel-use"
-         " power run-sound departure-sound presets engine-car tender-car engine-weight smoke-colour smoke-interval\n");
+         " power run-sound departure-sound presets engine-car tender-car engine-weight smoke-colour smoke-interval"
+         " display-speed\n");
   for (int m = 0; m < kEngineModelCount; ++m) {
     const EngineModel& e = gEngineModels[m];
-    printf("engine %d %d %d %d-%d %d %d %d %d %d %d %d %d %s %d %d %d%d%d %d %s %d %d %d\n", m, gEngineNameTexts[m], e.enabled,
+    printf("engine %d %d %d %d-%d %d %d %d %d %d %d %d %d %s %d %d %d%d%d %d %s %d %d %d %d\n", m, gEngineNameTexts[m], e.enabled,
            e.firstYear, e.lastYear, e.reliability, e.price, e.upkeep, e.topSpeed, e.power, e.accelDays, e.loadAllowance, e.fuelUse,
            PowerKindName(e.powerKind), e.runSound, e.departureSound, e.presetFlags[0], e.presetFlags[1], e.presetFlags[2],
            e.engineCarType, e.hasTender ? std::to_string(e.tenderCarType).c_str() : "-", e.engineWeight, e.smokeColour,
-           e.smokeInterval);
+           e.smokeInterval, GetEngineDisplaySpeed(m, 0, 85));  // setting 85, neutral modifiers
   }
   return 0;
 }

@@ -71,7 +71,11 @@ bool RunProduce(ScriptLine* line, FILE* out) {
   if (!line->Expect(4, 5, nullptr) || !NeedWorld(line) || !line->Number(1, 0, 499, &x) || !line->Number(2, 0, 499, &y) ||
       !line->Number(3, 0, STATION_CARGO_SLOTS - 1, &cargo) || (line->words.size() > 4 && !line->Number(4, 1, 1000, &count)))
     return false;
-  Building* b = GetBuildingAtCell(static_cast<i32>(x), static_cast<i32>(y));
+  Building* b = nullptr;
+  for (i32 n = 0; !b && n < gBuildingPool->GetCount(); ++n) {
+    Building* c = GetBuildingByIndex(n);
+    if (c && !c->removed && x >= c->minX && x <= c->maxX && y >= c->minY && y <= c->maxY) b = c;
+  }
   if (!b) return line->Fail("no building on that cell");
   const i32 before = gCargoLoadPool->GetCount();
   for (long k = 0; k < count; ++k) ProduceLoad(b, static_cast<i32>(cargo));

@@ -68,3 +68,7 @@ void PlayCashSound(i32 n) {
 void ExecuteFoundCompanyCommand(const void*) { Log("ExecuteFoundCompanyCommand"); }
 void ExecuteCompanyIdentityCommand(const void*) { Log("ExecuteCompanyIdentityCommand"); }
 i32 IsRecipeAvailable(const RecipeRow*) { return 0; }
+void RefreshCompanyFinancePage(i32 companyId, i32 clear) { Log("RefreshCompanyFinancePage", {companyId, clear}); }
+void RebuildCompanyScreenPage(i32 companyId, i32 page) { Log("RebuildCompanyScreenPage", {companyId, page}); }
+void RefreshStockMarketPage() { Log("RefreshStockMarketPage"); }
+void ResetStockMarketPage() { Log("ResetStockMarketPage"); }

@@ -1,0 +1,486 @@
+// Cars on the track: each car's cell, progress and drawing point; moving a
+// car from cell to cell, turning it in a half cell, placing a train.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "sim/rolling_stock.h"
+#include "sim/station.h"
+#include "sim/station_improvements.h"
+#include "sim/train.h"
+#include "sim/train_movement.h"
+#include "sim/train_ring.h"
+#include "sim/train_schedule.h"
+#include "sim/train_speed.h"
+#include "world/cell_objects.h"
+#include "world/map_cell.h"
+#include "world/track_lay.h"
+#include "world/track_piece.h"
+#include "world/world_pools.h"
+
+namespace {
+
+enum : i32 {
+  SAND_BIT = 1 << 10,   // refills gradeSupply
+  WATER_BIT = 1 << 11,  // refills waterSupply
+  ROUND_BIT = 1 << 21,  // refills wearSupply
+  TRAIL_ENTRIES = 8,    // ring entries kept behind the last car
+  FULL_SUPPLY = 100,
+  MAX_CELLS_A_MOVE = 256,
+};
+
+Train* TrainOf(const TrainCar* car) { return car ? GetTrain(car->train) : nullptr; }
+
+bool IsInOwnCell(const TrainCar* car) { return car->prevCellX == car->cellX && car->prevCellY == car->cellY; }
+
+void JoinCell(TrainCar* car) {
+  if (car->ghost == 0 && IsCellOnMap(car->cellX, car->cellY))
+    AddCellObject(GetMapCell(car->cellX, car->cellY), CELL_OBJECT_CAR, static_cast<u32>(car->id));
+  car->onMap = 1;
+}
+
+void LeaveCell(TrainCar* car) {
+  if (car->ghost == 0 && car->onMap && IsCellOnMap(car->cellX, car->cellY))
+    RemoveCellObject(GetMapCell(car->cellX, car->cellY), CELL_OBJECT_CAR, static_cast<u32>(car->id));
+}
+
+void SetLane(Train* train, i32 index, i32 lane) {
+  CellPathArrays* a = TrainRing(train);
+  if (!a || !IsRingIndex(train, index)) return;
+  a->flags[index] = static_cast<u16>((a->flags[index] & ~RING_LANE_MASK) | ((lane << RING_LANE_SHIFT) & RING_LANE_MASK));
+}
+
+// The lane of the entry for its entry side, written into the ring.
+i32 RefreshLane(Train* train, i32 index) {
+  RingEntry e;
+  if (!ReadRingEntry(train, index, &e)) return 0;
+  const i32 lane = LaneFor(RingPiece(e), e.entry);
+  SetLane(train, index, lane);
+  return lane;
+}
+
+void TakeEntry(TrainCar* car, const RingEntry& e, i32 lane) {
+  car->cellX = static_cast<i16>(e.x);
+  car->cellY = static_cast<i16>(e.y);
+  car->entryDir = static_cast<u8>(e.entry);
+  car->exitDir = static_cast<u8>(e.exit);
+  car->lane = static_cast<u8>(lane);
+}
+
+void SetDrawingPoint(TrainCar* car) {
+  const i32 offset = car->carType < kCarTypeCount ? gCarTypes[car->carType].drawOffset : 0;
+  i32 x = 0, y = 0, heading = 0;
+  GetTrackSegmentPoint(car->entryDir, car->exitDir, (car->progress >> 16) + offset, car->lane, &x, &y, &heading);
+  car->subX = x;
+  car->subY = y;
+  car->heading = heading;
+}
+
+bool IsArrivalDue(const Train* train, const TrainCar* car) {
+  if (!IsHeadCar(car) || car->arrivalDone) return false;
+  const TrainStop* stop = GetTrainStop(train, train->currentStop);
+  if (!stop || (stop->flags & STOP_FLAG_WAYPOINT)) return false;
+  const Station* station = GetStation(stop->station);
+  return station && car->cellX == station->x && car->cellY == station->y;
+}
+
+// Uses up supplies for one cell and refills them at a station that can.
+void UseSupplies(Train* train, const RingEntry& next) {
+  train->wearSupply -= 0.5f;
+  train->waterSupply -= 1.2f;
+  train->gradeSupply -= static_cast<f32>(std::fabs(GetTrainGrade(train)) * 140);
+  train->wearUnits += train->totalWeight;
+  const MapCell* cell = RingCell(next);
+  if (!cell || !(cell->flags & CELL_STATION)) return;
+  const Station* station = FindStationAtCell(next.x, next.y);
+  if (!station) return;
+  if (station->improvements & SAND_BIT) train->gradeSupply = FULL_SUPPLY;
+  if (station->improvements & WATER_BIT) train->waterSupply = FULL_SUPPLY;
+  if (station->improvements & ROUND_BIT) train->wearSupply = FULL_SUPPLY;
+}
+
+// Keeps at most TRAIL_ENTRIES entries behind the last car (never cutting a claim).
+void TrimBehind(Train* train, const TrainCar* last) {
+  const i32 ahead = RingSpan(train, last->ringPos, train->path.head);
+  if (ahead < 0) return;
+  i32 keep = ahead + 1 + TRAIL_ENTRIES;
+  const i32 claimed = RingSpan(train, train->claimRear, train->path.head);
+  if (claimed >= 0) keep = std::max(keep, claimed + 1);
+  train->path.length = std::min(train->path.length, keep);
+}
+
+// The ring entry after the car's, the route extended when the car stands at
+// its end; for the head (leads) a blocked cell halts the train in state 1.
+bool NextEntry(TrainCar* car, bool leads, Train** train, RingEntry* e) {
+  if (!car || !EnsurePath(car)) return false;
+  *train = TrainOf(car);
+  if (!*train || !ReadRingEntry(*train, RingWrap(car->ringPos + 1), e)) return false;
+  if (!leads) return true;
+  const MapCell* cell = RingCell(*e);
+  if (cell && !IsCellBlockedForTrain(cell, *train, e->entry, e->exit)) return true;
+  SetTrainMoveState(*train, 1, 1, MOVE_BLOCKED);
+  return false;
+}
+
+}  // namespace
+
+// ---- Entering cells -------------------------------------------------------
+
+bool EnterNextCell(TrainCar* car) {
+  Train* train = nullptr;
+  RingEntry e;
+  if (!NextEntry(car, IsHeadCar(car), &train, &e)) return false;
+  const i32 next = RingWrap(car->ringPos + 1);
+  const MapCell* cell = RingCell(e);
+  if (IsHeadCar(car)) {
+    SetTrainMoveState(train, 0, 0, MOVE_RUNNING);
+    train->territory = cell->territory;
+    if (train->assembling)
+      RefreshLane(train, car->ringPos);
+    else
+      UseSupplies(train, e);
+    RefreshLane(train, next);
+  } else {
+    ReleasePlatform(car);
+  }
+  LeaveCell(car);
+  car->ringPos = static_cast<i16>(next);
+  if (train->lastCar == car->id) TrimBehind(train, car);
+  ReadRingEntry(train, next, &e);
+  TakeEntry(car, e, (e.flags & RING_LANE_MASK) >> RING_LANE_SHIFT);
+  if (IsHeadCar(car)) CountCell(train, e.x, e.y);
+  JoinCell(car);
+  return true;
+}
+
+bool EnterTurnaround(TrainCar* car) {
+  if (!EnterNextCell(car)) return false;
+  Train* train = TrainOf(car);
+  if (train && IsHeadCar(car) && train->cellsSinceStop == 1 && train->newLeg) {
+    train->newLeg = 0;
+    ResetLegCounters(train);
+  }
+  car->prevCellX = car->leftCellX = car->cellX;
+  car->prevCellY = car->leftCellY = car->cellY;
+  ReleasePlatform(car);
+  return true;
+}
+
+bool AdvanceGhost(TrainCar* car) {
+  Train* train = nullptr;
+  RingEntry e;
+  if (!NextEntry(car, true, &train, &e)) return false;
+  const i32 next = RingWrap(car->ringPos + 1);
+  const i32 lane = RefreshLane(train, next);
+  car->ringPos = static_cast<i16>(next);
+  TakeEntry(car, e, lane);
+  return true;
+}
+
+void ReleasePlatform(TrainCar* car) {
+  if (!car || !car->atPlatform) return;
+  const TrainCar* front = CarInFront(car);
+  if (front && front->atPlatform) return;
+  if (front && car->leftCellX != -1 && (car->leftCellX != front->leftCellX || car->leftCellY != front->leftCellY))
+    return;
+  Train* train = TrainOf(car);
+  if (!train) return;
+  RingEntry here;
+  if (!ReadRingEntry(train, car->ringPos, &here)) return;
+  const MapCell* cell = RingCell(here);
+  if (!cell || IsCellBlockedForTrain(cell, train, here.entry, here.exit)) return;
+  RingEntry rear;
+  if (ReadRingEntry(train, RingIndexUnderRear(train, car), &rear)) {
+    const MapCell* rearCell = RingCell(rear);
+    if (!rearCell || IsCellBlockedForTrain(rearCell, train, rear.entry, rear.exit)) return;
+  }
+  car->atPlatform = 0;
+}
+
+// ---- Moving ---------------------------------------------------------------
+
+i32 MoveCar(TrainCar* car, i32 d) {
+  if (!car) return 0;
+  if (!car->onMap) {
+    PlaceTrainCars(car, -1, -1, -1);
+    return d;
+  }
+  const i32 carId = car->id;
+  const i32 trainId = car->train;
+  i64 rest = std::max(d, 0);
+  i64 total = 0;
+  for (i32 guard = 0; guard < MAX_CELLS_A_MOVE && car->progress + rest >= car->cellLength; ++guard) {
+    Train* train = GetTrain(trainId);
+    RingEntry here;
+    if (!train || !ReadRingEntry(train, car->ringPos, &here)) break;
+    const i64 toEnd = std::max<i64>(static_cast<i64>(car->cellLength) - car->progress, 0);
+    const bool halfCell = (here.flags & RING_HALF_CELL) && !IsInOwnCell(car);
+    if (!halfCell) {
+      if (!EnterNextCell(car)) {
+        const i32 stop = std::max(car->cellLength - 1, car->progress);
+        total += stop - car->progress;
+        car->progress = stop;
+        rest = 0;
+        break;
+      }
+      car->arrivalDone = 0;
+      rest -= toEnd;
+      total += toEnd;
+      RingEntry now;
+      ReadRingEntry(GetTrain(trainId), car->ringPos, &now);
+      car->cellLength = EntryLength(now, car->lane, (now.flags & RING_HALF_CELL) != 0);
+      car->progress = (now.flags & RING_DESTINATION) && !(now.flags & RING_HALF_CELL) ? car->cellLength / 2 : 0;
+      continue;
+    }
+    // The middle of a half cell: arrive, or turn.
+    if (IsArrivalDue(train, car)) {
+      total += toEnd;
+      car->progress = car->cellLength;
+      rest = 0;
+      ArriveAtStop(train);
+      if ((car = GetTrainCar(carId)) == nullptr) return static_cast<i32>(total);
+      car->arrivalDone = 1;
+      break;
+    }
+    car->arrivalDone = 0;
+    if (!EnterTurnaround(car)) {
+      total += toEnd;
+      car->progress = car->cellLength;
+      rest = 0;
+      break;
+    }
+    rest -= toEnd;
+    total += toEnd;
+    RingEntry twin;
+    ReadRingEntry(GetTrain(trainId), car->ringPos, &twin);
+    car->cellLength = EntryLength(twin, car->lane, false);
+    car->progress = car->cellLength / 2;
+  }
+  car->progress = static_cast<i32>(std::min<i64>(car->progress + rest, INT32_MAX));
+  total += rest;
+  const i32 moved = static_cast<i32>(std::min<i64>(total, INT32_MAX));
+  if (car->carType < kCarTypeCount) {
+    const CarType& type = gCarTypes[car->carType];
+    car->wheelDistance += moved;
+    while (type.wheelStep > 0 && car->wheelDistance > type.wheelStep) {
+      ++car->wheelFrame;
+      car->wheelDistance -= type.wheelStep;
+    }
+    const i32 model = type.engineModel < kEngineModelCount ? type.engineModel : -1;
+    if (model >= 0 && gEngineModels[model].powerKind == POWER_STEAM && type.carClass == CAR_ENGINE) {
+      car->rodDistance += moved;
+      while (type.rodStep > 0 && car->rodDistance > type.rodStep) {
+        ++car->rodFrame;
+        car->rodDistance -= type.rodStep;
+      }
+    }
+  }
+  SetDrawingPoint(car);
+  return moved;
+}
+
+i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
+  Train* train = TrainOf(head);
+  if (!train) return 0;
+  const i32 trainId = train->id;
+  const TrainCar saved = *head;
+  // Lanes the ghost writes are put back, so the ring stays as it was.
+  const CellPath savedPath = train->path;
+  std::vector<u16> savedFlags;
+  if (const CellPathArrays* a = TrainRing(train)) savedFlags.assign(a->flags, a->flags + TRAIN_RING_CAPACITY);
+  ++head->ghost;
+
+  const i64 half = HalfLength(head);
+  const i64 budget = static_cast<i64>(std::max(d, 0)) + half;
+  i64 moved = 0;
+  i64 result = -1;  // set when the head stops at a half cell
+  for (i32 guard = 0; guard < MAX_CELLS_A_MOVE; ++guard) {
+    train = GetTrain(trainId);
+    RingEntry here;
+    if (!train || !ReadRingEntry(train, head->ringPos, &here)) break;
+    const i64 toEnd = std::max<i64>(static_cast<i64>(head->cellLength) - head->progress, 0);
+    const bool halfCell = (here.flags & RING_HALF_CELL) && !IsInOwnCell(head);
+    if (moved + toEnd > budget) {
+      moved = budget;
+      break;
+    }
+    if (!halfCell) {
+      if (!AdvanceGhost(head)) {
+        train = GetTrain(trainId);
+        if (train && !train->halted) SetTrainMoveState(train, 1, 1, MOVE_NO_ROUTE);
+        moved += std::max<i64>(toEnd - 1, 0);
+        break;
+      }
+      moved += toEnd;
+      RingEntry now;
+      ReadRingEntry(GetTrain(trainId), head->ringPos, &now);
+      head->cellLength = EntryLength(now, head->lane, (now.flags & RING_HALF_CELL) != 0);
+      head->progress = (now.flags & RING_DESTINATION) && !(now.flags & RING_HALF_CELL) ? head->cellLength / 2 : 0;
+      continue;
+    }
+    // The front stands at the middle; the centre may come up to it.
+    moved += toEnd;
+    if (d <= moved) {
+      result = d;
+      break;
+    }
+    if (IsArrivalDue(train, head)) {
+      result = moved;
+      break;
+    }
+    if (!AdvanceGhost(head)) {
+      result = moved;
+      break;
+    }
+    head->prevCellX = head->cellX;
+    head->prevCellY = head->cellY;
+    RingEntry twin;
+    ReadRingEntry(GetTrain(trainId), head->ringPos, &twin);
+    head->cellLength = EntryLength(twin, head->lane, false);
+    head->progress = head->cellLength / 2;
+  }
+  if (result < 0) result = std::max<i64>(moved - half, 0);
+
+  train = GetTrain(trainId);
+  i32 reached = head->ringPos;
+  if (train && IsRingIndex(train, train->claimFront) &&
+      IsCyclicCloser(train->claimFront, reached, train->path.head, 0, TRAIN_RING_CAPACITY))
+    reached = train->claimFront;
+  if (ringIndex) *ringIndex = reached;
+  *head = saved;
+  // A route found during the trial may have turned the head's own entry.
+  RingEntry own;
+  if (train && head->onMap && ReadRingEntry(train, head->ringPos, &own)) FitCarToEntry(head, own);
+  if (train && !savedFlags.empty() && TrainRing(train)) {
+    CellPathArrays* a = TrainRing(train);
+    for (i32 k = 0; k < savedPath.length && k < TRAIN_RING_CAPACITY; ++k) {
+      const i32 i = RingWrap(savedPath.head - k);
+      a->flags[i] = static_cast<u16>((a->flags[i] & ~RING_LANE_MASK) | (savedFlags[i] & RING_LANE_MASK));
+    }
+  }
+  return static_cast<i32>(std::min<i64>(result, d));
+}
+
+// ---- Placing --------------------------------------------------------------
+
+void TakeCarOffMap(TrainCar* car) {
+  if (!car) return;
+  LeaveCell(car);
+  car->onMap = 0;
+}
+
+namespace {
+
+void PlaceHead(TrainCar* head, Train* train, i32 x, i32 y, i32 ringIndex) {
+  if (!train->placeRequested) return;
+  const i32 trainId = train->id;
+  if (x == -1) {
+    const TrainStop* stop = GetTrainStop(train, train->currentStop);
+    if (!stop) return;
+    GetStopCell(*stop, &x, &y);
+    if (!(stop->flags & STOP_FLAG_WAYPOINT)) train->lastStation = stop->station;
+  }
+  if (!IsCellOnMap(x, y)) return;
+  const TrackPiece* piece = GetCellTrackPiece(GetMapCell(x, y));
+  if (!piece || piece->laidBits == 0) return;
+  if (head->onMap) TakeCarOffMap(head);
+  train->onMap = 1;
+  head->cellX = static_cast<i16>(x);
+  head->cellY = static_cast<i16>(y);
+  head->ringPos = static_cast<i16>(ringIndex);
+  const i32 oldStop = train->currentStop;
+  const bool routed = EnsurePath(head);
+  if ((train = GetTrain(trainId)) == nullptr) return;
+  if (train->currentStop != oldStop) {
+    train->currentStop = static_cast<i8>(oldStop);
+    if (routed && TrainRing(train)) {
+      train->path.head = -1;
+      train->path.length = 0;
+    }
+  }
+  RingEntry first;
+  if (!IsRingIndex(train, head->ringPos) && ReadRingEntry(train, RingOldest(train), &first) && first.x == x &&
+      first.y == y)
+    head->ringPos = static_cast<i16>(RingOldest(train));  // a route found from this cell
+  RingEntry e;
+  const bool inRing = IsRingIndex(train, head->ringPos) && ReadRingEntry(train, head->ringPos, &e) && e.x == x &&
+                      e.y == y;
+  if (!inRing) {
+    i32 exit = 0;
+    while (exit < 8 && !(piece->laidBits & (1 << exit))) ++exit;
+    e = {x, y, (exit + 4) & 7, exit & 7, 0};
+    if (!train->path.allocated && !InitCellPath(&train->path, TRAIN_RING_CAPACITY)) return;
+    if (!TrainRing(train)) return;
+    const i32 at = ringIndex >= 0 && ringIndex < TRAIN_RING_CAPACITY ? ringIndex : 0;
+    train->path.head = RingWrap(at - 1);
+    train->path.length = 0;
+    AppendCellPathStep(&train->path, x, y, e.entry, e.exit, 0);
+    head->ringPos = static_cast<i16>(at);
+  } else {
+    TrainRing(train)->flags[head->ringPos] &= static_cast<u16>(~RING_HALF_CELL);
+  }
+  const i32 lane = LaneFor(piece, e.entry);
+  SetLane(train, head->ringPos, lane);
+  TakeEntry(head, e, lane);
+  head->cellLength = EntryLength(e, lane, false);
+  head->progress = head->cellLength / 2;
+  JoinCell(head);
+  SetDrawingPoint(head);
+  ClaimPathRange(train, head->ringPos, head->ringPos);
+  head->prevCellX = head->leftCellX = static_cast<i16>(x);
+  head->prevCellY = head->leftCellY = static_cast<i16>(y);
+}
+
+// A car behind the car in front, along the ring.
+void PlaceBehind(TrainCar* car, Train* train) {
+  const TrainCar* front = CarInFront(car);
+  if (!train->onMap || !front || !front->onMap || !TrainRing(train) || train->path.length <= 0) return;
+  if (!IsRingIndex(train, front->ringPos)) return;
+  const i64 gap = HalfLength(front) + HalfLength(car);
+  i64 centre = static_cast<i64>(front->progress) - gap;  // distance into the entry at index
+  i32 index = front->ringPos;
+  const i32 oldest = RingOldest(train);
+  RingEntry e;
+  ReadRingEntry(train, index, &e);
+  i64 length = front->cellLength;
+  for (i32 guard = 0; guard <= TRAIN_RING_CAPACITY && centre < 0; ++guard) {
+    if (index == oldest) return;
+    index = RingWrap(index - 1);
+    if (!ReadRingEntry(train, index, &e)) return;
+    const MapCell* cell = RingCell(e);
+    if (!cell || IsTrackHeldByOtherTrain(cell, train, e.entry, e.exit)) return;
+    const i32 lane = (e.flags & RING_LANE_MASK) >> RING_LANE_SHIFT;
+    const bool destinationHalf = (e.flags & RING_HALF_CELL) && (e.flags & RING_DESTINATION);
+    length = destinationHalf ? 0 : EntryLength(e, lane, (e.flags & RING_HALF_CELL) != 0);
+    centre += length;
+  }
+  if (centre < 0 || length <= 0) return;
+  // A half cell is all first half: its car would turn before it stood there.
+  if (index != front->ringPos && (e.flags & RING_HALF_CELL)) return;
+  const i32 lane = (e.flags & RING_LANE_MASK) >> RING_LANE_SHIFT;
+  car->ringPos = static_cast<i16>(index);
+  TakeEntry(car, e, lane);
+  car->cellLength = static_cast<i32>(length);
+  car->progress = static_cast<i32>(centre);
+  if (index == front->ringPos) car->cellLength = front->cellLength;
+  car->prevCellX = front->prevCellX;
+  car->prevCellY = front->prevCellY;
+  car->leftCellX = front->leftCellX;
+  car->leftCellY = front->leftCellY;
+  ReleasePlatform(car);
+  JoinCell(car);
+  SetDrawingPoint(car);
+}
+
+}  // namespace
+
+void PlaceTrainCars(TrainCar* car, i32 x, i32 y, i32 ringIndex) {
+  Train* train = TrainOf(car);
+  if (!train) return;
+  if (IsHeadCar(car))
+    PlaceHead(car, train, x, y, ringIndex);
+  else
+    PlaceBehind(car, train);
+}

@@ -1,0 +1,358 @@
+// Track claims: a train's occupant nodes and holder slots along its ring, its
+// move state and its right of way.
+#include <algorithm>
+
+#include "engine/geometry.h"
+#include "engine/language.h"
+#include "screens/screen_services.h"
+#include "sim/rolling_stock.h"
+#include "sim/track_occupant.h"
+#include "sim/train.h"
+#include "sim/train_movement.h"
+#include "sim/train_ring.h"
+#include "world/map_cell.h"
+#include "world/track_lay.h"
+#include "world/track_piece.h"
+#include "world/world_pools.h"
+
+namespace {
+
+enum : i32 {
+  SLOW_SETTING = 65,      // at or below it a train never pushes another
+  OWN_TRACK_BONUS = 4,
+};
+
+bool IsDouble(const TrackPiece* p) { return (p->flags & TRACK_DOUBLE) != 0; }
+
+// The train's node of the piece with the exit side (0 when none), and the one before it.
+u16 FindNode(const TrackPiece* piece, i32 train, i32 exit, u16* before) {
+  u16 prev = 0;
+  u16 node = piece->occupants;
+  for (u32 guard = 0; node != 0 && guard < 65536; ++guard) {
+    const TrackOccupant* o = GetTrackOccupant(node);
+    if (!o) break;
+    if (o->train == train && o->exitDir == exit) {
+      if (before) *before = prev;
+      return node;
+    }
+    prev = node;
+    node = o->next;
+  }
+  return 0;
+}
+
+// Another node of the train keeps its slot: on double track one with the same
+// exit, on single track any.
+bool OtherNodeKeepsSlot(const TrackPiece* piece, i32 train, i32 exit) {
+  u16 node = piece->occupants;
+  for (u32 guard = 0; node != 0 && guard < 65536; ++guard) {
+    const TrackOccupant* o = GetTrackOccupant(node);
+    if (!o) break;
+    if (o->train == train && (!IsDouble(piece) || o->exitDir == exit)) return true;
+    node = o->next;
+  }
+  return false;
+}
+
+void SetSlot(TrackPiece* piece, i32 slot, i32 train, i32 entry, i32 exit) {
+  piece->holder[slot] = static_cast<u16>(train);
+  piece->holderEntry[slot] = static_cast<u8>(entry);
+  piece->holderExit[slot] = static_cast<u8>(exit);
+}
+
+bool SlotIsTrains(const TrackPiece* p, i32 slot, i32 train, i32 exit) {
+  return p->holder[slot] == train && p->holderExit[slot] == exit;
+}
+
+// A claimed cell's holder slot when the train starts (or claims while running).
+void TakeSlot(TrackPiece* piece, i32 train, const RingEntry& e, bool onClaim) {
+  if (onClaim) {
+    const bool second = IsDouble(piece) && (piece->holder[1] == 0 || SlotIsTrains(piece, 1, train, e.exit)) &&
+                        !SlotIsTrains(piece, 0, train, e.exit);
+    SetSlot(piece, second ? 1 : 0, train, e.entry, e.exit);
+    return;
+  }
+  if (piece->holder[0] == 0 || SlotIsTrains(piece, 0, train, e.exit)) {
+    SetSlot(piece, 0, train, e.entry, e.exit);
+  } else if (IsDouble(piece) && (piece->holder[1] == 0 || SlotIsTrains(piece, 1, train, e.exit))) {
+    SetSlot(piece, 1, train, e.entry, e.exit);
+  }
+}
+
+void ClearSlotsOf(TrackPiece* piece, i32 train) {
+  for (i32 slot = 0; slot < 2; ++slot)
+    if (piece->holder[slot] == train) SetSlot(piece, slot, 0, 0, 0);
+}
+
+// Visits the claimed entries from rear to front.
+template <typename F>
+void ForEachClaimed(const Train* train, F f) {
+  if (!IsRingIndex(train, train->claimRear) || !IsRingIndex(train, train->claimFront)) return;
+  const i32 span = RingSpan(train, train->claimRear, train->claimFront);
+  if (span < 0) return;
+  for (i32 k = 0; k <= span; ++k) {
+    RingEntry e;
+    if (ReadRingEntry(train, RingWrap(train->claimRear + k), &e)) f(e);
+  }
+}
+
+bool IsIncident(const Train* t) { return t->brokenDown || t->wrecked || t->robbed; }
+
+}  // namespace
+
+// ---- Ring helpers ---------------------------------------------------------
+
+CellPathArrays* TrainRing(const Train* train) {
+  if (!train || !train->path.allocated || train->path.capacity != TRAIN_RING_CAPACITY) return nullptr;
+  return GetCellPathArrays(&train->path);
+}
+
+i32 RingOldest(const Train* train) {
+  if (!TrainRing(train) || train->path.length <= 0) return -1;
+  return RingWrap(train->path.head - train->path.length + 1);
+}
+
+bool IsRingIndex(const Train* train, i32 index) {
+  if (index < 0 || index >= TRAIN_RING_CAPACITY || !TrainRing(train)) return false;
+  const i32 length = train->path.length;
+  if (length <= 0 || length > TRAIN_RING_CAPACITY || train->path.head < 0) return false;
+  return RingWrap(index - RingOldest(train)) < length;
+}
+
+i32 RingSpan(const Train* train, i32 a, i32 b) {
+  if (!IsRingIndex(train, a) || !IsRingIndex(train, b)) return -1;
+  const i32 oldest = RingOldest(train);
+  const i32 pa = RingWrap(a - oldest), pb = RingWrap(b - oldest);
+  return pb >= pa ? pb - pa : -1;
+}
+
+bool ReadRingEntry(const Train* train, i32 index, RingEntry* out) {
+  if (!IsRingIndex(train, index)) return false;
+  const CellPathArrays* a = TrainRing(train);
+  *out = {a->x[index], a->y[index], a->entrySide[index] & 7, a->exitSide[index] & 7, a->flags[index]};
+  return true;
+}
+
+MapCell* RingCell(const RingEntry& e) { return IsCellOnMap(e.x, e.y) ? GetMapCell(e.x, e.y) : nullptr; }
+
+TrackPiece* RingPiece(const RingEntry& e) {
+  const MapCell* cell = RingCell(e);
+  return cell ? GetCellTrackPiece(cell) : nullptr;
+}
+
+i32 LaneFor(const TrackPiece* piece, i32 entry) {
+  if (!piece || !IsDouble(piece)) return 0;
+  switch (entry & 7) {
+    case 1: case 2: case 3: case 4: return 1;
+    default: return 2;
+  }
+}
+
+i32 EntryLength(const RingEntry& e, i32 lane, bool halved) {
+  const i32 length = GetTrackSegmentLength(e.entry, e.exit, lane) << 16;
+  return halved ? length / 2 : length;
+}
+
+bool ClaimRingCell(Train* train, const RingEntry& e) {
+  TrackPiece* piece = RingPiece(e);
+  if (!piece || !gTrackOccupantPool) return false;
+  TrackOccupant node = {static_cast<u8>(e.exit), static_cast<u16>(train->id), piece->occupants};
+  const int id = gTrackOccupantPool->Add(&node);
+  if (id <= 0) return false;
+  piece = RingPiece(e);
+  piece->occupants = static_cast<u16>(id);
+  if (!train->halted) TakeSlot(piece, train->id, e, true);
+  return true;
+}
+
+void ReleaseRingCell(Train* train, const RingEntry& e) {
+  TrackPiece* piece = RingPiece(e);
+  if (!piece) return;
+  u16 before = 0;
+  const u16 node = FindNode(piece, train->id, e.exit, &before);
+  if (node == 0) return;
+  const u16 next = GetTrackOccupant(node)->next;
+  if (before)
+    GetTrackOccupant(before)->next = next;
+  else
+    piece->occupants = next;
+  gTrackOccupantPool->Remove(node);
+  if (train->halted || OtherNodeKeepsSlot(piece, train->id, e.exit)) return;
+  for (i32 slot = 0; slot < (IsDouble(piece) ? 2 : 1); ++slot) {
+    if (piece->holder[slot] != train->id) continue;
+    if (IsDouble(piece) && piece->holderExit[slot] != e.exit) continue;
+    SetSlot(piece, slot, 0, 0, 0);
+  }
+}
+
+i32 RingIndexUnderRear(const Train* train, const TrainCar* car) {
+  i64 distance = static_cast<i64>(car->progress) - HalfLength(car);
+  i32 index = car->ringPos;
+  const i32 oldest = RingOldest(train);
+  for (i32 guard = 0; guard < TRAIN_RING_CAPACITY && distance < 0 && index != oldest; ++guard) {
+    index = RingWrap(index - 1);
+    RingEntry e;
+    if (!ReadRingEntry(train, index, &e)) break;
+    distance += static_cast<i64>(GetTrackSegmentLength(e.entry, e.exit, (e.flags & RING_LANE_MASK) >> 1)) << 16;
+  }
+  return index;
+}
+
+TrainCar* CarInFront(const TrainCar* car) { return car && car->prevCar ? GetTrainCar(car->prevCar) : nullptr; }
+
+i32 HalfLength(const TrainCar* car) {
+  return car && car->carType < kCarTypeCount ? (static_cast<i32>(gCarTypes[car->carType].length) << 16) / 2 : 0;
+}
+
+bool IsHeadCar(const TrainCar* car) {
+  const Train* train = car ? GetTrain(car->train) : nullptr;
+  return train && train->firstCar == car->id;
+}
+
+// ---- Move state -----------------------------------------------------------
+
+void SetTrainMoveState(Train* train, i32 halted, i32 waitingForTrack, i32 state) {
+  if (!train) return;
+  if (!halted && state == MOVE_RUNNING && train->savedMoveState != MOVE_RUNNING &&
+      train->savedMoveState != MOVE_BLOCKED) {
+    train->waitUntil = train->lastSpeedMinute + 1000;
+    halted = 1;
+    state = train->savedMoveState;
+  }
+  train->savedMoveState = 0;
+  train->waitingForTrack = static_cast<u8>(waitingForTrack != 0);
+  train->moveState = static_cast<u8>(state);
+  const bool wasHalted = train->halted != 0;
+  train->halted = static_cast<u8>(halted != 0);
+  if (wasHalted == (halted != 0)) return;
+  const i32 id = train->id;
+  ForEachClaimed(train, [&](const RingEntry& e) {
+    TrackPiece* piece = RingPiece(e);
+    if (!piece) return;
+    if (halted)
+      ClearSlotsOf(piece, id);
+    else
+      TakeSlot(piece, id, e, false);
+  });
+}
+
+bool IsClaimedPathHeld(Train* train) {
+  if (!train || !train->onMap) return false;
+  if (train->claimFront < 0 || train->claimRear < 0) return true;
+  bool held = false;
+  ForEachClaimed(train, [&](const RingEntry& e) {
+    const MapCell* cell = RingCell(e);
+    if (!held && cell && IsTrackHeldByOtherTrain(cell, train, e.entry, e.exit)) held = true;
+  });
+  return held;
+}
+
+// ---- Claims ---------------------------------------------------------------
+
+void ClaimPathRange(Train* train, i32 front, i32 rear) {
+  if (!train) return;
+  auto entry = [&](i32 index, RingEntry* e) { return ReadRingEntry(train, index, e); };
+  const bool valid = IsRingIndex(train, front) && IsRingIndex(train, rear) && RingSpan(train, rear, front) >= 0;
+  if (!valid) {
+    ForEachClaimed(train, [&](const RingEntry& e) { ReleaseRingCell(train, e); });
+    train->claimFront = train->claimRear = -1;
+    return;
+  }
+  const bool claimedValid = IsRingIndex(train, train->claimFront) && IsRingIndex(train, train->claimRear) &&
+                            RingSpan(train, train->claimRear, train->claimFront) >= 0;
+  if (!claimedValid) {
+    train->claimFront = train->claimRear = -1;
+    RingEntry e;
+    if (!entry(rear, &e) || !ClaimRingCell(train, e)) return;
+    train->claimFront = train->claimRear = static_cast<i16>(rear);
+  }
+  const i32 head = train->path.head;
+  // The front.
+  if (IsCyclicCloser(train->claimFront, front, head, 0, TRAIN_RING_CAPACITY)) {
+    for (i32 guard = 0; guard < TRAIN_RING_CAPACITY && train->claimFront != front; ++guard) {
+      if (train->claimFront == train->claimRear) break;
+      RingEntry e;
+      if (entry(train->claimFront, &e)) ReleaseRingCell(train, e);
+      train->claimFront = static_cast<i16>(RingWrap(train->claimFront - 1));
+    }
+  } else {
+    for (i32 guard = 0; guard < TRAIN_RING_CAPACITY && train->claimFront != front; ++guard) {
+      const i32 next = RingWrap(train->claimFront + 1);
+      RingEntry e;
+      if (!entry(next, &e) || !ClaimRingCell(train, e)) break;
+      train->claimFront = static_cast<i16>(next);
+    }
+  }
+  // The rear.
+  if (IsCyclicCloser(rear, train->claimRear, head, 0, TRAIN_RING_CAPACITY)) {
+    for (i32 guard = 0; guard < TRAIN_RING_CAPACITY && train->claimRear != rear; ++guard) {
+      if (train->claimRear == train->claimFront) break;
+      RingEntry e;
+      if (entry(train->claimRear, &e)) ReleaseRingCell(train, e);
+      train->claimRear = static_cast<i16>(RingWrap(train->claimRear + 1));
+    }
+  } else {
+    for (i32 guard = 0; guard < TRAIN_RING_CAPACITY && train->claimRear != rear; ++guard) {
+      const i32 prev = RingWrap(train->claimRear - 1);
+      RingEntry e;
+      if (!entry(prev, &e) || !ClaimRingCell(train, e)) break;
+      train->claimRear = static_cast<i16>(prev);
+    }
+  }
+}
+
+void UpdateClaims(Train* train) {
+  if (!train) return;
+  const TrainCar* head = GetTrainHead(train);
+  if (!train->onMap || !head || !head->onMap || !IsRingIndex(train, head->ringPos)) {
+    ClaimPathRange(train, -1, -1);
+    return;
+  }
+  i32 front = head->ringPos;
+  // The front stops at the middle of a half cell: its twin is claimed when the head turns.
+  RingEntry own;
+  const bool unturned = ReadRingEntry(train, head->ringPos, &own) && (own.flags & RING_HALF_CELL) &&
+                        !(head->prevCellX == head->cellX && head->prevCellY == head->cellY);
+  if (!unturned && head->progress + HalfLength(head) > head->cellLength && head->ringPos != train->path.head)
+    front = RingWrap(front + 1);
+  i32 rear = front;
+  const std::vector<i32> ids = GetTrainCarIds(train);
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+    const TrainCar* car = GetTrainCar(*it);
+    if (!car->onMap || !IsRingIndex(train, car->ringPos)) continue;
+    if (car->atPlatform && CarInFront(car)) continue;
+    rear = RingIndexUnderRear(train, car);
+    break;
+  }
+  if (RingSpan(train, rear, front) < 0) rear = front;
+  ClaimPathRange(train, front, rear);
+}
+
+// ---- Right of way and the player's orders ---------------------------------
+
+void RecomputeRightOfWay(Train* train) {
+  if (!train) return;
+  if (train->speedSetting <= static_cast<f32>(SLOW_SETTING)) {
+    train->priority = 0;
+    return;
+  }
+  i32 p = train->runMode;
+  if (IsCellOnMap(train->lastCellX, train->lastCellY)) {
+    const TrackPiece* piece = GetCellTrackPiece(GetMapCell(train->lastCellX, train->lastCellY));
+    if (piece && piece->owner == train->company) p += OWN_TRACK_BONUS;
+  }
+  train->priority = static_cast<u8>(p);
+}
+
+void SetTrainRunMode(Train* train, i32 mode) {
+  if (!train || IsIncident(train)) return;
+  train->runMode = static_cast<u8>(mode & 3);
+  RecomputeRightOfWay(train);
+  if (train->company == gLocalCompanyId) ShowMainListTrainRunMode(train->id, train->runMode);
+}
+
+void SetSpeedSetting(Train* train, f32 percent) {
+  if (!train) return;
+  train->speedSetting = percent;
+  RecomputeRightOfWay(train);
+}

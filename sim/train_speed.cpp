@@ -1,0 +1,267 @@
+// Train speed: the engine formula, the target speed and the approach to it.
+#include "sim/train_speed.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sim/cost_modifier.h"
+#include "sim/game_state.h"
+#include "sim/rolling_stock.h"
+#include "sim/synch.h"
+#include "sim/train.h"
+#include "sim/train_movement.h"
+#include "sim/train_schedule.h"
+#include "truncate.h"
+#include "world/map_cell.h"
+#include "world/track_piece.h"
+#include "world/world_pools.h"
+
+namespace {
+
+enum : i32 {
+  SPEED_MODIFIER = 35,   // 36 + power kind
+  POWER_MODIFIER = 42,   // 43 + power kind
+  ACCEL_MODIFIER = 46,   // 47 + power kind
+  MIN_ENGINE_SPEED = 65536,
+  DISPLAY_CAR_WEIGHT = 40,
+  DISPLAY_CARS = 3,
+};
+
+f64 Modifier(i32 index, i32 company, i32 territory) {
+  return static_cast<f64>(GetCostModifier(index, company, 0, territory));
+}
+
+bool IsIncident(const Train* t) { return t->brokenDown || t->wrecked || t->robbed; }
+
+// 0.98 to the power q; by repeated squaring when q is a whole number, so that
+// an exact power gives the exact product.
+f64 Decay(f64 q) {
+  if (q >= 0 && q < 1e6 && q == std::floor(q)) {
+    f64 result = 1.0, base = 0.98;
+    for (i64 n = static_cast<i64>(q); n > 0; n >>= 1) {
+      if (n & 1) result *= base;
+      base *= base;
+    }
+    return result;
+  }
+  return std::pow(0.98, q);
+}
+
+// Ranks of the special track kinds; kind 1 (rank 4) slows most.
+constexpr i32 kKindRank[5] = {0, 4, 1, 3, 2};
+
+}  // namespace
+
+i32 EffectiveLoad(i32 weight, bool slowed, f64 grade, i32 model) {
+  if (model < 0 || model >= kEngineModelCount) return 0;
+  const EngineModel& m = gEngineModels[model];
+  const f64 w = slowed ? TruncateToI32(weight * 1.4) : weight;
+  f64 e;
+  if (grade > 0)
+    e = std::pow(20 * grade + 1, 2.3) * w;
+  else
+    e = w * (std::max(grade, -0.03) * 10 + 1);
+  const i64 load = static_cast<i64>(TruncateToI32(e)) - m.loadAllowance - m.engineWeight;
+  return static_cast<i32>(std::clamp<i64>(load, 0, INT32_MAX));
+}
+
+i32 ComputeEngineSpeed(i32 model, i32 weight, f64 grade, bool slowed, i32 age, i32 company, i32 territory) {
+  if (model < 0 || model >= kEngineModelCount) return MIN_ENGINE_SPEED;
+  const EngineModel& m = gEngineModels[model];
+  const f32 a = static_cast<f32>(std::clamp(age, 0, 50)) * 0.005f;
+  if (grade > 0) grade = grade * (4 * grade + 1);
+  const i32 load = TruncateToI32(EffectiveLoad(weight, slowed, grade, model) * (1 + static_cast<f64>(a)));
+  const f64 power = std::max(
+      Modifier(POWER_MODIFIER, company, territory) * Modifier(POWER_MODIFIER + 1 + m.powerKind, company, territory) *
+          m.power * 0.92,
+      1.0);
+  const f64 top = static_cast<f64>(static_cast<i64>(m.topSpeed) << 16);
+  i32 s = TruncateToI32(Decay(load / power) * top);
+  s = TruncateToI32(s * (1 - static_cast<f64>(a)));
+  if (slowed) s = TruncateToI32(s * 0.6);
+  s = TruncateToI32(Modifier(SPEED_MODIFIER, company, territory) *
+                    Modifier(SPEED_MODIFIER + 1 + m.powerKind, company, territory) * s);
+  return s <= 65535 ? MIN_ENGINE_SPEED : s;
+}
+
+f64 GetCarGrade(const TrainCar* car) {
+  if (!car || !car->onMap || !IsCellOnMap(car->cellX, car->cellY)) return 0;
+  const i32 vertex = car->cellX + car->cellY * gVertexWidth;
+  return GetCellEdgeGrade(vertex, car->entryDir, car->exitDir);
+}
+
+f64 GetTrainGrade(const Train* train) {
+  f64 sum = 0, weights = 0;
+  i32 counted = 0;
+  for (i32 id : GetTrainCarIds(train)) {
+    const TrainCar* car = GetTrainCar(id);
+    if (!car->onMap) continue;
+    const f64 w = GetCarWeight(car);
+    sum += GetCarGrade(car) * w;
+    weights += w;
+    if (++counted == 2) break;
+  }
+  return weights > 0 ? sum / weights : 0;
+}
+
+i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
+  bool slowed = false;
+  if (slowedOut) *slowedOut = false;
+  if (!train || IsIncident(train)) return 0;
+  const i32 model = GetTrainEngineModel(train);
+  if (model < 0) return 0;
+  i32 kind = 0;
+  for (i32 id : GetTrainCarIds(train)) {
+    const TrainCar* car = GetTrainCar(id);
+    if (!car->onMap) continue;
+    if (((car->entryDir - car->exitDir) & 7) != 4) {
+      slowed = true;
+      break;
+    }
+    if (!IsCellOnMap(car->cellX, car->cellY)) continue;
+    const MapCell* cell = GetMapCell(car->cellX, car->cellY);
+    const TrackPiece* piece = GetCellTrackPiece(cell);
+    if (!piece) continue;
+    i32 k = -1;
+    if (cell->ground & GROUND_RIVER_CROSSING) k = piece->bridgeType;
+    if ((cell->cover & COVER_BRIDGE) && (piece->bridgeFlags & BRIDGE_LAID_SPAN)) k = 3;
+    if (k >= 0 && k < 5 && kKindRank[k] > kKindRank[kind]) kind = k;
+  }
+  f64 grade = GetTrainGrade(train);
+  if (train->gradeSupply <= 1) grade *= 2;
+  const i32 age = gGameState.Date.year - train->engineYear;
+  i32 s = ComputeEngineSpeed(model, train->totalWeight, grade, slowed, age, train->company, train->territory);
+  s = TruncateToI32(static_cast<f64>(train->speedSetting) / 85 * s);
+  if (kind == 3) {
+    s = TruncateToI32(s * 0.7);
+    slowed = true;
+  } else if (kind == 1) {
+    s = TruncateToI32(s * 0.45);
+    slowed = true;
+  }
+  if (gEngineModels[model].powerKind == POWER_STEAM && train->waterSupply <= 1) s = TruncateToI32(s * 0.5);
+  if (gDoubleEngineSpeed) s = TruncateToI32(s * 2.0);
+  if (slowedOut) *slowedOut = slowed;
+  return s;
+}
+
+namespace {
+
+// Loaded cars a stop's wait rule asks for: rule 1 half the cargo cars
+// (rounded up), rule 2 all of them.
+bool WaitRuleMet(const Train* train) {
+  const TrainStop* stop = GetTrainStop(train, train->currentStop);
+  if (!stop || (stop->flags & STOP_FLAG_WAYPOINT)) return true;
+  const i32 rule = (stop->flags >> STOP_WAIT_RULE_SHIFT) & 3;
+  if (rule != 1 && rule != 2) return true;
+  const Station* here = StationAtHead(train);
+  if (!here || here->id != stop->station) return true;
+  const i32 cars = CountCargoCars(train, 0);
+  const i32 wanted = rule == 1 ? (cars + 1) / 2 : cars;
+  return CountLoadedCars(train) >= wanted;
+}
+
+bool WaitOver(const Train* t) { return t->waitUntil != 0 && t->waitUntil < t->lastSpeedMinute; }
+
+// The stop work of a halted train whose wait is over; the minute its
+// running time counts from when it departed, else -1.
+i32 RunStopWork(Train* train) {
+  const i32 trainId = train->id;
+  for (i32 guard = 0; guard < 64 && WaitOver(train); ++guard) {
+    const i32 state = train->moveState;
+    if (state == 3 || state == 4 || state == 6) {
+      LoadAtStation(train);
+      train = GetTrain(trainId);
+      if (!train) return -1;
+    }
+    if (!WaitOver(train) || !GetTrainStop(train, train->currentStop)) break;
+    if (train->moveState == 9) {
+      train->waitUntil = 0;
+      FinishUnloading(train);
+    } else if (train->moveState == 2) {
+      RebuildConsist(train);
+    } else {
+      if (!WaitRuleMet(train)) {
+        train->moveState = 4;
+        break;
+      }
+      if (!TryDepart(train)) break;
+      const i32 from = train->waitUntil;
+      train->waitUntil = 0;
+      Depart(train);
+      return from;
+    }
+    train = GetTrain(trainId);
+    if (!train) return -1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void UpdateTrainSpeed(Train* train, i32 now) {
+  if (!train) return;
+  if ((train->brokenDown || train->robbed) && train->incidentEnd <= now) {
+    train->brokenDown = 0;
+    train->robbed = 0;
+    SetTrainRunMode(train, train->runMode);
+  }
+  if (train->waitUntil != 0 && now < train->waitUntil) {
+    train->lastSpeedMinute = now;
+    return;
+  }
+  bool slowed = false;
+  const i32 target = ComputeTrainTopSpeed(train, &slowed);
+  const i32 model = GetTrainEngineModel(train);
+  const i32 kind = model >= 0 ? gEngineModels[model].powerKind : 0;
+  i64 t = model >= 0 ? static_cast<i64>(gEngineModels[model].accelDays) * 1440 : 0;
+  if (train->speed > target) t = slowed ? t >> 4 : t >> 1;
+  if (train->brokenDown || train->wrecked) t >>= 1;
+  t -= t >> 2;
+  const f64 accel = std::max(Modifier(ACCEL_MODIFIER, train->company, train->territory) *
+                                 Modifier(ACCEL_MODIFIER + 1 + kind, train->company, train->territory),
+                             0.1);
+  i32 T = TruncateToI32(static_cast<f64>(t) / accel);
+
+  i32 from = train->lastSpeedMinute;
+  if (train->halted) {
+    train->speed = 0;
+    const i32 id = train->id;
+    const i32 departedFrom = RunStopWork(train);
+    train = GetTrain(id);
+    if (!train) return;
+    if (departedFrom >= 0) from = departedFrom;
+  }
+  if (!train->halted) {
+    i32 elapsed = from != 0 ? now - from : 0;
+    if (T <= 0) {
+      train->speed = target;  // no acceleration time: the target at once
+    } else {
+      elapsed = std::clamp(elapsed, 0, T);
+      if (target < 0) T /= 2;
+      const f64 gap = static_cast<f64>(target) - train->speed;
+      train->speed = TruncateToI32(train->speed + TruncateToI32(static_cast<f64>(elapsed) / T * gap));
+    }
+  }
+  train->lastSpeedMinute = now;
+}
+
+i32 GetEngineDisplaySpeed(i32 model, i32 company, i32 setting) {
+  if (model < 0 || model >= kEngineModelCount) return 0;
+  const i32 weight = gEngineModels[model].engineWeight + DISPLAY_CARS * DISPLAY_CAR_WEIGHT;
+  const i32 s = ComputeEngineSpeed(model, weight, 0.0002, false, 0, company, 0);
+  return TruncateToI32(static_cast<f64>(setting) / 85 * (s >> 16) * 1.8);
+}
+
+void CheckElectricPower(Train* train) {
+  if (!train) return;
+  bool noPower = false;
+  const i32 model = GetTrainEngineModel(train);
+  const TrainCar* head = GetTrainHead(train);
+  if (model >= 0 && gEngineModels[model].powerKind == POWER_ELECTRIC && train->onMap && head && head->onMap) {
+    const TrackPiece* piece =
+        IsCellOnMap(head->cellX, head->cellY) ? GetCellTrackPiece(GetMapCell(head->cellX, head->cellY)) : nullptr;
+    noPower = !piece || !(piece->flags & TRACK_ELECTRIC);
+  }
+  train->flags = static_cast<u8>(noPower ? (train->flags | TRAIN_FLAG_NO_POWER) : (train->flags & ~TRAIN_FLAG_NO_POWER));
+}

@@ -1,0 +1,420 @@
+// Trains on the track of a small real world: placing, stepping, reversing at
+// termini, claims and the right of way, checked after every step.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/random.h"
+#include "sim/company.h"
+#include "sim/game_state.h"
+#include "sim/rolling_stock.h"
+#include "sim/station.h"
+#include "sim/track_occupant.h"
+#include "sim/train.h"
+#include "sim/train_movement.h"
+#include "sim/train_ring.h"
+#include "sim/train_schedule.h"
+#include "sim/train_speed.h"
+#include "small_world.h"
+#include "world/cell_objects.h"
+#include "world/map_cell.h"
+#include "world/track_piece.h"
+#include "world/world_pools.h"
+#include "world/world_tables.h"
+
+namespace {
+
+constexpr i32 kEast = 2, kWest = 6, kNorth = 0, kSouth = 4;
+constexpr i32 kUnit = 65536;
+
+std::string Faults() {
+  std::string text;
+  for (const std::string& f : CheckTrainTrack()) text += f + "\n";
+  return text;
+}
+
+class TrainMovement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeriveWorldTables();
+    world = BuildSmallWorld({.width = 40, .height = 24, .companies = 5, .trainsPerCompany = 0, .trackPieces = 0});
+    company = world.companies[0];
+    for (i32 c : world.companies) GetCompany(c)->trainRightsEverywhere = 1;
+    const i32 everywhere[4] = {0, 0, 39, 23};  // track may lie up to the map's edge
+    memcpy(&gGameState.TrackRect, everywhere, sizeof everywhere);
+  }
+  void TearDown() override {
+    DestroySmallWorld();
+    memset(&gGameState, 0, sizeof gGameState);
+  }
+  // Track between neighbouring cells along a row or column, both ends joined.
+  void Join(i32 x, i32 y, i32 d, i32 owner = 0, bool doubled = false) {
+    AddSide(x, y, d, owner, doubled);
+    AddSide(x + gDirDX[d], y + gDirDY[d], (d + 4) & 7, owner, doubled);
+  }
+  void AddSide(i32 x, i32 y, i32 d, i32 owner, bool doubled) {
+    MapCell* cell = GetMapCell(x, y);
+    AddTrackToCell(cell, 1 << d, 0, 0, owner ? owner : company, 1);
+    if (doubled) SetTrackDouble(cell, 1);
+  }
+  void Line(i32 x0, i32 x1, i32 y, bool doubled = false) {
+    for (i32 x = x0; x < x1; ++x) Join(x, y, kEast, 0, doubled);
+  }
+  i32 AddStation(i32 x, i32 y, i32 improvements = 0) {
+    const i32 id = gStationPool->Add(nullptr);
+    Station* s = GetStation(id);
+    s->id = id;
+    s->x = x;
+    s->y = y;
+    s->owner = company;
+    s->improvements = improvements;
+    MapCell* cell = GetMapCell(x, y);
+    AddCellObject(cell, CELL_OBJECT_STATION, static_cast<u32>(id));
+    cell->flags |= CELL_STATION;
+    return id;
+  }
+  // A train of the model with stops at the stations, placed at the first.
+  i32 AddTrain(i32 model, const std::vector<i32>& stations, i32 owner = 0) {
+    const i32 id = BuyTrain(model, 0, owner ? owner : company);
+    Train* t = GetTrain(id);
+    for (size_t k = 0; k < stations.size(); ++k) InsertStop(t, static_cast<i32>(k), nullptr, stations[k], 0, 0, 0);
+    t->placeRequested = 1;
+    return id;
+  }
+  // Steps every train by `minutes`, checking the track after each train.
+  void Step(i32 minutes) {
+    gGameState.Minute += minutes;
+    std::vector<i32> ids;
+    for (i32 n = 0; Train* t = GetTrainByIndex(n); ++n) ids.push_back(t->id);
+    for (i32 id : ids) {
+      if (Train* t = GetTrain(id)) StepTrain(t, minutes, 1);
+      const std::string faults = Faults();
+      ASSERT_EQ(faults, "") << "after stepping train " << id << " at minute " << gGameState.Minute;
+    }
+  }
+  static TrainCar* Head(i32 train) { return GetTrainHead(GetTrain(train)); }
+  static TrainCar* Car(i32 train, i32 n) { return GetTrainCar(GetTrainCarIds(GetTrain(train))[n]); }
+  SmallWorld world;
+  i32 company = 0;
+};
+
+TEST_F(TrainMovement, PlacedTrainStandsInTheMiddleOfItsStopWithItsTenderBehind) {
+  Line(2, 12, 5);
+  const i32 a = AddStation(3, 5), b = AddStation(10, 5);
+  const i32 id = AddTrain(0, {a, b});
+  Step(1);
+  const TrainCar* head = Head(id);
+  ASSERT_TRUE(head->onMap);
+  EXPECT_EQ(head->cellX, 3);
+  EXPECT_EQ(head->cellY, 5);
+  EXPECT_EQ(head->progress, head->cellLength / 2);
+  EXPECT_EQ(head->cellLength, 64 * kUnit);
+  EXPECT_EQ(GetTrain(id)->currentStop, 0);
+  Step(1);
+  const TrainCar* tender = Car(id, 1);
+  ASSERT_TRUE(tender->onMap);
+  EXPECT_EQ(tender->cellX, head->cellX);
+  // Model 0: engine 22 long, tender 14: centres 18 apart.
+  EXPECT_EQ(head->progress - tender->progress, 18 * kUnit);
+  EXPECT_TRUE(HasCellObject(GetMapCell(3, 5), CELL_OBJECT_CAR, static_cast<u32>(tender->id)));
+}
+
+TEST_F(TrainMovement, ADayAtFullSpeedMovesThirteenAndAHalfSubUnits) {
+  Line(2, 30, 5);
+  const i32 a = AddStation(3, 5), b = AddStation(28, 5);
+  const i32 id = AddTrain(0, {a, b});
+  for (i32 k = 0; k < 4; ++k) Step(1);
+  Train* t = GetTrain(id);
+  ASSERT_FALSE(t->halted);
+  TrainCar* head = Head(id);
+  t->speed = 983040;
+  const i32 cell = head->cellX, before = head->progress;
+  StepTrain(t, 1440, 0);
+  const i32 moved = head->cellX == cell ? head->progress - before : head->progress + head->cellLength - before;
+  EXPECT_EQ(moved, 27 * kUnit / 2);
+  EXPECT_EQ(Faults(), "");
+}
+
+TEST_F(TrainMovement, ShuttleReversesAtBothTerminiAndKeepsAShortTrail) {
+  Line(2, 14, 5);
+  const i32 a = AddStation(2, 5), b = AddStation(13, 5);
+  const i32 id = AddTrain(0, {a, b});
+  i32 visits[2] = {0, 0};
+  i32 lastSeen = -1;
+  f32 wear = 100;
+  i32 lastCell = -1, wearChecks = 0;
+  for (i32 step = 0; step < 3000 && (visits[0] < 3 || visits[1] < 3); ++step) {
+    Step(360);
+    if (HasFatalFailure()) return;
+    Train* t = GetTrain(id);
+    const TrainCar* head = Head(id);
+    const TrainCar* last = GetTrainCar(t->lastCar);
+    if (last->onMap) {
+      EXPECT_LE(RingSpan(t, RingOldest(t), last->ringPos), 8);
+    }
+    for (i32 s = 0; s < 2; ++s) {
+      const Station* st = GetStation(s == 0 ? a : b);
+      if (head->cellX == st->x && head->cellY == st->y && head->progress == head->cellLength && head->arrivalDone &&
+          lastSeen != s) {
+        ++visits[s];
+        lastSeen = s;
+      }
+    }
+    // A cell entered (not a station cell, which may refill) uses 0.5 of wear.
+    if (head->cellX != lastCell && lastCell != -1 && head->cellX != 2 && head->cellX != 13) {
+      EXPECT_FLOAT_EQ(wear - t->wearSupply, 0.5f * std::abs(head->cellX - lastCell));
+      ++wearChecks;
+    }
+    lastCell = head->cellX;
+    wear = t->wearSupply;
+  }
+  EXPECT_GE(visits[0], 3);
+  EXPECT_GE(visits[1], 3);
+  EXPECT_GT(wearChecks, 10);
+}
+
+TEST_F(TrainMovement, StationImprovementsRefillSupplies) {
+  Line(2, 14, 5);
+  const i32 a = AddStation(2, 5), b = AddStation(13, 5, (1 << 10) | (1 << 11) | (1 << 21));
+  const i32 id = AddTrain(0, {a, b});
+  for (i32 step = 0; step < 2000; ++step) {
+    Step(120);
+    if (HasFatalFailure()) return;
+    const TrainCar* head = Head(id);
+    if (head->cellX == 13) break;
+  }
+  const Train* t = GetTrain(id);
+  EXPECT_EQ(Head(id)->cellX, 13);
+  EXPECT_EQ(t->wearSupply, 100.0f);
+  EXPECT_EQ(t->waterSupply, 100.0f);
+  EXPECT_EQ(t->gradeSupply, 100.0f);
+}
+
+TEST_F(TrainMovement, TheTrialMoveLeavesNoTrace) {
+  Line(2, 20, 5);
+  const i32 a = AddStation(2, 5), b = AddStation(19, 5);
+  const i32 id = AddTrain(0, {a, b});
+  for (i32 step = 0; step < 400 && Head(id)->cellX < 8; ++step) Step(720);
+  Train* t = GetTrain(id);
+  TrainCar* head = Head(id);
+  ASSERT_GE(head->cellX, 8);
+  auto snapshot = [&] {
+    std::vector<u8> bytes(reinterpret_cast<const u8*>(head), reinterpret_cast<const u8*>(head) + sizeof *head);
+    const CellPathArrays* r = TrainRing(t);
+    for (i32 i = 0; i < 32; ++i) {
+      for (u32 v : {u32(r->x[i]), u32(r->y[i]), u32(r->entrySide[i]), u32(r->exitSide[i]), u32(r->flags[i])})
+        bytes.push_back(static_cast<u8>(v)), bytes.push_back(static_cast<u8>(v >> 8));
+    }
+    const u8* path = reinterpret_cast<const u8*>(&t->path);
+    bytes.insert(bytes.end(), path, path + sizeof t->path);
+    for (u32 n = 1; n < gTrackOccupantPool->GetCapacity(); ++n) {
+      const TrackOccupant* o = GetTrackOccupant(static_cast<int>(n));
+      if (o) bytes.insert(bytes.end(), reinterpret_cast<const u8*>(o), reinterpret_cast<const u8*>(o) + sizeof *o);
+    }
+    for (u32 n = 1; n < gTrackPiecePool->GetCapacity(); ++n) {
+      const TrackPiece* p = GetTrackPiece(static_cast<int>(n));
+      if (p) bytes.insert(bytes.end(), reinterpret_cast<const u8*>(p), reinterpret_cast<const u8*>(p) + sizeof *p);
+    }
+    return bytes;
+  };
+  const std::vector<u8> before = snapshot();
+  i32 reached = -1;
+  const i32 allowed = TryMoveHead(head, 40 * kUnit, &reached);
+  EXPECT_EQ(allowed, 40 * kUnit);
+  EXPECT_TRUE(IsRingIndex(t, reached));
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(TrainMovement, RightOfWay) {
+  Line(2, 6, 5);
+  const i32 a = AddStation(2, 5), b = AddStation(5, 5);
+  Train* t = GetTrain(AddTrain(0, {a, b}));
+  const struct {
+    f32 setting;
+    i32 mode;
+    bool ownTrack;
+    i32 priority;
+  } cases[] = {
+      {65, 3, true, 0}, {50, 2, true, 0}, {85, 2, true, 6}, {85, 2, false, 2},
+      {85, 3, true, 7}, {66, 1, false, 1}, {85, 0, true, 4},
+  };
+  for (const auto& c : cases) {
+    t->lastCellX = 3;
+    t->lastCellY = 5;
+    GetCellTrackPiece(GetMapCell(3, 5))->owner = static_cast<u8>(c.ownTrack ? company : world.companies[1]);
+    t->runMode = static_cast<u8>(c.mode);
+    SetSpeedSetting(t, c.setting);
+    EXPECT_EQ(t->priority, c.priority) << c.setting << " " << c.mode << " " << c.ownTrack;
+  }
+  // During an incident the head's next cell makes it 20.
+  t->brokenDown = 1;
+  t->lastCellX = -1;
+  CountCell(t, 4, 5);
+  EXPECT_EQ(t->priority, 20);
+}
+
+TEST_F(TrainMovement, AHolderHaltsOnlyForAMuchStrongerMover) {
+  Line(2, 6, 5);
+  const i32 a = AddStation(2, 5), b = AddStation(5, 5);
+  Train* mover = GetTrain(AddTrain(0, {a, b}));
+  Train* holder = GetTrain(AddTrain(0, {b, a}));
+  TrackPiece* piece = GetCellTrackPiece(GetMapCell(3, 5));
+  const struct {
+    i32 mover, holder;
+    bool halts;
+  } cases[] = {{1, 0, false}, {2, 0, true}, {2, 1, true}, {2, 2, false}, {6, 5, true}, {6, 6, false}, {20, 7, true}};
+  for (const auto& c : cases) {
+    holder->halted = 0;
+    holder->moveState = 0;
+    piece->holder[0] = static_cast<u16>(holder->id);
+    piece->holderEntry[0] = kEast;
+    piece->holderExit[0] = kWest;
+    mover->priority = static_cast<u8>(c.mover);
+    holder->priority = static_cast<u8>(c.holder);
+    const bool blocked = IsCellBlockedForTrain(GetMapCell(3, 5), mover, kWest, kEast);
+    EXPECT_EQ(blocked, !c.halts) << c.mover << " against " << c.holder;
+    EXPECT_EQ(holder->halted != 0, c.halts) << c.mover << " against " << c.holder;
+    if (c.halts) {
+      EXPECT_EQ(holder->moveState, 1);
+    }
+  }
+}
+
+TEST_F(TrainMovement, TwoTrainsMeetingOnSingleTrack) {
+  Line(2, 24, 5);
+  const i32 a = AddStation(2, 5), b = AddStation(23, 5);
+  const i32 strong = AddTrain(0, {a, b});
+  const i32 weak = AddTrain(0, {b, a});
+  SetTrainRunMode(GetTrain(strong), 3);
+  bool weakWaited = false, strongWaited = false, passed = false;
+  for (i32 step = 0; step < 3000 && !passed; ++step) {
+    Step(60);
+    if (HasFatalFailure()) return;
+    const Train* s = GetTrain(strong);
+    const Train* w = GetTrain(weak);
+    weakWaited = weakWaited || (w->halted && w->moveState == 1);
+    strongWaited = strongWaited || (s->halted && s->moveState == 1);
+    passed = Head(strong)->cellX > Head(weak)->cellX + 1 && Head(weak)->cellX < 20 && Head(strong)->cellX > 4;
+  }
+  EXPECT_TRUE(passed);
+  EXPECT_TRUE(weakWaited);
+  EXPECT_FALSE(strongWaited);
+}
+
+TEST_F(TrainMovement, StopsAllInTheTrainsOwnCellNeedNoRoute) {
+  Line(2, 8, 5);
+  const i32 a = AddStation(3, 5);
+  AddStation(7, 5);
+  const i32 id = AddTrain(0, {a, a, a});
+  for (i32 k = 0; k < 20; ++k) Step(120);
+  const Train* t = GetTrain(id);
+  EXPECT_EQ(t->noRoute, 0);
+  EXPECT_EQ(Head(id)->cellX, 3);
+  EXPECT_EQ(t->path.length, 1);
+}
+
+TEST_F(TrainMovement, AFifthForeignCompanyCountsAsOwnTrack) {
+  Line(2, 10, 5);
+  const i32 a = AddStation(2, 5), b = AddStation(9, 5);
+  Train* t = GetTrain(AddTrain(0, {a, b}));
+  ResetLegCounters(t);
+  for (i32 k = 0; k < 5; ++k)
+    GetCellTrackPiece(GetMapCell(3 + k, 5))->owner = static_cast<u8>(k < 4 ? world.companies[1 + k] : 99);
+  GetCellTrackPiece(GetMapCell(8, 5))->owner = static_cast<u8>(world.companies[2]);
+  for (i32 x = 3; x <= 8; ++x) CountCell(t, x, 5);
+  CountCell(t, 8, 5);  // the same cell again counts nothing
+  EXPECT_EQ(t->foreignCount, 4);
+  EXPECT_EQ(t->ownTrackCells, 1);
+  EXPECT_EQ(t->foreignCells[1], 2);
+  EXPECT_EQ(t->cellsSinceStop, 6);
+}
+
+TEST_F(TrainMovement, BrakingForACurveIsEightTimesFaster) {
+  // An L of track: the train stands on the bend.
+  Line(2, 6, 5);
+  Join(6, 5, kWest);
+  Join(6, 5, kSouth);
+  for (i32 y = 6; y < 10; ++y) Join(6, y, kSouth);
+  const i32 a = AddStation(2, 5), b = AddStation(6, 9);
+  const i32 id = AddTrain(0, {a, b});
+  Step(1);
+  Train* t = GetTrain(id);
+  TrainCar* head = Head(id);
+  bool slowed = false;
+  const i32 straight = ComputeTrainTopSpeed(t, &slowed);
+  EXPECT_FALSE(slowed);
+  head->entryDir = kWest;
+  head->exitDir = kSouth;
+  const i32 curve = ComputeTrainTopSpeed(t, &slowed);
+  EXPECT_TRUE(slowed);
+  EXPECT_LT(curve, straight);
+  t->halted = 0;
+  // From twice the target, a fifth of the braking time closes a fifth of the
+  // gap; on the curve that time is an eighth: 675 minutes against 5400.
+  for (bool onCurve : {false, true}) {
+    head->exitDir = onCurve ? kSouth : kEast;
+    const i32 target = ComputeTrainTopSpeed(t, nullptr);
+    t->speed = 2 * target;
+    t->lastSpeedMinute = 1000;
+    UpdateTrainSpeed(t, 1000 + (onCurve ? 675 : 5400));
+    EXPECT_EQ(2 * target - t->speed, static_cast<i32>(target * 0.2)) << onCurve;
+  }
+}
+
+// A network with double track, a junction, a loop and termini: random
+// schedules, random speeds; the checker after every step.
+TEST_F(TrainMovement, RandomRunsKeepTheChecksGreen) {
+  // Main line y = 5 from 4 to 34, double from 10 to 26; two branches leave
+  // it by 45-degree bends to termini in the south, the first double track.
+  Line(4, 10, 5);
+  Line(10, 26, 5, true);
+  Line(26, 34, 5);
+  Join(14, 5, 3, 0, true);
+  Join(15, 6, 3, 0, true);
+  for (i32 y = 7; y < 14; ++y) Join(16, y, kSouth, 0, true);
+  Join(26, 5, 5);
+  Join(25, 6, 5);
+  for (i32 y = 7; y < 14; ++y) Join(24, y, kSouth);
+  std::vector<i32> stations = {AddStation(4, 5), AddStation(34, 5), AddStation(16, 13), AddStation(24, 13),
+                               AddStation(20, 5), AddStation(8, 5)};
+  SetRandomSeed(1234);
+  const i32 trains = 20;
+  for (i32 k = 0; k < trains; ++k) {
+    std::vector<i32> stops;
+    const i32 n = 2 + RandomRange(0, 2);
+    for (i32 s = 0; s < n; ++s) stops.push_back(stations[static_cast<size_t>(RandomRange(0, 5))]);
+    if (stops[0] == stops[1]) stops[1] = stations[(static_cast<size_t>(k) + 1) % stations.size()];
+    const i32 id = AddTrain(RandomRange(0, 2) == 0 ? 0 : 2, stops, world.companies[static_cast<size_t>(k % 3)]);
+    SetTrainRunMode(GetTrain(id), 1 + RandomRange(0, 2));
+    SetSpeedSetting(GetTrain(id), static_cast<f32>(50 + RandomRange(0, 50)));
+  }
+  i32 moved = 0;
+  for (i32 step = 0; step < 1500; ++step) {
+    Step(200 + RandomRange(0, 1240));
+    if (HasFatalFailure()) return;
+  }
+  for (i32 n = 0; Train* t = GetTrainByIndex(n); ++n) moved += t->cellsThisMonth > 0;
+  EXPECT_EQ(moved, trains);
+}
+
+TEST_F(TrainMovement, ANewEngineStandsWhereTheOldStoodAndTheTrainGoesOn) {
+  Line(2, 20, 5);
+  const i32 a = AddStation(2, 5), b = AddStation(19, 5);
+  const i32 id = AddTrain(0, {a, b});
+  for (i32 step = 0; step < 400 && Head(id)->cellX < 8; ++step) Step(720);
+  const TrainCar* head = Head(id);
+  const i32 x = head->cellX, ring = head->ringPos;
+  ReplaceTrainEngine(GetTrain(id), 1, 1);
+  ASSERT_EQ(Faults(), "");
+  head = Head(id);
+  EXPECT_TRUE(head->onMap);
+  EXPECT_EQ(head->cellX, x);
+  EXPECT_EQ(head->ringPos, ring);
+  EXPECT_EQ(GetTrainEngineModel(GetTrain(id)), 1);
+  for (i32 step = 0; step < 100; ++step) Step(720);
+  EXPECT_NE(Head(id)->cellX, x);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// Train speed on a small world with neutral modifiers: the engine formula
+// against speeds worked by hand, the display speeds of all models against a
+// table worked apart from the code, and the approach to the target.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "sim/game_state.h"
+#include "sim/rolling_stock.h"
+#include "sim/train.h"
+#include "sim/train_speed.h"
+#include "small_world.h"
+#include "world/world_pools.h"
+#include "world/world_tables.h"
+
+namespace {
+
+class TrainSpeed : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeriveWorldTables();
+    world = BuildSmallWorld({.trainsPerCompany = 0, .trackPieces = 0});
+    company = world.companies[0];
+  }
+  void TearDown() override {
+    DestroySmallWorld();
+    memset(&gGameState, 0, sizeof gGameState);
+  }
+  SmallWorld world;
+  i32 company = 0;
+};
+
+TEST_F(TrainSpeed, EngineSpeedsWorkedByHand) {
+  const struct {
+    const char* name;
+    i32 model, weight;
+    double grade;
+    bool slowed;
+    i32 age, speed;
+  } cases[] = {
+      {"model 0 at its allowance", 0, 70, 0, false, 0, 983040},
+      {"model 0 ten above it", 0, 80, 0, false, 0, 930527},
+      {"model 5, load equal to its power", 5, 156, 0, false, 0, 963379},
+      {"the same, 50 years old", 5, 156, 0, false, 50, 719052},
+      {"older than 50 counts as 50", 5, 156, 0, false, 80, 719052},
+      {"the same, slowed", 5, 156, 0, true, 0, 562500},
+      {"a very heavy train", 0, 100000, 0, false, 0, 65536},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ComputeEngineSpeed(c.model, c.weight, c.grade, c.slowed, c.age, company, 0), c.speed) << c.name;
+  EXPECT_EQ(963379, static_cast<i32>(0.98 * 983040));
+}
+
+TEST_F(TrainSpeed, LoadsOnGrades) {
+  // Downhill steeper than -0.03 counts as -0.03: the load x 0.7.
+  EXPECT_EQ(EffectiveLoad(1000, false, -0.05, 0), EffectiveLoad(1000, false, -0.03, 0));
+  EXPECT_EQ(EffectiveLoad(1000, false, -0.03, 0), 700 - 10 - 60);
+  EXPECT_EQ(EffectiveLoad(1000, false, -0.01, 0), 900 - 70);
+  // A lighter train than the allowance pulls nothing.
+  EXPECT_EQ(EffectiveLoad(20, false, 0, 0), 0);
+  // Uphill is heavier, slowed heavier still.
+  EXPECT_GT(EffectiveLoad(1000, false, 0.02, 0), EffectiveLoad(1000, false, 0, 0));
+  EXPECT_EQ(EffectiveLoad(1000, true, 0, 0), 1400 - 70);
+}
+
+TEST_F(TrainSpeed, DisplaySpeedsOfAllModels) {
+  // Worked from the engine and car tables apart from the code (setting 85,
+  // neutral modifiers, the engine with three cars of 40 on grade 0.0002).
+  const i32 expected[kEngineModelCount] = {
+      14,  23,  25,  244, 34,  25,  46,  52,  70,  75,  93,  73,  59,  99,  68,  127, 142, 50,  72,  91,  68,  136,
+      169, 131, 120, 99,  66,  90,  183, 10,  118, 147, 174, 140, 117, 165, 108, 144, 126, 163, 160, 142, 93,  66,
+      144, 54,  52,  117, 57,  144, 129, 117, 138, 162, 181, 289, 39,  64,  82,  162, 428, 72,  266, 201, 234, 208};
+  for (i32 m = 0; m < kEngineModelCount; ++m) EXPECT_EQ(GetEngineDisplaySpeed(m, company, 85), expected[m]) << m;
+  EXPECT_EQ(GetEngineDisplaySpeed(0, company, 0), 0);
+}
+
+TEST_F(TrainSpeed, ApproachToTheTarget) {
+  for (i32 k = 0; k < 2; ++k) gStationPool->Add(nullptr);  // a purchase needs two stations
+  Train* t = GetTrain(BuyTrain(0, 0, company));
+  ASSERT_NE(t, nullptr);
+  t->halted = 0;
+  t->moveState = 0;
+  const i32 target = ComputeTrainTopSpeed(t, nullptr);
+  ASSERT_EQ(target, 983040);  // off the map: flat, weight 60
+
+  // Model 0: T = 50 days x 1440 - a quarter = 54000 minutes.
+  t->speed = 0;
+  t->lastSpeedMinute = 1000;
+  UpdateTrainSpeed(t, 1000 + 27000);
+  EXPECT_EQ(t->speed, target / 2);
+  UpdateTrainSpeed(t, 1000 + 27000 + 60000);
+  EXPECT_EQ(t->speed, target);
+
+  // An acceleration time of 0 reaches the target in one step.
+  const i32 keep = gEngineModels[0].accelDays;
+  gEngineModels[0].accelDays = 0;
+  t->speed = 0;
+  t->lastSpeedMinute = 500;
+  UpdateTrainSpeed(t, 501);
+  EXPECT_EQ(t->speed, target);
+  gEngineModels[0].accelDays = keep;
+
+  // A halted train stands.
+  t->halted = 1;
+  t->speed = 5000;
+  UpdateTrainSpeed(t, 600);
+  EXPECT_EQ(t->speed, 0);
+  EXPECT_EQ(t->lastSpeedMinute, 600);
+}
+
+}  // namespace
