@@ -9,6 +9,7 @@
 
 enum : i32 {
   GAME_SETUP_SEATS = 32,
+  GAME_SETUP_NORMAL_REVENUE_LEVEL = 5,  // of the revenue level choices 0..10
 };
 
 // One seat: who sits there and with which personality.

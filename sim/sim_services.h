@@ -16,6 +16,7 @@
 #include "sim/company_ledger.h" // PostLedger, PostIncome, GetIncome, GetCompanyStatistic
 #include "sim/player.h"         // CreatePlayer, RunPlayerMonth
 #include "sim/station.h"  // UpdateStationSupplyDemand
+#include "sim/train_costs.h"  // RunTrainMonth, ShiftTrainYearStats
 #include "sim/train_movement.h"  // StepTrain, SetTrainMoveState, claims, placing
 #include "sim/train_speed.h"     // CheckElectricPower
 
@@ -35,15 +36,14 @@ void RunWeeklyProduction();
 void RunAiMonth();
 // Gives a computer-run company's train a fresh two-stop schedule.
 void ReplanAiTrain(i32 trainId);
+// A computer-run company's train re-picks its cars' cargo at its stop.
+void AdjustAiStopCargo(Train* train);
 // The engine model a computer opponent would buy (speed only: 1); 0 when none.
 i32 ChooseAiEngineModel(i32 speedOnly);
 // A company's month end, year end and roll of its yearly books.
 void CompanyMonthly(Company* company);
 void CompanyYearEnd(Company* company);
 void CompanyYearRollover(Company* company);
-// A train's month end and the shift of its yearly statistics.
-void RunTrainMonth(Train* train);
-void ShiftTrainYearStats(Train* train);
 // Sells what margin calls demand.
 void RunMarginCalls();
 // Gives the train a new engine of the model; free: paid for by nobody.

@@ -299,3 +299,6 @@ void LoadAtStation(Train* train);
 void Depart(Train* train);
 // Claims the ring entries from the head's front back to the last car's rear.
 void UpdateClaims(Train* train);
+// The chance of a breakdown over `cells` cells; with newEngineSafe, 0 for an
+// engine bought this year.
+f64 BreakdownChance(const Train* train, i32 cells, i32 newEngineSafe);

@@ -32,17 +32,12 @@ i32 ChooseAiEngineModel(i32) { return 0; }
 void CompanyMonthly(Company*) {}
 void CompanyYearEnd(Company*) {}
 void CompanyYearRollover(Company*) {}
-void RunTrainMonth(Train*) {}
-void ShiftTrainYearStats(Train*) {}
 void ReplanAiTrain(i32) {}
 void CrashTrain(Train*, i32) {}
 
 // Trains and schedules.
-void ArriveAtStop(Train*) {}
-void FinishUnloading(Train*) {}
-void RebuildConsist(Train*) {}
-void LoadAtStation(Train*) {}
-void Depart(Train*) {}
+f64 BreakdownChance(const Train*, i32, i32) { return 0; }
+void AdjustAiStopCargo(Train*) {}
 // Train incidents and smoke.
 void CheckTrainIncidents(Train*) {}
 void EmitTimedSmoke(TrainCar*) {}

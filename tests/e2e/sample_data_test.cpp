@@ -138,6 +138,15 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TEXT_BUILDING_TOO_DEAR", {2289}},
     {"TRAIN_NAME_TEXT", {200}},
     {"TRAIN_TOO_FEW_STATIONS_TEXT", {352}},
+    // The train descriptions, their status and the sale and order refusals.
+    {"describeText", {200, 203, 205, 235, 238, 2688, 2701, 2702, 3411}},
+    {"trainStatusText", {1169, 1170, 1171, 1172, 1173, 1174, 1175, 1176, 1177, 1178, 2229, 2230, 2231, 2232, 2233, 2234,
+                         2235, 2236}},
+    {"refusalText", {23, 2237, 2238, 2239, 2240, 2241, 2242}},
+    {"TEXT_LINE_END", {1}},
+    {"TEXT_NO_DESTINATION", {236}},
+    {"TEXT_NEW_ENGINE", {237}},
+    {"TEXT_SELL_QUESTION", {356}},
     {"FIRST_UNNAMED_TEXT + (counter & 3)", {1301, 1302, 1303, 1304}},
     {"kDefaultNameText", {29}},
     {"stationNameText", {1034, 1035, 1036, 1037, 1038, 1039}},  // a district's name, 1039 when all are used

@@ -1,7 +1,6 @@
 # Trains and schedules on the real pools, stop arrays and rolling-stock
 # tables, with recording fakes of the ledger, movement, images and screens.
-fvn_add_test(sim_trains NO_GAME_LIBRARY NO_SDL
-  SOURCES
+set(TRAIN_TEST_SOURCES
     ${CMAKE_SOURCE_DIR}/sim/train.cpp
     ${CMAKE_SOURCE_DIR}/sim/train_schedule.cpp
     ${CMAKE_SOURCE_DIR}/sim/train_stops.cpp
@@ -21,5 +20,25 @@ fvn_add_test(sim_trains NO_GAME_LIBRARY NO_SDL
     ${CMAKE_SOURCE_DIR}/engine/bucket_queue.cpp
     ${CMAKE_BINARY_DIR}/generated/world_tables_data.cpp
     ${CMAKE_SOURCE_DIR}/tests/world/world_fakes.cpp
-    ${dir}/trains_fakes.cpp
+    ${dir}/trains_fakes.cpp)
+fvn_add_test(sim_trains NO_GAME_LIBRARY NO_SDL
+  SOURCES
+    ${TRAIN_TEST_SOURCES}
+    ${dir}/trains_stat_fakes.cpp
     ${dir}/trains_isotest.cpp)
+target_include_directories(sim_trains PRIVATE ${dir}/support)
+
+# The stop work of trains (arrival, unloading, consist change, loading,
+# departure) with its load rules, and their costs, statistics and
+# descriptions, with recording fakes of the movement, the delivery price, the
+# ledger, loads at stations, the message history and sounds.
+fvn_add_test(sim_stop_work NO_GAME_LIBRARY
+  SOURCES
+    ${TRAIN_TEST_SOURCES}
+    ${CMAKE_SOURCE_DIR}/sim/train_stop_work.cpp
+    ${CMAKE_SOURCE_DIR}/sim/train_costs.cpp
+    ${CMAKE_SOURCE_DIR}/engine/sound_table.cpp
+    ${dir}/stop_work/stop_work_fakes.cpp
+    ${dir}/stop_work/stop_work_isotest.cpp
+    ${dir}/stop_work/train_costs_isotest.cpp)
+target_include_directories(sim_stop_work PRIVATE ${dir} ${dir}/support ${dir}/stop_work)

@@ -95,7 +95,6 @@ void RemoveTrainFromTrack(Train* t) {
   Log("RemoveTrainFromTrack", {t->id});
   for (i32 id : GetTrainCarIds(t)) GetTrainCar(id)->onMap = 0;
 }
-void ShiftTrainYearStats(Train* t) { Log("ShiftTrainYearStats", {t->id}); }
 void AcquireCarTypeImages(TrainCar* car) { Log("AcquireCarTypeImages", {car->carType}); }
 // What the route search asks of companies and stations.
 i32 gAiTurnDepth = 0;

@@ -18,6 +18,7 @@
 #include "sim/train.h"
 #include "sim/train_schedule.h"
 #include "sim/train_stops.h"
+#include "test_records.h"
 #include "trains_fakes.h"
 #include "world/map_cell.h"
 #include "world/route_search.h"
@@ -52,20 +53,8 @@ class Trains : public ::testing::Test {
     DestroyTestWorld();
     gLocalCompanyId = 0;
   }
-  static i32 AddCompany() {
-    const i32 id = gCompanyPool->Add(nullptr);
-    GetCompany(id)->id = id;
-    return id;
-  }
-  static i32 AddStation(i32 x, i32 y, i32 owner = 0) {
-    const i32 id = gStationPool->Add(nullptr);
-    Station* s = GetStation(id);
-    s->id = id;
-    s->x = x;
-    s->y = y;
-    s->owner = owner;
-    return id;
-  }
+  static i32 AddCompany() { return AddTestCompany(); }
+  static i32 AddStation(i32 x, i32 y, i32 owner = 0) { return AddTestStation(x, y, owner); }
   // A bought train of the model with cargo cars of the car types behind it.
   i32 Bought(i32 model, std::initializer_list<i32> cars = {}) {
     if (gStationPool->GetCount() < 2) {

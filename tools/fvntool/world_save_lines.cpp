@@ -92,6 +92,8 @@ bool RunScenario(ScriptLine* line, FILE* out) {
   if (!bytes) return line->Fail("'" + path + "' cannot be read");
   // The seats of single play: humans first, then the computer opponents; the rest free.
   memset(&gGameSetup, 0, sizeof gGameSetup);
+  gGameSetup.humanRevenueLevel = GAME_SETUP_NORMAL_REVENUE_LEVEL;
+  gGameSetup.computerRevenueLevel = GAME_SETUP_NORMAL_REVENUE_LEVEL;
   gGameSetup.opponents = static_cast<u8>(computers);
   for (long i = 0; i < humans + computers; ++i) {
     GameSeat& seat = gGameSetup.seats[i];
