@@ -2,6 +2,7 @@
 #include "sim/train_movement.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "sim/game_state.h"
@@ -18,6 +19,13 @@
 #include "world/track_pictures.h"
 #include "world/track_piece.h"
 #include "world/world_pools.h"
+
+#ifdef NDEBUG
+i32 gCheckTrainsEveryStep = 0;
+#else
+i32 gCheckTrainsEveryStep = 1;
+#endif
+void (*gTrainStepObserver)(Train* train, i32 trainId) = nullptr;
 
 namespace {
 
@@ -275,8 +283,33 @@ bool TryDepart(Train* train) {
   return !train->halted;
 }
 
+namespace {
+
+void StepTrainOnce(Train* train, i32 minutes, i32 updateSpeed);
+
+// The checks after a step; faults are written once, when they first appear.
+void AfterStep(i32 id) {
+  if (gTrainStepObserver) gTrainStepObserver(GetTrain(id), id);
+  if (!gCheckTrainsEveryStep) return;
+  static bool reported = false;
+  const std::vector<std::string> faults = CheckTrainTrack();
+  if (faults.empty() || reported) return;
+  reported = true;
+  for (const std::string& fault : faults) fprintf(stderr, "train check after train %d: %s\n", id, fault.c_str());
+}
+
+}  // namespace
+
 void StepTrain(Train* train, i32 minutes, i32 updateSpeed) {
   if (!train) return;
+  const i32 id = train->id;
+  StepTrainOnce(train, minutes, updateSpeed);
+  AfterStep(id);
+}
+
+namespace {
+
+void StepTrainOnce(Train* train, i32 minutes, i32 updateSpeed) {
   const i32 id = train->id;
   const i32 now = gGameState.Minute;
   if (train->wrecked && train->incidentEnd <= now) {
@@ -325,3 +358,5 @@ void StepTrain(Train* train, i32 minutes, i32 updateSpeed) {
   train->stepMinute = 0;
   if (gValidateAllTrainsRequests) ValidateAllTrainSchedules();
 }
+
+}  // namespace

@@ -129,3 +129,9 @@ void EmitTimedSmoke(TrainCar* car);
 // Faults of the trains' claims, holder slots, occupant lists and cars; empty
 // when every rule holds. Tests and debug builds run it after every step.
 std::vector<std::string> CheckTrainTrack();
+// Set in debug builds: StepTrain runs CheckTrainTrack after every train's
+// step and writes the first faults it finds to stderr.
+extern i32 gCheckTrainsEveryStep;
+// Called after every StepTrain with the train (null when it was deleted);
+// the headless runner's train lines watch trains through it.
+extern void (*gTrainStepObserver)(Train* train, i32 trainId);

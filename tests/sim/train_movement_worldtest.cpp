@@ -143,7 +143,7 @@ TEST_F(TrainMovement, ShuttleReversesAtBothTerminiAndKeepsAShortTrail) {
   const i32 id = AddTrain(0, {a, b});
   i32 visits[2] = {0, 0};
   i32 lastSeen = -1;
-  f32 wear = 100;
+  f32 wear = 100, water = 100;
   i32 lastCell = -1, wearChecks = 0;
   for (i32 step = 0; step < 3000 && (visits[0] < 3 || visits[1] < 3); ++step) {
     Step(360);
@@ -164,11 +164,15 @@ TEST_F(TrainMovement, ShuttleReversesAtBothTerminiAndKeepsAShortTrail) {
     }
     // A cell entered (not a station cell, which may refill) uses 0.5 of wear.
     if (head->cellX != lastCell && lastCell != -1 && head->cellX != 2 && head->cellX != 13) {
-      EXPECT_FLOAT_EQ(wear - t->wearSupply, 0.5f * std::abs(head->cellX - lastCell));
+      const i32 cells = std::abs(head->cellX - lastCell);
+      EXPECT_NEAR(wear - t->wearSupply, 0.5 * cells, 1e-4);
+      EXPECT_NEAR(water - t->waterSupply, 1.2 * cells, 1e-4);
+      EXPECT_EQ(t->gradeSupply, 100.0f);  // flat: |grade| x 140 is 0
       ++wearChecks;
     }
     lastCell = head->cellX;
     wear = t->wearSupply;
+    water = t->waterSupply;
   }
   EXPECT_GE(visits[0], 3);
   EXPECT_GE(visits[1], 3);

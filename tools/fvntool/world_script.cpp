@@ -1,4 +1,6 @@
 #include "tools/fvntool/world_script.h"
+#include "world/route_search.h"
+#include "world/world_pools.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -129,6 +131,8 @@ static int RunScriptFile(const char* path) {
     status = RunWorldScript(in, path, stdout);
     fclose(in);
   }
+  // The trains' path rings live outside the pools: give them back before exit.
+  for (i32 n = 0; Train* train = GetTrainByIndex(n); ++n) FreeCellPath(&train->path);
   if (!EndWorldRun(&error) && status == 0) return ToolError("%s", error.c_str());
   return status;
 }

@@ -2,10 +2,11 @@
 // make loads at a building, show the trains, each company's income by
 // category and the trip reports in the message history, and choose whose
 // eyes the run watches through (the trip reports go to the local company's
-// history only).
+// history only); and a watch on the station middles the trains' heads reach.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "net/game_setup.h"
 #include "sim/cargo_load.h"
@@ -20,13 +21,19 @@
 #include "sim/station.h"
 #include "sim/train.h"
 #include "sim/train_costs.h"
+#include "sim/train_movement.h"
+#include "sim/train_schedule.h"
 #include "tools/fvntool/world_script.h"
 #include "world/building.h"
+#include "world/map_cell.h"
 #include "world/world_pools.h"
 
 namespace {
 
 FILE* gDeliveryOut = nullptr;
+FILE* gWatchOut = nullptr;
+std::vector<i32> gAtMiddle;  // per train id: the station whose middle its head stands in, 0 = none
+
 
 std::string DateOf(i32 minute) {
   const GameDate d = MinutesToGameDate(minute);
@@ -84,19 +91,47 @@ bool RunProduce(ScriptLine* line, FILE* out) {
   return true;
 }
 
+void WatchStep(Train* train, i32 id) {
+  if (!gWatchOut || id <= 0) return;
+  if (gAtMiddle.size() <= static_cast<size_t>(id)) gAtMiddle.resize(static_cast<size_t>(id) + 1, 0);
+  i32 at = 0;
+  const TrainCar* head = GetTrainHead(train);
+  const TrainStop* stop = train ? GetTrainStop(train, train->currentStop) : nullptr;
+  const Station* station = stop && !(stop->flags & STOP_FLAG_WAYPOINT) ? GetStation(stop->station) : nullptr;
+  if (head && head->onMap && station && head->cellX == station->x && head->cellY == station->y &&
+      head->progress == head->cellLength && head->cellLength != 0)
+    at = station->id;
+  if (at != 0 && gAtMiddle[static_cast<size_t>(id)] != at)
+    fprintf(gWatchOut, "visit %d train=%d station=%d x=%d y=%d\n", gGameState.Minute, id, at, head->cellX, head->cellY);
+  gAtMiddle[static_cast<size_t>(id)] = at;
+  for (const std::string& fault : CheckTrainTrack()) fprintf(gWatchOut, "fault %d %s\n", gGameState.Minute, fault.c_str());
+}
+
 // trains
 bool RunTrains(ScriptLine* line, FILE* out) {
   if (!line->Expect(1, 1, nullptr) || !NeedWorld(line)) return false;
   for (i32 n = 0; Train* t = GetTrainByIndex(n); ++n) {
-    fprintf(out, "train %d company=%d stop=%d state=%d halted=%d onMap=%d lastStation=%d revenue=%d lifetime=%d cars", t->id,
-            t->company, t->currentStop, t->moveState, t->halted, t->onMap, t->lastStation, t->statsThisYear[0],
-            t->statsLifetime[0]);
+    fprintf(out, "train %d company=%d stop=%d state=%d halted=%d speed=%d onMap=%d lastStation=%d revenue=%d lifetime=%d stops=",
+            t->id, t->company, t->currentStop, t->moveState, t->halted, t->speed, t->onMap, t->lastStation,
+            t->statsThisYear[0], t->statsLifetime[0]);
+    for (i32 i = 0; i < t->stopCount; ++i) {
+      const TrainStop* stop = GetTrainStop(t, i);
+      i32 x = 0, y = 0;
+      GetStopCell(*stop, &x, &y);
+      fprintf(out, "%s%d@%d,%d", i ? "," : "", (stop->flags & STOP_FLAG_WAYPOINT) ? 0 : stop->station, x, y);
+    }
+    fprintf(out, " cars");
     for (i32 id : GetTrainCarIds(t)) {
       const TrainCar* car = GetTrainCar(id);
       const CargoLoad* load = GetCargoLoad(car->load);
       fprintf(out, " %d%s", car->carType, load ? ("+" + std::to_string(load->cargo)).c_str() : "");
     }
-    fprintf(out, "\n");
+    const TrainCar* head = GetTrainHead(t);
+    if (head && head->onMap)
+      fprintf(out, " head=%d,%d ring=%d progress=%.4f\n", head->cellX, head->cellY, head->ringPos,
+              head->progress / 65536.0);
+    else
+      fprintf(out, " off the map\n");
   }
   return true;
 }
@@ -158,12 +193,23 @@ bool RunHistory(ScriptLine* line, FILE* out) {
   return true;
 }
 
+bool RunWatch(ScriptLine* line, FILE* out) {
+  if (!line->Expect(1, 2, nullptr) || !NeedWorld(line)) return false;
+  if (line->words.size() == 2 && line->words[1] != "off") return line->Fail("watch takes nothing or 'off'");
+  const bool on = line->words.size() == 1;
+  gWatchOut = on ? out : nullptr;
+  gTrainStepObserver = on ? WatchStep : nullptr;
+  gAtMiddle.clear();
+  return true;
+}
+
 }  // namespace
 
 WORLD_SCRIPT_LINE(deliveries, "deliveries [off]      list every delivery from now on (date, train, cargo, stations, R, days, demand, revenue)",
                   RunDeliveries);
 WORLD_SCRIPT_LINE(produce, "produce X Y CARGO [N]   make N loads of the cargo at the building on the cell", RunProduce);
-WORLD_SCRIPT_LINE(trains, "trains                each train's stop, state, revenue and cars (type+load cargo)", RunTrains);
+WORLD_SCRIPT_LINE(trains, "trains                each train's stop, state, speed, revenue, stops, cars (type+load cargo) and head", RunTrains);
+WORLD_SCRIPT_LINE(watch, "watch [off]           report each train head's arrival in the middle of its station", RunWatch);
 WORLD_SCRIPT_LINE(stations, "stations              each station's owner, cells, counts, waiting loads and demand by cargo", RunStations);
 WORLD_SCRIPT_LINE(income, "income                each company's lifetime income by category 0..12", RunIncome);
 WORLD_SCRIPT_LINE(local, "local PLAYER          watch through the player's eyes (0 nobody): his company is the local one", RunLocal);
