@@ -82,8 +82,10 @@ bool IsArrivalDue(const Train* train, const TrainCar* car) {
   if (!IsHeadCar(car) || car->arrivalDone) return false;
   const TrainStop* stop = GetTrainStop(train, train->currentStop);
   if (!stop || (stop->flags & STOP_FLAG_WAYPOINT)) return false;
-  const Station* station = GetStation(stop->station);
-  return station && car->cellX == station->x && car->cellY == station->y;
+  if (!GetStation(stop->station)) return false;
+  i32 x, y;
+  GetStopCell(*stop, &x, &y);
+  return car->cellX == x && car->cellY == y;
 }
 
 // Uses up supplies for one cell and refills them at a station that can.

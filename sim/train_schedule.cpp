@@ -87,6 +87,17 @@ i32 GetStopStation(const Train* train, i32 i) {
   return stop && !IsWaypoint(*stop) ? stop->station : 0;
 }
 
+// Distances between stops are measured from the stations' main cells.
+static void StopDistanceCell(const TrainStop& stop, i32* x, i32* y) {
+  const Station* station = IsWaypoint(stop) ? nullptr : GetStation(stop.station);
+  if (station) {
+    *x = station->x;
+    *y = station->y;
+  } else {
+    GetStopCell(stop, x, y);
+  }
+}
+
 void GetStopCell(const TrainStop& stop, i32* x, i32* y) {
   *x = 0;
   *y = 0;
@@ -94,8 +105,10 @@ void GetStopCell(const TrainStop& stop, i32* x, i32* y) {
     *x = stop.x;
     *y = stop.y;
   } else if (const Station* station = GetStation(stop.station)) {
-    *x = station->x;
-    *y = station->y;
+    // Trains stop where the station's track is: its entrance, which carries
+    // the track stub and the station's occupant node (the main cell is the hall).
+    *x = station->entranceX;
+    *y = station->entranceY;
   }
 }
 
@@ -323,8 +336,8 @@ void RecomputeRouteLength(Train* train) {
   if (count >= 2) {
     for (size_t i = 0; i < count; ++i) {
       i32 x1, y1, x2, y2;
-      GetStopCell(stops[i], &x1, &y1);
-      GetStopCell(stops[(i + 1) % count], &x2, &y2);
+      StopDistanceCell(stops[i], &x1, &y1);
+      StopDistanceCell(stops[(i + 1) % count], &x2, &y2);
       length += GetDistance(x1, y1, x2, y2) + STOP_GAP;
     }
   }

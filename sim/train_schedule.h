@@ -34,7 +34,8 @@ extern i32 gValidateAllTrainsRequests;
 TrainStop* GetTrainStop(const Train* train, i32 i);
 // The station id of stop i; 0 for a waypoint or an i outside the schedule.
 i32 GetStopStation(const Train* train, i32 i);
-// The cell a stop lies at: a station's anchor cell, a waypoint's own cell.
+// The cell a train stops at: a station's entrance (where its track is), a
+// waypoint's own cell.
 void GetStopCell(const TrainStop& stop, i32* x, i32* y);
 // Writes the canonical form of a stop (see above).
 void MakeStopCanonical(TrainStop* stop);

@@ -68,6 +68,8 @@ class TrainMovement : public ::testing::Test {
     s->id = id;
     s->x = x;
     s->y = y;
+    s->entranceX = x;  // the track, the node and the stop are at the entrance
+    s->entranceY = y;
     s->owner = company;
     s->improvements = improvements;
     MapCell* cell = GetMapCell(x, y);

@@ -28,6 +28,8 @@ class TrainsWorld : public ::testing::Test {
       s->id = id;
       s->x = x;
       s->y = 4;
+      s->entranceX = x;
+      s->entranceY = 4;
       stations.push_back(id);
     }
   }

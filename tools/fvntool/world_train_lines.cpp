@@ -98,7 +98,9 @@ void WatchStep(Train* train, i32 id) {
   const TrainCar* head = GetTrainHead(train);
   const TrainStop* stop = train ? GetTrainStop(train, train->currentStop) : nullptr;
   const Station* station = stop && !(stop->flags & STOP_FLAG_WAYPOINT) ? GetStation(stop->station) : nullptr;
-  if (head && head->onMap && station && head->cellX == station->x && head->cellY == station->y &&
+  i32 sx = 0, sy = 0;
+  if (stop) GetStopCell(*stop, &sx, &sy);
+  if (head && head->onMap && station && head->cellX == sx && head->cellY == sy &&
       head->progress == head->cellLength && head->cellLength != 0)
     at = station->id;
   if (at != 0 && gAtMiddle[static_cast<size_t>(id)] != at)
