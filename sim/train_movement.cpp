@@ -46,7 +46,9 @@ void WriteEntry(Train* train, i32 index, i32 entry, i32 exit, u16 flags) {
 }
 
 // Rewrites the head entry's sides (the route leaves it another way): its
-// claim moves with it, and the cars in it take the new sides.
+// claim moves with it, and the cars in it take the new sides. When the head
+// turns round in its cell the other cars would stand ahead of it, so they
+// leave the track and follow anew behind it.
 void RewriteHeadEntry(Train* train, i32 index, i32 entry, i32 exit) {
   RingEntry old;
   if (!ReadRingEntry(train, index, &old)) return;
@@ -57,9 +59,15 @@ void RewriteHeadEntry(Train* train, i32 index, i32 entry, i32 exit) {
   RingEntry now;
   ReadRingEntry(train, index, &now);
   if (claimed) ClaimRingCell(train, now);
+  const TrainCar* head = GetTrainHead(train);
+  const bool turned = now.entry != old.entry;
   for (i32 id : GetTrainCarIds(train)) {
     TrainCar* car = GetTrainCar(id);
-    if (car->onMap && car->ringPos == index) FitCarToEntry(car, now);
+    if (!car->onMap) continue;
+    if (turned && car != head)
+      TakeCarOffMap(car);
+    else if (car->ringPos == index)
+      FitCarToEntry(car, now);
   }
 }
 
