@@ -181,6 +181,29 @@ TEST_F(TrainMovement, ShuttleReversesAtBothTerminiAndKeepsAShortTrail) {
   EXPECT_GT(wearChecks, 10);
 }
 
+// Placed facing east, the train's first leg runs west: the head turns round in
+// its cell, and its cars must still follow behind it all the way to the stop.
+TEST_F(TrainMovement, ATrainThatSetsOffTheOtherWayKeepsItsCarsBehindAndArrives) {
+  Line(2, 30, 5);
+  const i32 a = AddStation(20, 5), b = AddStation(6, 5);
+  const i32 id = AddTrain(0, {a, b});
+  bool arrived = false;
+  for (i32 step = 0; step < 3000 && !arrived; ++step) {
+    Step(360);
+    if (HasFatalFailure()) return;
+    Train* t = GetTrain(id);
+    const TrainCar* head = Head(id);
+    for (i32 carId : GetTrainCarIds(t)) {
+      const TrainCar* car = GetTrainCar(carId);
+      if (car == head || !car->onMap) continue;
+      ASSERT_GE(RingSpan(t, car->ringPos, head->ringPos), 0) << "car " << carId << " runs ahead of the head";
+    }
+    arrived = head->cellX == 6 && head->cellY == 5 && head->arrivalDone;
+  }
+  EXPECT_TRUE(arrived);
+  EXPECT_EQ(GetTrain(id)->lastStation, b);
+}
+
 TEST_F(TrainMovement, StationImprovementsRefillSupplies) {
   Line(2, 14, 5);
   const i32 a = AddStation(2, 5), b = AddStation(13, 5, (1 << 10) | (1 << 11) | (1 << 21));
