@@ -157,22 +157,16 @@ void ApplyStyle(Window* window, i32 style) {
   // Style 0 and those above 7 keep the layout's buttons as they are.
 }
 
-// Font 2 stands in for the second message font before the world engine sets it.
-struct MessageFont {
-  Font* own = nullptr;
-  Font* font = nullptr;
-  MessageFont() {
-    font = gUseFonts[1];
-    if (!font) font = own = AcquireFont(EDIT_FIELD_FONT);
-  }
-  ~MessageFont() {
-    if (own) ReleaseResource(own);
-  }
-  MessageFont(const MessageFont&) = delete;
-  MessageFont& operator=(const MessageFont&) = delete;
-};
-
 }  // namespace
+
+MessageFont::MessageFont() {
+  font = gUseFonts[1];
+  if (!font) font = own = AcquireFont(EDIT_FIELD_FONT);
+}
+
+MessageFont::~MessageFont() {
+  if (own) ReleaseResource(own);
+}
 
 void PlaceDialogNear(i32* x, i32* y, i32 width, i32 height) {
   const i32 screenWidth = gScreen.width, screenHeight = gScreen.height;

@@ -42,6 +42,17 @@ enum : i32 {
   MB_MAX_STRIPS = 8,
 };
 
+// The font boxes measure and show their texts with: the second current font,
+// or font 2 (held for the object's life) before the world engine sets it.
+struct MessageFont {
+  Font* own = nullptr;
+  Font* font = nullptr;
+  MessageFont();
+  ~MessageFont();
+  MessageFont(const MessageFont&) = delete;
+  MessageFont& operator=(const MessageFont&) = delete;
+};
+
 // Shows the box and returns 102, 103 or 104 for the button that ended it, 0
 // when its timeout (or a style-5 edit) ended it, the right-button message's
 // id for style 4, or what a message callback put into MSG_END_MODAL.

@@ -152,6 +152,17 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"stationNameText", {1034, 1035, 1036, 1037, 1038, 1039}},  // a district's name, 1039 when all are used
     {"kRewardText", {226}},
     {"kFloodText", {3392}},
+    // The small dialogs: the map-point overview, the start-up tips and the tutorial hints.
+    {"kTextMapPointStatus", {455}},
+    {"kTextTipsTitle", {2407}},
+    {"kTextTips + index", Range(2440, 2448)},
+    {"kTextTipsToggle", {2404}},
+    {"kTextTipsToggleStatus", {2405}},
+    {"kTextNextTip", {2406}},
+    {"kTextHintTitle", {2410}},
+    {"kTextHints + n", Range(2420, 2438)},
+    {"kTextHintsToggle", {2408}},
+    {"kTextHintsToggleStatus", {2409}},
 };
 
 // Folders of the game's code.

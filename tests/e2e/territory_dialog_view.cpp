@@ -4,14 +4,10 @@
 // centres of the name field, the first price field and the first button, and
 // the rectangles of the panel's controls; when the dialog ends it prints
 // whether the edits were kept, the name and the first base price.
-#include <SDL.h>
-
 #include <cstdio>
 
 #include "engine/engine_state.h"
 #include "engine/game_main.h"
-#include "engine/tarn/tarn.h"
-#include "engine/tarn/tarn_x11.h"
 #include "gui/control.h"
 #include "gui/message_box.h"
 #include "gui/mouse_pointer.h"
@@ -19,6 +15,7 @@
 #include "gui/window_manager.h"
 #include "world/territory.h"
 #include "world/territory_dialog.h"
+#include "game_start.h"
 
 namespace {
 
@@ -56,24 +53,7 @@ void ReportDialog() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tarn_setgameinfo("fvn", "1.54c", "Ferrovane");
-  tarn_registeroptions();
-  char windowed[] = "--windowed", noCd[] = "--nocdrom";
-  char* args[] = {argc > 0 ? argv[0] : windowed, windowed, noCd, nullptr};
-  tarn_init(3, args, "");
-  if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-    fprintf(stderr, "cannot start the display: %s\n", SDL_GetError());
-    return 1;
-  }
-  SDL_EnableUNICODE(1);
-  tarn_installclipboardfilter();
-  GameInit();
-  gScreenUpdateLock = 0;
-  UpdateScreen(1, 1);
-  if (gMousePointer) {
-    gMousePointer->Show(0);
-    gMousePointer->SetShape(POINTER_ARROW);
-  }
+  if (!StartGameForTest(argc, argv)) return 1;
   Territory territory;
   InitTerritory(&territory, 1);
   gGameIdle = gIdleHook;
