@@ -70,6 +70,7 @@ void Reset() {
   gScreenUpdateLock = 0;
   gEditorMode = 0;
   gTrackDragActive = 0;
+  gMousePointer = nullptr;
   gScreenMode = SCREEN_MAIN;
   gLanguage = LANGUAGE_ENGLISH;
   gLocalCompanyId = 1;
@@ -92,6 +93,9 @@ i32 gLanguage = 0;
 i32 gLocalCompanyId = 0;
 i32 gLastBoughtPowerKind = 0;
 MousePointer* gMousePointer = nullptr;
+// A pointer the tests set fields of; nothing of it is drawn.
+MousePointer::MousePointer() {}
+MousePointer::~MousePointer() {}
 
 const char* GetText(i32 n) {
   static std::string texts[8];

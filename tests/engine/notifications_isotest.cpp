@@ -10,6 +10,7 @@
 #include "engine/notifications.h"
 #include "engine/preferences.h"
 #include "game_date.h"
+#include "gui/mouse_pointer.h"
 #include "gui/window_manager.h"
 #include "notifications_fakes.h"
 #include "scenario/editor_services.h"
@@ -133,6 +134,11 @@ TEST_F(Notifications, NothingShowsWhileSomethingHoldsTheWalk) {
       {"the setup screen", [] { gScreenMode = SCREEN_SETUP; }},
       {"the campaign screen", [] { gScreenMode = SCREEN_CAMPAIGN; }},
       {"the update lock", [] { gScreenUpdateLock = 1; }},
+      {"a drag image", [] {
+         static MousePointer dragging;
+         dragging.dragMode = 1;
+         gMousePointer = &dragging;
+       }},
   };
   for (const Case& c : cases) {
     Reset();
