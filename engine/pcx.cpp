@@ -56,11 +56,8 @@ void BuildLine(const void* pixels, bool eightBit, bool trueColour, size_t rowSta
 
 }  // namespace
 
-int WritePcxScreenshot(const char* fileName, const void* pixels, int trueColour, int x, int y, int width,
-                       int height) {
-  if (!fileName || !pixels || x < 0 || y < 0 || width <= 0 || height <= 0 || width > 65534 || height > 65536) {
-    return 1;
-  }
+std::vector<u8> EncodePcx(const void* pixels, int trueColour, int x, int y, int width, int height) {
+  if (!pixels || x < 0 || y < 0 || width <= 0 || height <= 0 || width > 65534 || height > 65536) return {};
   bool eightBit = gEightBitMode != 0;
   int planes = trueColour ? 3 : 1;
   int bytesPerLine = (width + 1) & ~1;
@@ -101,6 +98,14 @@ int WritePcxScreenshot(const char* fileName, const void* pixels, int trueColour,
       file.insert(file.end(), entry, entry + 3);
     }
   }
+  return file;
+}
+
+int WritePcxScreenshot(const char* fileName, const void* pixels, int trueColour, int x, int y, int width,
+                       int height) {
+  if (!fileName) return 1;
+  const std::vector<u8> file = EncodePcx(pixels, trueColour, x, y, width, height);
+  if (file.empty()) return 1;
   // Under a temporary name, renamed once whole; readable by the player alone.
   return WritePrefsFile(fileName, file.data(), file.size(), 0600) ? 0 : 1;
 }

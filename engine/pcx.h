@@ -6,6 +6,14 @@
 // (the display palette at 256 colours, a 3-3-2 colour cube at 16 bits).
 #pragma once
 
+#include <vector>
+
+#include "fvn_types.h"
+
+// The whole PCX file of the rectangle (x, y, width, height) of a buffer whose
+// rows are `width` pixels apart; empty for an unusable size.
+std::vector<u8> EncodePcx(const void* pixels, int trueColour, int x, int y, int width, int height);
+
 // Writes the rectangle (x, y, width, height) of a buffer whose rows are
 // `width` pixels apart to the preferences folder under fileName, through
 // WritePrefsFile (folders made, mode 0600, a temporary name renamed once the

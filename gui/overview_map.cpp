@@ -55,15 +55,20 @@ void OverviewMap::Init() {
 
 i32 OverviewMap::MapSide() { return std::max(std::max(gMapWidth, gMapHeight), 0); }
 
+void OverviewMap::GetWholeMapArea(f32* left, f32* top, f32* side) {
+  const i32 m = MapSide();
+  *side = static_cast<f32>(m);
+  *left = m ? static_cast<f32>(gMapWidth - m) / 2.0f : 0;
+  *top = m ? static_cast<f32>(gMapHeight - m) / 2.0f : 0;
+}
+
 void OverviewMap::ComputeScale() {
-  const i32 side = MapSide();
-  if (side == 0) {
-    areaLeft = areaTop = areaWidth = areaHeight = 0;
+  GetWholeMapArea(&areaLeft, &areaTop, &areaWidth);
+  if (areaWidth == 0) {
+    areaHeight = 0;
     scaleX = scaleY = 0;
   } else {
-    areaWidth = areaHeight = static_cast<f32>(side);
-    areaLeft = static_cast<f32>(gMapWidth - side) / 2.0f;
-    areaTop = static_cast<f32>(gMapHeight - side) / 2.0f;
+    areaHeight = areaWidth;
     scaleX = TruncateToI32(static_cast<double>(rec.width << 16) / areaWidth);
     scaleY = TruncateToI32(static_cast<double>(rec.height << 16) / areaHeight);
   }

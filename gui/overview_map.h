@@ -35,6 +35,9 @@ class OverviewMap : public Control {
   // The area a square of the map's larger side M, centred on the map; the
   // scale from the control's size; a repaint.
   void ComputeScale();
+  // The area an overview of the whole map shows: a square of the map's
+  // larger side, centred on the map; side 0 without a world.
+  static void GetWholeMapArea(f32* left, f32* top, f32* side);
   // Moves the area's top-left, kept on the map (an area larger than the map
   // goes to map size minus area size). 0 when nothing changed, else whether
   // the control is shown.

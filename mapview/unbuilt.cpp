@@ -1,17 +1,5 @@
 // Placeholders for map display operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
-#include "mapview/overview_draw.h"
-#include "mapview/positional_sound.h"
 #include "mapview/viewport.h"
 
 int DrawViewport(Viewport*, Surface*, i32, i32, i32, i32, i32, i32) { return 0; }
-void UpdateAmbientSounds(i32, i32) {}
-void UpdateTrainSounds(i32, i32) {}
-i32 gAmbientUpdatePending = 0;
-i32 gFarmSoundVolume = 0;
-i32 gJungleSoundVolume = 0;
-i32 gAirportNearby = 0;
-// Positional sound: nothing is heard.
-i32 GetPositionalVolume(i32, i32) { return 0; }
-// Overview maps: nothing is drawn.
-void DrawOverviewMap(i32, i32, i32, i32, i32, i32, i32, i32, i32) {}

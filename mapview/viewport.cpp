@@ -53,14 +53,17 @@ void NoteMainViewChange() {
   gAmbientSoundDeadline = now + (gPreferences && gPreferences->slowMachine ? 600 : 400);
 }
 
-// Half the width and half the height the centre is found with.
-void ViewCentre(const Viewport* view, i32* wc, i32* hc) {
+}  // namespace
+
+void GetViewCentre(const Viewport* view, i32* wc, i32* hc) {
   i32 height = view->height;
   if (IsMainView(view) && gScreen.width == PANEL_SCREEN_WIDTH && height == PANEL_VIEW_HEIGHT)
     height = PANEL_VIEW_CENTRE_HEIGHT;
   *wc = view->width >> 1;
   *hc = height >> 1;
 }
+
+namespace {
 
 i32 ClampAxis(i64 value, i64 low, i64 high) {
   return static_cast<i32>(std::clamp(value, low - VIEW_ORIGIN_BOUND, high + VIEW_ORIGIN_BOUND));
@@ -160,7 +163,7 @@ void RotateViewport(Viewport* view, i32 n) {
   if (overview) overview->InvalidateViewFrame();
 
   i32 wc, hc;
-  ViewCentre(view, &wc, &hc);
+  GetViewCentre(view, &wc, &hc);
   i32 z = 0;
   i32 cx, cy;
   view->rotation = rotation;
@@ -215,7 +218,7 @@ void ZoomViewport(Viewport* view, i32 dz) {
   const i32 zoom = static_cast<i32>(newZoom);
   const f32 f = dz > 0 ? static_cast<f32>(1 << dz) : 1.0f / static_cast<f32>(1 << -dz);
   i32 wc, hc;
-  ViewCentre(view, &wc, &hc);
+  GetViewCentre(view, &wc, &hc);
   const i32* from = Extent(view->zoom, view->rotation);
   const i32* to = Extent(zoom, view->rotation);
   const i64 cx = static_cast<i64>(view->originX) + wc;

@@ -67,6 +67,9 @@ extern u32 gViewChangeTime;
 // When the positional ambient sound next updates.
 extern u32 gAmbientSoundDeadline;
 
+// Half the width and half the height the view's centre is found with (the
+// main view on a 1024-wide screen under the info panel: height 487).
+void GetViewCentre(const Viewport* view, i32* wc, i32* hc);
 // Turns the view by n quarter turns (taken modulo 4; 0 does nothing), keeping the ground point at its centre.
 void RotateViewport(Viewport* view, i32 n);
 // RotateViewport by the difference; the rotation is used modulo 4.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_order.h"
 #include "engine/cd_music.h"
 #include "engine/file_slot.h"
 #include "engine/frame_step.h"
@@ -21,6 +22,7 @@
 #include "engine/sound.h"
 #include "gui/message_box.h"
 #include "gui/window_manager.h"
+#include "mapview/overview_draw.h"
 #include "mapview/viewport.h"
 #include "net/game_setup.h"
 #include "net/session.h"
@@ -1303,7 +1305,13 @@ int StartScenarioStream(const u8* data, i32 size, const char* name) {
 
 void BuildSavePreview(u8* buffer, i32 sketch) {
   memset(buffer, 0, sizeof gScenarioSettings.preview);
-  if (!sketch || !gMapCells) return;
+  if (!sketch) {
+    u16 picture[OVERVIEW_PREVIEW_SIDE * OVERVIEW_PREVIEW_SIDE];
+    BuildOverviewPreview(picture);
+    for (i32 i = 0; i < OVERVIEW_PREVIEW_SIDE * OVERVIEW_PREVIEW_SIDE; ++i) StoreLe16(buffer + 2 * i, picture[i]);
+    return;
+  }
+  if (!gMapCells) return;
   const i32 w = gMapWidth, h = gMapHeight;
   const i32 m = w > h ? w : h;
   const i64 s = 11141120 / m;

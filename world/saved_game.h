@@ -155,7 +155,8 @@ i32 SummariseSavedGame(const u8* data, i32 size, SavedGameSummary* summary);
 void PrepareScenarioSave(const char* name);
 
 // Draws the header's preview into buffer: the 170 x 170 sketch (sketch set)
-// or the 117 x 117 picture (without a screen: zeros).
+// or the 117 x 117 overview picture, little-endian 5-5-5 (zeros without the
+// world's colour tables).
 void BuildSavePreview(u8* buffer, i32 sketch);
 // Copies the main map view and the local ids into state.
 void CaptureViewState(ViewState* state);

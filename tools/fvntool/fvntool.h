@@ -42,3 +42,9 @@ bool ReadToolItemBytes(int argc, char** argv, size_t maxSize, std::vector<u8>* b
 
 // An image bank from an "imb" source file (fvntool imb build); false with a reason.
 bool BuildImageBankFromSource(const std::string& path, std::vector<u8>* bytes, std::string* error);
+
+// fvntool render --overview WxH [--pack PK2] SCRIPT OUT.pcx, with argv the
+// words after "--overview": the world the runner script makes (or loads),
+// drawn as its overview of W x H pixels (117x117: the saved-game preview's
+// picture) and written as a 24-bit PCX. 0, or 1 with a message.
+int RenderOverview(int argc, char** argv);

@@ -75,7 +75,7 @@ void PrepareHeadlessWorld() {
 }
 
 // The flat colours of the pictures, from the FLATC16.DAT item of a data pack.
-static bool LoadMapColours(const std::string& pack, std::string* error) {
+bool LoadMapColours(const std::string& pack, std::string* error) {
   static std::string loaded;
   if (loaded == pack && gFlatColourTable) return true;
   if (!loaded.empty()) return *error = "one data pack a run", false;

@@ -89,6 +89,9 @@ int RunWorldScript(FILE* in, const char* source, FILE* out);
 
 // The tables a headless world needs, derived once; the idle pump stays off.
 void PrepareHeadlessWorld();
+// The pictures' flat colours from the FLATC16.DAT item of a data pack, at
+// 5-5-5 (one pack a run); false with a reason.
+bool LoadMapColours(const std::string& pack, std::string* error);
 // "fvntool world info FILE": the sections, pools and both checksums of a
 // saved game or scenario; 0, or 1 for a file that cannot be read or is refused.
 int PrintSavedGameInfo(const char* path);
