@@ -13,6 +13,7 @@
 #include "sim/company_ledger.h"
 #include "sim/company_periods.h"
 #include "sim/company_value.h"
+#include "sim/game_clock.h"
 #include "sim/game_state.h"
 #include "sim/personalities.h"
 #include "sim/player.h"
@@ -260,6 +261,25 @@ TEST_F(CompanyPeriods, ThreeFailingYearsDissolveTheCompanyAndTwoWarnTheLocalOne)
     CompanyYearEnd(company);
     EXPECT_EQ(company->active, 1) << tools;
   }
+}
+
+TEST_F(CompanyPeriods, ACompanyDissolvedAtItsYearEndDoesNotMakeTheWalkSkipTheNext) {
+  gGameState.RuleFlags[RULE_CHAIRMAN_CHECKS] = 1;
+  Company* second = GetCompany(FoundCompany(other->id, -1, nullptr, 500000));
+  ASSERT_NE(second, nullptr);
+  const i32 secondId = second->id;
+  Company* third = GetCompany(FoundCompany(0, -1, nullptr, 500000));
+  ASSERT_NE(third, nullptr);
+  const i32 thirdId = third->id;
+  MakeFailing(second, 3);
+  SetMonth(12);
+  gGameState.Date.hour = 23;
+  gGameState.Date.minute = 59;
+  RunYearEnd();
+  EXPECT_EQ(GetCompany(secondId)->active, 0);
+  // The third company's year was rolled over: its closing year is history row 0.
+  EXPECT_GT(GetCompany(thirdId)->statisticHistory[0][STAT_SHARE_PRICE], 0);
+  EXPECT_GT(GetCompany(thirdId)->accountHistory[0][ACCT_CASH], 0);
 }
 
 TEST_F(CompanyPeriods, ARevoltWarnsFirstAndRemovesTheChairmanTheYearAfter) {
