@@ -12,8 +12,8 @@
 
 void (*gLedgerObserver)(const LedgerEvent& event) = nullptr;
 
-void NotifyLedger(LedgerEventKind kind, i32 id, i32 slot, f64 amount) {
-  if (gLedgerObserver) gLedgerObserver(LedgerEvent{kind, id, slot, amount});
+void NotifyLedger(LedgerEventKind kind, i32 id, i32 slot, f64 amount, i32 category) {
+  if (gLedgerObserver) gLedgerObserver(LedgerEvent{kind, id, slot, amount, category});
 }
 
 namespace {
@@ -71,7 +71,7 @@ void PostAssetWriteOff(Company* company, i32 account, f64 amount, i32 category) 
   company->accounts[account] += amount;
   company->incomeThisYear[category] += amount;
   company->incomeLifetime[category] += amount;
-  NotifyLedger(LEDGER_WRITE_OFF, company->id, account, amount);
+  NotifyLedger(LEDGER_WRITE_OFF, company->id, account, amount, category);
 }
 
 f64 GetLedgerValue(const Company* company, i32 index) {

@@ -74,17 +74,26 @@ enum LedgerEventKind : i32 {
   LEDGER_INCOME = 1,       // id company, slot category (the posting to cash follows)
   LEDGER_WRITE_OFF = 2,    // id company, slot account
   LEDGER_PLAYER_CASH = 3,  // id player
+  LEDGER_PAYOUT = 4,       // id company, slot player, amount the real payment; his receipt follows
+};
+// What a payout is (the category of a LEDGER_PAYOUT event).
+enum : i32 {
+  PAYOUT_SALARY = 0,
+  PAYOUT_BONUS = 1,
+  PAYOUT_DIVIDEND = 2,
+  PAYOUT_MERGER = 3,
 };
 struct LedgerEvent {
   LedgerEventKind kind;
   i32 id;
   i32 slot;
   f64 amount;
+  i32 category = -1;  // the income category of a write-off, the kind of a payout
 };
 // Told of every posting, write-off and change of a player's cash; null in the game.
 extern void (*gLedgerObserver)(const LedgerEvent& event);
 // Tells the observer, when there is one.
-void NotifyLedger(LedgerEventKind kind, i32 id, i32 slot, f64 amount);
+void NotifyLedger(LedgerEventKind kind, i32 id, i32 slot, f64 amount, i32 category = -1);
 
 // accounts[account] += amount; the other side is equity for cash, else cash.
 void PostLedger(Company* company, i32 account, f64 amount);

@@ -29,9 +29,6 @@ enum : i32 {
 
 i32 MonthIndex(GameDate date) { return date.year * 12 + date.month; }
 
-// The preference that turns newspaper stories into messages.
-bool StoriesAsMessages() { return gPreferences && gPreferences->yearEndReport != 0; }
-
 bool AnnouncementsHidden() {
   return gGameState.ToolsOption != 0 || gScenarioSettings.listMode != 0 || gScenarioSettings.territoryBalance != 0;
 }
@@ -51,6 +48,8 @@ void AnnounceEconomy(i32 oldState, i32 newState) {
 }
 
 }  // namespace
+
+bool StoriesAsMessages() { return gPreferences && gPreferences->yearEndReport != 0; }
 
 f32 GetEconomicFactor(EconomicFactorRow row) {
   if (row < 0 || row >= ECONOMIC_FACTOR_ROWS) return 1.0f;

@@ -42,3 +42,6 @@ void StepEconomicCycle();
 // Sets the state (0..4) and the prime rate 0.09 - 0.01 x state and commits
 // every active company's share price; nothing when the state is unchanged.
 void SetEconomicState(i32 state);
+
+// Nonzero when the preference turns newspaper stories into messages.
+bool StoriesAsMessages();

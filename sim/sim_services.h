@@ -14,6 +14,7 @@
 #include "sim/chairmen.h"       // IsCompanyHumanControlled
 #include "sim/company.h"        // FoundCompany, InitCompanyTerritoryRights
 #include "sim/company_ledger.h" // PostLedger, PostIncome, GetIncome, GetCompanyStatistic
+#include "sim/company_periods.h" // CompanyMonthly, CompanyYearEnd, CompanyYearRollover
 #include "sim/player.h"         // CreatePlayer, RunPlayerMonth
 #include "sim/station.h"  // UpdateStationSupplyDemand
 #include "sim/train_costs.h"  // RunTrainMonth, ShiftTrainYearStats
@@ -40,10 +41,6 @@ void ReplanAiTrain(i32 trainId);
 void AdjustAiStopCargo(Train* train);
 // The engine model a computer opponent would buy (speed only: 1); 0 when none.
 i32 ChooseAiEngineModel(i32 speedOnly);
-// A company's month end, year end and roll of its yearly books.
-void CompanyMonthly(Company* company);
-void CompanyYearEnd(Company* company);
-void CompanyYearRollover(Company* company);
 // Sells what margin calls demand.
 void RunMarginCalls();
 // Gives the train a new engine of the model; free: paid for by nobody.

@@ -29,9 +29,6 @@ i32 IsStationClosingRuleOn() { return 0; }
 i32 IsClosedStationCell(i32, i32) { return 0; }
 void RunAiMonth() {}
 i32 ChooseAiEngineModel(i32) { return 0; }
-void CompanyMonthly(Company*) {}
-void CompanyYearEnd(Company*) {}
-void CompanyYearRollover(Company*) {}
 void ReplanAiTrain(i32) {}
 void CrashTrain(Train*, i32) {}
 

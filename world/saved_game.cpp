@@ -1139,6 +1139,7 @@ int LoadGameStream(const u8* data, i32 size) {
   SetMapTool(0, 0, -1, -1, -1, -1);
   CommitStaging(staging.get());
   FinishLoad(staging->version);
+  EmptyCompanyHook();
   --gScreenUpdateLock;
   return 1;
 }

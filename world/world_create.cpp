@@ -410,6 +410,7 @@ static i32 ActionMinute(i32 draw, i32 competition, i32 difficulty) {
 void PrepareScenarioStart() {
   if (gGameState.Speed < 3) gGameState.Speed = 3;
   gScenarioPrepared = 1;
+  EmptyCompanyHook();
   AnnouncePausedGame();
   u8* g = GameStateBytes();
   i32 c = (gGameSetup.options >> 3) & 7, d = gGameSetup.options & 7;

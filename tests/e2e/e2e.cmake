@@ -20,6 +20,7 @@ target_link_libraries(small_dialogs_view PRIVATE fvn_game)
 set(FVN_E2E_ENV
   "FVN_BIN=$<TARGET_FILE:fvn>"
   "FVNTOOL_BIN=$<TARGET_FILE:fvntool>"
+  "FVNTOOL_JOURNAL_BIN=$<TARGET_FILE:fvntool_journal>"
   "X_CLOSE_WINDOW_BIN=$<TARGET_FILE:x_close_window>"
   "X_CURSOR_IMAGE_BIN=$<TARGET_FILE:x_cursor_image>"
   "TERRITORY_DIALOG_BIN=$<TARGET_FILE:territory_dialog_view>"

@@ -134,6 +134,15 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"messageText", {2271, 2272, 2273}},
     {"TEXT_CHAIR_TAKEN", {27}},
     {"TEXT_CHAIR_TAKEN_HEADLINE", {522}},
+    {"TEXT_SHARE_SPLIT", {169}},  // a company's month and year end
+    {"TEXT_SHARE_SPLIT_HEADLINE", {524}},
+    {"TEXT_DIVIDEND_CUT", {2274}},
+    {"TEXT_DIVIDEND_LOWERED", {2713}},
+    {"headline", {2276, 2280}},
+    {"body", {2275, 2279}},
+    {"TEXT_REVOLT_WARNING", {2277}},
+    {"TEXT_FAILURE_WARNING", {2278}},
+    {"TEXT_AUTO_BANKRUPTCY", {182}},
     {"TEXT_RIGHTS_TOO_DEAR", {2287}},  // rights and industries refused
     {"TEXT_NO_PURCHASE_RIGHT", {2288}},
     {"TEXT_BUILDING_TOO_DEAR", {2289}},

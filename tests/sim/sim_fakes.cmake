@@ -4,7 +4,7 @@
 # alone. Each file fakes one subsystem, and only the members a test needs are
 # pulled from the archive.
 file(GLOB SIM_FAKE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/sim/support/*.cpp)
-list(FILTER SIM_FAKE_SOURCES EXCLUDE REGEX "/small_world\\.cpp$")
+list(FILTER SIM_FAKE_SOURCES EXCLUDE REGEX "/(small_world|ledger_journal|ledger_journal_line)\\.cpp$")
 add_library(fvn_sim_fakes STATIC ${SIM_FAKE_SOURCES})
 target_include_directories(fvn_sim_fakes PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include
   ${CMAKE_CURRENT_SOURCE_DIR}/sim/support)
@@ -15,9 +15,19 @@ add_library(fvn_sim_world STATIC ${CMAKE_CURRENT_SOURCE_DIR}/sim/support/small_w
 target_include_directories(fvn_sim_world PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/sim/support)
 target_link_libraries(fvn_sim_world PUBLIC fvn_game)
 
+# fvn_ledger_journal: the journal of every money movement and the checks of
+# the books against it, over the real game library.
+add_library(fvn_ledger_journal STATIC ${CMAKE_CURRENT_SOURCE_DIR}/sim/support/ledger_journal.cpp)
+target_include_directories(fvn_ledger_journal PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/sim/support)
+target_link_libraries(fvn_ledger_journal PUBLIC fvn_game)
+
+# The runner for tests: fvntool with the "journal" line.
+add_executable(fvntool_journal ${FVNTOOL_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/sim/support/ledger_journal_line.cpp)
+target_link_libraries(fvntool_journal PRIVATE fvn_game fvn_movie_writer fvn_ledger_journal)
+
 # Tests of the simulation on a small real world (*_worldtest.cpp).
 file(GLOB SIM_WORLD_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/sim/*_worldtest.cpp)
 foreach(src ${SIM_WORLD_TESTS})
   get_filename_component(topic ${src} NAME_WE)
-  fvn_add_test(sim_${topic} SOURCES ${src} LIBS fvn_sim_world)
+  fvn_add_test(sim_${topic} SOURCES ${src} LIBS fvn_sim_world fvn_ledger_journal)
 endforeach()

@@ -175,6 +175,7 @@ const char* GetSessionPlayerName(i32 index) {
 }
 void SetGrantedMinute(i32 minute) { Call("SetGrantedMinute", minute); }
 void RunWeeklyProduction() { Call("RunWeeklyProduction"); }
+void EmptyCompanyHook() {}  // does nothing in the game either
 i32 gScenarioPrepared = 0;
 i32 gHostGrantMinute = 0;
 i32 gGrantsEnabled = 0;

@@ -85,6 +85,8 @@ void PrintCompany(Company* company, FILE* out) {
   for (i32 k = 0; k < ACCT_COUNT; ++k) fprintf(out, " %s=%.2f", kAccounts[k], company->accounts[k]);
   fprintf(out, "\n  revenue=%.2f expenses=%.2f net=%.2f\n", GetIncome(company, INCOME_REVENUE),
           GetIncome(company, INCOME_EXPENSES), GetIncome(company, INCOME_NET));
+  fprintf(out, "  manager=%d candidates=%d,%d salary=%d overhead=%d\n", company->manager, company->managerCandidate1,
+          company->managerCandidate2, company->chairmanSalary, company->overhead);
   for (i32 k = 0; k < company->bondCount && k < MAX_COMPANY_BONDS; ++k) {
     const CompanyBond bond = company->bonds[k];
     fprintf(out, "  bond %d amount=%d maturity=%d rate=%.4f\n", k, bond.amount, bond.maturityYear,
