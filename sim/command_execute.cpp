@@ -93,19 +93,9 @@ struct Payload {
   bool NameTerminated(i32 at) const { return memchr(bytes + at, 0, 31) != nullptr; }
 };
 
-Company* ActiveCompany(i32 id) {
-  Company* company = GetCompany(id);
-  return company && company->active == 1 ? company : nullptr;
-}
-
-Player* ActivePlayer(i32 id) {
-  Player* player = GetPlayer(id);
-  return player && player->active == 1 ? player : nullptr;
-}
-
 // The company of a map tool command: an active company, or none (0) while
 // the editing tools are on.
-bool IsMapToolCompany(i32 id) { return ActiveCompany(id) || (id == 0 && gToolsEnabled); }
+bool IsMapToolCompany(i32 id) { return GetLiveCompany(id) || (id == 0 && gToolsEnabled); }
 
 bool IsStopValid(const Train* train, i32 stop) {
   return stop >= 0 && stop < train->stopCount && stop < GetTrainStopCount(train->id);
@@ -162,26 +152,26 @@ bool IsCommandAcceptable(i32 type, const Payload& p) {
     case CMD_ADD_COMPANY_CASH:
     case CMD_ISSUE_BOND:
     case CMD_DECLARE_BANKRUPTCY:
-      return ActiveCompany(p.U8(12)) != nullptr;
+      return GetLiveCompany(p.U8(12)) != nullptr;
     case CMD_ADD_PLAYER_CASH:
-      return ActivePlayer(p.U8(12)) != nullptr;
+      return GetLivePlayer(p.U8(12)) != nullptr;
     case CMD_TRADE_STOCK:
     case CMD_RESIGN_CHAIRMAN:
     case CMD_INSTALL_CHAIRMAN:
-      return ActivePlayer(p.U8(12)) && ActiveCompany(p.U8(13));
+      return GetLivePlayer(p.U8(12)) && GetLiveCompany(p.U8(13));
     case CMD_HIRE_MANAGER: {
       const i32 manager = p.I16(13);
-      return ActiveCompany(p.U8(12)) && manager >= 0 && manager < MANAGER_ROWS;
+      return GetLiveCompany(p.U8(12)) && manager >= 0 && manager < MANAGER_ROWS;
     }
     case CMD_ISSUE_STOCK:
       // -count of the smallest i32 does not exist.
-      return ActiveCompany(p.U8(12)) && p.I32(13) != INT32_MIN;
+      return GetLiveCompany(p.U8(12)) && p.I32(13) != INT32_MIN;
     case CMD_SET_DIVIDEND: {
       const f32 dividend = p.F32(13);
-      return ActiveCompany(p.U8(12)) && std::isfinite(dividend) && dividend >= 0.0f;
+      return GetLiveCompany(p.U8(12)) && std::isfinite(dividend) && dividend >= 0.0f;
     }
     case CMD_REPAY_BOND: {
-      const Company* company = ActiveCompany(p.U8(12));
+      const Company* company = GetLiveCompany(p.U8(12));
       const i32 bond = p.I16(13);
       return company && bond >= 0 && bond < company->bondCount;
     }
@@ -193,7 +183,7 @@ bool IsCommandAcceptable(i32 type, const Payload& p) {
     case CMD_BUY_STATION_IMPROVEMENTS:
       return GetStation(p.I16(12)) != nullptr;
     case CMD_BUY_TRAIN:
-      return ActiveCompany(p.U8(12)) && p.U8(15) < kEngineModelCount;
+      return GetLiveCompany(p.U8(12)) && p.U8(15) < kEngineModelCount;
     case CMD_SET_NEXT_STOP:
     case CMD_SELL_TRAIN:
     case CMD_REPLAN_TRAIN:
@@ -226,24 +216,24 @@ bool IsCommandAcceptable(i32 type, const Payload& p) {
     case CMD_SET_TRAIN_SPEED_SETTING:
       return GetTrain(p.U16(12)) && p.U8(14) <= 100;
     case CMD_MERGER_OFFER:
-      return ActiveCompany(p.U8(12)) && ActiveCompany(p.U8(13)) && p.U8(12) != p.U8(13);
+      return GetLiveCompany(p.U8(12)) && GetLiveCompany(p.U8(13)) && p.U8(12) != p.U8(13);
     case CMD_MERGER_VOTE:
     case CMD_CHAIRMAN_VOTE:
-      return ActivePlayer(p.U8(16)) != nullptr;
+      return GetLivePlayer(p.U8(16)) != nullptr;
     case CMD_CHAIRMAN_BID:
-      return ActiveCompany(p.U8(12)) && ActivePlayer(p.U8(13));
+      return GetLiveCompany(p.U8(12)) && GetLivePlayer(p.U8(13));
     case CMD_FOUND_COMPANY:
-      return ActivePlayer(p.U8(12)) && p.NameTerminated(13) && p.U8(44) < COMPANY_LOGO_COUNT;
+      return GetLivePlayer(p.U8(12)) && p.NameTerminated(13) && p.U8(44) < COMPANY_LOGO_COUNT;
     case CMD_SET_COMPANY_NAME:
-      return ActiveCompany(p.U8(12)) && p.NameTerminated(13) && p.U8(44) < COMPANY_LOGO_COUNT;
+      return GetLiveCompany(p.U8(12)) && p.NameTerminated(13) && p.U8(44) < COMPANY_LOGO_COUNT;
     case CMD_RENAME_STATION:
       return ExistingStation(p.I16(12)) && p.NameTerminated(14);
     case CMD_BUY_TERRITORY_RIGHTS: {
       const i32 bits = p.U8(14);
-      return ActiveCompany(p.U8(12)) && GetTerritory(p.U8(13)) && bits >= 1 && bits <= 15 && p.I32(15) >= 0;
+      return GetLiveCompany(p.U8(12)) && GetTerritory(p.U8(13)) && bits >= 1 && bits <= 15 && p.I32(15) >= 0;
     }
     case CMD_TRADE_BUILDING:
-      return ActiveCompany(p.U8(12)) && GetBuilding(p.I32(13));
+      return GetLiveCompany(p.U8(12)) && GetBuilding(p.I32(13));
     default:
       return false;  // the lobby types and unknown types
   }
@@ -547,7 +537,7 @@ void (*gExecutedCommandObserver)(const u8* command) = nullptr;
 
 void ExecuteGameCommand(const u8* command) {
   if (gExecutedCommandObserver && command) gExecutedCommandObserver(command);
-  if (!IsGameCommandAcceptable(command)) return;
+  if (!IsGameCommandAcceptable(command) || !MeetsCommandConditions(command)) return;
   ++gScreenUpdateLock;
   Dispatch(LoadLeI32(command), Payload{command});
   --gScreenUpdateLock;

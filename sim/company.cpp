@@ -381,6 +381,11 @@ void ReleaseIndustriesOf(i32 company, i32 territory) {
   ForCompanyOrAll(company, [&](Company* c) { ReleaseCompanyIndustries(c, territory); });
 }
 
+Company* GetLiveCompany(i32 id) {
+  Company* company = GetCompany(id);
+  return company && company->active == 1 ? company : nullptr;
+}
+
 void DissolveCompany(Company* company, i32 removeTrack) {
   ++gScreenUpdateLock;
   RemoveCompanyTrains(company, 0);

@@ -223,6 +223,8 @@ enum : i32 {
   TEXT_COMPANY_DEFAULT_NAME = 1321,
 };
 
+// The company of the id while it is active (its active word 1); null otherwise.
+Company* GetLiveCompany(i32 id);
 // Founds a company for the chairman (-1: the local player, 0 none): a new
 // record from the pool, InitCompany, the main company list refreshed. logo
 // -1 (or outside 0..41) picks a random free one; name null gives a default

@@ -13,6 +13,8 @@ enum : i32 {
   MIN_SHARES_LEFT = 1000,  // a buy-back never leaves fewer
 };
 
+// The block a stock issue offers: a thousand shares per 20000 outstanding, at least 1000.
+i32 GetShareIssueBlock(const Company* company);
 // Adds n shares. Unless founding: the price moves by the sale (trunc of
 // GetSharePrice(trunc(-0.7 n), commit)), a 5 % fee is charged and the issue
 // date stored; n x price is booked to cash against equity. 0 when no price

@@ -166,8 +166,15 @@ i32 AcceptClientCommand(const u8* bytes, i32 length, i32 sender);
 // it is well formed and its ids, indexes, cells and amounts are valid, so
 // that executing it would run its operation; 0 when it would do nothing.
 i32 IsGameCommandAcceptable(const u8* command);
+// The conditions the posting screens check on shared state, checked again at
+// execution (finance rule flags, the share block, the price and year of an
+// issue, the standard bond, cash for a repayment, bankruptcy's years and
+// losses, the chair option and majority of an installation): 1 when they
+// hold. The merger offer, the bid and the vote answers are checked by their
+// operations (sim/votes.h).
+i32 MeetsCommandConditions(const u8* command);
 // Applies one command to the world on every machine (the executor): a command
-// the checks refuse does nothing at all; else its operation runs under the
+// the checks or the conditions refuse does nothing at all; else its operation runs under the
 // screen update lock, and the screen is updated (1, 0).
 void ExecuteGameCommand(const u8* command);
 // Diagnostic observer (the headless runner's command log): called with every

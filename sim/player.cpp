@@ -88,6 +88,11 @@ void RemovePlayer(Player* player) {
   RemoveActivePlayer(player->id);
 }
 
+Player* GetLivePlayer(i32 id) {
+  Player* player = GetPlayer(id);
+  return player && player->active == 1 ? player : nullptr;
+}
+
 void AddPlayerCash(Player* player, i32 amount) { AddPlayerCashF64(player, amount); }
 
 void AddPlayerCashF64(Player* player, f64 amount) {

@@ -85,6 +85,8 @@ void InitPlayer(Player* player, i32 id, i32 portrait, const char* name, const ch
 // Gives up the chair, clears the holdings and marks the player inactive;
 // nothing for an inactive player. The record stays in the pool.
 void RemovePlayer(Player* player);
+// The player of the id while he takes part (active word 1); null otherwise.
+Player* GetLivePlayer(i32 id);
 // cash += amount.
 void AddPlayerCash(Player* player, i32 amount);
 void AddPlayerCashF64(Player* player, f64 amount);

@@ -15,7 +15,6 @@
 #include "sim/station.h"
 #include "sim/train.h"
 #include "sim/train_movement.h"
-#include "sim/votes.h"
 
 void ReleaseCarTypeImages(TrainCar*) {}
 void AcquireCarTypeImages(TrainCar*) {}
@@ -38,9 +37,3 @@ void AdjustAiStopCargo(Train*) {}
 // Train incidents and smoke.
 void CheckTrainIncidents(Train*) {}
 void EmitTimedSmoke(TrainCar*) {}
-
-// Mergers and chairmanship votes.
-void AskMergerVote(const u8*) {}
-void RecordMergerVote(const u8*) {}
-void AskChairmanshipVote(const u8*) {}
-void RecordChairmanshipVote(const u8*) {}

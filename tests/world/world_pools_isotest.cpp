@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/game_state.h"
+#include "sim/votes.h"
 #include "world/map_cell.h"
 #include "world_fakes.h"
 #include "world/world_pools.h"
@@ -47,8 +48,8 @@ const ExpectedRow kExpected[WORLD_POOL_COUNT] = {
     {"SavedGroundCell", 15, 7, 100, 100, 0, 1, W},
     {"NewsStory", 20, 377, 20, 10, 1, 1, W},
     {"ScenarioEvent", 21, 866, 5, 5, 1, 1, W},
-    {"MergerVote", 22, 74, 5, 5, 1, 1, W},
-    {"ChairmanshipVote", 23, 72, 5, 5, 1, 1, W},
+    {"MergerVote", 22, static_cast<i32>(sizeof(MergerVote)), 5, 5, 1, 1, W},  // memory only: answers by player id
+    {"ChairmanshipVote", 23, static_cast<i32>(sizeof(ChairmanshipVote)), 5, 5, 1, 1, W},
     {"Territory", 24, 788, 3, 2, 1, 1, W},
     {"ScheduledCommand", 16, 0, 10, 10, 1, 0, E},
     {"ParkedBatch", 25, 0, 10, 10, 1, 0, E},

@@ -12,6 +12,8 @@
 #include "sim/company_value.h"
 #include "sim/game_command.h"
 #include "sim/player.h"
+#include "sim/vote_common.h"
+#include "sim/votes.h"
 #include "tools/fvntool/world_script.h"
 #include "world/world_pools.h"
 
@@ -110,8 +112,33 @@ bool RunBooks(ScriptLine* line, FILE* out) {
   return true;
 }
 
+// The ids of the players whose answer a vote awaits, blank-separated ("-" none).
+std::string Awaited(const u8* answered) {
+  std::string ids;
+  for (i32 k = 0; k < VOTE_PLAYER_SLOTS; ++k)
+    if (!answered[k]) ids += (ids.empty() ? "" : " ") + std::to_string(k);
+  return ids.empty() ? "-" : ids;
+}
+
+// votes
+bool RunVotes(ScriptLine* line, FILE* out) {
+  if (!line->Expect(1, 1, nullptr) || !NeedWorld(line)) return false;
+  for (i32 n = 0; gMergerVotePool && n < gMergerVotePool->GetCount(); ++n)
+    if (const MergerVote* v = GetMergerVoteByIndex(n))
+      fprintf(out, "merger vote %d offeror=%d target=%d price=%d awaiting %s\n", v->id, v->offeror, v->target,
+              v->price, Awaited(v->answered).c_str());
+  for (i32 n = 0; gChairmanshipVotePool && n < gChairmanshipVotePool->GetCount(); ++n)
+    if (const ChairmanshipVote* v = GetChairmanshipVoteByIndex(n))
+      fprintf(out, "chair vote %d company=%d bidder=%d awaiting %s\n", v->id, v->company, v->bidder,
+              Awaited(v->answered).c_str());
+  if (!gLastVoteReport.empty()) fprintf(out, "last report:\n%s\n", gLastVoteReport.c_str());
+  return true;
+}
+
 }  // namespace
 
+WORLD_SCRIPT_LINE(votes, "votes                 the pending merger and chair votes (who is awaited) and the last report",
+                  RunVotes);
 WORLD_SCRIPT_LINE(player, "player [NAME...] [human=0|1]   add a player (100000 cash)", RunPlayer);
 WORLD_SCRIPT_LINE(found,
                   "found PLAYER CAPITAL [investment=N] [logo=L] [NAME...]   found a company as the found-company "

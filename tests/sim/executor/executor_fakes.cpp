@@ -144,6 +144,7 @@ void SellShares(Player* p, i32 i, i32 n, i32 shortSale) {
                static_cast<double>(shortSale)});
 }
 i32 CanHireOfferedManager(const Company*, i32) { return 1; }
+i32 MeetsCommandConditions(const u8*) { return 1; }
 i32 CanSellShares(Player* p, i32 i, i32 allowShort, i32 limit, i32 n) {
   Log("CanSell", {static_cast<double>(IdOf(p)), static_cast<double>(i), static_cast<double>(allowShort),
                   static_cast<double>(limit), static_cast<double>(n)});

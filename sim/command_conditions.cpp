@@ -1,0 +1,81 @@
+// The conditions the posting screens check on shared state, checked again
+// when the command runs (declared in sim/game_command.h). A command built by
+// hand, or posted from a screen that was out of date, then does nothing on
+// every machine alike. Conditions of one machine's own state are not checked.
+#include "byte_order.h"
+#include "scenario/editor_services.h"
+#include "sim/company.h"
+#include "sim/company_finance.h"
+#include "sim/company_ledger.h"
+#include "sim/company_value.h"
+#include "sim/game_command.h"
+#include "sim/game_state.h"
+#include "sim/game_time.h"
+#include "sim/votes.h"
+#include "truncate.h"
+#include "world/world_pools.h"
+
+namespace {
+
+enum : i32 {
+  SHARES_PER_BLOCK_STEP = 20000,  // a block is a thousand shares per 20000 outstanding
+  MIN_ISSUE_PRICE = 4,            // an issue needs a price above it
+  BOND_AMOUNT = 500000,
+  BOND_YEARS = 30,
+  BANKRUPTCY_WAIT_YEARS = 4,
+};
+
+bool Rule(i32 rule) { return gGameState.RuleFlags[rule] != 0; }
+
+i32 Year() { return gGameState.Date.year; }
+
+bool CanIssueStock(Company* company, i32 count) {
+  if (!Rule(RULE_ISSUE_STOCK) || count % 1000 != 0 || count > GetShareIssueBlock(company)) return false;
+  if (gToolsEnabled) return true;
+  const i32 block = GetShareIssueBlock(company);
+  const i32 price = TruncateToI32(GetSharePrice(company, -TruncateToI32(0.7 * block), 0));
+  return price > MIN_ISSUE_PRICE &&
+         MinutesBetweenDates(gGameState.Date, company->lastStockIssueDate) >= MERGER_RETRY_MINUTES;
+}
+
+bool CanDeclareBankruptcy(const Company* company) {
+  if (!Rule(RULE_BANKRUPTCY) || Year() - company->lastBankruptcyYear <= BANKRUPTCY_WAIT_YEARS) return false;
+  if (company->foundingYear > Year() - 2) return false;
+  return GetIncomeInYear(company, Year() - 2, INCOME_NET) <= 0 && GetIncomeInYear(company, Year() - 1, INCOME_NET) <= 0;
+}
+
+}  // namespace
+
+i32 GetShareIssueBlock(const Company* company) {
+  const i32 block = company->shares / SHARES_PER_BLOCK_STEP * 1000;
+  return block < 1000 ? 1000 : block;
+}
+
+i32 MeetsCommandConditions(const u8* command) {
+  const i32 type = LoadLeI32(command);
+  Company* company = GetCompany(command[12]);
+  switch (type) {
+    case CMD_ISSUE_STOCK: {
+      const i32 count = LoadLeI32(command + 13);
+      if (count > 0) return company && CanIssueStock(company, count);
+      return Rule(RULE_BUY_BACK_STOCK);
+    }
+    case CMD_SET_DIVIDEND:
+      return Rule(RULE_SET_DIVIDEND);
+    case CMD_DECLARE_BANKRUPTCY:
+      return company && CanDeclareBankruptcy(company);
+    case CMD_ISSUE_BOND:
+      return Rule(RULE_ISSUE_BONDS) && LoadLeI32(command + 13) == BOND_AMOUNT &&
+             static_cast<i8>(command[17]) == BOND_YEARS;
+    case CMD_REPAY_BOND: {
+      const i32 bond = static_cast<i16>(LoadLe16(command + 13));
+      if (!company || !Rule(RULE_REPAY_BONDS) || bond < 0 || bond >= company->bondCount || bond >= MAX_COMPANY_BONDS)
+        return 0;
+      return company->bonds[bond].amount * 1.02 <= company->accounts[ACCT_CASH];
+    }
+    case CMD_INSTALL_CHAIRMAN:
+      return CanInstallChairman(command[13], command[12]);
+    default:
+      return 1;
+  }
+}
