@@ -17,8 +17,6 @@
 #include "sim/train_movement.h"
 #include "sim/votes.h"
 
-void ReleaseCarTypeImages(TrainCar*) {}
-void AcquireCarTypeImages(TrainCar*) {}
 // No network session yet: single play.
 
 
@@ -33,14 +31,9 @@ void CompanyMonthly(Company*) {}
 void CompanyYearEnd(Company*) {}
 void CompanyYearRollover(Company*) {}
 void ReplanAiTrain(i32) {}
-void CrashTrain(Train*, i32) {}
 
 // Trains and schedules.
-f64 BreakdownChance(const Train*, i32, i32) { return 0; }
 void AdjustAiStopCargo(Train*) {}
-// Train incidents and smoke.
-void CheckTrainIncidents(Train*) {}
-void EmitTimedSmoke(TrainCar*) {}
 
 // Mergers and chairmanship votes.
 void AskMergerVote(const u8*) {}

@@ -152,6 +152,9 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"stationNameText", {1034, 1035, 1036, 1037, 1038, 1039}},  // a district's name, 1039 when all are used
     {"kRewardText", {226}},
     {"kFloodText", {3392}},
+    {"incidentText", {2222, 2223, 2224, 2225}},
+    {"gang >= 0 ? TEXT_GANG_CAUGHT : TEXT_ROBBERS_CAUGHT", {2226, 2227}},
+    {"TEXT_ROBBERS_HEADLINE", {2228}},
 };
 
 // Folders of the game's code.
