@@ -60,6 +60,14 @@ void PostGameCommand(const void* command) {
   }
 }
 
+void PostGameSpeedCommand(i32 speed) {
+  u8 command[CMD_SET_SPEED_SIZE];
+  InitGameCommand(command, CMD_SET_SPEED, CMD_SET_SPEED_SIZE);
+  command[sizeof(GameCommandHeader)] = 127;  // a speed, not a step
+  command[sizeof(GameCommandHeader) + 1] = static_cast<u8>(speed);
+  PostGameCommand(command);
+}
+
 void ScheduleGameCommand(const void* command) {
   const u8* bytes = static_cast<const u8*>(command);
   if (!bytes || !IsWellFormedCommand(bytes, LoadLeI32(bytes + 4))) return;

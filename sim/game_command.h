@@ -133,6 +133,8 @@ void InitGameCommand(void* buffer, i32 type, i32 size);
 // sent to the host, executed when it comes back in a batch. A command that is
 // not well formed (IsWellFormedCommand) is dropped.
 void PostGameCommand(const void* command);
+// Posts CMD_SET_SPEED with an absolute game speed (payload 127, then the speed).
+void PostGameSpeedCommand(i32 speed);
 // Copies the command into the scheduled pool (arrival order), or executes a
 // speed change at once once the scenario is prepared.
 void ScheduleGameCommand(const void* command);

@@ -18,6 +18,7 @@
 #include "sim/player.h"         // CreatePlayer, RunPlayerMonth
 #include "sim/station.h"  // UpdateStationSupplyDemand
 #include "sim/train_costs.h"  // RunTrainMonth, ShiftTrainYearStats
+#include "sim/train_incidents.h"  // CrashTrain
 #include "sim/train_movement.h"  // StepTrain, SetTrainMoveState, claims, placing
 #include "sim/train_speed.h"     // CheckElectricPower
 
@@ -45,8 +46,6 @@ i32 ChooseAiEngineModel(i32 speedOnly);
 void RunMarginCalls();
 // Gives the train a new engine of the model; free: paid for by nobody.
 void ReplaceTrainEngine(Train* train, i32 model, i32 free);
-// Wrecks the train; force acts during an incident too.
-void CrashTrain(Train* train, i32 force);
 
 
 struct Train;

@@ -23,12 +23,17 @@ struct FVN_PACKED SmokePuff {
   f32 life;
 };
 FVN_RECORD_SIZE(SmokePuff, 35);
+FVN_FIELD_AT(SmokePuff, frame, 1);
+FVN_FIELD_AT(SmokePuff, picture, 2);
 FVN_FIELD_AT(SmokePuff, cellX, 3);
 FVN_FIELD_AT(SmokePuff, cellY, 5);
 FVN_FIELD_AT(SmokePuff, subX, 7);
 FVN_FIELD_AT(SmokePuff, height, 9);
+FVN_FIELD_AT(SmokePuff, startSubX, 11);
+FVN_FIELD_AT(SmokePuff, startSubY, 12);
 FVN_FIELD_AT(SmokePuff, startHeight, 13);
 FVN_FIELD_AT(SmokePuff, birthMinute, 15);
 FVN_FIELD_AT(SmokePuff, driftX, 19);
+FVN_FIELD_AT(SmokePuff, driftY, 23);
 FVN_FIELD_AT(SmokePuff, size, 27);
 FVN_FIELD_AT(SmokePuff, life, 31);

@@ -98,13 +98,7 @@ void WarnOfMarginCall() {
   FormatText(message, sizeof message, GetText(TEXT_MARGIN_WARNING),
              GetText(TEXT_FIRST_MONTH + gGameState.Date.month % 12));
   QueueNotification(message, 0, -1, -1, -1, -1);
-  if (gGameState.Speed > MARGIN_SPEED) {
-    u8 command[CMD_SET_SPEED_SIZE];
-    InitGameCommand(command, CMD_SET_SPEED, CMD_SET_SPEED_SIZE);
-    command[sizeof(GameCommandHeader)] = 127;  // a speed, not a step
-    command[sizeof(GameCommandHeader) + 1] = MARGIN_SPEED;
-    PostGameCommand(command);
-  }
+  if (gGameState.Speed > MARGIN_SPEED) PostGameSpeedCommand(MARGIN_SPEED);
 }
 
 void CheckMarginCall(Player* player) {

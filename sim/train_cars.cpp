@@ -13,7 +13,9 @@
 #include "sim/train_movement.h"
 #include "sim/train_ring.h"
 #include "sim/train_schedule.h"
+#include "sim/train_smoke.h"
 #include "sim/train_speed.h"
+#include "truncate.h"
 #include "world/cell_objects.h"
 #include "world/map_cell.h"
 #include "world/track_lay.h"
@@ -203,12 +205,10 @@ void ReleasePlatform(TrainCar* car) {
 
 // ---- Moving ---------------------------------------------------------------
 
-i32 MoveCar(TrainCar* car, i32 d) {
-  if (!car) return 0;
-  if (!car->onMap) {
-    PlaceTrainCars(car, -1, -1, -1);
-    return d;
-  }
+namespace {
+
+// The move itself: along the ring, through arrivals and turns, wheels and rods.
+i32 MoveCarAlong(TrainCar* car, i32 d) {
   const i32 carId = car->id;
   const i32 trainId = car->train;
   i64 rest = std::max(d, 0);
@@ -281,6 +281,40 @@ i32 MoveCar(TrainCar* car, i32 d) {
   }
   SetDrawingPoint(car);
   return moved;
+}
+
+}  // namespace
+
+i32 MoveCar(TrainCar* car, i32 d) {
+  if (!car) return 0;
+  if (!car->onMap) {
+    PlaceTrainCars(car, -1, -1, -1);
+    return d;
+  }
+  const Train* train = TrainOf(car);
+  if (d <= 0 || !train || train->stepRate <= 0 || car->carType >= kCarTypeCount || !gCarTypes[car->carType].steamSmoke)
+    return MoveCarAlong(car, d);
+  // Distance smoke: the car moves a puff's spacing at a time, puffing at the
+  // minute of the step it reaches each point.
+  const i32 carId = car->id, trainId = train->id;
+  if (car->smokeDistance <= 0) car->smokeDistance = SMOKE_SPACING;
+  i32 rest = d;
+  i64 total = 0;
+  while (car->smokeDistance <= rest) {
+    const i32 spacing = car->smokeDistance;
+    const bool arrivedBefore = car->arrivalDone != 0;
+    const i32 moved = MoveCarAlong(car, spacing);
+    total += moved;
+    Train* owner = GetTrain(trainId);
+    if ((car = GetTrainCar(carId)) == nullptr || !owner) return static_cast<i32>(total);
+    if (owner->stepRate > 0) owner->stepMinute += TruncateToI32(static_cast<f64>(spacing) / owner->stepRate);
+    rest -= spacing;
+    EmitSmoke(car, owner->stepMinute);
+    if (moved < spacing || (!arrivedBefore && car->arrivalDone)) return static_cast<i32>(total);  // it stopped
+  }
+  car->smokeDistance -= rest;
+  total += MoveCarAlong(car, rest);
+  return static_cast<i32>(std::min<i64>(total, INT32_MAX));
 }
 
 i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {

@@ -16,8 +16,6 @@
 #include "sim/train.h"
 #include "sim/train_movement.h"
 
-void ReleaseCarTypeImages(TrainCar*) {}
-void AcquireCarTypeImages(TrainCar*) {}
 // No network session yet: single play.
 
 
@@ -29,11 +27,6 @@ i32 IsClosedStationCell(i32, i32) { return 0; }
 void RunAiMonth() {}
 i32 ChooseAiEngineModel(i32) { return 0; }
 void ReplanAiTrain(i32) {}
-void CrashTrain(Train*, i32) {}
 
 // Trains and schedules.
-f64 BreakdownChance(const Train*, i32, i32) { return 0; }
 void AdjustAiStopCargo(Train*) {}
-// Train incidents and smoke.
-void CheckTrainIncidents(Train*) {}
-void EmitTimedSmoke(TrainCar*) {}

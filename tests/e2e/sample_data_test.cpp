@@ -34,6 +34,7 @@
 #include "mapview/terrain_rasterizer.h"
 #include "motlex/motlex.h"
 #include "sim/local_selection.h"
+#include "sim/rolling_stock.h"
 #include "world/map_cell.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
@@ -197,6 +198,9 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"kTextHints + n", Range(2420, 2438)},
     {"kTextHintsToggle", {2408}},
     {"kTextHintsToggleStatus", {2409}},
+    {"incidentText", {2222, 2223, 2224, 2225}},
+    {"gang >= 0 ? TEXT_GANG_CAUGHT : TEXT_ROBBERS_CAUGHT", {2226, 2227}},
+    {"TEXT_ROBBERS_HEADLINE", {2228}},
 };
 
 // Folders of the game's code.
@@ -338,6 +342,32 @@ TEST_F(SampleDataTest, EveryRotationBankLoadsWithItsEntries) {
       EXPECT_EQ(bank->entryCount, entries);
       ReleaseResource(bank);
     }
+  }
+  gEightBitMode = eightBit;
+  gPixelFormat = format;
+}
+
+// The car banks, walked from the car type table's source: every code (engines
+// and tenders too) in rotations 1..4, 680 banks, each with the eight
+// directions and a wheel sequence of more than one frame.
+TEST_F(SampleDataTest, EveryCarTypeHasItsBanksInEveryRotation) {
+  i32 eightBit = gEightBitMode, format = gPixelFormat;
+  gEightBitMode = 0;
+  ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);
+  std::set<std::string> names;
+  for (int row = 0; row < kCarTypeCount; ++row)
+    for (int r = 1; r <= 4; ++r) names.insert("cr" + std::to_string(r) + kCarTypesSource[row].code + ".imb");
+  EXPECT_EQ(names.size(), 680u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(PackItemExists(name.c_str()));
+    ImageBank* bank = AcquireImageBank(name.c_str());
+    ASSERT_NE(bank, nullptr);
+    EXPECT_GE(bank->entryCount, 8);
+    ImageSequence* popUp = GetImageSequence(bank->GetEntry(3), 0, 0);
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_GT(popUp->frameCount, 1);
+    ReleaseResource(bank);
   }
   gEightBitMode = eightBit;
   gPixelFormat = format;

@@ -123,7 +123,9 @@ TEST_F(TrainMovement, PlacedTrainStandsInTheMiddleOfItsStopWithItsTenderBehind) 
   EXPECT_TRUE(HasCellObject(GetMapCell(3, 5), CELL_OBJECT_CAR, static_cast<u32>(tender->id)));
 }
 
-TEST_F(TrainMovement, ADayAtFullSpeedMovesThirteenAndAHalfSubUnits) {
+// The steam engine puffs every 6.0 sub-units of track on the way, at the
+// minute of the step it reaches each point; the rest of the spacing carries over.
+TEST_F(TrainMovement, ADayAtFullSpeedMovesThirteenAndAHalfSubUnitsAndPuffsTwice) {
   Line(2, 30, 5);
   const i32 a = AddStation(3, 5), b = AddStation(28, 5);
   const i32 id = AddTrain(0, {a, b});
@@ -131,11 +133,17 @@ TEST_F(TrainMovement, ADayAtFullSpeedMovesThirteenAndAHalfSubUnits) {
   Train* t = GetTrain(id);
   ASSERT_FALSE(t->halted);
   TrainCar* head = Head(id);
+  TrainCar* tender = Car(id, 1);
   t->speed = 983040;
+  head->smokeDistance = tender->smokeDistance = 6 * kUnit;
   const i32 cell = head->cellX, before = head->progress;
   StepTrain(t, 1440, 0);
   const i32 moved = head->cellX == cell ? head->progress - before : head->progress + head->cellLength - before;
   EXPECT_EQ(moved, 27 * kUnit / 2);
+  EXPECT_EQ(head->smokeDistance, 9 * kUnit / 2);  // puffs at 6 and 12, 4.5 to the next
+  // 614 sub-units a minute: each 6.0 takes 640 minutes of the step.
+  EXPECT_EQ(head->lastSmokeMinute, gGameState.Minute - 1440 + 2 * 640);
+  EXPECT_EQ(tender->smokeDistance, 6 * kUnit);  // a tender does not smoke
   EXPECT_EQ(Faults(), "");
 }
 

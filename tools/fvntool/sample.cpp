@@ -51,6 +51,7 @@ struct ExpanderEntry {
 // Rows that make several pack items.
 const ExpanderEntry kExpanders[] = {
     {"buildingbanks", MakeBuildingBanks},
+    {"carbanks", MakeCarBanks},
 };
 
 SampleExpander FindExpander(const std::string& name) {

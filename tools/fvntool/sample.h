@@ -57,6 +57,7 @@ using SampleExpander = bool (*)(SampleContext& context, const SampleRow& row, st
                                 std::string* error);
 bool MakeBuildingBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items,
                        std::string* error);
+bool MakeCarBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, std::string* error);
 
 // The generators (one source file each).
 bool MakeLanguageFile(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);

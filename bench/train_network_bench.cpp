@@ -1,0 +1,61 @@
+// 200 trains of 8 companies for one game year, headless, in one-day clock
+// advances: the generated network of the simulation tests (lines of 20 to 60
+// cells, every third single track with a passing place where two trains meet,
+// steam trains of two passenger cars between the two stations of each line),
+// with loading, deliveries, the month end's costs, incidents and smoke (the
+// sample set's smoke bank is held so that puffs stay and animate).
+// BM_TrainYear reports the time per game year and, as "per_train_step", per
+// call of StepTrain; the baseline is the same year of the same network
+// without trains (the clock, the period ends and the passengers added).
+// The aim is under one second per year for 200 trains.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/data_pack.h"
+#include "engine/random.h"
+#include "rail_world.h"
+#include "sim/train_movement.h"
+#include "small_world.h"
+#include "world/shared_banks.h"
+
+namespace {
+
+constexpr i32 kDaysInYear = 365;
+
+i64 gTrainSteps = 0;
+void CountStep(Train*, i32) { ++gTrainSteps; }
+
+void RunYear(benchmark::State& state, i32 trains, bool withTrains) {
+  static const bool packOpen = OpenDataPackFile((std::string(FVN_SAMPLE_DIR) + "/data/fvn.pk2").c_str()) == 1;
+  i64 steps = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    srand(1);
+    SetRandomSeed(1830);
+    const RailNetwork network = BuildRailNetwork({.trains = trains, .withTrains = withTrains});
+    if (packOpen) AcquireSharedImageBank(1);
+    gTrainSteps = 0;
+    gTrainStepObserver = CountStep;
+    state.ResumeTiming();
+    RunRailNetworkDays(network, kDaysInYear, nullptr);
+    state.PauseTiming();
+    steps += gTrainSteps;
+    gTrainStepObserver = nullptr;
+    state.counters["trains"] = static_cast<f64>(network.trains.size());
+    ReleaseAllSharedImageBanks();
+    DestroySmallWorld();
+    state.ResumeTiming();
+  }
+  state.counters["train_steps_per_year"] = static_cast<f64>(steps) / static_cast<f64>(state.iterations());
+  state.counters["per_train_step"] = benchmark::Counter(static_cast<f64>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Baseline_YearWithoutTrains(benchmark::State& state) { RunYear(state, 200, false); }
+BENCHMARK(BM_Baseline_YearWithoutTrains)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TrainYear(benchmark::State& state) { RunYear(state, static_cast<i32>(state.range(0)), true); }
+BENCHMARK(BM_TrainYear)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

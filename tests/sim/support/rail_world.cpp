@@ -1,0 +1,161 @@
+// The generated rail network of rail_world.h.
+#include "rail_world.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/random.h"
+#include "sim/cargo_load.h"
+#include "sim/company.h"
+#include "sim/game_clock.h"
+#include "sim/game_state.h"
+#include "sim/game_time.h"
+#include "sim/station.h"
+#include "sim/synch.h"
+#include "sim/train.h"
+#include "sim/train_schedule.h"
+#include "small_world.h"
+#include "world/cell_objects.h"
+#include "world/map_cell.h"
+#include "world/track_piece.h"
+#include "world/world_pools.h"
+#include "world/world_tables.h"
+
+namespace {
+
+constexpr i32 kEast = 2, kWest = 6;
+constexpr i32 kSteamModels[] = {0, 1, 2, 4};  // offered in 1850
+constexpr i32 kHalfWidth = 64, kRowSpacing = 3, kPassingCells = 4;
+
+void AddSide(i32 x, i32 y, i32 d, i32 owner, bool doubled) {
+  MapCell* cell = GetMapCell(x, y);
+  AddTrackToCell(cell, 1 << d, 0, 0, owner, 1);
+  if (doubled) SetTrackDouble(cell, 1);
+}
+
+// Track from x0 to x1 along row y; double where asked (both ends of a cell).
+void LayLine(i32 x0, i32 x1, i32 y, i32 owner, bool (*doubled)(i32 x, i32 x0, i32 x1)) {
+  for (i32 x = x0; x < x1; ++x) {
+    AddSide(x, y, kEast, owner, doubled(x, x0, x1));
+    AddSide(x + 1, y, kWest, owner, doubled(x + 1, x0, x1));
+  }
+}
+
+bool Everywhere(i32, i32, i32) { return true; }
+bool PassingPlace(i32 x, i32 x0, i32 x1) {
+  const i32 middle = (x0 + x1) / 2;
+  return x >= middle - kPassingCells / 2 && x < middle + kPassingCells / 2;
+}
+
+i32 AddStation(i32 x, i32 y, i32 owner) {
+  const i32 id = gStationPool->Add(nullptr);
+  Station* s = GetStation(id);
+  s->id = id;
+  s->x = s->entranceX = static_cast<i16>(x);
+  s->y = s->entranceY = static_cast<i16>(y);
+  s->owner = owner;
+  snprintf(s->name, sizeof s->name, "Station %d", id);
+  MapCell* cell = GetMapCell(x, y);
+  AddCellObject(cell, CELL_OBJECT_STATION, static_cast<u32>(id));
+  cell->flags |= CELL_STATION;
+  return id;
+}
+
+// A steam train of two passenger cars running between the stations, from the first.
+i32 AddTrain(i32 model, i32 company, i32 from, i32 to) {
+  const i32 id = BuyTrain(model, 0, company);
+  Train* t = GetTrain(id);
+  if (!t) return 0;
+  TrainStop stop = {};
+  stop.carCount = 2;
+  memset(stop.carTypes, 127, sizeof stop.carTypes);
+  stop.carTypes[0] = stop.carTypes[1] = 0;  // passengers
+  InsertStop(t, 0, &stop, from, 0, 0, 0);
+  InsertStop(t, 1, &stop, to, 0, 0, 0);
+  t->placeRequested = 1;
+  return id;
+}
+
+}  // namespace
+
+RailNetwork BuildRailNetwork(const RailNetworkPlan& plan) {
+  RailNetwork network;
+  network.plan = plan;
+  // Lines hold three trains (double track) or two (every third, single track).
+  i32 lines = 0;
+  for (i32 trains = 0; trains < plan.trains; ++lines) trains += lines % 3 == 2 ? 2 : 3;
+  network.lines = lines;
+  network.width = 2 * kHalfWidth + 2;
+  network.height = 4 + kRowSpacing * ((lines + 1) / 2);
+  DeriveWorldTables();
+  BuildSmallWorld({.width = network.width, .height = network.height, .players = plan.companies,
+                   .companies = plan.companies, .trainsPerCompany = 0, .trackPieces = 0});
+  GameDate date = gGameState.Date;  // a new world's first day
+  date.year = 1850;
+  SetGameDate(date);
+  gGameState.RobberyLevel = static_cast<i16>(plan.robberyLevel);
+  const i32 everywhere[4] = {0, 0, network.width - 1, network.height - 1};
+  memcpy(&gGameState.TrackRect, everywhere, sizeof everywhere);
+  std::vector<i32> companies;
+  for (i32 n = 0; Company* c = GetCompanyByIndex(n); ++n) {
+    c->trainRightsEverywhere = 1;
+    companies.push_back(c->id);
+  }
+  i32 trains = 0;
+  for (i32 k = 0; k < lines; ++k) {
+    const i32 owner = companies[static_cast<size_t>(k) % companies.size()];
+    const i32 length = 20 + (k * 7) % 41;
+    const i32 x0 = 1 + (k % 2) * kHalfWidth, x1 = x0 + length;
+    const i32 y = 2 + kRowSpacing * (k / 2);
+    const bool single = k % 3 == 2;
+    LayLine(x0, x1, y, owner, single ? PassingPlace : Everywhere);
+    const i32 a = AddStation(x0 + 1, y, owner), b = AddStation(x1 - 1, y, owner);
+    network.stations.push_back(a);
+    network.stations.push_back(b);
+    for (i32 n = 0; n < (single ? 2 : 3) && trains < plan.trains && plan.withTrains; ++n, ++trains) {
+      const i32 model = kSteamModels[(k + n) % 4];
+      const i32 id = n % 2 == 0 ? AddTrain(model, owner, a, b) : AddTrain(model, owner, b, a);
+      if (id > 0) network.trains.push_back(id);
+    }
+  }
+  AddWaitingPassengers(network);
+  return network;
+}
+
+void AddWaitingPassengers(const RailNetwork& network) {
+  for (i32 station : network.stations) {
+    for (i32 n = 0; n < network.plan.loadsPerStation; ++n) {
+      CargoLoad load = {};
+      load.cargo = 0;
+      load.sourceStation = static_cast<u16>(station);
+      load.created = gGameState.Minute;
+      const int id = gCargoLoadPool->Add(&load);
+      if (id > 0) AddWaitingLoad(GetStation(station), id);
+    }
+  }
+}
+
+void RunRailNetworkDays(const RailNetwork& network, i32 days, std::vector<std::string>* trace) {
+  for (i32 day = 0; day < days; ++day) {
+    if (gGameState.Date.day == 1) AddWaitingPassengers(network);
+    AdvanceGameClock(MINUTES_PER_DAY);
+    if (!trace) continue;
+    u8 sums[SYNCH_SUMS_BYTES];
+    ComputeSynchSums(sums);
+    std::string line;
+    char part[96];
+    for (u8 b : sums) {
+      snprintf(part, sizeof part, "%02x", b);
+      line += part;
+    }
+    snprintf(part, sizeof part, " seed %08x", GetRandomSeed());
+    line += part;
+    for (i32 n = 0; Train* t = GetTrainByIndex(n); ++n) {
+      const TrainCar* head = GetTrainHead(t);
+      snprintf(part, sizeof part, " %d:%d,%d,%d,%d%d%d", t->id, head ? head->cellX : -1, head ? head->cellY : -1,
+               t->speed, t->brokenDown, t->wrecked, t->robbed);
+      line += part;
+    }
+    trace->push_back(line);
+  }
+}

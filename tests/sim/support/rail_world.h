@@ -1,0 +1,39 @@
+// A generated rail network on the small world, for the train benchmark and
+// the tests that run it: lines of 20 to 60 cells in rows, each owned by one
+// of the companies, every third one single track with a double-track passing
+// place in its middle (two trains meet there), the others double track with
+// three trains; a station at each end, steam trains of two passenger cars
+// running between them. Passengers are put waiting at every station when the
+// world is made and at each month's start.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fvn_types.h"
+
+struct RailNetworkPlan {
+  i32 companies = 8;
+  i32 trains = 200;
+  i32 loadsPerStation = 4;  // passengers put waiting at each station each month
+  i32 robberyLevel = 20;
+  bool withTrains = true;   // false: the lines and stations the trains would need, no trains
+};
+
+struct RailNetwork {
+  RailNetworkPlan plan;
+  std::vector<i32> stations;
+  std::vector<i32> trains;
+  i32 lines = 0;
+  i32 width = 0, height = 0;
+};
+
+// Makes the world (1850-01-01) and the network; DestroySmallWorld ends it.
+RailNetwork BuildRailNetwork(const RailNetworkPlan& plan = RailNetworkPlan());
+// Puts the plan's passengers waiting at every station.
+void AddWaitingPassengers(const RailNetwork& network);
+// Runs the game for that many days in one-day clock advances, adding
+// passengers at each month's start; with a trace, appends one line a day of
+// the shared state (the synch sums, the game seed, and every train's cell,
+// speed and incident flags).
+void RunRailNetworkDays(const RailNetwork& network, i32 days, std::vector<std::string>* trace);
