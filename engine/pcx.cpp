@@ -1,5 +1,6 @@
 #include "engine/pcx.h"
 
+#include <utility>
 #include <vector>
 
 #include "byte_order.h"
@@ -58,8 +59,15 @@ void BuildLine(const void* pixels, bool eightBit, bool trueColour, size_t rowSta
 
 int WritePcxScreenshot(const char* fileName, const void* pixels, int trueColour, int x, int y, int width,
                        int height) {
-  if (!fileName || !pixels || x < 0 || y < 0 || width <= 0 || height <= 0 || width > 65534 || height > 65536) {
-    return 1;
+  std::vector<u8> file;
+  if (!fileName || !EncodePcxPicture(pixels, trueColour, x, y, width, height, &file)) return 1;
+  // Under a temporary name, renamed once whole; readable by the player alone.
+  return WritePrefsFile(fileName, file.data(), file.size(), 0600) ? 0 : 1;
+}
+
+bool EncodePcxPicture(const void* pixels, int trueColour, int x, int y, int width, int height, std::vector<u8>* out) {
+  if (!pixels || x < 0 || y < 0 || width <= 0 || height <= 0 || width > 65534 || height > 65536) {
+    return false;
   }
   bool eightBit = gEightBitMode != 0;
   int planes = trueColour ? 3 : 1;
@@ -101,6 +109,6 @@ int WritePcxScreenshot(const char* fileName, const void* pixels, int trueColour,
       file.insert(file.end(), entry, entry + 3);
     }
   }
-  // Under a temporary name, renamed once whole; readable by the player alone.
-  return WritePrefsFile(fileName, file.data(), file.size(), 0600) ? 0 : 1;
+  *out = std::move(file);
+  return true;
 }
