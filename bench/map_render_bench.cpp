@@ -18,6 +18,7 @@
 
 #include "engine/data_pack.h"
 #include "engine/engine_state.h"
+#include "engine/game_main.h"
 #include "engine/palette.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"

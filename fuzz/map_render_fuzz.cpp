@@ -14,6 +14,7 @@
 #include "engine/data_pack.h"
 #include "engine/engine_state.h"
 #include "engine/frame_step.h"
+#include "engine/game_main.h"
 #include "engine/palette.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"
@@ -106,8 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool far = (modes & MODE_FAR) != 0;
   Viewport view = {};
   const u8 turn = in.U8();
-  view.zoom = (modes & MODE_OUT_OF_RANGE) ? static_cast<i8>(turn) : 2 + (turn & 7) % 6;
-  view.rotation = (modes & MODE_OUT_OF_RANGE) ? static_cast<i8>(in.U8()) : (turn >> 3) & 3;
+  view.zoom = 2 + (turn & 7) % 6;
+  view.rotation = (turn >> 3) & 3;
+  const i32 wildZoom = static_cast<i8>(turn), wildRotation = static_cast<i8>(in.U8());
   view.width = 1 + in.U8() % kMaxView;
   view.height = 1 + in.U8() % kMaxView;
   const i32 screenX = static_cast<i8>(in.U8()) % (kBand + 1) + kBand;
@@ -117,6 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RegisterViewport(&view);
   view.originX = Far(in.I16(), far);
   view.originY = Far(in.I16(), far);
+  // Registered as the view operations keep it; then, maybe, out of range.
+  if (modes & MODE_OUT_OF_RANGE) view.zoom = wildZoom, view.rotation = wildRotation;
   ChangedArea changed = {in.I16() % 128, in.I16() % 128, in.I16() % 128, in.I16() % 128};
 
   GuardedSurface target(view.width + 2 * kBand, view.height + 2 * kBand, gEightBitMode != 0);
@@ -154,6 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   gMeasureOnly = gAnimationPass = gQuickMapRedraw = gPickMode = gClipToChangedArea = 0;
   gPickPixel = nullptr;
+  view.zoom = 5;
+  view.rotation = 0;
   UnregisterViewport(&view);
   DestroyWorld();
   return 0;

@@ -606,6 +606,45 @@ TEST_F(RendererTest, TheAnimationPassDrawsOnlyWaterAndRiverGround) {
   }
 }
 
+TEST_F(RendererTest, WhatTheNextTickChangesLiesInsideTheMeasuredArea) {
+  MakeWorld(8, 6);
+  const i32 waterTile = gTerrainClasses[TERRAIN_WATER].firstPlainTile;
+  for (auto [x, y] : {std::pair{2, 1}, {3, 1}, {5, 4}})
+    CellAt(x, y).terrain = static_cast<u16>(waterTile << TERRAIN_TILE_SHIFT);
+  RefreshAll();
+  gPreferences->richGraphics = 1;  // water animation
+  for (i32 r = 0; r < 4; ++r) {
+    SCOPED_TRACE(testing::Message() << "rotation " << r);
+    Viewport* view = Show(6, r, 400, 300);
+    Canvas before(400, 300, 4), after(400, 300, 4);
+    gMapAnimTick = 3;
+    Draw(view, before);
+    gPrevMapAnimTick = 3;
+    gMapAnimTick = 4;
+    gMeasureOnly = gAnimationPass = 1;
+    gChangedArea = {10000, 10000, -1, -1};
+    Canvas measured(400, 300, 4);
+    Draw(view, measured);
+    gMeasureOnly = gAnimationPass = 0;
+    const ChangedArea area = gChangedArea;
+    EXPECT_TRUE(measured.BandIntact(400, 300) && measured.Copy() == Canvas(400, 300, 4).Copy())
+        << "measuring draws nothing";
+    Draw(view, after);
+    i32 differ = 0, outside = 0;
+    for (i32 y = 0; y < 300; ++y) {
+      for (i32 x = 0; x < 400; ++x) {
+        if (before.At(x, y) == after.At(x, y)) continue;
+        ++differ;
+        const i32 tx = x + 4, ty = y + 4;  // target coordinates
+        outside += tx < area.left || tx > area.right || ty < area.top || ty > area.bottom;
+      }
+    }
+    EXPECT_GT(differ, 0) << "the water moves";
+    EXPECT_EQ(outside, 0);
+  }
+  gMapAnimTick = gPrevMapAnimTick = 0;
+}
+
 TEST_F(RendererTest, GuardBandsHoldForViewsFarPastEveryEdge) {
   const std::pair<i32, i32> sizes[] = {{1, 1}, {1, 7}, {9, 2}, {500, 500}};
   for (auto [w, h] : sizes) {
