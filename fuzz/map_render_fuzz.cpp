@@ -60,10 +60,11 @@ void Prepare() {
   ResetPreferences();
 }
 
-// The screen depth; the world's pictures and colour tables follow it.
+// The screen depth, chosen by the run's first input: the world's pictures
+// and colour tables follow it, and reloading them for every input would
+// leave the fuzzer a few inputs a second.
 void UseDepth(int eightBit) {
-  if (gDepth == eightBit) return;
-  if (gDepth >= 0) ReleaseWorldImages();
+  if (gDepth >= 0) return;
   gDepth = eightBit;
   gEightBitMode = eightBit;
   if (eightBit) LoadPalette(0);
