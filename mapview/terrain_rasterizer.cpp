@@ -354,15 +354,17 @@ bool SetRasterCell(i32 x, i32 y, i32 clipCell) {
   return true;
 }
 
-const Surface* GetTerrainTextureFrame(ImageEntry* entry, i32 shift) {
+const Surface* GetTerrainTextureFrame(ImageEntry* entry, i32 shift) { return GetSquareTextureFrame(entry, shift, 64); }
+
+const Surface* GetSquareTextureFrame(ImageEntry* entry, i32 shift, i32 fullSide) {
   if (!entry || shift < 0 || shift >= IMAGE_ZOOM_LEVELS) return nullptr;
   ImageSequence* sequence = GetImageSequence(entry, shift, 0);
   if (!sequence || sequence->frameCount == 0 || !sequence->frames) return nullptr;
   const Surface* frame = &sequence->frames[0];
   if (frame->kind != SURF_RAW || !(frame->flags & SURF_8BIT) || !frame->pixels) return nullptr;
   if (frame->zoom < 0 || frame->zoom >= IMAGE_ZOOM_LEVELS) return nullptr;
-  const i32 side = 64 >> frame->zoom;
-  if (frame->width != side || frame->height != side) return nullptr;
+  const i32 side = fullSide >> frame->zoom;
+  if (side <= 0 || frame->width != side || frame->height != side) return nullptr;
   if (frame->dataSize < static_cast<u32>(side * side)) return nullptr;
   return frame;
 }

@@ -123,6 +123,8 @@ void RasterizeCellTriangle(int flat);
 // layer-0 sequence at zoom level `shift`, when it is a raw 8-bit square of
 // 64 >> L texels (L its level field, 0..5) with all its bytes; else null.
 const Surface* GetTerrainTextureFrame(ImageEntry* entry, i32 shift);
+// The same for squares of fullSide >> L texels (the map-edge walls: 128).
+const Surface* GetSquareTextureFrame(ImageEntry* entry, i32 shift, i32 fullSide);
 
 // The fillers of one depth. They read everything from gRasterState (the
 // quad or triangle corners and the layer), return at once when the shape lies

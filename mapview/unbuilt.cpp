@@ -1,5 +1,15 @@
 // Placeholders for map display operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
+#include "mapview/map_objects.h"
 #include "mapview/viewport.h"
 
-int DrawViewport(Viewport*, Surface*, i32, i32, i32, i32, i32, i32) { return 0; }
+// Map objects, labels and station boards: nothing is queued or drawn.
+void DrawCellObjects() {}
+void QueueGradeLabel() {}
+void QueueTrackInfoLabel() {}
+void DrawVegetation() {}
+void DrawTrackMasts() {}
+void DrawBridge() {}
+void DrawStationBoards() {}
+i32 gProductionLabelMode = 0;
+i32 gStationBoardsMode = 0;

@@ -15,6 +15,8 @@ struct MapTool {
 };
 
 extern MapTool gMapTool;
+// The track tool's label state: its cost and grade labels are shown on the map.
+extern i32 gTrackInfoLabels;
 // Set while the track tool's laying drag is in progress: the calendar walk waits.
 extern i32 gTrackDragActive;
 // Nonzero when the scenario turns the calendar announcements off.

@@ -6,6 +6,7 @@
 
 MapTool gMapTool = {0, 0, 0, 0, 0, -1, -1, 0};
 i32 gTrackDragActive = 0;
+i32 gTrackInfoLabels = 0;
 i32 AreCalendarAnnouncementsOff() { return 0; }
 
 i32 gEditorMode = 0;

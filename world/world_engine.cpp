@@ -50,6 +50,26 @@ void ReleaseSlot(ImageBank** slot) {
   *slot = nullptr;
 }
 
+void ReleaseWorldBanks() {
+  for (auto& rotations : gCoverBanks)
+    for (ImageBank*& bank : rotations) ReleaseSlot(&bank);
+  ReleaseSharedImageBank(15);
+  ReleaseAllSharedImageBanks();
+  for (ImageBank*& bank : gTemBanks) ReleaseSlot(&bank);
+  if (gTerrainBanksLoaded) {
+    for (ImageBank*& bank : gTerrainBanks) ReleaseSlot(&bank);
+    gTerrainBanksLoaded = 0;
+  }
+}
+
+void ReleaseWorldFontsAndColours() {
+  for (Font** font : {&gUseFonts[0], &gUseFonts[1], &gReportFont}) {
+    if (*font) ReleaseResource(*font);
+    *font = nullptr;
+  }
+  FreeColourTables();
+}
+
 }  // namespace
 
 bool WorldEngineStarted() { return gWorldEngineStarted; }
@@ -60,6 +80,11 @@ int InitWorldEngine() {
   gWorldEngineStarted = true;
   CreateWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);
   DeriveWorldTables();
+  LoadWorldImages();
+  return ResetBatchSequences();
+}
+
+void LoadWorldImages() {
   for (auto& rotations : gCoverBanks)
     for (ImageBank*& bank : rotations) bank = nullptr;
   ReleaseAllSharedImageBanks();
@@ -84,7 +109,6 @@ int InitWorldEngine() {
   gUseFonts[0] = AcquireFont(1);
   gUseFonts[1] = AcquireFont(2);
   gReportFont = AcquireFont(7);
-  return ResetBatchSequences();
 }
 
 void ShutdownWorld() {
@@ -93,23 +117,16 @@ void ShutdownWorld() {
   DestroyWorld();
   ClearMessageHistory();
   ClearTicker();
-  for (auto& rotations : gCoverBanks)
-    for (ImageBank*& bank : rotations) ReleaseSlot(&bank);
-  ReleaseSharedImageBank(15);
-  ReleaseAllSharedImageBanks();
-  for (ImageBank*& bank : gTemBanks) ReleaseSlot(&bank);
-  if (gTerrainBanksLoaded) {
-    for (ImageBank*& bank : gTerrainBanks) ReleaseSlot(&bank);
-    gTerrainBanksLoaded = 0;
-  }
+  ReleaseWorldBanks();
   DestroyWorld();
-  for (Font** font : {&gUseFonts[0], &gUseFonts[1], &gReportFont}) {
-    if (*font) ReleaseResource(*font);
-    *font = nullptr;
-  }
-  FreeColourTables();
+  ReleaseWorldFontsAndColours();
   DestroyWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);
   gWorldEngineStarted = false;
+}
+
+void ReleaseWorldImages() {
+  ReleaseWorldBanks();
+  ReleaseWorldFontsAndColours();
 }
 
 void RefreshTerrainBankColours() {

@@ -22,6 +22,11 @@ extern ImageBank* gCoverBanks[14][4];  // ground cover pictures per kind and vie
 int InitWorldEngine();
 // Called first by GameShutdown: undoes InitWorldEngine (which may run again after).
 void ShutdownWorld();
+// The pictures, colour tables and fonts InitWorldEngine loads (a missing bank
+// or font is fatal), and their release; for headless tools that prepare the
+// world's tables themselves.
+void LoadWorldImages();
+void ReleaseWorldImages();
 // Whether InitWorldEngine ran and ShutdownWorld has not.
 bool WorldEngineStarted();
 // Swaps the water banks after the animated-water preference changed.

@@ -84,9 +84,3 @@ int RenderOverview(int argc, char** argv) {
   for (i32 n = 0; Train* train = GetTrainByIndex(n); ++n) FreeCellPath(&train->path);
   return status;
 }
-
-// Until the renderer's own command takes "--overview", this one stands for it.
-static int RunRenderOverview(int argc, char** argv) { return RenderOverview(argc - 1, argv + 1); }
-static ToolCommand gRenderOverviewCommand = {"render-overview", "render-overview WxH [--pack PK2] SCRIPT OUT.pcx",
-                                             RunRenderOverview, nullptr};
-static ToolCommandRegistrar gRenderOverviewRegistrar(&gRenderOverviewCommand);

@@ -1,0 +1,331 @@
+// The map renderer: one view of the map into a target surface.
+#include "mapview/map_renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/engine_state.h"
+#include "engine/frame_step.h"
+#include "engine/image_draw.h"
+#include "engine/platform.h"
+#include "engine/preferences.h"
+#include "engine/surface.h"
+#include "gui/map_view.h"
+#include "gui/window_manager.h"
+#include "mapview/draw_queue.h"
+#include "mapview/map_objects.h"
+#include "mapview/map_outline.h"
+#include "mapview/terrain_cache.h"
+#include "mapview/terrain_rasterizer.h"
+#include "scenario/editor_services.h"
+#include "scenario/map_tool.h"
+#include "sim/screen_helpers.h"
+#include "world/map_cell.h"
+#include "world/track_piece.h"
+
+MapRenderPass gMapPass;
+MapDetailSwitches gMapDetail;
+MapRenderCounters gMapRenderCounters;
+
+namespace {
+
+enum : i32 {
+  WORD_SMOOTH = 2,
+  WORD_TEXTURES = 3,
+  WORD_ANIMATION = 4,
+  WORD_VEGETATION = 5,
+  WORD_BUILDINGS = 6,
+  WORD_TRACK = 7,
+  WORD_VEHICLES = 8,
+  WORD_SHADOWS = 9,
+  WORD_LABELS = 11,
+  WORD_REDUCED_AFTER_CHANGE = 12,
+  WORD_COLOUR_FILL = 13,
+  WORD_WATER_ANIMATION = 14,
+  WORD_GRID_LINES = 15,
+  WORD_GRID_DIAGONALS = 16,
+  WORD_FLAGS = 22,
+  WORD_GRADES = 30,
+  REDUCED_DETAIL_MS = 2000,
+  TRACK_DETAIL_TOOL = 17,
+  TRACK_DECORATION_FIRST = 4,
+  TRACK_DECORATION_LAST = 7,
+};
+
+constexpr i32 kUnstyledSlot[4] = {16, 13, 11, 14};
+
+bool IsPanelView(const Viewport* view) {
+  auto* control = dynamic_cast<MapView*>(FindControl(PANEL_VIEW_CONTROL));
+  return control && &control->view == view;
+}
+
+// Whether the cell carries water or river ground, the only ground the animation pass draws.
+bool HasAnimatedGround(const MapCell& cell) { return IsWaterCell(cell) || (cell.terrain & TERRAIN_RIVER); }
+
+// Whether the cell's screen corners lie within the object margins of the clip rectangle.
+bool WithinObjectMargins() {
+  const RasterState& rs = gRasterState;
+  auto corner = [&](i32 k, i32* x, i32* y) {
+    const ProjectedVertex p = rs.cornerVertex[rs.cornerCacheOffset[k]];
+    *x = rs.originX + (p.x >> rs.shift);
+    *y = rs.originY + (p.y >> rs.shift);
+  };
+  i32 x1, y1, x2, y2, x3, y3, x0, y0;
+  corner(0, &x0, &y0);
+  corner(1, &x1, &y1);
+  corner(2, &x2, &y2);
+  corner(3, &x3, &y3);
+  return x1 >= rs.clipLeft - gMapPass.marginX && x3 <= rs.clipRight + gMapPass.marginX &&
+         y2 >= rs.clipTop - gMapPass.marginTop && y0 <= rs.clipBottom + gMapPass.marginBottom;
+}
+
+void DrawCellGround(const MapCell& cell, u8 mask) {
+  const RasterState& rs = gRasterState;
+  if (!(mask & VIS_GROUND) || gPickMode) return;
+  const CellGradient g = *rs.gradient;
+  if (g.flags & CELL_GRADIENT_SKIP) return;
+  if (gAnimationPass && !(rs.animateTerrain && HasAnimatedGround(cell))) return;
+  gRasterState.clipCell = (mask & VIS_OUTSIDE) != 0;
+  const int flat = (cell.flags & CELL_UNIFORM_SHADE) || !rs.smoothShading;
+  if ((g.flags & CELL_GRADIENT_QUAD) && !(cell.flags & CELL_DECORATED)) {
+    ++gMapRenderCounters.quads;
+    RasterizeCellQuad(flat, 0);
+  } else {
+    ++gMapRenderCounters.triangles;
+    RasterizeCellTriangle(flat);
+  }
+}
+
+void DrawCellPasses(i32 x, i32 y, u8 mask) {
+  if (!SetRasterCell(x, y, (mask & VIS_OUTSIDE) != 0)) return;
+  ++gMapRenderCounters.cells;
+  MapCell& cell = *gRasterState.cell;
+  gMapDrawState.cellX = x;
+  gMapDrawState.cellY = y;
+  gMapDrawState.cell = &cell;
+  const MapDetailSwitches& d = gMapDetail;
+  if (!gQuickMapRedraw) {
+    DrawCellGround(cell, mask);
+    if (d.objectsOn) {
+      if (d.vegetationOn && (cell.flags & CELL_VEGETATION) && WithinObjectMargins()) DrawVegetation();
+      if (d.mastsOn && cell.trackPiece) DrawTrackMasts();
+      if (d.gradeLabelsOn && (cell.ground & GROUND_TRACK)) QueueGradeLabel();
+      if (d.trackInfoOn && (cell.flags & CELL_PREVIEW_TRACK)) QueueTrackInfoLabel();
+    }
+  }
+  if ((cell.ground & GROUND_RIVER_CROSSING) || (cell.cover & COVER_BRIDGE)) DrawBridge();
+  if (cell.occupants) DrawCellObjects();
+  // A cell facing away leaves a hole in the ground: what is queued so far goes under later cells.
+  const CellGradient g = *gRasterState.gradient;
+  if ((g.flags & CELL_GRADIENT_SKIP) && (mask & VIS_GROUND)) FlushDrawQueue();
+}
+
+bool DrawsBackground() { return !gMeasureOnly && !gAnimationPass && !gQuickMapRedraw && !gPickMode; }
+
+// Steps 5 and 7 of a pass: the view, the switches and the clip rectangle.
+// False when the target cannot be drawn into at this depth.
+bool SetUpPass(Viewport* view, Surface* target, i32 screenX, i32 screenY) {
+  RasterState& rs = gRasterState;
+  const i32 zoom = view->zoom;
+  SetRasterView(view->rotation, zoom, screenX - view->originX, screenY - view->originY);
+  gMapDrawState.rotation = rs.rotation;
+  gMapDrawState.zoom = zoom;
+  gMapPass.view = view;
+  gMapPass.zoom = zoom;
+  ComputeDetailSwitches();
+  const i32 s = rs.shift;
+  gMapPass.marginX = 290 >> s;
+  gMapPass.marginBottom = 360 >> s;
+  gMapPass.marginTop = (rs.rotation == 2 ? 60 : 4) >> s;
+  gMapPass.labelFont = view->labelFont;
+  gMapPass.smallLabelFont = view->smallLabelFont;
+  if (!target->pixels || SurfacePixelBytes(target) != (gEightBitMode ? 1 : 2)) return false;
+  rs.targetSurface = target;
+  rs.targetPixels = target->pixels;
+  rs.targetWidth = target->width;
+  rs.clipLeft = std::max(screenX, 0);
+  rs.clipTop = std::max(screenY, 0);
+  rs.clipRight = static_cast<i32>(std::min<i64>(static_cast<i64>(screenX) + view->width - 1, target->width - 1));
+  rs.clipBottom = static_cast<i32>(std::min<i64>(static_cast<i64>(screenY) + view->height - 1, target->height - 1));
+  return true;
+}
+
+void ForgetPass() {
+  RasterState& rs = gRasterState;
+  rs.targetSurface = nullptr;
+  rs.targetPixels = nullptr;
+  rs.cell = nullptr;
+  rs.cornerVertex = nullptr;
+  rs.cornerHeight = nullptr;
+  rs.gradient = nullptr;
+  gMapPass.view = nullptr;
+  gMapPass.mask = nullptr;
+  gMapDrawState.cell = nullptr;
+}
+
+}  // namespace
+
+i32 GetDetailWord(i32 k) {
+  if (!gPreferences || k < 0 || (k + 1) * 4 > static_cast<i32>(sizeof(Preferences))) return 0;
+  i32 word;
+  memcpy(&word, reinterpret_cast<const u8*>(gPreferences) + k * 4, sizeof word);
+  return word;
+}
+
+void ComputeDetailSwitches() {
+  RasterState& rs = gRasterState;
+  MapDetailSwitches& d = gMapDetail;
+  d = MapDetailSwitches{};
+  const i32 s = rs.shift;
+  auto level = [s](i32 k) -> i32 { return s <= GetDetailWord(k) ? 1 : 0; };
+  rs.smoothShading = level(WORD_SMOOTH);
+  rs.texturesOn = level(WORD_TEXTURES);
+  rs.flatFillOn = !rs.texturesOn && level(WORD_COLOUR_FILL);
+  rs.animateTerrain = level(WORD_ANIMATION) && GetDetailWord(WORD_WATER_ANIMATION) && rs.texturesOn;
+  rs.markCells = gEditorMode && s <= 2;
+  d.depthSort = s <= 2 && !gAnimationPass;
+  d.trackDetail =
+      level(WORD_TRACK) || (gMapTool.kind == TRACK_DETAIL_TOOL && gMapTool.subType >= 2 && gMapTool.subType <= 4);
+  d.vegetationOn = level(WORD_VEGETATION) && !gAnimationPass;
+  d.buildingsOn = level(WORD_BUILDINGS);
+  d.vehiclesOn = level(WORD_VEHICLES);
+  d.shadowsOn = level(WORD_SHADOWS);
+  d.labelsOn = level(WORD_LABELS);
+  d.gradeLabelsOn = GetDetailWord(WORD_GRADES) != 0;
+  d.trackInfoOn = s <= 2 && gTrackInfoLabels;
+  d.flagMarkers = s <= 2 ? GetDetailWord(WORD_FLAGS) : 0;
+  if (gMapPass.mainView && gProductionLabelMode) {
+    d.productionLabels = 1;
+    d.labelsOn = 0;
+    d.shortCargoNames = gMapPass.zoom <= 3;
+  }
+  if (gMapPass.panelView) {
+    d.buildingsOn = d.vegetationOn = d.trackDetail = d.vehiclesOn = 1;
+    d.labelsOn = 0;
+  }
+  if (gMapPass.mainView && GetDetailWord(WORD_REDUCED_AFTER_CHANGE) && gViewChangeTime &&
+      PlatformTicks() - gViewChangeTime < REDUCED_DETAIL_MS) {
+    d.gradeLabelsOn = d.trackInfoOn = d.vegetationOn = 0;
+    rs.smoothShading = rs.texturesOn = 0;
+    rs.flatFillOn = 1;
+  }
+  if (gPickMode) d.shadowsOn = d.vegetationOn = d.labelsOn = d.flagMarkers = 0;
+  rs.rampNeeded = !rs.texturesOn && rs.flatFillOn;
+  const bool noGround = !rs.texturesOn && !rs.flatFillOn;
+  rs.gridLinesOn = GetDetailWord(WORD_GRID_LINES) != 0;
+  rs.gridDiagonalsOn = GetDetailWord(WORD_GRID_DIAGONALS) != 0;
+  if (gMapPass.panelView) rs.gridLinesOn = rs.gridDiagonalsOn = 0;
+  if (noGround) rs.gridLinesOn = 1;
+  rs.gridOn = rs.gridLinesOn;
+  rs.gridColourFromTerrain = noGround;
+  memset(rs.hiddenDecorationKinds, 0, sizeof rs.hiddenDecorationKinds);
+  rs.hiddenDecorationKinds[0] = noGround;
+  for (i32 k = TRACK_DECORATION_FIRST; k <= TRACK_DECORATION_LAST; ++k) rs.hiddenDecorationKinds[k] = !d.trackDetail;
+  d.mastsOn = d.trackDetail && gElectrifiedPieceCount > 0 && s <= 1;
+  d.objectsOn = d.vegetationOn || d.mastsOn || d.gradeLabelsOn || d.trackInfoOn;
+  d.zoomSix = s == 1;
+  d.unstyledPaletteSlot = kUnstyledSlot[rs.rotation & 3];
+}
+
+int DrawViewport(Viewport* view, Surface* target, i32 screenX, i32 screenY, i32 cellMinX, i32 cellMinY, i32 cellMaxX,
+                 i32 cellMaxY) {
+  if (gMapDrawSuspend > 0 || !view || !target) return 0;
+  // A view whose zoom or rotation is out of range draws nothing.
+  if (view->zoom < VIEW_ZOOM_MIN || view->zoom > VIEW_ZOOM_MAX || view->rotation < 0 || view->rotation > 3) return 0;
+  if (gMeasureOnly && IsMainViewWhollyDirty()) {
+    GrowChangedArea(screenX, screenY, screenX + view->width - 1, screenY + view->height - 1);
+    return 0;
+  }
+  if (!gMapCells || !ClipRectToMap(cellMinX, cellMinY, cellMaxX, cellMaxY)) return 0;
+  // The view operations keep origins near the map; one beyond that bound is not drawn.
+  i32 boundX = view->originX, boundY = view->originY;
+  ClampViewportOrigin(view, &boundX, &boundY);
+  if (boundX != view->originX || boundY != view->originY) return 0;
+  gMapPass = MapRenderPass{};
+  gMapPass.mainView = view == GetMainMapViewState();
+  gMapPass.panelView = IsPanelView(view);
+  if (gAnimationPass && 7 - view->zoom > GetDetailWord(WORD_ANIMATION)) return 0;
+  if (!SetUpPass(view, target, screenX, screenY)) {
+    ForgetPass();
+    return 0;
+  }
+  RasterState& rs = gRasterState;
+
+  if (gShadeRect.marked) UpdateChangedTerrain();
+  if (view->dirty) UpdateViewportVisibility(view);
+  view->fullRedraw = 0;
+  gMapPass.mask = view->visibleMask;
+  if (!gMapPass.mask || !gVertexCache[rs.rotation] || !gCellGradientCache[rs.rotation]) {
+    ForgetPass();
+    return 0;
+  }
+
+  if (gClipToChangedArea) {
+    const ChangedArea a = gChangedArea;
+    if (!(a.left <= rs.clipLeft && a.top <= rs.clipTop && a.right >= rs.clipRight && a.bottom >= rs.clipBottom)) {
+      i32 minX, minY, maxX, maxY;
+      ScreenRectToCellRect(&minX, &minY, &maxX, &maxY, view->originX + std::max(0, a.left - rs.clipLeft),
+                           view->originY + std::max(0, a.top - rs.clipTop),
+                           view->originX + view->width + std::min(0, a.right - rs.clipRight),
+                           view->originY + view->height + std::min(0, a.bottom - rs.clipBottom));
+      cellMinX = std::max(cellMinX, minX);
+      cellMinY = std::max(cellMinY, minY);
+      cellMaxX = std::min(cellMaxX, maxX);
+      cellMaxY = std::min(cellMaxY, maxY);
+      rs.clipLeft = std::max(rs.clipLeft, a.left);
+      rs.clipTop = std::max(rs.clipTop, a.top);
+      rs.clipRight = std::min(rs.clipRight, a.right);
+      rs.clipBottom = std::min(rs.clipBottom, a.bottom);
+    }
+  }
+  if (rs.clipLeft > rs.clipRight || rs.clipTop > rs.clipBottom) {
+    ForgetPass();
+    return 0;
+  }
+
+  ++gMapRenderCounters.passes;
+  DiscardDrawQueue();
+  const i32 savedTick = gAnimTick, savedPrevTick = gPrevAnimTick, savedClip = gClipToChangedArea;
+  gAnimTick = gMapAnimTick;
+  gPrevAnimTick = gPrevMapAnimTick;
+  gClipToChangedArea = 0;
+  const i32 savedBottom = gChangedArea.bottom;
+  if (gMeasureOnly) gChangedArea.bottom = -1;
+  rs.clipIsWholeView = rs.clipLeft == screenX && rs.clipTop == screenY &&
+                       rs.clipRight == static_cast<i64>(screenX) + view->width - 1 &&
+                       rs.clipBottom == static_cast<i64>(screenY) + view->height - 1;
+
+  if (DrawsBackground()) {
+    if (rs.gridColourFromTerrain) {
+      ClearRect(target, rs.clipLeft, rs.clipTop, rs.clipRight, rs.clipBottom);
+    } else {
+      ClearOutsideMap();
+    }
+  }
+
+  cellMinX = std::max(cellMinX, view->visMinX);
+  cellMinY = std::max(cellMinY, view->visMinY);
+  cellMaxX = std::min(cellMaxX, view->visMaxX);
+  cellMaxY = std::min(cellMaxY, view->visMaxY);
+  if (cellMinX <= cellMaxX && cellMinY <= cellMaxY) {
+    const u8* mask = gMapPass.mask;
+    WalkCellDiagonals(cellMinX, cellMinY, cellMaxX, cellMaxY, rs.rotation, [mask](i32 x, i32 y) {
+      const u8 m = mask[x + y * gMapWidth];
+      if (m & VIS_VISITED) DrawCellPasses(x, y, m);
+    });
+  }
+  FlushDrawQueue();
+
+  if (DrawsBackground()) {
+    DrawMapEdgeWalls();
+    DrawStationBoards();
+  }
+
+  gAnimTick = savedTick;
+  gPrevAnimTick = savedPrevTick;
+  gClipToChangedArea = savedClip;
+  if (gMeasureOnly) gChangedArea.bottom = std::max(savedBottom, std::min(gChangedArea.bottom, rs.clipBottom));
+  DiscardDrawQueue();
+  ForgetPass();
+  return 0;
+}

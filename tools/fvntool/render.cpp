@@ -1,0 +1,220 @@
+// fvntool render: pictures drawn by the game's own renderers into PCX files.
+// The first option names the picture; "--demo" and "--world FILE" draw one
+// view of a world with the map renderer and print its counters.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/data_pack.h"
+#include "engine/engine_state.h"
+#include "engine/palette.h"
+#include "engine/pcx.h"
+#include "engine/preferences.h"
+#include "engine/surface.h"
+#include "mapview/draw_queue.h"
+#include "mapview/map_renderer.h"
+#include "mapview/terrain_cache.h"
+#include "mapview/terrain_rasterizer.h"
+#include "mapview/viewport.h"
+#include "tools/fvntool/fvntool.h"
+#include "tools/fvntool/world_script.h"
+#include "world/map_cell.h"
+#include "world/route_search.h"
+#include "world/world_engine.h"
+#include "world/world_pools.h"
+
+namespace {
+
+const char kRenderUsage[] =
+    "usage: fvntool render --demo OUT.pcx [OPTION VALUE]... | fvntool render --world FILE OUT.pcx [OPTION VALUE]...\n"
+    "  options: --zoom 2..7 (5), --rotation 0..3 (0), --centre X,Y (the map's middle), --size WxH (640x480),\n"
+    "           --depth 8|16 (16), --detail 1..5 (5), --script FILE (the demo's world script)\n"
+    "       fvntool render --overview WxH [--pack PK2] SCRIPT OUT.pcx";
+
+const char kDemoScript[] = FVN_SOURCE_DIR "/data/maps/render_demo.script";
+
+struct ViewOptions {
+  long zoom = 5, rotation = 0, width = 640, height = 480, depth = 16, detail = 5;
+  bool centreGiven = false;
+  long centreX = 0, centreY = 0;
+  std::string script = kDemoScript;
+  std::string world;  // --world: the saved game or scenario
+  std::string out;
+};
+
+bool ParsePair(const char* text, char separator, long min, long max, long* a, long* b) {
+  const char* at = strchr(text, separator);
+  if (!at) return false;
+  return ParseToolNumber(std::string(text, at), min, max, a) && ParseToolNumber(at + 1, min, max, b);
+}
+
+bool ParseViewOptions(int argc, char** argv, ViewOptions* o, std::string* error) {
+  int i = 1;
+  if (!strcmp(argv[i], "--world")) {
+    if (argc < 3) return *error = "--world needs a FILE", false;
+    o->world = argv[++i];
+  }
+  if (++i >= argc) return *error = "no OUT.pcx", false;
+  o->out = argv[i++];
+  for (; i < argc; i += 2) {
+    const char* name = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    bool ok = value != nullptr;
+    if (!ok) {
+    } else if (!strcmp(name, "--zoom")) {
+      ok = ParseToolNumber(value, VIEW_ZOOM_MIN, VIEW_ZOOM_MAX, &o->zoom);
+    } else if (!strcmp(name, "--rotation")) {
+      ok = ParseToolNumber(value, 0, 3, &o->rotation);
+    } else if (!strcmp(name, "--centre")) {
+      ok = o->centreGiven = ParsePair(value, ',', 0, MAP_MAX_SIDE - 1, &o->centreX, &o->centreY);
+    } else if (!strcmp(name, "--size")) {
+      ok = ParsePair(value, 'x', 1, 4096, &o->width, &o->height);
+    } else if (!strcmp(name, "--depth")) {
+      ok = ParseToolNumber(value, 8, 16, &o->depth) && (o->depth == 8 || o->depth == 16);
+    } else if (!strcmp(name, "--detail")) {
+      ok = ParseToolNumber(value, 1, 5, &o->detail);
+    } else if (!strcmp(name, "--script") && o->world.empty()) {
+      o->script = value;
+    } else {
+      ok = false;
+    }
+    if (!ok) return *error = std::string("bad option ") + name + (value ? std::string(" ") + value : ""), false;
+  }
+  return true;
+}
+
+// The screen depth and its colours, as the display would set them.
+void SetDepth(long depth) {
+  gEightBitMode = depth == 8 ? 1 : 0;
+  if (gEightBitMode) LoadPalette(0);
+  SetPixelFormat(0xF800, 0x07E0, 0x001F);
+}
+
+// Builds the world: the script, or one line loading the file.
+bool BuildWorld(const ViewOptions& o, std::string* error) {
+  FILE* sink = fopen("/dev/null", "w");
+  if (!sink) return *error = "cannot open /dev/null", false;
+  int status;
+  if (o.world.empty()) {
+    FILE* in = fopen(o.script.c_str(), "rb");
+    if (!in) {
+      fclose(sink);
+      return *error = "cannot open '" + o.script + "'", false;
+    }
+    status = RunWorldScript(in, o.script.c_str(), sink);
+    fclose(in);
+  } else {
+    if (o.world.find_first_of(" \t#") != std::string::npos) {
+      fclose(sink);
+      return *error = "a world file name with blanks or '#' cannot be loaded", false;
+    }
+    std::string line = "load " + o.world + "\n";
+    FILE* in = fmemopen(line.data(), line.size(), "r");
+    status = in ? RunWorldScript(in, o.world.c_str(), sink) : 1;
+    if (in) fclose(in);
+  }
+  fclose(sink);
+  if (status != 0) return *error = "the world could not be built", false;
+  if (!gMapCells) return *error = "the script made no world", false;
+  return true;
+}
+
+// The view's origin with the centre cell's ground in its middle.
+void CentreView(Viewport* view, i32 x, i32 y) {
+  i32 px, py;
+  ProjectVertex(view->rotation, x, y, gHeightGrid[x + y * gVertexWidth].height, &px, &py);
+  const i32 s = 7 - view->zoom;
+  view->originX = (px >> s) - view->width / 2;
+  view->originY = (py >> s) - view->height / 2;
+}
+
+void PrintCounters() {
+  const MapRenderCounters& r = gMapRenderCounters;
+  const DrawQueueCounters& q = gDrawQueueCounters;
+  printf("cells %llu\n", static_cast<unsigned long long>(r.cells));
+  printf("quads %llu\n", static_cast<unsigned long long>(r.quads));
+  printf("triangles %llu\n", static_cast<unsigned long long>(r.triangles));
+  printf("wall columns %llu\n", static_cast<unsigned long long>(r.wallColumns));
+  printf("queue entries %llu\n", static_cast<unsigned long long>(q.entries));
+  printf("flushes %llu\n", static_cast<unsigned long long>(q.flushes));
+  printf("sort passes %llu\n", static_cast<unsigned long long>(q.sortPasses));
+  printf("sort swaps %llu\n", static_cast<unsigned long long>(q.sortSwaps));
+  printf("draw image calls %llu\n", static_cast<unsigned long long>(q.drawImageCalls));
+}
+
+bool WriteFile(const std::string& path, const std::vector<u8>& bytes) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return fclose(f) == 0 && ok;
+}
+
+// One view of a world drawn by the map renderer.
+int RenderMapView(int argc, char** argv) {
+  ViewOptions o;
+  std::string error;
+  if (!ParseViewOptions(argc, argv, &o, &error)) return ToolError("%s\n%s", error.c_str(), kRenderUsage);
+  const char* data = getenv("FVN_DATA");
+  if (!data || !*data) return ToolError("set FVN_DATA to the data set's folder");
+  const std::string pack = std::string(data) + "/data/fvn.pk2";
+  if (!OpenDataPackFile(pack.c_str())) return ToolError("'%s' is not a readable data pack", pack.c_str());
+  SetDepth(o.depth);
+  ResetPreferences();
+  ApplyDetailPreset(static_cast<i32>(o.detail));
+  PrepareHeadlessWorld();
+  LoadWorldImages();
+  gTerrainTextureBank = gTerrainBanks[0];
+
+  int status = 0;
+  Viewport view = {};
+  Surface target = {};
+  if (!BeginWorldRun(&error) || !BuildWorld(o, &error)) {
+    status = ToolError("%s", error.c_str());
+  } else if (o.centreGiven && !IsCellOnMap(o.centreX, o.centreY)) {
+    status = ToolError("the centre %ld,%ld lies off the %dx%d map", o.centreX, o.centreY, gMapWidth, gMapHeight);
+  } else {
+    view.zoom = static_cast<i32>(o.zoom);
+    view.rotation = static_cast<i32>(o.rotation);
+    view.width = static_cast<i32>(o.width);
+    view.height = static_cast<i32>(o.height);
+    CentreView(&view, o.centreGiven ? o.centreX : gMapWidth / 2, o.centreGiven ? o.centreY : gMapHeight / 2);
+    RegisterViewport(&view);
+    InitSurface(&target, SURF_RAW, view.width, view.height, gEightBitMode);
+    memset(target.pixels, 0, static_cast<size_t>(view.width) * view.height * SurfacePixelBytes(&target));
+    gMapRenderCounters = {};
+    gDrawQueueCounters = {};
+    DrawViewport(&view, &target, 0, 0, 0, 0, 9999, 9999);
+    const std::vector<u8> bytes = EncodePcx(target.pixels, 1, 0, 0, view.width, view.height);
+    if (bytes.empty() || !WriteFile(o.out, bytes)) {
+      status = ToolError("cannot write '%s'", o.out.c_str());
+    } else {
+      PrintCounters();
+    }
+  }
+  UnregisterViewport(&view);
+  FreeSurfacePixels(&target);
+  for (i32 n = 0; Train* train = GetTrainByIndex(n); ++n) FreeCellPath(&train->path);
+  if (!EndWorldRun(&error) && status == 0) status = ToolError("%s", error.c_str());
+  gTerrainTextureBank = nullptr;
+  ReleaseWorldImages();
+  FreePreferences();
+  CloseDataPacks();
+  return status;
+}
+
+int RunRender(int argc, char** argv) {
+  const char* first = argc >= 2 ? argv[1] : "";
+  if (!strcmp(first, "--demo") || !strcmp(first, "--world")) return RenderMapView(argc, argv);
+  if (!strcmp(first, "--overview")) return RenderOverview(argc - 2, argv + 2);
+  return ToolError("%s", kRenderUsage);
+}
+
+}  // namespace
+
+FVNTOOL_COMMAND(render,
+                "render --demo OUT.pcx | render --world FILE OUT.pcx  [--zoom Z] [--rotation R] [--centre X,Y] "
+                "[--size WxH] [--depth 8|16] [--detail P]   one view drawn by the map renderer, with its counters; "
+                "render --overview WxH [--pack PK2] SCRIPT OUT.pcx   the world's overview picture",
+                RunRender);
