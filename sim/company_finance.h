@@ -42,3 +42,6 @@ f64 GetMaxDividend(Company* company);
 // Halves the bonds, loses the cash (halves a debt), may issue half as many
 // shares again (rules above 9009); nothing for a dissolved company.
 void DeclareBankruptcy(Company* company);
+// A computer-run company's own finances at the end of its turn: bonds,
+// shares, bankruptcy and the year's dividend.
+void AutoFinance(i32 companyId);
