@@ -97,6 +97,8 @@ const void* GetHistoryMessage(i32 index, i32* kind, i32* size) {
   return gHistory[index].data;
 }
 
+void (*gCompanyMessageObserver)(const CompanyMessage& message) = nullptr;
+
 void ShowCompanyMessage(const char* text, i32 kind, i32 value1, i32 value2, i32 company) {
   if (gSuppressCompanyMessages > 0) return;
   CompanyMessage m;
@@ -106,6 +108,7 @@ void ShowCompanyMessage(const char* text, i32 kind, i32 value1, i32 value2, i32 
   m.value1 = value1;
   m.value2 = value2;
   m.company = company;
+  if (gCompanyMessageObserver) gCompanyMessageObserver(m);
   if (company != 0)
     AddHistoryMessage(HISTORY_COMPANY_MESSAGE, sizeof m, &m, 1, COMPANY_MESSAGE_HOLD_MS);
   else

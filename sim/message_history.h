@@ -84,6 +84,8 @@ void ClearMessageHistory();
 // Entry n's kind and size, and its data (owned by the history), or null past the count.
 const void* GetHistoryMessage(i32 index, i32* kind, i32* size);
 
+// Told of every company message that is not suppressed (null in the game).
+extern void (*gCompanyMessageObserver)(const CompanyMessage& message);
 // A company message (text cut to 400 characters) of a kind with two values,
 // about a company (0 = none), shown in the info panel and kept in the history:
 // with a company it holds out others of lower priority for 9000 ms.

@@ -107,16 +107,19 @@ void BuyTerritoryRights(Company* company, i32 territory, i32 bits, i32 price) {
   SendGuiMessage(MSG_REDRAW, CONTROL_FINANCE_BONDS, 0, 0);
 }
 
-i32 PostBuyBuilding(Company* company, i32 building) {
+i32 CheckBuyBuilding(const Company* company, i32 building) {
   Building* b = GetBuilding(building);
-  if (!company || !b) return 0;
-  const f64 price = GetBuildingPrice(b, company->id);
-  if (!HoldsRight(company, b->territory, RIGHT_INDUSTRY_PURCHASE)) {
-    Refuse(company, GetText(TEXT_NO_PURCHASE_RIGHT));
-    return 0;
-  }
-  if (company->accounts[ACCT_CASH] < price) {
-    Refuse(company, GetText(TEXT_BUILDING_TOO_DEAR));
+  if (!company || !b) return -1;
+  if (!HoldsRight(company, b->territory, RIGHT_INDUSTRY_PURCHASE)) return TEXT_NO_PURCHASE_RIGHT;
+  if (company->accounts[ACCT_CASH] < GetBuildingPrice(b, company->id)) return TEXT_BUILDING_TOO_DEAR;
+  return 0;
+}
+
+i32 PostBuyBuilding(Company* company, i32 building) {
+  const i32 buyRefusal = CheckBuyBuilding(company, building);
+  if (buyRefusal < 0) return 0;
+  if (buyRefusal > 0) {
+    Refuse(company, GetText(buyRefusal));
     return 0;
   }
   PostTradeBuilding(company, building, 1);

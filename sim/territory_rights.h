@@ -13,6 +13,9 @@ struct Company;
 i32 PostBuyTerritoryRights(Company* company, i32 territory, i32 right);
 i32 PostBuyBuilding(Company* company, i32 building);
 i32 PostSellBuilding(Company* company, i32 building);
+// The purchase's checks alone: 0 when the company may buy the industry now,
+// else the refusal's text number (-1 for no company or building).
+i32 CheckBuyBuilding(const Company* company, i32 building);
 // Grants the rights bits (1 train, 2 track, 4 industry purchase, 8 station)
 // and books the price; nothing when the company holds them all already.
 void BuyTerritoryRights(Company* company, i32 territory, i32 bits, i32 price);

@@ -4,7 +4,9 @@
 #include "sim/chairmen.h"
 #include "sim/cargo_load.h"
 #include "sim/command_batch.h"
+#include "sim/ai_company.h"
 #include "sim/company.h"
+#include "sim/company_finance.h"
 #include "sim/company_ledger.h"
 #include "sim/company_value.h"
 #include "sim/game_state.h"
@@ -16,16 +18,12 @@
 #include "sim/train.h"
 #include "sim/train_movement.h"
 
-// No network session yet: single play.
-
-
-
-
-i32 gAiTurnDepth = 0;
 i32 IsStationClosingRuleOn() { return 0; }
 i32 IsClosedStationCell(i32, i32) { return 0; }
-void RunAiMonth() {}
 i32 ChooseAiEngineModel(i32) { return 0; }
+// Computer opponents' train planning and computer players' month.
+void PlanAiTrains() {}
+void RunAiPlayerMonth(i32) {}
 void ReplanAiTrain(i32) {}
 
 // Trains and schedules.

@@ -51,7 +51,8 @@ struct FVN_PACKED ScenarioSettings {
   u8 kindSettings[53 * 9];     // per kind: u8 flag, i32, i32
   u8 editor35184[4];
   u8 recipeSet;                // production recipe set of the map, 0 or 1
-  u8 editor35189[2];
+  u8 aiLevel;                  // 35189: the computer opponents' level, 0..2
+  u8 editor35190;
   u8 byte35191;
   u8 byte35192;
   u8 tail35193[21];

@@ -1,6 +1,7 @@
 // fvntool render: pictures drawn by the game's own renderers into PCX files.
 // The first option names the picture; "--demo" and "--world FILE" draw one
-// view of a world with the map renderer and print its counters.
+// view of a world with the map renderer and print its counters; "--overview"
+// draws the overview picture of a world.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -83,6 +83,10 @@ void PostDueReplayCommands();
 // names the first day end and field that differ and returns 1.
 int CompareWorldTraces(const char* pathA, const char* pathB);
 
+// Called at every month end, before the month's passes and after the trace's
+// month line, while set (the line that sets it prints there); cleared after the run.
+extern void (*gScriptMonthReport)();
+
 // Runs a script read from `in`, named `source` in messages, writing what the
 // lines print to `out`. 0 when every line ran, 1 at the first bad line.
 int RunWorldScript(FILE* in, const char* source, FILE* out);

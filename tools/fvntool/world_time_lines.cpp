@@ -29,6 +29,8 @@
 #include "world/map_cell.h"
 #include "world/world_pools.h"
 
+void (*gScriptMonthReport)() = nullptr;
+
 namespace {
 
 FILE* gTrace = nullptr;
@@ -96,6 +98,11 @@ void TraceMonthEnd() {
     line += text;
   }
   TraceWrite(line + "\n");
+}
+
+void RunnerMonthEnd() {
+  if (gTrace) TraceMonthEnd();
+  if (gScriptMonthReport) gScriptMonthReport();
 }
 
 bool NeedClock(ScriptLine* line) {
@@ -243,22 +250,23 @@ bool BeginWorldRun(std::string* error) {
     srand(gWorldRunOptions.seed);
   }
   if (!BeginCommandLog(error)) return false;
+  gMonthEndObserver = RunnerMonthEnd;
   if (gWorldRunOptions.tracePath.empty()) return true;
   gTrace = fopen(gWorldRunOptions.tracePath.c_str(), "wb");
   if (!gTrace) return *error = "cannot write the trace '" + gWorldRunOptions.tracePath + "'", false;
   gDayEndObserver = TraceDayEnd;
-  gMonthEndObserver = TraceMonthEnd;
   return true;
 }
 
 bool EndWorldRun(std::string* error) {
   const bool logged = EndCommandLog(error);
+  gMonthEndObserver = nullptr;
+  gScriptMonthReport = nullptr;
   if (!gTrace) return logged;
   char text[64];
   snprintf(text, sizeof text, "end %d seed=%u\n", gGameState.Minute, GetRandomSeed());
   TraceWrite(text);
   gDayEndObserver = nullptr;
-  gMonthEndObserver = nullptr;
   bool ok = fclose(gTrace) == 0 && !gTraceFailed;
   gTrace = nullptr;
   if (!ok) *error = "cannot write the trace '" + gWorldRunOptions.tracePath + "'";

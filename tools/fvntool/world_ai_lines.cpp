@@ -1,0 +1,141 @@
+// Runner lines for the generated map and the computer opponents: make a
+// generated world, start computer-run companies on it and report, every
+// month, what each company has built and the messages it posts.
+#include <cstdio>
+#include <string>
+
+#include "sim/company.h"
+#include "sim/company_ledger.h"
+#include "sim/game_state.h"
+#include "sim/message_history.h"
+#include "sim/personalities.h"
+#include "sim/player.h"
+#include "sim/station.h"
+#include "sim/station_improvements.h"
+#include "tools/fvntool/world_script.h"
+#include "world/city.h"
+#include "world/city_growth.h"
+#include "world/generated_map.h"
+#include "world/world_create.h"
+#include "world/world_pools.h"
+
+namespace {
+
+FILE* gReportOut = nullptr;
+
+std::string Date() {
+  char text[32];
+  const GameDate d = gGameState.Date;
+  snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return text;
+}
+
+// generate SEED W H CITIES
+bool RunGenerate(ScriptLine* line, FILE* out) {
+  long seed, w, h, cities;
+  if (!line->Expect(5, 5, nullptr) || !line->Number(1, 0, 0xffffffffL, &seed) ||
+      !line->Number(2, GENERATED_MIN_SIDE, WORLD_MAX_SIDE, &w) ||
+      !line->Number(3, GENERATED_MIN_SIDE, WORLD_MAX_SIDE, &h) || !line->Number(4, 1, GENERATED_MAX_CITIES, &cities))
+    return false;
+  PrepareHeadlessWorld();
+  GeneratedMap map;
+  if (!GenerateMap(static_cast<u32>(seed), static_cast<i32>(w), static_cast<i32>(h), static_cast<i32>(cities), &map))
+    return line->Fail("the world was not made");
+  fprintf(out, "generated %ldx%ld cities=%zu territory=%d\n", w, h, map.cities.size(), map.territory);
+  for (i32 id : map.cities) {
+    City* c = GetCity(id);
+    i32 houses = 0, others = 0, weighted = 0;
+    TallyCityBuildings(c, &houses, &others, &weighted);
+    fprintf(out, "  city %d %s at %d,%d size=%d houses=%d others=%d\n", c->id, c->name, c->centreX, c->centreY,
+            c->sizeClass, houses, others);
+  }
+  return true;
+}
+
+// computer COUNT CASH: COUNT computer players, each chairing a new company with CASH.
+bool RunComputer(ScriptLine* line, FILE* out) {
+  long count, cash;
+  if (!line->Expect(3, 3, nullptr) || !line->Number(1, 1, 16, &count) || !line->Number(2, 10000, 1000000000L, &cash))
+    return false;
+  if (!gPlayerPool || !gCompanyPool) return line->Fail("no world yet (use 'generate' or 'new' first)");
+  for (long k = 0; k < count; ++k) {
+    const i32 row = static_cast<i32>(1 + k % (PERSONALITY_COUNT - 1));
+    char name[48];
+    snprintf(name, sizeof name, "Computer %ld", k + 1);
+    const int player = CreatePlayer(gPersonalities[row].portrait, name, "", row);
+    if (!player) return line->Fail("no player was made");
+    GetPlayer(player)->human = 0;
+    snprintf(name, sizeof name, "Computer %ld Railway", k + 1);
+    const int id = FoundCompany(player, -1, name, static_cast<f64>(cash));
+    Company* company = GetCompany(id);
+    if (!company) return line->Fail("no company was founded");
+    PostLedger(company, ACCT_CASH, static_cast<f64>(cash) - company->accounts[ACCT_CASH]);
+    fprintf(out, "computer player %d company %d %s cash=%.0f\n", player, id, company->name,
+            company->accounts[ACCT_CASH]);
+  }
+  return true;
+}
+
+void PrintCompanies(FILE* out) {
+  for (i32 i = 0; i < CountActiveCompanies(); ++i) {
+    const Company* c = GetActiveCompany(i);
+    if (!c) continue;
+    const i32 lines = c->aiState2 > 1 ? c->aiState2 - 1 : 0;
+    fprintf(out, "%s company %d %s stations=%d track=%d lines=%d cash=%.0f\n", Date().c_str(), c->id, c->name,
+            c->stationCount, c->trackCells, lines, c->accounts[ACCT_CASH]);
+  }
+}
+
+// Each company's stations: size class and improvement bits.
+void PrintCompanyStations(FILE* out) {
+  for (i32 i = 0; i < CountActiveCompanies(); ++i) {
+    const Company* c = GetActiveCompany(i);
+    if (!c) continue;
+    for (i32 n = 1; n <= c->stationCount; ++n) {
+      const Station* s = GetStation(GetNthCompanyStation(c, n));
+      if (!s) continue;
+      std::string codes;
+      for (i32 bit = 0; bit < kStationImprovementTypeCount; ++bit)
+        if (s->improvements & (1 << bit)) codes += (codes.empty() ? "" : ",") + std::string(gStationImprovementTypes[bit].code);
+      fprintf(out, "  station %d company=%d size=%d improvements=%s\n", s->id, c->id, s->sizeClass, codes.c_str());
+    }
+  }
+}
+
+void ReportMonth() {
+  if (gReportOut) PrintCompanies(gReportOut);
+}
+
+void ReportMessage(const CompanyMessage& m) {
+  if (!gReportOut) return;
+  char text[COMPANY_MESSAGE_TEXT_BYTES] = {};
+  snprintf(text, sizeof text, "%s", m.text);
+  fprintf(gReportOut, "%s message kind=%d company=%d %s\n", Date().c_str(), m.kind, m.company, text);
+}
+
+// companies [monthly|off]
+bool RunCompanies(ScriptLine* line, FILE* out) {
+  if (!line->Expect(1, 2, nullptr)) return false;
+  if (!gCompanyPool) return line->Fail("no world yet (use 'generate' or 'new' first)");
+  if (line->words.size() == 1) {
+    PrintCompanies(out);
+    PrintCompanyStations(out);
+    return true;
+  }
+  if (line->words[1] != "monthly" && line->words[1] != "off") return line->Fail("companies takes 'monthly' or 'off'");
+  const bool on = line->words[1] == "monthly";
+  gReportOut = on ? out : nullptr;
+  gScriptMonthReport = on ? ReportMonth : nullptr;
+  gCompanyMessageObserver = on ? ReportMessage : nullptr;
+  return true;
+}
+
+}  // namespace
+
+WORLD_SCRIPT_LINE(generate, "generate SEED W H CITIES   a generated world (land, cities, a free territory); prints its cities",
+                  RunGenerate);
+WORLD_SCRIPT_LINE(computer, "computer COUNT CASH   computer players, each chairing a new company with CASH", RunComputer);
+WORLD_SCRIPT_LINE(companies,
+                  "companies [monthly|off]   each company's stations, track cells, lines and cash, and its stations' "
+                  "sizes and improvements (monthly: the first line at every month end, with the messages companies post)",
+                  RunCompanies);
