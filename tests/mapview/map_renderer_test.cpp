@@ -562,12 +562,12 @@ TEST_F(RendererTest, ACellFacingAwayFlushesTheQueueAfterItsObjects) {
 }
 
 TEST_F(RendererTest, TheAnimationPassDrawsOnlyWaterAndRiverGround) {
+  gPreferences->richGraphics = 1;  // animated water banks, whatever memory this machine has
   MakeWorld(5, 5);
   MapCell& water = CellAt(1, 1);
   water.terrain = static_cast<u16>(gTerrainClasses[TERRAIN_WATER].firstPlainTile << TERRAIN_TILE_SHIFT);
   CellAt(3, 2).terrain |= TERRAIN_RIVER;
   RefreshAll();
-  gPreferences->richGraphics = 1;  // water animation
   gPreferences->farViewLimit = 2;  // animated up to s = 2
   for (i32 zoom : {6, 4}) {
     SCOPED_TRACE(testing::Message() << "zoom " << zoom);
@@ -607,12 +607,12 @@ TEST_F(RendererTest, TheAnimationPassDrawsOnlyWaterAndRiverGround) {
 }
 
 TEST_F(RendererTest, WhatTheNextTickChangesLiesInsideTheMeasuredArea) {
+  gPreferences->richGraphics = 1;  // animated water banks, whatever memory this machine has
   MakeWorld(8, 6);
   const i32 waterTile = gTerrainClasses[TERRAIN_WATER].firstPlainTile;
   for (auto [x, y] : {std::pair{2, 1}, {3, 1}, {5, 4}})
     CellAt(x, y).terrain = static_cast<u16>(waterTile << TERRAIN_TILE_SHIFT);
   RefreshAll();
-  gPreferences->richGraphics = 1;  // water animation
   for (i32 r = 0; r < 4; ++r) {
     SCOPED_TRACE(testing::Message() << "rotation " << r);
     Viewport* view = Show(6, r, 400, 300);
