@@ -75,6 +75,7 @@ enum LedgerEventKind : i32 {
   LEDGER_WRITE_OFF = 2,    // id company, slot account
   LEDGER_PLAYER_CASH = 3,  // id player
   LEDGER_PAYOUT = 4,       // id company, slot player, amount the real payment; his receipt follows
+  LEDGER_MERGED = 5,       // id the company bought, slot the buyer, who takes over its books; the payout follows
 };
 // What a payout is (the category of a LEDGER_PAYOUT event).
 enum : i32 {

@@ -86,13 +86,15 @@ void MoveStations(const Company* target, Company* buyer) {
 // Every holder of the target is paid; the buyer pays the whole.
 void PayShareholders(Company* target, Company* buyer, i32 price) {
   const i32 column = GetCompanyIndex(target);
+  PostLedger(buyer, ACCT_CASH, -MergerTotal(target, price));
   for (i32 n = 0; column >= 0 && gPlayerPool && n < gPlayerPool->GetCount(); ++n) {
     Player* player = GetPlayerByIndex(n);
     if (!player || player->holdings[column] == 0) continue;
-    AddPlayerCashF64(player, static_cast<f64>(price) * player->holdings[column]);
+    const f64 paid = static_cast<f64>(price) * player->holdings[column];
+    NotifyLedger(LEDGER_PAYOUT, buyer->id, player->id, paid, PAYOUT_MERGER);
+    AddPlayerCashF64(player, paid);
     player->holdings[column] = 0;
   }
-  PostLedger(buyer, ACCT_CASH, -MergerTotal(target, price));
 }
 
 // Appends the target's bonds while the buyer has fewer than 20; the amounts
@@ -144,6 +146,7 @@ void MergeCompanies(Company* buyer, Company* target, i32 price) {
   MoveTrack(target, buyer);
   MoveTrains(target, buyer);
   MoveStations(target, buyer);
+  NotifyLedger(LEDGER_MERGED, target->id, buyer->id, 0);
   PayShareholders(target, buyer, price);
   f64 appended, dropped;
   MoveBonds(target, buyer, &appended, &dropped);

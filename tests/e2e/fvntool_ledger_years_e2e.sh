@@ -5,7 +5,7 @@
 # ends with "journal ok" after 60 month ends, salaries and dividends having
 # been paid and received; every train earned; the commands of the script took
 # effect (stock issued and bought back, a bond repaid, a manager hired, an
-# industry bought, a bankruptcy declared).
+# industry bought, a bankruptcy declared, a company bought by another).
 . "$(dirname "$0")/e2e_lib.sh"
 
 export FVN_DATA="$(dirname "$FVN_BIN")/sample"
@@ -21,6 +21,7 @@ dividends=$(sed -E 's/.* dividends=([0-9]+) .*/\1/' <<<"$line")
 [ "$months" -ge 60 ] || fail "only $months month ends checked: $line"
 [ "$salaries" -ge 150 ] || fail "too few salaries: $line"
 [ "$dividends" -ge 10 ] || fail "too few dividends: $line"
+grep -q ' mergers=1' <<<"$line" || fail "no merger paid out: $line"
 
 # Every company's trains earned in the five years (lifetime category 0).
 for c in 1 2 3; do
@@ -34,6 +35,12 @@ grep -m1 '^company 1 Main_Road ' run.txt | grep -q ' shares=10000 ' ||
 grep -A4 '^company 2 ' run.txt | tail -1 | grep -q '^  bond ' && fail "East_Line's bonds not repaid: $(grep -A4 '^company 2' run.txt)"
 grep -A4 '^company 3 ' run.txt | tail -1 | grep -q '^  bond 0 amount=250000 ' ||
   fail "no bankruptcy halved West_Line's bond: $(grep -A4 '^company 3' run.txt)"
+# The merger: West_Line is gone, its chairman paid and holding nothing, its
+# halved bond Main_Road's.
+tail -n 30 run.txt | grep -q '^company 3 ' && fail "West_Line still trades: $(tail -n 30 run.txt)"
+tail -n 30 run.txt | grep -q '^player 3 Carol cash=[0-9.]*$' || fail "Carol kept her shares: $(grep '^player 3' run.txt)"
+tail -n 30 run.txt | grep -A4 '^company 1 ' | grep -q '^  bond 0 amount=250000 ' ||
+  fail "Main_Road did not take over the bond: $(tail -n 30 run.txt)"
 
 # A short run: one month end checked.
 printf 'scenario\njournal on\nplayer Dora human=1\nCMD_FOUND_COMPANY player=1 name=Short capital=500000 investment=0\ndays 40\njournal check\n' > short.txt

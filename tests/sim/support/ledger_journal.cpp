@@ -40,6 +40,7 @@ struct Journal {
   std::map<i32, f64> startPlayers, playerMoves;
   std::map<i32, f64> lastPayment;  // a company's last cash posting
   PayoutRun run;
+  i32 mergeTarget = 0;  // the company bought by the merger under way, whose holders are paid
   std::vector<std::string> faults;  // found while the events came in
   LedgerJournalCounts counts;
 };
@@ -58,7 +59,7 @@ void CloseRun() {
   if (!run.open) return;
   if (run.pendingPlayer) Fault("payout of company %d to player %d never received (%.4f, %.4f)", run.pendingAmount, 0,
                                run.company, run.pendingPlayer);
-  const f64 expected = run.kind == PAYOUT_DIVIDEND ? run.marketPart : 0;
+  const f64 expected = run.kind == PAYOUT_DIVIDEND || run.kind == PAYOUT_MERGER ? run.marketPart : 0;
   if (!Near(run.left, expected))
     Fault("company %d payout kind %d: the payment less the receipts is %.4f, not %.4f", run.left, expected,
           run.company, run.kind);
@@ -72,8 +73,9 @@ void OpenRun(const LedgerEvent& e) {
   run.kind = e.category;
   run.left = -gJournal.lastPayment[e.id];
   run.marketPart = 0;
-  const Company* company = GetCompany(e.id);
-  if (e.category == PAYOUT_DIVIDEND && company && company->shares > 0)
+  // A dividend's unheld shares are the payer's own; a merger's those of the company bought.
+  const Company* company = GetCompany(e.category == PAYOUT_MERGER ? gJournal.mergeTarget : e.id);
+  if ((e.category == PAYOUT_DIVIDEND || e.category == PAYOUT_MERGER) && company && company->shares > 0)
     run.marketPart = run.left / company->shares * GetUnheldShares(company);
 }
 
@@ -91,7 +93,9 @@ void Observe(const LedgerEvent& e) {
   }
   if (e.kind == LEDGER_PLAYER_CASH) {
     if (j.run.pendingPlayer) {
-      if (e.id != j.run.pendingPlayer || e.amount != std::trunc(j.run.pendingAmount))
+      // Merger payouts are received as they are paid; the others in whole money.
+      const f64 receipt = j.run.kind == PAYOUT_MERGER ? j.run.pendingAmount : std::trunc(j.run.pendingAmount);
+      if (e.id != j.run.pendingPlayer || e.amount != receipt)
         Fault("player %d (awaited: %d) received %.4f for a payout of %.4f", e.amount, j.run.pendingAmount, e.id,
               j.run.pendingPlayer);
       j.run.pendingPlayer = 0;
@@ -102,6 +106,18 @@ void Observe(const LedgerEvent& e) {
     return;
   }
   CloseRun();
+  if (e.kind == LEDGER_MERGED) {
+    // The buyer's books take in the cash and the accounts of the company it
+    // bought (its lifetime income stays with it).
+    const auto start = j.startCompanies.find(e.id);
+    const CompanyBooks base = start != j.startCompanies.end() ? start->second : CompanyBooks();
+    const CompanyBooks moved = j.moves[e.id];
+    CompanyBooks& buyer = j.moves[e.slot];
+    buyer.cash += base.cash + moved.cash;
+    buyer.accountSum += base.accountSum + moved.accountSum;
+    j.mergeTarget = e.id;
+    return;
+  }
   CompanyBooks& books = j.moves[e.id];
   if (e.kind == LEDGER_POSTING) {
     const f64 cash = e.slot == ACCT_CASH ? e.amount : -e.amount;
