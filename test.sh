@@ -11,7 +11,9 @@ BUILD=${FVN_TEST_BUILD:-build/test}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 JOBS=$(nproc 2>/dev/null || echo 2)
 echo "== configuring $BUILD (sanitizers on, warnings are errors)"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+# Line tables only (-g1): sanitizer reports keep their files and lines, and
+# the build, which is most of this script's time, is about a quarter faster.
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DFVN_SANITIZE=ON -DFVN_WERROR=ON -DFVN_TESTS=ON
 echo "== building"
 cmake --build "$BUILD" -j "$JOBS"

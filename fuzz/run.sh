@@ -22,7 +22,7 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 
 echo "== configuring $BUILD (clang, libFuzzer, sanitizers, warnings are errors)"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DFVN_FUZZ=ON -DFVN_TESTS=OFF -DFVN_WERROR=ON
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" -DFVN_FUZZ=ON -DFVN_TESTS=OFF -DFVN_WERROR=ON
 echo "== building the fuzz targets"
 cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)"
 BUILD=$(cd "$BUILD" && pwd)
