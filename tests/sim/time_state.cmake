@@ -7,6 +7,7 @@ fvn_add_test(sim_time_state NO_GAME_LIBRARY NO_SDL
     ${CMAKE_SOURCE_DIR}/sim/game_state.cpp
     ${CMAKE_SOURCE_DIR}/sim/game_state_defaults.cpp
     ${CMAKE_SOURCE_DIR}/engine/random.cpp
+    ${CMAKE_SOURCE_DIR}/engine/record_pool.cpp
     ${dir}/game_time_isotest.cpp
     ${dir}/game_state_isotest.cpp
     ${dir}/fakes_isotest.cpp)
