@@ -19,6 +19,7 @@
 #include "mapview/terrain_rasterizer.h"
 #include "scenario/editor_services.h"
 #include "scenario/map_tool.h"
+#include "sim/game_state.h"
 #include "sim/screen_helpers.h"
 #include "world/map_cell.h"
 #include "world/track_piece.h"
@@ -221,7 +222,7 @@ void ComputeDetailSwitches() {
   memset(rs.hiddenDecorationKinds, 0, sizeof rs.hiddenDecorationKinds);
   rs.hiddenDecorationKinds[0] = noGround;
   for (i32 k = TRACK_DECORATION_FIRST; k <= TRACK_DECORATION_LAST; ++k) rs.hiddenDecorationKinds[k] = !d.trackDetail;
-  d.mastsOn = d.trackDetail && gElectrifiedPieceCount > 0 && s <= 1;
+  d.mastsOn = d.trackDetail && gGameState.ElectricTrackCells > 0 && s <= 1;
   d.objectsOn = d.vegetationOn || d.mastsOn || d.gradeLabelsOn || d.trackInfoOn;
   d.zoomSix = s == 1;
   d.unstyledPaletteSlot = kUnstyledSlot[rs.rotation & 3];

@@ -3,13 +3,8 @@
 #include "mapview/map_objects.h"
 #include "mapview/viewport.h"
 
-// Map objects, labels and station boards: nothing is queued or drawn.
+// Map objects and labels: nothing is queued.
 void DrawCellObjects() {}
 void QueueGradeLabel() {}
 void QueueTrackInfoLabel() {}
-void DrawVegetation() {}
-void DrawTrackMasts() {}
-void DrawBridge() {}
-void DrawStationBoards() {}
 i32 gProductionLabelMode = 0;
-i32 gStationBoardsMode = 0;

@@ -37,6 +37,8 @@ extern const CargoType kCargoTypesSource[kCargoTypeCount];
 // Language text of each cargo type's name.
 extern const u16 gCargoNameTexts[kCargoTypeCount];
 
+// The language text of cargo c's short name (0..43; -1 for any other).
+i32 GetCargoShortNameText(i32 cargo);
 // The cargo a list shows for c: 42 for every cargo of the grouped types, else c.
 i32 GetCargoDisplayType(i32 cargo);
 // The base type of a grouped cargo 36..42 (37 and 38 stay, 39 and 40 give 39,

@@ -129,7 +129,5 @@ bool DoChordsCross(i32 a, i32 b, i32 c, i32 d);
 // game date); the lifetime counter stays.
 void ClearTrackYearTraffic();
 
-extern i32 gElectrifiedPieceCount;  // electrified pieces in the world; masts are drawn only above 0
-
 // Track geometry (GetTrackSegmentLength, GetTrackSegmentPoint) and laying
 // (LayTrack) are declared in world/track_lay.h.

@@ -128,6 +128,8 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"refusal", {2390, 2391, 2392, 2393}},
     {"buyRefusal", {2288, 2289}},
     {"aiText", {166, 239, 240}},
+    {"GetCargoShortNameText(cargo)", Joined(Range(776, 807), Range(3230, 3241))},
+    {"TEXT_GAUGE_CAPTION + j", {96, 97}},
     {"TEXT_COMPANY_DEFAULT_NAME + pick", DefaultCompanyNames()},  // 1321..1360
     {"dx > 0 ? TEXT_NAME_EAST : TEXT_NAME_WEST", {2281, 2282}},  // company names after cities
     {"dy > 0 ? TEXT_NAME_SOUTH : TEXT_NAME_NORTH", {2283, 2284}},
@@ -344,6 +346,33 @@ TEST_F(SampleDataTest, EveryRotationBankLoadsWithItsEntries) {
       EXPECT_EQ(bank->entryCount, entries);
       ReleaseResource(bank);
     }
+  }
+  gEightBitMode = eightBit;
+  gPixelFormat = format;
+}
+
+// The main view's own shared banks the station boards paint from: the
+// board's frame, the gauge block, and the background texture, a raw tile
+// of at least 128 x 128 texels.
+TEST_F(SampleDataTest, TheStationBoardBanksHoldWhatABoardDraws) {
+  i32 eightBit = gEightBitMode, format = gPixelFormat;
+  gEightBitMode = 0;
+  ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);
+  const std::vector<std::pair<std::string, int>> banks = {{"mwmisc.imb", 8}, {"mwlist.imb", 7}, {"filltext.imb", 1}};
+  for (const auto& [name, entries] : banks) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(PackItemExists(name.c_str()));
+    ImageBank* bank = AcquireImageBank(name.c_str());
+    ASSERT_NE(bank, nullptr);
+    EXPECT_GE(bank->entryCount, entries);
+    if (name == "filltext.imb") {
+      Surface* tile = GetImageFrame(bank->GetEntry(0), 0, 0, 0);
+      ASSERT_NE(tile, nullptr);
+      EXPECT_EQ(tile->kind, SURF_RAW);
+      EXPECT_GE(tile->width, 128);
+      EXPECT_GE(tile->height, 128);
+    }
+    ReleaseResource(bank);
   }
   gEightBitMode = eightBit;
   gPixelFormat = format;

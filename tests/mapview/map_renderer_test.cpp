@@ -25,6 +25,7 @@
 #include "mapview/terrain_cache.h"
 #include "mapview/terrain_rasterizer.h"
 #include "scenario/map_tool.h"
+#include "sim/game_state.h"
 #include "support/fake_platform.h"
 #include "support/map_world.h"
 #include "world/map_cell.h"
@@ -82,7 +83,7 @@ class DetailSwitchTest : public ::testing::Test {
     gRasterState = RasterState{};
     gAnimationPass = gPickMode = 0;
     gMapTool = MapTool{0, 0, 0, 0, 0, -1, -1, 0};
-    gElectrifiedPieceCount = 0;
+    gGameState.ElectricTrackCells = 0;
     gViewChangeTime = 0;
   }
   void SetWord(i32 k, i32 value) { memcpy(reinterpret_cast<u8*>(&prefs) + 4 * k, &value, 4); }
@@ -252,7 +253,7 @@ TEST_F(DetailSwitchTest, SwitchesFollowTheLevelsTheViewAndTheModes) {
     gPickMode = c.pick;
     gMapTool.kind = c.tool17 ? 17 : 0;
     gMapTool.subType = c.tool17 ? 3 : 0;
-    gElectrifiedPieceCount = c.electrified;
+    gGameState.ElectricTrackCells = c.electrified;
     platform.Advance(5000);
     gViewChangeTime = c.recentChange ? PlatformTicks() - 1999 : 0;
     ComputeDetailSwitches();

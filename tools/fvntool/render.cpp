@@ -1,7 +1,9 @@
 // fvntool render: pictures drawn by the game's own renderers into PCX files.
 // The first option names the picture; "--demo" and "--world FILE" draw one
 // view of a world with the map renderer and print its counters; "--overview"
-// draws the overview picture of a world.
+// draws the overview picture of a world. The view drawn is the main map view
+// of a window that is never shown, so the main view's modes (the station
+// boards) apply to it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,11 +12,17 @@
 
 #include "engine/data_pack.h"
 #include "engine/engine_state.h"
+#include "engine/file_slot.h"
+#include "engine/language.h"
 #include "engine/palette.h"
 #include "engine/pcx.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"
+#include "gui/map_view.h"
+#include "gui/window.h"
+#include "gui/window_manager.h"
 #include "mapview/draw_queue.h"
+#include "mapview/map_objects.h"
 #include "mapview/map_renderer.h"
 #include "mapview/terrain_cache.h"
 #include "mapview/terrain_rasterizer.h"
@@ -23,6 +31,7 @@
 #include "tools/fvntool/world_script.h"
 #include "world/map_cell.h"
 #include "world/route_search.h"
+#include "world/shared_banks.h"
 #include "world/world_engine.h"
 #include "world/world_pools.h"
 
@@ -31,13 +40,14 @@ namespace {
 const char kRenderUsage[] =
     "usage: fvntool render --demo OUT.pcx [OPTION VALUE]... | fvntool render --world FILE OUT.pcx [OPTION VALUE]...\n"
     "  options: --zoom 2..7 (5), --rotation 0..3 (0), --centre X,Y (the map's middle), --size WxH (640x480),\n"
-    "           --depth 8|16 (16), --detail 1..5 (5), --script FILE (the demo's world script)\n"
+    "           --depth 8|16 (16), --detail 1..5 (5), --script FILE (the demo's world script),\n"
+    "           --boards 0|1 (0: the station boards)\n"
     "       fvntool render --overview WxH [--pack PK2] SCRIPT OUT.pcx";
 
 const char kDemoScript[] = FVN_SOURCE_DIR "/data/maps/render_demo.script";
 
 struct ViewOptions {
-  long zoom = 5, rotation = 0, width = 640, height = 480, depth = 16, detail = 5;
+  long zoom = 5, rotation = 0, width = 640, height = 480, depth = 16, detail = 5, boards = 0;
   bool centreGiven = false;
   long centreX = 0, centreY = 0;
   std::string script = kDemoScript;
@@ -76,6 +86,8 @@ bool ParseViewOptions(int argc, char** argv, ViewOptions* o, std::string* error)
       ok = ParseToolNumber(value, 8, 16, &o->depth) && (o->depth == 8 || o->depth == 16);
     } else if (!strcmp(name, "--detail")) {
       ok = ParseToolNumber(value, 1, 5, &o->detail);
+    } else if (!strcmp(name, "--boards")) {
+      ok = ParseToolNumber(value, 0, 1, &o->boards);
     } else if (!strcmp(name, "--script") && o->world.empty()) {
       o->script = value;
     } else {
@@ -152,6 +164,42 @@ bool WriteFile(const std::string& path, const std::vector<u8>& bytes) {
   return fclose(f) == 0 && ok;
 }
 
+// The shared banks the main screen holds for the map view's own pictures.
+constexpr i32 kMainViewBanks[] = {10, 15, 32};  // "mwlist", "filltext", "mwmisc"
+
+// The main map view control of a window that is never shown.
+struct MainView {
+  MainView() {
+    ShowWindow(&window, 1, 0, 0);
+    ControlRecord record{};
+    record.id = MAIN_VIEW_CONTROL;
+    record.imageColour = IMAGE_COLOUR_NONE;
+    control = new MapView(record, ControlTexts{});
+    window.AddControl(control);
+    savedId = gMainMapViewId;
+    gMainMapViewId = MAIN_VIEW_CONTROL;
+  }
+  ~MainView() {
+    CloseWindow(&window);
+    gMainMapViewId = savedId;
+  }
+  MainView(const MainView&) = delete;
+  MainView& operator=(const MainView&) = delete;
+  Window window;
+  MapView* control = nullptr;
+  i32 savedId = 0;
+};
+
+// The data set's language file for the texts the view shows (boards, labels).
+void LoadViewTexts(const char* data) {
+  size_t size = 0;
+  u8* bytes = ReadWholeFileThroughZlib((std::string(data) + "/default2.lng").c_str(), &size);
+  if (!bytes) return;
+  UnloadLanguage();
+  gStringTable = ParseLanguageText(bytes, size);
+  free(bytes);
+}
+
 // One view of a world drawn by the map renderer.
 int RenderMapView(int argc, char** argv) {
   ViewOptions o;
@@ -169,8 +217,11 @@ int RenderMapView(int argc, char** argv) {
   gTerrainTextureBank = gTerrainBanks[0];
 
   int status = 0;
-  Viewport view = {};
+  MainView main;
+  Viewport& view = main.control->view;
   Surface target = {};
+  for (i32 bank : kMainViewBanks) AcquireSharedImageBank(bank);
+  gStationBoardsMode = static_cast<i32>(o.boards);
   if (!BeginWorldRun(&error) || !BuildWorld(o, &error)) {
     status = ToolError("%s", error.c_str());
   } else if (o.centreGiven && !IsCellOnMap(o.centreX, o.centreY)) {
@@ -182,6 +233,7 @@ int RenderMapView(int argc, char** argv) {
     view.height = static_cast<i32>(o.height);
     CentreView(&view, o.centreGiven ? o.centreX : gMapWidth / 2, o.centreGiven ? o.centreY : gMapHeight / 2);
     RegisterViewport(&view);
+    LoadViewTexts(data);
     InitSurface(&target, SURF_RAW, view.width, view.height, gEightBitMode);
     memset(target.pixels, 0, static_cast<size_t>(view.width) * view.height * SurfacePixelBytes(&target));
     gMapRenderCounters = {};
@@ -196,6 +248,9 @@ int RenderMapView(int argc, char** argv) {
   }
   UnregisterViewport(&view);
   FreeSurfacePixels(&target);
+  gStationBoardsMode = 0;
+  UnloadLanguage();
+  for (i32 bank : kMainViewBanks) ReleaseSharedImageBank(bank);
   for (i32 n = 0; Train* train = GetTrainByIndex(n); ++n) FreeCellPath(&train->path);
   if (!EndWorldRun(&error) && status == 0) status = ToolError("%s", error.c_str());
   gTerrainTextureBank = nullptr;
@@ -216,6 +271,6 @@ int RunRender(int argc, char** argv) {
 
 FVNTOOL_COMMAND(render,
                 "render --demo OUT.pcx | render --world FILE OUT.pcx  [--zoom Z] [--rotation R] [--centre X,Y] "
-                "[--size WxH] [--depth 8|16] [--detail P]   one view drawn by the map renderer, with its counters; "
+                "[--size WxH] [--depth 8|16] [--detail P] [--boards 0|1]   one view drawn by the map renderer, with its counters; "
                 "render --overview WxH [--pack PK2] SCRIPT OUT.pcx   the world's overview picture",
                 RunRender);

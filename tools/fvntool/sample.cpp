@@ -39,6 +39,7 @@ const GeneratorEntry kGenerators[] = {
     {"win", MakeLayout},
     {"imb", MakeImageBank},
     {"texturebank", MakeTextureBank},
+    {"spritebank", MakeSpriteBank},
     {"flatcolours", MakeFlatColours},
     {"scenario", MakeScenario},
 };

@@ -71,6 +71,7 @@ bool MakeGlyphBank(SampleContext& context, const SampleRow& row, std::string* by
 bool MakeLayout(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeImageBank(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeTextureBank(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakeSpriteBank(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeFlatColours(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeScenario(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 

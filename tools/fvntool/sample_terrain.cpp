@@ -39,6 +39,33 @@ bool MakeTextureBank(SampleContext&, const SampleRow& row, std::string* bytes, s
   return true;
 }
 
+// spritebank COUNT WIDTH HEIGHT: COUNT entries, each a raw WIDTH x HEIGHT
+// block of one colour of its own standing on its anchor (the anchor is the
+// middle of the bottom edge), in the map palette set.
+bool MakeSpriteBank(SampleContext&, const SampleRow& row, std::string* bytes, std::string* error) {
+  long count, width, height;
+  if (!CheckSampleArgCount(row, 3, 3, "COUNT WIDTH HEIGHT", error) ||
+      !ParseSampleNumber(row.args[0], 1, 253, "COUNT", &count, error) ||
+      !ParseSampleNumber(row.args[1], 1, 256, "WIDTH", &width, error) ||
+      !ParseSampleNumber(row.args[2], 1, 256, "HEIGHT", &height, error)) {
+    return false;
+  }
+  const int w = static_cast<int>(width), h = static_cast<int>(height);
+  std::vector<ImageEntrySource> entries;
+  for (int e = 0; e < count; ++e) {
+    const std::vector<u8> pixels(static_cast<size_t>(w * h), SampleSpriteColour(e));
+    ImageEntrySource entry;
+    entry.flags = LAYER_BASE | LAYER_TOP;
+    entry.paletteNumber = kMapPaletteSet;
+    entry.sequences.push_back({{}, {MakeRawFrame(pixels.data(), w, h, -w / 2, -h, true)}});
+    entries.push_back(entry);
+  }
+  std::vector<u8> encoded;
+  if (!EncodeImageBank(entries, &encoded, error)) return false;
+  bytes->assign(encoded.begin(), encoded.end());
+  return true;
+}
+
 // flatcolours 16|8 SOURCE: 236 pictures x 32 shades after a 4-byte header.
 // Pictures 0..224 are their ground picture's mean colour at shade 16, lighter
 // at lower shades and darker at higher ones; 225..235 are one grey. At 8 bits

@@ -19,6 +19,8 @@ u16 SampleFlatColour(const u8 mean[3], int shade);
 
 // A 3-3-2 cube index (10..245 keep their cube colours in the standard palette).
 u8 CubeIndex(int r, int g, int b);
+// The colour index of entry e of a sprite bank: 1..253, a different one for each of 253 entries.
+inline u8 SampleSpriteColour(int e) { return static_cast<u8>(1 + (e * 37) % 253); }
 // The 3 x 5 shape of a digit, letter or "_" (blank for others): five rows,
 // bit 2 the left column.
 const u8* SampleGlyph(char c);

@@ -13,7 +13,8 @@
 
 namespace {
 
-// Entry counts of the banks the sample data lists ("pack NAME texturebank COUNT SIZE").
+// Entry counts of the banks the sample data lists ("pack NAME texturebank COUNT SIZE",
+// "pack NAME spritebank COUNT WIDTH HEIGHT").
 std::map<std::string, int> ReadBankCounts(const std::string& file) {
   std::map<std::string, int> counts;
   std::ifstream in(std::string(FVN_SOURCE_DIR) + "/data/sample/" + file);
@@ -22,7 +23,8 @@ std::map<std::string, int> ReadBankCounts(const std::string& file) {
     std::istringstream words(line);
     std::string pack, name, kind;
     int count = 0;
-    if (words >> pack >> name >> kind >> count && pack == "pack" && kind == "texturebank") counts[name] = count;
+    if (!(words >> pack >> name >> kind >> count) || pack != "pack") continue;
+    if (kind == "texturebank" || kind == "spritebank") counts[name] = count;
   }
   return counts;
 }

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# fvntool render --demo with the station boards: the demo's station gets its
+# board where the projection puts it. The view is centred on the station's
+# cell (12, 19) at zoom 5 in rotation 0, so the station point (31, 31) of the
+# flat cell lies at (200, 157) of a 400 x 300 picture and the board's corner
+# 100 >> 2 = 25 pixels further right and down, at (225, 182). Everything the
+# boards add lies between the pointer's square (198, 155) and the board's far
+# corner (352, 267); the frame shows left of the board's background and below
+# it in one colour. A PNG stays in the build folder (render_boards.png).
+. "$(dirname "$0")/e2e_lib.sh"
+
+export FVN_DATA="$(dirname "$FVN_BIN")/sample"
+[ -f "$FVN_DATA/data/fvn.pk2" ] || fail "no sample data set at $FVN_DATA"
+
+view=(--size 400x300 --zoom 5 --rotation 0 --centre 12,19)
+expect_status 0 "$FVNTOOL_BIN" render --demo boards.pcx "${view[@]}" --boards 1
+expect_status 0 "$FVNTOOL_BIN" render --demo plain.pcx "${view[@]}" --boards 0
+[ "$(identify -format '%w %h' boards.pcx)" = "400 300" ] || fail "the picture is not 400 x 300"
+convert boards.pcx "$(dirname "$FVN_BIN")/render_boards.png"
+
+convert boards.pcx txt:- | tail -n +2 > boards.txt
+convert plain.pcx txt:- | tail -n +2 > plain.txt
+# The box of the pixels the boards changed.
+read -r left top right bottom changed < <(paste -d'|' plain.txt boards.txt | awk -F'|' '
+  { split($1, a, " "); split($2, b, " ");
+    if (a[2] != b[2]) { split(a[1], p, "[,:]"); x = p[1] + 0; y = p[2] + 0;
+      if (!n || x < l) l = x; if (!n || x > r) r = x; if (!n || y < t) t = y; if (!n || y > bo) bo = y; n++ } }
+  END { print l + 0, t + 0, r + 0, bo + 0, n + 0 }')
+[ "$changed" -gt 5000 ] || fail "the boards changed only $changed pixels"
+[ "$left $top $right $bottom" = "198 155 352 267" ] ||
+  fail "the board covers ($left, $top) .. ($right, $bottom), not (198, 155) .. (352, 267)"
+
+pixel() { awk -v p="$2,$3:" '$1 == p { print $2 }' "$1"; }
+bx=225 by=182
+# The frame: its edge round the corners, its face left of and below the background.
+edge=$(pixel boards.txt $((bx - 24)) $by)
+for at in "$((bx + 127)) $by" "$((bx - 24)) $((by + 85))" "$((bx + 127)) $((by + 85))"; do
+  set -- $at
+  [ "$(pixel boards.txt "$1" "$2")" = "$edge" ] || fail "($1, $2) is not the frame's edge $edge"
+done
+frame=$(pixel boards.txt $((bx - 20)) $((by + 40)))
+for at in "$((bx - 20)) $((by + 80))" "$((bx + 100)) $((by + 80))"; do
+  set -- $at
+  [ "$(pixel boards.txt "$1" "$2")" = "$frame" ] || fail "($1, $2) is not the frame's colour $frame"
+done
+[ "$edge" != "$frame" ] || fail "the frame shows no edge"
+[ "$(pixel plain.txt $((bx - 20)) $((by + 40)))" != "$frame" ] || fail "the frame's colour is the ground's"
+# The pointer's square on the station point.
+square=$(pixel boards.txt 200 157)
+for at in "198 155" "202 159" "198 159"; do
+  set -- $at
+  [ "$(pixel boards.txt "$1" "$2")" = "$square" ] || fail "the pointer's square does not reach ($1, $2)"
+done
+
+# Refusals: only 0 and 1.
+expect_status 1 "$FVNTOOL_BIN" render --demo bad.pcx --boards 2
+grep -q 'bad option --boards 2' err.txt || fail "--boards 2 is not refused by name"
+echo "PASS"
