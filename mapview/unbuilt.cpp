@@ -3,13 +3,9 @@
 #include "mapview/map_objects.h"
 #include "mapview/viewport.h"
 
-// Map objects, labels and station boards: nothing is queued or drawn.
-void DrawCellObjects() {}
-void QueueGradeLabel() {}
-void QueueTrackInfoLabel() {}
+// Vegetation, masts, bridges and station boards: nothing is queued or drawn.
 void DrawVegetation() {}
 void DrawTrackMasts() {}
 void DrawBridge() {}
 void DrawStationBoards() {}
-i32 gProductionLabelMode = 0;
 i32 gStationBoardsMode = 0;

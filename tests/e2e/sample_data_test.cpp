@@ -138,6 +138,10 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TEXT_CHAIR_TAKEN", {27}},
     {"refusal", {23, 387, 388}},
     {"TEXT_OFFER_CASH", {163}},
+    // The map's labels: cargo names short and long, the hovered station's town, the track tool's mark.
+    {"labelCargoText", Joined(Joined(Range(776, 807), Range(3230, 3241)), Joined(Range(848, 879), Range(3290, 3301)))},
+    {"TEXT_STATION_TOWN", {2916}},
+    {"TEXT_LINE_BREAK", {1}},
     {"TEXT_CHOOSE_TARGET", {529}},
     {"TEXT_PRICE_CAPTION", {530}},
     {"TEXT_OFFER_PRICE", {159}},

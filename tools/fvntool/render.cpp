@@ -14,7 +14,10 @@
 #include "engine/pcx.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"
+#include "gui/map_view.h"
+#include "gui/window_manager.h"
 #include "mapview/draw_queue.h"
+#include "mapview/map_objects.h"
 #include "mapview/map_renderer.h"
 #include "mapview/terrain_cache.h"
 #include "mapview/terrain_rasterizer.h"
@@ -23,6 +26,7 @@
 #include "tools/fvntool/world_script.h"
 #include "world/map_cell.h"
 #include "world/route_search.h"
+#include "world/shared_banks.h"
 #include "world/world_engine.h"
 #include "world/world_pools.h"
 
@@ -31,7 +35,8 @@ namespace {
 const char kRenderUsage[] =
     "usage: fvntool render --demo OUT.pcx [OPTION VALUE]... | fvntool render --world FILE OUT.pcx [OPTION VALUE]...\n"
     "  options: --zoom 2..7 (5), --rotation 0..3 (0), --centre X,Y (the map's middle), --size WxH (640x480),\n"
-    "           --depth 8|16 (16), --detail 1..5 (5), --script FILE (the demo's world script)\n"
+    "           --depth 8|16 (16), --detail 1..5 (5), --script FILE (the demo's world script),\n"
+    "           --labels production (the buildings' and town stations' production labels)\n"
     "       fvntool render --overview WxH [--pack PK2] SCRIPT OUT.pcx";
 
 const char kDemoScript[] = FVN_SOURCE_DIR "/data/maps/render_demo.script";
@@ -43,6 +48,7 @@ struct ViewOptions {
   std::string script = kDemoScript;
   std::string world;  // --world: the saved game or scenario
   std::string out;
+  bool productionLabels = false;
 };
 
 bool ParsePair(const char* text, char separator, long min, long max, long* a, long* b) {
@@ -76,6 +82,9 @@ bool ParseViewOptions(int argc, char** argv, ViewOptions* o, std::string* error)
       ok = ParseToolNumber(value, 8, 16, &o->depth) && (o->depth == 8 || o->depth == 16);
     } else if (!strcmp(name, "--detail")) {
       ok = ParseToolNumber(value, 1, 5, &o->detail);
+    } else if (!strcmp(name, "--labels")) {
+      ok = !strcmp(value, "production");
+      o->productionLabels = ok;
     } else if (!strcmp(name, "--script") && o->world.empty()) {
       o->script = value;
     } else {
@@ -169,8 +178,22 @@ int RenderMapView(int argc, char** argv) {
   gTerrainTextureBank = gTerrainBanks[0];
 
   int status = 0;
-  Viewport view = {};
+  // The view is the main view's, as the production labels show only there.
+  ControlRecord record = {};
+  record.id = MAIN_VIEW_CONTROL;
+  MapView control(record, ControlTexts{});
+  gMainMapViewId = MAIN_VIEW_CONTROL;
+  SetMainMapView(&control);
+  Viewport& view = control.view;
+  view = Viewport{};
   Surface target = {};
+  // The map's shared banks the in-game screen holds: smoke, company flags, building parts.
+  const i32 sharedBanks[] = {1, 12, 24};
+  for (i32 bank : sharedBanks) AcquireSharedImageBank(bank);
+  if (o.productionLabels) {
+    gProductionLabelMode = 1;
+    EnableViewportLabels();
+  }
   if (!BeginWorldRun(&error) || !BuildWorld(o, &error)) {
     status = ToolError("%s", error.c_str());
   } else if (o.centreGiven && !IsCellOnMap(o.centreX, o.centreY)) {
@@ -195,6 +218,12 @@ int RenderMapView(int argc, char** argv) {
     }
   }
   UnregisterViewport(&view);
+  SetMainMapView(nullptr);
+  if (o.productionLabels) {
+    DisableViewportLabels();
+    gProductionLabelMode = 0;
+  }
+  for (i32 bank : sharedBanks) ReleaseSharedImageBank(bank);
   FreeSurfacePixels(&target);
   for (i32 n = 0; Train* train = GetTrainByIndex(n); ++n) FreeCellPath(&train->path);
   if (!EndWorldRun(&error) && status == 0) status = ToolError("%s", error.c_str());
@@ -216,6 +245,6 @@ int RunRender(int argc, char** argv) {
 
 FVNTOOL_COMMAND(render,
                 "render --demo OUT.pcx | render --world FILE OUT.pcx  [--zoom Z] [--rotation R] [--centre X,Y] "
-                "[--size WxH] [--depth 8|16] [--detail P]   one view drawn by the map renderer, with its counters; "
+                "[--size WxH] [--depth 8|16] [--detail P] [--labels production]   one view drawn by the map renderer, with its counters; "
                 "render --overview WxH [--pack PK2] SCRIPT OUT.pcx   the world's overview picture",
                 RunRender);
