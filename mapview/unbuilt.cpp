@@ -3,9 +3,6 @@
 #include "mapview/map_objects.h"
 #include "mapview/viewport.h"
 
-// Vegetation, masts, bridges and station boards: nothing is queued or drawn.
-void DrawVegetation() {}
-void DrawTrackMasts() {}
-void DrawBridge() {}
+// Station boards: nothing is drawn.
 void DrawStationBoards() {}
 i32 gStationBoardsMode = 0;
