@@ -25,6 +25,10 @@
 #include "tools/fvntool/fvntool.h"
 #include "tools/fvntool/world_script.h"
 #include "world/map_cell.h"
+#include "engine/file_slot.h"
+#include "engine/language.h"
+#include "sim/train.h"
+#include "world/projection.h"
 #include "world/route_search.h"
 #include "world/shared_banks.h"
 #include "world/world_engine.h"
@@ -154,6 +158,31 @@ void PrintCounters() {
   printf("draw image calls %llu\n", static_cast<unsigned long long>(q.drawImageCalls));
 }
 
+// Where the projection puts each car's drawing point in the picture, and its frame.
+void PrintCars(const Viewport& view) {
+  const i32 s = 7 - view.zoom;
+  for (i32 id = 1; id < static_cast<i32>(gTrainCarPool->GetCapacity()); ++id) {
+    const TrainCar* car = GetTrainCar(id);
+    if (!car) continue;
+    ProjectedQuad quad;
+    if (!car->onMap || !GetCellQuad(view.rotation, car->cellX, car->cellY, &quad)) continue;
+    i32 x, y;
+    ProjectRotatedQuadPoint(view.rotation, &quad, car->subX, car->subY, &x, &y);
+    printf("car %d train %d type %d frame %d at %d,%d\n", car->id, car->train, car->carType,
+           GetCarFrame(car, view.rotation), (x >> s) - view.originX, (y >> s) - view.originY);
+  }
+}
+
+// The data set's language texts, for the labels' cargo and city texts.
+void LoadDataSetTexts(const char* data) {
+  const std::string path = std::string(data) + "/default2.lng";
+  size_t size = 0;
+  u8* bytes = ReadWholeFileThroughZlib(path.c_str(), &size);
+  if (!bytes) return;
+  gStringTable = ParseLanguageText(bytes, size);
+  free(bytes);
+}
+
 bool WriteFile(const std::string& path, const std::vector<u8>& bytes) {
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return false;
@@ -171,6 +200,7 @@ int RenderMapView(int argc, char** argv) {
   const std::string pack = std::string(data) + "/data/fvn.pk2";
   if (!OpenDataPackFile(pack.c_str())) return ToolError("'%s' is not a readable data pack", pack.c_str());
   SetDepth(o.depth);
+  LoadDataSetTexts(data);
   ResetPreferences();
   ApplyDetailPreset(static_cast<i32>(o.detail));
   PrepareHeadlessWorld();
@@ -215,6 +245,7 @@ int RenderMapView(int argc, char** argv) {
       status = ToolError("cannot write '%s'", o.out.c_str());
     } else {
       PrintCounters();
+      PrintCars(view);
     }
   }
   UnregisterViewport(&view);
@@ -230,6 +261,8 @@ int RenderMapView(int argc, char** argv) {
   gTerrainTextureBank = nullptr;
   ReleaseWorldImages();
   FreePreferences();
+  FreeStringTable(gStringTable);
+  gStringTable = nullptr;
   CloseDataPacks();
   return status;
 }
