@@ -17,6 +17,8 @@
 #include "engine/font.h"
 #include "engine/frame_step.h"
 #include "engine/image_bank.h"
+#include "engine/image_encode.h"
+#include "engine/palette_set.h"
 #include "engine/language.h"
 #include "engine/preferences.h"
 #include "engine/data_pack.h"
@@ -27,6 +29,7 @@
 #include "mapview/map_renderer.h"
 #include "mapview/terrain_cache.h"
 #include "mapview/terrain_rasterizer.h"
+#include "raster_fixture.h"
 #include "scenario/editor_services.h"
 #include "screens/screen_services.h"
 #include "sim/cargo_types.h"
@@ -524,6 +527,126 @@ TEST_F(MapObjectsTest, CitiesOfKindOneShowMarkerAndNameOnlyInTheEditor) {
       }
     }
   }
+}
+
+// A small block of the map with two cars, a building, a catenary mast and a
+// bridge arch, queued by the real cell passes in the walk's order and painted
+// as solid sprites of unique colours over one another. Worked by hand for
+// rotation 0 (walk d = 4: (1,3), (2,2), (3,1); keys: car M 0x4003FDBF, car K
+// 0x4002FDBF, mast and arch behind 0xFEFFFFFF, building 0):
+//   queued:    mast T(1,3), car M(1,3), car K(2,2), arch A(3,1), building H(3,1)
+//   key sort:  K meets the arch within two cells and is moved behind it:
+//              T, M, A, K, H (M lies four cells from the arch and stays)
+//   movers:    H finds K at its own depth and goes behind it: T, M, A, H, K
+// so the car in front covers the building, the building covers the arch and
+// the car behind the mast covers the mast.
+TEST_F(MapObjectsTest, SolidSpritesOfABlockOverlapInTheOrderOfBothSorts) {
+  gMapDetail.vehiclesOn = gMapDetail.buildingsOn = gMapDetail.mastsOn = gMapDetail.depthSort = 1;
+  const i32 trainK = AddTrain(), trainM = AddTrain();
+  ASSERT_EQ(trainK, 1);
+  TrainCar* k = AddCar(trainK, 2, 2, 32, 32);
+  TrainCar* m = AddCar(trainM, 1, 3, 32, 32);
+  auto piece = [](i32 x, i32 y, u8 flags) {
+    TrackPiece p = {};
+    p.laidBits = 0x11;
+    p.flags = flags;
+    p.owner = 1;
+    GetMapCell(x, y)->trackPiece = static_cast<u16>(gTrackPiecePool->Add(&p));
+    return GetCellTrackPiece(GetMapCell(x, y));
+  };
+  piece(1, 3, TRACK_CATENARY)->catenaryAxis = 0;  // behind the rails in rotation 0
+  piece(3, 1, 0);
+  GetMapCell(3, 1)->cover |= COVER_BRIDGE;
+  const i32 hid = gBuildingPool->Add(nullptr);
+  Building* h = GetBuilding(hid);
+  h->id = static_cast<u16>(hid);
+  h->type = 25;  // a house
+  h->kind = gBuildingTypes[25].kind;
+  for (i32 r = 0; r < 4; ++r) h->depthX[r] = 3, h->depthY[r] = 1;
+  LoadBuildingImages(h);
+  AddCellObject(GetMapCell(3, 1), CELL_OBJECT_BUILDING, static_cast<u32>(hid));
+
+  DiscardDrawQueue();
+  WalkCellDiagonals(0, 0, 7, 7, 0, [&](i32 x, i32 y) {
+    AtCell(x, y, 0);
+    const MapCell& cell = *GetMapCell(x, y);
+    if (cell.trackPiece) DrawTrackMasts();
+    if ((cell.ground & GROUND_RIVER_CROSSING) || (cell.cover & COVER_BRIDGE)) DrawBridge();
+    if (cell.occupants) DrawCellObjects();
+  });
+  // What each entry is, by kind and object (masts and arches name no object).
+  auto name = [&](const DrawQueueEntry& e) -> char {
+    if (e.objectKind == OBJECT_MAST) return 'T';
+    if (e.objectKind == OBJECT_BARRIER) return 'A';
+    if (e.objectKind == OBJECT_BUILDING) return 'H';
+    if (e.objectKind == OBJECT_TRAIN_CAR) return e.objectId == k->id ? 'K' : e.objectId == m->id ? 'M' : '?';
+    return '?';
+  };
+  std::string queued;
+  for (i32 i = 0; i < gDrawQueueCount; ++i) queued += name(gDrawQueue[i]);
+  ASSERT_EQ(queued, "TMKAH");
+  EXPECT_EQ(gDrawQueue[1].depthKey, 0x4003FDBFu);
+  EXPECT_EQ(gDrawQueue[2].depthKey, 0x4002FDBFu);
+
+  // Solid sprites, one colour each, every one overlapping the next two.
+  PaletteSet* set = AcquirePaletteSet("PALT0001.PAL");
+  std::vector<ImageFrameSource> frames;
+  for (i32 i = 0; i < 5; ++i) {
+    std::vector<u8> texels(12 * 12, static_cast<u8>(40 + 37 * i));
+    frames.push_back(MakeRawFrame(texels.data(), 12, 12, 0, 0, false));
+  }
+  raster_test::TextureBank solid(frames, set);
+  Surface target{};
+  InitSurface(&target, SURF_RAW, 64, 48, 0);
+  u16* px = static_cast<u16*>(target.pixels);
+  std::fill(px, px + 64 * 48, 0);
+  const std::string letters = "TMKAH";
+  for (i32 i = 0; i < gDrawQueueCount; ++i) {
+    DrawQueueEntry& e = gDrawQueue[i];
+    const i32 n = static_cast<i32>(letters.find(name(e)));
+    e.bank = solid.bank;
+    e.entryIndex = static_cast<u8>(n);
+    e.screenX = static_cast<i16>(4 + 5 * n), e.screenY = static_cast<i16>(4 + 4 * n);
+    e.hasShadow = 0, e.layerFlags = 0, e.paletteSlot = 16;
+  }
+  RasterState& rs = gRasterState;
+  rs.targetSurface = &target;
+  rs.targetPixels = target.pixels;
+  rs.targetWidth = 64;
+  rs.clipLeft = rs.clipTop = 0;
+  rs.clipRight = 63, rs.clipBottom = 47;
+  FlushDrawQueue();
+  // The colour each sprite paints alone, then the top one over every covered pixel.
+  std::vector<u16> alone;
+  for (i32 n = 0; n < 5; ++n) {
+    std::vector<u16> one(64 * 48, 0);
+    Surface single = target;
+    single.pixels = one.data();
+    rs.targetSurface = &single;
+    rs.targetPixels = one.data();
+    QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, n, 0, 0, 0, 16, solid.bank, 0, 0, 0, 0, 0, 0, 0, 253);
+    FlushDrawQueue();
+    alone.push_back(one[5 * 64 + 5]);
+  }
+  rs.targetSurface = nullptr;
+  for (i32 a = 0; a < 5; ++a)
+    for (i32 b = a + 1; b < 5; ++b) ASSERT_NE(alone[a], alone[b]);
+  const std::string order = "TMAHK";  // worked by hand above
+  i32 checked = 0;
+  for (i32 y = 0; y < 48; ++y)
+    for (i32 x = 0; x < 64; ++x) {
+      char top = 0;
+      for (char c : order) {
+        const i32 n = static_cast<i32>(letters.find(c));
+        if (x >= 4 + 5 * n && x < 16 + 5 * n && y >= 4 + 4 * n && y < 16 + 4 * n) top = c;
+      }
+      if (!top) continue;
+      ++checked;
+      ASSERT_EQ(px[y * 64 + x], alone[letters.find(top)]) << "at " << x << "," << y << " " << top << " shows";
+    }
+  EXPECT_GT(checked, 300);
+  FreeSurfacePixels(&target);
+  ReleaseResource(set);
 }
 
 // What a moving car changes on the screen lies inside the area the two
