@@ -117,6 +117,16 @@ class MapObjectsTest : public guitest::GuiTest {
     gMapPass.smallLabelFont = font;
   }
 
+  // Queued pictures and labels paint into the whole of this surface.
+  static void PaintInto(Surface* target) {
+    RasterState& rs = gRasterState;
+    rs.targetSurface = target;
+    rs.targetPixels = target->pixels;
+    rs.targetWidth = target->width;
+    rs.clipLeft = rs.clipTop = 0;
+    rs.clipRight = target->width - 1, rs.clipBottom = target->height - 1;
+  }
+
   i32 AddTrain(i32 company = 0) {
     const i32 id = gTrainPool->Add(nullptr);
     Train* t = GetTrain(id);
@@ -283,11 +293,7 @@ TEST_F(MapObjectsTest, HaltedCarsDrawCheckeredAndBehindMovingCarsAtTheSamePlace)
       if (gDrawQueue[i].objectId != car->id || gDrawQueue[i].objectKind != OBJECT_TRAIN_CAR) gDrawQueue[i].bank = nullptr;
       gDrawQueue[i].screenX = 100, gDrawQueue[i].screenY = 100;
     }
-    gRasterState.targetSurface = &target;
-    gRasterState.targetPixels = target.pixels;
-    gRasterState.targetWidth = 200;
-    gRasterState.clipLeft = gRasterState.clipTop = 0;
-    gRasterState.clipRight = gRasterState.clipBottom = 199;
+    PaintInto(&target);
     FlushDrawQueue();
     i32 drawn = 0, alternate = 0;
     for (i32 y = 0; y < 200; ++y)
@@ -477,11 +483,7 @@ TEST_F(MapObjectsTest, LongCargoAndCityNamesDrawWithoutOverrun) {
   gMapDetail.productionLabels = 1;
   gMapDetail.labelsOn = 1;
   AtCell(3, 3, 0);
-  gRasterState.targetSurface = &target;
-  gRasterState.targetPixels = target.pixels;
-  gRasterState.targetWidth = 300;
-  gRasterState.clipLeft = gRasterState.clipTop = 0;
-  gRasterState.clipRight = 299, gRasterState.clipBottom = 199;
+  PaintInto(&target);
   DiscardDrawQueue();
   DrawCellObjects();
   const auto labels = Labels();
@@ -609,12 +611,7 @@ TEST_F(MapObjectsTest, SolidSpritesOfABlockOverlapInTheOrderOfBothSorts) {
     e.screenX = static_cast<i16>(4 + 5 * n), e.screenY = static_cast<i16>(4 + 4 * n);
     e.hasShadow = 0, e.layerFlags = 0, e.paletteSlot = 16;
   }
-  RasterState& rs = gRasterState;
-  rs.targetSurface = &target;
-  rs.targetPixels = target.pixels;
-  rs.targetWidth = 64;
-  rs.clipLeft = rs.clipTop = 0;
-  rs.clipRight = 63, rs.clipBottom = 47;
+  PaintInto(&target);
   FlushDrawQueue();
   // The colour each sprite paints alone, then the top one over every covered pixel.
   std::vector<u16> alone;
@@ -622,13 +619,12 @@ TEST_F(MapObjectsTest, SolidSpritesOfABlockOverlapInTheOrderOfBothSorts) {
     std::vector<u16> one(64 * 48, 0);
     Surface single = target;
     single.pixels = one.data();
-    rs.targetSurface = &single;
-    rs.targetPixels = one.data();
+    PaintInto(&single);
     QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, n, 0, 0, 0, 16, solid.bank, 0, 0, 0, 0, 0, 0, 0, 253);
     FlushDrawQueue();
     alone.push_back(one[5 * 64 + 5]);
   }
-  rs.targetSurface = nullptr;
+  gRasterState.targetSurface = nullptr;
   for (i32 a = 0; a < 5; ++a)
     for (i32 b = a + 1; b < 5; ++b) ASSERT_NE(alone[a], alone[b]);
   const std::string order = "TMAHK";  // worked by hand above
