@@ -645,6 +645,53 @@ TEST_F(MapObjectsTest, SolidSpritesOfABlockOverlapInTheOrderOfBothSorts) {
   ReleaseResource(set);
 }
 
+// A cell whose ground faces away flushes the queue right after its objects:
+// its car is painted alone, so it is never sorted against the car of the
+// next cell, which it would be on flat ground (the later car's key is larger).
+TEST_F(MapObjectsTest, ACellFacingAwayFlushesTheQueueAfterItsObjects) {
+  Viewport& view = views.front();  // rotation 0
+  for (const bool steep : {true, false}) {
+    SCOPED_TRACE(steep ? "facing away" : "flat");
+    SetHeights([&](i32 vx, i32 vy) {
+      if (!steep) return 0;
+      return vx == 2 && vy == 2 ? 200 : vx == 3 && vy == 3 ? 0 : vx == 4 && vy == 2 ? 150 : 0;
+    });
+    RefreshAll();
+    AddRotationDirtyCells(0, 0, 7, 7, 0);
+    i32 px, py;
+    ProjectVertex(0, 4, 4, 0, &px, &py);
+    view.originX = px - 160, view.originY = py - 120;
+    AddViewportDirtyCells(&view, 0, 0, 7, 7);
+    Surface target{};
+    InitSurface(&target, SURF_RAW, 320, 240, 0);
+    DrawViewport(&view, &target, 0, 0, 0, 0, 9999, 9999);  // the caches and the mask
+    // The first cell of the walk whose ground faces away, or (2, 2) on flat ground.
+    i32 fx = 2, fy = 2;
+    if (steep) {
+      fx = -1;
+      const auto* g = static_cast<const CellGradient*>(gCellGradientCache[0]);
+      WalkCellDiagonals(0, 0, 6, 7, 0, [&](i32 x, i32 y) {
+        const CellGradient cell = g[x + y * 8];
+        if (fx < 0 && (cell.flags & CELL_GRADIENT_SKIP) && (view.visibleMask[x + y * 8] & VIS_GROUND)) fx = x, fy = y;
+      });
+      ASSERT_GE(fx, 0) << "no cell faces away";
+    }
+    TrainCar* behind = AddCar(AddTrain(), fx, fy, 32, 32);
+    TrainCar* front = AddCar(AddTrain(), fx + 1, fy, 2, 32);
+    behind->lane = 2, behind->entryDir = 1;  // no lane bits
+    front->lane = 1, front->entryDir = 1;    // bit 31
+    ASSERT_GT(GetCarDepthKey(front, 0), GetCarDepthKey(behind, 0));
+    const DrawQueueCounters before = gDrawQueueCounters;
+    DrawViewport(&view, &target, 0, 0, 0, 0, 9999, 9999);
+    const u64 images = gDrawQueueCounters.drawImageCalls - before.drawImageCalls;
+    EXPECT_GE(images, 2u) << "both cars are painted";
+    EXPECT_EQ(gDrawQueueCounters.sortSwaps - before.sortSwaps, steep ? 0u : 1u);
+    for (TrainCar* car : {behind, front}) RemoveCellObject(GetMapCell(car->cellX, car->cellY), CELL_OBJECT_CAR,
+                                                           static_cast<u32>(car->id));
+    FreeSurfacePixels(&target);
+  }
+}
+
 // What a moving car changes on the screen lies inside the area the two
 // measuring passes of moving objects report, before and after the move.
 TEST_F(MapObjectsTest, PixelsThatDifferAfterASpriteMovesLieInsideTheMeasuredArea) {
