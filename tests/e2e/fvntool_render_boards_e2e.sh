@@ -12,7 +12,10 @@
 export FVN_DATA="$(dirname "$FVN_BIN")/sample"
 [ -f "$FVN_DATA/data/fvn.pk2" ] || fail "no sample data set at $FVN_DATA"
 
-view=(--size 400x300 --zoom 5 --rotation 0 --centre 12,19)
+# The demo's scenery and its lone station, without the town and the company
+# line that follows them, whose stations have boards of their own.
+sed '/^city /,$d' "$(dirname "$0")/../../data/maps/render_demo.script" > boards.script
+view=(--size 400x300 --zoom 5 --rotation 0 --centre 12,19 --script boards.script)
 expect_status 0 "$FVNTOOL_BIN" render --demo boards.pcx "${view[@]}" --boards 1
 expect_status 0 "$FVNTOOL_BIN" render --demo plain.pcx "${view[@]}" --boards 0
 [ "$(identify -format '%w %h' boards.pcx)" = "400 300" ] || fail "the picture is not 400 x 300"

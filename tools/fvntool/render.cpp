@@ -30,6 +30,10 @@
 #include "tools/fvntool/fvntool.h"
 #include "tools/fvntool/world_script.h"
 #include "world/map_cell.h"
+#include "engine/file_slot.h"
+#include "engine/language.h"
+#include "sim/train.h"
+#include "world/projection.h"
 #include "world/route_search.h"
 #include "world/shared_banks.h"
 #include "world/world_engine.h"
@@ -42,6 +46,7 @@ const char kRenderUsage[] =
     "  options: --zoom 2..7 (5), --rotation 0..3 (0), --centre X,Y (the map's middle), --size WxH (640x480),\n"
     "           --depth 8|16 (16), --detail 1..5 (5), --script FILE (the demo's world script),\n"
     "           --boards 0|1 (0: the station boards)\n"
+    "           --labels production (the buildings' and town stations' production labels)\n"
     "       fvntool render --overview WxH [--pack PK2] SCRIPT OUT.pcx";
 
 const char kDemoScript[] = FVN_SOURCE_DIR "/data/maps/render_demo.script";
@@ -53,6 +58,7 @@ struct ViewOptions {
   std::string script = kDemoScript;
   std::string world;  // --world: the saved game or scenario
   std::string out;
+  bool productionLabels = false;
 };
 
 bool ParsePair(const char* text, char separator, long min, long max, long* a, long* b) {
@@ -88,6 +94,9 @@ bool ParseViewOptions(int argc, char** argv, ViewOptions* o, std::string* error)
       ok = ParseToolNumber(value, 1, 5, &o->detail);
     } else if (!strcmp(name, "--boards")) {
       ok = ParseToolNumber(value, 0, 1, &o->boards);
+    } else if (!strcmp(name, "--labels")) {
+      ok = !strcmp(value, "production");
+      o->productionLabels = ok;
     } else if (!strcmp(name, "--script") && o->world.empty()) {
       o->script = value;
     } else {
@@ -157,6 +166,32 @@ void PrintCounters() {
   printf("draw image calls %llu\n", static_cast<unsigned long long>(q.drawImageCalls));
 }
 
+// Where the projection puts each car's drawing point in the picture, and its frame.
+void PrintCars(const Viewport& view) {
+  const i32 s = 7 - view.zoom;
+  for (i32 id = 1; id < static_cast<i32>(gTrainCarPool->GetCapacity()); ++id) {
+    const TrainCar* car = GetTrainCar(id);
+    if (!car) continue;
+    ProjectedQuad quad;
+    if (!car->onMap || !GetCellQuad(view.rotation, car->cellX, car->cellY, &quad)) continue;
+    i32 x, y;
+    ProjectRotatedQuadPoint(view.rotation, &quad, car->subX, car->subY, &x, &y);
+    printf("car %d train %d type %d frame %d at %d,%d\n", car->id, car->train, car->carType,
+           GetCarFrame(car, view.rotation), (x >> s) - view.originX, (y >> s) - view.originY);
+  }
+}
+
+// The data set's language texts, for the labels' cargo and city texts.
+void LoadDataSetTexts(const char* data) {
+  const std::string path = std::string(data) + "/default2.lng";
+  size_t size = 0;
+  u8* bytes = ReadWholeFileThroughZlib(path.c_str(), &size);
+  if (!bytes) return;
+  UnloadLanguage();
+  gStringTable = ParseLanguageText(bytes, size);
+  free(bytes);
+}
+
 bool WriteFile(const std::string& path, const std::vector<u8>& bytes) {
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return false;
@@ -164,8 +199,10 @@ bool WriteFile(const std::string& path, const std::vector<u8>& bytes) {
   return fclose(f) == 0 && ok;
 }
 
-// The shared banks the main screen holds for the map view's own pictures.
-constexpr i32 kMainViewBanks[] = {10, 15, 32};  // "mwlist", "filltext", "mwmisc"
+// The shared banks the main screen holds for the map view's own pictures:
+// smoke, company flags, building parts, and the station boards' gauge block,
+// background and frame.
+constexpr i32 kMainViewBanks[] = {1, 12, 24, 10, 15, 32};
 
 // The main map view control of a window that is never shown.
 struct MainView {
@@ -190,16 +227,6 @@ struct MainView {
   i32 savedId = 0;
 };
 
-// The data set's language file for the texts the view shows (boards, labels).
-void LoadViewTexts(const char* data) {
-  size_t size = 0;
-  u8* bytes = ReadWholeFileThroughZlib((std::string(data) + "/default2.lng").c_str(), &size);
-  if (!bytes) return;
-  UnloadLanguage();
-  gStringTable = ParseLanguageText(bytes, size);
-  free(bytes);
-}
-
 // One view of a world drawn by the map renderer.
 int RenderMapView(int argc, char** argv) {
   ViewOptions o;
@@ -210,6 +237,7 @@ int RenderMapView(int argc, char** argv) {
   const std::string pack = std::string(data) + "/data/fvn.pk2";
   if (!OpenDataPackFile(pack.c_str())) return ToolError("'%s' is not a readable data pack", pack.c_str());
   SetDepth(o.depth);
+  LoadDataSetTexts(data);
   ResetPreferences();
   ApplyDetailPreset(static_cast<i32>(o.detail));
   PrepareHeadlessWorld();
@@ -222,6 +250,10 @@ int RenderMapView(int argc, char** argv) {
   Surface target = {};
   for (i32 bank : kMainViewBanks) AcquireSharedImageBank(bank);
   gStationBoardsMode = static_cast<i32>(o.boards);
+  if (o.productionLabels) {
+    gProductionLabelMode = 1;
+    EnableViewportLabels();
+  }
   if (!BeginWorldRun(&error) || !BuildWorld(o, &error)) {
     status = ToolError("%s", error.c_str());
   } else if (o.centreGiven && !IsCellOnMap(o.centreX, o.centreY)) {
@@ -233,7 +265,6 @@ int RenderMapView(int argc, char** argv) {
     view.height = static_cast<i32>(o.height);
     CentreView(&view, o.centreGiven ? o.centreX : gMapWidth / 2, o.centreGiven ? o.centreY : gMapHeight / 2);
     RegisterViewport(&view);
-    LoadViewTexts(data);
     InitSurface(&target, SURF_RAW, view.width, view.height, gEightBitMode);
     memset(target.pixels, 0, static_cast<size_t>(view.width) * view.height * SurfacePixelBytes(&target));
     gMapRenderCounters = {};
@@ -244,9 +275,14 @@ int RenderMapView(int argc, char** argv) {
       status = ToolError("cannot write '%s'", o.out.c_str());
     } else {
       PrintCounters();
+      PrintCars(view);
     }
   }
   UnregisterViewport(&view);
+  if (o.productionLabels) {
+    DisableViewportLabels();
+    gProductionLabelMode = 0;
+  }
   FreeSurfacePixels(&target);
   gStationBoardsMode = 0;
   UnloadLanguage();
@@ -256,6 +292,8 @@ int RenderMapView(int argc, char** argv) {
   gTerrainTextureBank = nullptr;
   ReleaseWorldImages();
   FreePreferences();
+  FreeStringTable(gStringTable);
+  gStringTable = nullptr;
   CloseDataPacks();
   return status;
 }
@@ -271,6 +309,6 @@ int RunRender(int argc, char** argv) {
 
 FVNTOOL_COMMAND(render,
                 "render --demo OUT.pcx | render --world FILE OUT.pcx  [--zoom Z] [--rotation R] [--centre X,Y] "
-                "[--size WxH] [--depth 8|16] [--detail P] [--boards 0|1]   one view drawn by the map renderer, with its counters; "
+                "[--size WxH] [--depth 8|16] [--detail P] [--boards 0|1] [--labels production]   one view drawn by the map renderer, with its counters; "
                 "render --overview WxH [--pack PK2] SCRIPT OUT.pcx   the world's overview picture",
                 RunRender);
