@@ -32,7 +32,7 @@ struct DrawQueueEntry {
   u16 depthCellX, depthCellY;
   u32 depthKey;   // 0: no mover of the first sort; larger keys draw earlier
   u8 layerFlags;  // added to the base layer
-  u8 objectKind;  // 0 none, 1 building, 2 train car, 3 city, 5 smoke or part, 6 mast, 7 barrier
+  u8 objectKind;  // 0 none, 1 building, 2 train car, 3 city, 4 scrub, 5 smoke or part, 6 mast, 7 barrier
   i32 objectId;
   u32 remapColour;  // low 16 bits go to DrawImage
 };
@@ -51,6 +51,7 @@ enum : u8 {
   OBJECT_BUILDING = 1,
   OBJECT_TRAIN_CAR = 2,
   OBJECT_CITY = 3,
+  OBJECT_SCRUB = 4,  // ground cover other than trees
   OBJECT_PART = 5,
   OBJECT_MAST = 6,
   OBJECT_BARRIER = 7,  // no mover is sorted across it

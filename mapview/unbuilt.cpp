@@ -7,9 +7,6 @@
 void DrawCellObjects() {}
 void QueueGradeLabel() {}
 void QueueTrackInfoLabel() {}
-void DrawVegetation() {}
-void DrawTrackMasts() {}
-void DrawBridge() {}
 void DrawStationBoards() {}
 i32 gProductionLabelMode = 0;
 i32 gStationBoardsMode = 0;
