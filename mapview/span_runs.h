@@ -217,7 +217,7 @@ struct SpanRuns {
   }
   static void TexturedShaded(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* block, i32 u, i32 v,
                              i32 du, i32 dv, i32 clip) {
-    span_runs::TexturedForward<P, true, false, true, false>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
+    span_runs::TexturedForward<P, true, false, true, true>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
   }
   static void Textured(i32 x0, i32 x1, i32 y, const u8* texels, const P* table, i32 u, i32 v, i32 du, i32 dv,
                        i32 clip) {
@@ -233,7 +233,7 @@ struct SpanRuns {
   }
   static void TexturedShadedReverse(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* block, i32 u,
                                     i32 v, i32 du, i32 dv, i32 clip) {
-    span_runs::TexturedBackward<P, true, false, false>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
+    span_runs::TexturedBackward<P, true, false, true>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
   }
   static void TexturedReverse(i32 x0, i32 x1, i32 y, const u8* texels, const P* table, i32 u, i32 v, i32 du, i32 dv,
                               i32 clip) {
