@@ -628,6 +628,8 @@ void RepaintAllWindows() {
   if (gIdleHook) gIdleHook();
 }
 
+void SetMainMapView(Control* control) { gMainMapView = control; }
+
 Viewport* GetMainMapViewState() {
   MapView* view = dynamic_cast<MapView*>(FindMainMapView());
   return view ? &view->view : nullptr;

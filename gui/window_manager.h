@@ -49,6 +49,10 @@ extern i32 gRedrawPending[2];   // [0] an update is wanted, [1] a game step with
 extern Window* gWindowList;     // the bottom window; `next` leads upwards
 extern i32 gStatusLockCount;
 
+// Makes the control the main map view, as if found in a window (null forgets
+// it); for a view drawn outside every window, like the render tool's.
+void SetMainMapView(Control* control);
+
 // Allocates the options once, clears them, marks them valid; clears gSoftwarePointer.
 void ResetGuiOptions();
 

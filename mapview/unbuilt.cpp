@@ -3,10 +3,6 @@
 #include "mapview/map_objects.h"
 #include "mapview/viewport.h"
 
-// Map objects, labels and station boards: nothing is queued or drawn.
-void DrawCellObjects() {}
-void QueueGradeLabel() {}
-void QueueTrackInfoLabel() {}
+// Station boards: nothing is drawn.
 void DrawStationBoards() {}
-i32 gProductionLabelMode = 0;
 i32 gStationBoardsMode = 0;

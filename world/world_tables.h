@@ -67,6 +67,17 @@ struct BuildingAnimRow {
   i16 dx[4], dy[4];  // per view rotation; kAnimAbsent = not shown
 };
 
+// The two pictures of a port type (orientation 1..4, BuildingType
+// portOrientation), per view rotation: bank entry and full-scale offset.
+constexpr int kPortLayoutCount = 4;
+struct PortLayoutPart {
+  u8 entry;
+  i32 dx, dy;
+};
+struct PortLayoutRow {
+  PortLayoutPart parts[4][2];
+};
+
 struct VegetationRow {
   i32 chance;      // planting chance in percent
   f32 scale;       // derived: 10000 / the sum of the weights
@@ -86,6 +97,7 @@ extern const BuildingType kBuildingTypesSource[kBuildingTypeCount];
 extern const BuildingKind gBuildingKinds[kBuildingKindCount];
 extern const char* const gBuildingKindCodes[kBuildingKindCount];
 extern const BuildingAnimRow gBuildingAnimRows[kBuildingAnimRowCount];
+extern const PortLayoutRow gPortLayouts[kPortLayoutCount];
 // Terrain classes with their constant counts; tile numbers are derived into gTerrainClasses.
 extern const TerrainClass kTerrainClassesSource[kTerrainClassCount];
 extern VegetationRow gVegetationTable[kTerrainClassCount];

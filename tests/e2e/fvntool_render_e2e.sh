@@ -2,8 +2,9 @@
 # fvntool render --demo: the demo world drawn by the game's map renderer into
 # a PCX that ImageMagick reads at the asked size, cleared outside the map's
 # outline and ground inside it, at both depths; the counters; refusals of bad
-# options; the demo script runs in the world runner too. A PNG of the picture
-# stays in the build folder (render_demo.png) to look at.
+# options; the demo script runs in the world runner too; a running engine is
+# found where the projection puts it. PNGs of the pictures stay in the build
+# folder (render_demo.png, render_demo_trains.png) to look at.
 . "$(dirname "$0")/e2e_lib.sh"
 
 export FVN_DATA="$(dirname "$FVN_BIN")/sample"
@@ -23,6 +24,26 @@ for at in "0 0" "399 0" "0 299" "399 299" "5 150"; do
   [ "$(pixel "$1" "$2")" = "(0,0,0)" ] || fail "($1, $2) outside the map is $(pixel "$1" "$2"), not cleared"
 done
 [ "$(pixel 200 150)" != "(0,0,0)" ] || fail "the middle of the map is not drawn"
+
+# The demo's running train: its engine stands where the projection puts it
+# (the tool prints each car's point), in the sample engine's body colour for
+# its frame, on both sides of the point, over the ground.
+expect_status 0 "$FVNTOOL_BIN" render --demo cars.pcx --size 400x300 --zoom 7 --centre 10,24
+grep -Eq '^car [0-9]+ train 2 ' out.txt || fail "the halted train's cars are not on the map: $(grep '^car' out.txt)"
+set -- $(awk '$1 == "car" && $4 == 1 && $6 == 0 && $8 == 3 { split($10, p, ","); print p[1], p[2]; exit }' out.txt)
+[ $# -eq 2 ] || fail "the running train's engine is not listed: $(grep '^car' out.txt)"
+convert cars.pcx txt:- > cars.txt
+at() { awk -v p="$1,$2:" '$1 == p { print $3 }' cars.txt; }
+[ "$(at $(($1 - 5)) $(($2 + 2)))" = "#909050" ] || fail "no engine left of its point ($1, $2): $(at $(($1 - 5)) $(($2 + 2)))"
+[ "$(at $(($1 + 5)) $(($2 + 2)))" = "#909050" ] || fail "no engine right of its point ($1, $2)"
+[ "$(at $1 $(($2 + 12)))" != "#909050" ] || fail "the ground below the engine has the engine's colour"
+convert cars.pcx "$(dirname "$FVN_BIN")/render_demo_trains.png"
+# Production labels: the town's houses and the stations get their labels.
+expect_status 0 "$FVNTOOL_BIN" render --demo labels.pcx --size 640x480 --zoom 5 --centre 13,18 --labels production
+[ "$(identify -format '%w %h' labels.pcx)" = "640 480" ] || fail "the labelled picture is not 640 x 480"
+[ "$(compare -metric AE demo.pcx labels.pcx null: 2>&1 | cut -d' ' -f1)" != "0" ] || fail "the labels change nothing"
+expect_status 1 "$FVNTOOL_BIN" render --demo bad.pcx --labels boards
+grep -q 'bad option --labels boards' err.txt || fail "an unknown label kind is not refused by name"
 
 # At 256 colours, and turned: the same size, ground in the middle.
 expect_status 0 "$FVNTOOL_BIN" render --demo demo8.pcx --size 320x200 --zoom 3 --rotation 2 --depth 8 --detail 2

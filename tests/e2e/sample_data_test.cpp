@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -138,6 +139,10 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TEXT_CHAIR_TAKEN", {27}},
     {"refusal", {23, 387, 388}},
     {"TEXT_OFFER_CASH", {163}},
+    // The map's labels: cargo names short and long, the hovered station's town, the track tool's mark.
+    {"labelCargoText", Joined(Joined(Range(776, 807), Range(3230, 3241)), Joined(Range(848, 879), Range(3290, 3301)))},
+    {"TEXT_STATION_TOWN", {2916}},
+    {"TEXT_LINE_BREAK", {1}},
     {"TEXT_CHOOSE_TARGET", {529}},
     {"TEXT_PRICE_CAPTION", {530}},
     {"TEXT_OFFER_PRICE", {159}},
@@ -344,6 +349,37 @@ TEST_F(SampleDataTest, EveryRotationBankLoadsWithItsEntries) {
       EXPECT_EQ(bank->entryCount, entries);
       ReleaseResource(bank);
     }
+  }
+  gEightBitMode = eightBit;
+  gPixelFormat = format;
+}
+
+// The banks the map's objects draw from, beside the rotation and car banks:
+// smoke puffs, company flags (one per logo), building parts (every entry an
+// animation row names) and the port pictures (every entry a layout names).
+TEST_F(SampleDataTest, TheMapObjectBanksHoldEveryEntryTheMapAsksFor) {
+  i32 eightBit = gEightBitMode, format = gPixelFormat;
+  gEightBitMode = 0;
+  ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);
+  DeriveWorldTables();
+  i32 partEntries = 1;
+  for (const BuildingAnimRow& row : gBuildingAnimRows) partEntries = std::max(partEntries, row.entry + 1);
+  i32 portEntries = 1;
+  for (const PortLayoutRow& row : gPortLayouts)
+    for (const auto& rotation : row.parts)
+      for (const PortLayoutPart& part : rotation) portEntries = std::max(portEntries, part.entry + 1);
+  const std::vector<std::pair<std::string, int>> banks = {
+      {"SMOKE.imb", 9}, {"clogo_14.imb", 42}, {"smoke2.imb", partEntries},
+      {"bl1port_.imb", portEntries}, {"bl2port_.imb", portEntries}, {"bl3port_.imb", portEntries},
+      {"bl4port_.imb", portEntries}};
+  for (const auto& [name, entries] : banks) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(PackItemExists(name.c_str()));
+    ImageBank* bank = AcquireImageBank(name.c_str());
+    ASSERT_NE(bank, nullptr);
+    EXPECT_GE(bank->entryCount, entries);
+    for (int e = 0; e < bank->entryCount; ++e) EXPECT_EQ(bank->GetEntry(e)->paletteNumber, 1) << "entry " << e;
+    ReleaseResource(bank);
   }
   gEightBitMode = eightBit;
   gPixelFormat = format;

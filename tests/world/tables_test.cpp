@@ -311,7 +311,7 @@ class TableCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"cargo_types.txt", "engine_models.txt", "car_types.txt", "building_kinds.txt", "building_types.txt",
-                             "building_animation.txt", "terrain_classes.txt", "vegetation.txt", "scatter_points.txt",
+                             "building_animation.txt", "port_layouts.txt", "terrain_classes.txt", "vegetation.txt", "scatter_points.txt",
                              "shared_banks.txt", "recipes.txt", "personalities.txt", "economic_factors.txt",
                              "station_improvements.txt", "managers.txt"})
       dir_.WriteFile(name, ReadAll(std::string(FVN_SOURCE_DIR) + "/data/tables/" + name));

@@ -14,7 +14,10 @@
 #include "engine/pcx.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"
+#include "gui/map_view.h"
+#include "gui/window_manager.h"
 #include "mapview/draw_queue.h"
+#include "mapview/map_objects.h"
 #include "mapview/map_renderer.h"
 #include "mapview/terrain_cache.h"
 #include "mapview/terrain_rasterizer.h"
@@ -22,7 +25,12 @@
 #include "tools/fvntool/fvntool.h"
 #include "tools/fvntool/world_script.h"
 #include "world/map_cell.h"
+#include "engine/file_slot.h"
+#include "engine/language.h"
+#include "sim/train.h"
+#include "world/projection.h"
 #include "world/route_search.h"
+#include "world/shared_banks.h"
 #include "world/world_engine.h"
 #include "world/world_pools.h"
 
@@ -31,7 +39,8 @@ namespace {
 const char kRenderUsage[] =
     "usage: fvntool render --demo OUT.pcx [OPTION VALUE]... | fvntool render --world FILE OUT.pcx [OPTION VALUE]...\n"
     "  options: --zoom 2..7 (5), --rotation 0..3 (0), --centre X,Y (the map's middle), --size WxH (640x480),\n"
-    "           --depth 8|16 (16), --detail 1..5 (5), --script FILE (the demo's world script)\n"
+    "           --depth 8|16 (16), --detail 1..5 (5), --script FILE (the demo's world script),\n"
+    "           --labels production (the buildings' and town stations' production labels)\n"
     "       fvntool render --overview WxH [--pack PK2] SCRIPT OUT.pcx";
 
 const char kDemoScript[] = FVN_SOURCE_DIR "/data/maps/render_demo.script";
@@ -43,6 +52,7 @@ struct ViewOptions {
   std::string script = kDemoScript;
   std::string world;  // --world: the saved game or scenario
   std::string out;
+  bool productionLabels = false;
 };
 
 bool ParsePair(const char* text, char separator, long min, long max, long* a, long* b) {
@@ -76,6 +86,9 @@ bool ParseViewOptions(int argc, char** argv, ViewOptions* o, std::string* error)
       ok = ParseToolNumber(value, 8, 16, &o->depth) && (o->depth == 8 || o->depth == 16);
     } else if (!strcmp(name, "--detail")) {
       ok = ParseToolNumber(value, 1, 5, &o->detail);
+    } else if (!strcmp(name, "--labels")) {
+      ok = !strcmp(value, "production");
+      o->productionLabels = ok;
     } else if (!strcmp(name, "--script") && o->world.empty()) {
       o->script = value;
     } else {
@@ -145,6 +158,31 @@ void PrintCounters() {
   printf("draw image calls %llu\n", static_cast<unsigned long long>(q.drawImageCalls));
 }
 
+// Where the projection puts each car's drawing point in the picture, and its frame.
+void PrintCars(const Viewport& view) {
+  const i32 s = 7 - view.zoom;
+  for (i32 id = 1; id < static_cast<i32>(gTrainCarPool->GetCapacity()); ++id) {
+    const TrainCar* car = GetTrainCar(id);
+    if (!car) continue;
+    ProjectedQuad quad;
+    if (!car->onMap || !GetCellQuad(view.rotation, car->cellX, car->cellY, &quad)) continue;
+    i32 x, y;
+    ProjectRotatedQuadPoint(view.rotation, &quad, car->subX, car->subY, &x, &y);
+    printf("car %d train %d type %d frame %d at %d,%d\n", car->id, car->train, car->carType,
+           GetCarFrame(car, view.rotation), (x >> s) - view.originX, (y >> s) - view.originY);
+  }
+}
+
+// The data set's language texts, for the labels' cargo and city texts.
+void LoadDataSetTexts(const char* data) {
+  const std::string path = std::string(data) + "/default2.lng";
+  size_t size = 0;
+  u8* bytes = ReadWholeFileThroughZlib(path.c_str(), &size);
+  if (!bytes) return;
+  gStringTable = ParseLanguageText(bytes, size);
+  free(bytes);
+}
+
 bool WriteFile(const std::string& path, const std::vector<u8>& bytes) {
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return false;
@@ -162,6 +200,7 @@ int RenderMapView(int argc, char** argv) {
   const std::string pack = std::string(data) + "/data/fvn.pk2";
   if (!OpenDataPackFile(pack.c_str())) return ToolError("'%s' is not a readable data pack", pack.c_str());
   SetDepth(o.depth);
+  LoadDataSetTexts(data);
   ResetPreferences();
   ApplyDetailPreset(static_cast<i32>(o.detail));
   PrepareHeadlessWorld();
@@ -169,8 +208,22 @@ int RenderMapView(int argc, char** argv) {
   gTerrainTextureBank = gTerrainBanks[0];
 
   int status = 0;
-  Viewport view = {};
+  // The view is the main view's, as the production labels show only there.
+  ControlRecord record = {};
+  record.id = MAIN_VIEW_CONTROL;
+  MapView control(record, ControlTexts{});
+  gMainMapViewId = MAIN_VIEW_CONTROL;
+  SetMainMapView(&control);
+  Viewport& view = control.view;
+  view = Viewport{};
   Surface target = {};
+  // The map's shared banks the in-game screen holds: smoke, company flags, building parts.
+  const i32 sharedBanks[] = {1, 12, 24};
+  for (i32 bank : sharedBanks) AcquireSharedImageBank(bank);
+  if (o.productionLabels) {
+    gProductionLabelMode = 1;
+    EnableViewportLabels();
+  }
   if (!BeginWorldRun(&error) || !BuildWorld(o, &error)) {
     status = ToolError("%s", error.c_str());
   } else if (o.centreGiven && !IsCellOnMap(o.centreX, o.centreY)) {
@@ -192,15 +245,24 @@ int RenderMapView(int argc, char** argv) {
       status = ToolError("cannot write '%s'", o.out.c_str());
     } else {
       PrintCounters();
+      PrintCars(view);
     }
   }
   UnregisterViewport(&view);
+  SetMainMapView(nullptr);
+  if (o.productionLabels) {
+    DisableViewportLabels();
+    gProductionLabelMode = 0;
+  }
+  for (i32 bank : sharedBanks) ReleaseSharedImageBank(bank);
   FreeSurfacePixels(&target);
   for (i32 n = 0; Train* train = GetTrainByIndex(n); ++n) FreeCellPath(&train->path);
   if (!EndWorldRun(&error) && status == 0) status = ToolError("%s", error.c_str());
   gTerrainTextureBank = nullptr;
   ReleaseWorldImages();
   FreePreferences();
+  FreeStringTable(gStringTable);
+  gStringTable = nullptr;
   CloseDataPacks();
   return status;
 }
@@ -216,6 +278,6 @@ int RunRender(int argc, char** argv) {
 
 FVNTOOL_COMMAND(render,
                 "render --demo OUT.pcx | render --world FILE OUT.pcx  [--zoom Z] [--rotation R] [--centre X,Y] "
-                "[--size WxH] [--depth 8|16] [--detail P]   one view drawn by the map renderer, with its counters; "
+                "[--size WxH] [--depth 8|16] [--detail P] [--labels production]   one view drawn by the map renderer, with its counters; "
                 "render --overview WxH [--pack PK2] SCRIPT OUT.pcx   the world's overview picture",
                 RunRender);

@@ -42,7 +42,7 @@ ImageFrameSource FootprintFrame(const BuildingType& t, int rotation, int entry) 
     }
   const std::string code(t.code, 5);
   DrawSampleText(pixels, width, (width - 20) / 2, (height - 5) / 2, 1, code, CubeIndex(1, 1, 1));
-  return MakeRawFrame(pixels.data(), width, height, width / 2, height, true);
+  return MakeRawFrame(pixels.data(), width, height, -(width / 2), -height, true);  // standing on its anchor
 }
 
 // Entries of a type's bank: four for large stations, two for ports, else one.

@@ -30,7 +30,7 @@ bool CarFrame(int row, const CarType& type, int direction, int frame, ImageFrame
   std::vector<CodedPixel> coded(pixels.size());
   for (size_t i = 0; i < pixels.size(); ++i)
     coded[i] = pixels[i] ? CodedPixel{CODED_INDEX, pixels[i]} : CodedPixel{CODED_CLEAR, 0};
-  return MakeCodedFrame(coded.data(), kWidth, kHeight, kWidth / 2, kHeight, 0, out);
+  return MakeCodedFrame(coded.data(), kWidth, kHeight, -(kWidth / 2), -kHeight, 0, out);  // standing on its anchor
 }
 
 }  // namespace

@@ -84,12 +84,17 @@ bool RunScenario(ScriptLine* line, FILE* out) {
     return false;
   if (humans + computers > GAME_SETUP_SEATS)
     return line->Fail("at most " + std::to_string(GAME_SETUP_SEATS) + " seats (humans + computers)");
-  const std::string path = line->words.size() > 1 ? line->words[1] : SampleScenarioPath(line);
+  // "current": the world the script has made so far, saved as a scenario.
+  const bool current = line->words.size() > 1 && line->words[1] == "current";
+  const std::string path = current ? "current" : line->words.size() > 1 ? line->words[1] : SampleScenarioPath(line);
   if (path.empty()) return false;
+  std::string saved, error;
+  if (current && !SaveWorldBytes(path, true, false, &saved, &error)) return line->Fail(error);
   PrepareHeadlessWorld();
-  size_t size = 0;
-  u8* bytes = ReadWholeFileThroughZlib(path.c_str(), &size);
+  size_t size = saved.size();
+  u8* bytes = current ? static_cast<u8*>(malloc(size)) : ReadWholeFileThroughZlib(path.c_str(), &size);
   if (!bytes) return line->Fail("'" + path + "' cannot be read");
+  if (current) memcpy(bytes, saved.data(), size);
   // The seats of single play: humans first, then the computer opponents; the rest free.
   memset(&gGameSetup, 0, sizeof gGameSetup);
   gGameSetup.humanRevenueLevel = GAME_SETUP_NORMAL_REVENUE_LEVEL;
@@ -160,8 +165,8 @@ bool RunSave(ScriptLine* line, FILE* out) {
 
 WORLD_SCRIPT_LINE(load, "load FILE  (a saved game or scenario; a refusal ends the run)", RunLoad);
 WORLD_SCRIPT_LINE(scenario,
-                  "scenario [FILE] [humans=N] [computers=N] [pack=PK2]   start a game on a scenario (the sample one by "
-                  "default) as single play does, with no local player",
+                  "scenario [FILE|current] [humans=N] [computers=N] [pack=PK2]   start a game on a scenario (the sample "
+                  "one by default, current: the world made so far) as single play does, with no local player",
                   RunScenario);
 WORLD_SCRIPT_LINE(save, "save FILE [scenario] [campaign]  (plain; the name is FILE's without folder and extension)",
                   RunSave);

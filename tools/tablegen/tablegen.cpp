@@ -530,6 +530,30 @@ void Animation(std::ostream& out) {
   out << "const BuildingAnimRow gBuildingAnimRows[kBuildingAnimRowCount] = {\n" << rows.str() << "};\n\n";
 }
 
+// The two-part pictures of the port types, one row per port orientation 1..4:
+// per view rotation two parts, each an entry of the type's bank and an offset.
+void PortLayouts(std::ostream& out) {
+  const auto lines = ReadSource("port_layouts.txt");
+  if (lines.size() != 4) FailFile("port_layouts.txt", "4 rows expected, found %zu", lines.size());
+  std::ostringstream rows;
+  for (size_t r = 0; r < lines.size(); ++r) {
+    const Line& l = lines[r];
+    Columns(l, 25);
+    RowNumber(l, static_cast<long>(r + 1));
+    rows << "  {{";
+    for (size_t rotation = 0; rotation < 4; ++rotation) {
+      rows << "{";
+      for (size_t part = 0; part < 2; ++part) {
+        const size_t at = 1 + rotation * 6 + part * 3;
+        rows << "{" << Int(l, at, 0, 1) << ", " << Int(l, at + 1, -512, 512) << ", " << Int(l, at + 2, -512, 512) << "},";
+      }
+      rows << "},";
+    }
+    rows << "}},\n";
+  }
+  out << "const PortLayoutRow gPortLayouts[kPortLayoutCount] = {\n" << rows.str() << "};\n\n";
+}
+
 // ---- terrain and vegetation ----------------------------------------------
 
 void Terrain(std::ostream& out) {
@@ -868,6 +892,7 @@ int main(int argc, char** argv) {
   Kinds(out);
   BuildingTypes(out);
   Animation(out);
+  PortLayouts(out);
   Terrain(out);
   Vegetation(out);
   Points(out);
