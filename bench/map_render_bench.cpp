@@ -31,6 +31,7 @@
 #include "engine/game_main.h"
 #include "engine/palette.h"
 #include "engine/preferences.h"
+#include "engine/random.h"
 #include "engine/surface.h"
 #include "mapview/draw_queue.h"
 #include "mapview/map_renderer.h"
@@ -154,6 +155,9 @@ WorldCensus TakeCensus() {
 }
 
 WorldCensus BuildWorld() {
+  // The same world, trains and smoke in every run.
+  srand(1);
+  SetRandomSeed(1830);
   // The trains' banks load for the rotations in use: every rotation.
   Viewport views[4] = {};
   RailNetworkPlan plan;
