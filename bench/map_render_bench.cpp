@@ -1,26 +1,37 @@
-// The map renderer over a 256 x 256 world made from a seed with the world's
+// The map renderer over the busy world: a 256 x 256 map made with the world's
 // own operations (heights over the whole range, every terrain class, rivers,
-// roads, track with bridges and electrified double track), drawn with the
-// sample data's banks into a 1024 x 768 view at 16 and 8 bits, zooms 2..7,
-// four rotations, detail preset 5: a full repaint, a scroll by 100 pixels, a
-// 64 x 64 changed area, the measuring pass, and a memcpy of the same frame in
-// the same run as the baseline. Counters per pass: cells, quads, triangles,
-// wall columns, queue entries, flushes, sort passes and swaps, DrawImage calls.
+// roads, laid track with bridges and electrified double track, every ground
+// cover kind, about 500 buildings with every station type) and, in a band
+// across its middle, the rail network of the train benchmark with 200 steam
+// trains of six cars run for four game months (their smoke stays). Drawn with
+// the sample data's banks into a 1024 x 768 view at 16 and 8 bits, zooms
+// 2..7, four rotations, detail preset 5: a full repaint, a scroll by 100
+// pixels, a 64 x 64 changed area, the measuring pass, and a memcpy of the
+// same frame in the same run as the baseline (also reported beside each full
+// repaint, with the share of the queue's two sorts in its time). Counters per
+// pass: cells, quads, triangles, wall columns, queue entries, flushes, sort
+// passes and swaps, DrawImage calls.
+//
+// Run it on one core: taskset -c 2 build/bench/bench/map_render_bench
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <time.h>
 #include <vector>
 
 #include "engine/data_pack.h"
+#include "rail_world.h"
 #include "engine/engine_state.h"
 #include "engine/game_main.h"
 #include "engine/palette.h"
 #include "engine/preferences.h"
+#include "engine/random.h"
 #include "engine/surface.h"
 #include "mapview/draw_queue.h"
 #include "mapview/map_renderer.h"
@@ -28,6 +39,11 @@
 #include "mapview/terrain_rasterizer.h"
 #include "mapview/viewport.h"
 #include "sim/company.h"
+#include "sim/train.h"
+#include "world/building.h"
+#include "world/building_place.h"
+#include "world/ground_cover.h"
+#include "world/shared_banks.h"
 #include "world/map_cell.h"
 #include "world/rivers_roads.h"
 #include "world/terrain.h"
@@ -41,51 +57,140 @@ namespace {
 
 constexpr i32 kSide = 256, kViewWidth = 1024, kViewHeight = 768;
 
-// A company with every right, for the track layer.
-void AddCompany() {
-  Company company;
-  memset(&company, 0, sizeof company);
-  const int id = gCompanyPool->Add(&company);
-  Company* record = GetCompany(id);
-  if (!record) abort();
-  record->id = id;
-  record->active = 1;
-  record->trackRightsEverywhere = 1;
-  record->trainRightsEverywhere = 1;
-  for (CompanyTerritoryBlock& block : record->territories) block.rights = 0x0F;
-}
+// The rail network of the train benchmark, 200 steam trains of six cars, sits
+// in a band across the middle of the map; hills, rivers, roads and laid
+// track with bridges lie around it.
+constexpr i32 kBandX = 63, kBandY = 69, kBandBottom = 190, kTrains = 200, kCarsPerTrain = 6;
+constexpr i32 kBuildings = 500, kSimulatedDays = 120;
 
-void BuildWorld(u32 seed) {
-  std::mt19937 rng(seed);
-  if (CreateWorld(kSide, kSide) < 0) abort();
-  // Rolling hills over the whole height range.
+bool InBand(i32 y) { return y >= kBandY - 2 && y <= kBandBottom; }
+
+// Heights (gentle inside the band, where the trains run), terrain classes,
+// rivers and roads, and every ground cover kind in patches.
+void ShapeWorld() {
+  std::mt19937 rng(1830);
   for (i32 vy = 0; vy <= kSide; ++vy) {
     for (i32 vx = 0; vx <= kSide; ++vx) {
-      const double h = 190 * std::sin(vx * 0.05 + seed) * std::cos(vy * 0.043) + 130 * std::sin((vx + vy) * 0.11);
+      double h = 190 * std::sin(vx * 0.05 + 1830) * std::cos(vy * 0.043) + 130 * std::sin((vx + vy) * 0.11);
+      if (InBand(vy)) h *= 0.1;
       MapVertex v = gHeightGrid[vx + vy * gVertexWidth];
       v.height = static_cast<i16>(std::clamp(static_cast<i32>(h) + static_cast<i32>(rng() % 40), -255, 510));
       gHeightGrid[vx + vy * gVertexWidth] = v;
     }
   }
-  // Every terrain class in patches.
   for (i32 y = 0; y < kSide; y += 16)
     for (i32 x = 0; x < kSide; x += 16)
       PaintTerrain(x, y, 16, 16, static_cast<i32>(rng() % TERRAIN_CLASS_COUNT), 1, 1, 1, 0);
-  // Rivers and roads.
   for (i32 r = 0; r < 6; ++r) {
     const i32 x = 20 + 40 * r;
-    for (i32 y = 0; y < kSide; ++y) SetRiverAt(x + static_cast<i32>(8 * std::sin(y * 0.1)), y, 1, 1);
+    for (i32 y = 0; y < kSide; ++y)
+      if (!InBand(y)) SetRiverAt(x + static_cast<i32>(8 * std::sin(y * 0.1)), y, 1, 1);
   }
-  for (i32 r = 0; r < 6; ++r)
-    for (i32 x = 0; x < kSide; ++x) SetRoadAt(x, 30 + 40 * r, 1);
-  // Track across rivers (bridges), single and electrified double.
-  AddCompany();
+  for (i32 r = 0; r < 6; ++r) {
+    const i32 y = 30 + 40 * r;
+    if (InBand(y)) continue;
+    for (i32 x = 0; x < kSide; ++x) SetRoadAt(x, y, 1);
+  }
+  // Cover kinds 1..13 painted with the editor's brush, and patches of every
+  // kind 1..15 set as such (the brush lays some kinds only on some ground).
+  for (i32 n = 0; n < 120; ++n) {
+    gCoverPaintKind = 1 + n % 13;
+    PaintGroundCover(static_cast<i32>(rng() % kSide), static_cast<i32>(rng() % kSide), 3, 30, 0);
+  }
+  for (i32 n = 0; n < 45; ++n) {
+    const i32 x = static_cast<i32>(rng() % (kSide - 4)), y = static_cast<i32>(rng() % (kSide - 4));
+    for (i32 c = 0; c < 16; ++c) {
+      MapCell* cell = GetMapCell(x + c % 4, y + c / 4);
+      cell->ground = static_cast<u8>((cell->ground & ~GROUND_COVER_MASK) | (1 + n % 15));
+    }
+  }
+  RefreshCellFlags(0, 0, kSide - 1, kSide - 1);
+}
+
+// Every station type once, then other buildings up to kBuildings, half of
+// them near the view's centre; a place that does not fit is skipped.
+void PlaceBuildings(std::mt19937& rng, i32 owner) {
+  i32 placed = 0;
+  for (i32 type = 0; type < 24; ++type) {
+    for (i32 tries = 0; tries < 400; ++tries) {
+      const i32 x = kSide / 2 - 30 + static_cast<i32>(rng() % 60), y = kSide / 2 - 30 + static_cast<i32>(rng() % 60);
+      if (!CanPlaceBuilding(x, y, type, owner, 0, nullptr, 0, nullptr, nullptr, 0)) continue;
+      if (CreateBuilding(x, y, type, 0, owner, 0, -1)) ++placed;
+      break;
+    }
+  }
+  for (i32 tries = 0; placed < kBuildings && tries < 40 * kBuildings; ++tries) {
+    const i32 type = 24 + static_cast<i32>(rng() % (kBuildingTypeCount - 24));
+    const bool near = tries % 2 == 0;
+    const i32 x = near ? kSide / 2 - 24 + static_cast<i32>(rng() % 48) : static_cast<i32>(rng() % kSide);
+    const i32 y = near ? kSide / 2 - 24 + static_cast<i32>(rng() % 48) : static_cast<i32>(rng() % kSide);
+    if (!CanPlaceBuilding(x, y, type, 0, 0, nullptr, 0, nullptr, nullptr, 0)) continue;
+    if (CreateBuilding(x, y, type, 0, -1, 0, -1)) ++placed;
+  }
+}
+
+struct WorldCensus {
+  i32 buildings = 0, stationTypes = 0, trainsOnMap = 0, carsOnMap = 0, smokePuffs = 0, coverKinds = 0;
+};
+
+WorldCensus TakeCensus() {
+  WorldCensus c;
+  bool stationType[24] = {}, coverKind[16] = {};
+  for (i32 n = 0; const int id = gBuildingPool->GetNthId(n); ++n) {
+    const Building* b = GetBuilding(id);
+    if (b->removed) continue;
+    ++c.buildings;
+    if (b->type < 24) stationType[b->type] = true;
+  }
+  for (bool t : stationType) c.stationTypes += t;
+  for (i32 n = 0; Train* t = GetTrainByIndex(n); ++n) {
+    c.trainsOnMap += t->onMap != 0;
+    for (const TrainCar* car = GetTrainHead(t); car; car = car->nextCar ? GetTrainCar(car->nextCar) : nullptr)
+      c.carsOnMap += car->onMap != 0;
+  }
+  c.smokePuffs = gSmokePuffPool->GetCount();
+  for (i32 i = 0; i < kSide * kSide; ++i) coverKind[GetCellCoverKind(gMapCells[i])] = true;
+  for (bool k : coverKind) c.coverKinds += k;
+  return c;
+}
+
+WorldCensus BuildWorld() {
+  // The same world, trains and smoke in every run.
+  srand(1);
+  SetRandomSeed(1830);
+  // The trains' banks load for the rotations in use: every rotation.
+  Viewport views[4] = {};
+  RailNetworkPlan plan;
+  plan.trains = kTrains;
+  plan.carsPerTrain = kCarsPerTrain;
+  plan.mapWidth = plan.mapHeight = kSide;
+  plan.originX = kBandX;
+  plan.originY = kBandY;
+  plan.shapeWorld = ShapeWorld;
+  const RailNetwork network = BuildRailNetwork(plan);
+  for (i32 r = 0; r < 4; ++r) {
+    views[r].zoom = 7;
+    views[r].rotation = r;
+    views[r].width = views[r].height = 64;
+    RegisterViewport(&views[r]);
+  }
+  std::mt19937 rng(1830);
+  // Laid track across the rivers (bridges), single and electrified double,
+  // above and below the band.
+  Company* builder = GetCompanyByIndex(0);
+  builder->trackRightsEverywhere = 1;
+  for (CompanyTerritoryBlock& block : builder->territories) block.rights = 0x0F;
   for (i32 t = 0; t < 8; ++t) {
-    const i32 y = 10 + 30 * t;
-    LayTrack(1, 5, y, kSide - 6, y, -1, -1, 0, t & 1 ? 0 : 1, t & 1, 1);
+    const i32 y = t < 4 ? 10 + 15 * t : kBandBottom + 6 + 15 * (t - 4);
+    LayTrack(builder->id, 5, y, kSide - 6, y, -1, -1, 0, t & 1 ? 0 : 1, t & 1, 1);
   }
+  PlaceBuildings(rng, builder->id);
+  AcquireSharedImageBank(1);  // the smoke bank, so that puffs stay
+  RunRailNetworkDays(network, kSimulatedDays, nullptr);
   InvalidateMapCells(0, 0, kSide - 1, kSide - 1);
   UpdateChangedTerrain();
+  for (Viewport& v : views) UnregisterViewport(&v);
+  return TakeCensus();
 }
 
 struct Scene {
@@ -98,7 +203,11 @@ struct Scene {
     ResetPreferences();
     ApplyDetailPreset(5);
     UseDepth(16);
-    BuildWorld(1830);
+    census = BuildWorld();
+    gTerrainTextureBank = gTerrainBanks[0];
+    fprintf(stderr, "busy world: %d buildings (%d station types), %d trains and %d cars on the map, %d smoke puffs, %d cover kinds\n",
+            census.buildings, census.stationTypes, census.trainsOnMap, census.carsOnMap, census.smokePuffs,
+            census.coverKinds);
   }
   void UseDepth(int depth) {
     if (depth == currentDepth) return;
@@ -111,6 +220,7 @@ struct Scene {
     gTerrainTextureBank = gTerrainBanks[0];
   }
   int currentDepth = 0;
+  WorldCensus census;
 };
 
 Scene& GetScene() {
@@ -135,7 +245,73 @@ void ReportCounters(benchmark::State& state, u64 passes) {
   state.counters["draw_image"] = q.drawImageCalls / n;
 }
 
-// range: depth (16 or 8), zoom, rotation, kind of pass.
+// The thread's CPU time, so that other work on a shared machine does not
+// count against the renderer (the figures are ratios within one run anyway).
+struct Clock {
+  using time_point = f64;
+  static time_point now() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<f64>(t.tv_sec) * 1e6 + static_cast<f64>(t.tv_nsec) / 1e3;
+  }
+};
+
+f64 MicrosecondsSince(Clock::time_point start) { return Clock::now() - start; }
+
+// The queues one pass flushes, as they were before their sorts.
+std::vector<std::vector<DrawQueueEntry>> gFlushedQueues;
+void KeepFlushedQueue() {
+  gFlushedQueues.emplace_back(gDrawQueue, gDrawQueue + gDrawQueueCount);
+  for (DrawQueueEntry& e : gFlushedQueues.back()) e.text = nullptr;  // the queue frees the texts
+}
+
+// Microseconds of both sorts over the queues of one pass: the best of a few
+// rounds of copying each queue in and sorting it, less the best of a few
+// rounds of only copying them in.
+f64 TimeSorts(i32 rotation) {
+  const DrawQueueCounters saved = gDrawQueueCounters;
+  gRasterState.rotation = rotation;
+  auto round = [](bool sort) {
+    const Clock::time_point start = Clock::now();
+    for (const std::vector<DrawQueueEntry>& queue : gFlushedQueues) {
+      std::copy(queue.begin(), queue.end(), gDrawQueue);
+      gDrawQueueCount = static_cast<i32>(queue.size());
+      if (sort) {
+        SortQueueByKey();
+        SortQueueMovers();
+      }
+      benchmark::ClobberMemory();
+    }
+    return MicrosecondsSince(start);
+  };
+  f64 sorted = 1e30, copied = 1e30;
+  for (int n = 0; n < 5; ++n) {
+    sorted = std::min(sorted, round(true));
+    copied = std::min(copied, round(false));
+  }
+  gDrawQueueCount = 0;
+  gDrawQueueCounters = saved;
+  return std::max(0.0, sorted - copied);
+}
+
+// Microseconds of one memcpy of a frame of the depth (the best of a few).
+f64 TimeFrameMemcpy(int depth) {
+  const size_t bytes = static_cast<size_t>(kViewWidth) * kViewHeight * static_cast<size_t>(depth / 8);
+  std::vector<u8> from(bytes, 3), to(bytes);
+  f64 best = 1e30;
+  for (int n = 0; n < 20; ++n) {
+    const Clock::time_point start = Clock::now();
+    memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+    best = std::min(best, MicrosecondsSince(start));
+  }
+  return best;
+}
+
+// range: depth (16 or 8), zoom, rotation, kind of pass. A full repaint also
+// reports the memcpy of its frame (memcpy_us, x_memcpy) and the share of
+// both sorts in its time (sort_us, sort_share).
 void Render(benchmark::State& state) {
   Scene& scene = GetScene();
   const int depth = static_cast<int>(state.range(0));
@@ -159,6 +335,7 @@ void Render(benchmark::State& state) {
   gDrawQueueCounters = {};
   u64 passes = 0;
   i32 step = 100;
+  const Clock::time_point start = Clock::now();
   for (auto _ : state) {
     if (kind == SCROLL) {
       ScrollViewport(&view, step, 0);
@@ -176,7 +353,27 @@ void Render(benchmark::State& state) {
     benchmark::DoNotOptimize(target.pixels);
     benchmark::ClobberMemory();
   }
+  const f64 frame = MicrosecondsSince(start) / static_cast<f64>(passes ? passes : 1);
   ReportCounters(state, passes);
+  if (kind == FULL) {
+    // The frame's pixels as a number: a faster renderer must leave it alone.
+    u32 hash = 2166136261u;
+    const u8* pixels = static_cast<const u8*>(target.pixels);
+    for (size_t i = 0; i < static_cast<size_t>(kViewWidth) * kViewHeight * static_cast<size_t>(depth / 8); ++i)
+      hash = (hash ^ pixels[i]) * 16777619u;
+    state.counters["frame_hash"] = hash;
+    const f64 copy = TimeFrameMemcpy(depth);
+    state.counters["memcpy_us"] = copy;
+    state.counters["x_memcpy"] = frame / copy;
+    gFlushedQueues.clear();
+    gDrawQueueFlushObserver = KeepFlushedQueue;
+    DrawViewport(&view, &target, 0, 0, 0, 0, 9999, 9999);
+    gDrawQueueFlushObserver = nullptr;
+    const f64 sorts = gMapDetail.depthSort ? TimeSorts(view.rotation) : 0;  // the sorts run only near
+    state.counters["sort_us"] = sorts;
+    state.counters["sort_share"] = sorts / frame;
+    gFlushedQueues.clear();
+  }
   UnregisterViewport(&view);
   FreeSurfacePixels(&target);
 }

@@ -7,6 +7,7 @@
 
 #include "engine/image_bank.h"
 #include "engine/palette_set.h"
+#include "mapview/span_runs.h"
 #include "mapview/terrain_rasterizer.h"
 #include "surface_record.h"
 
@@ -85,7 +86,7 @@ struct Edge {
     if (shaded) s += ds;
   }
   static u32 Step(i32 difference, i32 rows) {
-    return static_cast<u32>(static_cast<i32>((static_cast<i64>(difference) << 16) / rows));
+    return static_cast<u32>(static_cast<i32>(DivideTruncating(static_cast<i64>(difference) << 16, rows)));
   }
   i32 X() const { return static_cast<i32>(x) >> 16; }
   i32 S() const { return ClampShadeValue(static_cast<i32>(s)); }
@@ -112,7 +113,7 @@ Corners<N> CopyCorners(const Source& from) {
 // One row of a shape: the span of its kind, direction and write mode.
 template <typename P, int K>
 void DrawRow(const LayerInputs<P>& in, i32 xa, i32 xb, i32 y, const Edge& a, const Edge& b, bool reverse, i32 clip) {
-  using Span = SpanFiller<P>;
+  using Span = SpanRuns<P>;
   RasterState& rs = gRasterState;
   const bool empty = rs.writeOnlyEmpty != 0;
   const i32 u = static_cast<i32>(a.u), v = static_cast<i32>(a.v);

@@ -1,8 +1,10 @@
 // The draw queue: appending, the two depth sorts and the three paint passes.
 #include "mapview/draw_queue.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "engine/engine_state.h"
 #include "engine/font.h"
@@ -20,83 +22,184 @@ void* gPickPixel = nullptr;
 i32 gPickKind = 0;
 i32 gPickId = 0;
 DrawQueueCounters gDrawQueueCounters;
+void (*gDrawQueueFlushObserver)() = nullptr;
 
 namespace {
-
-bool WithinReach(const DrawQueueEntry& a, const DrawQueueEntry& b) {
-  const i32 dx = std::abs(static_cast<i32>(a.depthCellX) - static_cast<i32>(b.depthCellX));
-  const i32 dy = std::abs(static_cast<i32>(a.depthCellY) - static_cast<i32>(b.depthCellY));
-  return dx + dy <= QUEUE_SORT_REACH;
-}
-
-// Whether entry k lies at the same depth as entry e or nearer the viewer.
-bool SameDepthOrNearer(const DrawQueueEntry& k, const DrawQueueEntry& e, i32 rotation) {
-  const i32 xk = k.depthCellX, yk = k.depthCellY, xe = e.depthCellX, ye = e.depthCellY;
-  switch (rotation & 3) {
-    case 0:
-      return xk + yk >= xe + ye;
-    case 1:
-      return yk - xk >= ye - xe;
-    case 2:
-      return xk + yk <= xe + ye;
-    default:
-      return yk - xk <= ye - xe;
-  }
-}
 
 void SwapEntries(i32 a, i32 b) {
   std::swap(gDrawQueue[a], gDrawQueue[b]);
   ++gDrawQueueCounters.sortSwaps;
 }
 
-// One pass of the key sort; true when it swapped.
-bool KeySortPass() {
+bool IsMoverKind(u8 kind) { return kind == OBJECT_BUILDING || kind == OBJECT_TRAIN_CAR || kind == OBJECT_PART; }
+
+// The sorts only ever swap two entries that both take part (a key sort swaps
+// two entries with keys, a mover sort two movers), so the positions of the
+// entries that take part stay the same through a whole sort. Each sort
+// therefore works on a compact list of those entries (slot a at queue
+// position `position[a]`), with what it compares copied out. Entries keep an
+// id that moves with them when two slots swap; a large list also gets an
+// index of ids by depth cell, so an entry looks only at the 13 cells within
+// reach instead of at the whole list.
+constexpr i32 kIndexedFrom = 48;  // smaller lists are scanned whole
+constexpr i32 kCellSlots = 4096;  // power of 2, at least twice the queue
+static_assert(kCellSlots >= 2 * DRAW_QUEUE_CAPACITY && (kCellSlots & (kCellSlots - 1)) == 0);
+
+struct SortItem {
+  u32 key;
+  i32 x, y;
+  u8 kind;
+};
+
+struct SortList {
+  i32 count = 0;
+  i32 position[DRAW_QUEUE_CAPACITY];  // by slot: the queue position (fixed)
+  i32 idAt[DRAW_QUEUE_CAPACITY];      // by slot: the id of the entry there
+  i32 slotOf[DRAW_QUEUE_CAPACITY];    // by id
+  SortItem item[DRAW_QUEUE_CAPACITY];  // by id
+  // The cell index: open addressing from a cell to its first id, then a chain.
+  bool indexed = false;
+  i32 cellMask = 0;
+  u64 cellKey[kCellSlots];  // (x << 16 | y) + 1, 0 = empty
+  i32 cellFirst[kCellSlots];
+  i32 nextInCell[DRAW_QUEUE_CAPACITY];
+
+  template <typename Takes>
+  void Collect(Takes takes) {
+    count = 0;
+    for (i32 i = 0; i < gDrawQueueCount; ++i) {
+      const DrawQueueEntry& e = gDrawQueue[i];
+      if (!takes(e)) continue;
+      position[count] = i;
+      idAt[count] = slotOf[count] = count;
+      item[count] = {e.depthKey, e.depthCellX, e.depthCellY, e.objectKind};
+      ++count;
+    }
+    indexed = count >= kIndexedFrom;
+    if (indexed) BuildIndex();
+  }
+  static u64 CellKey(i32 x, i32 y) { return ((static_cast<u64>(x) << 16) | static_cast<u64>(y)) + 1; }
+  static u32 CellHash(u64 key) { return static_cast<u32>((key * 0x9E3779B97F4A7C15ull) >> 52); }
+  void BuildIndex() {
+    cellMask = kCellSlots - 1;
+    while (cellMask > 63 && (cellMask + 1) / 2 >= 2 * count) cellMask >>= 1;
+    std::fill(cellKey, cellKey + cellMask + 1, u64{0});
+    for (i32 id = count - 1; id >= 0; --id) {
+      const u64 key = CellKey(item[id].x, item[id].y);
+      u32 h = CellHash(key) & static_cast<u32>(cellMask);
+      while (cellKey[h] != 0 && cellKey[h] != key) h = (h + 1) & static_cast<u32>(cellMask);
+      nextInCell[id] = cellKey[h] ? cellFirst[h] : -1;
+      cellKey[h] = key;
+      cellFirst[h] = id;
+    }
+  }
+  // Calls visit(id) for every id whose depth cell lies within reach of (x, y).
+  template <typename Visit>
+  void ForEachWithinReach(i32 x, i32 y, Visit visit) const {
+    for (i32 dy = -QUEUE_SORT_REACH; dy <= QUEUE_SORT_REACH; ++dy) {
+      const i32 cy = y + dy, spread = QUEUE_SORT_REACH - std::abs(dy);
+      if (cy < 0 || cy > 0xFFFF) continue;
+      for (i32 cx = std::max(x - spread, 0); cx <= std::min(x + spread, 0xFFFF); ++cx) {
+        const u64 key = CellKey(cx, cy);
+        u32 h = CellHash(key) & static_cast<u32>(cellMask);
+        while (cellKey[h] != 0 && cellKey[h] != key) h = (h + 1) & static_cast<u32>(cellMask);
+        if (cellKey[h] == 0) continue;
+        for (i32 id = cellFirst[h]; id >= 0; id = nextInCell[id]) visit(id);
+      }
+    }
+  }
+  const SortItem& At(i32 slot) const { return item[idAt[slot]]; }
+  void Swap(i32 a, i32 b) {
+    SwapEntries(position[a], position[b]);
+    std::swap(idAt[a], idAt[b]);
+    slotOf[idAt[a]] = a;
+    slotOf[idAt[b]] = b;
+  }
+};
+
+SortList gSortList;
+
+bool WithinReach(const SortItem& a, const SortItem& b) {
+  return std::abs(a.x - b.x) + std::abs(a.y - b.y) <= QUEUE_SORT_REACH;
+}
+
+// Whether item k lies at the same depth as item e or nearer the viewer.
+bool SameDepthOrNearer(const SortItem& k, const SortItem& e, i32 rotation) {
+  switch (rotation & 3) {
+    case 0:
+      return k.x + k.y >= e.x + e.y;
+    case 1:
+      return k.y - k.x >= e.y - e.x;
+    case 2:
+      return k.x + k.y <= e.x + e.y;
+    default:
+      return k.y - k.x <= e.y - e.x;
+  }
+}
+
+// One pass of the key sort over the entries with keys; true when it swapped.
+// Entry a moves behind the later entry within reach with the largest key
+// above its own (the first such on a tie); a mast or a barrier only behind
+// a train car.
+bool KeySortPass(SortList& list) {
   bool swapped = false;
-  for (i32 i = 0; i < gDrawQueueCount; ++i) {
-    const DrawQueueEntry& e = gDrawQueue[i];
-    if (e.depthKey == 0) continue;
-    const bool fixedKind = e.objectKind == OBJECT_MAST || e.objectKind == OBJECT_BARRIER;
+  for (i32 a = 0; a < list.count; ++a) {
+    const SortItem& e = list.At(a);
+    const bool fixedKind = e.kind == OBJECT_MAST || e.kind == OBJECT_BARRIER;
     i32 best = -1;
-    u32 bestKey = e.depthKey;
-    for (i32 j = i + 1; j < gDrawQueueCount; ++j) {
-      const DrawQueueEntry& c = gDrawQueue[j];
-      if (c.objectKind != OBJECT_TRAIN_CAR && fixedKind) continue;
-      if (c.depthKey > bestKey && WithinReach(c, e)) {
-        best = j;
-        bestKey = c.depthKey;
+    u32 bestKey = e.key;
+    auto consider = [&](i32 b, const SortItem& c) {
+      if (fixedKind && c.kind != OBJECT_TRAIN_CAR) return;
+      if (c.key > bestKey || (c.key == bestKey && best > b)) {
+        best = b;
+        bestKey = c.key;
+      }
+    };
+    if (list.indexed) {
+      list.ForEachWithinReach(e.x, e.y, [&](i32 id) {
+        const i32 b = list.slotOf[id];
+        if (b > a) consider(b, list.item[id]);
+      });
+    } else {
+      for (i32 b = a + 1; b < list.count; ++b) {
+        const SortItem& c = list.At(b);
+        if (WithinReach(c, e)) consider(b, c);
       }
     }
     if (best >= 0) {
-      SwapEntries(i, best);
+      list.Swap(a, best);
       swapped = true;
     }
   }
   return swapped;
 }
 
-bool IsMoverKind(u8 kind) { return kind == OBJECT_BUILDING || kind == OBJECT_TRAIN_CAR || kind == OBJECT_PART; }
-
-bool BarrierBetween(i32 k, i32 e) {
-  for (i32 m = k + 1; m < e; ++m) {
-    if (gDrawQueue[m].objectKind == OBJECT_BARRIER) return true;
-  }
-  return false;
-}
-
-bool MoverSortPass(i32 rotation) {
+// One pass of the mover sort over the movers: each building, from the back,
+// swaps with the nearest earlier mover within reach that is at least as near
+// the viewer, unless that is a car with a barrier between them.
+bool MoverSortPass(SortList& list, const std::vector<i32>& barriersBefore, i32 rotation) {
   bool swapped = false;
-  for (i32 e = gDrawQueueCount - 1; e >= 0; --e) {
-    if (gDrawQueue[e].objectKind != OBJECT_BUILDING) continue;
-    for (i32 k = e - 1; k >= 0; --k) {
-      const DrawQueueEntry& c = gDrawQueue[k];
-      if (!IsMoverKind(c.objectKind) || !WithinReach(c, gDrawQueue[e]) ||
-          !SameDepthOrNearer(c, gDrawQueue[e], rotation))
-        continue;
-      if (!(c.objectKind == OBJECT_TRAIN_CAR && BarrierBetween(k, e))) {
-        SwapEntries(k, e);
-        swapped = true;
+  for (i32 a = list.count - 1; a >= 0; --a) {
+    const SortItem& e = list.At(a);
+    if (e.kind != OBJECT_BUILDING) continue;
+    i32 found = -1;
+    if (list.indexed) {
+      list.ForEachWithinReach(e.x, e.y, [&](i32 id) {
+        const i32 b = list.slotOf[id];
+        if (b < a && b > found && SameDepthOrNearer(list.item[id], e, rotation)) found = b;
+      });
+    } else {
+      for (i32 b = a - 1; b >= 0 && found < 0; --b) {
+        const SortItem& c = list.At(b);
+        if (WithinReach(c, e) && SameDepthOrNearer(c, e, rotation)) found = b;
       }
-      break;
+    }
+    if (found < 0) continue;
+    const i32 k = list.position[found], at = list.position[a];
+    const bool barrier = barriersBefore[static_cast<size_t>(at)] - barriersBefore[static_cast<size_t>(k) + 1] > 0;
+    if (!(list.At(found).kind == OBJECT_TRAIN_CAR && barrier)) {
+      list.Swap(found, a);
+      swapped = true;
     }
   }
   return swapped;
@@ -164,21 +267,31 @@ void QueueMapDrawing(i32 kind, Font* font, char* text, i32 textColour, i32 entry
 }
 
 void SortQueueByKey() {
+  SortList& list = gSortList;
+  list.Collect([](const DrawQueueEntry& e) { return e.depthKey != 0; });
   for (i32 pass = 0; pass < QUEUE_SORT_PASSES; ++pass) {
     ++gDrawQueueCounters.sortPasses;
-    if (!KeySortPass()) break;
+    if (!KeySortPass(list)) break;
   }
 }
 
 void SortQueueMovers() {
+  SortList& list = gSortList;
+  list.Collect([](const DrawQueueEntry& e) { return IsMoverKind(e.objectKind); });
+  // Barriers never move in this sort: count them once by position.
+  static std::vector<i32> barriersBefore;
+  barriersBefore.assign(static_cast<size_t>(gDrawQueueCount) + 1, 0);
+  for (i32 i = 0; i < gDrawQueueCount; ++i)
+    barriersBefore[static_cast<size_t>(i) + 1] = barriersBefore[static_cast<size_t>(i)] + (gDrawQueue[i].objectKind == OBJECT_BARRIER);
   for (i32 pass = 0; pass < QUEUE_SORT_PASSES; ++pass) {
     ++gDrawQueueCounters.sortPasses;
-    if (!MoverSortPass(gRasterState.rotation)) break;
+    if (!MoverSortPass(list, barriersBefore, gRasterState.rotation)) break;
   }
 }
 
 void FlushDrawQueue() {
   ++gDrawQueueCounters.flushes;
+  if (gDrawQueueFlushObserver) gDrawQueueFlushObserver();
   if (gMapDetail.depthSort) {
     SortQueueByKey();
     SortQueueMovers();

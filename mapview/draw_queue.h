@@ -79,6 +79,9 @@ struct DrawQueueCounters {
   u64 labels;          // labels drawn
 };
 extern DrawQueueCounters gDrawQueueCounters;
+// Called at the start of every FlushDrawQueue, before the sorts (the
+// benchmark keeps the queues to time the sorts alone); null normally.
+extern void (*gDrawQueueFlushObserver)();
 
 // Appends an entry; a full queue is flushed first, so the entry becomes entry 0.
 void QueueMapDrawing(i32 kind, Font* font, char* text, i32 textColour, i32 entryIndex, i32 animTick, i32 screenX,

@@ -1,271 +1,73 @@
 // The span fillers: one horizontal run of terrain pixels per call, the
-// innermost loop of the map display. Texture coordinates wrap with a mask and
-// a shift; they are stepped as unsigned values, which wrap the same way.
-#include <cstring>
-
-#include "mapview/terrain_rasterizer.h"
-
-namespace {
-
-template <typename P>
-P* TargetRow(i32 y) {
-  return static_cast<P*>(gRasterState.targetPixels) + static_cast<ptrdiff_t>(y) * gRasterState.targetWidth;
-}
-
-// Shade step over `count` pixels, truncated toward zero; 0 for a one-pixel run.
-i32 ShadeStep(i32 s0, i32 s1, i32 count, bool onePixel) {
-  if (onePixel || count == 0) return 0;
-  return static_cast<i32>((static_cast<i64>(s1) - s0) / count);
-}
-
-// The larger of d and -(t / n) for d <= 0, else the smaller of d and
-// (max - t) / n: t + n d then stays within 0..max.
-i32 LimitStep(i32 t, i32 d, i32 n, i32 max) {
-  if (d <= 0) {
-    const i64 low = -(static_cast<i64>(t) / n);
-    return d > low ? d : static_cast<i32>(low);
-  }
-  const i64 high = (static_cast<i64>(max) - t) / n;
-  return d < high ? d : static_cast<i32>(high);
-}
-
-// Cuts a left-to-right run to the clip rectangle; false when nothing is
-// left. `skipped` is how many pixels went at the start.
-bool ClipForward(i32* x0, i32* x1, i32 y, i32* skipped) {
-  const RasterState& rs = gRasterState;
-  *skipped = 0;
-  if (y < rs.clipTop || y > rs.clipBottom || *x1 < rs.clipLeft || *x0 > rs.clipRight) return false;
-  if (*x0 < rs.clipLeft) {
-    *skipped = rs.clipLeft - *x0;
-    *x0 = rs.clipLeft;
-  }
-  if (*x1 > rs.clipRight) *x1 = rs.clipRight;
-  return true;
-}
-
-// The same for a right-to-left run (x0 >= x1).
-bool ClipBackward(i32* x0, i32* x1, i32 y, i32* skipped) {
-  const RasterState& rs = gRasterState;
-  *skipped = 0;
-  if (y < rs.clipTop || y > rs.clipBottom || *x0 < rs.clipLeft || *x1 > rs.clipRight) return false;
-  if (*x0 > rs.clipRight) {
-    *skipped = *x0 - rs.clipRight;
-    *x0 = rs.clipRight;
-  }
-  if (*x1 < rs.clipLeft) *x1 = rs.clipLeft;
-  return true;
-}
-
-// The texture walk of one run: coordinates, shade and the texel lookup.
-template <typename P, bool kShaded>
-struct TextureWalk {
-  const u8* texels;
-  const P* table;  // one row, or the 32 shade rows
-  u32 u, v, du, dv, mask;
-  i32 s, ds, rowShift;
-
-  void Skip(i32 k) {
-    u += static_cast<u32>(k) * du;
-    v += static_cast<u32>(k) * dv;
-    s += k * ds;
-  }
-  void Step() {
-    u += du;
-    v += dv;
-    if (kShaded) s += ds;
-  }
-  P Colour() const {
-    const u8 texel = texels[((u & mask) >> 16) + ((v & mask) >> rowShift)];
-    if (kShaded) return table[(s >> 16) * 256 + texel];
-    return table[texel];
-  }
-};
-
-template <typename P, bool kShaded>
-TextureWalk<P, kShaded> StartWalk(const u8* texels, const P* table, i32 u, i32 v, i32 du, i32 dv, i32 s0, i32 ds) {
-  const RasterState& rs = gRasterState;
-  return {texels, table, static_cast<u32>(u), static_cast<u32>(v), static_cast<u32>(du), static_cast<u32>(dv),
-          static_cast<u32>(rs.texMask), s0, ds, rs.texRowShift};
-}
-
-// The pixels of a textured run from x0 toward x1 (kDirection +1 or -1):
-// left to right steps before sampling a pixel, right to left after.
-template <typename P, bool kShaded, bool kEmptyOnly, bool kUnrolled, int kDirection>
-void WalkTexels(P* row, i32 x0, i32 x1, TextureWalk<P, kShaded>& walk) {
-  P* pixel = row + x0;
-  i32 count = (x1 - x0) * kDirection + 1;
-  auto one = [&] {
-    if (kDirection > 0) walk.Step();
-    if (!kEmptyOnly || *pixel == 0) *pixel = walk.Colour();
-    if (kDirection < 0) walk.Step();
-    pixel += kDirection;
-  };
-  if (kUnrolled) {
-    for (; count >= 4; count -= 4) {
-      one();
-      one();
-      one();
-      one();
-    }
-  }
-  for (; count > 0; --count) one();
-}
-
-// Members 1 to 4: left to right.
-template <typename P, bool kShaded, bool kEmptyOnly, bool kLimited, bool kUnrolled>
-void TexturedForward(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* table, i32 u, i32 v, i32 du,
-                     i32 dv, i32 clip) {
-  const RasterState& rs = gRasterState;
-  if (x1 < x0) return;
-  const i32 n = x1 - x0 + 1;
-  const i32 ds = kShaded ? ShadeStep(s0, s1, n, x0 == x1) : 0;
-  if (kLimited && rs.clampLayer) {
-    du = LimitStep(u, du, n, rs.texMax);
-    dv = LimitStep(v, dv, n, rs.texMax);
-  }
-  i32 skipped = 0;
-  if (clip && !ClipForward(&x0, &x1, y, &skipped)) return;
-  auto walk = StartWalk<P, kShaded>(texels, table, u, v, du, dv, s0, ds);
-  walk.Skip(skipped);
-  WalkTexels<P, kShaded, kEmptyOnly, kUnrolled, 1>(TargetRow<P>(y), x0, x1, walk);
-}
-
-// Members 5 to 8: right to left.
-template <typename P, bool kShaded, bool kEmptyOnly, bool kUnrolled>
-void TexturedBackward(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* table, i32 u, i32 v, i32 du,
-                      i32 dv, i32 clip) {
-  if (x1 > x0) return;
-  const i32 ds = kShaded ? ShadeStep(s0, s1, x0 - x1, x0 == x1) : 0;
-  i32 skipped = 0;
-  if (clip && !ClipBackward(&x0, &x1, y, &skipped)) return;
-  auto walk = StartWalk<P, kShaded>(texels, table, u, v, du, dv, s0, ds);
-  walk.Skip(skipped);
-  WalkTexels<P, kShaded, kEmptyOnly, kUnrolled, -1>(TargetRow<P>(y), x0, x1, walk);
-}
-
-template <typename P, bool kEmptyOnly>
-void FlatRun(i32 x0, i32 x1, i32 y, i32 clip) {
-  if (x1 < x0) return;
-  i32 skipped = 0;
-  if (clip && !ClipForward(&x0, &x1, y, &skipped)) return;
-  const P colour = static_cast<P>(gRasterState.flatColour);
-  P* row = TargetRow<P>(y);
-  if (kEmptyOnly) {
-    for (i32 x = x0; x <= x1; ++x) {
-      if (row[x] == 0) row[x] = colour;
-    }
-    return;
-  }
-  if (sizeof(P) == 1) {
-    memset(row + x0, colour, static_cast<size_t>(x1 - x0 + 1));
-    return;
-  }
-  i32 x = x0;
-  for (; x + 3 <= x1; x += 4) {
-    row[x] = colour;
-    row[x + 1] = colour;
-    row[x + 2] = colour;
-    row[x + 3] = colour;
-  }
-  for (; x <= x1; ++x) row[x] = colour;
-}
-
-template <typename P, bool kEmptyOnly>
-void RampRun(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, i32 clip) {
-  if (x1 < x0) return;
-  const i32 ds = ShadeStep(s0, s1, x1 - x0 + 1, x0 == x1);
-  i32 skipped = 0;
-  if (clip && !ClipForward(&x0, &x1, y, &skipped)) return;
-  const P* ramp = static_cast<const P*>(gRasterState.colourRamp);
-  i32 s = s0 + skipped * ds;
-  P* row = TargetRow<P>(y);
-  i32 x = x0;
-  if (!kEmptyOnly) {
-    for (; x + 3 <= x1; x += 4) {
-      s += ds;
-      row[x] = ramp[s >> 16];
-      s += ds;
-      row[x + 1] = ramp[s >> 16];
-      s += ds;
-      row[x + 2] = ramp[s >> 16];
-      s += ds;
-      row[x + 3] = ramp[s >> 16];
-    }
-  }
-  for (; x <= x1; ++x) {
-    s += ds;
-    if (!kEmptyOnly || row[x] == 0) row[x] = ramp[s >> 16];
-  }
-}
-
-}  // namespace
+// innermost loop of the map display (the runs are in span_runs.h).
+#include "mapview/span_runs.h"
 
 template <typename P>
 void SpanFiller<P>::TexturedShadedEmpty(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* block,
                                         i32 u, i32 v, i32 du, i32 dv, i32 clip) {
-  TexturedForward<P, true, true, false, false>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
+  SpanRuns<P>::TexturedShadedEmpty(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
 }
 
 template <typename P>
 void SpanFiller<P>::TexturedEmpty(i32 x0, i32 x1, i32 y, const u8* texels, const P* table, i32 u, i32 v, i32 du,
                                   i32 dv, i32 clip) {
-  TexturedForward<P, false, true, false, false>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
+  SpanRuns<P>::TexturedEmpty(x0, x1, y, texels, table, u, v, du, dv, clip);
 }
 
 template <typename P>
 void SpanFiller<P>::TexturedShaded(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* block, i32 u,
                                    i32 v, i32 du, i32 dv, i32 clip) {
-  TexturedForward<P, true, false, true, false>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
+  SpanRuns<P>::TexturedShaded(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
 }
 
 template <typename P>
 void SpanFiller<P>::Textured(i32 x0, i32 x1, i32 y, const u8* texels, const P* table, i32 u, i32 v, i32 du, i32 dv,
                              i32 clip) {
-  TexturedForward<P, false, false, true, true>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
+  SpanRuns<P>::Textured(x0, x1, y, texels, table, u, v, du, dv, clip);
 }
 
 template <typename P>
 void SpanFiller<P>::TexturedShadedReverseEmpty(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels,
                                                const P* block, i32 u, i32 v, i32 du, i32 dv, i32 clip) {
-  TexturedBackward<P, true, true, false>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
+  SpanRuns<P>::TexturedShadedReverseEmpty(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
 }
 
 template <typename P>
 void SpanFiller<P>::TexturedReverseEmpty(i32 x0, i32 x1, i32 y, const u8* texels, const P* table, i32 u, i32 v,
                                          i32 du, i32 dv, i32 clip) {
-  TexturedBackward<P, false, true, false>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
+  SpanRuns<P>::TexturedReverseEmpty(x0, x1, y, texels, table, u, v, du, dv, clip);
 }
 
 template <typename P>
 void SpanFiller<P>::TexturedShadedReverse(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* block,
                                           i32 u, i32 v, i32 du, i32 dv, i32 clip) {
-  TexturedBackward<P, true, false, false>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
+  SpanRuns<P>::TexturedShadedReverse(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
 }
 
 template <typename P>
 void SpanFiller<P>::TexturedReverse(i32 x0, i32 x1, i32 y, const u8* texels, const P* table, i32 u, i32 v, i32 du,
                                     i32 dv, i32 clip) {
-  TexturedBackward<P, false, false, true>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
+  SpanRuns<P>::TexturedReverse(x0, x1, y, texels, table, u, v, du, dv, clip);
 }
 
 template <typename P>
 void SpanFiller<P>::FlatEmpty(i32 x0, i32 x1, i32 y, i32 clip) {
-  FlatRun<P, true>(x0, x1, y, clip);
+  SpanRuns<P>::FlatEmpty(x0, x1, y, clip);
 }
 
 template <typename P>
 void SpanFiller<P>::Flat(i32 x0, i32 x1, i32 y, i32 clip) {
-  FlatRun<P, false>(x0, x1, y, clip);
+  SpanRuns<P>::Flat(x0, x1, y, clip);
 }
 
 template <typename P>
 void SpanFiller<P>::Ramp(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, i32 clip) {
-  RampRun<P, false>(x0, x1, y, s0, s1, clip);
+  SpanRuns<P>::Ramp(x0, x1, y, s0, s1, clip);
 }
 
 template <typename P>
 void SpanFiller<P>::RampEmpty(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, i32 clip) {
-  RampRun<P, true>(x0, x1, y, s0, s1, clip);
+  SpanRuns<P>::RampEmpty(x0, x1, y, s0, s1, clip);
 }
 
 template struct SpanFiller<u16>;

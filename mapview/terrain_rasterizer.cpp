@@ -270,9 +270,10 @@ i32 FlatCellShade() {
 i32 HighlightOffset() { return gHighlightMask ? gHighlightMask[gRasterState.cellIndex] : 0; }
 
 // The shade a shape starts with at screen corner k: the cell's one shade
-// when flat, else the corner's, with the highlight added.
-i32 StartShade(int flat, int k, i32 h) {
-  const i32 shade = flat ? FlatCellShade() : CornerShade(k);
+// (flatShade, from FlatCellShade) when flat, else the corner's, with the
+// highlight added.
+i32 StartShade(int flat, i32 flatShade, int k, i32 h) {
+  const i32 shade = flat ? flatShade : CornerShade(k);
   return h ? ClampShade(shade + h) : shade;
 }
 
@@ -374,11 +375,12 @@ void RasterizeCellQuad(int flat, int writeOnlyEmpty) {
   i32 x[4], y[4];
   if (!ProjectCell(x, y)) return;
   const i32 h = HighlightOffset();
+  const i32 flatShade = flat ? FlatCellShade() : 0;
   auto& q = rs.quad;
   for (int k = 0; k < 4; ++k) {
     q.x[k] = x[k];
     q.y[k] = y[k];
-    q.shade[k] = StartShade(flat, k, h);
+    q.shade[k] = StartShade(flat, flatShade, k, h);
   }
   rs.secondHalf = 0;
   SetUpColourRamp();
@@ -396,11 +398,12 @@ void RasterizeCellTriangle(int flat) {
   i32 x[4], y[4];
   if (!ProjectCell(x, y)) return;
   const i32 h = HighlightOffset();
+  const i32 flatShade = flat ? FlatCellShade() : 0;
   auto& t = rs.triangle;
   for (int k = 0; k < 3; ++k) {
     t.x[k] = x[k];
     t.y[k] = y[k];
-    t.shade[k] = StartShade(flat, k, h);
+    t.shade[k] = StartShade(flat, flatShade, k, h);
   }
   rs.secondHalf = 0;
   SetUpColourRamp();
@@ -417,7 +420,7 @@ void RasterizeCellTriangle(int flat) {
   t.shade[1] = t.shade[2];
   t.x[2] = x[3];
   t.y[2] = y[3];
-  t.shade[2] = StartShade(flat, 3, h);
+  t.shade[2] = StartShade(flat, flatShade, 3, h);
   rs.secondHalf = 1;
   rs.writeOnlyEmpty = 0;
   shape.halfTexels = &kTexelTables.second;

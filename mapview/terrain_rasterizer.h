@@ -35,6 +35,17 @@ enum : i32 {
   RASTER_SHADE_LEVELS = 32,   // shade 0 brightest .. 31 darkest, 16 plain
 };
 
+// n / d (d not 0) truncated toward zero, exactly as the integer division
+// gives it. For |n| < 2^52 the double quotient is off by less than 1/d, the
+// least distance from a true quotient to an integer it is not, so its
+// truncation is exact; and the fillers' several divisions per edge then run
+// side by side instead of one after another.
+inline i64 DivideTruncating(i64 n, i32 d) {
+  constexpr i64 kExact = i64{1} << 52;
+  if (n > -kExact && n < kExact) return static_cast<i64>(static_cast<f64>(n) / static_cast<f64>(d));
+  return n / d;
+}
+
 struct RasterState {
   // Target (each view pass). The clip rectangle is inclusive on all sides.
   Surface* targetSurface;

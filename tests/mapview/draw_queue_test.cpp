@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <vector>
@@ -43,8 +44,14 @@ std::vector<i32> QueuedIds() {
 
 bool Near(const Entry& a, const Entry& b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y) <= 2; }
 
-void ReferenceKeySort(std::vector<Entry>& q, int passes = 4) {
+// Passes run and swaps made by the reference sorts.
+struct SortWork {
+  u64 passes = 0, swaps = 0;
+};
+
+void ReferenceKeySort(std::vector<Entry>& q, int passes = 4, SortWork* work = nullptr) {
   for (int pass = 0; pass < passes; ++pass) {
+    if (work) ++work->passes;
     bool swapped = false;
     for (size_t i = 0; i < q.size(); ++i) {
       if (q[i].key == 0) continue;
@@ -58,6 +65,7 @@ void ReferenceKeySort(std::vector<Entry>& q, int passes = 4) {
       if (best >= 0) {
         std::swap(q[i], q[best]);
         swapped = true;
+        if (work) ++work->swaps;
       }
     }
     if (!swapped) break;
@@ -77,8 +85,9 @@ bool InFront(const Entry& k, const Entry& e, int rotation) {
   }
 }
 
-void ReferenceMoverSort(std::vector<Entry>& q, int rotation) {
+void ReferenceMoverSort(std::vector<Entry>& q, int rotation, SortWork* work = nullptr) {
   for (int pass = 0; pass < 4; ++pass) {
+    if (work) ++work->passes;
     bool swapped = false;
     for (int e = static_cast<int>(q.size()) - 1; e >= 0; --e) {
       if (q[e].kind != 1) continue;
@@ -90,6 +99,7 @@ void ReferenceMoverSort(std::vector<Entry>& q, int rotation) {
         if (!(q[k].kind == 2 && barrier)) {
           std::swap(q[k], q[e]);
           swapped = true;
+          if (work) ++work->swaps;
         }
         break;
       }
@@ -114,19 +124,24 @@ class DrawQueueTest : public ::testing::Test {
     gPickMode = 0;
     gPickPixel = nullptr;
   }
-  // Both sorts on the queue and on the reference; the orders by id.
+  // Both sorts on the queue and on the reference; the orders by id, and the
+  // passes and swaps they took.
   void ExpectSortsAgree(const std::vector<Entry>& entries, int rotation) {
     DiscardDrawQueue();
     for (const Entry& e : entries) Queue(e);
     gRasterState.rotation = rotation;
+    const DrawQueueCounters before = gDrawQueueCounters;
     SortQueueByKey();
     SortQueueMovers();
     std::vector<Entry> reference = entries;
-    ReferenceKeySort(reference);
-    ReferenceMoverSort(reference, rotation);
+    SortWork work;
+    ReferenceKeySort(reference, 4, &work);
+    ReferenceMoverSort(reference, rotation, &work);
     std::vector<i32> want;
     for (const Entry& e : reference) want.push_back(e.id);
     EXPECT_EQ(QueuedIds(), want);
+    EXPECT_EQ(gDrawQueueCounters.sortPasses - before.sortPasses, work.passes);
+    EXPECT_EQ(gDrawQueueCounters.sortSwaps - before.sortSwaps, work.swaps);
   }
 };
 
@@ -162,6 +177,33 @@ TEST_F(DrawQueueTest, RandomQueuesSortAsTheRulesSay) {
       e.id = static_cast<i32>(i) + 1;
     }
     SCOPED_TRACE(testing::Message() << "round " << round);
+    ExpectSortsAgree(entries, round % 4);
+  }
+}
+
+// Full queues as a busy map fills them: entries spread over a strip of cells
+// (several per cell, some on cells 0 and 65535 at the coordinates' ends),
+// the keys the object passes use (cars' large keys with ties, masts' and
+// bridges' 1 and 0xFEFFFFFF, smoke's 2), every kind and barriers among them.
+TEST_F(DrawQueueTest, LargeRandomQueuesSortAsTheRulesSay) {
+  std::mt19937 random(50);
+  const i32 kinds[] = {0, 1, 1, 1, 2, 2, 2, 2, 3, 4, 5, 5, 6, 7};
+  const u32 fixedKeys[] = {0, 0, 0, 1, 2, 0xFEFFFFFFu};
+  for (int round = 0; round < 24; ++round) {
+    const i32 count = round < 4 ? 47 + round : 100 + static_cast<i32>(random() % (DRAW_QUEUE_CAPACITY - 99));
+    const i32 width = 2 + static_cast<i32>(random() % 30), height = 1 + static_cast<i32>(random() % 12);
+    const i32 baseX = round % 5 == 0 ? 0 : round % 5 == 1 ? 0xFFFF - width + 1 : 200;
+    std::vector<Entry> entries(static_cast<size_t>(count));
+    for (i32 i = 0; i < count; ++i) {
+      Entry& e = entries[static_cast<size_t>(i)];
+      e.kind = kinds[random() % std::size(kinds)];
+      e.x = baseX + static_cast<i32>(random() % width);
+      e.y = (round % 3 == 0 ? 0xFFFF - height + 1 : 10) + static_cast<i32>(random() % height);
+      e.key = e.kind == 2 && random() % 4 ? 0x10000u * (random() % 4) + static_cast<u32>(random() % 300)
+                                          : fixedKeys[random() % std::size(fixedKeys)];
+      e.id = i + 1;
+    }
+    SCOPED_TRACE(testing::Message() << "round " << round << ", " << count << " entries");
     ExpectSortsAgree(entries, round % 4);
   }
 }

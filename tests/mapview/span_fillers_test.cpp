@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "mapview/terrain_rasterizer.h"
@@ -288,6 +290,25 @@ TEST_F(SpanTest, BothDepthsDrawTheSameRuns) {
       }
     }
   }
+}
+
+// Edge and shade steps divide in floating point: the result must be the
+// integer division's, also next to exact multiples and at the extremes.
+TEST(DivideTruncatingTest, EqualsTheIntegerDivision) {
+  std::mt19937_64 random(50);
+  std::vector<std::pair<i64, i32>> cases = {{0, 1},           {-1, 2},          {1, 2},       {7, -2},
+                                            {-7, 2},          {-7, -2},         {0x7FFFFFFF, 1}, {-0x80000000LL, 1},
+                                            {-0x80000000LL, -1}, {(1LL << 52) - 1, 3}, {-(1LL << 52) + 1, 7},
+                                            {1LL << 52, 3},   {(1LL << 62) + 5, 0x7FFFFFFF}};
+  for (int n = 0; n < 200000; ++n) {
+    const i32 d = static_cast<i32>(random() % 5000) + 1;
+    const i64 q = static_cast<i64>(random() % (1LL << 32)) - (1LL << 31);
+    const i64 around = q * d + static_cast<i64>(random() % 3) - 1;  // a multiple or one either side
+    const i64 wide = static_cast<i64>(random() % (1LL << 49)) - (1LL << 48);
+    cases.push_back({around, random() % 2 ? d : -d});
+    cases.push_back({wide, d});
+  }
+  for (const auto& [n, d] : cases) ASSERT_EQ(DivideTruncating(n, d), n / d) << n << " / " << d;
 }
 
 }  // namespace

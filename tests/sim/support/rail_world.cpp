@@ -1,6 +1,7 @@
 // The generated rail network of rail_world.h.
 #include "rail_world.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -61,15 +62,15 @@ i32 AddStation(i32 x, i32 y, i32 owner) {
   return id;
 }
 
-// A steam train of two passenger cars running between the stations, from the first.
-i32 AddTrain(i32 model, i32 company, i32 from, i32 to) {
+// A steam train of passenger cars running between the stations, from the first.
+i32 AddTrain(i32 model, i32 company, i32 from, i32 to, i32 cars) {
   const i32 id = BuyTrain(model, 0, company);
   Train* t = GetTrain(id);
   if (!t) return 0;
   TrainStop stop = {};
-  stop.carCount = 2;
+  stop.carCount = static_cast<u8>(cars);
   memset(stop.carTypes, 127, sizeof stop.carTypes);
-  stop.carTypes[0] = stop.carTypes[1] = 0;  // passengers
+  memset(stop.carTypes, 0, static_cast<size_t>(cars));  // passengers
   InsertStop(t, 0, &stop, from, 0, 0, 0);
   InsertStop(t, 1, &stop, to, 0, 0, 0);
   t->placeRequested = 1;
@@ -85,11 +86,13 @@ RailNetwork BuildRailNetwork(const RailNetworkPlan& plan) {
   i32 lines = 0;
   for (i32 trains = 0; trains < plan.trains; ++lines) trains += lines % 3 == 2 ? 2 : 3;
   network.lines = lines;
-  network.width = 2 * kHalfWidth + 2;
-  network.height = 4 + kRowSpacing * ((lines + 1) / 2);
+  network.width = std::max(plan.mapWidth, 2 * kHalfWidth + 2 + plan.originX);
+  network.height = std::max(plan.mapHeight, 4 + kRowSpacing * ((lines + 1) / 2) + plan.originY);
+  const i32 cars = std::clamp(plan.carsPerTrain, 1, 6);
   DeriveWorldTables();
   BuildSmallWorld({.width = network.width, .height = network.height, .players = plan.companies,
                    .companies = plan.companies, .trainsPerCompany = 0, .trackPieces = 0});
+  if (plan.shapeWorld) plan.shapeWorld();
   GameDate date = gGameState.Date;  // a new world's first day
   date.year = 1850;
   SetGameDate(date);
@@ -105,8 +108,8 @@ RailNetwork BuildRailNetwork(const RailNetworkPlan& plan) {
   for (i32 k = 0; k < lines; ++k) {
     const i32 owner = companies[static_cast<size_t>(k) % companies.size()];
     const i32 length = 20 + (k * 7) % 41;
-    const i32 x0 = 1 + (k % 2) * kHalfWidth, x1 = x0 + length;
-    const i32 y = 2 + kRowSpacing * (k / 2);
+    const i32 x0 = plan.originX + 1 + (k % 2) * kHalfWidth, x1 = x0 + length;
+    const i32 y = plan.originY + 2 + kRowSpacing * (k / 2);
     const bool single = k % 3 == 2;
     LayLine(x0, x1, y, owner, single ? PassingPlace : Everywhere);
     const i32 a = AddStation(x0 + 1, y, owner), b = AddStation(x1 - 1, y, owner);
@@ -114,7 +117,7 @@ RailNetwork BuildRailNetwork(const RailNetworkPlan& plan) {
     network.stations.push_back(b);
     for (i32 n = 0; n < (single ? 2 : 3) && trains < plan.trains && plan.withTrains; ++n, ++trains) {
       const i32 model = kSteamModels[(k + n) % 4];
-      const i32 id = n % 2 == 0 ? AddTrain(model, owner, a, b) : AddTrain(model, owner, b, a);
+      const i32 id = n % 2 == 0 ? AddTrain(model, owner, a, b, cars) : AddTrain(model, owner, b, a, cars);
       if (id > 0) network.trains.push_back(id);
     }
   }

@@ -18,6 +18,12 @@ struct RailNetworkPlan {
   i32 loadsPerStation = 4;  // passengers put waiting at each station each month
   i32 robberyLevel = 20;
   bool withTrains = true;   // false: the lines and stations the trains would need, no trains
+  i32 carsPerTrain = 2;     // passenger cars behind each engine (1..6)
+  // A larger map with the network at an offset (0: the network's own size, at 0, 0).
+  i32 mapWidth = 0, mapHeight = 0;
+  i32 originX = 0, originY = 0;
+  // Runs on the new world before the lines are laid (heights, ground), or null.
+  void (*shapeWorld)() = nullptr;
 };
 
 struct RailNetwork {
