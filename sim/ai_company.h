@@ -15,6 +15,7 @@
 #include "fvn_types.h"
 
 struct Company;
+struct Player;
 
 // The company whose turn runs; 0 and null outside a turn.
 extern i32 gAiCompanyId;
@@ -42,10 +43,20 @@ void AiBuyStationImprovements(i32 station);
 
 // Trait 0..6 of the company's chairman's personality (100 without one).
 i32 GetAiTrait(const Company* company, i32 trait);
+// Trait 0..6 of the player's personality (row 0's for none, 100 for no such trait).
+i32 GetPlayerTrait(const Player* player, i32 trait);
 
-// Train planning and the computer players' month (not built yet).
+// Train planning (not built yet).
 void PlanAiTrains();
+
+// A computer player's month (sim/ai_investing.cpp): founds a company when
+// the map has room and the founding rules allow it, else, or as a chairman,
+// trades. Nothing for a player who is not active.
 void RunAiPlayerMonth(i32 playerId);
+// Trades blocks of 1000 shares, the most attractive first, until none is
+// worth it, a trade changes nothing or 1000 trades were made; the local
+// player is told of a net change in the local company's shares.
+void TradeAiPlayerStock(i32 playerId);
 
 // Station ground reserved while a route beside a planned station is searched
 // or laid: the building and pier cells of station types placed from an

@@ -128,6 +128,8 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"refusal", {2390, 2391, 2392, 2393}},
     {"buyRefusal", {2288, 2289}},
     {"aiText", {166, 239, 240}},
+    {"verb", {2321, 2322, 2323}},  // a computer player's trades in the local company
+    {"TEXT_AI_TRADE", {2324}},
     {"TEXT_COMPANY_DEFAULT_NAME + pick", DefaultCompanyNames()},  // 1321..1360
     {"dx > 0 ? TEXT_NAME_EAST : TEXT_NAME_WEST", {2281, 2282}},  // company names after cities
     {"dy > 0 ? TEXT_NAME_SOUTH : TEXT_NAME_NORTH", {2283, 2284}},
