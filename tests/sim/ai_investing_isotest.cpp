@@ -216,6 +216,24 @@ TEST_F(AiTrading, ARefusedFoundingCostsNothingAndWaitsAYear) {
   EXPECT_TRUE(market.fired.empty());
 }
 
+TEST_F(AiTrading, AFoundingFiresTheEventsRunsTheTurnAndBuysTheStake) {
+  market.Add(1, 1);
+  market.companies[0].issuePrice = 50;
+  market.companies[0].shares = 80000;
+  market.companies[0].chairman = 1;
+  market.foundAnswer = market.companies[0].id;
+  market.player.computerFlag = 1;
+  market.player.cash = 5000000;
+  gGameState.Minute = 1000;
+  RunAiPlayerMonth(1);
+  EXPECT_EQ(market.foundings, 1);
+  EXPECT_EQ(market.fired, std::vector<i32>{TRIGGER_AI_FOUNDED});
+  EXPECT_EQ(market.turns, 1);
+  EXPECT_EQ(market.player.computerFlag, 0);
+  EXPECT_EQ(market.player.holdings[0], 80000);
+  EXPECT_EQ(market.player.cash, 1000000);
+}
+
 TEST_F(AiTrading, TheFoundingGate) {
   const struct {
     f64 cash;
