@@ -5,7 +5,8 @@
 # FVN_ECONOMY_YEARS game years (3 here; 10 for a release build:
 #   FVNTOOL_JOURNAL_BIN=build/release/tests/fvntool_journal FVN_ECONOMY_YEARS=10 \
 #     bash tests/e2e/fvntool_economy_years_e2e.sh).
-# The computer players found their companies, which build lines; at every
+# The computer players found their companies, which build lines and buy
+# trains on two-stop schedules that deliver passengers and mail; at every
 # month end the books agree with the ledger journal, no turn's company is
 # left set, holdings are whole blocks and no stop names a removed or freed
 # station. Two runs of one seed trace every day alike and save identical
@@ -21,7 +22,7 @@ script() {
   echo "journal on"
   echo "invariants on"
   echo "companies monthly"
-  echo "years $years"
+  echo "years ${2:-$years}"
   echo "companies"
   echo "income"
   echo "invariants check"
@@ -32,7 +33,7 @@ script() {
 mkdir a b c
 script 1850 > a/run.txt
 script 1850 > b/run.txt
-script 1851 > c/run.txt
+script 1851 1 > c/run.txt  # another map: its trace parts at once
 
 (cd a && expect_status 0 "$FVNTOOL_JOURNAL_BIN" world run --seed 7 --trace ../a.trace run.txt && cp out.txt ../a.out)
 grep -q '^options difficulty=2 market=1$' a.out || fail "the options were not set"
@@ -46,13 +47,21 @@ founders=$(echo "$last" | sed -n 's/.* chairman=\([0-9]*\)$/\1/p' | sort -u)
 for p in $founders; do
   grep -q "^computer player $p cash=" a.out || fail "a company is chaired by $p, not a computer player"
 done
-# The companies built lines.
+# The companies built lines and run trains on two-stop schedules between
+# stations, which delivered cargo (passengers or mail earned).
 built=$(echo "$last" | grep -Ec ' lines=[1-9]' || true)
 [ "$built" -ge 2 ] || fail "fewer than two companies built a line: $last"
+for c in $(echo "$last" | sed -n 's/^[0-9-]* company \([0-9]*\) .* trains=[1-9][0-9]* .*/\1/p'); do
+  grep -Eq "^income $c 0=[1-9][0-9.]* |^income $c 0=[0-9.]* 1=[1-9]" a.out ||
+    fail "company $c runs trains but delivered nothing: $(grep "^income $c " a.out)"
+done
 
 line=$(grep '^invariants ok ' a.out) || fail "no verdict on the standing rules: $(grep invariant a.out)"
 months=$(sed -E 's/.* months=([0-9]+) .*/\1/' <<<"$line")
 [ "$months" -ge $((years * 12)) ] || fail "only $months month ends checked: $line"
+trains=$(sed -E 's/.* trains=([0-9]+) .*/\1/' <<<"$line")
+[ "$trains" -ge 2 ] || fail "fewer than two trains: $line"
+grep -q " stops=$((trains * 2)) " <<<"$line" || fail "not every train runs a two-stop schedule: $line"
 line=$(grep '^journal ok ' a.out) || fail "no journal verdict: $(grep journal a.out)"
 months=$(sed -E 's/.* months=([0-9]+) .*/\1/' <<<"$line")
 [ "$months" -ge $((years * 12)) ] || fail "only $months month ends in the journal: $line"
