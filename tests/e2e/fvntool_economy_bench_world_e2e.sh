@@ -3,15 +3,15 @@
 # build's runner ends with the synch snapshot recorded in
 # bench/economy_bench.snap, the one every iteration of bench/economy_bench
 # must end with. After a change of the rules it follows, re-record it from
-# the last day line of the trace:
-#   build/test/fvntool world run --trace economy.trace bench/economy_bench.script
+# the last line:
+#   build/test/fvntool world run bench/economy_bench.script
 . "$(dirname "$0")/e2e_lib.sh"
 
-expect_status 0 "$FVNTOOL_BIN" world run --trace economy.trace "$FVN_SOURCE_DIR/bench/economy_bench.script"
+expect_status 0 "$FVNTOOL_BIN" world run "$FVN_SOURCE_DIR/bench/economy_bench.script"
 grep -q '^loaded economy 256x256$' out.txt || fail "the grown world was not saved and loaded: $(tail -3 out.txt)"
-last=$(grep '^day ' economy.trace | tail -1)
+last=$(grep '^synch ' out.txt | tail -1)
 grep -q ' 1856-01-01T00:00 ' <<<"$last" || fail "the year did not end on 1856-01-01: $last"
-snap=$(sed -E 's/.* snap=([0-9a-f]+) .*/\1/' <<<"$last")
+snap=$(sed -E 's/.* snap=([0-9a-f]+).*/\1/' <<<"$last")
 [ "$snap" = "$(cat "$FVN_SOURCE_DIR/bench/economy_bench.snap")" ] ||
   fail "the year ended with snap=$snap, not the recorded $(cat "$FVN_SOURCE_DIR/bench/economy_bench.snap")"
 echo "ok"

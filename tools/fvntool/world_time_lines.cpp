@@ -247,7 +247,16 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
   return "line";
 }
 
+// synch
+bool RunSynch(ScriptLine* line, FILE* out) {
+  if (!line->Expect(1, 1, nullptr) || !NeedClock(line)) return false;
+  fprintf(out, "synch %s snap=%s\n", FormatDate(gGameState.Date).c_str(), SynchSnapshotHex().c_str());
+  return true;
+}
+
 }  // namespace
+
+WORLD_SCRIPT_LINE(synch, "synch                 the synch snapshot now, as a trace's day line shows it", RunSynch);
 
 bool BeginWorldRun(std::string* error) {
   if (gWorldRunOptions.seedGiven) {
