@@ -34,4 +34,4 @@ foreach(script ${E2E_SCRIPTS})
   set_tests_properties(e2e_${name} PROPERTIES ENVIRONMENT "${FVN_E2E_ENV}" TIMEOUT 300)
 endforeach()
 # Years of the whole economy under the sanitizers.
-set_tests_properties(e2e_fvntool_economy_years_e2e e2e_fvntool_economy_bench_world_e2e PROPERTIES TIMEOUT 900)
+set_tests_properties(e2e_fvntool_economy_years_e2e PROPERTIES TIMEOUT 900)

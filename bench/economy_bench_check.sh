@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The economy benchmark's year (bench/economy_bench.script) run by this
+# The economy benchmark's year (bench/economy_bench.script) run by the test
 # build's runner ends with the synch snapshot recorded in
 # bench/economy_bench.snap, the one every iteration of bench/economy_bench
-# must end with. After a change of the rules it follows, re-record it from
-# the last line:
+# must end with (six years of a 256x256 map: minutes under the sanitizers,
+# so not part of the test suite):
+#   FVNTOOL_BIN=build/test/fvntool bash bench/economy_bench_check.sh
+# After a change of the rules it follows, re-record it from the last line of
 #   build/test/fvntool world run bench/economy_bench.script
-. "$(dirname "$0")/e2e_lib.sh"
+FVN_SOURCE_DIR=${FVN_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
+. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
 expect_status 0 "$FVNTOOL_BIN" world run "$FVN_SOURCE_DIR/bench/economy_bench.script"
 grep -q '^loaded economy 256x256$' out.txt || fail "the grown world was not saved and loaded: $(tail -3 out.txt)"
