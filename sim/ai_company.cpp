@@ -150,8 +150,11 @@ void BuyIfMissing(Station* station, i32 bit) {
 }  // namespace
 
 i32 GetAiTrait(const Company* company, i32 trait) {
-  const Player* chairman = company ? GetPlayer(company->chairman) : nullptr;
-  const i32 row = chairman ? chairman->personality : 0;
+  return GetPlayerTrait(company ? GetPlayer(company->chairman) : nullptr, trait);
+}
+
+i32 GetPlayerTrait(const Player* player, i32 trait) {
+  const i32 row = player ? player->personality : 0;
   if (trait < 0 || trait >= PERSONALITY_TRAITS) return 100;
   return gPersonalities[row >= 0 && row < PERSONALITY_COUNT ? row : 0].traits[trait];
 }

@@ -15,6 +15,8 @@
 #include "fvn_types.h"
 
 struct Company;
+struct Player;
+struct TrainStop;
 
 // The company whose turn runs; 0 and null outside a turn.
 extern i32 gAiCompanyId;
@@ -42,10 +44,37 @@ void AiBuyStationImprovements(i32 station);
 
 // Trait 0..6 of the company's chairman's personality (100 without one).
 i32 GetAiTrait(const Company* company, i32 trait);
+// Trait 0..6 of the player's personality (row 0's for none, 100 for no such trait).
+i32 GetPlayerTrait(const Player* player, i32 trait);
 
-// Train planning and the computer players' month (not built yet).
+// Trains. gAiLoadFactor is the share of the planned supply the company's
+// trains already take: set by PlanAiTrains (at least 0.5), raised by
+// ChooseAiStop while no station qualifies (up to 5), 0 outside planning.
+extern f32 gAiLoadFactor;
+// The planning pass for gAiCompany: station supply against what its trains
+// take, one train bought or one old schedule re-planned per restart, then
+// engines of trains bought over 25 years ago renewed once a year.
 void PlanAiTrains();
+// One stop for gAiCompany after previous (null: the first stop, an own
+// station); key is the train id when re-planning, 0 for a new train. 1 with
+// out filled (station, cars and their cargo), 0 when no station qualifies.
+// Removed stations are never chosen.
+i32 ChooseAiStop(TrainStop* out, const TrainStop* previous, i32 key);
+// Buys a train for gAiCompany with a fresh two-stop schedule; 1 when bought,
+// 0 when no two stops qualify or no train was bought.
+i32 AddAiTrain();
+// Splits total cars over the n (1..4) cargo values, in descending order;
+// cars[i] for value i.
+void SplitAiCars(const f32* values, i32 n, i32 total, i32* cars);
+
+// A computer player's month (sim/ai_investing.cpp): founds a company when
+// the map has room and the founding rules allow it, else, or as a chairman,
+// trades. Nothing for a player who is not active.
 void RunAiPlayerMonth(i32 playerId);
+// Trades blocks of 1000 shares, the most attractive first, until none is
+// worth it, a trade changes nothing or 1000 trades were made; the local
+// player is told of a net change in the local company's shares.
+void TradeAiPlayerStock(i32 playerId);
 
 // Station ground reserved while a route beside a planned station is searched
 // or laid: the building and pier cells of station types placed from an

@@ -20,11 +20,3 @@
 
 i32 IsStationClosingRuleOn() { return 0; }
 i32 IsClosedStationCell(i32, i32) { return 0; }
-i32 ChooseAiEngineModel(i32) { return 0; }
-// Computer opponents' train planning and computer players' month.
-void PlanAiTrains() {}
-void RunAiPlayerMonth(i32) {}
-void ReplanAiTrain(i32) {}
-
-// Trains and schedules.
-void AdjustAiStopCargo(Train*) {}

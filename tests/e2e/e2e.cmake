@@ -33,3 +33,5 @@ foreach(script ${E2E_SCRIPTS})
   add_test(NAME e2e_${name} COMMAND bash ${script})
   set_tests_properties(e2e_${name} PROPERTIES ENVIRONMENT "${FVN_E2E_ENV}" TIMEOUT 300)
 endforeach()
+# Years of the whole economy under the sanitizers.
+set_tests_properties(e2e_fvntool_economy_years_e2e PROPERTIES TIMEOUT 900)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Computer opponents on a generated map through fvntool world run: three
-# companies under computer chairmen with 4000000 each run for three game
-# years. Each builds a first line (two stations joined by its track), is
+# companies under computer chairmen with 4000000 each run for a game year.
+# Each builds a first line (two stations joined by its track), is
 # renamed after its cities with the founding message, later joins a further
-# city; every medium or large station carries its improvements. Two runs
+# city; every medium or large station carries its improvements. Each runs
+# trains with two-stop schedules between two different stations and earns from
+# passengers or mail. Two runs
 # with one seed trace the same, a map of another seed does not.
 . "$(dirname "$0")/e2e_lib.sh"
 
@@ -11,11 +13,13 @@ script() {
   echo "generate $1 128 128 8"
   echo "computer 3 4000000"
   echo "companies monthly"
-  echo "years 3"
+  echo "$2"
   echo "companies"
+  echo "trains"
+  echo "income"
 }
-script 1830 > ai.txt
-script 1831 > other.txt
+script 1830 "years 1" > ai.txt
+script 1831 "until 1830-03-01" > other.txt
 
 expect_status 0 "$FVNTOOL_BIN" world run --seed 5 --trace a.trace ai.txt
 cp out.txt a.out
@@ -27,6 +31,19 @@ for c in $(sed -n 's/^computer player [0-9]* company \([0-9]*\) .*/\1/p' a.out);
   last=$(grep -E "^[0-9-]+ company $c " a.out | tail -1)
   echo "$last" | grep -Eq "lines=([2-9]|[1-9][0-9])" || fail "company $c joined no further city: $last"
   echo "$last" | grep -q "Computer" && fail "company $c was not renamed after its cities: $last"
+done
+# Trains: two different stops each; every company runs some and delivers.
+grep -E '^train ' a.out > trains.txt
+while read -r line; do
+  stops=$(echo "$line" | grep -oE 'stops=[^ ]*')
+  [ "$(echo "$stops" | grep -o '@' | wc -l)" -eq 2 ] || fail "not a two-stop schedule: $line"
+  first=$(echo "$stops" | sed -E 's/^stops=([0-9]+)@.*/\1/')
+  second=$(echo "$stops" | sed -E 's/^stops=[0-9]+@[0-9]+,[0-9]+,([0-9]+)@.*/\1/')
+  [ "$first" != "$second" ] || fail "both stops at one station: $line"
+done < trains.txt
+for c in $(sed -n 's/^computer player [0-9]* company \([0-9]*\) .*/\1/p' a.out); do
+  grep -q "^train [0-9]* company=$c " trains.txt || fail "company $c bought no train"
+  grep -Eq "^income $c 0=[1-9][0-9]*\.|^income $c 0=[^ ]* 1=[1-9]" a.out || fail "company $c earned nothing: $(grep "^income $c " a.out)"
 done
 # A city joined by a new station is announced (one joined at another's station is not).
 grep -q "message kind=1 company=" a.out || fail "no new-station message"

@@ -131,6 +131,8 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"aiText", {166, 239, 240}},
     {"GetCargoShortNameText(cargo)", Joined(Range(776, 807), Range(3230, 3241))},
     {"TEXT_GAUGE_CAPTION + j", {96, 97}},
+    {"verb", {2321, 2322, 2323}},  // a computer player's trades in the local company
+    {"TEXT_AI_TRADE", {2324}},
     {"TEXT_COMPANY_DEFAULT_NAME + pick", DefaultCompanyNames()},  // 1321..1360
     {"dx > 0 ? TEXT_NAME_EAST : TEXT_NAME_WEST", {2281, 2282}},  // company names after cities
     {"dy > 0 ? TEXT_NAME_SOUTH : TEXT_NAME_NORTH", {2283, 2284}},

@@ -20,6 +20,8 @@ struct ToolCommand {
 
 // Adds the command to the tool's list; used through FVNTOOL_COMMAND.
 void RegisterToolCommand(ToolCommand* command);
+// The registered commands, sorted by name (null when none).
+ToolCommand* GetToolCommands();
 
 struct ToolCommandRegistrar {
   explicit ToolCommandRegistrar(ToolCommand* command) { RegisterToolCommand(command); }

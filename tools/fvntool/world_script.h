@@ -87,6 +87,9 @@ int CompareWorldTraces(const char* pathA, const char* pathB);
 // month line, while set (the line that sets it prints there); cleared after the run.
 extern void (*gScriptMonthReport)();
 
+// The synch snapshot of the world now as 60 hex digits, as a trace's day line
+// shows it (snap=).
+std::string SynchSnapshotHex();
 // Runs a script read from `in`, named `source` in messages, writing what the
 // lines print to `out`. 0 when every line ran, 1 at the first bad line.
 int RunWorldScript(FILE* in, const char* source, FILE* out);

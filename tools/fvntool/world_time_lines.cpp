@@ -31,6 +31,20 @@
 
 void (*gScriptMonthReport)() = nullptr;
 
+std::string SynchSnapshotHex() {
+  SynchSnapshot snapshot;
+  ComputeSynchSnapshot(&snapshot);
+  u8 bytes[SYNCH_SNAPSHOT_BYTES];
+  memcpy(bytes, &snapshot, sizeof bytes);
+  std::string hex;
+  char pair[3];
+  for (u8 b : bytes) {
+    snprintf(pair, sizeof pair, "%02x", b);
+    hex += pair;
+  }
+  return hex;
+}
+
 namespace {
 
 FILE* gTrace = nullptr;
@@ -72,16 +86,7 @@ void TraceWrite(const std::string& text) {
 }
 
 void TraceDayEnd() {
-  SynchSnapshot snapshot;
-  ComputeSynchSnapshot(&snapshot);
-  u8 bytes[SYNCH_SNAPSHOT_BYTES];
-  memcpy(bytes, &snapshot, sizeof bytes);
-  std::string hex;
-  char pair[3];
-  for (u8 b : bytes) {
-    snprintf(pair, sizeof pair, "%02x", b);
-    hex += pair;
-  }
+  const std::string hex = SynchSnapshotHex();
   char text[256];
   snprintf(text, sizeof text, "day %d %s seed=%08x draws=%u snap=%s state=%08x\n", gGameState.Minute,
            FormatDate(gGameState.Date).c_str(), GetRandomSeed(), gRandomDrawCount - gDrawsAtLastDayEnd, hex.c_str(),
@@ -242,7 +247,16 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
   return "line";
 }
 
+// synch
+bool RunSynch(ScriptLine* line, FILE* out) {
+  if (!line->Expect(1, 1, nullptr) || !NeedClock(line)) return false;
+  fprintf(out, "synch %s snap=%s\n", FormatDate(gGameState.Date).c_str(), SynchSnapshotHex().c_str());
+  return true;
+}
+
 }  // namespace
+
+WORLD_SCRIPT_LINE(synch, "synch                 the synch snapshot now, as a trace's day line shows it", RunSynch);
 
 bool BeginWorldRun(std::string* error) {
   if (gWorldRunOptions.seedGiven) {

@@ -48,20 +48,6 @@ bool PassingPlace(i32 x, i32 x0, i32 x1) {
   return x >= middle - kPassingCells / 2 && x < middle + kPassingCells / 2;
 }
 
-i32 AddStation(i32 x, i32 y, i32 owner) {
-  const i32 id = gStationPool->Add(nullptr);
-  Station* s = GetStation(id);
-  s->id = id;
-  s->x = s->entranceX = static_cast<i16>(x);
-  s->y = s->entranceY = static_cast<i16>(y);
-  s->owner = owner;
-  snprintf(s->name, sizeof s->name, "Station %d", id);
-  MapCell* cell = GetMapCell(x, y);
-  AddCellObject(cell, CELL_OBJECT_STATION, static_cast<u32>(id));
-  cell->flags |= CELL_STATION;
-  return id;
-}
-
 // A steam train of passenger cars running between the stations, from the first.
 i32 AddTrain(i32 model, i32 company, i32 from, i32 to, i32 cars) {
   const i32 id = BuyTrain(model, 0, company);
@@ -78,6 +64,20 @@ i32 AddTrain(i32 model, i32 company, i32 from, i32 to, i32 cars) {
 }
 
 }  // namespace
+
+i32 AddRailStation(i32 x, i32 y, i32 owner) {
+  const i32 id = gStationPool->Add(nullptr);
+  Station* s = GetStation(id);
+  s->id = id;
+  s->x = s->entranceX = static_cast<i16>(x);
+  s->y = s->entranceY = static_cast<i16>(y);
+  s->owner = owner;
+  snprintf(s->name, sizeof s->name, "Station %d", id);
+  MapCell* cell = GetMapCell(x, y);
+  AddCellObject(cell, CELL_OBJECT_STATION, static_cast<u32>(id));
+  cell->flags |= CELL_STATION;
+  return id;
+}
 
 RailNetwork BuildRailNetwork(const RailNetworkPlan& plan) {
   RailNetwork network;
@@ -112,7 +112,7 @@ RailNetwork BuildRailNetwork(const RailNetworkPlan& plan) {
     const i32 y = plan.originY + 2 + kRowSpacing * (k / 2);
     const bool single = k % 3 == 2;
     LayLine(x0, x1, y, owner, single ? PassingPlace : Everywhere);
-    const i32 a = AddStation(x0 + 1, y, owner), b = AddStation(x1 - 1, y, owner);
+    const i32 a = AddRailStation(x0 + 1, y, owner), b = AddRailStation(x1 - 1, y, owner);
     network.stations.push_back(a);
     network.stations.push_back(b);
     for (i32 n = 0; n < (single ? 2 : 3) && trains < plan.trains && plan.withTrains; ++n, ++trains) {

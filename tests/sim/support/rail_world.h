@@ -36,6 +36,9 @@ struct RailNetwork {
 
 // Makes the world (1850-01-01) and the network; DestroySmallWorld ends it.
 RailNetwork BuildRailNetwork(const RailNetworkPlan& plan = RailNetworkPlan());
+// A station of one track cell at (x, y) (its main cell and entrance), not
+// counted in its owner's stations; its id.
+i32 AddRailStation(i32 x, i32 y, i32 owner);
 // Puts the plan's passengers waiting at every station.
 void AddWaitingPassengers(const RailNetwork& network);
 // Runs the game for that many days in one-day clock advances, adding
