@@ -251,6 +251,26 @@ class SampleDataTest : public ::testing::Test {
   void TearDown() override { CloseDataPacks(); }
 
   static std::string Path(const std::string& relative) { return tmp_->Join("sample/" + relative); }
+
+  // Each bank is in the pack, loads in the 16-bit screen format and holds at
+  // least its entries; then the check looks inside it.
+  template <class Check>
+  static void WalkBanks(const std::vector<std::pair<std::string, int>>& banks, Check check) {
+    const i32 eightBit = gEightBitMode, format = gPixelFormat;
+    gEightBitMode = 0;
+    ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);
+    for (const auto& [name, entries] : banks) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(PackItemExists(name.c_str()));
+      ImageBank* bank = AcquireImageBank(name.c_str());
+      ASSERT_NE(bank, nullptr);
+      EXPECT_GE(bank->entryCount, entries);
+      check(name, bank);
+      ReleaseResource(bank);
+    }
+    gEightBitMode = eightBit;
+    gPixelFormat = format;
+  }
   static TempDir* tmp_;
 };
 
@@ -362,36 +382,20 @@ TEST_F(SampleDataTest, EveryRotationBankLoadsWithItsEntries) {
 // board's frame, the gauge block, and the background texture, a raw tile
 // of at least 128 x 128 texels.
 TEST_F(SampleDataTest, TheStationBoardBanksHoldWhatABoardDraws) {
-  i32 eightBit = gEightBitMode, format = gPixelFormat;
-  gEightBitMode = 0;
-  ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);
-  const std::vector<std::pair<std::string, int>> banks = {{"mwmisc.imb", 8}, {"mwlist.imb", 7}, {"filltext.imb", 1}};
-  for (const auto& [name, entries] : banks) {
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(PackItemExists(name.c_str()));
-    ImageBank* bank = AcquireImageBank(name.c_str());
-    ASSERT_NE(bank, nullptr);
-    EXPECT_GE(bank->entryCount, entries);
-    if (name == "filltext.imb") {
-      Surface* tile = GetImageFrame(bank->GetEntry(0), 0, 0, 0);
-      ASSERT_NE(tile, nullptr);
-      EXPECT_EQ(tile->kind, SURF_RAW);
-      EXPECT_GE(tile->width, 128);
-      EXPECT_GE(tile->height, 128);
-    }
-    ReleaseResource(bank);
-  }
-  gEightBitMode = eightBit;
-  gPixelFormat = format;
+  WalkBanks({{"mwmisc.imb", 8}, {"mwlist.imb", 7}, {"filltext.imb", 1}}, [](const std::string& name, ImageBank* bank) {
+    if (name != "filltext.imb") return;
+    Surface* tile = GetImageFrame(bank->GetEntry(0), 0, 0, 0);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->kind, SURF_RAW);
+    EXPECT_GE(tile->width, 128);
+    EXPECT_GE(tile->height, 128);
+  });
 }
 
 // The banks the map's objects draw from, beside the rotation and car banks:
 // smoke puffs, company flags (one per logo), building parts (every entry an
 // animation row names) and the port pictures (every entry a layout names).
 TEST_F(SampleDataTest, TheMapObjectBanksHoldEveryEntryTheMapAsksFor) {
-  i32 eightBit = gEightBitMode, format = gPixelFormat;
-  gEightBitMode = 0;
-  ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);
   DeriveWorldTables();
   i32 partEntries = 1;
   for (const BuildingAnimRow& row : gBuildingAnimRows) partEntries = std::max(partEntries, row.entry + 1);
@@ -399,21 +403,12 @@ TEST_F(SampleDataTest, TheMapObjectBanksHoldEveryEntryTheMapAsksFor) {
   for (const PortLayoutRow& row : gPortLayouts)
     for (const auto& rotation : row.parts)
       for (const PortLayoutPart& part : rotation) portEntries = std::max(portEntries, part.entry + 1);
-  const std::vector<std::pair<std::string, int>> banks = {
-      {"SMOKE.imb", 9}, {"clogo_14.imb", 42}, {"smoke2.imb", partEntries},
-      {"bl1port_.imb", portEntries}, {"bl2port_.imb", portEntries}, {"bl3port_.imb", portEntries},
-      {"bl4port_.imb", portEntries}};
-  for (const auto& [name, entries] : banks) {
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(PackItemExists(name.c_str()));
-    ImageBank* bank = AcquireImageBank(name.c_str());
-    ASSERT_NE(bank, nullptr);
-    EXPECT_GE(bank->entryCount, entries);
-    for (int e = 0; e < bank->entryCount; ++e) EXPECT_EQ(bank->GetEntry(e)->paletteNumber, 1) << "entry " << e;
-    ReleaseResource(bank);
-  }
-  gEightBitMode = eightBit;
-  gPixelFormat = format;
+  WalkBanks({{"SMOKE.imb", 9}, {"clogo_14.imb", 42}, {"smoke2.imb", partEntries}, {"bl1port_.imb", portEntries},
+             {"bl2port_.imb", portEntries}, {"bl3port_.imb", portEntries}, {"bl4port_.imb", portEntries}},
+            [](const std::string&, ImageBank* bank) {
+              for (int e = 0; e < bank->entryCount; ++e)
+                EXPECT_EQ(bank->GetEntry(e)->paletteNumber, 1) << "entry " << e;
+            });
 }
 
 // The car banks, walked from the car type table's source: every code (engines
