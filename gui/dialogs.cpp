@@ -158,17 +158,17 @@ void PadTip(char* text, i32 capacity) {
 }
 
 // The on/off toggle of the tips or hints box over its bottom edge.
-struct ToggleSpec {
+struct ToggleOption {
   i32 id;
   const char* caption;
   const char* status;
   i32 isOn;
 };
 
-void AddOptionToggle(Window* window, i32 left, i32 top, i32 width, i32 height, const ToggleSpec& spec) {
+void AddOptionToggle(Window* window, i32 left, i32 top, i32 width, i32 height, const ToggleOption& option) {
   const i32 w = width - 40;
   ToggleButtonLayout record{};
-  record.head = ControlAt(spec.id, left + 20, top + height - kToggleHeight, w, kToggleHeight);
+  record.head = ControlAt(option.id, left + 20, top + height - kToggleHeight, w, kToggleHeight);
   record.head.type = CTRL_TOGGLE;
   record.head.textStyle1 = 2;  // left-justified
   record.head.pressSound = kToggleSound;
@@ -180,11 +180,11 @@ void AddOptionToggle(Window* window, i32 left, i32 top, i32 width, i32 height, c
   record.textY = 0;
   record.textMaxWidth = w - 33;
   record.textMaxHeight = kToggleHeight;
-  record.isOn = spec.isOn ? 1 : 0;
+  record.isOn = option.isOn ? 1 : 0;
   ControlTexts texts;
   texts.bankName = kToggleBank;
-  texts.statusText = spec.status;
-  window->AddControl(new ToggleButton(record, texts, spec.caption));
+  texts.statusText = option.status;
+  window->AddControl(new ToggleButton(record, texts, option.caption));
 }
 
 // The toggle's MSG_COMMAND stores its state into the option and saves it.

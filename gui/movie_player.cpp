@@ -132,16 +132,16 @@ void MoviePlayer::Play(i32 n) {
   if (soundOn) {
     CloseSound();
     if (wantsAudio) {
-      SDL_AudioSpec spec = {};
-      spec.freq = movie->rate;
-      spec.format = movie->bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-      spec.channels = static_cast<Uint8>(movie->channels);
-      spec.samples = MOVIE_AUDIO_SAMPLES;
-      spec.callback = MOTLEX_feedaudio;
-      spec.userdata = movie;
+      SDL_AudioSpec wanted = {};
+      wanted.freq = movie->rate;
+      wanted.format = movie->bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+      wanted.channels = static_cast<Uint8>(movie->channels);
+      wanted.samples = MOVIE_AUDIO_SAMPLES;
+      wanted.callback = MOTLEX_feedaudio;
+      wanted.userdata = movie;
       const SoundDeviceOps* device = GetSoundDevice();
       // Only an open device drains the ring; MOTLEX_stop waits on it.
-      if (device->open(&spec) == 0) {
+      if (device->open(&wanted) == 0) {
         movie->audioOn = 1;
         device->pause(0);
       }

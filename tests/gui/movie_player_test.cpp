@@ -31,7 +31,7 @@ struct AudioLog {
   int closes = 0;
   bool failOpen = false;
   bool open = false;
-  SDL_AudioSpec spec = {};
+  SDL_AudioSpec wanted = {};
 };
 AudioLog* gAudio = nullptr;
 FakePlatform* gClock = nullptr;
@@ -40,7 +40,7 @@ int AudioOpen(SDL_AudioSpec* desired) {
   gAudio->opens.push_back(*desired);
   if (gAudio->failOpen) return -1;
   gAudio->open = true;
-  gAudio->spec = *desired;
+  gAudio->wanted = *desired;
   return 0;
 }
 void AudioClose() {
@@ -55,9 +55,9 @@ const SoundDeviceOps kAudio = {AudioOpen, AudioClose, AudioNothing, AudioNothing
 u32 MovieTicks() { return gClock->now; }
 void MovieDelay(u32 ms) {
   gClock->Advance(ms ? ms : 1);
-  if (gAudio->open && gAudio->spec.callback) {
+  if (gAudio->open && gAudio->wanted.callback) {
     std::vector<u8> stream(4096);
-    gAudio->spec.callback(gAudio->spec.userdata, stream.data(), static_cast<int>(stream.size()));
+    gAudio->wanted.callback(gAudio->wanted.userdata, stream.data(), static_cast<int>(stream.size()));
   }
 }
 const MotlexPlatform kMovieClock = {MovieTicks, MovieDelay, AudioNothing, AudioNothing};
