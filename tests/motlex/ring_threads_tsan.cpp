@@ -14,8 +14,10 @@
 
 namespace {
 
-// The stream's bytes never 0, so the consumer sees where a feed stopped.
-u8 StreamByte(size_t i) { return (u8)(1 + i % 251); }
+// The stream's bytes never 0, so the consumer sees where a feed stopped. Its
+// first byte appears nowhere else in it, so a restart after a rewind cannot
+// pass for the stream going on (the rest repeats every 251 bytes).
+u8 StreamByte(size_t i) { return i == 0 ? 252 : (u8)(1 + i % 251); }
 
 // The audio lock: the consumer holds it around each callback, as SDL does.
 std::mutex gAudioLock;
