@@ -309,9 +309,10 @@ f64 TimeFrameMemcpy(int depth) {
   return best;
 }
 
-// range: depth (16 or 8), zoom, rotation, kind of pass. A full repaint also
-// reports the memcpy of its frame (memcpy_us, x_memcpy) and the share of
-// both sorts in its time (sort_us, sort_share).
+// range: depth (16 or 8), zoom, rotation, kind of pass. Every pass kind
+// reports its quickest pass (best_us). A full repaint also reports the
+// memcpy of its frame (memcpy_us, x_memcpy) and the share of both sorts in
+// its time (sort_us, sort_share).
 void Render(benchmark::State& state) {
   Scene& scene = GetScene();
   const int depth = static_cast<int>(state.range(0));
@@ -335,8 +336,10 @@ void Render(benchmark::State& state) {
   gDrawQueueCounters = {};
   u64 passes = 0;
   i32 step = 100;
+  f64 best = 1e30;
   const Clock::time_point start = Clock::now();
   for (auto _ : state) {
+    const Clock::time_point passStart = Clock::now();
     if (kind == SCROLL) {
       ScrollViewport(&view, step, 0);
       step = -step;
@@ -352,9 +355,13 @@ void Render(benchmark::State& state) {
     ++passes;
     benchmark::DoNotOptimize(target.pixels);
     benchmark::ClobberMemory();
+    best = std::min(best, MicrosecondsSince(passStart));
   }
   const f64 frame = MicrosecondsSince(start) / static_cast<f64>(passes ? passes : 1);
   ReportCounters(state, passes);
+  // The quickest pass beside the mean: on a shared machine the mean also
+  // holds the time other work took from the renderer's core.
+  state.counters["best_us"] = best;
   if (kind == FULL) {
     // The frame's pixels as a number: a faster renderer must leave it alone.
     u32 hash = 2166136261u;

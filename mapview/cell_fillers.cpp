@@ -35,13 +35,16 @@ struct LayerInputs {
 // does not fit the walk (frame level, table depth, fewer than 32 shade rows).
 template <typename P, int K>
 bool GetLayerInputs(i32 shade0, LayerInputs<P>* in) {
-  const RasterState& rs = gRasterState;
+  RasterState& rs = gRasterState;
   if (K == KIND_FLAT || K == KIND_RAMP) {
     if (!rs.colourRamp) return false;
     in->table = static_cast<const P*>(rs.colourRamp);
     return true;
   }
-  const Surface* frame = GetTerrainTextureFrame(rs.textureEntry, rs.shift);
+  const bool handed = rs.textureFrame && rs.textureFrameEntry == rs.textureEntry && rs.textureFrameShift == rs.shift;
+  const Surface* frame = handed ? rs.textureFrame : GetTerrainTextureFrame(rs.textureEntry, rs.shift);
+  rs.textureFrame = nullptr;
+  rs.textureFrameEntry = nullptr;
   if (!frame) return false;
   const i32 level = frame->zoom;
   const i32 max = 0x3FFFFF >> level;
@@ -120,11 +123,14 @@ void DrawRow(const LayerInputs<P>& in, i32 xa, i32 xb, i32 y, const Edge& a, con
   if (K == KIND_FLAT) {
     (empty ? Span::FlatEmpty : Span::Flat)(xa, xb, y, clip);
   } else if (K == KIND_RAMP) {
-    if (a.S() == b.S()) {
-      rs.flatColour = in.table[a.S() >> 16];
-      (empty ? Span::FlatEmpty : Span::Flat)(xa, xb, y, clip);
+    // Called directly, so that the runs are inlined into the row loop.
+    const i32 sa = a.S(), sb = b.S();
+    if (sa == sb) {
+      rs.flatColour = in.table[sa >> 16];
+      empty ? span_runs::FlatRun<P, true>(xa, xb, y, clip) : span_runs::FlatRun<P, false>(xa, xb, y, clip);
     } else {
-      (empty ? Span::RampEmpty : Span::Ramp)(xa, xb, y, a.S(), b.S(), clip);
+      empty ? span_runs::RampRun<P, true>(xa, xb, y, sa, sb, clip)
+            : span_runs::RampRun<P, false>(xa, xb, y, sa, sb, clip);
     }
   } else if (K == KIND_TEXTURED || a.S() == b.S()) {
     const P* table = K == KIND_TEXTURED ? in.table : in.table + (a.S() >> 16) * 256;

@@ -93,30 +93,22 @@ TextureWalk<P, kShaded> StartWalk(const u8* texels, const P* table, i32 u, i32 v
 }
 
 // The pixels of a textured run from x0 toward x1 (kDirection +1 or -1):
-// left to right steps before sampling a pixel, right to left after.
-template <typename P, bool kShaded, bool kEmptyOnly, bool kUnrolled, int kDirection>
+// left to right steps before sampling a pixel, right to left after. Runs are
+// a few pixels long at the far zooms, where a plain loop costs less than an
+// unrolled one's set-up.
+template <typename P, bool kShaded, bool kEmptyOnly, int kDirection>
 void WalkTexels(P* row, i32 x0, i32 x1, TextureWalk<P, kShaded>& walk) {
   P* pixel = row + x0;
-  i32 count = (x1 - x0) * kDirection + 1;
-  auto one = [&] {
+  for (i32 count = (x1 - x0) * kDirection + 1; count > 0; --count) {
     if (kDirection > 0) walk.Step();
     if (!kEmptyOnly || *pixel == 0) *pixel = walk.Colour();
     if (kDirection < 0) walk.Step();
     pixel += kDirection;
-  };
-  if (kUnrolled) {
-    for (; count >= 4; count -= 4) {
-      one();
-      one();
-      one();
-      one();
-    }
   }
-  for (; count > 0; --count) one();
 }
 
 // Members 1 to 4: left to right.
-template <typename P, bool kShaded, bool kEmptyOnly, bool kLimited, bool kUnrolled>
+template <typename P, bool kShaded, bool kEmptyOnly, bool kLimited>
 void TexturedForward(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* table, i32 u, i32 v, i32 du,
                      i32 dv, i32 clip) {
   const RasterState& rs = gRasterState;
@@ -131,11 +123,11 @@ void TexturedForward(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, co
   if (clip && !ClipForward(&x0, &x1, y, &skipped)) return;
   auto walk = StartWalk<P, kShaded>(texels, table, u, v, du, dv, s0, ds);
   walk.Skip(skipped);
-  WalkTexels<P, kShaded, kEmptyOnly, kUnrolled, 1>(TargetRow<P>(y), x0, x1, walk);
+  WalkTexels<P, kShaded, kEmptyOnly, 1>(TargetRow<P>(y), x0, x1, walk);
 }
 
 // Members 5 to 8: right to left.
-template <typename P, bool kShaded, bool kEmptyOnly, bool kUnrolled>
+template <typename P, bool kShaded, bool kEmptyOnly>
 void TexturedBackward(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* table, i32 u, i32 v, i32 du,
                       i32 dv, i32 clip) {
   if (x1 > x0) return;
@@ -144,7 +136,7 @@ void TexturedBackward(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, c
   if (clip && !ClipBackward(&x0, &x1, y, &skipped)) return;
   auto walk = StartWalk<P, kShaded>(texels, table, u, v, du, dv, s0, ds);
   walk.Skip(skipped);
-  WalkTexels<P, kShaded, kEmptyOnly, kUnrolled, -1>(TargetRow<P>(y), x0, x1, walk);
+  WalkTexels<P, kShaded, kEmptyOnly, -1>(TargetRow<P>(y), x0, x1, walk);
 }
 
 template <typename P, bool kEmptyOnly>
@@ -182,21 +174,9 @@ void RampRun(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, i32 clip) {
   if (clip && !ClipForward(&x0, &x1, y, &skipped)) return;
   const P* ramp = static_cast<const P*>(gRasterState.colourRamp);
   i32 s = s0 + skipped * ds;
-  P* row = TargetRow<P>(y);
-  i32 x = x0;
-  if (!kEmptyOnly) {
-    for (; x + 3 <= x1; x += 4) {
-      s += ds;
-      row[x] = ramp[s >> 16];
-      s += ds;
-      row[x + 1] = ramp[s >> 16];
-      s += ds;
-      row[x + 2] = ramp[s >> 16];
-      s += ds;
-      row[x + 3] = ramp[s >> 16];
-    }
-  }
-  for (; x <= x1; ++x) {
+  P* const row = TargetRow<P>(y);
+  // A plain loop, as for the textured runs.
+  for (i32 x = x0; x <= x1; ++x) {
     s += ds;
     if (!kEmptyOnly || row[x] == 0) row[x] = ramp[s >> 16];
   }
@@ -209,35 +189,35 @@ template <typename P>
 struct SpanRuns {
   static void TexturedShadedEmpty(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* block, i32 u,
                                   i32 v, i32 du, i32 dv, i32 clip) {
-    span_runs::TexturedForward<P, true, true, false, false>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
+    span_runs::TexturedForward<P, true, true, false>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
   }
   static void TexturedEmpty(i32 x0, i32 x1, i32 y, const u8* texels, const P* table, i32 u, i32 v, i32 du, i32 dv,
                             i32 clip) {
-    span_runs::TexturedForward<P, false, true, false, false>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
+    span_runs::TexturedForward<P, false, true, false>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
   }
   static void TexturedShaded(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* block, i32 u, i32 v,
                              i32 du, i32 dv, i32 clip) {
-    span_runs::TexturedForward<P, true, false, true, true>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
+    span_runs::TexturedForward<P, true, false, true>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
   }
   static void Textured(i32 x0, i32 x1, i32 y, const u8* texels, const P* table, i32 u, i32 v, i32 du, i32 dv,
                        i32 clip) {
-    span_runs::TexturedForward<P, false, false, true, true>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
+    span_runs::TexturedForward<P, false, false, true>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
   }
   static void TexturedShadedReverseEmpty(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* block,
                                          i32 u, i32 v, i32 du, i32 dv, i32 clip) {
-    span_runs::TexturedBackward<P, true, true, false>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
+    span_runs::TexturedBackward<P, true, true>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
   }
   static void TexturedReverseEmpty(i32 x0, i32 x1, i32 y, const u8* texels, const P* table, i32 u, i32 v, i32 du,
                                    i32 dv, i32 clip) {
-    span_runs::TexturedBackward<P, false, true, false>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
+    span_runs::TexturedBackward<P, false, true>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
   }
   static void TexturedShadedReverse(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* block, i32 u,
                                     i32 v, i32 du, i32 dv, i32 clip) {
-    span_runs::TexturedBackward<P, true, false, true>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
+    span_runs::TexturedBackward<P, true, false>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
   }
   static void TexturedReverse(i32 x0, i32 x1, i32 y, const u8* texels, const P* table, i32 u, i32 v, i32 du, i32 dv,
                               i32 clip) {
-    span_runs::TexturedBackward<P, false, false, true>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
+    span_runs::TexturedBackward<P, false, false>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
   }
   static void FlatEmpty(i32 x0, i32 x1, i32 y, i32 clip) { span_runs::FlatRun<P, true>(x0, x1, y, clip); }
   static void Flat(i32 x0, i32 x1, i32 y, i32 clip) { span_runs::FlatRun<P, false>(x0, x1, y, clip); }

@@ -102,6 +102,9 @@ bool SetUpTexture(ImageEntry* entry) {
   const Surface* frame = GetTerrainTextureFrame(entry, rs.shift);
   if (!frame) return false;
   rs.textureEntry = entry;
+  rs.textureFrame = frame;
+  rs.textureFrameEntry = entry;
+  rs.textureFrameShift = rs.shift;
   rs.texLevel = frame->zoom;
   rs.texMax = 0x3FFFFF >> rs.texLevel;
   rs.texMask = rs.texMax & ~0xFFFF;
@@ -330,6 +333,8 @@ void SetRasterView(i32 rotation, i32 zoom, i32 originX, i32 originY) {
   RasterState& rs = gRasterState;
   rs.rotation = rotation & 3;
   rs.shift = 7 - std::clamp(zoom, 2, 7);
+  rs.textureFrame = nullptr;
+  rs.textureFrameEntry = nullptr;
   rs.originX = originX;
   rs.originY = originY;
   const i32 row = (rs.rotation & 1) ? gMapHeight + 1 : gMapWidth + 1;
@@ -347,6 +352,8 @@ bool SetRasterCell(i32 x, i32 y, i32 clipCell) {
   const auto* gradients = static_cast<const CellGradient*>(gCellGradientCache[rs.rotation]);
   if (!vertices || !gradients) return false;
   rs.cell = GetMapCell(x, y);
+  rs.textureFrame = nullptr;
+  rs.textureFrameEntry = nullptr;
   rs.cellIndex = x + y * gMapWidth;
   rs.cornerVertex = vertices + GetRotatedVertexIndex(x, y, rs.rotation);
   rs.cornerHeight = gHeightGrid + x + y * gVertexWidth;

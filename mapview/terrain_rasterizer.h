@@ -90,6 +90,13 @@ struct RasterState {
   i32 secondHalf;      // the triangle is screen corners 0, 2, 3
   i32 writeOnlyEmpty;  // spans write only pixels still 0
   ImageEntry* textureEntry;
+  // The texture frame the cell set-up found for textureEntry at shift,
+  // handed to the filler call that follows so that a layer's frame is looked
+  // up once. Cleared by the filler that takes it and for every new cell or
+  // pass; a filler called without the set-up looks the frame up itself.
+  const Surface* textureFrame;
+  ImageEntry* textureFrameEntry;
+  i32 textureFrameShift;
   i32 texLevel;     // L: the frame is 64 >> L texels square
   i32 texMask;      // (0x3FFFFF >> L) without its low 16 bits
   i32 texMax;       // 0x3FFFFF >> L
