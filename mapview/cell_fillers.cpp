@@ -92,7 +92,9 @@ struct Edge {
     return static_cast<u32>(static_cast<i32>(DivideTruncating(static_cast<i64>(difference) << 16, rows)));
   }
   i32 X() const { return static_cast<i32>(x) >> 16; }
-  i32 S() const { return ClampShadeValue(static_cast<i32>(s)); }
+  // Shades stay within range on a well-formed shape; the clamp is for the
+  // others, so the common case is one test.
+  i32 S() const { return s <= static_cast<u32>(kShadeMax) ? static_cast<i32>(s) : ClampShadeValue(static_cast<i32>(s)); }
 };
 
 // The corners of the shape with their shades kept within 0..31.

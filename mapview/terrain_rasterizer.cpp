@@ -259,7 +259,7 @@ bool ProjectCell(i32 x[4], i32 y[4]) {
 // Shade byte of the vertex at screen corner k.
 i32 CornerShade(int k) {
   const RasterState& rs = gRasterState;
-  return rs.cornerHeight[gCornerOffset[rs.cornerOrder[k]]].shade;
+  return rs.cornerHeight[rs.cornerHeightOffset[k]].shade;
 }
 
 // One shade for the cell: its own, or the mean of its corners when vertex
@@ -342,6 +342,7 @@ void SetRasterView(i32 rotation, i32 zoom, i32 originX, i32 originY) {
   for (int k = 0; k < 4; ++k) {
     rs.cornerOrder[k] = (rs.rotation + k) & 3;
     rs.cornerCacheOffset[k] = offsets[k];
+    rs.cornerHeightOffset[k] = gCornerOffset[rs.cornerOrder[k]];
   }
 }
 

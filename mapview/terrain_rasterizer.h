@@ -60,6 +60,7 @@ struct RasterState {
   i32 originX, originY;
   i32 cornerOrder[4];        // map corner playing screen corner k
   i32 cornerCacheOffset[4];  // screen corner k's offset in the rotation's vertex cache
+  i32 cornerHeightOffset[4];  // screen corner k's offset from map corner 0 in gHeightGrid
 
   // Switches (each pass).
   i32 smoothShading;
