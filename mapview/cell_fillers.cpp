@@ -94,7 +94,9 @@ struct Edge {
   i32 X() const { return static_cast<i32>(x) >> 16; }
   // Shades stay within range on a well-formed shape; the clamp is for the
   // others, so the common case is one test.
-  i32 S() const { return s <= static_cast<u32>(kShadeMax) ? static_cast<i32>(s) : ClampShadeValue(static_cast<i32>(s)); }
+  i32 S() const {
+    return s <= static_cast<u32>(kShadeMax) ? static_cast<i32>(s) : ClampShadeValue(static_cast<i32>(s));
+  }
 };
 
 // The corners of the shape with their shades kept within 0..31.

@@ -33,10 +33,8 @@ class AiWorld : public ::testing::Test {
   void TearDown() override {
     gAiCompanyId = 0;
     gAiCompany = nullptr;
-    DestroySmallWorld();
-    memset(&gGameState, 0, sizeof gGameState);
+    EndSmallWorldGame();
     memset(&gScenarioSettings, 0, sizeof gScenarioSettings);
-    for (PersonalityProfile& row : gPersonalities) row.taken = 0;
   }
   // A computer player chairing a new company with the cash; the company's id.
   static i32 ComputerCompany(f64 cash) {

@@ -33,10 +33,8 @@ class AiInvestors : public ::testing::Test {
   void TearDown() override {
     gAiCompanyId = 0;
     gAiCompany = nullptr;
-    DestroySmallWorld();
-    memset(&gGameState, 0, sizeof gGameState);
+    EndSmallWorldGame();
     memset(&gScenarioSettings, 0, sizeof gScenarioSettings);
-    for (PersonalityProfile& row : gPersonalities) row.taken = 0;
   }
   static void SetMonth(i32 year, i32 month) {
     gGameState.Minute = GameDateToMinutes(PackGameDate(year, month, 1, 0, 0)) + 1;

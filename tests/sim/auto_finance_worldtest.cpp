@@ -38,9 +38,7 @@ class AutoFinanceTest : public ::testing::Test {
   }
   void TearDown() override {
     gLedgerObserver = nullptr;
-    DestroySmallWorld();
-    memset(&gGameState, 0, sizeof gGameState);
-    for (PersonalityProfile& row : gPersonalities) row.taken = 0;
+    EndSmallWorldGame();
   }
   void AddBond(i32 amount, f32 rate) {
     company->bonds[company->bondCount++] = CompanyBond{amount, year + 20, rate};

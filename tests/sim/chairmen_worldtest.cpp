@@ -52,9 +52,7 @@ class Chairmen : public ::testing::Test {
     gLocalPlayerId = 0;  // no local company to select (its logo needs the data set)
   }
   void TearDown() override {
-    DestroySmallWorld();
-    memset(&gGameState, 0, sizeof gGameState);
-    for (PersonalityProfile& row : gPersonalities) row.taken = 0;
+    EndSmallWorldGame();
   }
   // Ids: a founding may move the pool's records.
   static i32 Found(i32 chairman = 0) { return FoundCompany(chairman, -1, nullptr, 500000); }

@@ -45,9 +45,7 @@ class CompanyPeriods : public ::testing::Test {
     gLedgerObserver = nullptr;
     gLocalCompanyId = 0;
     ClearNotifications();
-    DestroySmallWorld();
-    memset(&gGameState, 0, sizeof gGameState);
-    for (PersonalityProfile& row : gPersonalities) row.taken = 0;
+    EndSmallWorldGame();
   }
   void SetMonth(i32 month) {
     gGameState.Date.month = static_cast<u8>(month);

@@ -64,9 +64,7 @@ class CompanyWorld : public ::testing::Test {
     gLedgerObserver = nullptr;
     gToolsEnabled = 0;
     gSessionRulesVersion = 0;
-    DestroySmallWorld();
-    memset(&gGameState, 0, sizeof gGameState);
-    for (PersonalityProfile& row : gPersonalities) row.taken = 0;
+    EndSmallWorldGame();
   }
   static Company* Found(f64 capital, i32 chairman = 0) {
     return GetCompany(FoundCompany(chairman, -1, nullptr, capital));

@@ -62,9 +62,7 @@ class HostileCommands : public ::testing::Test {
   void TearDown() override {
     gGameStarted = 0;
     gToolsEnabled = 0;
-    DestroySmallWorld();
-    memset(&gGameState, 0, sizeof gGameState);
-    for (PersonalityProfile& row : gPersonalities) row.taken = 0;
+    EndSmallWorldGame();
   }
   double Id(const Company* c) const { return static_cast<double>(c->id); }
   double Id(const Player* p) const { return static_cast<double>(p->id); }

@@ -39,9 +39,7 @@ class LedgerJournalTest : public ::testing::Test {
   }
   void TearDown() override {
     StopLedgerJournal();
-    DestroySmallWorld();
-    memset(&gGameState, 0, sizeof gGameState);
-    for (PersonalityProfile& row : gPersonalities) row.taken = 0;
+    EndSmallWorldGame();
   }
   SmallWorld world;
   Player* chair = nullptr;

@@ -54,9 +54,7 @@ class Votes : public ::testing::Test {
   }
   void TearDown() override {
     gToolsEnabled = 0;
-    DestroySmallWorld();
-    memset(&gGameState, 0, sizeof gGameState);
-    for (PersonalityProfile& row : gPersonalities) row.taken = 0;
+    EndSmallWorldGame();
   }
   // A company founded with 500000 (10000 shares at 50), with the shares a
   // case needs; its id (a founding may move the pool's records).

@@ -30,9 +30,7 @@ class StockTrading : public ::testing::Test {
   }
   void TearDown() override {
     gScenarioPrepared = 0;
-    DestroySmallWorld();
-    memset(&gGameState, 0, sizeof gGameState);
-    for (PersonalityProfile& row : gPersonalities) row.taken = 0;
+    EndSmallWorldGame();
   }
   // A company founded without chairman (or with one); its holdings column.
   static i32 Found(f64 capital, i32 chairman = 0) {

@@ -38,9 +38,7 @@ class Rights : public ::testing::Test {
     company = GetCompany(FoundCompany(0, -1, nullptr, 500000));
   }
   void TearDown() override {
-    DestroySmallWorld();
-    memset(&gGameState, 0, sizeof gGameState);
-    for (PersonalityProfile& row : gPersonalities) row.taken = 0;
+    EndSmallWorldGame();
   }
   static void Run(const std::vector<u8>& command) { ExecuteGameCommand(command.data()); }
   i32 separate = 0, together = 0;

@@ -9,6 +9,7 @@
 #include "engine/random.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
+#include "sim/personalities.h"
 #include "sim/train_stops.h"
 #include "world/map_cell.h"
 #include "world/world_create.h"
@@ -27,6 +28,12 @@ int AddRecord(RecordPool* pool, T& record) {
 }  // namespace
 
 void DestroySmallWorld() { DestroyWorld(); }
+
+void EndSmallWorldGame() {
+  DestroySmallWorld();
+  memset(&gGameState, 0, sizeof gGameState);
+  for (PersonalityProfile& row : gPersonalities) row.taken = 0;
+}
 
 SmallWorld BuildSmallWorld(const SmallWorldPlan& plan) {
   CreateWorld(plan.width, plan.height);

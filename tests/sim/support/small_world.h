@@ -30,6 +30,9 @@ struct SmallWorld {
 SmallWorld BuildSmallWorld(const SmallWorldPlan& plan = SmallWorldPlan());
 // DestroyWorld; harmless twice.
 void DestroySmallWorld();
+// The end of a test that played a game on the world: DestroySmallWorld, the
+// state block zeroed and every personality free again.
+void EndSmallWorldGame();
 // The bytes a command that is refused must leave alone: the state block,
 // every record of every pool (by id), the trains' stop arrays, the game
 // generator's seed and the local selections.
