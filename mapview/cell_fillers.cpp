@@ -29,6 +29,7 @@ template <typename P>
 struct LayerInputs {
   const u8* texels = nullptr;
   const P* table = nullptr;
+  P flat = 0;  // the flat kind's colour
 };
 
 // The texture and colour table of the layer; false when any is missing or
@@ -117,24 +118,28 @@ Corners<N> CopyCorners(const Source& from) {
   return c;
 }
 
-// One row of a shape: the span of its kind, direction and write mode.
+// One row of a shape: the span of its kind, direction and write mode. row
+// points to row y (the flat and ramp runs take it; the fillers step it).
 template <typename P, int K>
-void DrawRow(const LayerInputs<P>& in, i32 xa, i32 xb, i32 y, const Edge& a, const Edge& b, bool reverse, i32 clip) {
+void DrawRow(const LayerInputs<P>& in, P* row, i32 xa, i32 xb, i32 y, const Edge& a, const Edge& b, bool reverse,
+             i32 clip) {
   using Span = SpanRuns<P>;
   RasterState& rs = gRasterState;
   const bool empty = rs.writeOnlyEmpty != 0;
   const i32 u = static_cast<i32>(a.u), v = static_cast<i32>(a.v);
   if (K == KIND_FLAT) {
-    (empty ? Span::FlatEmpty : Span::Flat)(xa, xb, y, clip);
+    empty ? span_runs::FlatRun<P, true>(row, xa, xb, y, in.flat, clip)
+          : span_runs::FlatRun<P, false>(row, xa, xb, y, in.flat, clip);
   } else if (K == KIND_RAMP) {
     // Called directly, so that the runs are inlined into the row loop.
     const i32 sa = a.S(), sb = b.S();
     if (sa == sb) {
-      rs.flatColour = in.table[sa >> 16];
-      empty ? span_runs::FlatRun<P, true>(xa, xb, y, clip) : span_runs::FlatRun<P, false>(xa, xb, y, clip);
+      const P colour = in.table[sa >> 16];
+      empty ? span_runs::FlatRun<P, true>(row, xa, xb, y, colour, clip)
+            : span_runs::FlatRun<P, false>(row, xa, xb, y, colour, clip);
     } else {
-      empty ? span_runs::RampRun<P, true>(xa, xb, y, sa, sb, clip)
-            : span_runs::RampRun<P, false>(xa, xb, y, sa, sb, clip);
+      empty ? span_runs::RampRun<P, true>(row, xa, xb, y, sa, sb, clip)
+            : span_runs::RampRun<P, false>(row, xa, xb, y, sa, sb, clip);
     }
   } else if (K == KIND_TEXTURED || a.S() == b.S()) {
     const P* table = K == KIND_TEXTURED ? in.table : in.table + (a.S() >> 16) * 256;
@@ -197,15 +202,16 @@ i32 TriangleClip(const Corners<3>& c, bool secondHalf) {
   return clip;
 }
 
+// Flattened: the runs and the edge steps are inlined into the row loop.
 template <typename P, int K>
-void FillQuad() {
+[[gnu::flatten]] void FillQuad() {
   RasterState& rs = gRasterState;
   const Corners<4> c = CopyCorners<4>(rs.quad);
   const i32 clip = QuadClip(c);
   if (clip < 0) return;
   LayerInputs<P> in;
   if (!GetLayerInputs<P, K>(c.s[0], &in)) return;
-  if (K == KIND_FLAT) rs.flatColour = in.table[c.s[0]];
+  if (K == KIND_FLAT) rs.flatColour = in.flat = in.table[c.s[0]];
   constexpr bool kTexels = IsTextured(K);
   constexpr bool kShades = IsShaded(K);
 
@@ -233,23 +239,26 @@ void FillQuad() {
   // handled like every later one, so that an edge ending there restarts
   // instead of running past its corner.
   i32 y = c.y[0];
+  P* row = span_runs::TargetRow<P>(y);
+  const ptrdiff_t width = rs.targetWidth;
   if (y == event) {
     Event(y, true);
-    DrawRow<P, K>(in, left.X(), right.X(), y, left, right, false, clip);
+    DrawRow<P, K>(in, row, left.X(), right.X(), y, left, right, false, clip);
   }
   for (++y; y < c.y[2]; ++y) {
+    row += width;
     if (y == event) {
       Event(y, false);
     } else {
       left.Advance(kTexels, kShades);
       right.Advance(false, kShades);
     }
-    DrawRow<P, K>(in, left.X(), right.X(), y, left, right, false, clip);
+    DrawRow<P, K>(in, row, left.X(), right.X(), y, left, right, false, clip);
   }
 }
 
 template <typename P, int K>
-void FillTriangle() {
+[[gnu::flatten]] void FillTriangle() {
   RasterState& rs = gRasterState;
   const Corners<3> c = CopyCorners<3>(rs.triangle);
   const bool second = rs.secondHalf != 0;
@@ -259,7 +268,7 @@ void FillTriangle() {
   if (c.x[0] == c.x[diagonal] && c.y[0] == c.y[diagonal]) return;
   LayerInputs<P> in;
   if (!GetLayerInputs<P, K>(c.s[0], &in)) return;
-  if (K == KIND_FLAT) rs.flatColour = in.table[c.s[0]];
+  if (K == KIND_FLAT) rs.flatColour = in.flat = in.table[c.s[0]];
   constexpr bool kTexels = IsTextured(K);
   constexpr bool kShades = IsShaded(K);
 
@@ -302,18 +311,21 @@ void FillTriangle() {
     event = -9999;
   };
   i32 y = c.y[top];
+  P* row = span_runs::TargetRow<P>(y);
+  const ptrdiff_t width = rs.targetWidth;
   if (y == event) {
     Event(y, true);
-    if (y <= last) DrawRow<P, K>(in, a.X(), b.X(), y, a, b, reverse, clip);
+    if (y <= last) DrawRow<P, K>(in, row, a.X(), b.X(), y, a, b, reverse, clip);
   }
   for (++y; y <= last; ++y) {
+    row += width;
     if (y == event) {
       Event(y, false);
     } else {
       a.Advance(kTexels, kShades);
       b.Advance(false, kShades);
     }
-    DrawRow<P, K>(in, a.X(), b.X(), y, a, b, reverse, clip);
+    DrawRow<P, K>(in, row, a.X(), b.X(), y, a, b, reverse, clip);
   }
 }
 

@@ -139,13 +139,13 @@ void TexturedBackward(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, c
   WalkTexels<P, kShaded, kEmptyOnly, -1>(TargetRow<P>(y), x0, x1, walk);
 }
 
+// The flat and ramp runs take the pointer to row y, which the fillers step
+// from row to row.
 template <typename P, bool kEmptyOnly>
-void FlatRun(i32 x0, i32 x1, i32 y, i32 clip) {
+void FlatRun(P* row, i32 x0, i32 x1, i32 y, P colour, i32 clip) {
   if (x1 < x0) return;
   i32 skipped = 0;
   if (clip && !ClipForward(&x0, &x1, y, &skipped)) return;
-  const P colour = static_cast<P>(gRasterState.flatColour);
-  P* row = TargetRow<P>(y);
   if (kEmptyOnly) {
     for (i32 x = x0; x <= x1; ++x) {
       if (row[x] == 0) row[x] = colour;
@@ -167,18 +167,21 @@ void FlatRun(i32 x0, i32 x1, i32 y, i32 clip) {
 }
 
 template <typename P, bool kEmptyOnly>
-void RampRun(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, i32 clip) {
+void RampRun(P* row, i32 x0, i32 x1, i32 y, i32 s0, i32 s1, i32 clip) {
   if (x1 < x0) return;
   const i32 ds = ShadeStep(s0, s1, x1 - x0 + 1, x0 == x1);
   i32 skipped = 0;
   if (clip && !ClipForward(&x0, &x1, y, &skipped)) return;
   const P* ramp = static_cast<const P*>(gRasterState.colourRamp);
-  i32 s = s0 + skipped * ds;
-  P* const row = TargetRow<P>(y);
-  // A plain loop, as for the textured runs.
-  for (i32 x = x0; x <= x1; ++x) {
-    s += ds;
-    if (!kEmptyOnly || row[x] == 0) row[x] = ramp[s >> 16];
+  // Shades stay within 0..31 << 16 over the run, so the index is taken
+  // unsigned (no sign extension per pixel). A plain loop, as for the
+  // textured runs.
+  u32 s = static_cast<u32>(s0 + skipped * ds);
+  P* pixel = row + x0;
+  P* const end = pixel + (x1 - x0) + 1;
+  for (; pixel != end; ++pixel) {
+    s += static_cast<u32>(ds);
+    if (!kEmptyOnly || *pixel == 0) *pixel = ramp[s >> 16];
   }
 }
 
@@ -219,12 +222,16 @@ struct SpanRuns {
                               i32 clip) {
     span_runs::TexturedBackward<P, false, false>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
   }
-  static void FlatEmpty(i32 x0, i32 x1, i32 y, i32 clip) { span_runs::FlatRun<P, true>(x0, x1, y, clip); }
-  static void Flat(i32 x0, i32 x1, i32 y, i32 clip) { span_runs::FlatRun<P, false>(x0, x1, y, clip); }
+  static void FlatEmpty(i32 x0, i32 x1, i32 y, i32 clip) {
+    span_runs::FlatRun<P, true>(span_runs::TargetRow<P>(y), x0, x1, y, static_cast<P>(gRasterState.flatColour), clip);
+  }
+  static void Flat(i32 x0, i32 x1, i32 y, i32 clip) {
+    span_runs::FlatRun<P, false>(span_runs::TargetRow<P>(y), x0, x1, y, static_cast<P>(gRasterState.flatColour), clip);
+  }
   static void Ramp(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, i32 clip) {
-    span_runs::RampRun<P, false>(x0, x1, y, s0, s1, clip);
+    span_runs::RampRun<P, false>(span_runs::TargetRow<P>(y), x0, x1, y, s0, s1, clip);
   }
   static void RampEmpty(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, i32 clip) {
-    span_runs::RampRun<P, true>(x0, x1, y, s0, s1, clip);
+    span_runs::RampRun<P, true>(span_runs::TargetRow<P>(y), x0, x1, y, s0, s1, clip);
   }
 };
