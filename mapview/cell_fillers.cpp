@@ -119,11 +119,11 @@ Corners<N> CopyCorners(const Source& from) {
 }
 
 // One row of a shape: the span of its kind, direction and write mode. row
-// points to row y (the flat and ramp runs take it; the fillers step it).
+// points to row y (the fillers step it). The runs are called directly, so
+// that they are inlined into the row loop.
 template <typename P, int K>
 void DrawRow(const LayerInputs<P>& in, P* row, i32 xa, i32 xb, i32 y, const Edge& a, const Edge& b, bool reverse,
              i32 clip) {
-  using Span = SpanRuns<P>;
   RasterState& rs = gRasterState;
   const bool empty = rs.writeOnlyEmpty != 0;
   const i32 u = static_cast<i32>(a.u), v = static_cast<i32>(a.v);
@@ -131,7 +131,6 @@ void DrawRow(const LayerInputs<P>& in, P* row, i32 xa, i32 xb, i32 y, const Edge
     empty ? span_runs::FlatRun<P, true>(row, xa, xb, y, in.flat, clip)
           : span_runs::FlatRun<P, false>(row, xa, xb, y, in.flat, clip);
   } else if (K == KIND_RAMP) {
-    // Called directly, so that the runs are inlined into the row loop.
     const i32 sa = a.S(), sb = b.S();
     if (sa == sb) {
       const P colour = in.table[sa >> 16];
@@ -144,17 +143,26 @@ void DrawRow(const LayerInputs<P>& in, P* row, i32 xa, i32 xb, i32 y, const Edge
   } else if (K == KIND_TEXTURED || a.S() == b.S()) {
     const P* table = K == KIND_TEXTURED ? in.table : in.table + (a.S() >> 16) * 256;
     if (reverse) {
-      (empty ? Span::TexturedReverseEmpty : Span::TexturedReverse)(xa, xb, y, in.texels, table, u, v, rs.duDx,
-                                                                   rs.dvDx, clip);
+      empty ? span_runs::TexturedBackward<P, false, true>(row, xa, xb, y, 0, 0, in.texels, table, u, v, rs.duDx,
+                                                          rs.dvDx, clip)
+            : span_runs::TexturedBackward<P, false, false>(row, xa, xb, y, 0, 0, in.texels, table, u, v, rs.duDx,
+                                                           rs.dvDx, clip);
     } else {
-      (empty ? Span::TexturedEmpty : Span::Textured)(xa, xb, y, in.texels, table, u, v, rs.duDx, rs.dvDx, clip);
+      empty ? span_runs::TexturedForward<P, false, true, false>(row, xa, xb, y, 0, 0, in.texels, table, u, v,
+                                                                rs.duDx, rs.dvDx, clip)
+            : span_runs::TexturedForward<P, false, false, true>(row, xa, xb, y, 0, 0, in.texels, table, u, v,
+                                                                rs.duDx, rs.dvDx, clip);
     }
   } else if (reverse) {
-    (empty ? Span::TexturedShadedReverseEmpty : Span::TexturedShadedReverse)(
-        xa, xb, y, a.S(), b.S(), in.texels, in.table, u, v, rs.duDx, rs.dvDx, clip);
+    empty ? span_runs::TexturedBackward<P, true, true>(row, xa, xb, y, a.S(), b.S(), in.texels, in.table, u, v,
+                                                       rs.duDx, rs.dvDx, clip)
+          : span_runs::TexturedBackward<P, true, false>(row, xa, xb, y, a.S(), b.S(), in.texels, in.table, u, v,
+                                                        rs.duDx, rs.dvDx, clip);
   } else {
-    (empty ? Span::TexturedShadedEmpty : Span::TexturedShaded)(xa, xb, y, a.S(), b.S(), in.texels, in.table, u, v,
-                                                               rs.duDx, rs.dvDx, clip);
+    empty ? span_runs::TexturedForward<P, true, true, false>(row, xa, xb, y, a.S(), b.S(), in.texels, in.table, u, v,
+                                                             rs.duDx, rs.dvDx, clip)
+          : span_runs::TexturedForward<P, true, false, true>(row, xa, xb, y, a.S(), b.S(), in.texels, in.table, u, v,
+                                                             rs.duDx, rs.dvDx, clip);
   }
 }
 

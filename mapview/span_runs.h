@@ -66,12 +66,13 @@ struct TextureWalk {
   const u8* texels;
   const P* table;  // one row, or the 32 shade rows
   u32 u, v, du, dv, mask;
-  i32 s, ds, rowShift;
+  u32 s, ds;  // shades stay within 0..31 << 16 over a run: an unsigned index
+  i32 rowShift;
 
   void Skip(i32 k) {
     u += static_cast<u32>(k) * du;
     v += static_cast<u32>(k) * dv;
-    s += k * ds;
+    s += static_cast<u32>(k) * ds;
   }
   void Step() {
     u += du;
@@ -89,7 +90,7 @@ template <typename P, bool kShaded>
 TextureWalk<P, kShaded> StartWalk(const u8* texels, const P* table, i32 u, i32 v, i32 du, i32 dv, i32 s0, i32 ds) {
   const RasterState& rs = gRasterState;
   return {texels, table, static_cast<u32>(u), static_cast<u32>(v), static_cast<u32>(du), static_cast<u32>(dv),
-          static_cast<u32>(rs.texMask), s0, ds, rs.texRowShift};
+          static_cast<u32>(rs.texMask), static_cast<u32>(s0), static_cast<u32>(ds), rs.texRowShift};
 }
 
 // The pixels of a textured run from x0 toward x1 (kDirection +1 or -1):
@@ -107,10 +108,10 @@ void WalkTexels(P* row, i32 x0, i32 x1, TextureWalk<P, kShaded>& walk) {
   }
 }
 
-// Members 1 to 4: left to right.
+// Members 1 to 4: left to right. row points to row y.
 template <typename P, bool kShaded, bool kEmptyOnly, bool kLimited>
-void TexturedForward(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* table, i32 u, i32 v, i32 du,
-                     i32 dv, i32 clip) {
+void TexturedForward(P* row, i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* table, i32 u, i32 v,
+                     i32 du, i32 dv, i32 clip) {
   const RasterState& rs = gRasterState;
   if (x1 < x0) return;
   const i32 n = x1 - x0 + 1;
@@ -123,20 +124,20 @@ void TexturedForward(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, co
   if (clip && !ClipForward(&x0, &x1, y, &skipped)) return;
   auto walk = StartWalk<P, kShaded>(texels, table, u, v, du, dv, s0, ds);
   walk.Skip(skipped);
-  WalkTexels<P, kShaded, kEmptyOnly, 1>(TargetRow<P>(y), x0, x1, walk);
+  WalkTexels<P, kShaded, kEmptyOnly, 1>(row, x0, x1, walk);
 }
 
 // Members 5 to 8: right to left.
 template <typename P, bool kShaded, bool kEmptyOnly>
-void TexturedBackward(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* table, i32 u, i32 v, i32 du,
-                      i32 dv, i32 clip) {
+void TexturedBackward(P* row, i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* table, i32 u, i32 v,
+                      i32 du, i32 dv, i32 clip) {
   if (x1 > x0) return;
   const i32 ds = kShaded ? ShadeStep(s0, s1, x0 - x1, x0 == x1) : 0;
   i32 skipped = 0;
   if (clip && !ClipBackward(&x0, &x1, y, &skipped)) return;
   auto walk = StartWalk<P, kShaded>(texels, table, u, v, du, dv, s0, ds);
   walk.Skip(skipped);
-  WalkTexels<P, kShaded, kEmptyOnly, -1>(TargetRow<P>(y), x0, x1, walk);
+  WalkTexels<P, kShaded, kEmptyOnly, -1>(row, x0, x1, walk);
 }
 
 // The flat and ramp runs take the pointer to row y, which the fillers step
@@ -190,37 +191,45 @@ void RampRun(P* row, i32 x0, i32 x1, i32 y, i32 s0, i32 s1, i32 clip) {
 // The members of SpanFiller, callable inline.
 template <typename P>
 struct SpanRuns {
-  static void TexturedShadedEmpty(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* block, i32 u,
-                                  i32 v, i32 du, i32 dv, i32 clip) {
-    span_runs::TexturedForward<P, true, true, false>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
+  static void TexturedShadedEmpty(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* block, i32 u, i32 v,
+                                  i32 du, i32 dv, i32 clip) {
+    span_runs::TexturedForward<P, true, true, false>(span_runs::TargetRow<P>(y), x0, x1, y, s0, s1, texels, block, u, v,
+                                                     du, dv, clip);
   }
   static void TexturedEmpty(i32 x0, i32 x1, i32 y, const u8* texels, const P* table, i32 u, i32 v, i32 du, i32 dv,
                             i32 clip) {
-    span_runs::TexturedForward<P, false, true, false>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
+    span_runs::TexturedForward<P, false, true, false>(span_runs::TargetRow<P>(y), x0, x1, y, 0, 0, texels, table, u, v,
+                                                      du, dv, clip);
   }
   static void TexturedShaded(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* block, i32 u, i32 v,
                              i32 du, i32 dv, i32 clip) {
-    span_runs::TexturedForward<P, true, false, true>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
+    span_runs::TexturedForward<P, true, false, true>(span_runs::TargetRow<P>(y), x0, x1, y, s0, s1, texels, block, u, v,
+                                                     du, dv, clip);
   }
   static void Textured(i32 x0, i32 x1, i32 y, const u8* texels, const P* table, i32 u, i32 v, i32 du, i32 dv,
                        i32 clip) {
-    span_runs::TexturedForward<P, false, false, true>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
+    span_runs::TexturedForward<P, false, false, true>(span_runs::TargetRow<P>(y), x0, x1, y, 0, 0, texels, table, u, v,
+                                                      du, dv, clip);
   }
-  static void TexturedShadedReverseEmpty(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* block,
-                                         i32 u, i32 v, i32 du, i32 dv, i32 clip) {
-    span_runs::TexturedBackward<P, true, true>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
+  static void TexturedShadedReverseEmpty(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* block, i32 u,
+                                         i32 v, i32 du, i32 dv, i32 clip) {
+    span_runs::TexturedBackward<P, true, true>(span_runs::TargetRow<P>(y), x0, x1, y, s0, s1, texels, block, u, v, du,
+                                               dv, clip);
   }
   static void TexturedReverseEmpty(i32 x0, i32 x1, i32 y, const u8* texels, const P* table, i32 u, i32 v, i32 du,
                                    i32 dv, i32 clip) {
-    span_runs::TexturedBackward<P, false, true>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
+    span_runs::TexturedBackward<P, false, true>(span_runs::TargetRow<P>(y), x0, x1, y, 0, 0, texels, table, u, v, du,
+                                                dv, clip);
   }
   static void TexturedShadedReverse(i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* block, i32 u,
                                     i32 v, i32 du, i32 dv, i32 clip) {
-    span_runs::TexturedBackward<P, true, false>(x0, x1, y, s0, s1, texels, block, u, v, du, dv, clip);
+    span_runs::TexturedBackward<P, true, false>(span_runs::TargetRow<P>(y), x0, x1, y, s0, s1, texels, block, u, v, du,
+                                                dv, clip);
   }
   static void TexturedReverse(i32 x0, i32 x1, i32 y, const u8* texels, const P* table, i32 u, i32 v, i32 du, i32 dv,
                               i32 clip) {
-    span_runs::TexturedBackward<P, false, false>(x0, x1, y, 0, 0, texels, table, u, v, du, dv, clip);
+    span_runs::TexturedBackward<P, false, false>(span_runs::TargetRow<P>(y), x0, x1, y, 0, 0, texels, table, u, v, du,
+                                                 dv, clip);
   }
   static void FlatEmpty(i32 x0, i32 x1, i32 y, i32 clip) {
     span_runs::FlatRun<P, true>(span_runs::TargetRow<P>(y), x0, x1, y, static_cast<P>(gRasterState.flatColour), clip);
