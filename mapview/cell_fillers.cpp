@@ -90,7 +90,7 @@ struct Edge {
     if (shaded) s += ds;
   }
   static u32 Step(i32 difference, i32 rows) {
-    return static_cast<u32>(static_cast<i32>(DivideTruncating(static_cast<i64>(difference) << 16, rows)));
+    return static_cast<u32>(static_cast<i32>(DivideShiftedTruncating(difference, 16, rows)));
   }
   i32 X() const { return static_cast<i32>(x) >> 16; }
   // Shades stay within range on a well-formed shape; the clamp is for the

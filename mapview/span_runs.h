@@ -17,9 +17,10 @@ P* TargetRow(i32 y) {
 }
 
 // Shade step over `count` pixels, truncated toward zero; 0 for a one-pixel run.
+// Shades lie within 0..31 << 16, so their difference fits 32 bits.
 inline i32 ShadeStep(i32 s0, i32 s1, i32 count, bool onePixel) {
   if (onePixel || count == 0) return 0;
-  return static_cast<i32>(DivideTruncating(static_cast<i64>(s1) - s0, count));
+  return static_cast<i32>(DivideShiftedTruncating(s1 - s0, 0, count));
 }
 
 // The larger of d and -(t / n) for d <= 0, else the smaller of d and

@@ -86,7 +86,7 @@ void CallFillerOf(const LayerShape& shape, bool textured, bool oneShade) {
   }
 }
 
-void CallFiller(const LayerShape& shape, bool textured, bool flat) {
+[[gnu::always_inline]] inline void CallFiller(const LayerShape& shape, bool textured, bool flat) {
   const bool oneShade = UsesOneShade(shape, flat);
   if (gEightBitMode) {
     CallFillerOf<u8>(shape, textured, oneShade);
@@ -174,7 +174,7 @@ ImageEntry* BaseImage() {
 
 // Decorations in list order (highest kind first); each drawn one makes the
 // later layers write only empty pixels.
-void DrawDecorations(const LayerShape& shape, bool flat) {
+void DrawDecorationList(const LayerShape& shape, bool flat) {
   RasterState& rs = gRasterState;
   for (u32 handle = rs.cell->decorations; handle;) {
     const CellDecoration* node = GetCellDecoration(handle);
@@ -215,8 +215,13 @@ void DrawDecorations(const LayerShape& shape, bool flat) {
   }
 }
 
+// Most cells have none: the test is made before the call.
+[[gnu::always_inline]] inline void DrawDecorations(const LayerShape& shape, bool flat) {
+  if (gRasterState.cell->decorations) DrawDecorationList(shape, flat);
+}
+
 // The base terrain: its texture, else a colour fill, else nothing.
-void DrawBase(const LayerShape& shape, bool flat) {
+[[gnu::always_inline]] inline void DrawBase(const LayerShape& shape, bool flat) {
   RasterState& rs = gRasterState;
   if (rs.texturesOn) {
     ImageEntry* entry = BaseImage();

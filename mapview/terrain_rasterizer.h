@@ -45,6 +45,11 @@ inline i64 DivideTruncating(i64 n, i32 d) {
   if (n > -kExact && n < kExact) return static_cast<i64>(static_cast<f64>(n) / static_cast<f64>(d));
   return n / d;
 }
+// (n << shift) / d for a 32-bit n and shift at most 20, which always fits
+// those 52 bits: the quotient in doubles, with no range test.
+inline i64 DivideShiftedTruncating(i32 n, int shift, i32 d) {
+  return static_cast<i64>(static_cast<f64>(n) * static_cast<f64>(i64{1} << shift) / static_cast<f64>(d));
+}
 
 struct RasterState {
   // Target (each view pass). The clip rectangle is inclusive on all sides.

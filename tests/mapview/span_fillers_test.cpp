@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -309,6 +310,27 @@ TEST(DivideTruncatingTest, EqualsTheIntegerDivision) {
     cases.push_back({wide, d});
   }
   for (const auto& [n, d] : cases) ASSERT_EQ(DivideTruncating(n, d), n / d) << n << " / " << d;
+}
+
+// The shifted form skips the range test: every 32-bit numerator shifted by up
+// to 20 must still give the integer division's quotient.
+TEST(DivideTruncatingTest, ShiftedEqualsTheIntegerDivision) {
+  std::mt19937_64 random(51);
+  std::vector<std::tuple<i32, int, i32>> cases = {{0, 16, 1},          {-1, 16, 3},         {0x7FFFFFFF, 20, 1},
+                                                  {-0x7FFFFFFF - 1, 20, 1}, {-0x7FFFFFFF - 1, 16, -1}, {5, 0, -2},
+                                                  {-5, 0, 2},          {0x7FFFFFFF, 16, 0x7FFFFFFF}};
+  for (int n = 0; n < 200000; ++n) {
+    const int shift = random() % 2 ? 16 : static_cast<int>(random() % 21);
+    const i32 d = (static_cast<i32>(random() % 3000) + 1) * (random() % 2 ? 1 : -1);
+    // A multiple of d or one either side, or any 32-bit value.
+    const i64 near = (static_cast<i64>(random() % 4001) - 2000) * d + static_cast<i64>(random() % 3) - 1;
+    cases.push_back({static_cast<i32>(near), shift, d});
+    cases.push_back({static_cast<i32>(static_cast<u32>(random())), shift, d});
+  }
+  for (const auto& [n, shift, d] : cases) {
+    ASSERT_EQ(DivideShiftedTruncating(n, shift, d), (static_cast<i64>(n) * (i64{1} << shift)) / d)
+        << n << " << " << shift << " / " << d;
+  }
 }
 
 }  // namespace
