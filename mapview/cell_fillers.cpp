@@ -21,7 +21,10 @@ constexpr bool IsShaded(int kind) { return kind == KIND_RAMP || kind == KIND_TEX
 constexpr i32 kShadeMax = (RASTER_SHADE_LEVELS << 16) - 1;
 
 i32 ClampShadeValue(i32 s) { return std::clamp(s, 0, kShadeMax); }
-i32 ClampCornerShade(i32 s) { return std::clamp(s, 0, RASTER_SHADE_LEVELS - 1); }
+// Corner shades are nearly always within range: one unsigned test then.
+i32 ClampCornerShade(i32 s) {
+  return static_cast<u32>(s) < RASTER_SHADE_LEVELS ? s : std::clamp(s, 0, RASTER_SHADE_LEVELS - 1);
+}
 
 // What a layer draws with: the texels and the colour table (one row, or the
 // 32 shade rows for the shaded kinds).
@@ -105,14 +108,17 @@ template <int N>
 struct Corners {
   i32 x[N], y[N], u[N], v[N], s[N];
 };
-template <int N, typename Source>
+// The texel corners only for the textured kinds (the others never read them).
+template <int N, bool kTexels, typename Source>
 Corners<N> CopyCorners(const Source& from) {
   Corners<N> c;
   for (int k = 0; k < N; ++k) {
     c.x[k] = from.x[k];
     c.y[k] = from.y[k];
-    c.u[k] = from.u[k];
-    c.v[k] = from.v[k];
+    if (kTexels) {
+      c.u[k] = from.u[k];
+      c.v[k] = from.v[k];
+    }
     c.s[k] = ClampCornerShade(from.shade[k]);
   }
   return c;
@@ -214,7 +220,7 @@ i32 TriangleClip(const Corners<3>& c, bool secondHalf) {
 template <typename P, int K>
 [[gnu::flatten]] void FillQuad() {
   RasterState& rs = gRasterState;
-  const Corners<4> c = CopyCorners<4>(rs.quad);
+  const Corners<4> c = CopyCorners<4, IsTextured(K)>(rs.quad);
   const i32 clip = QuadClip(c);
   if (clip < 0) return;
   LayerInputs<P> in;
@@ -268,7 +274,7 @@ template <typename P, int K>
 template <typename P, int K>
 [[gnu::flatten]] void FillTriangle() {
   RasterState& rs = gRasterState;
-  const Corners<3> c = CopyCorners<3>(rs.triangle);
+  const Corners<3> c = CopyCorners<3, IsTextured(K)>(rs.triangle);
   const bool second = rs.secondHalf != 0;
   const i32 clip = TriangleClip(c, second);
   if (clip < 0) return;
