@@ -243,11 +243,16 @@ void DrawDecorationList(const LayerShape& shape, bool flat) {
 
 // Target positions of the cell's four screen corners.
 void ProjectCorners(i32 x[4], i32 y[4]) {
+  // Read once: the stores to x and y could otherwise alias the state.
   const RasterState& rs = gRasterState;
+  const ProjectedVertex* vertex = rs.cornerVertex;
+  const i32 shift = rs.shift, originX = rs.originX, originY = rs.originY;
+  i32 offset[4];
+  for (int k = 0; k < 4; ++k) offset[k] = rs.cornerCacheOffset[k];
   for (int k = 0; k < 4; ++k) {
-    const ProjectedVertex p = rs.cornerVertex[rs.cornerCacheOffset[k]];
-    x[k] = rs.originX + (p.x >> rs.shift);
-    y[k] = rs.originY + (p.y >> rs.shift);
+    const ProjectedVertex p = vertex[offset[k]];
+    x[k] = originX + (p.x >> shift);
+    y[k] = originY + (p.y >> shift);
   }
 }
 
@@ -285,6 +290,11 @@ i32 StartShade(int flat, i32 flatShade, int k, i32 h) {
   return h ? ClampShade(shade + h) : shade;
 }
 
+// StartShade of the four corners, read before the shape's fields are set.
+void StartShades(int flat, i32 flatShade, i32 h, i32 shade[4]) {
+  for (int k = 0; k < 4; ++k) shade[k] = StartShade(flat, flatShade, k, h);
+}
+
 void SetUpColourRamp() {
   RasterState& rs = gRasterState;
   if (rs.rampNeeded) rs.colourRamp = FlatColourEntry(CellColourRow(), 0);
@@ -298,7 +308,7 @@ void DrawCellLine(i32 x0, i32 y0, i32 x1, i32 y1, u32 colour) {
 }
 
 // The editor's marker cross and the grid's back edges (and diagonal).
-void DrawCellLines(const i32 x[4], const i32 y[4], i32 shade0, bool diagonal) {
+void DrawCellLineSet(const i32 x[4], const i32 y[4], i32 shade0, bool diagonal) {
   const RasterState& rs = gRasterState;
   if (rs.markCells && (rs.cell->terrain & TERRAIN_RESERVED)) {
     DrawCellLine(x[0], y[0], x[2], y[2], gCellEdgeColour);
@@ -314,6 +324,12 @@ void DrawCellLines(const i32 x[4], const i32 y[4], i32 shade0, bool diagonal) {
   DrawCellLine(x[0], y[0], x[1], y[1], colour);
   DrawCellLine(x[3], y[3], x[0], y[0], colour);
   if (diagonal && rs.gridDiagonalsOn) DrawCellLine(x[0], y[0], x[2], y[2], colour);
+}
+
+// Both are off in play: the test is made before the call.
+[[gnu::always_inline]] inline void DrawCellLines(const i32 x[4], const i32 y[4], i32 shade0, bool diagonal) {
+  const RasterState& rs = gRasterState;
+  if (rs.markCells || rs.gridOn) DrawCellLineSet(x, y, shade0, diagonal);
 }
 
 // The gradient pair of the quad and the second triangle, or of the first triangle.
@@ -389,11 +405,13 @@ void RasterizeCellQuad(int flat, int writeOnlyEmpty) {
   if (!ProjectCell(x, y)) return;
   const i32 h = HighlightOffset();
   const i32 flatShade = flat ? FlatCellShade() : 0;
+  i32 shade[4];
+  StartShades(flat, flatShade, h, shade);
   auto& q = rs.quad;
   for (int k = 0; k < 4; ++k) {
     q.x[k] = x[k];
     q.y[k] = y[k];
-    q.shade[k] = StartShade(flat, flatShade, k, h);
+    q.shade[k] = shade[k];
   }
   rs.secondHalf = 0;
   SetUpColourRamp();
@@ -412,11 +430,13 @@ void RasterizeCellTriangle(int flat) {
   if (!ProjectCell(x, y)) return;
   const i32 h = HighlightOffset();
   const i32 flatShade = flat ? FlatCellShade() : 0;
+  i32 shade[4];
+  StartShades(flat, flatShade, h, shade);
   auto& t = rs.triangle;
   for (int k = 0; k < 3; ++k) {
     t.x[k] = x[k];
     t.y[k] = y[k];
-    t.shade[k] = StartShade(flat, flatShade, k, h);
+    t.shade[k] = shade[k];
   }
   rs.secondHalf = 0;
   SetUpColourRamp();
@@ -430,10 +450,10 @@ void RasterizeCellTriangle(int flat) {
 
   t.x[1] = x[2];
   t.y[1] = y[2];
-  t.shade[1] = t.shade[2];
+  t.shade[1] = shade[2];
   t.x[2] = x[3];
   t.y[2] = y[3];
-  t.shade[2] = StartShade(flat, flatShade, 3, h);
+  t.shade[2] = shade[3];
   rs.secondHalf = 1;
   rs.writeOnlyEmpty = 0;
   shape.halfTexels = &kTexelTables.second;

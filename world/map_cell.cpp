@@ -131,21 +131,6 @@ bool ClipRectToMap(i32& x0, i32& y0, i32& x1, i32& y1) {
   return x1 >= x0 && y1 >= y0;
 }
 
-i32 GetRotatedVertexIndex(i32 x, i32 y, i32 rotation) {
-  const i32 w = gMapWidth;
-  const i32 h = gMapHeight;
-  switch (rotation & 3) {
-    case 0:
-      return x + y * (w + 1);
-    case 1:
-      return y + ((w - 1) - x) * (h + 1);
-    case 2:
-      return ((w - 1) - x) + ((h - 1) - y) * (w + 1);
-    default:
-      return ((h - 1) - y) + x * (h + 1);
-  }
-}
-
 void SetVertexHeight(i32 vertex, i32 height, bool redraw) {
   if (!IsVertexOnMap(vertex)) return;
   StoreHeight(vertex, height, redraw, vertex % gVertexWidth, vertex / gVertexWidth);

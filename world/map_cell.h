@@ -153,7 +153,20 @@ void FreeMapGrids();
 bool ClipRectToMap(i32& x0, i32& y0, i32& x1, i32& y1);
 // Index of the vertex that is corner 0 of cell (x, y) once the map is turned
 // by the rotation (rows W+1 long for rotations 0 and 2, H+1 for 1 and 3).
-i32 GetRotatedVertexIndex(i32 x, i32 y, i32 rotation);
+inline i32 GetRotatedVertexIndex(i32 x, i32 y, i32 rotation) {
+  const i32 w = gMapWidth;
+  const i32 h = gMapHeight;
+  switch (rotation & 3) {
+    case 0:
+      return x + y * (w + 1);
+    case 1:
+      return y + ((w - 1) - x) * (h + 1);
+    case 2:
+      return ((w - 1) - x) + ((h - 1) - y) * (w + 1);
+    default:
+      return ((h - 1) - y) + x * (h + 1);
+  }
+}
 // Clamps and stores a vertex height, recording the vertex while the height
 // record is on; with redraw, reports the cells around it when it changed.
 void SetVertexHeight(i32 vertex, i32 height, bool redraw);
