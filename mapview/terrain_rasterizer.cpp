@@ -326,7 +326,8 @@ void DrawCellLineSet(const i32 x[4], const i32 y[4], i32 shade0, bool diagonal) 
   if (diagonal && rs.gridDiagonalsOn) DrawCellLine(x[0], y[0], x[2], y[2], colour);
 }
 
-// Both are off in play: the test is made before the call.
+// The marker cross is the editor's and the grid a detail option, both usually
+// off: the test is made before the call.
 [[gnu::always_inline]] inline void DrawCellLines(const i32 x[4], const i32 y[4], i32 shade0, bool diagonal) {
   const RasterState& rs = gRasterState;
   if (rs.markCells || rs.gridOn) DrawCellLineSet(x, y, shade0, diagonal);
