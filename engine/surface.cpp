@@ -20,7 +20,9 @@ void* InitSurface(Surface* s, int kind, int width, int height, int eightBit) {
   if (eightBit & 1) s->flags = SURF_8BIT;
   size_t count = (width > 0 && height > 0) ? static_cast<size_t>(width) * static_cast<size_t>(height) : 0;
   size_t bytes = count * static_cast<size_t>(SurfacePixelBytes(s));
-  s->pixels = malloc(bytes ? bytes : 1);
+  // Cleared: the map's fills under a decoration keep the pixels that are not
+  // 0, so a new surface must not hold whatever the allocator left there.
+  s->pixels = calloc(bytes ? bytes : 1, 1);
   if (!s->pixels) abort();
   s->dataSize = static_cast<u32>(bytes);
   return s->pixels;

@@ -41,7 +41,7 @@ extern Surface* gDissolveAfter;
 inline int SurfacePixelBytes(const Surface* s) { return (s->flags & SURF_8BIT) ? 1 : 2; }
 
 // Clears the record, sets kind, size and SURF_8BIT (bit 0 of eightBit) and
-// allocates an uncleared pixel block, which it returns; the caller owns it.
+// allocates a pixel block cleared to 0, which it returns; the caller owns it.
 void* InitSurface(Surface* s, int kind, int width, int height, int eightBit);
 // Frees the pixel block, if any, and clears the pointer.
 void FreeSurfacePixels(Surface* s);
