@@ -127,49 +127,43 @@ Corners<N> CopyCorners(const Source& from) {
 // One row of a shape: the span of its kind, direction and write mode. row
 // points to row y (the fillers step it). The runs are called directly, so
 // that they are inlined into the row loop.
-template <typename P, int K>
-void DrawRow(const LayerInputs<P>& in, P* row, i32 xa, i32 xb, i32 y, const Edge& a, const Edge& b, bool reverse,
-             i32 clip) {
-  RasterState& rs = gRasterState;
-  const bool empty = rs.writeOnlyEmpty != 0;
+template <typename P, int K, bool kEmpty>
+void DrawRowRuns(const LayerInputs<P>& in, P* row, i32 xa, i32 xb, i32 y, const Edge& a, const Edge& b, bool reverse,
+                 i32 clip) {
+  const RasterState& rs = gRasterState;
   const i32 u = static_cast<i32>(a.u), v = static_cast<i32>(a.v);
   if (K == KIND_FLAT) {
-    empty ? span_runs::FlatRun<P, true>(row, xa, xb, y, in.flat, clip)
-          : span_runs::FlatRun<P, false>(row, xa, xb, y, in.flat, clip);
+    span_runs::FlatRun<P, kEmpty>(row, xa, xb, y, in.flat, clip);
   } else if (K == KIND_RAMP) {
     const i32 sa = a.S(), sb = b.S();
     if (sa == sb) {
-      const P colour = in.table[sa >> 16];
-      empty ? span_runs::FlatRun<P, true>(row, xa, xb, y, colour, clip)
-            : span_runs::FlatRun<P, false>(row, xa, xb, y, colour, clip);
+      span_runs::FlatRun<P, kEmpty>(row, xa, xb, y, in.table[sa >> 16], clip);
     } else {
-      empty ? span_runs::RampRun<P, true>(row, xa, xb, y, sa, sb, clip)
-            : span_runs::RampRun<P, false>(row, xa, xb, y, sa, sb, clip);
+      span_runs::RampRun<P, kEmpty>(row, xa, xb, y, sa, sb, clip);
     }
   } else if (K == KIND_TEXTURED || a.S() == b.S()) {
     const P* table = K == KIND_TEXTURED ? in.table : in.table + (a.S() >> 16) * 256;
     if (reverse) {
-      empty ? span_runs::TexturedBackward<P, false, true>(row, xa, xb, y, 0, 0, in.texels, table, u, v, rs.duDx,
-                                                          rs.dvDx, clip)
-            : span_runs::TexturedBackward<P, false, false>(row, xa, xb, y, 0, 0, in.texels, table, u, v, rs.duDx,
-                                                           rs.dvDx, clip);
+      span_runs::TexturedBackward<P, false, kEmpty>(row, xa, xb, y, 0, 0, in.texels, table, u, v, rs.duDx, rs.dvDx,
+                                                    clip);
     } else {
-      empty ? span_runs::TexturedForward<P, false, true, false>(row, xa, xb, y, 0, 0, in.texels, table, u, v,
-                                                                rs.duDx, rs.dvDx, clip)
-            : span_runs::TexturedForward<P, false, false, true>(row, xa, xb, y, 0, 0, in.texels, table, u, v,
-                                                                rs.duDx, rs.dvDx, clip);
+      span_runs::TexturedForward<P, false, kEmpty, !kEmpty>(row, xa, xb, y, 0, 0, in.texels, table, u, v, rs.duDx,
+                                                            rs.dvDx, clip);
     }
   } else if (reverse) {
-    empty ? span_runs::TexturedBackward<P, true, true>(row, xa, xb, y, a.S(), b.S(), in.texels, in.table, u, v,
-                                                       rs.duDx, rs.dvDx, clip)
-          : span_runs::TexturedBackward<P, true, false>(row, xa, xb, y, a.S(), b.S(), in.texels, in.table, u, v,
-                                                        rs.duDx, rs.dvDx, clip);
+    span_runs::TexturedBackward<P, true, kEmpty>(row, xa, xb, y, a.S(), b.S(), in.texels, in.table, u, v, rs.duDx,
+                                                 rs.dvDx, clip);
   } else {
-    empty ? span_runs::TexturedForward<P, true, true, false>(row, xa, xb, y, a.S(), b.S(), in.texels, in.table, u, v,
-                                                             rs.duDx, rs.dvDx, clip)
-          : span_runs::TexturedForward<P, true, false, true>(row, xa, xb, y, a.S(), b.S(), in.texels, in.table, u, v,
-                                                             rs.duDx, rs.dvDx, clip);
+    span_runs::TexturedForward<P, true, kEmpty, !kEmpty>(row, xa, xb, y, a.S(), b.S(), in.texels, in.table, u, v,
+                                                         rs.duDx, rs.dvDx, clip);
   }
+}
+
+template <typename P, int K>
+void DrawRow(const LayerInputs<P>& in, P* row, i32 xa, i32 xb, i32 y, const Edge& a, const Edge& b, bool reverse,
+             i32 clip) {
+  gRasterState.writeOnlyEmpty ? DrawRowRuns<P, K, true>(in, row, xa, xb, y, a, b, reverse, clip)
+                              : DrawRowRuns<P, K, false>(in, row, xa, xb, y, a, b, reverse, clip);
 }
 
 // The quad's clip flag, or -1 when it lies outside the clip rectangle. A
