@@ -9,7 +9,8 @@ fvn_install_deps test
 
 BUILD=${FVN_TEST_BUILD:-build/test}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
-JOBS=$(nproc 2>/dev/null || echo 2)
+# FVN_JOBS caps the build and test jobs (several checkouts building on one machine).
+JOBS=${FVN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 echo "== configuring $BUILD (sanitizers on, warnings are errors)"
 # Line tables only (-g1): sanitizer reports keep their files and lines, and
 # the build, which is most of this script's time, is about a quarter faster.

@@ -24,7 +24,7 @@ echo "== configuring $BUILD (clang, libFuzzer, sanitizers, warnings are errors)"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" -DFVN_FUZZ=ON -DFVN_TESTS=OFF -DFVN_WERROR=ON
 echo "== building the fuzz targets"
-cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build "$BUILD" -j "${FVN_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 BUILD=$(cd "$BUILD" && pwd)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
