@@ -29,6 +29,7 @@
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
 #include "net/session.h"
+#include "screens/screen_manager.h"
 #include "screens/screen_services.h"
 #include "sim/game_command.h"
 #include "world/world_engine.h"
@@ -76,14 +77,16 @@ void GameMain() {
   }
   ResumeCdMusic();
   StartCdMusic(0);
-  for (;;) {
-    PumpInput();
-    InputEvent msg;
-    GetGuiMessage(&msg);
-    InputEvent copy = msg;
-    DispatchMessage(&copy);
-    FlushPendingRedraw();
-  }
+  for (;;) RunMainLoopPass();
+}
+
+void RunMainLoopPass() {
+  PumpInput();
+  InputEvent msg;
+  GetGuiMessage(&msg);
+  InputEvent copy = msg;
+  DispatchMessage(&copy);
+  FlushPendingRedraw();
 }
 
 // Picks the language from two known texts; each later test overrides the earlier ones.
@@ -143,6 +146,7 @@ void GameInit() {
       layout = "setup.win";
     }
     snprintf(gSetupLayoutName, sizeof gSetupLayoutName, "%s", layout);
+    gScreenHooks = {gSetupLayoutName, RequireScenarioDisc, ResetAmbientSoundTimer};
   }
   if (gPreferences && gDisplaySettings && gDisplaySettings->screenMode == SCREEN_MODE_800) {
     gPreferences->fullScreen800 = 1;

@@ -5,7 +5,7 @@
 // the intro movie, and the shutdown that every exit takes (GameShutdown, the
 // exit hook once GameInit has run).
 //
-// Main loop, one pass per message: PumpInput -> GetGuiMessage (MSG_NONE when
+// Main loop, one pass per message (RunMainLoopPass): PumpInput -> GetGuiMessage (MSG_NONE when
 // the queue is empty, so the loop never blocks) -> DispatchMessage (windows,
 // then the current screen; MSG_NONE runs GameStep) -> FlushPendingRedraw.
 #pragma once
@@ -25,6 +25,9 @@ extern i32 gIdleSuspendCount;     // while non-zero the idle pump does nothing
 void SetFpuDoublePrecision();
 // The start and the main loop; never returns.
 [[noreturn]] void GameMain();
+// One pass of the main loop: one message (MSG_NONE when none waits) taken,
+// dispatched and its pending redraw flushed.
+void RunMainLoopPass();
 // One-time start of all modules; nested calls only count.
 void GameInit();
 // The exit hook installed by GameInit; undoes it when the count returns to 0.

@@ -48,9 +48,8 @@ grab box.png
 [ "$(changed before.png box.png)" = "489x381+243+153" ] || fail "the box covers $(changed before.png box.png), not 489x381+243+153"
 echo "Ctrl+D opens the box over 489x381+243+153 and nothing else"
 
-# Nothing repaints the screen behind a closed box, so an open box is told by
-# dragging it by its upper panel: an open box moves, a closed one leaves the
-# screen as it is.
+# An open box is told by dragging it by its upper panel: an open box moves,
+# a closed one has given the setup screen back, which a drag leaves as it is.
 drag_box() {  # drag_box X Y: press at (X, Y) in the game window, move 100 pixels right and down
   xdotool mousemove "$((wx + $1))" "$((wy + $2))"
   sleep 0.3
@@ -68,7 +67,7 @@ xdotool key Return
 sleep 0.5
 drag_box 263 173
 grab closed.png
-[ "$(compare -metric AE "$work/box.png" "$work/closed.png" null: 2>&1 || true)" = 0 ] || fail "Enter did not close the box"
+[ "$(compare -metric AE "$work/before.png" "$work/closed.png" null: 2>&1 || true)" = 0 ] || fail "Enter did not close the box"
 echo "Enter closes it"
 
 xdotool key ctrl+d

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/engine_core.h"
+#include "engine/frame_step.h"
 #include "engine/game_main.h"
 #include "engine/input_queue.h"
 #include "engine/language.h"
@@ -17,6 +18,7 @@
 #include "gui/messages.h"
 #include "gui/mouse_pointer.h"
 #include "gui/window_manager.h"
+#include "screens/screen_manager.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "startup_fakes.h"
@@ -59,6 +61,10 @@ TEST_F(GameMainTest, GameInitStartsTheModulesInOrderAndInstallsTheHooks) {
   EXPECT_EQ(gGuiHooks.handleHotKey, &HandleHotKey);
   EXPECT_EQ(gCdDriveIndex, 0);  // the disc search ran and found no drive
   EXPECT_STREQ(gSetupLayoutName, "set.win");
+  // The screen manager below reaches the start-up and the frame step through these.
+  EXPECT_EQ(gScreenHooks.setupLayout, gSetupLayoutName);
+  EXPECT_EQ(gScreenHooks.requireScenarioDisc, &RequireScenarioDisc);
+  EXPECT_EQ(gScreenHooks.resetAmbientSoundTimer, &ResetAmbientSoundTimer);
 }
 
 TEST_F(GameMainTest, NestedStartsOnlyCountAndTheLastShutdownTearsDownInOrder) {

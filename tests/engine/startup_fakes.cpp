@@ -22,6 +22,7 @@
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
 #include "net/session.h"
+#include "screens/screen_manager.h"
 #include "screens/screen_services.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
@@ -171,6 +172,7 @@ void ResumeCdMusic() { Log("ResumeCdMusic"); }
 void UpdateCdMusic() { Log("UpdateCdMusic"); }
 
 void GameStep() { Log("GameStep"); }
+void ResetAmbientSoundTimer() { Log("ResetAmbientSoundTimer"); }
 
 // Window toolkit.
 i32 gScreenUpdateLock = 0;
@@ -239,6 +241,7 @@ i32 ProjectCellPoint(Viewport*, i32, i32, i32, i32, i32*, i32*) { return 0; }
 
 // Screens.
 i32 gScreenMode = 0;
+ScreenHooks gScreenHooks = {};
 i32 gMovieActive = 0;
 int PlayMovie(i32, i32) {
   Log("PlayMovie");
