@@ -11,6 +11,7 @@
 i32 gPixelFormat = PIXFMT_INDEXED;
 PixelConvert gPixelConvert = {};
 i32 gPaletteNumber = 0;
+void (*gPaletteChangeObserver)(int number) = nullptr;
 i32 gLoadedPalette = -1;
 u8* gPalette = nullptr;
 u8* gRgbToIndex = nullptr;
@@ -191,6 +192,7 @@ int LoadPalette(int number) {
 }
 
 void ChangePalette(int number) {
+  if (gPaletteChangeObserver) gPaletteChangeObserver(number);
   gPaletteNumber = number;
   if (!gEightBitMode || number == gLoadedPalette) return;
   ++gDisplayLock;

@@ -115,7 +115,7 @@ grep -q "unknown.txt:2: unknown field 'colour'" err.txt || fail "unknown field: 
 printf 'scenario\nCMD_LOBBY_START_GAME\n' > lobby.txt
 expect_status 1 "$FVNTOOL_BIN" world run lobby.txt
 grep -q 'lobby.txt:2: unknown operation' err.txt || fail "lobby command: $(cat err.txt)"
-printf 'CMD_SET_SPEED step=1\n' > nogame.txt
+printf 'new 8 8\nCMD_SET_SPEED step=1\n' > nogame.txt
 expect_status 1 "$FVNTOOL_BIN" world run nogame.txt
-grep -q 'nogame.txt:1: no game yet' err.txt || fail "no game: $(cat err.txt)"
+grep -q 'nogame.txt:2: no game yet' err.txt || fail "no game: $(cat err.txt)"
 echo "PASS"

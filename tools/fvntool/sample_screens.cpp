@@ -60,7 +60,17 @@ struct Canvas {
   }
 };
 
-constexpr u8 kBlack = 0x01;  // the darkest grey: 0 would be transparent
+constexpr u8 kBlack = 1;    // the darkest grey: 0 would be transparent
+constexpr u8 kWhite = 255;  // the top of the grey ramp above the cube
+
+// A colour of the 3-3-2 cube, which holds indexes 10..245 of the palette: a
+// brighter one loses blue, then green, until it is in the cube; black is the
+// darkest grey, since index 0 is transparent.
+u8 Colour(int r, int g, int b) {
+  while (CubeIndex(r, g, b) > 245) (b > 0 ? b : g) -= 1;
+  const u8 c = CubeIndex(r, g, b);
+  return c ? c : kBlack;
+}
 
 // A bank of one-sequence entries, each a run-coded frame of its canvas at (dx, dy).
 struct BankWriter {
@@ -102,15 +112,15 @@ constexpr u8 kScreenTints[13][3] = {{2, 2, 1}, {1, 2, 1}, {3, 2, 1}, {1, 2, 2}, 
 bool ScreenBackgrounds(std::vector<SampleItem>* items, std::string* error) {
   BankWriter bank;
   for (const auto& t : kScreenTints) {
-    Canvas c(1024, 768, CubeIndex(t[0], t[1], t[2]));
-    const u8 dark = CubeIndex(t[0] > 0 ? t[0] - 1 : 0, t[1] > 0 ? t[1] - 1 : 0, t[2] > 0 ? t[2] - 1 : 0);
-    const u8 light = CubeIndex(std::min(7, t[0] + 3), std::min(7, t[1] + 3), std::min(3, t[2] + 1));
+    Canvas c(1024, 768, Colour(t[0], t[1], t[2]));
+    const u8 dark = Colour(t[0] > 0 ? t[0] - 1 : 0, t[1] > 0 ? t[1] - 1 : 0, t[2] > 0 ? t[2] - 1 : 0);
+    const u8 light = Colour(std::min(7, t[0] + 3), std::min(7, t[1] + 3), std::min(3, t[2] + 1));
     c.Rect(0, 0, 1024, 6, light);
     c.Rect(0, 762, 1024, 6, dark);
     c.Rect(0, 0, 6, 768, light);
     c.Rect(1018, 0, 6, 768, dark);
     c.Panel(12, 12, 1000, 48, dark, light, 2);        // the title band
-    c.Panel(12, 72, 1000, 684, CubeIndex(t[0], t[1], t[2]), dark, 2);  // the working area
+    c.Panel(12, 72, 1000, 684, Colour(t[0], t[1], t[2]), dark, 2);  // the working area
     if (!bank.Add(c, 0, 0, error)) return false;
   }
   return bank.Finish("screenbg.imb", items, error);
@@ -124,17 +134,17 @@ bool ScreenPieces(std::vector<SampleItem>* items, std::string* error) {
   BankWriter bank;
   for (int e = 0; e < 18; ++e) {
     Canvas c(64, 48);
-    c.Panel(0, 0, 64, 48, CubeIndex(2, 2, 1), CubeIndex(5, 5, 2), 2);
+    c.Panel(0, 0, 64, 48, Colour(2, 2, 1), Colour(5, 5, 2), 2);
     if (e == 11 || e == 12) {
       for (int k = 0; k < 4; ++k) {
-        c.Ellipse(18, 30 - 6 * k, 28, 10, CubeIndex(5, 4, 0));
-        c.Ellipse(20, 31 - 6 * k, 24, 7, CubeIndex(7, 6, 0));
+        c.Ellipse(18, 30 - 6 * k, 28, 10, Colour(5, 4, 0));
+        c.Ellipse(20, 31 - 6 * k, 24, 7, Colour(7, 6, 0));
       }
     } else if (e == 16 || e == 17) {
-      c.Line(22, 40, 40, 14, CubeIndex(4, 2, 0));
-      c.Line(23, 40, 41, 14, CubeIndex(4, 2, 0));
-      c.Triangle(30, 10, 46, 20, 40, 8, CubeIndex(3, 3, 2));
-      c.Rect(32, 8, 14, 8, CubeIndex(3, 3, 2));
+      c.Line(22, 40, 40, 14, Colour(4, 2, 0));
+      c.Line(23, 40, 41, 14, Colour(4, 2, 0));
+      c.Triangle(30, 10, 46, 20, 40, 8, Colour(3, 3, 2));
+      c.Rect(32, 8, 14, 8, Colour(3, 3, 2));
     }
     if (!bank.Add(c, 0, 0, error)) return false;
   }
@@ -151,7 +161,7 @@ Canvas SideView(const CarType* type, int h) {
   const int w = engine ? h * 3 : tender ? h * 2 : h * 5 / 2;
   Canvas c(w, h);
   const int wheel = std::max(2, h / 4), bodyTop = h / 5, bodyBottom = h - wheel / 2 - 1;
-  const u8 iron = CubeIndex(1, 1, 1), wheelColour = kBlack;
+  const u8 iron = Colour(1, 1, 1), wheelColour = kBlack;
   auto wheels = [&](int count) {
     for (int k = 0; k < count; ++k) {
       const int x = (k + 1) * w / (count + 1) - wheel / 2;
@@ -160,17 +170,17 @@ Canvas SideView(const CarType* type, int h) {
   };
   if (engine) {
     const EngineModel& model = kEngineModelsSource[type->engineModel % kEngineModelCount];
-    const u8 paint = CubeIndex(1 + type->engineModel % 3, 2 + type->engineModel % 4, type->engineModel % 2);
+    const u8 paint = Colour(1 + type->engineModel % 3, 2 + type->engineModel % 4, type->engineModel % 2);
     if (model.powerKind == 0) {
       c.Rect(0, bodyTop + h / 5, w * 2 / 3, bodyBottom - bodyTop - h / 5, paint);  // boiler
       c.Rect(w / 8, bodyTop - h / 10, std::max(2, h / 6), h / 5 + 1, iron);     // chimney
       c.Rect(w * 2 / 3, bodyTop, w / 3, bodyBottom - bodyTop, paint);            // cab
-      c.Rect(w * 2 / 3 + 2, bodyTop + 2, std::max(1, w / 3 - 4), std::max(1, h / 5), CubeIndex(6, 6, 3));
+      c.Rect(w * 2 / 3 + 2, bodyTop + 2, std::max(1, w / 3 - 4), std::max(1, h / 5), Colour(6, 6, 3));
       wheels(3);
     } else {
       c.Rect(0, bodyTop, w, bodyBottom - bodyTop, paint);
       for (int x = 3; x + h / 4 < w - 2; x += h / 2)
-        c.Rect(x, bodyTop + 2, std::max(1, h / 5), std::max(1, h / 5), CubeIndex(6, 6, 3));
+        c.Rect(x, bodyTop + 2, std::max(1, h / 5), std::max(1, h / 5), Colour(6, 6, 3));
       if (model.powerKind == 2) {
         c.Line(w / 3, bodyTop, w / 2, 0, iron);
         c.Line(w / 2, 0, w * 2 / 3, bodyTop, iron);
@@ -178,20 +188,20 @@ Canvas SideView(const CarType* type, int h) {
       wheels(4);
     }
   } else if (tender) {
-    c.Rect(0, bodyTop + h / 5, w, bodyBottom - bodyTop - h / 5, CubeIndex(1, 2, 1));
+    c.Rect(0, bodyTop + h / 5, w, bodyBottom - bodyTop - h / 5, Colour(1, 2, 1));
     c.Rect(1, bodyTop + h / 10, w - 2, h / 10 + 1, kBlack);  // the coal
     wheels(2);
   } else {
     const int cargo = type ? type->cargo : 0;
     if (cargo == 0) {  // passengers: a coach with its windows
-      c.Rect(0, bodyTop, w, bodyBottom - bodyTop, CubeIndex(4, 1, 0));
-      c.Rect(0, bodyTop, w, std::max(1, h / 10), CubeIndex(2, 2, 1));
+      c.Rect(0, bodyTop, w, bodyBottom - bodyTop, Colour(4, 1, 0));
+      c.Rect(0, bodyTop, w, std::max(1, h / 10), Colour(2, 2, 1));
       for (int x = 2; x + h / 5 < w - 1; x += h / 3)
-        c.Rect(x, bodyTop + h / 6, std::max(1, h / 5), std::max(1, h / 5), CubeIndex(6, 6, 3));
+        c.Rect(x, bodyTop + h / 6, std::max(1, h / 5), std::max(1, h / 5), Colour(6, 6, 3));
     } else {
-      const u8 load = CubeIndex(2 + cargo % 5, 1 + (cargo / 5) % 6, cargo % 4);
+      const u8 load = Colour(2 + cargo % 5, 1 + (cargo / 5) % 6, cargo % 4);
       c.Rect(0, bodyTop + h / 8, w, bodyBottom - bodyTop - h / 8, load);
-      c.Line(w / 2, bodyTop + h / 8, w / 2, bodyBottom - 1, CubeIndex(1, 1, 0));  // the doors
+      c.Line(w / 2, bodyTop + h / 8, w / 2, bodyBottom - 1, Colour(1, 1, 0));  // the doors
     }
     wheels(2);
   }
@@ -226,11 +236,11 @@ bool SideBanks(std::vector<SampleItem>* items, std::string* error) {
 // by n. n = 0 with `empty`: an empty frame (no one in the chair).
 Canvas Portrait(int n, int w, int h, bool empty, bool hat) {
   Canvas c(w, h);
-  c.Panel(0, 0, w, h, CubeIndex(1, 1, 2), CubeIndex(3, 3, 2), std::max(1, w / 24));
+  c.Panel(0, 0, w, h, Colour(1, 1, 2), Colour(3, 3, 2), std::max(1, w / 24));
   if (empty) return c;
-  const u8 skin = (n % 3 == 0) ? CubeIndex(7, 5, 2) : (n % 3 == 1) ? CubeIndex(6, 4, 1) : CubeIndex(4, 2, 1);
-  const u8 hair = CubeIndex((n * 3) % 5, (n * 2) % 4, 0);
-  const u8 coat = CubeIndex(1 + n % 4, 1 + (n / 4) % 3, 1 + n % 3);
+  const u8 skin = (n % 3 == 0) ? Colour(7, 5, 2) : (n % 3 == 1) ? Colour(6, 4, 1) : Colour(4, 2, 1);
+  const u8 hair = Colour((n * 3) % 5, (n * 2) % 4, 0);
+  const u8 coat = Colour(1 + n % 4, 1 + (n / 4) % 3, 1 + n % 3);
   c.Ellipse(w / 8, h * 3 / 4, w * 3 / 4, h / 2, coat);            // shoulders
   c.Rect(w * 2 / 5, h * 5 / 8, w / 5 + 1, h / 6, skin);               // neck
   c.Ellipse(w / 4, h / 5, w / 2, h / 2, skin);                        // face
@@ -242,7 +252,7 @@ Canvas Portrait(int n, int w, int h, bool empty, bool hat) {
   const int eyeY = h * 2 / 5, eye = std::max(1, w / 16);
   c.Rect(w * 3 / 8 - eye / 2, eyeY, eye, eye, kBlack);
   c.Rect(w * 5 / 8 - eye / 2, eyeY, eye, eye, kBlack);
-  c.Rect(w * 2 / 5, h * 11 / 20, w / 5, std::max(1, h / 30), CubeIndex(4, 1, 1));  // mouth
+  c.Rect(w * 2 / 5, h * 11 / 20, w / 5, std::max(1, h / 30), Colour(4, 1, 1));  // mouth
   return c;
 }
 
@@ -272,9 +282,9 @@ bool PortraitBanks(std::vector<SampleItem>* items, std::string* error) {
 Canvas Emblem(int n, int size) {
   const int w = size, h = size * 3 / 4;
   Canvas c(w, h);
-  const u8 colour = static_cast<u8>(20 + 5 * n), mark = CubeIndex(7, 7, 3);
+  const u8 colour = static_cast<u8>(20 + 5 * n), mark = kWhite;
   const int pole = std::max(1, size / 14), fx = pole + 1, fw = w - fx, fh = h * 2 / 3;
-  c.Rect(0, 0, pole, h, CubeIndex(2, 2, 1));
+  c.Rect(0, 0, pole, h, Colour(2, 2, 1));
   c.Rect(fx, 0, fw, fh, colour);
   switch (n % 6) {
     case 0: c.Rect(fx, fh / 3, fw, std::max(1, fh / 3), mark); break;
@@ -308,16 +318,16 @@ bool SpeedGauge(std::vector<SampleItem>* items, std::string* error) {
   constexpr double kPi = 3.14159265358979323846;
   for (int k = 0; k < 50; ++k) {
     Canvas c(48, 28);
-    c.Ellipse(0, 0, 48, 56, CubeIndex(6, 6, 3));
-    c.Ellipse(3, 3, 42, 50, CubeIndex(1, 1, 1));
+    c.Ellipse(0, 0, 48, 56, Colour(6, 6, 3));
+    c.Ellipse(3, 3, 42, 50, Colour(1, 1, 1));
     for (int m = 0; m <= 4; ++m) {
       const double a = kPi - kPi * m / 4;
       c.Set(24 + static_cast<int>(std::lround(19 * std::cos(a))), 27 - static_cast<int>(std::lround(19 * std::sin(a))),
-            CubeIndex(7, 7, 3));
+            kWhite);
     }
     const double a = kPi - kPi * k / 49;
     c.Line(24, 27, 24 + static_cast<int>(std::lround(17 * std::cos(a))), 27 - static_cast<int>(std::lround(17 * std::sin(a))),
-           CubeIndex(7, 1, 0));
+           Colour(7, 1, 0));
     if (!bank.Add(c, 0, 0, error)) return false;
   }
   return bank.Finish("speed.imb", items, error);
@@ -328,8 +338,8 @@ bool SpeedGauge(std::vector<SampleItem>* items, std::string* error) {
 bool Panoramas(std::vector<SampleItem>* items, std::string* error) {
   for (int dusk = 0; dusk < 2; ++dusk) {
     BankWriter bank;
-    const u8 sky = dusk ? CubeIndex(3, 1, 2) : CubeIndex(3, 5, 3), hill = dusk ? CubeIndex(1, 1, 1) : CubeIndex(1, 3, 1),
-             field = dusk ? CubeIndex(2, 2, 0) : CubeIndex(2, 5, 0), sun = dusk ? CubeIndex(7, 3, 0) : CubeIndex(7, 7, 2);
+    const u8 sky = dusk ? Colour(3, 1, 2) : Colour(3, 5, 3), hill = dusk ? Colour(1, 1, 1) : Colour(1, 3, 1),
+             field = dusk ? Colour(2, 2, 0) : Colour(2, 5, 0), sun = dusk ? Colour(7, 3, 0) : Colour(7, 6, 1);
     for (int s = 0; s < 48; ++s) {
       Canvas c(128, 384, sky);
       for (int x = 0; x < 128; ++x) {
@@ -352,19 +362,19 @@ bool CampaignPieces(std::vector<SampleItem>* items, std::string* error) {
   BankWriter misc;
   for (int on = 0; on < 2; ++on) {
     Canvas c(24, 24);
-    c.Panel(0, 0, 24, 24, CubeIndex(1, 1, 1), CubeIndex(5, 5, 2), 2);
+    c.Panel(0, 0, 24, 24, Colour(1, 1, 1), Colour(5, 5, 2), 2);
     if (on) {
-      c.Line(5, 12, 10, 18, CubeIndex(2, 7, 0));
-      c.Line(10, 18, 19, 5, CubeIndex(2, 7, 0));
+      c.Line(5, 12, 10, 18, Colour(2, 7, 0));
+      c.Line(10, 18, 19, 5, Colour(2, 7, 0));
     }
     if (!misc.Add(c, 0, 0, error)) return false;
   }
-  const u8 medals[4] = {CubeIndex(2, 2, 1), CubeIndex(5, 3, 0), CubeIndex(5, 5, 2), CubeIndex(7, 6, 0)};
+  const u8 medals[4] = {Colour(2, 2, 1), Colour(5, 3, 0), Colour(5, 5, 2), Colour(7, 6, 0)};  // none, bronze, silver, gold
   for (u8 medal : medals) {
     Canvas c(32, 40);
-    c.Triangle(8, 0, 16, 16, 24, 0, CubeIndex(1, 1, 3));  // the ribbon
+    c.Triangle(8, 0, 16, 16, 24, 0, Colour(1, 1, 3));  // the ribbon
     c.Ellipse(4, 12, 24, 24, medal);
-    c.Ellipse(10, 18, 12, 12, CubeIndex(7, 7, 3));
+    c.Ellipse(10, 18, 12, 12, kWhite);
     c.Ellipse(12, 20, 8, 8, medal);
     if (!misc.Add(c, 0, 0, error)) return false;
   }
@@ -373,9 +383,9 @@ bool CampaignPieces(std::vector<SampleItem>* items, std::string* error) {
   for (int k = 0; k < 3; ++k) {
     const int size = 40 + 20 * k;
     Canvas c(size, size);
-    c.Ellipse(0, 0, size, size, CubeIndex(3, 3, 2));
-    c.Ellipse(3, 3, size - 6, size - 6, CubeIndex(5, 6, 3));
-    c.Ellipse(size / 4, size / 5, size / 5, size / 6, CubeIndex(7, 7, 3));  // the gleam
+    c.Ellipse(0, 0, size, size, Colour(3, 3, 2));
+    c.Ellipse(3, 3, size - 6, size - 6, Colour(5, 6, 3));
+    c.Ellipse(size / 4, size / 5, size / 5, size / 6, kWhite);  // the gleam
     if (!glass.Add(c, 0, 0, error)) return false;
   }
   return glass.Finish("campglas.imb", items, error);
@@ -389,20 +399,20 @@ bool CampaignPieces(std::vector<SampleItem>* items, std::string* error) {
 // plate (0), its side panel (1), its title plate (2) and its menu buttons,
 // up (3) and pressed (4).
 bool ScreenPlates(std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = CubeIndex(6, 5, 1), wood = CubeIndex(3, 2, 0), paper = CubeIndex(7, 7, 2), ink = CubeIndex(2, 1, 0);
+  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), paper = Colour(6, 6, 2), ink = Colour(2, 1, 0);
   {
     BankWriter bank;
     Canvas strip(1024, 8);
     strip.Panel(0, 0, 1024, 8, wood, gold, 1);
     Canvas money(160, 28);
-    money.Panel(0, 0, 160, 28, CubeIndex(1, 1, 0), gold, 2);
+    money.Panel(0, 0, 160, 28, Colour(1, 1, 0), gold, 2);
     if (!bank.Add(strip, 0, 0, error) || !bank.Add(money, 0, 0, error)) return false;
     if (!bank.Finish("mainmisc.imb", items, error)) return false;
   }
   {
     BankWriter bank;
     Canvas base(300, 184);
-    base.Panel(0, 0, 300, 184, CubeIndex(1, 1, 1), gold, 3);
+    base.Panel(0, 0, 300, 184, Colour(1, 1, 1), gold, 3);
     if (!bank.Add(base, 0, 0, error)) return false;
     if (!bank.Finish("brbase.imb", items, error)) return false;
   }
@@ -419,7 +429,7 @@ bool ScreenPlates(std::vector<SampleItem>* items, std::string* error) {
     }
     for (int front = 0; front < 5; ++front) {
       Canvas tabs(600, 36);
-      for (int t = 0; t < 5; ++t) tabs.Panel(t * 120, t == front ? 0 : 6, 116, t == front ? 36 : 30, t == front ? paper : CubeIndex(5, 5, 2), ink, 2);
+      for (int t = 0; t < 5; ++t) tabs.Panel(t * 120, t == front ? 0 : 6, 116, t == front ? 36 : 30, t == front ? paper : Colour(5, 5, 2), ink, 2);
       if (!bank.Add(tabs, 0, 0, error)) return false;
     }
     if (!bank.Finish("cdmisc.imb", items, error)) return false;
@@ -432,7 +442,7 @@ bool ScreenPlates(std::vector<SampleItem>* items, std::string* error) {
       if (!bank.Add(plate, 0, 0, error)) return false;
     }
     Canvas frame(72, 84);
-    frame.Panel(0, 0, 72, 84, CubeIndex(1, 1, 1), gold, 6);
+    frame.Panel(0, 0, 72, 84, Colour(1, 1, 1), gold, 6);
     frame.Rect(6, 6, 60, 72, 0);  // the portrait shows through
     if (!bank.Add(frame, 0, 0, error)) return false;
     if (!bank.Finish("playrdtl.imb", items, error)) return false;
@@ -440,15 +450,15 @@ bool ScreenPlates(std::vector<SampleItem>* items, std::string* error) {
   {
     BankWriter bank;
     Canvas menu(260, 420);
-    menu.Panel(0, 0, 260, 420, CubeIndex(1, 1, 2), gold, 4);
+    menu.Panel(0, 0, 260, 420, Colour(1, 1, 2), gold, 4);
     Canvas side(640, 560);
-    side.Panel(0, 0, 640, 560, CubeIndex(1, 2, 2), gold, 4);
+    side.Panel(0, 0, 640, 560, Colour(1, 2, 2), gold, 4);
     Canvas title(1000, 48);
     title.Panel(0, 0, 1000, 48, wood, gold, 3);
     if (!bank.Add(menu, 0, 0, error) || !bank.Add(side, 0, 0, error) || !bank.Add(title, 0, 0, error)) return false;
     for (int pressed = 0; pressed < 2; ++pressed) {
       Canvas button(220, 40);
-      button.Panel(0, 0, 220, 40, pressed ? CubeIndex(1, 1, 1) : wood, gold, 2);
+      button.Panel(0, 0, 220, 40, pressed ? Colour(1, 1, 1) : wood, gold, 2);
       if (!bank.Add(button, 0, 0, error)) return false;
     }
     if (!bank.Finish("setupb.imb", items, error)) return false;
