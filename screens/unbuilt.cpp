@@ -1,7 +1,7 @@
 // Placeholders for game screen operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
-// The new ones are weak, so that a test of their caller may link a recording
-// fake in place of one.
+// Those the screen manager calls are weak, so that its tests may link a
+// recording fake in place of one.
 #include "screens/notice_services.h"
 #include "screens/screen_services.h"
 #include "sim/message_history.h"

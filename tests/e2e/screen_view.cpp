@@ -156,16 +156,17 @@ int RunScreen(int argc, char** argv) {
   char program[] = "screen_view";
   char* args[] = {program, nullptr};
   if (!StartGameForTest(1, args)) return 1;
+  fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+  gGameIdle = gIdleHook;
+  gIdleHook = ReadInputWhileIdle;
   if (!game.empty() && !LoadGame(game.c_str(), 0)) {
     Say("refused");
+    gIdleHook = gGameIdle;
     GameShutdown();
     return 1;
   }
   ChangeScreenMode(mode, 1);
   ReportMode();
-  fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
-  gGameIdle = gIdleHook;
-  gIdleHook = ReadInputWhileIdle;
   for (bool running = true; running;) {
     RunMainLoopPass();
     ReportMode();

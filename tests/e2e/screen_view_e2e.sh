@@ -155,21 +155,30 @@ grep -q LeakSanitizer "$work/err.txt" && fail "a leak was reported"
 [ -s "$work/screenhome/.tarn/fvn/games/again.gm2" ] || fail "--save wrote no games/again.gm2"
 echo "quit saves with --save and ends with status 0, no leak reported"
 
-# A game that is not there: the game's own box says so (Enter closes it).
-HOME="$work/screenhome" FVN_DATA="$work/sample" "$SCREEN_VIEW_BIN" screen --game nosuch </dev/null \
-  >"$work/out.txt" 2>"$work/err.txt" &
+# A game that is not there: the game's own box says so; "where" is answered
+# while it is open, and Enter closes it.
+exec 3<>"$work/in"
+HOME="$work/screenhome" FVN_DATA="$work/sample" "$SCREEN_VIEW_BIN" screen --game nosuch \
+  <"$work/in" >"$work/out.txt" 2>"$work/err.txt" &
 tool=$!
 trap 'kill -9 $tool 2>/dev/null || true' EXIT
 wait_for_window $tool
-for _ in $(seq 60); do
-  kill -0 $tool 2>/dev/null || break
-  xdotool key Return
-  sleep 0.5
+box=""
+for _ in $(seq 100); do
+  echo "where 104" >&3
+  sleep 0.2
+  box=$(grep -m1 '^at 104 ' "$work/out.txt" || true)
+  [ -n "$box" ] && break
 done
+[ -n "$box" ] || fail "no box with button 104 came up: $(cat "$work/out.txt")"
+xdotool key Return
+for _ in $(seq 100); do kill -0 $tool 2>/dev/null || break; sleep 0.1; done
 status=0
 wait $tool || status=$?
 trap - EXIT
-[ "$status" = 1 ] && [ "$(head -1 "$work/out.txt")" = refused ] || fail "a game that is not there gave status $status"
+exec 3>&-
+[ "$status" = 1 ] && [ "$(grep -v '^\(at\|none\) ' "$work/out.txt" | head -1)" = refused ] ||
+  fail "a game that is not there gave status $status: $(cat "$work/out.txt")"
 echo "a game that does not load is refused"
 EOS
 export work FVN_BIN FVNTOOL_BIN SCREEN_VIEW_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR

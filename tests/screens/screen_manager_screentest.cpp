@@ -16,6 +16,7 @@
 #include "engine/game_main.h"
 #include "engine/language.h"
 #include "engine/palette.h"
+#include "engine/sound.h"
 #include "gui/button.h"
 #include "gui/control.h"
 #include "gui/edit_field.h"
@@ -26,6 +27,7 @@
 #include "gui/movie_player.h"
 #include "gui/overview_map.h"
 #include "gui/picture.h"
+#include "gui/window_manager.h"
 #include "mapview/overview_draw.h"
 #include "mapview/terrain_rasterizer.h"
 #include "net/session.h"
@@ -34,6 +36,7 @@
 #include "screens/screen_services.h"
 #include "sim/company.h"
 #include "sim/game_command.h"
+#include "sim/command_batch.h"
 #include "sim/game_state.h"
 #include "support/screen_support.h"
 #include "support/test_packs.h"
@@ -457,6 +460,37 @@ TEST_F(ScreenManagerTest, ThreeHundredRandomModeChangesKeepOneScreen) {
     }
     for (i32 slot : {33, 43, 44, 45, 47, 49}) ASSERT_LE(BankCount(slot), 1) << "change " << n;
   }
+}
+
+// The headless runner's world: without a window manager a change records the
+// mode and runs the state steps only (the game flags on the setup screen, the
+// followed train), with no window, bank, palette or sound.
+TEST(HeadlessScreenChange, RunsTheStateStepsOnly) {
+  ASSERT_FALSE(IsWindowManagerRunning());
+  static i32 palettes = 0, sounds = 0;
+  gPaletteChangeObserver = [](int) { ++palettes; };
+  gSoundRequestObserver = [](const SoundRequest&) { ++sounds; };
+  gFollowedTrainId = 5;
+  gGameStarted = 0;
+  ChangeScreenMode(SCREEN_COMPANY_DETAIL, 1);
+  EXPECT_EQ(gScreenMode, SCREEN_COMPANY_DETAIL);
+  EXPECT_EQ(gGameStarted, 1);  // one human
+  EXPECT_EQ(gFollowedTrainId, 0);
+  gScenarioPrepared = gGrantsEnabled = 1;
+  ChangeScreenMode(SCREEN_SETUP, 1);
+  EXPECT_EQ(gGameStarted, 0);
+  EXPECT_EQ(gScenarioPrepared, 0);
+  EXPECT_EQ(gGrantsEnabled, 0);
+  gFollowedTrainId = 7;
+  ChangeScreenMode(SCREEN_MAIN, 0);
+  EXPECT_EQ(gFollowedTrainId, 7);  // the main view goes on following
+  ChangeScreenMode(SCREEN_CAMPAIGN, 1);
+  for (i32 mode = 1; mode <= SCREEN_MODE_COUNT; ++mode) EXPECT_EQ(GetScreenWindow(mode), nullptr);
+  for (i32 slot = 0; slot < 64; ++slot) EXPECT_EQ(gSharedBankRefs[slot], 0) << slot;
+  EXPECT_EQ(palettes, 0);
+  EXPECT_EQ(sounds, 0);
+  gPaletteChangeObserver = nullptr;
+  gSoundRequestObserver = nullptr;
 }
 
 // The 256-colour display reads the flat colours of the palette in force: the
