@@ -8,7 +8,8 @@ set_tests_properties(screens_fixture_game PROPERTIES
   FIXTURES_SETUP screens_fixture_game
   ENVIRONMENT "FVN_DATA=${CMAKE_BINARY_DIR}/sample;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 
-# The screen manager on the real game library over the toolkit's fakes.
+# The screen manager and the screens' test support, on the real game library
+# over the toolkit's fakes.
 fvn_add_test(screens_screen_manager
-  SOURCES ${dir}/screen_manager_screentest.cpp
+  SOURCES ${dir}/screen_manager_screentest.cpp ${dir}/screen_support_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
