@@ -171,7 +171,8 @@ i32 IsGameCommandAcceptable(const u8* command);
 // The conditions the posting screens check on shared state, checked again at
 // execution (finance rule flags, the share block, the price and year of an
 // issue, the standard bond, cash for a repayment, bankruptcy's years and
-// losses, the chair option and majority of an installation): 1 when they
+// losses, the chair option and majority of an installation, an engine model
+// the buy window could list for a purchase or a new engine): 1 when they
 // hold. The merger offer, the bid and the vote answers are checked by their
 // operations (sim/votes.h).
 i32 MeetsCommandConditions(const u8* command);

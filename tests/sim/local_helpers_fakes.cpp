@@ -75,6 +75,7 @@ std::vector<std::string> CallsStartingWith(const std::string& prefix) {
 using namespace helperfakes;
 
 Preferences* gPreferences = nullptr;
+i32 gAllEnginesOffered = 0;  // the chat code's flag (sim/synch.cpp)
 DisplaySettings* gDisplaySettings = nullptr;
 i32 gScreenUpdateLock = 0;
 TripReport gPanelTripReport = {};
