@@ -237,11 +237,9 @@ void SetVideoMode() {
   gVideo->setCaption(kCaption, "FVN");
   char iconPath[4096];
   if (JoinRootPath(iconPath, sizeof iconPath, tarn_installdir(), "icon.bmp")) {
-    if (SDL_RWops* source = SDL_RWFromFile(iconPath, "rb")) {
-      if (SDL_Surface* icon = SDL_LoadBMP_RW(source, 1)) {
-        gVideo->setIcon(icon);
-        SDL_FreeSurface(icon);
-      }
+    if (SDL_Surface* icon = tarn_loadbmp(iconPath)) {
+      gVideo->setIcon(icon);
+      SDL_FreeSurface(icon);
     }
   }
   SDL_EnableUNICODE(1);
