@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/backdrop.h"
 #include "engine/engine_state.h"
 #include "engine/language.h"
 #include "engine/palette.h"
@@ -296,6 +297,7 @@ void ReleaseVideoMode() {
 
 void CloseDisplay() {
   ReleaseVideoMode();
+  FreeBackdrop();
   gDisplaySurface = nullptr;
 }
 
