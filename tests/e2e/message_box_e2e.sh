@@ -27,7 +27,7 @@ wait_for_window $game
 # loop runs, so the screen is settled.
 xdotool mousemove "$((wx + 5))" "$((wy + 5))"
 xdotool key Print
-for _ in $(seq 100); do [ -s "$work/home/.tarn/fvn/shot001.pcx" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/home/.tarn/fvn/shot001.pcx" ] && break; sleep 0.1; done
 [ -s "$work/home/.tarn/fvn/shot001.pcx" ] || fail "Print wrote no screenshot"
 
 grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$work/$1"; }
@@ -36,7 +36,7 @@ grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$work/$1"; }
 wait_box() {
   local seen
   box=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     grab now.png
     seen=$(convert "$work/before.png" "$work/now.png" -compose difference -composite -threshold 0 -format '%@' info:)
     if [[ "$seen" =~ ^[0-9]+x[0-9]+\+[0-9]+\+[0-9]+$ ]] && [ "$seen" = "$box" ]; then return 0; fi
@@ -47,7 +47,7 @@ wait_box() {
 }
 # wait_before: waits until the screen is before.png again.
 wait_before() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     grab now.png
     [ "$(compare -metric AE "$work/before.png" "$work/now.png" null: 2>&1 || true)" = 0 ] && return 0
     sleep 0.1

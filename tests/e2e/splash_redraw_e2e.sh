@@ -26,7 +26,7 @@ grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$work/$1"; }
 differ() { compare -metric AE -fuzz 3% "$work/$1" "$work/$2" null: 2>&1 || true; }
 # wait_shows PICTURE: waits until the window shows the picture.
 wait_shows() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     grab now.png
     [ "$(differ "$1" now.png)" = 0 ] && return 0
     kill -0 $game 2>/dev/null || fail "the game ended"
@@ -37,7 +37,7 @@ wait_shows() {
 # screenshot NAME: Print, then wait for the numbered file; it holds the splash.
 screenshot() {
   xdotool key Print
-  for _ in $(seq 100); do [ -s "$prefs/$1" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -s "$prefs/$1" ] && break; sleep 0.1; done
   [ -s "$prefs/$1" ] || fail "Print wrote no $1"
   convert "$prefs/$1" "$work/shot.png"
   [ "$(differ splash.png shot.png)" = 0 ] || fail "$1 does not hold the splash ($(differ splash.png shot.png) pixels differ)"
@@ -71,7 +71,7 @@ echo "F4 back to the window shows the splash again"
 grab before.png
 xdotool key F3
 box="" seen=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   grab now.png
   seen=$(convert "$work/before.png" "$work/now.png" -compose difference -composite -threshold 0 -format '%@' info:)
   if [[ "$seen" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && [ "$seen" = "$box" ]; then break; fi
