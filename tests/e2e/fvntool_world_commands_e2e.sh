@@ -136,17 +136,21 @@ grep -q '^identical (3 day ends)$' out.txt || fail "the replay of a first-minute
 
 # A refused command says so and why; --strict ends the run there, from a
 # script line or from a replayed log. The first station does not fit on the
-# map's corner; the second is built.
+# map's corner; the second names a company that does not exist; the third is built.
 cat > refused.txt <<SCRIPT
 scenario
 route 1 1 2 2 company 1
 CMD_BUILD company=1 x=0 y=0 type=0 style=-1
+CMD_BUILD company=9 x=9 y=31 type=0 style=-1
 CMD_BUILD company=1 x=9 y=31 type=0 style=-1
 days 1
 SCRIPT
 refusal='CMD_BUILD at minute [0-9]* refused: the building does not fit there'
 expect_status 0 "$FVNTOOL_BIN" world run --seed 5 --record-commands refused.log refused.txt
 [ "$(grep -c "^$refusal" out.txt)" -eq 1 ] || fail "the refusal is not printed once: $(cat out.txt)"
+grep -q '^CMD_BUILD at minute [0-9]* refused: its fields (company x y type style) name nothing' out.txt ||
+  fail "the checks' refusal is not printed: $(cat out.txt)"
+[ "$(grep -c 'refused:' out.txt)" -eq 2 ] || fail "not two refusals: $(cat out.txt)"
 grep -q '^at 1830-01-02' out.txt || fail "the run did not go on after a refusal: $(cat out.txt)"
 expect_status 1 "$FVNTOOL_BIN" world run --strict --seed 5 refused.txt
 grep -q "refused.txt:3: $refusal" err.txt || fail "--strict does not name the refused line: $(cat err.txt)"
