@@ -4,9 +4,9 @@
 
 #include "engine/engine_core.h"
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "engine/preferences.h"
 #include "engine/video.h"
+#include "game/notifications.h"
 #include "gui/message_box.h"
 #include "gui/messages.h"
 #include "gui/window_manager.h"

@@ -7,9 +7,9 @@
 
 #include "byte_order.h"
 #include "engine/data_pack.h"
-#include "engine/game_main.h"
 #include "engine/image_bank.h"
 #include "engine/language.h"
+#include "game/game_main.h"
 #include "gui/button.h"
 #include "gui/edit_field.h"
 #include "gui/hot_spot.h"

@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 
-#include "engine/frame_step.h"
 #include "engine/geometry.h"
 #include "engine/image_draw.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"
+#include "game/frame_step.h"
 #include "gui/gui_hooks.h"
 #include "gui/window_manager.h"
 

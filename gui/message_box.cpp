@@ -6,11 +6,11 @@
 
 #include "engine/data_pack.h"
 #include "engine/font.h"
-#include "engine/frame_step.h"
 #include "engine/language.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"
 #include "engine/text_layout.h"
+#include "game/frame_step.h"
 #include "gui/button.h"
 #include "gui/edit_field.h"
 #include "gui/messages.h"

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/frame_step.h"
-#include "engine/game_main.h"
 #include "engine/input_queue.h"
+#include "game/frame_step.h"
+#include "game/game_main.h"
 #include "gui/control.h"
 #include "gui/gui_hooks.h"
 #include "gui/mouse_pointer.h"

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "engine/engine_core.h"
-#include "engine/frame_step.h"
 #include "engine/input_queue.h"
 #include "engine/surface.h"
+#include "game/frame_step.h"
 #include "gui/gui_hooks.h"
 #include "gui/map_view.h"
 #include "gui/messages.h"

@@ -11,7 +11,6 @@
 #include "engine/data_pack.h"
 #include "engine/engine_core.h"
 #include "engine/font.h"
-#include "engine/frame_step.h"
 #include "engine/image_bank.h"
 #include "engine/image_draw.h"
 #include "engine/language.h"
@@ -22,6 +21,8 @@
 #include "engine/surface.h"
 #include "engine/text_layout.h"
 #include "engine/video.h"
+#include "game/frame_step.h"
+#include "game/game_main.h"
 #include "gui/control.h"
 #include "gui/edit_field.h"
 #include "gui/gui_hooks.h"
@@ -29,7 +30,6 @@
 #include "gui/messages.h"
 #include "gui/mouse_pointer.h"
 #include "gui/window.h"
-#include "engine/game_main.h"
 
 i32 gScreenUpdateLock = 0;
 i32 gMainMapViewId = 0;

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "engine/engine_state.h"
-#include "engine/frame_step.h"
 #include "engine/image_draw.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"
+#include "game/frame_step.h"
 #include "gui/map_view.h"
 #include "gui/window_manager.h"
 #include "mapview/draw_queue.h"

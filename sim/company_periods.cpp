@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "engine/preferences.h"
 #include "engine/random.h"
+#include "game/notifications.h"
 #include "net/game_setup.h"
 #include "net/session.h"
 #include "scenario/editor_services.h"

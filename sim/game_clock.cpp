@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/language.h"
-#include "engine/notifications.h"
+#include "game/notifications.h"
 #include "engine/preferences.h"
 #include "engine/random.h"
 #include "gui/window_manager.h"

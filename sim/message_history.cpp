@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/notifications.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
+#include "game/notifications.h"
 #include "screens/screen_services.h"
 #include "sim/local_selection.h"
 #include "truncate.h"

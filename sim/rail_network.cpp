@@ -6,7 +6,7 @@
 
 #include "engine/fatal_exit.h"
 #include "engine/language.h"
-#include "engine/notifications.h"
+#include "game/notifications.h"
 #include "net/session.h"
 #include "scenario/editor_services.h"
 #include "sim/company.h"

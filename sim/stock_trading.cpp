@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/language.h"
-#include "engine/notifications.h"
+#include "game/notifications.h"
 #include "gui/window_manager.h"
 #include "screens/screen_services.h"
 #include "sim/company.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "engine/language.h"
-#include "engine/notifications.h"
+#include "game/notifications.h"
 #include "engine/random.h"
 #include "engine/geometry.h"
 #include "engine/sound.h"

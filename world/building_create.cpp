@@ -3,7 +3,7 @@
 
 #include "engine/fatal_exit.h"
 #include "engine/language.h"
-#include "engine/notifications.h"
+#include "game/notifications.h"
 #include "engine/record_pool.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"

@@ -6,7 +6,7 @@
 
 #include "engine/geometry.h"
 #include "engine/language.h"
-#include "engine/notifications.h"
+#include "game/notifications.h"
 #include "engine/random.h"
 #include "engine/strings.h"
 #include "truncate.h"

@@ -9,7 +9,7 @@
 #include "byte_order.h"
 #include "engine/cd_music.h"
 #include "engine/data_pack.h"
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "engine/language.h"
 #include "engine/random.h"
 #include "gui/window_manager.h"

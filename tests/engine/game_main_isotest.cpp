@@ -7,12 +7,12 @@
 #include <string>
 
 #include "engine/engine_core.h"
-#include "engine/game_main.h"
 #include "engine/input_queue.h"
 #include "engine/language.h"
 #include "engine/preferences.h"
 #include "engine/search_roots.h"
 #include "engine/surface.h"
+#include "game/game_main.h"
 #include "gui/gui_hooks.h"
 #include "gui/messages.h"
 #include "gui/mouse_pointer.h"

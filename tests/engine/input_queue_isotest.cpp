@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "engine/engine_core.h"
-#include "engine/game_main.h"
 #include "engine/input_queue.h"
 #include "engine/preferences.h"
 #include "engine/video.h"
+#include "game/game_main.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
 #include "screens/screen_services.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame_step.h"
 #include "engine/image_draw.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"
+#include "game/frame_step.h"
 #include "gui/gui_hooks.h"
 #include "gui/map_view.h"
 #include "gui/messages.h"

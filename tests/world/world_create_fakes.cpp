@@ -8,7 +8,7 @@
 #include "engine/cd_music.h"
 #include "engine/fatal_exit.h"
 #include "engine/file_slot.h"
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "engine/language.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"

@@ -18,7 +18,7 @@
 #include "sim/command_batch.h"
 #include "sim/game_clock.h"
 #include "sim/game_command.h"
-#include "engine/frame_step.h"
+#include "game/frame_step.h"
 #include "sim/game_state.h"
 #include "sim/sim_services.h"
 #include "sim/game_time.h"

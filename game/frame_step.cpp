@@ -1,19 +1,19 @@
 // The frame step and game-time pacing.
-#include "engine/frame_step.h"
+#include "game/frame_step.h"
 
 #include <cstdlib>
 
-#include "engine/game_main.h"
 #include "engine/geometry.h"
 #include "engine/image_draw.h"
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sound_table.h"
 #include "engine/surface.h"
+#include "game/game_main.h"
+#include "game/notifications.h"
 #include "gui/control.h"
 #include "gui/gui_hooks.h"
 #include "gui/list_box.h"

@@ -4,11 +4,11 @@
 // ambient sounds.
 #include <gtest/gtest.h>
 
-#include "engine/frame_step.h"
 #include "engine/image_draw.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"
 #include "frame_step_fakes.h"
+#include "game/frame_step.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
 #include "screens/screen_services.h"

@@ -1,4 +1,4 @@
-#include "engine/game_main.h"
+#include "game/game_main.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,6 @@
 #include "engine/cd_music.h"
 #include "engine/data_pack.h"
 #include "engine/engine_core.h"
-#include "engine/frame_step.h"
 #include "engine/input_queue.h"
 #include "engine/language.h"
 #include "engine/platform.h"
@@ -22,6 +21,7 @@
 #include "engine/surface.h"
 #include "engine/tarn/tarn.h"
 #include "engine/video.h"
+#include "game/frame_step.h"
 #include "gui/gui_hooks.h"
 #include "gui/message_box.h"
 #include "gui/messages.h"

@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/frame_step.h"
-#include "engine/game_main.h"
 #include "engine/geometry.h"
 #include "engine/image_draw.h"
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "engine/preferences.h"
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/surface.h"
+#include "game/frame_step.h"
+#include "game/game_main.h"
+#include "game/notifications.h"
 #include "gui/gui_hooks.h"
 #include "gui/list_box.h"
 #include "gui/messages.h"

@@ -1,5 +1,5 @@
 // The notification queue and the calendar walk.
-#include "engine/notifications.h"
+#include "game/notifications.h"
 
 #include <cstdio>
 #include <cstring>
