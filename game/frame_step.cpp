@@ -21,6 +21,7 @@
 #include "gui/messages.h"
 #include "gui/movie_player.h"
 #include "gui/window_manager.h"
+#include "mapview/map_renderer.h"
 #include "mapview/viewport.h"
 #include "net/session.h"
 #include "screens/screen_services.h"
@@ -37,19 +38,9 @@
 #include "world/map_cell.h"
 #include "world/world_pools.h"
 
-u32 gLastStepTime = 0;
-u32 gClockStepTime = 0;
-u32 gPrevClockStepTime = 0;
-i32 gForceStep = 0;
-i32 gHoldSteps = 0;
-i32 gStepSuspendCount = 0;
 i32 gStepRunning = 0;
 i32 gTickAccumMs = 0;
 i32 gTickBaseMs = 0;
-i32 gMapAnimTick = 0;
-i32 gPrevMapAnimTick = 0;
-i32 gMapDrawSuspend = 0;
-i32 gQuickMapRedraw = 0;
 
 namespace {
 

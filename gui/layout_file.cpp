@@ -9,7 +9,6 @@
 #include "engine/data_pack.h"
 #include "engine/image_bank.h"
 #include "engine/language.h"
-#include "game/game_main.h"
 #include "gui/button.h"
 #include "gui/edit_field.h"
 #include "gui/hot_spot.h"
@@ -301,6 +300,8 @@ std::vector<u8> EncodeLayout(const LayoutFile& layout) {
   AppendLe32(&out, LAYOUT_TAG_END);
   return out;
 }
+
+char gSetupLayoutName[12] = "";
 
 const char* const LayoutNameTable[LAYOUT_NAME_COUNT] = {
     "BPADDBUI.WIN", "BPADDSTN.WIN", "BPADDTRA.WIN", "BPADDTRE.WIN", "BPBULLDZ.WIN", "BPFILLTE.WIN", "BPOVERVW.WIN",

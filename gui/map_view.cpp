@@ -7,9 +7,9 @@
 #include "engine/platform.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"
-#include "game/frame_step.h"
 #include "gui/gui_hooks.h"
 #include "gui/window_manager.h"
+#include "mapview/map_renderer.h"
 
 const i8 kEdgeDirectionDX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 const i8 kEdgeDirectionDY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};

@@ -5,8 +5,8 @@
 
 #include "engine/data_pack.h"
 #include "engine/engine_core.h"
+#include "engine/input_queue.h"
 #include "engine/surface.h"
-#include "game/game_main.h"
 #include "gui/control.h"
 #include "gui/messages.h"
 #include "gui/window_manager.h"

@@ -11,8 +11,10 @@
 #include "engine/data_pack.h"
 #include "engine/engine_core.h"
 #include "engine/font.h"
+#include "engine/frame_pacing.h"
 #include "engine/image_bank.h"
 #include "engine/image_draw.h"
+#include "engine/input_queue.h"
 #include "engine/language.h"
 #include "engine/palette.h"
 #include "engine/pcx.h"
@@ -21,8 +23,6 @@
 #include "engine/surface.h"
 #include "engine/text_layout.h"
 #include "engine/video.h"
-#include "game/frame_step.h"
-#include "game/game_main.h"
 #include "gui/control.h"
 #include "gui/edit_field.h"
 #include "gui/gui_hooks.h"
@@ -389,8 +389,8 @@ void FlushPendingRedraw() {
     gMousePointer->SetShape(pending);
   }
   if (gRedrawPending[0]) {
-    if (gRedrawPending[1]) {
-      StepForRedraw(0);
+    if (gRedrawPending[1] && gStepForRedrawHook) {
+      gStepForRedrawHook(0);
     } else {
       UpdateScreen(1, 0);
     }

@@ -9,7 +9,6 @@
 #include "engine/platform.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"
-#include "game/frame_step.h"
 #include "gui/map_view.h"
 #include "gui/window_manager.h"
 #include "mapview/draw_queue.h"
@@ -27,6 +26,10 @@
 MapRenderPass gMapPass;
 MapDetailSwitches gMapDetail;
 MapRenderCounters gMapRenderCounters;
+i32 gMapAnimTick = 0;
+i32 gPrevMapAnimTick = 0;
+i32 gMapDrawSuspend = 0;
+i32 gQuickMapRedraw = 0;
 
 namespace {
 

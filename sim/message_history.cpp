@@ -7,9 +7,9 @@
 
 #include "engine/platform.h"
 #include "engine/preferences.h"
-#include "game/notifications.h"
 #include "screens/screen_services.h"
 #include "sim/local_selection.h"
+#include "sim/notification_queue.h"
 #include "truncate.h"
 #include "world/world_pools.h"
 

@@ -6,6 +6,7 @@ fvn_add_test(engine_startup NO_GAME_LIBRARY
     ${CMAKE_SOURCE_DIR}/engine/engine_core.cpp
     ${CMAKE_SOURCE_DIR}/engine/fatal_exit.cpp
     ${CMAKE_SOURCE_DIR}/engine/engine_state.cpp
+    ${CMAKE_SOURCE_DIR}/engine/frame_pacing.cpp
     ${CMAKE_SOURCE_DIR}/engine/machine_info.cpp
     ${CMAKE_SOURCE_DIR}/engine/input_queue.cpp
     ${CMAKE_SOURCE_DIR}/engine/strings.cpp

@@ -3,6 +3,7 @@
 fvn_add_test(game_frame_step NO_GAME_LIBRARY
   SOURCES
     ${CMAKE_SOURCE_DIR}/game/frame_step.cpp
+    ${CMAKE_SOURCE_DIR}/engine/frame_pacing.cpp
     ${CMAKE_SOURCE_DIR}/engine/sound_table.cpp
     ${CMAKE_SOURCE_DIR}/engine/platform.cpp
     ${CMAKE_SOURCE_DIR}/sim/game_speed.cpp

@@ -19,6 +19,7 @@
 #include "gui/messages.h"
 #include "gui/movie_player.h"
 #include "gui/window_manager.h"
+#include "mapview/map_renderer.h"
 #include "mapview/viewport.h"
 #include "net/session.h"
 #include "screens/screen_services.h"
@@ -175,6 +176,10 @@ void SetInfoPanelMode(i32 mode, i32 object, i32 a, i32 b) { gLog.panelModes.push
 void BroadcastPing() {}
 
 // Map display.
+i32 gMapAnimTick = 0;
+i32 gPrevMapAnimTick = 0;
+i32 gMapDrawSuspend = 0;
+i32 gQuickMapRedraw = 0;
 u32 gViewChangeTime = 0;
 i32 gAmbientUpdatePending = 0;
 i32 gFarmSoundVolume = 0;

@@ -10,6 +10,7 @@
 #include "frame_step_fakes.h"
 #include "game/frame_step.h"
 #include "gui/window_manager.h"
+#include "mapview/map_renderer.h"
 #include "mapview/viewport.h"
 #include "screens/screen_services.h"
 #include "sim/command_batch.h"

@@ -8,12 +8,12 @@
 #include "engine/image_draw.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"
-#include "game/frame_step.h"
 #include "gui/gui_hooks.h"
 #include "gui/map_view.h"
 #include "gui/messages.h"
 #include "gui/overview_map.h"
 #include "gui_fixture.h"
+#include "mapview/map_renderer.h"
 #include "world/map_cell.h"
 
 namespace {

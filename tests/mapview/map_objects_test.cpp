@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/font.h"
-#include "game/frame_step.h"
 #include "engine/image_bank.h"
 #include "engine/image_encode.h"
 #include "engine/palette_set.h"

@@ -18,7 +18,6 @@
 #include "engine/platform.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"
-#include "game/frame_step.h"
 #include "gui/gui_fixture.h"
 #include "mapview/draw_queue.h"
 #include "mapview/map_outline.h"

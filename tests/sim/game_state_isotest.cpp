@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "engine/frame_pacing.h"
 #include "engine/random.h"
-#include "game/frame_step.h"
 #include "screens/screen_services.h"
 #include "sim/command_batch.h"
 #include "sim/game_state.h"

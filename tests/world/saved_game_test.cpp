@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/file_slot.h"
-#include "game/frame_step.h"
+#include "engine/frame_pacing.h"
 #include "engine/sound.h"
 #include "game/game_main.h"
 #include "engine/language.h"

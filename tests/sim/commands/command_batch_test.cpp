@@ -9,7 +9,7 @@
 
 #include "byte_order.h"
 #include "command_fakes.h"
-#include "game/frame_step.h"
+#include "engine/frame_pacing.h"
 #include "net/session.h"
 #include "sim/command_batch.h"
 #include "sim/game_clock.h"
