@@ -20,7 +20,7 @@
 #include "gui/message_box.h"
 #include "gui/messages.h"
 #include "gui/window_manager.h"
-#include "mapview/viewport.h"
+#include "mapview/map_services.h"
 #include "net/session.h"
 #include "scenario/editor_services.h"
 #include "screens/screen_services.h"

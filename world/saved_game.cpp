@@ -13,9 +13,9 @@
 
 #include "byte_order.h"
 #include "engine/cd_music.h"
+#include "engine/engine_state.h"
 #include "engine/file_slot.h"
-#include "engine/frame_step.h"
-#include "engine/game_main.h"
+#include "engine/frame_pacing.h"
 #include "engine/language.h"
 #include "engine/random.h"
 #include "engine/record_pool.h"
@@ -932,12 +932,12 @@ void FinishLoad(i32 version) {
   }
   if (version <= 9014) SetOldStationValues();
   RefreshGameView();
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   RebuildTrackDecorations(0, 0, gMapWidth - 1, gMapHeight - 1, 0);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   UpdateRiverImages(0, 0, gMapWidth, gMapHeight);
   UpdateRoadImages(0, 0, gMapWidth, gMapHeight);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   BlendTerrain(0, 0, gMapWidth - 1, gMapHeight - 1);
   RestoreViewState(&gViewState, 0);
   UpdateHighlightMask(0);
@@ -1102,23 +1102,23 @@ int SaveGameFile(const char* path, i32 inMemory) {
     BuildSavePreview(h.preview, 0);
   }
   const int slot = OpenFileSlot(path, inMemory ? SLOT_MEMORY : SLOT_WRITE_ON_CLOSE, SAVE_BUFFER_START, 1);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   WriteFileSlot(slot, &h, sizeof h);
   WriteFileSlot(slot, &gNewGameOptions, sizeof gNewGameOptions);
   WriteFileSlot(slot, &gViewState, sizeof gViewState);
   WriteFileSlot(slot, &gGameState, sizeof gGameState);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   WriteFileSlot(slot, &gGameSetup, sizeof gGameSetup);
   const i32 cells = gMapWidth * gMapHeight;
   std::vector<u8> block(static_cast<size_t>(cells) * SAVE_CELL_BYTES);
   for (i32 i = 0; i < cells; ++i) memcpy(&block[static_cast<size_t>(i) * SAVE_CELL_BYTES], &gMapCells[i], SAVE_CELL_BYTES);
   WriteFileSlot(slot, block.data(), static_cast<int>(block.size()));
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   const i32 vertices = gVertexWidth * gVertexHeight;
   std::vector<i16> heights(static_cast<size_t>(vertices));
   for (i32 i = 0; i < vertices; ++i) heights[static_cast<size_t>(i)] = gHeightGrid[i].height;
   WriteFileSlot(slot, heights.data(), vertices * 2);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   // Per-machine bytes go out as 0.
   std::vector<std::pair<int, i32>> voices;
   for (i32 n = 0; n < gTrainPool->GetCount(); ++n) {
@@ -1304,14 +1304,14 @@ int StartScenarioWith(const char* name, Load load) {
   PauseCdMusic();
   ++gQuietCount;
   SetEditorMode(0);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   const NewGameOptions options = gNewGameOptions;
   const int loaded = LoadScenarioWith(load);
   gNewGameOptions = options;
   if (loaded) PrepareScenarioStart();
   ResumeCdMusic();
   if (loaded) {
-    IdlePump();
+    if (gIdleHook) gIdleHook();
     WaitForAllPlayersReady();
   }
   // A refused file lowers every hold it raised and leaves the music as it was.
@@ -1325,7 +1325,7 @@ int StartScenarioWith(const char* name, Load load) {
     --gHoldSteps;
     return 0;
   }
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   CopyName(gScenarioSettings.startScenario, name);
   gGameState.ScenarioStartValue = CountHumans() > 1 ? 1 : 0;
   for (i32 trigger : {6, 0, 2}) FireEvents(trigger);

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/file_slot.h"
-#include "engine/frame_step.h"
+#include "engine/frame_pacing.h"
 #include "engine/sound.h"
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "engine/language.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
