@@ -61,6 +61,11 @@ FVN_GET_BY_INDEX(Company, Company, gCompanyPool)
 FVN_GET_BY_INDEX(MergerVote, MergerVote, gMergerVotePool)
 FVN_GET_BY_INDEX(ChairmanshipVote, ChairmanshipVote, gChairmanshipVotePool)
 
+int GetNextTrainId(int id) {
+  if (!gTrainPool) return 0;
+  return id ? gTrainPool->GetNextId(id) : gTrainPool->GetFirstId();
+}
+
 RecordPool* CreatePoolFromRow(const WorldPoolRow& row) {
   return new RecordPool(row.recordBytes, row.initialSlots, row.growth, row.typeId, row.ordered, row.lowestId);
 }
