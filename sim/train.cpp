@@ -37,8 +37,8 @@ enum : i32 {
   POWER_COST_MODIFIER = 27,  // + power kind
 };
 
-std::vector<i32> CarIds(const Train* train) {
-  std::vector<i32> ids;
+TrainCarIds CarIds(const Train* train) {
+  TrainCarIds ids;
   if (!train || !gTrainCarPool) return ids;
   const u32 limit = gTrainCarPool->GetCapacity();
   i32 id = train->firstCar;
@@ -286,7 +286,7 @@ void RedateTrain(Train* train) {
 
 // ---- Queries --------------------------------------------------------------
 
-std::vector<i32> GetTrainCarIds(const Train* train) { return CarIds(train); }
+TrainCarIds GetTrainCarIds(const Train* train) { return CarIds(train); }
 
 TrainCar* GetTrainHead(const Train* train) { return train ? GetTrainCar(train->firstCar) : nullptr; }
 

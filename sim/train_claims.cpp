@@ -104,7 +104,7 @@ bool IsIncident(const Train* t) { return t->brokenDown || t->wrecked || t->robbe
 
 CellPathArrays* TrainRing(const Train* train) {
   if (!train || !train->path.allocated || train->path.capacity != TRAIN_RING_CAPACITY) return nullptr;
-  return GetCellPathArrays(&train->path);
+  return GetTrainPathArrays(train);
 }
 
 i32 RingOldest(const Train* train) {
@@ -316,7 +316,7 @@ void UpdateClaims(Train* train) {
   if (!unturned && head->progress + HalfLength(head) > head->cellLength && head->ringPos != train->path.head)
     front = RingWrap(front + 1);
   i32 rear = front;
-  const std::vector<i32> ids = GetTrainCarIds(train);
+  const TrainCarIds ids = GetTrainCarIds(train);
   for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
     const TrainCar* car = GetTrainCar(*it);
     if (!car->onMap || !IsRingIndex(train, car->ringPos)) continue;
