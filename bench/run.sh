@@ -81,7 +81,7 @@ line() {
   b=$(value "$4")
   [ -n "$a" ] && [ -n "$b" ] || return 0
   awk -v t="$1" -v a="$a" -v u="$3" -v b="$b" \
-    'BEGIN { printf "%-46s %10.2f   %-40s %10.3f %9.2f\n", t, a, u, b, b > 0 ? a / b : 0 }'
+    'BEGIN { printf "%-46s %10.2f   %-40s %10.3f %9.2f\n", t, a, u, b, (b > 0 ? a / b : 0) }'
 }
 
 echo

@@ -4,7 +4,7 @@
 // years, made by the runner's own lines).
 //
 // The in-memory save and load report their time by phase, each counter the
-// phase's milliseconds per call without the phases it calls. Load: the world
+// phase's CPU milliseconds per call without the phases it calls. Load: the world
 // made anew (create_world), the track decorations, the river and road
 // pictures, the terrain blend, the cell flags and the territory borders
 // (called by the others), the station networks, and the rest (reading,
@@ -15,7 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -42,7 +42,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The thread's CPU seconds: the phases add up to the benchmark's CPU time.
+f64 CpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<f64>(t.tv_sec) + static_cast<f64>(t.tv_nsec) * 1e-9;
+}
 
 enum Phase {
   CREATE_WORLD, TRACK_DECORATIONS, RIVERS_ROADS, TERRAIN_BLEND, CELL_FLAGS, BORDERS, STATION_NETWORKS,
@@ -63,14 +68,14 @@ auto Timed(Phase phase, Fn fn) {
   f64 children = 0;
   f64* outer = gChildSeconds;
   gChildSeconds = &children;
-  const Clock::time_point start = Clock::now();
+  const f64 start = CpuSeconds();
   struct Add {
     Phase phase;
-    Clock::time_point start;
+    f64 start;
     f64* children;
     f64* outer;
     ~Add() {
-      const f64 elapsed = std::chrono::duration<f64>(Clock::now() - start).count();
+      const f64 elapsed = CpuSeconds() - start;
       gPhaseSeconds[phase] += elapsed - *children;
       gChildSeconds = outer;
       if (outer) *outer += elapsed;
@@ -253,9 +258,9 @@ void LoadByPhase(benchmark::State& state, const std::vector<u8>& bytes) {
   f64 total = 0;
   for (auto _ : state) {
     gTiming = true;
-    const Clock::time_point start = Clock::now();
+    const f64 start = CpuSeconds();
     const int loaded = LoadGameStream(bytes.data(), static_cast<i32>(bytes.size()));
-    total += std::chrono::duration<f64>(Clock::now() - start).count();
+    total += CpuSeconds() - start;
     gTiming = false;
     if (!loaded) {
       state.SkipWithError("the stream was refused");
@@ -276,9 +281,9 @@ void SaveByPhase(benchmark::State& state, const std::vector<u8>& bytes) {
   size_t size = 0;
   for (auto _ : state) {
     gTiming = true;
-    const Clock::time_point start = Clock::now();
+    const f64 start = CpuSeconds();
     size = SaveInMemory().size();
-    total += std::chrono::duration<f64>(Clock::now() - start).count();
+    total += CpuSeconds() - start;
     gTiming = false;
   }
   ReportPhases(state, POOLS_SAVED, CHECKSUM, total);

@@ -367,11 +367,8 @@ void GetTrainName(const Train* train, char* out, int capacity) {
 i32 GetTrainNumberInCompany(const Train* train) {
   if (!train || !gTrainPool) return 0;
   i32 n = 0;
-  for (i32 k = 0; k < gTrainPool->GetCount(); ++k) {
-    const Train* other = GetTrainByIndex(k);
-    if (!other || other->id == train->id) break;
-    if (other->company == train->company) ++n;
-  }
+  for (int id = GetNextTrainId(0); id && id != train->id; id = GetNextTrainId(id))
+    if (GetTrain(id)->company == train->company) ++n;
   return n;
 }
 

@@ -245,14 +245,10 @@ struct HeldArrays {
   CellPathArrays arrays{};
   i32 capacity = 0;
 };
-std::vector<HeldArrays>& TrainPathArrays() {
-  static std::vector<HeldArrays> held;
-  return held;
-}
-std::vector<std::pair<const CellPath*, HeldArrays>>& OtherPathArrays() {
-  static std::vector<std::pair<const CellPath*, HeldArrays>> held;
-  return held;
-}
+std::vector<HeldArrays> gTrainPathArrays;
+std::vector<std::pair<const CellPath*, HeldArrays>> gOtherPathArrays;
+std::vector<HeldArrays>& TrainPathArrays() { return gTrainPathArrays; }
+std::vector<std::pair<const CellPath*, HeldArrays>>& OtherPathArrays() { return gOtherPathArrays; }
 
 // The train pool slot whose record holds the path, 0 for any other path.
 int TrainSlotOf(const CellPath* path) {
