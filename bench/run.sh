@@ -27,8 +27,9 @@ trap 'rm -rf "$OUT"' EXIT
 # name cpu_ms lines of every benchmark that ran, in $OUT/all.
 : >"$OUT/all"
 echo "== running (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
-for program in "$BUILD"/bench/*_bench; do
-  name=$(basename "$program")
+for source in bench/*_bench.cpp; do
+  name=$(basename "$source" .cpp)
+  program=$BUILD/bench/$name
   if [ $# -gt 0 ]; then
     wanted=0
     for word in "$@"; do [[ $name == *"$word"* ]] && wanted=1; done

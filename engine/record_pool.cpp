@@ -23,7 +23,14 @@ int IsFree(const u8* bitmap, u32 id) { return (bitmap[id >> 3] >> (id & 7)) & 1;
 // Ids in use below the capacity (every bit at or above it is set).
 u32 CountUsed(const u8* bitmap, u32 capacity) {
   u32 used = 0;
-  for (u32 i = 0, n = BitmapBytes(capacity); i < n; ++i) used += 8 - std::popcount(bitmap[i]);
+  const u32 n = BitmapBytes(capacity);
+  u32 i = 0;
+  for (; i + 8 <= n; i += 8) {  // eight bytes at a time
+    u64 word;
+    memcpy(&word, bitmap + i, sizeof word);
+    used += 64 - static_cast<u32>(std::popcount(word));
+  }
+  for (; i < n; ++i) used += 8 - static_cast<u32>(std::popcount(bitmap[i]));
   return used;
 }
 
