@@ -82,11 +82,11 @@ line() {
   b=$(value "$4")
   [ -n "$a" ] && [ -n "$b" ] || return 0
   awk -v t="$1" -v a="$a" -v u="$3" -v b="$b" \
-    'BEGIN { printf "%-46s %10.2f   %-40s %10.3f %9.2f\n", t, a, u, b, (b > 0 ? a / b : 0) }'
+    'BEGIN { printf "%-46s %11.4f   %-40s %11.4f %9.2f\n", t, a, u, b, (b > 0 ? a / b : 0) }'
 }
 
 echo
-printf "%-46s %10s   %-40s %10s %9s\n" "figure" "ms" "baseline" "ms" "ratio"
+printf "%-46s %11s   %-40s %11s %9s\n" "figure" "ms" "baseline" "ms" "ratio"
 line "economy year, 8 companies (about 60 trains)" BM_EconomyYear "the same year, computer pass skipped" BM_EconomyYearWithoutComputerPass
 line "busy economy year, 8 companies, 200+ trains" BM_BusyEconomyYear "the same year without trains" BM_BusyEconomyYearWithoutTrains
 for minutes in 1440 60; do
@@ -129,5 +129,5 @@ others map_render_bench Memcpy/16
 others terrain_rasterizer_bench Memcpy/1024
 others motlex_bench BM_LibjpegRgbDefault
 others track_lay_bench BM_VertexCacheScanBaseline
-awk '$1 == "rail_network_bench" { printf "%-46s %10.3f   (no baseline)\n", $2, $3 }' "$OUT/all"
+awk '$1 == "rail_network_bench" { printf "%-46s %11.4f   (no baseline)\n", $2, $3 }' "$OUT/all"
 echo "== done (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
