@@ -303,9 +303,10 @@ constexpr float kHeightScale = 1.22474487f;  // screen pixels per sub-unit of he
 const Vec kForward = {-0.61237244f, -0.61237244f, -0.5f};
 const Vec kRight = {0.70710678f, -0.70710678f, 0.f};
 const Vec kUp = {-0.35355339f, -0.35355339f, 0.8660254f};
-// Toward the light, in the view's ground frame: the upper left of the screen,
-// as the slopes of the ground are lit in rotation 0.
-const Vec kLight = Normalised({-0.67f, -0.23f, 0.70f});
+// Toward the light, in the view's ground frame: high up on the left of the
+// screen, a little behind, the same in every rotation: the faces turned to
+// the left are lit, those turned to the right are in shade.
+const Vec kLight = Normalised({-0.55f, 0.35f, 0.75f});
 
 // Map frame (x east, y south) to the view's ground frame for a rotation, and back.
 inline Vec ToView(int r, Vec p) {

@@ -98,9 +98,10 @@ ArtColour Sand(const GroundFields& f, int u, int v, ArtColour base, float ripple
 }
 
 ArtColour Grassy(const GroundFields& f, int u, int v, ArtColour dark, ArtColour mid, ArtColour light, u32 salt) {
+  // Mostly small patches: a broad blotch would repeat from cell to cell.
   const float blotch = f.broad().At(u + salt * 13, v + salt * 7);
   const float patch = f.medium().At(u + salt * 5, v + salt * 3);
-  ArtColour c = ArtMix(dark, mid, ArtSmoothStep(0.25f, 0.6f, blotch * 0.6f + patch * 0.4f));
+  ArtColour c = ArtMix(dark, mid, ArtSmoothStep(0.15f, 0.75f, blotch * 0.2f + patch * 0.8f));
   const float blade = Grain(u, v, salt) * 0.6f + f.fine().At(u + salt, v) * 0.4f;
   if (blade > 0.7f) c = ArtMix(c, light, (blade - 0.7f) * 2.5f);
   if (blade < 0.22f) c = Shade(c, 0.85f);

@@ -418,7 +418,7 @@ ArtScene CrossingScene(int type, bool twin, int a) {
     solid.turn += turn;
     s.Add(solid);
   };
-  static const u32 kStone = 0x9C9284, kWood = 0x7A5A3C, kSteel = 0x7E3A30, kTruss = 0x6E7680;
+  static const u32 kStone = 0x82786A, kWood = 0x6E5036, kSteel = 0x7E3A30, kTruss = 0x6E7680;
   const ArtColour body = ArtHex(type == 1 ? kWood : type == 2 ? kStone : type == 3 ? kSteel : kTruss);
   // Ramps of earth faced with stone on the two bank cells.
   for (int end : {-1, 1}) {
@@ -484,7 +484,7 @@ ArtScene SpanScene(int direction, bool end) {
   const float cell = (dir % 2) ? 64 * kRoot2 : 64, half = cell / 2, width = 13;
   const float ox = -32, oy = -32;  // the cell's middle, from its bottom corner
   const float c = std::cos(turn), n = std::sin(turn);
-  const ArtColour stone = ArtHex(0x9A9082);
+  const ArtColour stone = ArtHex(0x857B6D);
   auto put = [&](ArtSolid solid, float along, float across) {
     solid.x = ox + along * c - across * n;
     solid.y = oy + along * n + across * c;
