@@ -15,6 +15,17 @@ float Brightness(const ArtImage& image, int x, int y) {
   const ArtColour& c = image.colour[static_cast<size_t>(y * image.width + x)];
   return (c.r + c.g + c.b) / 3;
 }
+// A scene of one solid on the anchor.
+ArtScene OneSolid(ArtShape shape, float halfX, float halfY, float height, ArtColour colour) {
+  ArtSolid solid;
+  solid.shape = shape;
+  solid.halfX = halfX, solid.halfY = halfY, solid.height = height;
+  solid.colour = colour;
+  ArtScene scene;
+  scene.Add(solid);
+  return scene;
+}
+
 bool Covered(const ArtImage& image, int x, int y) {
   return x >= 0 && y >= 0 && x < image.width && y < image.height && image.cover[static_cast<size_t>(y * image.width + x)] > 0;
 }
@@ -37,13 +48,7 @@ TEST(PictureKit, NoiseFieldsTileAndDependOnTheirSeed) {
 
 // A box 20 x 20 x 30 sub-units on the anchor, drawn in each rotation.
 TEST(PictureKit, ABoxStandsOnItsAnchorLitFromTheLeftInEveryRotation) {
-  ArtScene scene;
-  ArtSolid box;
-  box.shape = ArtShape::Box;
-  box.halfX = box.halfY = 10;
-  box.height = 30;
-  box.colour = {160, 160, 160};
-  scene.Add(box);
+  const ArtScene scene = OneSolid(ArtShape::Box, 10, 10, 30, {160, 160, 160});
   for (int r = 0; r < 4; ++r) {
     SCOPED_TRACE("rotation " + std::to_string(r));
     int ax, ay;
@@ -69,14 +74,7 @@ TEST(PictureKit, ABoxStandsOnItsAnchorLitFromTheLeftInEveryRotation) {
 // A long box along the map's x axis turns with the view: down to the right
 // in rotation 0, up to the right in rotation 1.
 TEST(PictureKit, TheViewRotationTurnsWhatIsDrawn) {
-  ArtScene scene;
-  ArtSolid beam;
-  beam.shape = ArtShape::Box;
-  beam.halfX = 30;
-  beam.halfY = 3;
-  beam.height = 4;
-  beam.colour = {200, 120, 80};
-  scene.Add(beam);
+  const ArtScene scene = OneSolid(ArtShape::Box, 30, 3, 4, {200, 120, 80});
   const double want[4] = {1, -1, 1, -1};  // the sign of the slope of its pixels
   for (int r = 0; r < 4; ++r) {
     int ax, ay;
@@ -93,13 +91,7 @@ TEST(PictureKit, TheViewRotationTurnsWhatIsDrawn) {
 // Every shape draws, outlined: its edge darker than its inside.
 TEST(PictureKit, EveryShapeDrawsWithADarkerOutline) {
   for (ArtShape shape : {ArtShape::Box, ArtShape::Wedge, ArtShape::Prism, ArtShape::Cylinder, ArtShape::Cone, ArtShape::Sphere}) {
-    ArtSolid solid;
-    solid.shape = shape;
-    solid.halfX = solid.halfY = 12;
-    solid.height = 20;
-    solid.colour = {180, 180, 180};
-    ArtScene scene;
-    scene.Add(solid);
+    const ArtScene scene = OneSolid(shape, 12, 12, 20, {180, 180, 180});
     int ax, ay;
     const ArtImage image = scene.Draw(0, &ax, &ay);
     double edge = 0, inside = 0;
@@ -146,13 +138,7 @@ TEST(PictureKit, ShrinkingAveragesAndQuantisingKeepsCoverClearOfIndexZero) {
 // half the one before (a thin tip may fade away), standing on the anchor and
 // centred on it.
 TEST(PictureKit, ASpriteHasAFrameForEveryZoomLevelAroundItsAnchor) {
-  ArtScene scene;
-  ArtSolid tree;
-  tree.shape = ArtShape::Cone;
-  tree.halfX = tree.halfY = 9;
-  tree.height = 40;
-  tree.colour = {60, 120, 50};
-  scene.Add(tree);
+  const ArtScene scene = OneSolid(ArtShape::Cone, 9, 9, 40, {60, 120, 50});
   int ax, ay;
   const ArtImage image = scene.Draw(0, &ax, &ay);
   u8 rgb[768];
