@@ -8,9 +8,10 @@
 // Ids are what commands, network messages and saved games carry, so the id
 // that Add hands out is part of the game's behaviour: normally the next free
 // id after the one taken last (wrapping to the bottom once, then growing the
-// pool by its growth step); for pools built with the lowest-id flag, while a
-// network session is open (gSessionOpen), the lowest free id, so that every
-// machine of the session hands out the same ids.
+// pool by its growth step); for pools built with a lowest-id rule, while the
+// rule answers nonzero (the world's pools: while a network session is open),
+// the lowest free id, so that every machine of the session hands out the
+// same ids.
 //
 // Data flow: world code adds, fetches and removes records by id and walks
 // them in order (ordered pools) or by ascending id (any pool). The saved-game
@@ -26,7 +27,7 @@
 // u32 count, u32 type id, u16 first, u16 last; the free bitmap, (C + 8) / 8
 // bytes, bit i % 8 of byte i / 8 set when id i is free; the records in use in
 // ascending id order, S bytes each; ordered pools only: C u16 next links, then
-// C u16 previous links. The lowest-id flag is not saved.
+// C u16 previous links. The lowest-id rule is not saved.
 #pragma once
 
 #include "fvn_types.h"
@@ -44,8 +45,9 @@ struct PoolStream {
 class RecordPool {
  public:
   // An empty pool of initialSlots slots. ordered: keep the order links;
-  // lowestIdInSession: take the lowest free id while a session is open.
-  RecordPool(i32 recordSize, u32 initialSlots, u32 growthStep, u32 typeId, u32 ordered, u32 lowestIdInSession);
+  // lowestIdWhile: asked on every Add, which takes the lowest free id while
+  // it answers nonzero; null: never.
+  RecordPool(i32 recordSize, u32 initialSlots, u32 growthStep, u32 typeId, u32 ordered, i32 (*lowestIdWhile)());
   ~RecordPool();
   RecordPool(const RecordPool&) = delete;
   RecordPool& operator=(const RecordPool&) = delete;
@@ -66,14 +68,18 @@ class RecordPool {
   int TakeId(int id, const void* source);
   // Sets the last id taken, from which Add searches: a dry run puts back the one it saw.
   void PutBackLastIdTaken(i32 id);
-  // The id the next Add would hand out in the current session state, without changing the pool; 0 when full.
+  // The id the next Add would hand out as the lowest-id rule answers now, without changing the pool; 0 when full.
   int PeekAddId() const;
   // Frees the id and unlinks it from the order; an id not in use is ignored. Record bytes stay.
   void Remove(int id);
   // 1 when the id is below the capacity and in use.
-  int IsUsed(int id) const;
+  int IsUsed(int id) const {
+    return id > 0 && static_cast<u32>(id) < capacity_ && !((bitmap_[id >> 3] >> (id & 7)) & 1);
+  }
   // The record of an id in use; null for 0, ids out of range and free ids.
-  void* Get(int id) const;
+  void* Get(int id) const {
+    return IsUsed(id) ? records_ + static_cast<size_t>(id) * static_cast<size_t>(recordSize_) : nullptr;
+  }
   // The id whose record starts at `record` (in use or not); 0 when it lies elsewhere.
   int GetIdOf(const void* record) const;
 
@@ -94,9 +100,44 @@ class RecordPool {
   void* GetNth(int n) const;
 
   // The n-th id in use in ascending id order (any pool); -1 when fewer than n + 1 are in use.
+  // Each call counts from the bottom: walks use GetNextUsedId or UsedIds.
   int GetNthUsedId(int n) const;
   // The record of GetNthUsedId (null past the end).
   void* GetNthUsed(int n) const;
+  // The lowest id in use above the given one (any pool), 0 when none: GetNextUsedId(0)
+  // is the lowest id in use. The walk may remove the id it stands on.
+  int GetNextUsedId(int id) const;
+
+  // Walks for range-for loops, each step found from the id it leaves, so that
+  // the body may remove the id it holds: UsedIds in ascending id order (any
+  // pool), OrderIds in order (ordered pools).
+  template <int (RecordPool::*Step)(int) const>
+  class IdWalk {
+   public:
+    class iterator {
+     public:
+      iterator(const RecordPool* pool, int id) : pool_(pool), id_(id) {}
+      int operator*() const { return id_; }
+      iterator& operator++() {
+        id_ = (pool_->*Step)(id_);
+        return *this;
+      }
+      bool operator!=(const iterator& other) const { return id_ != other.id_; }
+
+     private:
+      const RecordPool* pool_;
+      int id_;
+    };
+    IdWalk(const RecordPool* pool, int first) : pool_(pool), first_(first) {}
+    iterator begin() const { return iterator(pool_, first_); }
+    iterator end() const { return iterator(pool_, 0); }
+
+   private:
+    const RecordPool* pool_;
+    int first_;
+  };
+  IdWalk<&RecordPool::GetNextUsedId> UsedIds() const { return {this, GetNextUsedId(0)}; }
+  IdWalk<&RecordPool::GetNextId> OrderIds() const { return {this, GetFirstId()}; }
 
   // Writes the pool as a block to an open file slot; sizeOnDisk 0 means the record size,
   // else at least the record size (records padded with zeros). 1 on success, 0 on a short write.
@@ -128,7 +169,7 @@ class RecordPool {
   i32 count_;
   u32 typeId_;
   u32 ordered_;
-  u32 lowestIdInSession_;
+  i32 (*lowestIdWhile_)();
   u16 first_;
   u16 last_;
   u8* records_;  // capacity x record size bytes

@@ -12,6 +12,7 @@
 #include "engine/sound_table.h"
 #include "gui/button.h"
 #include "gui/control.h"
+#include "gui/layout_file.h"
 #include "gui/list_box.h"
 #include "gui/messages.h"
 #include "gui/window.h"
@@ -39,7 +40,7 @@
 
 i32 gScreenMode = SCREEN_NONE;
 Font* gCampaignFonts[2] = {nullptr, nullptr};
-ScreenHooks gScreenHooks = {nullptr, nullptr, nullptr};
+ScreenHooks gScreenHooks = {nullptr, nullptr};
 
 namespace {
 
@@ -123,7 +124,7 @@ void ReleaseModeBanks(i32 mode) {
 
 const char* LayoutOf(i32 mode) {
   if (mode != SCREEN_SETUP) return kModes[mode].layout;
-  return gScreenHooks.setupLayout && *gScreenHooks.setupLayout ? gScreenHooks.setupLayout : "setup.win";
+  return *gSetupLayoutName ? gSetupLayoutName : "setup.win";
 }
 
 // The common create steps: banks, layout, layer; the window is not shown yet.

@@ -46,10 +46,9 @@ void CreateCampaignWindow();
 extern Font* gCampaignFonts[2];
 
 // What the screen manager needs of the game's start-up and frame step, which
-// lie above it; GameInit fills them. Unset, the disc is not asked for, the
-// ambient timer is left alone and the setup layout is "setup.win".
+// lie above it; GameInit fills them (InstallGameHooks). Unset, the disc is not
+// asked for and the ambient timer is left alone.
 struct ScreenHooks {
-  const char* setupLayout;               // the setup screen's layout, as GameInit chose it
   int (*requireScenarioDisc)(int disc);  // 1 when the campaign's files are there
   void (*resetAmbientSoundTimer)();
 };

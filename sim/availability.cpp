@@ -8,6 +8,7 @@
 #include "sim/rolling_stock.h"
 #include "sim/station.h"
 #include "sim/station_improvements.h"
+#include "sim/synch.h"
 #include "world/scenario_settings.h"
 #include "world/world_pools.h"
 
@@ -21,6 +22,7 @@ enum : i32 {
   IMPROVEMENT_FIRST_MONTH = 9,  // an improvement from September
   TRACK_LEVEL_2_YEAR = 1840,
   TRACK_LEVEL_3_YEAR = 1880,
+  NEVER_YEAR = 9999,            // a first year that never comes
 };
 
 i32 CurrentYear() { return gGameState.Date.year; }
@@ -55,6 +57,17 @@ i32 IsEngineAvailable(i32 model, i32 company) {
   if (m.engineCarType >= kCarTypeCount) return 0;
   const CarType& car = gCarTypes[m.engineCarType];
   return WithinYears(car.firstYear, car.lastYear, ENGINE_FIRST_MONTH) ? 1 : 0;
+}
+
+i32 IsEngineOffered(i32 model, i32 company) {
+  if (IsEngineAvailable(model, company)) return 1;
+  if (model < 0 || model >= kEngineModelCount) return 0;
+  const i32 carType = gEngineModels[model].engineCarType;
+  if (carType >= kCarTypeCount || gCarTypes[carType].firstYear >= NEVER_YEAR) return 0;
+  if (gGameState.ToolsOption) return 1;
+  const Preferences* prefs = SinglePlayPreferences();
+  const bool single = CountHumanPlayers() == 1;
+  return single && ((prefs && prefs->buyTrainOption) || gAllEnginesOffered) ? 1 : 0;
 }
 
 i32 IsStationImprovementAvailable(i32 type) {

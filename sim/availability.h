@@ -13,6 +13,13 @@
 // model's enabled flags and the years of its engine car type (from June of
 // its first year to the end of its last).
 i32 IsEngineAvailable(i32 model, i32 company);
+// 1 when the buy-train window lists engine model 0..65 for the company, and so
+// the purchase and engine-replacing commands accept it: when it is available,
+// or, beyond availability, when it is ever offered (its engine car type's
+// first year below 9999) while the tools option is on, or in single play
+// while the preference or the chat code that offers every engine is set.
+// Decided alike on every machine.
+i32 IsEngineOffered(i32 model, i32 company);
 // 1 when station improvement type 0..29 is offered now: enabled, and from
 // September of its first year to the end of its last (any year with the
 // preference that opens every improvement, in single play); in climates

@@ -4,6 +4,7 @@
 // every machine alike. Conditions of one machine's own state are not checked.
 #include "byte_order.h"
 #include "scenario/editor_services.h"
+#include "sim/availability.h"
 #include "sim/company.h"
 #include "sim/company_finance.h"
 #include "sim/company_ledger.h"
@@ -11,6 +12,7 @@
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/game_time.h"
+#include "sim/train.h"
 #include "sim/votes.h"
 #include "truncate.h"
 #include "world/world_pools.h"
@@ -75,6 +77,13 @@ i32 MeetsCommandConditions(const u8* command) {
     }
     case CMD_INSTALL_CHAIRMAN:
       return CanInstallChairman(command[13], command[12]);
+    // A peer can send any model: only one the buy window could list is bought.
+    case CMD_BUY_TRAIN:
+      return IsEngineOffered(command[15], command[12]);
+    case CMD_REPLACE_ENGINE: {
+      const Train* train = GetTrain(LoadLe16(command + 12));
+      return train && IsEngineOffered(command[14], train->company);
+    }
     default:
       return 1;
   }

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "engine/preferences.h"
 #include "engine/random.h"
 #include "net/game_setup.h"
@@ -25,6 +24,7 @@
 #include "sim/local_selection.h"
 #include "sim/managers.h"
 #include "sim/message_history.h"
+#include "sim/notification_queue.h"
 #include "sim/player.h"
 #include "sim/station.h"
 #include "truncate.h"
@@ -367,9 +367,11 @@ void CompanyMonthly(Company* company) {
   if (IsCompanyHumanControlled(company)) {
     company->aiTransitBonus = 0;
   } else {
+    // An average toward a target: 1.0 with no human holding, near 0.5 fully
+    // human-held, so the bonus recovers when humans sell.
     const f64 x = company->aiTransitBonus;
     const f64 held = static_cast<f64>(GetHumanHeldShares(company)) / (static_cast<f64>(company->shares) + 1);
-    company->aiTransitBonus = static_cast<f32>(0.92 * x + 0.08 * x * (0.5 + 0.5 * (1 - held)));
+    company->aiTransitBonus = static_cast<f32>(0.92 * x + 0.08 * (0.5 + 0.5 * (1 - held)));
   }
   const f64 track = std::fmin(company->accounts[ACCT_TRACK] * -0.005, 0);
   PostIncome(company, INCOME_TRACK_AND_STATIONS,

@@ -171,7 +171,8 @@ i32 IsGameCommandAcceptable(const u8* command);
 // The conditions the posting screens check on shared state, checked again at
 // execution (finance rule flags, the share block, the price and year of an
 // issue, the standard bond, cash for a repayment, bankruptcy's years and
-// losses, the chair option and majority of an installation): 1 when they
+// losses, the chair option and majority of an installation, an engine model
+// the buy window could list for a purchase or a new engine): 1 when they
 // hold. The merger offer, the bid and the vote answers are checked by their
 // operations (sim/votes.h).
 i32 MeetsCommandConditions(const u8* command);
@@ -182,6 +183,10 @@ void ExecuteGameCommand(const u8* command);
 // Diagnostic observer (the headless runner's command log): called with every
 // command that reaches the executor, refused or not, at the minute it runs.
 extern void (*gExecutedCommandObserver)(const u8* command);
+// Diagnostic observer (the headless runner): called when the executor refuses
+// a command, by its checks, its conditions or its operation, with a short
+// reason for a script's writer (the players see the game's own texts).
+extern void (*gRefusedCommandObserver)(const u8* command, const char* reason);
 
 extern i32 gRunningDueCommands;     // re-entry guard of RunDueCommands
 extern i32 gGameStarted;            // 1 once a game runs (0 on the setup screen)

@@ -48,12 +48,6 @@ void RunMarginCalls();
 void ReplaceTrainEngine(Train* train, i32 model, i32 free);
 
 
-struct Train;
-
-// Nonzero when the scenario lets stations be closed.
-i32 IsStationClosingRuleOn();
-// Nonzero when the cell is a station cell whose station is closed.
-i32 IsClosedStationCell(i32 x, i32 y);
 // Above 0 while a computer opponents' turn runs.
 extern i32 gAiTurnDepth;
 

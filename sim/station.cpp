@@ -20,6 +20,7 @@
 #include "world/cell_objects.h"
 #include "world/city.h"
 #include "world/map_cell.h"
+#include "world/scenario_settings.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
 
@@ -307,6 +308,11 @@ bool CanCompanyUseStation(const Station* s, i32 companyId) {
   const Company* company = GetCompany(companyId);
   return company && s->network == company->homeNetwork;
 }
+
+i32 IsStationClosingRuleOn() { return gScenarioSettings.specialDeliveryRule != 0 ? 1 : 0; }
+
+// Nothing in the game closes a station, so no cell belongs to a closed one.
+i32 IsClosedStationCell(i32, i32) { return 0; }
 
 i32 RenameStation(i32 stationId, const char* name, i32 length) {
   Station* s = stationId > 0 ? GetStation(stationId) : nullptr;

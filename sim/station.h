@@ -134,6 +134,13 @@ i32 CountVisitedStations();
 // True when the company owns the station or the station lies on the
 // company's home network.
 bool CanCompanyUseStation(const Station* station, i32 company);
+// 1 when the scenario's rule that lets stations be closed is on (the
+// special-delivery flag), else 0; the route search and the track pictures
+// ask it.
+i32 IsStationClosingRuleOn();
+// 1 when the cell is a station cell whose station is closed; always 0, as
+// nothing in the game closes a station.
+i32 IsClosedStationCell(i32 x, i32 y);
 // Clears the station's yearly counters (the year end).
 void ResetStationYearCounters(Station* station);
 // Clears all of the station's counters after the game date was set.

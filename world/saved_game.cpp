@@ -13,14 +13,15 @@
 
 #include "byte_order.h"
 #include "engine/cd_music.h"
+#include "engine/engine_state.h"
 #include "engine/file_slot.h"
-#include "engine/frame_step.h"
-#include "engine/game_main.h"
+#include "engine/frame_pacing.h"
 #include "engine/language.h"
 #include "engine/random.h"
 #include "engine/record_pool.h"
 #include "engine/sound.h"
 #include "gui/message_box.h"
+#include "gui/mouse_pointer.h"
 #include "gui/window_manager.h"
 #include "mapview/overview_draw.h"
 #include "mapview/viewport.h"
@@ -29,11 +30,15 @@
 #include "scenario/editor_services.h"
 #include "scenario/scenario_event.h"
 #include "screens/screen_services.h"
-#include "sim/cargo_types.h"
 #include "sim/availability.h"
+#include "sim/cargo_types.h"
+#include "sim/chairmen.h"
+#include "sim/company.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
+#include "sim/game_time.h"
 #include "sim/local_selection.h"
+#include "sim/managers.h"
 #include "sim/rolling_stock.h"
 #include "sim/sim_services.h"
 #include "sim/station_improvements.h"
@@ -41,6 +46,7 @@
 #include "sim/train_stops.h"
 #include "world/building.h"
 #include "world/catchment_link.h"
+#include "world/city.h"
 #include "world/ground_cover.h"
 #include "world/map_cell.h"
 #include "world/production_recipes.h"
@@ -48,6 +54,7 @@
 #include "world/route_search.h"
 #include "world/scenario_settings.h"
 #include "world/terrain.h"
+#include "world/tool_highlight.h"
 #include "world/track_pictures.h"
 #include "world/world_create.h"
 #include "world/world_pools.h"
@@ -119,10 +126,8 @@ void FillPlayerCounts() {
 }
 
 void WriteTrainArrays(int slot) {
-  for (i32 n = 0; n < gTrainPool->GetCount(); ++n) {
-    Train* train = GetTrainByIndex(n);
-    if (!train) break;
-    const i32 id = gTrainPool->GetNthId(n);
+  for (const int id : gTrainPool->OrderIds()) {
+    Train* train = GetTrain(id);
     if (train->stopCount) {
       std::vector<TrainStop> stops(train->stopCount);
       const TrainStop* held = GetTrainStops(id);
@@ -154,11 +159,7 @@ void WriteTrainArrays(int slot) {
 
 // Per-machine bytes that are written as 0 (sound voices, the highlight byte).
 void ClearLocalBytes(RecordPool* pool, i32 offset, i32 width) {
-  for (i32 n = 0; n < pool->GetCount(); ++n) {
-    const int id = pool->GetNthUsedId(n);
-    if (id < 0) break;
-    memset(static_cast<u8*>(pool->Get(id)) + offset, 0, static_cast<size_t>(width));
-  }
+  for (const int id : pool->UsedIds()) memset(static_cast<u8*>(pool->Get(id)) + offset, 0, static_cast<size_t>(width));
 }
 
 // ---------------------------------------------------------------------------
@@ -328,8 +329,7 @@ bool CheckStaging(const Staging& s) {
   }
   for (i16 h : s.heights)
     if (h < HEIGHT_MIN || h > HEIGHT_MAX) return false;
-  for (i32 n = 0; n < objects->GetCount(); ++n) {
-    const int id = objects->GetNthUsedId(n);
+  for (const int id : objects->UsedIds()) {
     const CellObjectNode node = RecordAt<CellObjectNode>(objects, id);
     const RecordPool* target = node.kind == CELL_OBJECT_SMOKE      ? smoke
                                : node.kind == CELL_OBJECT_CAR      ? cars
@@ -341,74 +341,74 @@ bool CheckStaging(const Staging& s) {
   }
   // Track pieces, their claims and holders.
   std::vector<u8> seenClaims(POOL_MAX_CAPACITY, 0);
-  for (i32 n = 0; n < tracks->GetCount(); ++n) {
-    const TrackPiece piece = RecordAt<TrackPiece>(tracks, tracks->GetNthUsedId(n));
+  for (const int id : tracks->UsedIds()) {
+    const TrackPiece piece = RecordAt<TrackPiece>(tracks, id);
     if (!IdOk(companies, piece.owner) || !IdOk(trains, piece.holder[0]) || !IdOk(trains, piece.holder[1])) return false;
     if (!ChainOk(occupants, piece.occupants, &seenClaims,
                  [&](int id) { return RecordAt<TrackOccupant>(occupants, id).next; }))
       return false;
   }
-  for (i32 n = 0; n < occupants->GetCount(); ++n)
-    if (!IdOk(trains, RecordAt<TrackOccupant>(occupants, occupants->GetNthUsedId(n)).train)) return false;
+  for (const int id : occupants->UsedIds())
+    if (!IdOk(trains, RecordAt<TrackOccupant>(occupants, id).train)) return false;
   // Trains and their car chains.
   std::vector<u8> seenCars(POOL_MAX_CAPACITY, 0);
-  for (i32 n = 0; n < trains->GetCount(); ++n) {
-    const void* train = trains->Get(trains->GetNthUsedId(n));
+  for (const int id : trains->UsedIds()) {
+    const void* train = trains->Get(id);
     const i32 firstCar = I32At(train, 0), lastCar = I32At(train, 4);
     if (!IdOk(cars, firstCar) || !IdOk(cars, lastCar) || !IdOk(companies, I32At(train, offsetof(Train, company)))) return false;
     if (!ChainOk(cars, firstCar, &seenCars, [&](int id) { return RecordAt<TrainCar>(cars, id).nextCar; }))
       return false;
-    if (!TrainRecordOk(RecordAt<Train>(trains, trains->GetNthUsedId(n)), trains->GetNthUsedId(n), cars)) return false;
+    if (!TrainRecordOk(RecordAt<Train>(trains, id), id, cars)) return false;
   }
   for (const StagedTrain& t : s.trains)
     for (const TrainStop& stop : t.stops)
       if (!StopOk(stop)) return false;
-  for (i32 n = 0; n < cars->GetCount(); ++n) {
-    const TrainCar car = RecordAt<TrainCar>(cars, cars->GetNthUsedId(n));
+  for (const int id : cars->UsedIds()) {
+    const TrainCar car = RecordAt<TrainCar>(cars, id);
     if (!IdOk(trains, car.train) || !IdOk(cars, car.prevCar) || !IdOk(cars, car.nextCar)) return false;
   }
   // Stations and buildings on the map, of known types and kinds.
   const RecordPool* links = s.pools[P_CATCHMENT].get();
   const RecordPool* loads = s.pools[P_CARGO].get();
   std::vector<u8> seenLinks(POOL_MAX_CAPACITY, 0);
-  for (i32 n = 0; n < stations->GetCount(); ++n) {
-    const void* station = stations->Get(stations->GetNthUsedId(n));
+  for (const int id : stations->UsedIds()) {
+    const void* station = stations->Get(id);
     if (!onMap(I32At(station, 10), I32At(station, 14)) || !IdOk(buildings, I32At(station, 4))) return false;
-    if (!StationFieldsOk(RecordAt<Station>(stations, stations->GetNthUsedId(n)), companies, buildings, cities, links, loads, &seenLinks))
+    if (!StationFieldsOk(RecordAt<Station>(stations, id), companies, buildings, cities, links, loads, &seenLinks))
       return false;
   }
-  for (i32 n = 0; n < buildings->GetCount(); ++n) {
-    const Building b = RecordAt<Building>(buildings, buildings->GetNthUsedId(n));
+  for (const int id : buildings->UsedIds()) {
+    const Building b = RecordAt<Building>(buildings, id);
     if (b.type >= kBuildingTypeCount || b.kind >= kBuildingKindCount || !onMap(I16At(&b, 34), I16At(&b, 36)) ||
         !IdOk(cities, b.city) || !IdOk(stations, b.station))
       return false;
   }
   // Loads carry a station cargo and name records in use; every list is a
   // chain that visits no load twice.
-  for (i32 n = 0; n < loads->GetCount(); ++n) {
-    const CargoLoad load = RecordAt<CargoLoad>(loads, loads->GetNthUsedId(n));
+  for (const int id : loads->UsedIds()) {
+    const CargoLoad load = RecordAt<CargoLoad>(loads, id);
     if (load.cargo < 0 || load.cargo >= STATION_CARGO_SLOTS) return false;
     if (!IdOk(buildings, load.sourceBuilding) || !IdOk(stations, load.sourceStation) || !IdOk(cars, load.car) ||
         !IdOk(stations, load.waitingStation) || !IdOk(loads, load.nextOfBuilding) || !IdOk(loads, load.nextAtStation))
       return false;
   }
   std::vector<u8> seenAtBuilding(POOL_MAX_CAPACITY, 0), seenAtStation(POOL_MAX_CAPACITY, 0);
-  for (i32 n = 0; n < buildings->GetCount(); ++n) {
-    const Building b = RecordAt<Building>(buildings, buildings->GetNthUsedId(n));
+  for (const int id : buildings->UsedIds()) {
+    const Building b = RecordAt<Building>(buildings, id);
     if (!ChainOk(loads, b.firstLoad, &seenAtBuilding, [&](int id) { return RecordAt<CargoLoad>(loads, id).nextOfBuilding; }))
       return false;
   }
-  for (i32 n = 0; n < stations->GetCount(); ++n) {
-    const Station st = RecordAt<Station>(stations, stations->GetNthUsedId(n));
+  for (const int id : stations->UsedIds()) {
+    const Station st = RecordAt<Station>(stations, id);
     if (!ChainOk(loads, st.firstWaitingLoad, &seenAtStation,
                  [&](int id) { return RecordAt<CargoLoad>(loads, id).nextAtStation; }))
       return false;
   }
   // Player and company fields the simulation indexes or prints by.
-  for (i32 n = 0; n < players->GetCount(); ++n)
-    if (!IsPlayerRecordValid(RecordAt<Player>(players, players->GetNthUsedId(n)))) return false;
-  for (i32 n = 0; n < companies->GetCount(); ++n)
-    if (!IsCompanyRecordValid(RecordAt<Company>(companies, companies->GetNthUsedId(n)))) return false;
+  for (const int id : players->UsedIds())
+    if (!IsPlayerRecordValid(RecordAt<Player>(players, id))) return false;
+  for (const int id : companies->UsedIds())
+    if (!IsCompanyRecordValid(RecordAt<Company>(companies, id))) return false;
   // The active lists.
   const auto& activeCompanies = s.state.gActiveCompanies;
   const auto& activePlayers = s.state.gActivePlayers;
@@ -441,9 +441,8 @@ int OlderRecordSize(int p, i32 v) {
 void ConvertOlderRecords(RecordPool* pool, int p, i32 v) {
   const i32 size = pool->GetRecordSize();
   std::vector<u8> old(static_cast<size_t>(size));
-  for (i32 n = 0; n < pool->GetCount(); ++n) {
-    u8* r = static_cast<u8*>(pool->GetNthUsed(n));
-    if (!r) break;
+  for (const int id : pool->UsedIds()) {
+    u8* r = static_cast<u8*>(pool->Get(id));
     memcpy(old.data(), r, old.size());
     switch (p) {
       case P_STATION:
@@ -613,9 +612,9 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
   }
   const RecordPool* trains = s->pools[P_TRAIN].get();
   s->at[2 + SAVE_SAVED_POOLS] = in.pos;
-  for (i32 n = 0; n < trains->GetCount(); ++n) {
+  for (const int id : trains->OrderIds()) {
     StagedTrain t;
-    t.id = trains->GetNthId(n);
+    t.id = id;
     const Train* train = static_cast<const Train*>(trains->Get(t.id));
     if (!train) return TEXT_DAMAGED_FILE;
     Train record;
@@ -717,38 +716,38 @@ void CommitStaging(Staging* s) {
     *kSavedPools[p] = s->pools[p].release();
   }
   // Records: names terminated, per-machine bytes cleared.
-  for (i32 n = 0; n < gTrainPool->GetCount(); ++n) {
-    Train* train = GetTrainByIndex(n);
+  for (const int id : gTrainPool->OrderIds()) {
+    Train* train = GetTrain(id);
     Terminate(train->name);
     memset(reinterpret_cast<u8*>(train) + 171, 0, 4);
   }
-  for (i32 n = 0; n < gPlayerPool->GetCount(); ++n) {
-    Player* player = GetPlayerByIndex(n);
+  for (const int id : gPlayerPool->OrderIds()) {
+    Player* player = GetPlayer(id);
     Terminate(player->name);
     Terminate(player->biography);
   }
-  for (i32 n = 0; n < gCompanyPool->GetCount(); ++n) Terminate(GetCompanyByIndex(n)->name);
-  for (i32 n = 0; n < gTerritoryPool->GetCount(); ++n) Terminate(GetTerritoryByIndex(n)->name);
-  for (i32 n = 0; n < gCityPool->GetCount(); ++n) Terminate(GetCityByIndex(n)->name);
+  for (const int id : gCompanyPool->OrderIds()) Terminate(GetCompany(id)->name);
+  for (const int id : gTerritoryPool->OrderIds()) Terminate(GetTerritory(id)->name);
+  for (const int id : gCityPool->OrderIds()) Terminate(GetCity(id)->name);
   ClearLocalBytes(gBuildingPool, 66, 4);
   ClearLocalBytes(gBuildingPool, 70, 1);
-  for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
-    Station* station = GetStationByIndex(n);
+  for (const int id : gStationPool->OrderIds()) {
+    Station* station = GetStation(id);
     Terminate(station->name);
     // Territory index of the station's cell.
     i32 territory = gMapCells[station->x + station->y * gMapWidth].territory;
     memcpy(reinterpret_cast<u8*>(station) + 1197, &territory, 4);
   }
   // Buildings: the territory of their station, or of their main cell.
-  for (i32 n = 0; n < gBuildingPool->GetCount(); ++n) {
-    u8* b = static_cast<u8*>(gBuildingPool->GetNthUsed(n));
-    const Building record = RecordAt<Building>(gBuildingPool, gBuildingPool->GetNthUsedId(n));
+  for (const int id : gBuildingPool->UsedIds()) {
+    u8* b = static_cast<u8*>(gBuildingPool->Get(id));
+    const Building record = RecordAt<Building>(gBuildingPool, id);
     const u8* station = reinterpret_cast<const u8*>(GetStation(record.station));
     if (record.kind == 0 && station)
       b[157] = static_cast<u8>(I32At(station, 1197));
     else
       b[157] = GetMapCell(I16At(b, 34), I16At(b, 36))->territory;
-    if (!record.removed) LoadBuildingImages(GetBuilding(gBuildingPool->GetNthUsedId(n)));
+    if (!record.removed) LoadBuildingImages(GetBuilding(id));
   }
   for (StagedTrain& t : s->trains) {
     Train* train = GetTrain(t.id);
@@ -783,8 +782,8 @@ void CommitStaging(Staging* s) {
 // Files up to 9014: a station building's value, from its size and the
 // prices of its improvements.
 void SetOldStationValues() {
-  for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
-    const u8* station = reinterpret_cast<const u8*>(GetStationByIndex(n));
+  for (const int id : gStationPool->OrderIds()) {
+    const u8* station = reinterpret_cast<const u8*>(GetStation(id));
     if (!station || I32At(station, 69)) continue;
     u8* building = reinterpret_cast<u8*>(GetBuilding(I32At(station, 4)));
     if (!building) continue;
@@ -793,6 +792,39 @@ void SetOldStationValues() {
     for (i32 b = 3; b < kStationImprovementTypeCount; ++b)
       if (bits & (1u << b)) value += GetStationImprovementType(b)->price;
     memcpy(building + 153, &value, 4);
+  }
+}
+
+// Files up to 9011: the managers' employers, the founding minute and the
+// cities' likings as later versions keep them.
+void ConvertVersion9011() {
+  for (i32 n = 0; n < gCompanyPool->GetCount(); ++n) {
+    Company* company = GetCompanyByIndex(n);
+    if (!company) continue;
+    if (company->foundingMinute == 0) company->foundingMinute = YearsToMinutes(company->foundingYear);
+    const i32 manager = company->manager;
+    if (manager >= 0 && manager < MANAGER_ROWS) gGameState.gManagerOwner[manager] = reinterpret_cast<const u8*>(company)[0];
+  }
+  for (i32 n = 0; n < gCityPool->GetCount(); ++n) {
+    u8* city = reinterpret_cast<u8*>(GetCityByIndex(n));
+    if (!city) continue;
+    for (i32 k = 0; k < CITY_KIND_COUNT; ++k) {
+      u8* at = city + offsetof(City, liking) + 2 * k;
+      const i32 divisor = std::max(1, gBuildingKinds[k].likingDivisor);
+      const i32 value = std::min(200, (at[0] | (at[1] << 8)) * 100 / divisor);
+      at[0] = static_cast<u8>(value);
+      at[1] = static_cast<u8>(value >> 8);
+    }
+  }
+}
+
+// Files up to 9013: each active company's two manager candidates.
+void PickOldManagerCandidates() {
+  for (i32 i = 0; i < gGameState.gActiveCompanies.count && i < MAX_ACTIVE_COMPANIES; ++i) {
+    Company* company = GetCompany(gGameState.gActiveCompanies.ids[i]);
+    if (!company) continue;
+    company->managerCandidate1 = PickManagerCandidate(company, -1);
+    company->managerCandidate2 = PickManagerCandidate(company, -1);
   }
 }
 
@@ -810,17 +842,20 @@ i32 CountHumans() {
   return humans;
 }
 
-// The built-in campaign maps whose events need other conditions. Without a
-// session the rules are this version's, so "rules above N" always holds.
+// The rules in force are newer than version n. One human player plays by
+// this program's rules, which are newer than every n a repair names, so the
+// rules version alone decides.
+bool RulesAbove(i32 n) { return GetRulesVersion() > n; }
+
+// The built-in campaign maps whose events need other conditions.
 void RepairBuiltInMaps() {
   const i32 w = gMapWidth, h = gMapHeight, year = gGameState.Date.year;
   const i32 players = gGameState.gActivePlayers.count, companies = gGameState.gActiveCompanies.count;
-  const bool rules = true;
-  if (w == 350 && h == 350 && rules && players == 3 && companies == 3 && year == 1850) {
+  if (w == 350 && h == 350 && RulesAbove(9003) && players == 3 && companies == 3 && year == 1850) {
     ScenarioEvent* e = EventInUse(28);
     if (e && EventI32(e, 36) && !EventI32(e, 60) && EventByte(e, 150)) SetEventI32(e, 72, 0);
   }
-  if (w == 400 && h == 300 && rules && players == 5 && year == 1860) {
+  if (w == 400 && h == 300 && RulesAbove(9003) && players == 5 && year == 1860) {
     const i32 ids[5] = {24, 1, 2, 3, 14};
     bool all = true;
     for (i32 id : ids) all = all && EventInUse(id);
@@ -839,7 +874,7 @@ void RepairBuiltInMaps() {
       }
     }
   }
-  if (w == 500 && h == 500 && rules && gCityPool->GetCount() == 203) {
+  if (w == 500 && h == 500 && RulesAbove(9003) && gCityPool->GetCount() == 203) {
     const City* first = GetCityByIndex(0);
     ScenarioEvent* e = EventInUse(4);
     if (first && e && (reinterpret_cast<const u8*>(first)[4] | (reinterpret_cast<const u8*>(first)[5] << 8)) == 237 && EventI32(e, 4) == 11) {
@@ -847,7 +882,7 @@ void RepairBuiltInMaps() {
       SetEventI32(e, 76, 1);
     }
   }
-  if (w == 300 && h == 300 && rules && players == 1 && companies == 1 && year == 1847) {
+  if (w == 300 && h == 300 && RulesAbove(9004) && players == 1 && companies == 1 && year == 1847) {
     ScenarioEvent* e14 = EventInUse(14);
     City* city = GetCity(84);
     if (e14 && EventI32(e14, 36) && EventI32(e14, 60) && EventByte(e14, 105) == 239 && EventInUse(7) && city) {
@@ -858,7 +893,7 @@ void RepairBuiltInMaps() {
       reinterpret_cast<u8*>(city)[45] = 0;
     }
   }
-  if (w == 360 && h == 350 && CountHumans() == 1 && players == 1 && year == 1960) {
+  if (w == 360 && h == 350 && CountHumanPlayers() == 1 && players == 1 && year == 1960) {
     ScenarioEvent* e2 = EventInUse(2);
     ScenarioEvent* e18 = EventInUse(18);
     if (e2 && EventI32(e2, 36) && EventI32(e2, 60) && e18 && EventByte(e18, 195) == 20)
@@ -867,7 +902,7 @@ void RepairBuiltInMaps() {
                             "CompanyBookValue>=10000000 and PlayerNetWorth>=5000000 and "
                             "CompanyTypeLoadsHauledLifetime(0)>=200");
   }
-  if (w == 275 && h == 275 && rules && players == 4 && companies == 4 && year == 1957) {
+  if (w == 275 && h == 275 && RulesAbove(9008) && players == 4 && companies == 4 && year == 1957) {
     ScenarioEvent* e23 = EventInUse(23);
     if (e23 && EventI32(e23, 36) && EventI32(e23, 60) && EventByte(e23, 117) == 10 && EventByte(e23, 121) == 10 &&
         EventInUse(2) && EventInUse(3) && EventInUse(4)) {
@@ -889,14 +924,15 @@ void FinishLoad(i32 version) {
   }
   if (version <= 9014) SetOldStationValues();
   RefreshGameView();
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   RebuildTrackDecorations(0, 0, gMapWidth - 1, gMapHeight - 1, 0);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   UpdateRiverImages(0, 0, gMapWidth, gMapHeight);
   UpdateRoadImages(0, 0, gMapWidth, gMapHeight);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   BlendTerrain(0, 0, gMapWidth - 1, gMapHeight - 1);
   RestoreViewState(&gViewState, 0);
+  UpdateHighlightMask(0);
   UpdateStationNetworks();
   i32 rect[4];
   memcpy(rect, gGameState.TrackRect, sizeof rect);
@@ -921,11 +957,14 @@ void FinishLoad(i32 version) {
     h.yearNotBeforeStart = 0;
   // Station flag of the cells: exactly where a station stands.
   for (i32 i = 0; i < gMapWidth * gMapHeight; ++i) gMapCells[i].flags &= static_cast<u8>(~CELL_STATION);
-  for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
-    const Station* station = GetStationByIndex(n);
+  for (const int id : gStationPool->OrderIds()) {
+    const Station* station = GetStation(id);
     if (station && !station->removed && IsCellOnMap(station->entranceX, station->entranceY))
       GetMapCell(station->entranceX, station->entranceY)->flags |= CELL_STATION;
   }
+  // The employers first: the candidates are picked among the managers no company employs.
+  if (version <= 9011) ConvertVersion9011();
+  if (version <= 9013) PickOldManagerCandidates();
   // The default stop is the first train's first stop.
   if (Train* first = GetTrainByIndex(0)) {
     const TrainStop* stops = GetTrainStops(gTrainPool->GetNthId(0));
@@ -934,21 +973,27 @@ void FinishLoad(i32 version) {
   RepairBuiltInMaps();
   // Files before 9028 kept other catchments: every station's is rebuilt.
   if (version <= 9027)
-    for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
-      const int id = gStationPool->GetNthUsedId(n);
+    for (const int id : gStationPool->UsedIds()) {
       UnlinkStationCatchment(id);
       RebuildStationCatchment(id);
     }
-  // Engine model 3's first year, and its engine car type's, as single play rules have it.
-  gEngineModels[3].firstYear = 1955;
-  if (gEngineModels[3].engineCarType < kCarTypeCount) gCarTypes[gEngineModels[3].engineCarType].firstYear = 1955;
+  // Engine model 3's first year, and its engine car type's, by the rules in force.
+  const i32 firstYear = GetRulesVersion() <= 9010 ? 1973 : 1955;
+  gEngineModels[3].firstYear = firstYear;
+  if (gEngineModels[3].engineCarType < kCarTypeCount) gCarTypes[gEngineModels[3].engineCarType].firstYear = firstYear;
   // The scenario's own recipe rows lose their second input.
   for (i32 row = 0; row < 4; ++row) {
     u8* r = &h.recipe[row * 32];
     r[21] = 127;
     memset(r + 22, 0, 10);
   }
-  UpdateScreen(1, 0);
+}
+
+void PushBusyPointer() {
+  if (gMousePointer) gMousePointer->PushBusy();
+}
+void PopBusyPointer() {
+  if (gMousePointer) gMousePointer->PopBusy();
 }
 
 // A memory slot of that name exists (kept buffer to re-read).
@@ -990,10 +1035,7 @@ bool IsPlainFileName(const char* name, i32 maxLength) {
 
 void ReleaseTrainArrays() {
   if (gTrainPool) {
-    for (i32 n = 0; n < gTrainPool->GetCount(); ++n) {
-      Train* train = GetTrainByIndex(n);
-      if (train) FreeCellPath(&train->path);
-    }
+    for (const int id : gTrainPool->OrderIds()) FreeCellPath(&GetTrain(id)->path);
   }
   ClearTrainStops();
 }
@@ -1048,43 +1090,43 @@ int SaveGameFile(const char* path, i32 inMemory) {
     BuildSavePreview(h.preview, 0);
   }
   const int slot = OpenFileSlot(path, inMemory ? SLOT_MEMORY : SLOT_WRITE_ON_CLOSE, SAVE_BUFFER_START, 1);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   WriteFileSlot(slot, &h, sizeof h);
   WriteFileSlot(slot, &gNewGameOptions, sizeof gNewGameOptions);
   WriteFileSlot(slot, &gViewState, sizeof gViewState);
   WriteFileSlot(slot, &gGameState, sizeof gGameState);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   WriteFileSlot(slot, &gGameSetup, sizeof gGameSetup);
   const i32 cells = gMapWidth * gMapHeight;
   std::vector<u8> block(static_cast<size_t>(cells) * SAVE_CELL_BYTES);
   for (i32 i = 0; i < cells; ++i) memcpy(&block[static_cast<size_t>(i) * SAVE_CELL_BYTES], &gMapCells[i], SAVE_CELL_BYTES);
   WriteFileSlot(slot, block.data(), static_cast<int>(block.size()));
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   const i32 vertices = gVertexWidth * gVertexHeight;
   std::vector<i16> heights(static_cast<size_t>(vertices));
   for (i32 i = 0; i < vertices; ++i) heights[static_cast<size_t>(i)] = gHeightGrid[i].height;
   WriteFileSlot(slot, heights.data(), vertices * 2);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   // Per-machine bytes go out as 0.
   std::vector<std::pair<int, i32>> voices;
-  for (i32 n = 0; n < gTrainPool->GetCount(); ++n) {
-    u8* train = reinterpret_cast<u8*>(GetTrainByIndex(n));
-    voices.push_back({gTrainPool->GetNthId(n), I32At(train, 171)});
+  for (const int id : gTrainPool->OrderIds()) {
+    u8* train = reinterpret_cast<u8*>(GetTrain(id));
+    voices.push_back({id, I32At(train, 171)});
     memset(train + 171, 0, 4);
   }
   std::vector<std::vector<u8>> buildingLocal;
-  for (i32 n = 0; n < gBuildingPool->GetCount(); ++n) {
-    u8* b = static_cast<u8*>(gBuildingPool->GetNthUsed(n));
+  for (const int id : gBuildingPool->UsedIds()) {
+    u8* b = static_cast<u8*>(gBuildingPool->Get(id));
     buildingLocal.push_back(std::vector<u8>(b + 66, b + 71));
     memset(b + 66, 0, 5);
   }
   for (RecordPool** pool : kSavedPools) (*pool)->Save(slot, 0);
-  for (i32 n = 0; n < gBuildingPool->GetCount(); ++n)
-    memcpy(static_cast<u8*>(gBuildingPool->GetNthUsed(n)) + 66, buildingLocal[static_cast<size_t>(n)].data(), 5);
+  size_t local = 0;
+  for (const int id : gBuildingPool->UsedIds()) memcpy(static_cast<u8*>(gBuildingPool->Get(id)) + 66, buildingLocal[local++].data(), 5);
   for (const auto& [id, voice] : voices) memcpy(reinterpret_cast<u8*>(GetTrain(id)) + 171, &voice, 4);
   WriteTrainArrays(slot);
   WriteI32(slot, gScenarioEventPool->GetCount());
-  for (i32 n = 0; n < gScenarioEventPool->GetCount(); ++n) WriteEvent(GetScenarioEventByIndex(n), slot, 0);
+  for (const int id : gScenarioEventPool->OrderIds()) WriteEvent(GetScenarioEvent(id), slot, 0);
   u8* buffer = nullptr;
   int size = 0;
   if (GetFileSlotBuffer(slot, &buffer, &size) && size >= static_cast<int>(sizeof h)) {
@@ -1129,18 +1171,26 @@ int SaveScenario(const char* name) {
 }
 
 int LoadGameStream(const u8* data, i32 size) {
+  PushBusyPointer();
   auto staging = std::make_unique<Staging>();
   const i32 refusal = data && size > 0 ? ParseStream(data, size, staging.get()) : TEXT_DAMAGED_FILE;
   if (refusal) {
+    PopBusyPointer();
     ShowMessage(refusal, "");
     return 0;
   }
+  // The world is rebuilt quietly, the screen held, under the busy pointer.
   ++gScreenUpdateLock;
+  ++gQuietCount;
   SetMapTool(0, 0, -1, -1, -1, -1);
+  if (gIdleHook) gIdleHook();
   CommitStaging(staging.get());
   FinishLoad(staging->version);
   EmptyCompanyHook();
   --gScreenUpdateLock;
+  UpdateScreen(1, 0);
+  --gQuietCount;
+  PopBusyPointer();
   return 1;
 }
 
@@ -1242,14 +1292,14 @@ int StartScenarioWith(const char* name, Load load) {
   PauseCdMusic();
   ++gQuietCount;
   SetEditorMode(0);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   const NewGameOptions options = gNewGameOptions;
   const int loaded = LoadScenarioWith(load);
   gNewGameOptions = options;
   if (loaded) PrepareScenarioStart();
   ResumeCdMusic();
   if (loaded) {
-    IdlePump();
+    if (gIdleHook) gIdleHook();
     WaitForAllPlayersReady();
   }
   // A refused file lowers every hold it raised and leaves the music as it was.
@@ -1263,7 +1313,7 @@ int StartScenarioWith(const char* name, Load load) {
     --gHoldSteps;
     return 0;
   }
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   CopyName(gScenarioSettings.startScenario, name);
   gGameState.ScenarioStartValue = CountHumans() > 1 ? 1 : 0;
   for (i32 trigger : {6, 0, 2}) FireEvents(trigger);

@@ -30,21 +30,7 @@ start_game() {
   wait_for_window $game
 }
 
-stop_game() {
-  "$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
-  local status=""
-  for _ in $(seq 200); do
-    if ! kill -0 $game 2>/dev/null; then
-      status=0
-      wait $game || status=$?
-      break
-    fi
-    sleep 0.1
-  done
-  trap - EXIT
-  [ -n "$status" ] || fail "the game did not end when its window was closed"
-  [ "$status" -eq 0 ] || fail "the game ended with status $status"
-}
+stop_game() { close_window $game; }
 
 # Print, then wait for the numbered file.
 screenshot() {

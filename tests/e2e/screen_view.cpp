@@ -29,7 +29,7 @@
 #include <string>
 
 #include "engine/engine_state.h"
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "gui/control.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"

@@ -219,6 +219,9 @@ void Reset() {
   FreePaletteFiles();
   gInFatalExit = 0;
   gPixelFormatHook = gDisplayChangeHook = nullptr;
+  // The toolkit's screen services, as GameInit installs them.
+  gPaletteRefreshHook = RequestPaletteRefresh;
+  gFlushScreenRectHook = FlushScreenRect;
   free(gPreferences);
   gPreferences = nullptr;
   free(gDisplaySettings);
@@ -316,6 +319,7 @@ const char* tarn_installdir() { return gfx::installDir.c_str(); }
 const char* tarn_cdromdir() { return ""; }
 int tarn_hascdromdir() { return 0; }
 int tarn_getdesktopsize(int*, int*) { return 0; }
+SDL_Surface* tarn_loadbmp(const char* path) { return SDL_LoadBMP(path); }
 
 // Image banks and palette sets.
 Surface* GetImageFrame(ImageEntry*, i32 zoom, i32 layer, i32 tick) {

@@ -13,7 +13,7 @@
 #include "engine/data_pack.h"
 #include "engine/engine_state.h"
 #include "engine/font.h"
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "engine/language.h"
 #include "engine/palette.h"
 #include "engine/sound.h"

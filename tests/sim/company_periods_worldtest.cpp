@@ -4,10 +4,11 @@
 // split, the revolt and the failure of a company.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "engine/notifications.h"
+#include "game/notifications.h"
 #include "sim/company.h"
 #include "sim/company_finance.h"
 #include "sim/company_ledger.h"
@@ -84,6 +85,45 @@ TEST_F(CompanyPeriods, MonthlyChargesUseTheRatesAsF32AndPayTheChairmanWholeMoney
   EXPECT_EQ(chair->cash - chairCash, 833);
   EXPECT_FLOAT_EQ(company->tradePressure, 0);
   EXPECT_EQ(company->lastMonthSharePrice, company->sharePrice);
+}
+
+// The computer transit bonus moves 8 % of the way to its target
+// each month: it sinks toward 0.5 while a human holds every share and climbs
+// back toward 1.0 once he has sold them.
+TEST_F(CompanyPeriods, TheComputerTransitBonusFallsWhileHumansHoldAndRecoversWhenTheySell) {
+  ASSERT_TRUE(chair->human);
+  ASSERT_FALSE(other->human);
+  Company* computer = GetCompany(FoundCompany(other->id, -1, nullptr, 500000));
+  ASSERT_NE(computer, nullptr);
+  ASSERT_FLOAT_EQ(computer->aiTransitBonus, 1.0f);
+  computer->overhead = computer->chairmanSalary = 0;
+  computer->dividend = 0;
+  const i32 column = GetCompanyIndex(computer);
+  ASSERT_GE(column, 0);
+  auto runYears = [&](i32 years) {
+    for (i32 m = 0; m < 12 * years; ++m) {
+      SetMonth(m % 12 + 1);
+      CompanyMonthly(computer);
+    }
+  };
+
+  runYears(1);
+  EXPECT_FLOAT_EQ(computer->aiTransitBonus, 1.0f) << "no human holding: it stays at 1.0";
+
+  chair->holdings[column] = computer->shares;
+  runYears(3);
+  const f32 held = computer->aiTransitBonus;
+  EXPECT_NEAR(held, 0.5 + 0.5 * std::pow(0.92, 36), 1e-3) << "fully human-held: toward 0.5";
+
+  chair->holdings[column] = computer->shares / 2;
+  runYears(3);
+  EXPECT_GT(computer->aiTransitBonus, held) << "half sold: it climbs toward 0.75";
+  EXPECT_NEAR(computer->aiTransitBonus, 0.75, 0.02);
+
+  chair->holdings[column] = 0;
+  runYears(3);
+  EXPECT_GT(computer->aiTransitBonus, 0.98f) << "all sold: back near 1.0";
+  EXPECT_LE(computer->aiTransitBonus, 1.0f);
 }
 
 TEST_F(CompanyPeriods, QuarterlyBondInterestAndTheDividendReachEveryHolderAndShortSeller) {

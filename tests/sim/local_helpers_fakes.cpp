@@ -6,9 +6,9 @@
 #include "display_settings.h"
 #include "engine/data_pack.h"
 #include "engine/image_bank.h"
-#include "engine/notifications.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
+#include "game/notifications.h"
 #include "gui/window_manager.h"
 #include "net/session.h"
 #include "scenario/editor_services.h"
@@ -75,6 +75,7 @@ std::vector<std::string> CallsStartingWith(const std::string& prefix) {
 using namespace helperfakes;
 
 Preferences* gPreferences = nullptr;
+i32 gAllEnginesOffered = 0;  // the chat code's flag (sim/synch.cpp)
 DisplaySettings* gDisplaySettings = nullptr;
 i32 gScreenUpdateLock = 0;
 TripReport gPanelTripReport = {};

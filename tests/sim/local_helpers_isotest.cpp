@@ -20,6 +20,7 @@
 #include "sim/rolling_stock.h"
 #include "sim/scenario_rules.h"
 #include "sim/station_improvements.h"
+#include "sim/synch.h"
 #include "net/session.h"
 #include "world/building.h"
 #include "world/production_recipes.h"
@@ -140,6 +141,47 @@ TEST_F(HelpersTest, ScenarioModifiersDecideBeforeTheYears) {
   GetCompany(company)->costModifiers[137] = -6;
   EXPECT_EQ(IsEngineAvailable(10, 0), 1);
   EXPECT_EQ(IsEngineAvailable(10, company), 0);
+}
+
+// Beyond availability the buy window lists a model, and the purchase
+// commands accept it, under the tools option, or in single play under the
+// preference or the chat code; never a model whose engine never comes.
+TEST_F(HelpersTest, ModelsBeyondAvailabilityAreOfferedWhereTheWindowListsThem) {
+  const i32 m = 10;
+  gEngineModels[m].enabled = 1;
+  SetEngineYears(m, 1850, 1860);
+  SetDate(1840, 7);
+  struct Case {
+    const char* what;
+    i32 tools, preference, chatCode, sessionPlayers, offered;
+  } cases[] = {
+      {"nothing opens it", 0, 0, 0, 1, 0},
+      {"the tools option", 1, 0, 0, 1, 1},
+      {"the tools option in a session", 1, 0, 0, 2, 1},
+      {"the preference in single play", 0, 1, 0, 1, 1},
+      {"the chat code in single play", 0, 0, 1, 1, 1},
+      {"the preference in a session", 0, 1, 0, 2, 0},
+      {"the chat code in a session", 0, 0, 1, 2, 0},
+  };
+  for (const Case& c : cases) {
+    gGameState.ToolsOption = c.tools;
+    prefs_.buyTrainOption = c.preference;
+    gAllEnginesOffered = c.chatCode;
+    helperfakes::sessionPlayers = c.sessionPlayers;
+    EXPECT_EQ(IsEngineOffered(m, 0), c.offered) << c.what;
+  }
+  gGameState.ToolsOption = 1;
+  gEngineModels[m].enabled = 0;
+  EXPECT_EQ(IsEngineOffered(m, 0), 1) << "the window lists even a model never enabled";
+  SetEngineYears(m, 9999, 9999);
+  EXPECT_EQ(IsEngineOffered(m, 0), 0) << "an engine that never comes";
+  EXPECT_EQ(IsEngineOffered(kEngineModelCount, 0), 0);
+  gGameState.ToolsOption = 0;
+  gAllEnginesOffered = 0;
+  SetEngineYears(m, 1850, 1860);
+  gEngineModels[m].enabled = 1;
+  SetDate(1855, 7);
+  EXPECT_EQ(IsEngineOffered(m, 0), 1) << "available";
 }
 
 TEST_F(HelpersTest, AnImprovementIsOfferedFromSeptemberOfItsFirstYear) {

@@ -8,7 +8,7 @@
 #include <deque>
 
 #include "byte_order.h"
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "engine/input_queue.h"
 #include "engine/language.h"
 #include "engine/palette.h"

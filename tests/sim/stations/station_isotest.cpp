@@ -18,6 +18,7 @@
 #include "world/catchment_link.h"
 #include "world/cell_objects.h"
 #include "world/map_cell.h"
+#include "world/scenario_settings.h"
 #include "world/world_pools.h"
 
 namespace sf = stationfakes;
@@ -262,6 +263,19 @@ TEST_F(Stations, CountersLookupsAndUse) {
   EXPECT_FALSE(CanCompanyUseStation(s, stranger));
   GetCompany(stranger)->homeNetwork = 4;
   EXPECT_TRUE(CanCompanyUseStation(s, stranger));
+}
+
+TEST_F(Stations, TheClosingRuleIsTheScenariosSpecialDeliveryByteAndNoStationIsClosed) {
+  u8* header = reinterpret_cast<u8*>(&gScenarioSettings);
+  header[34545] = 0;
+  EXPECT_EQ(IsStationClosingRuleOn(), 0);
+  header[34545] = 1;
+  EXPECT_EQ(IsStationClosingRuleOn(), 1);
+  Station* s = StationOf(sf::AddBuilding(0, 5, 5));
+  s->marked = 1;
+  s->specialDelivered = 1;
+  EXPECT_EQ(IsClosedStationCell(5, 5), 0) << "nothing closes a station";
+  header[34545] = 0;
 }
 
 TEST_F(Stations, ARenameIsBoundedAndTerminated) {
