@@ -1252,7 +1252,13 @@ int LoadGame(const char* name, i32 transfer) {
   snprintf(gGameFileName, sizeof gGameFileName, "%s", path.c_str());
   gGameWasLoaded = 1;
   AnnouncePausedGame();
+  // The view state made its local company the local one after the world's
+  // refill: every list is filled again for it, and its logo is loaded.
+  FillMainStationList();
+  FillMainTrainList();
   FillMainCompanyList();
+  FillMainPlayerList();
+  LoadLocalCompanyLogo();
   if (gSessionOpen) {
     // The count comes from the network: bounded, and absent records skipped.
     const i32 count = GetSessionPlayerCount();

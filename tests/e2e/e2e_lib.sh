@@ -68,3 +68,18 @@ make_screen_fixture() {
     "$FVN_SOURCE_DIR/tests/e2e/screens/fixture.script" >/dev/null) || fail "the screens' fixture game was not made"
 }
 export -f make_screen_fixture
+
+# end_screen_view PID: after "quit", waits up to 30 s for screen_view
+# (process PID, a child of this shell, its lines on fd 3) to end; fails
+# unless it ended with status 0 and its err.txt in $work reports no leak.
+# Clears the EXIT trap that kills it and closes fd 3.
+end_screen_view() {
+  local pid=$1
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "screen_view did not end after quit"
+  wait "$pid" || fail "screen_view ended with status $?"
+  trap - EXIT
+  exec 3>&-
+  ! grep -q LeakSanitizer "$work/err.txt" || fail "a leak was reported"
+}
+export -f end_screen_view

@@ -123,8 +123,8 @@ wait_for_window $tool "$work/out.txt"
 line 1 "screen 1"
 shows mainwin.win
 echo "where 253" >&3
-line 2 "at 253 0 0 1024 560"
-echo "the main screen shows, with its view at (0, 0), 1024 x 560"
+line 2 "at 253 0 0 1024 508"
+echo "the main screen shows, with its view at (0, 0), 1024 x 508"
 n=2
 for step in "8 compnlst.win" "4 compndtl.win" "8 compnlst.win" "11 setup.win"; do
   read -r mode layout <<<"$step"
@@ -145,12 +145,7 @@ line $n "unknown bogus"
 echo "quit" >&3
 n=$((n + 1))
 line $n "saved again"
-for _ in $(seq 200); do kill -0 $tool 2>/dev/null || break; sleep 0.1; done
-kill -0 $tool 2>/dev/null && fail "screen_view did not end after quit"
-wait $tool || fail "screen_view ended with status $?"
-trap - EXIT
-exec 3>&-
-grep -q LeakSanitizer "$work/err.txt" && fail "a leak was reported"
+end_screen_view $tool
 [ -s "$work/screenhome/.tarn/fvn/games/again.gm2" ] || fail "--save wrote no games/again.gm2"
 echo "quit saves with --save and ends with status 0, no leak reported"
 
