@@ -73,9 +73,10 @@ void ServiceSounds();
 // The audio callback: fills byteCount bytes of signed 16-bit mono samples.
 void MixSound(void* userData, Uint8* stream, int byteCount);
 
-// Shows "splash.bmp" (install folder, else CD folder) centred on the display
-// until a key or mouse button is pressed or 5000 ms have passed; returns at
-// once when the picture cannot be shown.
+// Shows "splash.bmp" (install folder, else CD folder) centred on the screen
+// as its backdrop (backdrop.h) and waits until a key or mouse button is
+// pressed or 5000 ms have passed; returns at once when the picture cannot be
+// loaded.
 void ShowSplash();
 
 // What the mixer holds now, for diagnostics and tests.

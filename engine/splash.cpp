@@ -1,8 +1,11 @@
 // The start-up picture, shown between the intro movie and the setup screen.
+// It becomes the screen's backdrop, so that it stays what the screen shows
+// until a screen covers it.
 #include <SDL.h>
 
 #include <vector>
 
+#include "engine/backdrop.h"
 #include "engine/platform.h"
 #include "engine/sound.h"
 #include "engine/tarn/tarn.h"
@@ -11,8 +14,7 @@ void ShowSplash() {
   u32 start = PlatformTicks();
   char path[4096];
   tarn_finddatafile("splash.bmp", path, sizeof path);
-  SDL_Surface* screen = SDL_GetVideoSurface();
-  if (!screen || !tarn_showbmp(path, screen)) return;
+  if (!ShowBackdrop(path)) return;
   // Only key and button presses are taken; every other event (a quit request
   // above all) goes back to the queue for the main loop.
   std::vector<SDL_Event> others;

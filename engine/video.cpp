@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/backdrop.h"
 #include "engine/engine_state.h"
 #include "engine/language.h"
 #include "engine/palette.h"
@@ -237,11 +238,9 @@ void SetVideoMode() {
   gVideo->setCaption(kCaption, "FVN");
   char iconPath[4096];
   if (JoinRootPath(iconPath, sizeof iconPath, tarn_installdir(), "icon.bmp")) {
-    if (SDL_RWops* source = SDL_RWFromFile(iconPath, "rb")) {
-      if (SDL_Surface* icon = SDL_LoadBMP_RW(source, 1)) {
-        gVideo->setIcon(icon);
-        SDL_FreeSurface(icon);
-      }
+    if (SDL_Surface* icon = tarn_loadbmp(iconPath)) {
+      gVideo->setIcon(icon);
+      SDL_FreeSurface(icon);
     }
   }
   SDL_EnableUNICODE(1);
@@ -298,6 +297,7 @@ void ReleaseVideoMode() {
 
 void CloseDisplay() {
   ReleaseVideoMode();
+  FreeBackdrop();
   gDisplaySurface = nullptr;
 }
 

@@ -64,7 +64,7 @@ void LogDesktopInfo();
 // Builds the mode table and settles depth and mode (fatal, text 12, when none
 // fits); with setMode also opens the display. Returns 1.
 int InitDisplay(int setMode);
-// Releases the video mode.
+// Releases the video mode and drops the backdrop picture (backdrop.h).
 void CloseDisplay();
 // Fills the mode table from the media library's lists and picks the start mode.
 void ListVideoModes();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/backdrop.h"
 #include "engine/data_pack.h"
 #include "engine/engine_core.h"
 #include "engine/font.h"
@@ -77,6 +78,7 @@ i32 gDebugGuard = 0;
 
 // The window list's side of the manager (below).
 bool ShowStatusInTopWindow(const char* text);
+void PaintBackdropDirty();
 void PaintWindowsDirty();
 void CloseAllWindows();
 bool HiddenByWindowsAbove(Window* window, DirtyRect* part);
@@ -348,7 +350,10 @@ int UpdateScreen(i32 present, i32 markAll) {
     --gScreenUpdateLock;
   }
   ++gPaintingDepth;
-  if (!gDirty.empty()) PaintWindowsDirty();
+  if (!gDirty.empty()) {
+    PaintBackdropDirty();
+    PaintWindowsDirty();
+  }
   DrawTextOverlays();
   if (present) {
     if (PointerFrameChanged()) {
@@ -492,10 +497,10 @@ void Unlink(Window* window) {
   window->next = window->prev = nullptr;
 }
 
-// The frames of the shown windows above `window` take their parts of the box
-// away; true when one hides it wholly.
-bool HiddenByWindowsAbove(Window* window, DirtyRect* r) {
-  for (Window* w = window ? window->next : nullptr; w; w = w->next) {
+// The frames of the shown windows from `first` upwards take their parts of
+// the box away; true when one hides it wholly.
+bool HiddenByWindowsFrom(Window* first, DirtyRect* r) {
+  for (Window* w = first; w; w = w->next) {
     if (!w->shown) continue;
     i32 fl = w->rec.x + w->rec.frameX, ft = w->rec.y + w->rec.frameY;
     i32 fr = fl + w->rec.frameWidth - 1, fb = ft + w->rec.frameHeight - 1;
@@ -519,6 +524,8 @@ bool HiddenByWindowsAbove(Window* window, DirtyRect* r) {
   return false;
 }
 
+bool HiddenByWindowsAbove(Window* window, DirtyRect* r) { return HiddenByWindowsFrom(window ? window->next : nullptr, r); }
+
 bool ShowStatusInTopWindow(const char* text) {
   for (Window* w = TopWindow(); w; w = w->prev) {
     if (w->rec.statusControlId <= 0) continue;
@@ -530,6 +537,16 @@ bool ShowStatusInTopWindow(const char* text) {
     return true;
   }
   return false;
+}
+
+// What lies under every window (a closed box's place, the whole screen after
+// a display change) is the backdrop, drawn again in each dirty part that no
+// window's frame hides.
+void PaintBackdropDirty() {
+  for (const DirtyRect& d : gDirty) {
+    DirtyRect part = d;
+    if (!HiddenByWindowsFrom(gWindowList, &part)) DrawBackdrop(part.left, part.top, part.right, part.bottom);
+  }
 }
 
 void PaintWindowsDirty() {

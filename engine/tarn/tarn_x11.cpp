@@ -4,9 +4,12 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include "byte_order.h"
 
 namespace {
 
@@ -214,10 +217,31 @@ void tarn_freeclipboard() {
   gClipboardText = nullptr;
 }
 
-int tarn_showbmp(const char* path, SDL_Surface* surface) {
+SDL_Surface* tarn_loadbmp(const char* path) {
+  // The file header (14 bytes), then the picture header's size and the sides:
+  // u16 at 18 and 20 in the old 12-byte header, else i32 at 18 and 22 (a
+  // negative height for rows stored top down).
+  u8 head[26];
+  FILE* file = fopen(path, "rb");
+  if (!file) return nullptr;
+  size_t got = fread(head, 1, sizeof head, file);
+  fclose(file);
+  if (got != sizeof head || head[0] != 'B' || head[1] != 'M') return nullptr;
+  i64 width, height;
+  if (LoadLe32(head + 14) == 12) {
+    width = LoadLe16(head + 18);
+    height = LoadLe16(head + 20);
+  } else {
+    width = LoadLeI32(head + 18);
+    height = LoadLeI32(head + 22);
+  }
+  if (width > TARN_BMP_MAX_SIDE || height > TARN_BMP_MAX_SIDE || height < -TARN_BMP_MAX_SIDE) return nullptr;
   SDL_RWops* source = SDL_RWFromFile(path, "rb");
-  if (!source) return 0;
-  SDL_Surface* picture = SDL_LoadBMP_RW(source, 1);
+  return source ? SDL_LoadBMP_RW(source, 1) : nullptr;
+}
+
+int tarn_showbmp(const char* path, SDL_Surface* surface) {
+  SDL_Surface* picture = tarn_loadbmp(path);
   if (!picture) return 0;
   if (surface) {
     SDL_Rect place;

@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 enum { TARN_CLIPBOARD_MAX = 65536 };  // bytes copied to or taken from X at most
+enum { TARN_BMP_MAX_SIDE = 4096 };    // pixels a side of a BMP picture at most
 
 // 1 and the size of the display's default screen; 0 without X11.
 int tarn_getdesktopsize(int* width, int* height);
@@ -29,6 +30,12 @@ void tarn_setclipboard(const char* text);
 const char* tarn_getclipboard();
 // Frees the kept clipboard text.
 void tarn_freeclipboard();
-// Loads a BMP file and draws it centred on the surface, updating only the
-// part drawn. 1 when shown, 0 when the file could not be loaded.
+// Loads a BMP file of at most TARN_BMP_MAX_SIDE pixels a side; the caller
+// frees it. Null when the file cannot be loaded or is larger: its header is
+// read first, so that a short file cannot make the media library clear a
+// huge picture.
+SDL_Surface* tarn_loadbmp(const char* path);
+// Loads a BMP file (tarn_loadbmp) and draws it centred on the surface,
+// updating only the part drawn. 1 when shown, 0 when the file could not be
+// loaded.
 int tarn_showbmp(const char* path, SDL_Surface* surface);

@@ -12,6 +12,27 @@ expect_status() {  # expect_status STATUS COMMAND...
   [ "$got" -eq "$want" ] || { cat out.txt err.txt; fail "'$*' gave status $got, not $want"; }
 }
 
+# close_window PID: closes the window `window` as a window manager's close
+# button does and waits up to 20 s for process PID (a child of this shell) to
+# end; fails unless it ended with status 0. Clears the EXIT trap that kills
+# it. Exported, like wait_for_window below.
+close_window() {
+  local pid=$1 status=""
+  "$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
+  for _ in $(seq 200); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      status=0
+      wait "$pid" || status=$?
+      break
+    fi
+    sleep 0.1
+  done
+  trap - EXIT
+  [ -n "$status" ] || fail "the program did not end when its window was closed"
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+export -f close_window
+
 # wait_for_window PID [OUTPUT]: waits up to 30 s for the game's visible window
 # (caption "Ferrovane - Quillon Edition") while process PID runs and, with
 # OUTPUT, until "fvntool win view" has printed its "shown" line there. Sets

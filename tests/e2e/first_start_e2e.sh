@@ -47,19 +47,7 @@ if [ "$when" = after ]; then
   sleep 6  # the splash gives way after 5 seconds
   kill -0 $game 2>/dev/null || fail "the game ended in its main loop"
 fi
-"$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
-status=""
-for _ in $(seq 200); do
-  if ! kill -0 $game 2>/dev/null; then
-    status=0
-    wait $game || status=$?
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$status" ] || fail "the game did not end when its window was closed"
-trap - EXIT
-[ "$status" -eq 0 ] || fail "the game ended with status $status"
+close_window $game
 prefs="$run/home/.tarn/fvn/fvn_zqc.cfg"
 [ -f "$prefs" ] || fail "no preferences file"
 [ "$(stat -c %s "$prefs")" -eq 711 ] || fail "the preferences file is not 711 bytes"

@@ -73,12 +73,7 @@ done
 [ "$(grep -c '^MSG_COMMAND id=0 a=1 ' "$work/out.txt")" -eq 3 ] || fail "the toggles did not report three switches on"
 echo "after each toggle is clicked exactly one shows its on frame"
 
-"$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
-for _ in $(seq 200); do kill -0 $tool 2>/dev/null || break; sleep 0.1; done
-status=0
-wait $tool || status=$?
-trap - EXIT
-[ "$status" -eq 0 ] || fail "the tool ended with status $status"
+close_window $tool
 EOS
 export work FVNTOOL_BIN FVN_SOURCE_DIR X_CLOSE_WINDOW_BIN
 "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"

@@ -31,14 +31,7 @@ start_view() {
   wait_for_window $tool "$work/out.txt"
 }
 
-stop_view() {
-  "$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
-  for _ in $(seq 200); do kill -0 $tool 2>/dev/null || break; sleep 0.1; done
-  local status=0
-  wait $tool || status=$?
-  trap - EXIT
-  [ "$status" -eq 0 ] || fail "the tool ended with status $status"
-}
+stop_view() { close_window $tool; }
 
 # Polls until the screen shows pointer picture $1 (W x H) with its top-left at ($4, $5).
 expect_pointer() {

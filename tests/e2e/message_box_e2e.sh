@@ -4,7 +4,8 @@
 # opens the style-1 box with text 2246 over exactly the rectangle the box
 # arithmetic gives on 1024 x 768 (489 x 381 at (243, 153): no strips, centred
 # less 24 pixels across and 40 up) and changes the screen nowhere else; Enter
-# closes it; a second one closes on a click on button 104.
+# closes it; a second one closes on a click on button 104; each time the
+# screen is then as it was before the box.
 set -euo pipefail
 : "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
@@ -22,19 +23,33 @@ HOME="$work/home" FVN_DATA="$work/sample" "$FVN_BIN" --windowed --nocdrom >"$wor
 game=$!
 trap 'kill -9 $game 2>/dev/null || true' EXIT
 wait_for_window $game
-# The pointer stays outside the box.
+# The pointer stays outside the box; Print's screenshot tells that the main
+# loop runs, so the screen is settled.
 xdotool mousemove "$((wx + 5))" "$((wy + 5))"
-sleep 1
+xdotool key Print
+for _ in $(seq 300); do [ -s "$work/home/.tarn/fvn/shot001.pcx" ] && break; sleep 0.1; done
+[ -s "$work/home/.tarn/fvn/shot001.pcx" ] || fail "Print wrote no screenshot"
 
 grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$work/$1"; }
-# The box of the pixels that differ between two grabs, as WxH+X+Y.
-changed() { convert "$work/$1" "$work/$2" -compose difference -composite -threshold 0 -format '%@' info:; }
-# Waits until the screen differs from a grab.
-wait_screen() {
-  for _ in $(seq 60); do
+# wait_box: waits until the screen differs from before.png in the same box
+# (WxH+X+Y) in two grabs in a row, and sets `box` to it.
+wait_box() {
+  local seen
+  box=""
+  for _ in $(seq 300); do
     grab now.png
-    differ=$(compare -metric AE "$work/$2" "$work/now.png" null: 2>&1 || true)
-    [ "$differ" != 0 ] && return 0
+    seen=$(convert "$work/before.png" "$work/now.png" -compose difference -composite -threshold 0 -format '%@' info:)
+    if [[ "$seen" =~ ^[0-9]+x[0-9]+\+[0-9]+\+[0-9]+$ ]] && [ "$seen" = "$box" ]; then return 0; fi
+    box=$seen
+    sleep 0.1
+  done
+  return 1
+}
+# wait_before: waits until the screen is before.png again.
+wait_before() {
+  for _ in $(seq 300); do
+    grab now.png
+    [ "$(compare -metric AE "$work/before.png" "$work/now.png" null: 2>&1 || true)" = 0 ] && return 0
     sleep 0.1
   done
   return 1
@@ -42,52 +57,23 @@ wait_screen() {
 
 grab before.png
 xdotool key ctrl+d
-wait_screen changed before.png || fail "Ctrl+D changed nothing on the screen"
-sleep 0.5
-grab box.png
-[ "$(changed before.png box.png)" = "489x381+243+153" ] || fail "the box covers $(changed before.png box.png), not 489x381+243+153"
+wait_box || fail "Ctrl+D showed no box"
+[ "$box" = "489x381+243+153" ] || fail "the box covers $box, not 489x381+243+153"
 echo "Ctrl+D opens the box over 489x381+243+153 and nothing else"
 
-# Nothing repaints the screen behind a closed box, so an open box is told by
-# dragging it by its upper panel: an open box moves, a closed one leaves the
-# screen as it is.
-drag_box() {  # drag_box X Y: press at (X, Y) in the game window, move 100 pixels right and down
-  xdotool mousemove "$((wx + $1))" "$((wy + $2))"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.3
-  xdotool mousemove "$((wx + $1 + 50))" "$((wy + $2 + 50))"
-  sleep 0.2
-  xdotool mousemove "$((wx + $1 + 100))" "$((wy + $2 + 100))"
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.5
-}
-
+# What lay under a closed box is drawn again.
 xdotool key Return
-sleep 0.5
-drag_box 263 173
-grab closed.png
-[ "$(compare -metric AE "$work/box.png" "$work/closed.png" null: 2>&1 || true)" = 0 ] || fail "Enter did not close the box"
-echo "Enter closes it"
+wait_before || fail "Enter did not close the box, or its place was not drawn again"
+echo "Enter closes it and the screen is as before"
 
 xdotool key ctrl+d
-sleep 0.5
-# An open box shows button 104 in its hover look under the pointer: (190, 320) in the box, 110 x 36.
-xdotool mousemove "$((wx + 243 + 245))" "$((wy + 153 + 338))"
-wait_screen changed closed.png || fail "a second Ctrl+D opened no box"
-sleep 0.3
-xdotool click 1
-sleep 0.5
-grab clicked.png
-drag_box 263 173
-grab after.png
-[ "$(compare -metric AE "$work/clicked.png" "$work/after.png" null: 2>&1 || true)" = 0 ] || fail "a click on button 104 did not close the box"
-echo "a click on button 104 closes the second box"
+wait_box || fail "a second Ctrl+D opened no box"
+# Button 104: (190, 320) in the box, 110 x 36.
+xdotool mousemove "$((wx + 243 + 245))" "$((wy + 153 + 338))" click 1
+wait_before || fail "a click on button 104 did not close the box, or its place was not drawn again"
+echo "a click on button 104 closes the second box and the screen is as before"
 
-"$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
-for _ in $(seq 200); do kill -0 $game 2>/dev/null || break; sleep 0.1; done
-trap - EXIT
+close_window $game
 EOS
 export work FVN_BIN FVNTOOL_BIN FVN_SOURCE_DIR X_CLOSE_WINDOW_BIN
 "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The pointer and screenshots on the real game, on the sample data set without
-# its splash picture (nothing repaints the splash's area yet), in a window on
-# an X server of its own:
+# its splash picture (the pointer is looked for over a black screen), in a
+# window on an X server of its own:
 # - with the hardware cursor (the default), the X server shows the arrow of
 #   "mousbw01.imb" with its hot spot at (0, 0), and Print writes "shot001.pcx"
 #   into the preferences folder, equal to the window on the X screen;
@@ -30,21 +30,7 @@ start_game() {
   wait_for_window $game
 }
 
-stop_game() {
-  "$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
-  local status=""
-  for _ in $(seq 200); do
-    if ! kill -0 $game 2>/dev/null; then
-      status=0
-      wait $game || status=$?
-      break
-    fi
-    sleep 0.1
-  done
-  trap - EXIT
-  [ -n "$status" ] || fail "the game did not end when its window was closed"
-  [ "$status" -eq 0 ] || fail "the game ended with status $status"
-}
+stop_game() { close_window $game; }
 
 # Print, then wait for the numbered file.
 screenshot() {

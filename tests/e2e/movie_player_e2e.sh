@@ -47,14 +47,7 @@ play() {  # play ROW: the movie window plays the row; waits until it shows
   sleep 0.5
 }
 
-stop() {
-  "$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
-  for _ in $(seq 200); do kill -0 $tool 2>/dev/null || break; sleep 0.1; done
-  local status=0
-  wait $tool || status=$?
-  trap - EXIT
-  [ "$status" -eq 0 ] || fail "the tool ended with status $status"
-}
+stop() { close_window $tool; }
 
 play 12
 [ "$(brightest 192 144 640 480)" -gt 0 ] || fail "the intro's last picture did not stay"

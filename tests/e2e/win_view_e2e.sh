@@ -42,19 +42,7 @@ sleep 1
 [ "$(grep -c '^MSG_CLICK' "$work/out.txt")" -eq 1 ] || fail "a press that left the button before its release clicked"
 echo "a press that leaves the button before its release prints nothing"
 
-"$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
-status=""
-for _ in $(seq 200); do
-  if ! kill -0 $tool 2>/dev/null; then
-    status=0
-    wait $tool || status=$?
-    break
-  fi
-  sleep 0.1
-done
-trap - EXIT
-[ -n "$status" ] || fail "the tool did not end when its window was closed"
-[ "$status" -eq 0 ] || fail "the tool ended with status $status"
+close_window $tool
 echo "closing the window ends the tool"
 EOS
 export work FVNTOOL_BIN FVN_SOURCE_DIR X_CLOSE_WINDOW_BIN

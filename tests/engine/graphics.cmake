@@ -2,6 +2,7 @@
 # alone with a fake media library and recording fakes of the modules they call.
 set(FVN_GRAPHICS_SOURCES
   ${CMAKE_SOURCE_DIR}/engine/video.cpp
+  ${CMAKE_SOURCE_DIR}/engine/backdrop.cpp
   ${CMAKE_SOURCE_DIR}/engine/engine_state.cpp
   ${CMAKE_SOURCE_DIR}/engine/palette.cpp
   ${CMAKE_SOURCE_DIR}/engine/surface.cpp
@@ -17,6 +18,7 @@ fvn_add_test(engine_graphics NO_GAME_LIBRARY
     ${FVN_GRAPHICS_SOURCES}
     ${CMAKE_CURRENT_SOURCE_DIR}/support/temp_dir.cpp
     ${dir}/video_isotest.cpp
+    ${dir}/backdrop_isotest.cpp
     ${dir}/palette_isotest.cpp
     ${dir}/draw_isotest.cpp
     ${dir}/pcx_isotest.cpp

@@ -316,6 +316,7 @@ const char* tarn_installdir() { return gfx::installDir.c_str(); }
 const char* tarn_cdromdir() { return ""; }
 int tarn_hascdromdir() { return 0; }
 int tarn_getdesktopsize(int*, int*) { return 0; }
+SDL_Surface* tarn_loadbmp(const char* path) { return SDL_LoadBMP(path); }
 
 // Image banks and palette sets.
 Surface* GetImageFrame(ImageEntry*, i32 zoom, i32 layer, i32 tick) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include "engine/backdrop.h"
 #include "engine/data_pack.h"
 #include "engine/engine_core.h"
 #include "engine/game_main.h"
@@ -38,8 +39,8 @@ std::vector<u32> missing;
 std::set<std::string> trueKeys;
 bool hasCdFolder = true;
 std::string dataFolder = "/install";
-int showBmpResult = 1;
-std::vector<std::string> shownPictures;
+int backdropResult = 1;
+std::vector<std::string> shownBackdrops;
 FakeAudio audio;
 FakeCd cd;
 DisplaySettings settings;
@@ -80,8 +81,8 @@ void Reset() {
   trueKeys.clear();
   hasCdFolder = true;
   dataFolder = "/install";
-  showBmpResult = 1;
-  shownPictures.clear();
+  backdropResult = 1;
+  shownBackdrops.clear();
   audio.open = false;
   audio.paused = true;
   audio.failOpen = false;
@@ -232,9 +233,11 @@ char* tarn_finddatafile(const char* name, char* buffer, int size) {
   snprintf(buffer, static_cast<size_t>(size), "%s/%s", dataFolder.c_str(), name);
   return buffer;
 }
-int tarn_showbmp(const char* path, SDL_Surface*) {
-  shownPictures.push_back(path);
-  return showBmpResult;
+
+// The screen's backdrop.
+int ShowBackdrop(const char* path) {
+  shownBackdrops.push_back(path);
+  return backdropResult;
 }
 
 // The splash and the folder-backed drive start the media library, whose own

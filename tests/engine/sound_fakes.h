@@ -1,7 +1,7 @@
 // Recording fakes of what the sound mixer, the splash and CD music call: data
-// packs holding items in memory, the port library's few calls, the local
-// random generator, an audio device that never starts a thread of its own, and
-// a CD drive with a mixer device.
+// packs holding items in memory, the port library's few calls, the screen's
+// backdrop, the local random generator, an audio device that never starts a
+// thread of its own, and a CD drive with a mixer device.
 #pragma once
 
 #include <SDL.h>
@@ -32,8 +32,10 @@ extern std::vector<u32> missing;  // hashes asked for that no item has (fatal in
 extern std::set<std::string> trueKeys;   // tarn_configbool answers 1 for these
 extern bool hasCdFolder;                 // tarn_hascdromdir
 extern std::string dataFolder;           // tarn_finddatafile joins names to it
-extern int showBmpResult;                // what tarn_showbmp answers
-extern std::vector<std::string> shownPictures;
+
+// The screen's backdrop.
+extern int backdropResult;               // what ShowBackdrop answers
+extern std::vector<std::string> shownBackdrops;
 
 // Random numbers: a fixed-seed generator behind LocalRandomRange.
 void SeedRandom(u32 seed);

@@ -1,4 +1,4 @@
-// The start-up picture: shown through the port library, held until a key or
+// The start-up picture: shown as the screen's backdrop, held until a key or
 // mouse button or 5000 ms on the fake clock.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@ class SplashTest : public ::testing::Test {
     soundfakes::Reset();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    ASSERT_NE(SDL_SetVideoMode(64, 48, 16, 0), nullptr) << SDL_GetError();
   }
   void TearDown() override { SDL_Quit(); }
   FakePlatform platform;
@@ -27,15 +26,15 @@ class SplashTest : public ::testing::Test {
 TEST_F(SplashTest, ShowsThePictureFromTheDataFolder) {
   platform.PushKey(true, SDLK_SPACE);
   ShowSplash();
-  ASSERT_EQ(soundfakes::shownPictures.size(), 1u);
-  EXPECT_EQ(soundfakes::shownPictures[0], "/install/splash.bmp");
+  ASSERT_EQ(soundfakes::shownBackdrops.size(), 1u);
+  EXPECT_EQ(soundfakes::shownBackdrops[0], "/install/splash.bmp");
 }
 
 TEST_F(SplashTest, WithoutThePictureReturnsAtOnce) {
-  soundfakes::showBmpResult = 0;
+  soundfakes::backdropResult = 0;
   ShowSplash();
   EXPECT_EQ(platform.slept, 0u);
-  EXPECT_EQ(soundfakes::shownPictures.size(), 1u);
+  EXPECT_EQ(soundfakes::shownBackdrops.size(), 1u);
 }
 
 TEST_F(SplashTest, WaitsFiveSecondsInTenMillisecondSteps) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "byte_order.h"
 #include "engine/tarn/tarn_x11.h"
 #include "support/temp_dir.h"
 
@@ -82,9 +83,64 @@ TEST_F(DummyVideo, LargePictureIsClipped) {
   EXPECT_EQ(Pixel(63, 47), Colour(screen->format, 81, 63));
 }
 
+// A whole 24-bit BMP of grey pixels with the given picture header size
+// (12, the old header, or 40) and sides; a negative height stores rows top
+// down.
+std::string GreyBmp(u32 headerSize, i32 width, i32 height) {
+  const u32 row = (static_cast<u32>(width) * 3 + 3) & ~3u;
+  const u32 pixels = row * static_cast<u32>(height < 0 ? -height : height);
+  std::string b = "BM";
+  AppendLe32(&b, 14 + headerSize + pixels);
+  AppendLe32(&b, 0);
+  AppendLe32(&b, 14 + headerSize);
+  AppendLe32(&b, headerSize);
+  if (headerSize == 12) {
+    AppendLe16(&b, static_cast<u32>(width));
+    AppendLe16(&b, static_cast<u32>(height));
+  } else {
+    AppendLe32(&b, static_cast<u32>(width));
+    AppendLe32(&b, static_cast<u32>(height));
+  }
+  AppendLe16(&b, 1);
+  AppendLe16(&b, 24);
+  b.append(headerSize - (headerSize == 12 ? 12 : 16), '\0');
+  b.append(pixels, '\x40');
+  return b;
+}
+
 TEST_F(DummyVideo, UnreadablePictures) {
   EXPECT_EQ(tarn_showbmp(dir.Join("missing.bmp").c_str(), screen), 0);
   EXPECT_EQ(tarn_showbmp(dir.WriteFile("text.bmp", "BM not really a picture").c_str(), screen), 0);
+  EXPECT_EQ(tarn_showbmp(dir.WriteFile("empty.bmp", "").c_str(), screen), 0);
+}
+
+TEST_F(DummyVideo, PicturesLargerThanTheBoundAreRefusedFromTheirHeader) {
+  // Refused by the header alone, before the media library allocates and
+  // clears the picture: otherwise a short file asking for 30000 x 30000
+  // pixels would clear gigabytes before its read fails.
+  const int over = TARN_BMP_MAX_SIDE + 1, at = TARN_BMP_MAX_SIDE;
+  struct Case {
+    const char* what;
+    u32 headerSize;
+    i32 width, height;
+    bool loads;
+  } cases[] = {
+      {"wide", 40, over, 1, false},          {"tall", 40, 1, over, false},
+      {"tall, top down", 40, 1, -over, false}, {"wide, old header", 12, over, 1, false},
+      {"tall, old header", 12, 1, over, false}, {"at the bound", 40, at, 1, true},
+      {"at the bound, top down", 40, 1, -at, true}, {"at the bound, old header", 12, at, 1, true},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir.WriteFile("grey.bmp", GreyBmp(c.headerSize, c.width, c.height));
+    SDL_Surface* picture = tarn_loadbmp(path.c_str());
+    EXPECT_EQ(picture != nullptr, c.loads) << c.what << ": " << SDL_GetError();
+    if (picture) {
+      EXPECT_EQ(picture->w, c.width) << c.what;
+      EXPECT_EQ(picture->h, c.height < 0 ? -c.height : c.height) << c.what;
+      SDL_FreeSurface(picture);
+    }
+    EXPECT_EQ(tarn_showbmp(path.c_str(), screen), c.loads ? 1 : 0) << c.what;
+  }
 }
 
 }  // namespace

@@ -234,6 +234,9 @@ TEST_F(ListControlsTest, ToggleCaptionIsCutAtTheWindowsEdges) {
   r.head.textColour = 1;
   r.textMaxWidth = 300;
   r.textMaxHeight = 200;
+  // The screen without the toggle first: the backdrop around the window.
+  InvalidateScreen();
+  UpdateScreen(1, 0);
   window->AddControl(new ToggleButton(r, ControlTexts{}, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\nWWWWWWWWWWWW\nWWWWWWWWW"));
   auto outside = [] {
     u64 h = 1469598103934665603ull;

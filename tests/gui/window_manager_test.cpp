@@ -9,6 +9,7 @@
 #include <functional>
 #include <tuple>
 
+#include "engine/backdrop.h"
 #include "engine/language.h"
 #include "gui/control.h"
 #include "gui/gui_hooks.h"
@@ -337,6 +338,7 @@ std::vector<u16> ScreenPixels() {
 
 TEST_F(WindowManagerTest, CentreMessagesOfTwoOrMoreCharactersShowInTheirBoxUntilTheyExpire) {
   Start(0);
+  UpdateScreen(1, 1);  // the screen as it shows without windows: the backdrop
   std::vector<u16> before = ScreenPixels();
   SetCentreMessage("x", 1, 0);
   EXPECT_FALSE(BoxDiffers(before, ScreenPixels(), 0, 0, 1023, 767));
@@ -360,6 +362,63 @@ TEST_F(WindowManagerTest, CentreMessagesOfTwoOrMoreCharactersShowInTheirBoxUntil
   std::vector<u16> debug = ScreenPixels();
   EXPECT_TRUE(BoxDiffers(before, debug, 4, 500, 1019, 763));
   EXPECT_FALSE(BoxDiffers(before, debug, 0, 0, 1023, 213));
+}
+
+// A control that fills its place with one colour.
+struct Fill : Control {
+  Fill(i32 x, i32 y, i32 w, i32 h, u16 colour) : colour(colour) {
+    rec.x = static_cast<i16>(x);
+    rec.y = static_cast<i16>(y);
+    rec.width = static_cast<i16>(w);
+    rec.height = static_cast<i16>(h);
+  }
+  int HandleMessage(InputEvent*) override { return 1; }
+  void Draw() override { FillRect(&gScreen, ScreenLeft(), ScreenTop(), rec.width, rec.height, colour, 0, 0, 0, 0, 0); }
+  u16 colour;
+};
+
+TEST_F(WindowManagerTest, TheBackdropIsDrawnAgainWhereNoWindowLies) {
+  Start(0);
+  // A 64 x 32 picture, shown at (480, 368).
+  SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 32, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+  ASSERT_NE(picture, nullptr);
+  SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 200, 160, 40));
+  std::string path = home.Join("backdrop.bmp");
+  ASSERT_EQ(SDL_SaveBMP(picture, path.c_str()), 0);
+  SDL_FreeSurface(picture);
+  ASSERT_EQ(ShowBackdrop(path.c_str()), 1);
+  const std::vector<u16> backdrop = ScreenPixels();
+  const u16 shown = RgbToPixel(200 >> 3, 160 >> 3, 40 >> 3);
+  ASSERT_EQ(backdrop[368 * 1024 + 480], shown);
+  ASSERT_EQ(backdrop[367 * 1024 + 480], 0);
+
+  // A display change repaints the whole new surface: the backdrop comes back.
+  memset(gScreen.pixels, 0, 1024 * 768 * 2);
+  UpdateScreen(1, 1);
+  EXPECT_EQ(ScreenPixels(), backdrop);
+
+  // A box over the picture's corner, then closed: what it covered is drawn again.
+  Window* box = MakeWindow(1, 450, 340, 100, 50);
+  box->AddControl(new Fill(0, 0, 100, 50, 0x5555));
+  UpdateScreen(1, 1);
+  std::vector<u16> open = ScreenPixels();
+  EXPECT_EQ(open[340 * 1024 + 450], 0x5555);
+  EXPECT_EQ(open[389 * 1024 + 549], 0x5555);
+  EXPECT_FALSE(BoxDiffers(backdrop, open, 0, 0, 1023, 339));
+  log.presents.clear();
+  CloseWindow(box);
+  delete box;
+  windows.clear();
+  EXPECT_EQ(ScreenPixels(), backdrop);
+  ASSERT_EQ(log.presents.size(), 1u);
+  EXPECT_EQ(log.presents[0], (Present{450, 340, 100, 50}));
+
+  // A screen window over everything hides the backdrop wholly.
+  Window* screen = MakeWindow(0, 0, 0, 1024, 768);
+  screen->AddControl(new Fill(0, 0, 1024, 768, 0x0F0F));
+  UpdateScreen(1, 1);
+  EXPECT_EQ(ScreenPixels(), std::vector<u16>(1024 * 768, 0x0F0F));
+  CloseAll();
 }
 
 // ---- Screenshots

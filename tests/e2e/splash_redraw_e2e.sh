@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Before any screen exists the splash picture stays what the game shows, on
+# the sample data set in a window on a 1024x768 X server of its own:
+# - Print writes a screenshot that holds the splash;
+# - F4 (to full screen and back) shows the splash again in the new mode, and
+#   the screenshot after it holds it too;
+# - F3's box (no 256 colours on this display) closed by its button leaves the
+#   splash as it was.
+set -euo pipefail
+: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
+. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
+export SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
+
+"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+mkdir -p "$work/home"
+# The splash centred on the black 1024x768 screen.
+convert -size 1024x768 xc:black "$work/sample/splash.bmp" -gravity center -composite "$work/splash.png"
+
+cat >"$work/run.sh" <<'EOS'
+set -euo pipefail
+prefs="$work/home/.tarn/fvn"
+fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
+
+grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$work/$1"; }
+# Pixels of two pictures that differ beyond the 16-bit display's rounding.
+differ() { compare -metric AE -fuzz 3% "$work/$1" "$work/$2" null: 2>&1 || true; }
+# wait_shows PICTURE: waits until the window shows the picture.
+wait_shows() {
+  for _ in $(seq 300); do
+    grab now.png
+    [ "$(differ "$1" now.png)" = 0 ] && return 0
+    kill -0 $game 2>/dev/null || fail "the game ended"
+    sleep 0.1
+  done
+  return 1
+}
+# screenshot NAME: Print, then wait for the numbered file; it holds the splash.
+screenshot() {
+  xdotool key Print
+  for _ in $(seq 300); do [ -s "$prefs/$1" ] && break; sleep 0.1; done
+  [ -s "$prefs/$1" ] || fail "Print wrote no $1"
+  convert "$prefs/$1" "$work/shot.png"
+  [ "$(differ splash.png shot.png)" = 0 ] || fail "$1 does not hold the splash ($(differ splash.png shot.png) pixels differ)"
+}
+
+HOME="$work/home" FVN_DATA="$work/sample" "$FVN_BIN" --windowed --nocdrom >"$work/out.txt" 2>"$work/err.txt" &
+game=$!
+trap 'kill -9 $game 2>/dev/null || true' EXIT
+wait_for_window $game
+wait_shows splash.png || fail "the splash does not show"
+
+# A key ends the splash's wait; the main loop takes Print after it.
+xdotool key space
+screenshot shot001.pcx
+echo "Print after the splash holds the splash"
+
+# Keys are handled in order: once Print after F4 has written its file, the
+# new mode has been set and drawn.
+xdotool key F4
+screenshot shot002.pcx
+wait_shows splash.png || fail "after F4 the full screen shows $(differ splash.png now.png) pixels other than the splash"
+echo "F4 to full screen shows the splash again"
+xdotool key F4
+screenshot shot003.pcx
+wait_for_window $game
+wait_shows splash.png || fail "after F4 back the window shows $(differ splash.png now.png) pixels other than the splash"
+echo "F4 back to the window shows the splash again"
+
+# F3 opens a box on this display: find it by what changed (the same twice in
+# a row), press its button (centred, 43 pixels above the box's bottom edge).
+grab before.png
+xdotool key F3
+box="" seen=""
+for _ in $(seq 300); do
+  grab now.png
+  seen=$(convert "$work/before.png" "$work/now.png" -compose difference -composite -threshold 0 -format '%@' info:)
+  if [[ "$seen" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && [ "$seen" = "$box" ]; then break; fi
+  box=$seen
+  sleep 0.1
+done
+[[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && [ "$seen" = "$box" ] || fail "F3 showed no box"
+bw=${BASH_REMATCH[1]} bh=${BASH_REMATCH[2]} bx=${BASH_REMATCH[3]} by=${BASH_REMATCH[4]}
+xdotool mousemove "$((wx + bx + bw / 2))" "$((wy + by + bh - 43))" click 1
+wait_shows splash.png || fail "the closed box left $(differ splash.png now.png) pixels other than the splash"
+echo "F3's box ($box) closed by its button leaves the splash as it was"
+
+close_window $game
+EOS
+export work FVN_BIN FVN_SOURCE_DIR X_CLOSE_WINDOW_BIN
+"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --size 1024x768 --depth 24 bash "$work/run.sh"
