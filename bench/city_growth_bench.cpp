@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/game_main.h"
 #include "engine/random.h"
+#include "game/game_main.h"
 #include "sim/game_state.h"
 #include "sim/game_time.h"
 #include "world/city.h"

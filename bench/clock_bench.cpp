@@ -13,8 +13,8 @@
 #include "engine/file_slot.h"
 #include "engine/language.h"
 
-#include "engine/game_main.h"
 #include "engine/random.h"
+#include "game/game_main.h"
 #include "sim/game_clock.h"
 #include "sim/game_state.h"
 #include "sim/game_time.h"

@@ -28,7 +28,7 @@
 #include "engine/data_pack.h"
 #include "rail_world.h"
 #include "engine/engine_state.h"
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "engine/palette.h"
 #include "engine/preferences.h"
 #include "engine/random.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "sim/game_state.h"
 #include "world/map_cell.h"
 #include "world/route_search.h"

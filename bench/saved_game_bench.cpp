@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/file_slot.h"
-#include "engine/game_main.h"
 #include "engine/random.h"
 #include "engine/tarn/tarn_config.h"
 #include "engine/tarn/tarn_paths.h"
 #include "engine/tarn/tarn_startup.h"
+#include "game/game_main.h"
 #include "scenario/scenario_event.h"
 #include "sim/train_stops.h"
 #include "world/map_cell.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "mapview/viewport.h"
 #include "sim/company.h"
 #include "world/height_brush.h"

@@ -4,8 +4,8 @@
 // every cell once with one generator draw, as painting a cell does.
 #include <benchmark/benchmark.h>
 
-#include "engine/game_main.h"
 #include "engine/random.h"
+#include "game/game_main.h"
 #include "world/map_cell.h"
 #include "world/terrain.h"
 #include "world/world_create.h"

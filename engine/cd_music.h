@@ -32,7 +32,7 @@ enum : int { CD_TRACK_ENTRIES = 99 };
 
 extern CdTrack gCdTracks[CD_TRACK_ENTRIES];
 // The media library's drive holding the game disc: -1 until start-up's first
-// disc search (game_main.h, FindGameDisc) sets it; OpenCdAudio opens it.
+// disc search (game/game_main.h, FindGameDisc) sets it; OpenCdAudio opens it.
 extern i32 gCdDriveIndex;
 
 // Opens the drive when a CD folder is known and music is on; a failure marks

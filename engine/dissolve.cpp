@@ -4,7 +4,6 @@
 #include "engine/engine_core.h"
 #include "engine/platform.h"
 #include "engine/surface.h"
-#include "gui/mouse_pointer.h"
 
 void CaptureScreenBefore() {
   DeleteSurface(gDissolveBefore);
@@ -56,7 +55,7 @@ void DissolveScreen(int durationMs) {
       }
     }
     tick = WaitUntil(tick + durationMs / 16);
-    FlushScreenRect(left, top, width, height);
+    if (gFlushScreenRectHook) gFlushScreenRectHook(left, top, width, height);
   }
   FreeSnapshots();
 }

@@ -10,6 +10,8 @@
 EngineHook gIdleHook = nullptr;
 EngineHook gPixelFormatHook = nullptr;
 EngineHook gDisplayChangeHook = nullptr;
+EngineHook gPaletteRefreshHook = nullptr;
+void (*gFlushScreenRectHook)(i32 x, i32 y, i32 width, i32 height) = nullptr;
 DisplaySettings* gDisplaySettings = nullptr;
 i32 gEightBitMode = 1;
 i32 gDisplayLock = 0;

@@ -13,6 +13,11 @@
 extern EngineHook gIdleHook;           // waits, modal loops, screen updates
 extern EngineHook gPixelFormatHook;    // after a pixel format or 8-bit palette change: rebuild colour tables
 extern EngineHook gDisplayChangeHook;  // after a display size or depth change
+// The toolkit's screen services: after a palette change at 256 colours the
+// whole screen is repainted in it; a rectangle of gScreen is put on the
+// display with the pointer drawn in (the dissolve's steps).
+extern EngineHook gPaletteRefreshHook;
+extern void (*gFlushScreenRectHook)(i32 x, i32 y, i32 width, i32 height);
 
 extern DisplaySettings* gDisplaySettings;  // null until the first reset
 

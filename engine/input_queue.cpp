@@ -8,11 +8,6 @@
 #include "engine/preferences.h"
 #include "engine/tarn/tarn.h"
 #include "engine/video.h"
-#include "gui/window_manager.h"
-#include "mapview/viewport.h"
-#include "screens/screen_services.h"
-#include "sim/game_command.h"
-#include "sim/game_state.h"
 
 i32 gInputFlags = 0;
 InputEvent gInputQueue[INPUT_QUEUE_SIZE];
@@ -20,13 +15,12 @@ i32 gInputCount = 0;
 HeldKey gHeldKeys[HELD_KEY_COUNT];
 i32 gSpeedBeforeIconify = 0;
 i32 gInputIdleCounter = 0;
+InputHooks gInputHooks = {};
 
 namespace {
 
-// The middle-button drag of the main map view.
-Viewport* gDragView = nullptr;
-i32 gDragPressX = 0, gDragPressY = 0;
-i32 gDragOriginX = 0, gDragOriginY = 0;
+i32 GameSpeed() { return gInputHooks.gameSpeed ? gInputHooks.gameSpeed() : 0; }
+bool MoviePlaying() { return gInputHooks.moviePlaying && gInputHooks.moviePlaying(); }
 
 void RemoveAt(i32 index) {
   memmove(&gInputQueue[index], &gInputQueue[index + 1],
@@ -109,7 +103,7 @@ void HandleMouseEvent(const SDL_Event* ev) {
   i32 button = 0;
   switch (ev->type) {
     case SDL_MOUSEMOTION:
-      if (ev->motion.state & SDL_BUTTON(SDL_BUTTON_MIDDLE)) DragMapView(x, y);
+      if ((ev->motion.state & SDL_BUTTON(SDL_BUTTON_MIDDLE)) && gInputHooks.dragMapView) gInputHooks.dragMapView(x, y);
       out.type = MSG_MOUSEMOVE;
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -122,7 +116,7 @@ void HandleMouseEvent(const SDL_Event* ev) {
         button = INPUT_BUTTON_RIGHT_VALUE;
         gInputFlags |= INPUT_RIGHT_BUTTON;
       } else {
-        if (ev->button.button == SDL_BUTTON_MIDDLE) BeginMapDrag(x, y);
+        if (ev->button.button == SDL_BUTTON_MIDDLE && gInputHooks.beginMapDrag) gInputHooks.beginMapDrag(x, y);
         return;
       }
       break;
@@ -136,7 +130,7 @@ void HandleMouseEvent(const SDL_Event* ev) {
         button = INPUT_BUTTON_RIGHT_VALUE;
         gInputFlags &= ~INPUT_RIGHT_BUTTON;
       } else {
-        if (ev->button.button == SDL_BUTTON_MIDDLE) EndMapDrag();
+        if (ev->button.button == SDL_BUTTON_MIDDLE && gInputHooks.endMapDrag) gInputHooks.endMapDrag();
         return;
       }
       break;
@@ -162,7 +156,7 @@ static i32 ModifierBit(i32 sym) {
 
 // Alt+Return, Ctrl+g, Ctrl+z: handled here and never seen by the game.
 static bool HandleWindowHotKey(i32 sym) {
-  if (sym == SDLK_RETURN && (gInputFlags & INPUT_ALT) && !gMovieActive) {
+  if (sym == SDLK_RETURN && (gInputFlags & INPUT_ALT) && !MoviePlaying()) {
     ToggleFullScreen();  // consumed even when the toggle fails
     return true;
   }
@@ -228,36 +222,14 @@ void HandleActiveEvent(const SDL_Event* ev) {
   if (active.state & SDL_APPACTIVE) {
     i32 step;
     if (!active.gain) {
-      gSpeedBeforeIconify = gGameState.Speed;
-      step = -gGameState.Speed;
+      gSpeedBeforeIconify = GameSpeed();
+      step = -gSpeedBeforeIconify;
     } else {
       step = gSpeedBeforeIconify;
     }
-    if (gSpeedBeforeIconify > 0) {
-      u8 command[CMD_SET_SPEED_SIZE];
-      InitGameCommand(command, CMD_SET_SPEED, CMD_SET_SPEED_SIZE);
-      command[sizeof(GameCommandHeader)] = static_cast<u8>(static_cast<i8>(step));
-      PostGameCommand(command);
-    }
+    if (gSpeedBeforeIconify > 0 && gInputHooks.postSpeedStep) gInputHooks.postSpeedStep(step);
   }
 }
-
-void BeginMapDrag(i32 x, i32 y) {
-  Viewport* view = GetMainMapViewState();
-  if (!view) return;
-  gDragView = view;
-  gDragPressX = x;
-  gDragPressY = y;
-  gDragOriginX = view->originX;
-  gDragOriginY = view->originY;
-}
-
-void DragMapView(i32 x, i32 y) {
-  if (!gDragView) return;
-  SetViewportOrigin(gDragView, gDragOriginX + (gDragPressX - x), gDragOriginY + (gDragPressY - y));
-}
-
-void EndMapDrag() { gDragView = nullptr; }
 
 void PumpInput() {
   SDL_Event ev;
@@ -292,7 +264,7 @@ void PumpInput() {
   }
   RepeatHeldKeys();
   if (!polled) {
-    if (gGameState.Speed > 0 || (PlatformAppState() & SDL_APPACTIVE)) {
+    if (GameSpeed() > 0 || (PlatformAppState() & SDL_APPACTIVE)) {
       if (++gInputIdleCounter % 32 == 0) PlatformDelay(1);
     } else {
       PlatformDelay(100);

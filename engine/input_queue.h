@@ -5,7 +5,8 @@
 // positions scaled to the 1024x768 drawing coordinates, modifier flags, the
 // window-system hot keys, the middle-button map drag, pausing while
 // iconified); the window manager's GetGuiMessage empties it. Held keys repeat
-// from RepeatHeldKeys.
+// from RepeatHeldKeys. What it needs of the game (the speed, a speed
+// command, whether a movie plays, the map drag) it asks through gInputHooks.
 #pragma once
 
 #include <SDL.h>
@@ -27,6 +28,19 @@ extern HeldKey gHeldKeys[HELD_KEY_COUNT];
 extern i32 gSpeedBeforeIconify;
 
 extern i32 gInputIdleCounter;                    // main-loop passes that found no input
+
+// What the input translation asks of the game; GameInit fills it. A null
+// entry answers no: no game runs, no movie plays, no map view follows the
+// middle button.
+struct InputHooks {
+  i32 (*gameSpeed)();                  // the game speed, 0 paused (iconify pause, idle sleep)
+  void (*postSpeedStep)(i32 step);     // posts CMD_SET_SPEED with the relative step
+  i32 (*moviePlaying)();               // nonzero while a movie plays: Alt+Return is then an ordinary key
+  void (*beginMapDrag)(i32 x, i32 y);  // the middle-button drag of the main map view
+  void (*dragMapView)(i32 x, i32 y);
+  void (*endMapDrag)();
+};
+extern InputHooks gInputHooks;
 
 // Moves every pending media-library event into the input queue (a quit
 // request ends the program), re-posts held keys, and sleeps when there was
@@ -50,8 +64,3 @@ void HandleKeyEvent(const SDL_Event* ev);
 void HandleMouseEvent(const SDL_Event* ev);
 // Re-posts held keys that are due; returns how many were posted.
 int RepeatHeldKeys();
-
-// The middle-button drag of the main map view.
-void BeginMapDrag(i32 x, i32 y);
-void DragMapView(i32 x, i32 y);
-void EndMapDrag();

@@ -6,7 +6,6 @@
 #include "engine/data_pack.h"
 #include "engine/engine_state.h"
 #include "engine/language.h"
-#include "gui/window_manager.h"
 
 i32 gPixelFormat = PIXFMT_INDEXED;
 PixelConvert gPixelConvert = {};
@@ -200,6 +199,6 @@ void ChangePalette(int number) {
   // The colour tables follow the new palette by the same one route as after a
   // pixel-format change.
   if (gPixelFormatHook) gPixelFormatHook();
-  RequestPaletteRefresh();
+  if (gPaletteRefreshHook) gPaletteRefreshHook();
   --gDisplayLock;
 }

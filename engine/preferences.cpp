@@ -14,13 +14,17 @@
 #include "engine/language.h"
 #include "engine/random.h"
 #include "engine/search_roots.h"
-#include "gui/window_manager.h"
-#include "mapview/viewport.h"
-#include "screens/screen_services.h"
 
 Preferences* gPreferences = nullptr;
+PreferencesHooks gPreferencesHooks = {};
 
 namespace {
+
+// The records of the toolkit and the rasteriser, null while they have none.
+GuiOptions* CarriedGuiOptions() { return gPreferencesHooks.guiOptions ? *gPreferencesHooks.guiOptions : nullptr; }
+RasterizerSettings* CarriedRasterizerSettings() {
+  return gPreferencesHooks.rasterizerSettings ? *gPreferencesHooks.rasterizerSettings : nullptr;
+}
 
 const char kPrefsFileName[] = "fvn_zqc.cfg";
 const i32 kMapViewControlType = 16;
@@ -129,8 +133,8 @@ i32 DetailPresetForMhz(i32 mhz) {
 }
 
 void ResetPreferences() {
-  ResetGuiOptions();
-  ResetRasterizerSettings();
+  if (gPreferencesHooks.resetGuiOptions) gPreferencesHooks.resetGuiOptions();
+  if (gPreferencesHooks.resetRasterizerSettings) gPreferencesHooks.resetRasterizerSettings();
   ResetDisplaySettings();
   if (!gPreferences) {
     gPreferences = static_cast<Preferences*>(calloc(1, sizeof(Preferences)));
@@ -187,9 +191,10 @@ void ApplyDetailPreset(i32 preset) {
   i32 layout = p->mainViewLayout;
   SetPresetFields(p, preset);
   p->detailPreset = preset;
-  RedrawControlsOfType(kMapViewControlType, 0, 0, 9999, 9999);
-  if (p->mainViewLayout != layout) SetMainViewLayout(p->mainViewLayout);
-  UpdateScreen(1, 0);
+  const PreferencesHooks& h = gPreferencesHooks;
+  if (h.redrawControlsOfType) h.redrawControlsOfType(kMapViewControlType, 0, 0, 9999, 9999);
+  if (p->mainViewLayout != layout && h.setMainViewLayout) h.setMainViewLayout(p->mainViewLayout);
+  if (h.updateScreen) h.updateScreen(1, 0);
 }
 
 void LoadPreferences() {
@@ -200,13 +205,16 @@ void LoadPreferences() {
   bool usable = got == PREFS_FILE_SIZE && data[0] == (PREFS_FILE_MAGIC & 0xff) &&
                 data[1] == (PREFS_FILE_MAGIC >> 8) && data[2] == 0 && data[3] == 0;
   if (usable) {
+    GuiOptions* gui = CarriedGuiOptions();
+    RasterizerSettings* rasterizer = CarriedRasterizerSettings();
     // The records are stored raw: their bytes are the file's.
     memcpy(static_cast<void*>(gPreferences), data + PREFS_AT, sizeof(Preferences));
-    memcpy(static_cast<void*>(gGuiOptions), data + GUI_OPTIONS_AT, sizeof(GuiOptions));
-    memcpy(static_cast<void*>(gRasterizerSettings), data + RASTERIZER_AT, sizeof(RasterizerSettings));
+    if (gui) memcpy(static_cast<void*>(gui), data + GUI_OPTIONS_AT, sizeof(GuiOptions));
+    if (rasterizer) memcpy(static_cast<void*>(rasterizer), data + RASTERIZER_AT, sizeof(RasterizerSettings));
     memcpy(static_cast<void*>(gDisplaySettings), data + DISPLAY_AT, sizeof(DisplaySettings));
     // A record marked invalid would never be saved again: start afresh instead.
-    usable = gPreferences->valid && gGuiOptions->valid && gRasterizerSettings->valid && gDisplaySettings->valid;
+    usable = gPreferences->valid && (!gui || gui->valid) && (!rasterizer || rasterizer->valid) &&
+             gDisplaySettings->valid;
     if (!usable) ResetPreferences();
   }
   if (usable) {
@@ -215,7 +223,8 @@ void LoadPreferences() {
     SetDefaultPreferences();
     SavePreferences();
   }
-  gSoftwarePointer = gGuiOptions->softwarePointer;
+  const GuiOptions* gui = CarriedGuiOptions();
+  if (gui && gPreferencesHooks.softwarePointer) *gPreferencesHooks.softwarePointer = gui->softwarePointer;
   // "Ask the mixer" becomes the mixer's CD volume. A system without the mixer
   // device has nothing to ask, and reading its 0 would silence the music for
   // good, so the music then starts at full volume.
@@ -224,16 +233,18 @@ void LoadPreferences() {
 }
 
 void SavePreferences() {
-  if (!gPreferences || !gGuiOptions || !gRasterizerSettings || !gDisplaySettings) return;
-  if (!gPreferences->valid || !gGuiOptions->valid || !gRasterizerSettings->valid || !gDisplaySettings->valid) return;
+  const GuiOptions* gui = CarriedGuiOptions();
+  const RasterizerSettings* rasterizer = CarriedRasterizerSettings();
+  if (!gPreferences || !gui || !rasterizer || !gDisplaySettings) return;
+  if (!gPreferences->valid || !gui->valid || !rasterizer->valid || !gDisplaySettings->valid) return;
   u8 data[PREFS_FILE_SIZE];
   data[0] = PREFS_FILE_MAGIC & 0xff;
   data[1] = PREFS_FILE_MAGIC >> 8;
   data[2] = 0;
   data[3] = 0;
   memcpy(data + PREFS_AT, static_cast<const void*>(gPreferences), sizeof(Preferences));
-  memcpy(data + GUI_OPTIONS_AT, static_cast<const void*>(gGuiOptions), sizeof(GuiOptions));
-  memcpy(data + RASTERIZER_AT, static_cast<const void*>(gRasterizerSettings), sizeof(RasterizerSettings));
+  memcpy(data + GUI_OPTIONS_AT, static_cast<const void*>(gui), sizeof(GuiOptions));
+  memcpy(data + RASTERIZER_AT, static_cast<const void*>(rasterizer), sizeof(RasterizerSettings));
   memcpy(data + DISPLAY_AT, static_cast<const void*>(gDisplaySettings), sizeof(DisplaySettings));
   // The profile and the installation id are the player's own: readable by them alone.
   WritePrefsFile(kPrefsFileName, data, sizeof data, 0600);

@@ -5,6 +5,10 @@
 // and the engine's DisplaySettings: magic 9071 and the four records back to
 // back, 711 bytes, little-endian. The record's bytes are a file format.
 //
+// The toolkit's and the rasteriser's records belong to their modules: the
+// file reaches them, and what else it calls above the engine, through
+// gPreferencesHooks, which GameInit fills before the first load.
+//
 // Flow: LoadPreferences (start-up) resets the four records and reads the file
 // from the preferences, install or CD folder; a missing, short or foreign
 // file, or one with a record marked invalid, is replaced by defaults measured
@@ -16,6 +20,8 @@
 #pragma once
 
 #include "fvn_types.h"
+#include "gui_options.h"
+#include "rasterizer_settings.h"
 
 struct FVN_PACKED Preferences {
   i32 valid;              // 0: the file is written only when non-zero
@@ -119,6 +125,24 @@ enum : i32 {
 };
 
 extern Preferences* gPreferences;  // null until LoadPreferences
+
+// What the preferences module reaches above the engine: the records of the
+// toolkit (GuiOptions) and of the terrain rasteriser (RasterizerSettings)
+// that share its file, their resets and the toolkit's pointer choice taken
+// from a load, and the redraws after a detail preset. GameInit fills it
+// before the first load. A null entry is skipped; without both records the
+// file is neither read into them nor written.
+struct PreferencesHooks {
+  GuiOptions** guiOptions;                  // where the toolkit keeps its record
+  RasterizerSettings** rasterizerSettings;  // where the rasteriser keeps its record
+  i32* softwarePointer;                     // set from the toolkit's record by a load
+  void (*resetGuiOptions)();
+  void (*resetRasterizerSettings)();        // also resets the display settings
+  void (*redrawControlsOfType)(i32 typeMask, i32 left, i32 top, i32 right, i32 bottom);
+  void (*setMainViewLayout)(i32 layout);
+  int (*updateScreen)(i32 present, i32 markAll);
+};
+extern PreferencesHooks gPreferencesHooks;
 
 // Resets the toolkit, rasteriser and display records to their defaults,
 // allocates the Preferences record (zeroed) when missing and clears its valid word.

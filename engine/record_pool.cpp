@@ -8,7 +8,6 @@
 
 #include "byte_order.h"
 #include "engine/file_slot.h"
-#include "net/session.h"
 
 namespace {
 
@@ -114,7 +113,7 @@ i32 SlotWrite(void* context, const void* source, i32 length) {
 }  // namespace
 
 RecordPool::RecordPool(i32 recordSize, u32 initialSlots, u32 growthStep, u32 typeId, u32 ordered,
-                       u32 lowestIdInSession)
+                       i32 (*lowestIdWhile)())
     : initialSlots_(initialSlots),
       lastIdTaken_(0),
       recordSize_(recordSize < 0 ? 0 : recordSize),
@@ -123,7 +122,7 @@ RecordPool::RecordPool(i32 recordSize, u32 initialSlots, u32 growthStep, u32 typ
       count_(0),
       typeId_(typeId),
       ordered_(ordered),
-      lowestIdInSession_(lowestIdInSession),
+      lowestIdWhile_(lowestIdWhile),
       first_(0),
       last_(0),
       records_(nullptr),
@@ -192,7 +191,7 @@ int RecordPool::FindFreeId(u32 from, u32 to) const {
 
 int RecordPool::PeekAddId() const {
   int id;
-  if (lowestIdInSession_ && gSessionOpen) {
+  if (lowestIdWhile_ && lowestIdWhile_()) {
     id = FindFreeId(1, capacity_);
   } else {
     u32 last = static_cast<u32>(lastIdTaken_);

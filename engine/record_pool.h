@@ -8,9 +8,10 @@
 // Ids are what commands, network messages and saved games carry, so the id
 // that Add hands out is part of the game's behaviour: normally the next free
 // id after the one taken last (wrapping to the bottom once, then growing the
-// pool by its growth step); for pools built with the lowest-id flag, while a
-// network session is open (gSessionOpen), the lowest free id, so that every
-// machine of the session hands out the same ids.
+// pool by its growth step); for pools built with a lowest-id rule, while the
+// rule answers nonzero (the world's pools: while a network session is open),
+// the lowest free id, so that every machine of the session hands out the
+// same ids.
 //
 // Data flow: world code adds, fetches and removes records by id and walks
 // them in order (ordered pools) or by ascending id (any pool). The saved-game
@@ -26,7 +27,7 @@
 // u32 count, u32 type id, u16 first, u16 last; the free bitmap, (C + 8) / 8
 // bytes, bit i % 8 of byte i / 8 set when id i is free; the records in use in
 // ascending id order, S bytes each; ordered pools only: C u16 next links, then
-// C u16 previous links. The lowest-id flag is not saved.
+// C u16 previous links. The lowest-id rule is not saved.
 #pragma once
 
 #include "fvn_types.h"
@@ -44,8 +45,9 @@ struct PoolStream {
 class RecordPool {
  public:
   // An empty pool of initialSlots slots. ordered: keep the order links;
-  // lowestIdInSession: take the lowest free id while a session is open.
-  RecordPool(i32 recordSize, u32 initialSlots, u32 growthStep, u32 typeId, u32 ordered, u32 lowestIdInSession);
+  // lowestIdWhile: asked on every Add, which takes the lowest free id while
+  // it answers nonzero; null: never.
+  RecordPool(i32 recordSize, u32 initialSlots, u32 growthStep, u32 typeId, u32 ordered, i32 (*lowestIdWhile)());
   ~RecordPool();
   RecordPool(const RecordPool&) = delete;
   RecordPool& operator=(const RecordPool&) = delete;
@@ -66,7 +68,7 @@ class RecordPool {
   int TakeId(int id, const void* source);
   // Sets the last id taken, from which Add searches: a dry run puts back the one it saw.
   void PutBackLastIdTaken(i32 id);
-  // The id the next Add would hand out in the current session state, without changing the pool; 0 when full.
+  // The id the next Add would hand out as the lowest-id rule answers now, without changing the pool; 0 when full.
   int PeekAddId() const;
   // Frees the id and unlinks it from the order; an id not in use is ignored. Record bytes stay.
   void Remove(int id);
@@ -128,7 +130,7 @@ class RecordPool {
   i32 count_;
   u32 typeId_;
   u32 ordered_;
-  u32 lowestIdInSession_;
+  i32 (*lowestIdWhile_)();
   u16 first_;
   u16 last_;
   u8* records_;  // capacity x record size bytes

@@ -1,7 +1,6 @@
 // Placeholders for engine operations that are not built yet: neutral values,
 // no behaviour. Each is deleted by the change that builds the real operation.
 #include "engine/engine_core.h"
-#include "engine/notifications.h"
 
 
 // Diagnostics.

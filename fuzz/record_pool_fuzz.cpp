@@ -11,10 +11,13 @@
 
 #include "engine/file_slot.h"
 #include "engine/record_pool.h"
-#include "net/session.h"
 #include "support/fuzz_support.h"
 
 namespace {
+
+// The pools' lowest-id rule, answered by the input's session byte.
+i32 sSessionOpen = 0;
+i32 InSession() { return sSessionOpen; }
 
 // Record sizes of the world's pools, small and large.
 const i32 kRecordSizes[8] = {1, 5, 7, 14, 21, 36, 79, 333};
@@ -116,22 +119,22 @@ FUZZ_SEED_WRITER(WriteSeeds);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   PoolChoice c = Choose(data[0], data[1]);
-  gSessionOpen = c.sessionOpen;
-  RecordPool pool(c.recordSize, 4, 3, 9, c.ordered, 1);
+  sSessionOpen = c.sessionOpen;
+  RecordPool pool(c.recordSize, 4, 3, 9, c.ordered, InSession);
   std::vector<u8> before = Saved(pool);
   if (!LoadThroughSlot(&pool, data + 2, size - 2, c.olderSize)) {
     FUZZ_CHECK(Saved(pool) == before);
-    gSessionOpen = 0;
+    sSessionOpen = 0;
     return 0;
   }
   CheckInvariants(pool);
   if (c.olderSize) {
-    gSessionOpen = 0;
+    sSessionOpen = 0;
     return 0;  // records of an older size are the caller's to convert
   }
 
   std::vector<u8> block = Saved(pool);
-  RecordPool copy(c.recordSize, 1, 1, 0, c.ordered, 1);
+  RecordPool copy(c.recordSize, 1, 1, 0, c.ordered, InSession);
   ByteStream in;
   in.bytes = block;
   FUZZ_CHECK(copy.LoadFrom(in.Stream(), 0) == 1);
@@ -145,6 +148,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pool.Remove(pool.GetNthUsedId(0));
   pool.Add(nullptr);
   CheckInvariants(pool);
-  gSessionOpen = 0;
+  sSessionOpen = 0;
   return 0;
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/file_slot.h"
-#include "engine/game_main.h"
 #include "engine/random.h"
+#include "game/game_main.h"
 #include "scenario/scenario_event.h"
 #include "support/fuzz_support.h"
 #include "world/map_cell.h"

@@ -1,3 +1,4 @@
 #include "gui/gui_hooks.h"
 
 GuiHooks gGuiHooks = {};
+int (*gShowNotificationHook)(NotificationNode* node) = nullptr;

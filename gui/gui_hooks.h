@@ -8,6 +8,7 @@
 #include "fvn_types.h"
 #include "input_event.h"
 
+struct NotificationNode;
 struct Surface;
 struct Viewport;
 
@@ -34,3 +35,8 @@ static_assert(offsetof(GuiHooks, projectCellPoint) == 9 * sizeof(void*));
 static_assert(sizeof(GuiHooks) == 11 * sizeof(void*));
 
 extern GuiHooks gGuiHooks;
+
+// Outside the table: shows a notification as the calendar pass shows it
+// (ShowNotification), for the key that shows the last one again. GameInit
+// sets it; while it is null the key shows nothing.
+extern int (*gShowNotificationHook)(NotificationNode* node);

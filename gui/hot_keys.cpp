@@ -4,9 +4,9 @@
 
 #include "engine/engine_core.h"
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "engine/preferences.h"
 #include "engine/video.h"
+#include "gui/gui_hooks.h"
 #include "gui/message_box.h"
 #include "gui/messages.h"
 #include "gui/window_manager.h"
@@ -15,6 +15,7 @@
 #include "screens/screen_services.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
+#include "sim/notification_queue.h"
 #include "world/saved_game.h"
 
 namespace {
@@ -138,7 +139,7 @@ int HandleHotKey(InputEvent* msg) {
     case KEY_D:
       if (!(msg->c & INPUT_CTRL)) return 1;
       if (gLastNotification) {
-        ShowNotification(gLastNotification);
+        if (gShowNotificationHook) gShowNotificationHook(gLastNotification);
       } else {
         ShowNotice(GetText(2246));
       }

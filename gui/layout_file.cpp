@@ -7,7 +7,6 @@
 
 #include "byte_order.h"
 #include "engine/data_pack.h"
-#include "engine/game_main.h"
 #include "engine/image_bank.h"
 #include "engine/language.h"
 #include "gui/button.h"
@@ -301,6 +300,8 @@ std::vector<u8> EncodeLayout(const LayoutFile& layout) {
   AppendLe32(&out, LAYOUT_TAG_END);
   return out;
 }
+
+char gSetupLayoutName[12] = "";
 
 const char* const LayoutNameTable[LAYOUT_NAME_COUNT] = {
     "BPADDBUI.WIN", "BPADDSTN.WIN", "BPADDTRA.WIN", "BPADDTRE.WIN", "BPBULLDZ.WIN", "BPFILLTE.WIN", "BPOVERVW.WIN",

@@ -329,6 +329,9 @@ std::vector<u8> EncodeLayout(const LayoutFile& layout);
 // The layout-name table: 45 names; index 44 matches no layout.
 enum : i32 { LAYOUT_NAME_COUNT = 45, LAYOUT_INDEX_SETUP = 25 };
 extern const char* const LayoutNameTable[LAYOUT_NAME_COUNT];
+// The setup screen's layout file ("setupg.win", "setup.win" or "set.win"),
+// chosen once by GameInit; its texts are those of "SETUP.WIN".
+extern char gSetupLayoutName[12];
 // The text-patch index of a layout name: the last table name equal to it
 // (case-free), "BPADDTR2.WIN" as "BPADDTRA.WIN", the chosen setup layout name
 // as "SETUP.WIN"; -1 when none.

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include "engine/frame_step.h"
 #include "engine/geometry.h"
 #include "engine/image_draw.h"
 #include "engine/platform.h"
@@ -10,6 +9,7 @@
 #include "engine/surface.h"
 #include "gui/gui_hooks.h"
 #include "gui/window_manager.h"
+#include "mapview/map_renderer.h"
 
 const i8 kEdgeDirectionDX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 const i8 kEdgeDirectionDY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};

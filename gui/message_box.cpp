@@ -6,7 +6,7 @@
 
 #include "engine/data_pack.h"
 #include "engine/font.h"
-#include "engine/frame_step.h"
+#include "engine/frame_pacing.h"
 #include "engine/language.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"
@@ -377,7 +377,7 @@ int ShowCustomDialog(i32, i32 extraHeight, MessageBoxDrawCallback drawCallback, 
 }
 
 int MessageBoxPagedFilter(Window*, InputEvent* msg) {
-  GameStep();
+  if (gGameStepHook) gGameStepHook();
   i32 r = gBoxCallback ? gBoxCallback(gBoxWindow, msg) : 1;
   if (r == 0) return 0;
   if (msg->type == MSG_END_MODAL) return r;
@@ -406,7 +406,7 @@ int MessageBoxPagedFilter(Window*, InputEvent* msg) {
 }
 
 int MessageBoxFilter(Window*, InputEvent* msg) {
-  GameStep();
+  if (gGameStepHook) gGameStepHook();
   if (msg->type == MSG_RBUTTONUP) {
     msg->type = MSG_END_MODAL;
     return 1;

@@ -4,8 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/frame_step.h"
-#include "engine/game_main.h"
+#include "engine/frame_pacing.h"
 #include "engine/input_queue.h"
 #include "gui/control.h"
 #include "gui/gui_hooks.h"
@@ -107,13 +106,15 @@ void GetGuiMessage(InputEvent* msg) {
   }
 }
 
+int IgnoreMessage(intptr_t) { return 0; }
+
 int DispatchScreenMessage(InputEvent* msg) {
   if (gScreenMode != SCREEN_SETUP && gScreenMode != SCREEN_CAMPAIGN && gGameState.OutcomeLevel != 0 && !gGameState.OutcomeHandled) {
     HandleScenarioOutcome();
     return 0;
   }
   CloseFinishedMovieWindow();
-  if (msg->type == MSG_NONE) GameStep();
+  if (msg->type == MSG_NONE && gGameStepHook) gGameStepHook();
   if (msg->type == MSG_SYSTEM) {
     IgnoreMessage(msg->a);
     return 0;

@@ -129,6 +129,8 @@ int HandleHotKey(InputEvent* msg);
 // The screen's road: scenario outcome, finished movie windows, the frame step
 // on MSG_NONE, then the handler of gScreenMode (1 for modes outside 1..12).
 int DispatchScreenMessage(InputEvent* msg);
+// The screen dispatcher's handler for MSG_SYSTEM; does nothing.
+int IgnoreMessage(intptr_t value);
 
 // Routing depth, for deferring the release of controls and windows removed
 // while a message is on the road (see Window::RemoveControl).

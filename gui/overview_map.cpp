@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/engine_core.h"
-#include "engine/frame_step.h"
+#include "engine/frame_pacing.h"
 #include "engine/input_queue.h"
 #include "engine/surface.h"
 #include "gui/gui_hooks.h"
@@ -101,7 +101,7 @@ void OverviewMap::JumpTo(Viewport* view, i32 x, i32 y) {
   if (gGuiHooks.setViewportOrigin) {
     gGuiHooks.setViewportOrigin(view, AtZoom(px, view->zoom) - view->width / 2, AtZoom(py, view->zoom) - view->height / 2);
   }
-  StepForRedraw(0);
+  if (gStepForRedrawHook) gStepForRedrawHook(0);
 }
 
 void OverviewMap::JumpMapView() {

@@ -5,7 +5,7 @@
 
 #include "engine/data_pack.h"
 #include "engine/engine_core.h"
-#include "engine/game_main.h"
+#include "engine/input_queue.h"
 #include "engine/surface.h"
 #include "gui/control.h"
 #include "gui/messages.h"

@@ -12,9 +12,10 @@
 #include "engine/data_pack.h"
 #include "engine/engine_core.h"
 #include "engine/font.h"
-#include "engine/frame_step.h"
+#include "engine/frame_pacing.h"
 #include "engine/image_bank.h"
 #include "engine/image_draw.h"
+#include "engine/input_queue.h"
 #include "engine/language.h"
 #include "engine/palette.h"
 #include "engine/pcx.h"
@@ -30,7 +31,6 @@
 #include "gui/messages.h"
 #include "gui/mouse_pointer.h"
 #include "gui/window.h"
-#include "engine/game_main.h"
 
 i32 gScreenUpdateLock = 0;
 i32 gMainMapViewId = 0;
@@ -394,8 +394,8 @@ void FlushPendingRedraw() {
     gMousePointer->SetShape(pending);
   }
   if (gRedrawPending[0]) {
-    if (gRedrawPending[1]) {
-      StepForRedraw(0);
+    if (gRedrawPending[1] && gStepForRedrawHook) {
+      gStepForRedrawHook(0);
     } else {
       UpdateScreen(1, 0);
     }

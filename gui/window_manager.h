@@ -17,22 +17,12 @@
 #include <vector>
 
 #include "fvn_types.h"
+#include "gui_options.h"  // the toolkit's options record
 #include "input_event.h"
 
 class Control;
 class Window;
 struct Viewport;
-
-// The toolkit's options: the second record of the preferences file.
-struct FVN_PACKED GuiOptions {
-  i32 valid;                // 1 after reset
-  i32 outlineTypeMask;      // control types that draw a diagnostic outline
-  i32 outlineDirtyRects;    // outline every presented dirty rectangle
-  i32 outlineWindowFrames;  // outline every window's opaque frame
-  i32 reserved;
-  i32 softwarePointer;      // copied into gSoftwarePointer when preferences load
-};
-FVN_RECORD_SIZE(GuiOptions, 24);
 
 struct DirtyRect {
   i32 left, top, right, bottom;

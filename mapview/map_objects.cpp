@@ -8,7 +8,6 @@
 #include "engine/image_draw.h"
 #include "engine/palette_set.h"
 #include "engine/surface.h"
-#include "engine/frame_step.h"
 #include "mapview/draw_queue.h"
 #include "mapview/map_labels.h"
 #include "mapview/map_objects.h"

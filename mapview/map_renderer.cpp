@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/engine_state.h"
-#include "engine/frame_step.h"
 #include "engine/image_draw.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
@@ -27,6 +26,10 @@
 MapRenderPass gMapPass;
 MapDetailSwitches gMapDetail;
 MapRenderCounters gMapRenderCounters;
+i32 gMapAnimTick = 0;
+i32 gPrevMapAnimTick = 0;
+i32 gMapDrawSuspend = 0;
+i32 gQuickMapRedraw = 0;
 
 namespace {
 

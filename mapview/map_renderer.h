@@ -68,6 +68,16 @@ struct MapRenderCounters {
 };
 extern MapRenderCounters gMapRenderCounters;
 
+// The frame step's modes around its map view refreshes, which the renderer
+// reads: the map's own animation tick (one per 600 game minutes) and, during
+// the measuring passes, its previous value; while gMapDrawSuspend is nonzero
+// the map views draw nothing; gQuickMapRedraw has the passes draw (or
+// measure) only the moving objects, so a step marks only their boxes.
+extern i32 gMapAnimTick;
+extern i32 gPrevMapAnimTick;
+extern i32 gMapDrawSuspend;
+extern i32 gQuickMapRedraw;
+
 // The detail switches for the pass's zoom, rotation and view (gMapPass,
 // gRasterState.rotation), from the preferences' detail words and the modes.
 void ComputeDetailSwitches();

@@ -1,7 +1,7 @@
 // Positional sound: what is heard around the centre of the main map view.
 //
 // The listener is the cell under the main view's centre; its hearing radius
-// and loudest volume follow the zoom. UpdateAmbientSounds (viewport.h), at
+// and loudest volume follow the zoom. UpdateAmbientSounds (map_services.h), at
 // most once per view change and never before gAmbientSoundDeadline, keeps
 // the loop sounds of the four nearest buildings and six landscape channels
 // (birds, waves, swamp, river, blizzard, jungle) sampled from twelve cells
@@ -14,6 +14,7 @@
 #pragma once
 
 #include "fvn_types.h"
+#include "mapview/map_services.h"  // GetPositionalVolume
 
 enum : i32 {
   AMBIENT_CHANNEL_COUNT = 6,   // birds, waves, swamp, river, blizzard, jungle
@@ -43,10 +44,6 @@ extern const f32 kAmbientChannelThreshold[AMBIENT_CHANNEL_COUNT];
 // map); the cell is stored even off the map. Without a main view: 0, cell
 // (-1, -1), radius 0 and volume 0.
 i32 GetListenerPosition(i32* x, i32* y, i32* radius, i32* maxVolume);
-// The volume percent of a sound at cell (x, y): the zoom's loudest volume
-// falling off linearly to 0 at the hearing radius (negative beyond it); 0
-// without a main view.
-i32 GetPositionalVolume(i32 x, i32 y);
 // Stops every building's loop and the six channels.
 void StopAmbientSounds();
 void StopAmbientChannel(i32 channel);

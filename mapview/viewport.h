@@ -2,6 +2,8 @@
 #pragma once
 
 #include "fvn_types.h"
+#include "mapview/map_services.h"  // what the simulation asks of the map display
+#include "rasterizer_settings.h"   // the rasteriser's settings record
 
 class Font;
 struct Surface;
@@ -52,9 +54,6 @@ enum : i32 {
   PANEL_VIEW_CONTROL = 254,
   OVERVIEW_MAP_CONTROL = 269,
 };
-
-// The main map view's rotation, 0..3 (0 without a main view).
-i32 GetMainViewRotation();
 
 // The registered views in registration order (the records live in their controls).
 extern Viewport* gViewportList;
@@ -107,14 +106,7 @@ struct MapDrawState {
 };
 extern MapDrawState gMapDrawState;
 
-// The terrain rasteriser's settings: the third record of the preferences file.
-struct FVN_PACKED RasterizerSettings {
-  i32 valid;
-  i32 reserved;
-};
-FVN_RECORD_SIZE(RasterizerSettings, 8);
-
-extern RasterizerSettings* gRasterizerSettings;
+extern RasterizerSettings* gRasterizerSettings;  // null until reset; carried in the preferences file
 
 // Resets the display settings, allocates the rasteriser settings once and marks them valid.
 void ResetRasterizerSettings();
@@ -168,15 +160,13 @@ void AddRotationDirtyCells(i32 x0, i32 y0, i32 x1, i32 y1, i32 rotation);
 void AddShadeDirtyCells(i32 x0, i32 y0, i32 x1, i32 y1);
 // Full redraw of every view.
 void RequestViewportRedraw();
-// (0, 0) keeps the building loops and landscape channels near the main view
-// and sets the values below; (0, 1) stops the ambient building sounds.
-void UpdateAmbientSounds(i32 a, i32 b);
 // The engine sounds of the nearest trains (the frame step passes (0, 0)).
 void UpdateTrainSounds(i32 force, i32 stop);
 // An ambient update was put off; the frame step asks again on every pass.
 extern i32 gAmbientUpdatePending;
-// What the last ambient update heard, for the timed one-shot sounds: the
-// rooster's volume, the jungle call's volume, an airport within hearing.
+// What the last ambient update (UpdateAmbientSounds) heard, for the timed
+// one-shot sounds: the rooster's volume, the jungle call's volume, an
+// airport within hearing.
 extern i32 gFarmSoundVolume;
 extern i32 gJungleSoundVolume;
 extern i32 gAirportNearby;

@@ -1,6 +1,6 @@
 #include "sim/building_facing.h"
 
-#include "mapview/viewport.h"
+#include "mapview/map_services.h"
 #include "scenario/map_tool.h"
 #include "world/building_place.h"
 #include "world/world_pools.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "byte_order.h"
-#include "engine/frame_step.h"
+#include "engine/frame_pacing.h"
 #include "engine/platform.h"
 #include "net/session.h"
 #include "sim/game_command.h"

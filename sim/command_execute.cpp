@@ -5,7 +5,9 @@
 // and amount is checked here before an operation sees it. Checks of money,
 // limits and ownership of industries stay in the operations.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "byte_order.h"
 #include "engine/language.h"
@@ -18,7 +20,7 @@
 #include "gui/message_box.h"
 #include "gui/messages.h"
 #include "gui/window_manager.h"
-#include "mapview/viewport.h"
+#include "mapview/map_services.h"
 #include "net/session.h"
 #include "scenario/editor_services.h"
 #include "screens/screen_services.h"
@@ -96,6 +98,21 @@ struct Payload {
 // The company of a map tool command: an active company, or none (0) while
 // the editing tools are on.
 bool IsMapToolCompany(i32 id) { return GetLiveCompany(id) || (id == 0 && gToolsEnabled); }
+
+// Tells the diagnostic observer why the command does nothing.
+void Refuse(const u8* command, const char* reason) {
+  if (gRefusedCommandObserver) gRefusedCommandObserver(command, reason);
+}
+
+// The checks test what the command's fields name: the reason lists them.
+void RefuseByChecks(const u8* command) {
+  if (!gRefusedCommandObserver || !command) return;
+  std::string reason = "its fields (";
+  const GameCommandField* fields = GetGameCommandFields(LoadLeI32(command));
+  for (const GameCommandField* f = fields; f && f->name; ++f) reason += (f == fields ? "" : " ") + std::string(f->name);
+  reason += ") name nothing the world holds now, or a value out of range";
+  Refuse(command, reason.c_str());
+}
 
 bool IsStopValid(const Train* train, i32 stop) {
   return stop >= 0 && stop < train->stopCount && stop < GetTrainStopCount(train->id);
@@ -274,7 +291,8 @@ void TradeStock(const Payload& p) {
 
 void LayTrackCommand(const Payload& p) {
   SuspendToolPreview();
-  ExecuteLayTrackCommand(p.bytes, GameCommandSize(CMD_LAY_TRACK));
+  if (!ExecuteLayTrackCommand(p.bytes, GameCommandSize(CMD_LAY_TRACK)))
+    Refuse(p.bytes, "no route for the track was found between its ends");
   // The laid cells and their neighbours, drawn whole rather than as the
   // animation pass.
   const i32 animation = gAnimationPass;
@@ -289,11 +307,13 @@ void Build(const Payload& p) {
   SuspendToolPreview();
   if (!CanPlaceBuilding(x, y, type, company, 1, nullptr, 1, nullptr, nullptr, 0)) {
     ResumeToolPreview();
+    Refuse(p.bytes, "the building does not fit there (ground, slope, other buildings, track or rights)");
     return;
   }
   const int id = CreateBuilding(x, y, type, 0, company, 0, p.I8(18));
   ResumeToolPreview();
   const Building* building = GetBuilding(id);
+  if (!building) Refuse(p.bytes, "no building record is free");
   if (!building || !IsLocal(company)) return;
   if (gBuildingTypes[type].kind != 0) {
     PlayCommandSound(SOUND_ADD_BUILDING, 100);
@@ -317,11 +337,12 @@ void BuyTrainCommand(const Payload& p) {
   // The refusal is every machine's; only the buyer is told.
   if (CountActiveStations() < 2) {
     if (IsLocal(company)) MessageBox(GetText(kTextTooFewStations), 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
+    Refuse(p.bytes, "the company has fewer than two stations");
     return;
   }
   const i32 id = BuyTrain(p.U8(15), 0, company);
   Train* train = id > 0 ? GetTrain(id) : nullptr;
-  if (!train) return;
+  if (!train) return Refuse(p.bytes, "no train was bought (the company's cash or a free train record)");
   AssignStartingSchedule(train, p.U16(16));
   if (!IsLocal(company)) return;
   if (gScreenMode == SCREEN_TRAIN_DETAIL) SetDetailTrain(id, 0);
@@ -383,6 +404,11 @@ void Dispatch(i32 type, const Payload& p) {
       const bool cleared = BulldozeArea(company, p.I16(13), p.I16(15), p.I16(17), 0, &cost, &reason,
                                         IsLocal(company) ? 1 : 0, 0);
       if (cleared && IsLocal(company)) PlayCommandSound(SOUND_BULLDOZE, 100);
+      if (!cleared) {
+        char text[64];
+        snprintf(text, sizeof text, "the area may not be cleared (reason %d)", reason);
+        Refuse(p.bytes, text);
+      }
       break;
     }
     case CMD_SET_SPEED:
@@ -405,7 +431,10 @@ void Dispatch(i32 type, const Payload& p) {
     case CMD_HIRE_MANAGER: {
       Company* company = GetCompany(p.U8(12));
       // Only a candidate on offer, for a fee the company can pay.
-      if (CanHireOfferedManager(company, p.I16(13))) HireManager(company, p.I16(13), 1);
+      if (!CanHireOfferedManager(company, p.I16(13)))
+        Refuse(p.bytes, "the manager is not on offer, or his fee is more than the company's cash");
+      else if (!HireManager(company, p.I16(13), 1))
+        Refuse(p.bytes, "another company employs the manager");
       break;
     }
     case CMD_ISSUE_STOCK: {
@@ -534,10 +563,13 @@ i32 IsGameCommandAcceptable(const u8* command) {
 }
 
 void (*gExecutedCommandObserver)(const u8* command) = nullptr;
+void (*gRefusedCommandObserver)(const u8* command, const char* reason) = nullptr;
 
 void ExecuteGameCommand(const u8* command) {
   if (gExecutedCommandObserver && command) gExecutedCommandObserver(command);
-  if (!IsGameCommandAcceptable(command) || !MeetsCommandConditions(command)) return;
+  if (!IsGameCommandAcceptable(command)) return RefuseByChecks(command);
+  if (!MeetsCommandConditions(command))
+    return Refuse(command, "the rules, the company's finances or the chair do not allow it now");
   ++gScreenUpdateLock;
   Dispatch(LoadLeI32(command), Payload{command});
   --gScreenUpdateLock;

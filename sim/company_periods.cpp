@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "engine/preferences.h"
 #include "engine/random.h"
 #include "net/game_setup.h"
@@ -25,6 +24,7 @@
 #include "sim/local_selection.h"
 #include "sim/managers.h"
 #include "sim/message_history.h"
+#include "sim/notification_queue.h"
 #include "sim/player.h"
 #include "sim/station.h"
 #include "truncate.h"

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "engine/preferences.h"
 #include "engine/random.h"
 #include "gui/window_manager.h"
@@ -21,6 +20,7 @@
 #include "sim/game_state.h"
 #include "sim/economy.h"
 #include "sim/game_time.h"
+#include "sim/notification_queue.h"
 #include "sim/player.h"
 #include "sim/rail_network.h"
 #include "sim/local_selection.h"

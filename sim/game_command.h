@@ -183,6 +183,10 @@ void ExecuteGameCommand(const u8* command);
 // Diagnostic observer (the headless runner's command log): called with every
 // command that reaches the executor, refused or not, at the minute it runs.
 extern void (*gExecutedCommandObserver)(const u8* command);
+// Diagnostic observer (the headless runner): called when the executor refuses
+// a command, by its checks, its conditions or its operation, with a short
+// reason for a script's writer (the players see the game's own texts).
+extern void (*gRefusedCommandObserver)(const u8* command, const char* reason);
 
 extern i32 gRunningDueCommands;     // re-entry guard of RunDueCommands
 extern i32 gGameStarted;            // 1 once a game runs (0 on the setup screen)

@@ -1,7 +1,7 @@
 // Game time: minute and date conversions and SetGameDate.
 #include "sim/game_time.h"
 
-#include "engine/frame_step.h"
+#include "engine/frame_pacing.h"
 #include "screens/screen_services.h"
 #include "sim/availability.h"
 #include "sim/command_batch.h"

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/notifications.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
 #include "screens/screen_services.h"
 #include "sim/local_selection.h"
+#include "sim/notification_queue.h"
 #include "truncate.h"
 #include "world/world_pools.h"
 

@@ -6,7 +6,7 @@
 // which case the new one is dropped (not stored). Entries are owned heap
 // copies; the history is not saved and is cleared with the world.
 // Notices that must wait for a calm moment go to the notification queue
-// instead (engine/notifications.h).
+// instead (sim/notification_queue.h).
 #pragma once
 
 #include "fvn_types.h"

@@ -6,11 +6,11 @@
 
 #include "engine/fatal_exit.h"
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "net/session.h"
 #include "scenario/editor_services.h"
 #include "sim/company.h"
 #include "sim/company_ledger.h"
+#include "sim/notification_queue.h"
 #include "sim/station.h"
 #include "world/building.h"
 #include "world/city.h"

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "gui/window_manager.h"
 #include "screens/screen_services.h"
 #include "sim/company.h"
@@ -15,6 +14,7 @@
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/game_time.h"
+#include "sim/notification_queue.h"
 #include "sim/player.h"
 #include "sim/sim_services.h"
 #include "truncate.h"

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "engine/random.h"
 #include "engine/geometry.h"
 #include "engine/sound.h"
@@ -23,6 +22,7 @@
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/message_history.h"
+#include "sim/notification_queue.h"
 #include "sim/player.h"
 #include "sim/rolling_stock.h"
 #include "sim/synch.h"

@@ -7,7 +7,7 @@
 
 #include "engine/random.h"
 #include "engine/sound_table.h"
-#include "mapview/positional_sound.h"
+#include "mapview/map_services.h"
 #include "net/session.h"
 #include "sim/availability.h"
 #include "sim/cargo_load.h"

@@ -3,7 +3,6 @@
 
 #include "engine/fatal_exit.h"
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "engine/record_pool.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
@@ -11,6 +10,7 @@
 #include "sim/cargo_load.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
+#include "sim/notification_queue.h"
 #include "sim/sim_services.h"
 #include "sim/station.h"
 #include "world/building.h"

@@ -13,14 +13,15 @@
 
 #include "byte_order.h"
 #include "engine/cd_music.h"
+#include "engine/engine_state.h"
 #include "engine/file_slot.h"
-#include "engine/frame_step.h"
-#include "engine/game_main.h"
+#include "engine/frame_pacing.h"
 #include "engine/language.h"
 #include "engine/random.h"
 #include "engine/record_pool.h"
 #include "engine/sound.h"
 #include "gui/message_box.h"
+#include "gui/mouse_pointer.h"
 #include "gui/window_manager.h"
 #include "mapview/overview_draw.h"
 #include "mapview/viewport.h"
@@ -29,11 +30,15 @@
 #include "scenario/editor_services.h"
 #include "scenario/scenario_event.h"
 #include "screens/screen_services.h"
-#include "sim/cargo_types.h"
 #include "sim/availability.h"
+#include "sim/cargo_types.h"
+#include "sim/chairmen.h"
+#include "sim/company.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
+#include "sim/game_time.h"
 #include "sim/local_selection.h"
+#include "sim/managers.h"
 #include "sim/rolling_stock.h"
 #include "sim/sim_services.h"
 #include "sim/station_improvements.h"
@@ -41,6 +46,7 @@
 #include "sim/train_stops.h"
 #include "world/building.h"
 #include "world/catchment_link.h"
+#include "world/city.h"
 #include "world/ground_cover.h"
 #include "world/map_cell.h"
 #include "world/production_recipes.h"
@@ -48,6 +54,7 @@
 #include "world/route_search.h"
 #include "world/scenario_settings.h"
 #include "world/terrain.h"
+#include "world/tool_highlight.h"
 #include "world/track_pictures.h"
 #include "world/world_create.h"
 #include "world/world_pools.h"
@@ -783,6 +790,39 @@ void SetOldStationValues() {
   }
 }
 
+// Files up to 9011: the managers' employers, the founding minute and the
+// cities' likings as later versions keep them.
+void ConvertVersion9011() {
+  for (i32 n = 0; n < gCompanyPool->GetCount(); ++n) {
+    Company* company = GetCompanyByIndex(n);
+    if (!company) continue;
+    if (company->foundingMinute == 0) company->foundingMinute = YearsToMinutes(company->foundingYear);
+    const i32 manager = company->manager;
+    if (manager >= 0 && manager < MANAGER_ROWS) gGameState.gManagerOwner[manager] = reinterpret_cast<const u8*>(company)[0];
+  }
+  for (i32 n = 0; n < gCityPool->GetCount(); ++n) {
+    u8* city = reinterpret_cast<u8*>(GetCityByIndex(n));
+    if (!city) continue;
+    for (i32 k = 0; k < CITY_KIND_COUNT; ++k) {
+      u8* at = city + offsetof(City, liking) + 2 * k;
+      const i32 divisor = std::max(1, gBuildingKinds[k].likingDivisor);
+      const i32 value = std::min(200, (at[0] | (at[1] << 8)) * 100 / divisor);
+      at[0] = static_cast<u8>(value);
+      at[1] = static_cast<u8>(value >> 8);
+    }
+  }
+}
+
+// Files up to 9013: each active company's two manager candidates.
+void PickOldManagerCandidates() {
+  for (i32 i = 0; i < gGameState.gActiveCompanies.count && i < MAX_ACTIVE_COMPANIES; ++i) {
+    Company* company = GetCompany(gGameState.gActiveCompanies.ids[i]);
+    if (!company) continue;
+    company->managerCandidate1 = PickManagerCandidate(company, -1);
+    company->managerCandidate2 = PickManagerCandidate(company, -1);
+  }
+}
+
 // The event of an id in use (below the capacity, free bit clear), else null.
 ScenarioEvent* EventInUse(i32 id) { return GetScenarioEvent(id); }
 
@@ -797,17 +837,20 @@ i32 CountHumans() {
   return humans;
 }
 
-// The built-in campaign maps whose events need other conditions. Without a
-// session the rules are this version's, so "rules above N" always holds.
+// The rules in force are newer than version n. One human player plays by
+// this program's rules, which are newer than every n a repair names, so the
+// rules version alone decides.
+bool RulesAbove(i32 n) { return GetRulesVersion() > n; }
+
+// The built-in campaign maps whose events need other conditions.
 void RepairBuiltInMaps() {
   const i32 w = gMapWidth, h = gMapHeight, year = gGameState.Date.year;
   const i32 players = gGameState.gActivePlayers.count, companies = gGameState.gActiveCompanies.count;
-  const bool rules = true;
-  if (w == 350 && h == 350 && rules && players == 3 && companies == 3 && year == 1850) {
+  if (w == 350 && h == 350 && RulesAbove(9003) && players == 3 && companies == 3 && year == 1850) {
     ScenarioEvent* e = EventInUse(28);
     if (e && EventI32(e, 36) && !EventI32(e, 60) && EventByte(e, 150)) SetEventI32(e, 72, 0);
   }
-  if (w == 400 && h == 300 && rules && players == 5 && year == 1860) {
+  if (w == 400 && h == 300 && RulesAbove(9003) && players == 5 && year == 1860) {
     const i32 ids[5] = {24, 1, 2, 3, 14};
     bool all = true;
     for (i32 id : ids) all = all && EventInUse(id);
@@ -826,7 +869,7 @@ void RepairBuiltInMaps() {
       }
     }
   }
-  if (w == 500 && h == 500 && rules && gCityPool->GetCount() == 203) {
+  if (w == 500 && h == 500 && RulesAbove(9003) && gCityPool->GetCount() == 203) {
     const City* first = GetCityByIndex(0);
     ScenarioEvent* e = EventInUse(4);
     if (first && e && (reinterpret_cast<const u8*>(first)[4] | (reinterpret_cast<const u8*>(first)[5] << 8)) == 237 && EventI32(e, 4) == 11) {
@@ -834,7 +877,7 @@ void RepairBuiltInMaps() {
       SetEventI32(e, 76, 1);
     }
   }
-  if (w == 300 && h == 300 && rules && players == 1 && companies == 1 && year == 1847) {
+  if (w == 300 && h == 300 && RulesAbove(9004) && players == 1 && companies == 1 && year == 1847) {
     ScenarioEvent* e14 = EventInUse(14);
     City* city = GetCity(84);
     if (e14 && EventI32(e14, 36) && EventI32(e14, 60) && EventByte(e14, 105) == 239 && EventInUse(7) && city) {
@@ -845,7 +888,7 @@ void RepairBuiltInMaps() {
       reinterpret_cast<u8*>(city)[45] = 0;
     }
   }
-  if (w == 360 && h == 350 && CountHumans() == 1 && players == 1 && year == 1960) {
+  if (w == 360 && h == 350 && CountHumanPlayers() == 1 && players == 1 && year == 1960) {
     ScenarioEvent* e2 = EventInUse(2);
     ScenarioEvent* e18 = EventInUse(18);
     if (e2 && EventI32(e2, 36) && EventI32(e2, 60) && e18 && EventByte(e18, 195) == 20)
@@ -854,7 +897,7 @@ void RepairBuiltInMaps() {
                             "CompanyBookValue>=10000000 and PlayerNetWorth>=5000000 and "
                             "CompanyTypeLoadsHauledLifetime(0)>=200");
   }
-  if (w == 275 && h == 275 && rules && players == 4 && companies == 4 && year == 1957) {
+  if (w == 275 && h == 275 && RulesAbove(9008) && players == 4 && companies == 4 && year == 1957) {
     ScenarioEvent* e23 = EventInUse(23);
     if (e23 && EventI32(e23, 36) && EventI32(e23, 60) && EventByte(e23, 117) == 10 && EventByte(e23, 121) == 10 &&
         EventInUse(2) && EventInUse(3) && EventInUse(4)) {
@@ -876,14 +919,15 @@ void FinishLoad(i32 version) {
   }
   if (version <= 9014) SetOldStationValues();
   RefreshGameView();
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   RebuildTrackDecorations(0, 0, gMapWidth - 1, gMapHeight - 1, 0);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   UpdateRiverImages(0, 0, gMapWidth, gMapHeight);
   UpdateRoadImages(0, 0, gMapWidth, gMapHeight);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   BlendTerrain(0, 0, gMapWidth - 1, gMapHeight - 1);
   RestoreViewState(&gViewState, 0);
+  UpdateHighlightMask(0);
   UpdateStationNetworks();
   i32 rect[4];
   memcpy(rect, gGameState.TrackRect, sizeof rect);
@@ -913,6 +957,9 @@ void FinishLoad(i32 version) {
     if (station && !station->removed && IsCellOnMap(station->entranceX, station->entranceY))
       GetMapCell(station->entranceX, station->entranceY)->flags |= CELL_STATION;
   }
+  // The employers first: the candidates are picked among the managers no company employs.
+  if (version <= 9011) ConvertVersion9011();
+  if (version <= 9013) PickOldManagerCandidates();
   // The default stop is the first train's first stop.
   if (Train* first = GetTrainByIndex(0)) {
     const TrainStop* stops = GetTrainStops(gTrainPool->GetNthId(0));
@@ -926,16 +973,23 @@ void FinishLoad(i32 version) {
       UnlinkStationCatchment(id);
       RebuildStationCatchment(id);
     }
-  // Engine model 3's first year, and its engine car type's, as single play rules have it.
-  gEngineModels[3].firstYear = 1955;
-  if (gEngineModels[3].engineCarType < kCarTypeCount) gCarTypes[gEngineModels[3].engineCarType].firstYear = 1955;
+  // Engine model 3's first year, and its engine car type's, by the rules in force.
+  const i32 firstYear = GetRulesVersion() <= 9010 ? 1973 : 1955;
+  gEngineModels[3].firstYear = firstYear;
+  if (gEngineModels[3].engineCarType < kCarTypeCount) gCarTypes[gEngineModels[3].engineCarType].firstYear = firstYear;
   // The scenario's own recipe rows lose their second input.
   for (i32 row = 0; row < 4; ++row) {
     u8* r = &h.recipe[row * 32];
     r[21] = 127;
     memset(r + 22, 0, 10);
   }
-  UpdateScreen(1, 0);
+}
+
+void PushBusyPointer() {
+  if (gMousePointer) gMousePointer->PushBusy();
+}
+void PopBusyPointer() {
+  if (gMousePointer) gMousePointer->PopBusy();
 }
 
 // A memory slot of that name exists (kept buffer to re-read).
@@ -1035,23 +1089,23 @@ int SaveGameFile(const char* path, i32 inMemory) {
     BuildSavePreview(h.preview, 0);
   }
   const int slot = OpenFileSlot(path, inMemory ? SLOT_MEMORY : SLOT_WRITE_ON_CLOSE, SAVE_BUFFER_START, 1);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   WriteFileSlot(slot, &h, sizeof h);
   WriteFileSlot(slot, &gNewGameOptions, sizeof gNewGameOptions);
   WriteFileSlot(slot, &gViewState, sizeof gViewState);
   WriteFileSlot(slot, &gGameState, sizeof gGameState);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   WriteFileSlot(slot, &gGameSetup, sizeof gGameSetup);
   const i32 cells = gMapWidth * gMapHeight;
   std::vector<u8> block(static_cast<size_t>(cells) * SAVE_CELL_BYTES);
   for (i32 i = 0; i < cells; ++i) memcpy(&block[static_cast<size_t>(i) * SAVE_CELL_BYTES], &gMapCells[i], SAVE_CELL_BYTES);
   WriteFileSlot(slot, block.data(), static_cast<int>(block.size()));
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   const i32 vertices = gVertexWidth * gVertexHeight;
   std::vector<i16> heights(static_cast<size_t>(vertices));
   for (i32 i = 0; i < vertices; ++i) heights[static_cast<size_t>(i)] = gHeightGrid[i].height;
   WriteFileSlot(slot, heights.data(), vertices * 2);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   // Per-machine bytes go out as 0.
   std::vector<std::pair<int, i32>> voices;
   for (i32 n = 0; n < gTrainPool->GetCount(); ++n) {
@@ -1116,18 +1170,26 @@ int SaveScenario(const char* name) {
 }
 
 int LoadGameStream(const u8* data, i32 size) {
+  PushBusyPointer();
   auto staging = std::make_unique<Staging>();
   const i32 refusal = data && size > 0 ? ParseStream(data, size, staging.get()) : TEXT_DAMAGED_FILE;
   if (refusal) {
+    PopBusyPointer();
     ShowMessage(refusal, "");
     return 0;
   }
+  // The world is rebuilt quietly, the screen held, under the busy pointer.
   ++gScreenUpdateLock;
+  ++gQuietCount;
   SetMapTool(0, 0, -1, -1, -1, -1);
+  IdlePump();
   CommitStaging(staging.get());
   FinishLoad(staging->version);
   EmptyCompanyHook();
   --gScreenUpdateLock;
+  UpdateScreen(1, 0);
+  --gQuietCount;
+  PopBusyPointer();
   return 1;
 }
 
@@ -1229,14 +1291,14 @@ int StartScenarioWith(const char* name, Load load) {
   PauseCdMusic();
   ++gQuietCount;
   SetEditorMode(0);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   const NewGameOptions options = gNewGameOptions;
   const int loaded = LoadScenarioWith(load);
   gNewGameOptions = options;
   if (loaded) PrepareScenarioStart();
   ResumeCdMusic();
   if (loaded) {
-    IdlePump();
+    if (gIdleHook) gIdleHook();
     WaitForAllPlayersReady();
   }
   // A refused file lowers every hold it raised and leaves the music as it was.
@@ -1250,7 +1312,7 @@ int StartScenarioWith(const char* name, Load load) {
     --gHoldSteps;
     return 0;
   }
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   CopyName(gScenarioSettings.startScenario, name);
   gGameState.ScenarioStartValue = CountHumans() > 1 ? 1 : 0;
   for (i32 trigger : {6, 0, 2}) FireEvents(trigger);

@@ -9,7 +9,7 @@
 #include "byte_order.h"
 #include "engine/cd_music.h"
 #include "engine/data_pack.h"
-#include "engine/game_main.h"
+#include "engine/engine_state.h"
 #include "engine/language.h"
 #include "engine/random.h"
 #include "gui/window_manager.h"
@@ -113,7 +113,7 @@ static void ResetScenarioHeader() {
 // occupants or track; every height 0.
 static void ResetCells(i32 width, i32 height) {
   PaintTerrain(0, 0, width, height, 6, 0, 1, 0, 0);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   for (i32 i = 0; i < width * height; ++i) {
     MapCell& cell = gMapCells[i];
     cell.terrain &= 0xffc0;  // byte 0 keeps bits 6 and 7: the tile stays
@@ -124,13 +124,13 @@ static void ResetCells(i32 width, i32 height) {
     cell.ground = 0;
     cell.cover = static_cast<u8>(cell.cover & ~(COVER_ROAD | COVER_SPARE));
   }
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   for (i32 i = 0; i < (width + 1) * (height + 1); ++i) {
     MapVertex v = gHeightGrid[i];
     v.height = 0;
     gHeightGrid[i] = v;
   }
-  IdlePump();
+  if (gIdleHook) gIdleHook();
 }
 
 static void TearDownWorld(bool freeCaches);
@@ -176,7 +176,7 @@ int CreateWorld(i32 width, i32 height) {
   gTrackPreviewActive = 0;
   gTrackPreviewRect[0] = gTrackPreviewRect[1] = 9999;
   gTrackPreviewRect[2] = gTrackPreviewRect[3] = -1;
-  IdlePump();
+  if (gIdleHook) gIdleHook();
 
   ResetCells(width, height);
   RefreshCellFlags(0, 0, width, height);
@@ -356,7 +356,7 @@ static void SeatGamePlayers() {
 
 int InitNewGameWorld() {
   ++gScreenUpdateLock;
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   if (gEditorMode)
     SeatEditorPlayers();
   else

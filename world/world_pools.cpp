@@ -1,5 +1,6 @@
 #include "world/world_pools.h"
 
+#include "net/session.h"
 #include "sim/game_state.h"
 #include "world/map_cell.h"
 
@@ -61,8 +62,12 @@ FVN_GET_BY_INDEX(Company, Company, gCompanyPool)
 FVN_GET_BY_INDEX(MergerVote, MergerVote, gMergerVotePool)
 FVN_GET_BY_INDEX(ChairmanshipVote, ChairmanshipVote, gChairmanshipVotePool)
 
+// The lowest-id rule of the world's pools: every machine of a session hands out the same ids.
+static i32 SessionIsOpen() { return gSessionOpen; }
+
 RecordPool* CreatePoolFromRow(const WorldPoolRow& row) {
-  return new RecordPool(row.recordBytes, row.initialSlots, row.growth, row.typeId, row.ordered, row.lowestId);
+  return new RecordPool(row.recordBytes, row.initialSlots, row.growth, row.typeId, row.ordered,
+                        row.lowestId ? SessionIsOpen : nullptr);
 }
 
 void CreateWorldPools(PoolMaker maker) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/tarn/tarn.h"
+#include "game/game_main.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ void FuzzWriteSeed(const std::string& dir, const std::string& name, const void* 
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  InstallGameHooks();  // the engine services reach the game as in the game itself
   int fd = dup(2);
   if (fd >= 0) gReportFd = fd;
   MakeScratchTree(*argc > 0 ? (*argv)[0] : "");

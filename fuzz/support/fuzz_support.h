@@ -9,6 +9,8 @@
 //   - RunUntilFatalExit: a loader's fatal exit (the specified refusal of some
 //     malformed inputs, which ends the real program) returns to the target
 //     instead, so that fuzzing goes on; nothing of the game changes for it;
+//   - the hooks through which the engine services reach the game, installed
+//     as the game installs them (InstallGameHooks);
 //   - seeds from the game's own writers: a target may register a writer with
 //     FUZZ_SEED_WRITER(fn). Started with FVN_FUZZ_WRITE_SEEDS=DIR in the
 //     environment, the program writes its seeds into DIR and exits.

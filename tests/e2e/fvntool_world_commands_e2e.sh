@@ -4,7 +4,8 @@
 # logs and saves; replaying the recorded log gives the same trace and save;
 # one flipped bit in a track command's cell makes compare name the first
 # differing day; bad command lines and a log record of the wrong size stop
-# the run naming the line or the record.
+# the run naming the line or the record; a command at the first minute
+# replays alike; a refused command prints its reason, and --strict stops there.
 . "$(dirname "$0")/e2e_lib.sh"
 
 export FVN_DATA="$(dirname "$FVN_BIN")/sample"
@@ -118,4 +119,43 @@ grep -q 'lobby.txt:2: unknown operation' err.txt || fail "lobby command: $(cat e
 printf 'new 8 8\nCMD_SET_SPEED step=1\n' > nogame.txt
 expect_status 1 "$FVNTOOL_BIN" world run nogame.txt
 grep -q 'nogame.txt:2: no game yet' err.txt || fail "no game: $(cat err.txt)"
+
+# A command at the run's first minute: building a station draws from the
+# game generator, outside the clock in the run and in its replay alike.
+cat > first.txt <<SCRIPT
+scenario
+route 1 1 2 2 company 1
+CMD_BUILD company=1 x=9 y=31 type=0 style=-1
+days 3
+SCRIPT
+grep -v '^CMD_' first.txt > first_replay.txt
+expect_status 0 "$FVNTOOL_BIN" world run --seed 5 --trace first.trace --record-commands first.log first.txt
+expect_status 0 "$FVNTOOL_BIN" world run --seed 5 --trace first_r.trace --commands first.log first_replay.txt
+expect_status 0 "$FVNTOOL_BIN" world compare first.trace first_r.trace
+grep -q '^identical (3 day ends)$' out.txt || fail "the replay of a first-minute command differs: $(cat out.txt)"
+
+# A refused command says so and why; --strict ends the run there, from a
+# script line or from a replayed log. The first station does not fit on the
+# map's corner; the second names a company that does not exist; the third is built.
+cat > refused.txt <<SCRIPT
+scenario
+route 1 1 2 2 company 1
+CMD_BUILD company=1 x=0 y=0 type=0 style=-1
+CMD_BUILD company=9 x=9 y=31 type=0 style=-1
+CMD_BUILD company=1 x=9 y=31 type=0 style=-1
+days 1
+SCRIPT
+refusal='CMD_BUILD at minute [0-9]* refused: the building does not fit there'
+expect_status 0 "$FVNTOOL_BIN" world run --seed 5 --record-commands refused.log refused.txt
+[ "$(grep -c "^$refusal" out.txt)" -eq 1 ] || fail "the refusal is not printed once: $(cat out.txt)"
+grep -q '^CMD_BUILD at minute [0-9]* refused: its fields (company x y type style) name nothing' out.txt ||
+  fail "the checks' refusal is not printed: $(cat out.txt)"
+[ "$(grep -c 'refused:' out.txt)" -eq 2 ] || fail "not two refusals: $(cat out.txt)"
+grep -q '^at 1830-01-02' out.txt || fail "the run did not go on after a refusal: $(cat out.txt)"
+expect_status 1 "$FVNTOOL_BIN" world run --strict --seed 5 refused.txt
+grep -q "refused.txt:3: $refusal" err.txt || fail "--strict does not name the refused line: $(cat err.txt)"
+grep -q '^at 1830' out.txt && fail "--strict went on after the refusal: $(cat out.txt)"
+grep -v '^CMD_' refused.txt > refused_replay.txt
+expect_status 1 "$FVNTOOL_BIN" world run --seed 5 --commands refused.log --strict refused_replay.txt
+grep -q "refused_replay.txt:3: $refusal" err.txt || fail "--strict does not stop a replayed refusal: $(cat err.txt)"
 echo "PASS"

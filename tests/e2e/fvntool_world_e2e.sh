@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # fvntool world run: a painted map drawn as a PPM shows each cell's flat
 # colour at its centre; the same script gives the same dump in two processes;
-# a bad line is named and ends the run with status 1.
+# a bad line is named and ends the run with status 1; a generated world takes
+# the run's seed when its line has none.
 . "$(dirname "$0")/e2e_lib.sh"
 
 pack="$(dirname "$FVN_BIN")/sample/data/fvn.pk2"
@@ -71,4 +72,17 @@ printf 'cell 0 0\n' > noworld.txt
 expect_status 1 "$FVNTOOL_BIN" world run noworld.txt
 grep -q 'noworld.txt:1: no world' err.txt || fail "a cell without a world is not refused"
 expect_status 1 "$FVNTOOL_BIN" world run no-such-script.txt
+
+# A generated world without a seed of its own takes the run's --seed, and
+# without either the line is refused.
+printf 'generate 7 32 32 2\n' > seeded.txt
+printf 'generate 32 32 2\n' > unseeded.txt
+expect_status 0 "$FVNTOOL_BIN" world run seeded.txt
+cp out.txt seeded.out
+expect_status 0 "$FVNTOOL_BIN" world run --seed 7 unseeded.txt
+cmp -s seeded.out out.txt || fail "generate with the run's seed differs: $(cat out.txt)"
+expect_status 0 "$FVNTOOL_BIN" world run --seed 8 unseeded.txt
+cmp -s seeded.out out.txt && fail "generate ignores the run's seed"
+expect_status 1 "$FVNTOOL_BIN" world run unseeded.txt
+grep -q 'unseeded.txt:1: no seed' err.txt || fail "generate without a seed: $(cat err.txt)"
 echo "fvntool world: ok"

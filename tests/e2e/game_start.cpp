@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "engine/game_main.h"
 #include "engine/tarn/tarn.h"
 #include "engine/tarn/tarn_x11.h"
+#include "game/game_main.h"
 #include "gui/mouse_pointer.h"
 #include "gui/window_manager.h"
 

@@ -215,7 +215,7 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
 };
 
 // Folders of the game's code.
-const char* const kCodeDirs[] = {"engine", "engine/tarn", "gui", "world", "sim", "mapview", "screens", "scenario", "net"};
+const char* const kCodeDirs[] = {"engine", "engine/tarn", "gui", "world", "sim", "mapview", "screens", "scenario", "net", "game"};
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

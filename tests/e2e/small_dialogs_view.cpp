@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/engine_state.h"
-#include "engine/game_main.h"
-#include "engine/notifications.h"
+#include "game/game_main.h"
+#include "game/notifications.h"
 #include "engine/preferences.h"
 #include "gui/dialogs.h"
 #include "gui/edit_field.h"

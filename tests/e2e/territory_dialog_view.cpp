@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "engine/engine_state.h"
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "gui/control.h"
 #include "gui/message_box.h"
 #include "gui/mouse_pointer.h"

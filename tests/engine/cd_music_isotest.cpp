@@ -6,7 +6,7 @@
 
 #include "engine/cd_music.h"
 #include "engine/cd_platform.h"
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "sound_fakes.h"
 #include "support/fake_platform.h"
 

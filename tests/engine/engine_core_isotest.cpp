@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/engine_core.h"
-#include "engine/game_main.h"
 #include "engine/language.h"
+#include "game/game_main.h"
 #include "startup_fakes.h"
 #include "support/fake_platform.h"
 

@@ -7,16 +7,22 @@
 #include <string>
 
 #include "engine/engine_core.h"
-#include "engine/game_main.h"
+#include "engine/frame_pacing.h"
 #include "engine/input_queue.h"
 #include "engine/language.h"
 #include "engine/preferences.h"
 #include "engine/search_roots.h"
 #include "engine/surface.h"
+#include "game/frame_step.h"
+#include "game/game_main.h"
+#include "game/notifications.h"
 #include "gui/gui_hooks.h"
+#include "gui/layout_file.h"
 #include "gui/messages.h"
 #include "gui/mouse_pointer.h"
 #include "gui/window_manager.h"
+#include "mapview/viewport.h"
+#include "screens/screen_services.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "startup_fakes.h"
@@ -59,6 +65,22 @@ TEST_F(GameMainTest, GameInitStartsTheModulesInOrderAndInstallsTheHooks) {
   EXPECT_EQ(gGuiHooks.handleHotKey, &HandleHotKey);
   EXPECT_EQ(gCdDriveIndex, 0);  // the disc search ran and found no drive
   EXPECT_STREQ(gSetupLayoutName, "set.win");
+  // The hooks of the engine services and the toolkit into the game, set
+  // before the preferences load reaches the toolkit's and rasteriser's records.
+  EXPECT_TRUE(fakes::preferenceHooksAtLoad);
+  EXPECT_EQ(gPreferencesHooks.guiOptions, &gGuiOptions);
+  EXPECT_EQ(gPreferencesHooks.rasterizerSettings, &gRasterizerSettings);
+  EXPECT_EQ(gPreferencesHooks.softwarePointer, &gSoftwarePointer);
+  EXPECT_EQ(gPreferencesHooks.setMainViewLayout, &SetMainViewLayout);
+  EXPECT_EQ(gInputHooks.beginMapDrag, &BeginMapDrag);
+  EXPECT_NE(gInputHooks.gameSpeed, nullptr);
+  EXPECT_NE(gInputHooks.postSpeedStep, nullptr);
+  EXPECT_NE(gInputHooks.moviePlaying, nullptr);
+  EXPECT_EQ(gPaletteRefreshHook, &RequestPaletteRefresh);
+  EXPECT_EQ(gFlushScreenRectHook, &FlushScreenRect);
+  EXPECT_EQ(gGameStepHook, &GameStep);
+  EXPECT_EQ(gStepForRedrawHook, &StepForRedraw);
+  EXPECT_EQ(gShowNotificationHook, &ShowNotification);
 }
 
 TEST_F(GameMainTest, NestedStartsOnlyCountAndTheLastShutdownTearsDownInOrder) {
@@ -208,6 +230,7 @@ TEST_F(GameMainTest, QuitRequestEndsTheProgramWithStatusZero) {
 
 TEST_F(GameMainTest, IdleSleepFollowsSpeedAndWindowState) {
   FakePlatform platform;
+  InstallGameHooks();  // the pump asks the game's speed through its hook
   struct Case {
     i32 speed;
     u8 appState;

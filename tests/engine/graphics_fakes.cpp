@@ -219,6 +219,9 @@ void Reset() {
   FreePaletteFiles();
   gInFatalExit = 0;
   gPixelFormatHook = gDisplayChangeHook = nullptr;
+  // The toolkit's screen services, as GameInit installs them.
+  gPaletteRefreshHook = RequestPaletteRefresh;
+  gFlushScreenRectHook = FlushScreenRect;
   free(gPreferences);
   gPreferences = nullptr;
   free(gDisplaySettings);

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "engine/engine_core.h"
-#include "engine/game_main.h"
 #include "engine/input_queue.h"
 #include "engine/preferences.h"
 #include "engine/video.h"
+#include "game/game_main.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
 #include "screens/screen_services.h"
@@ -22,6 +22,7 @@ class InputQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fakes::Reset();
+    InstallGameHooks();  // the game's answers: speed, speed command, movie, map drag
     ResetDisplaySettings();
     gPreferences = static_cast<Preferences*>(calloc(1, sizeof(Preferences)));
   }
@@ -280,6 +281,26 @@ TEST_F(InputQueueTest, MiddleButtonDragsTheMainMapView) {
   EXPECT_EQ(fakes::viewportOrigins[1], std::make_pair(70, 60));
   // The middle button posts no button message, only the moves.
   EXPECT_EQ(GetEvent().type, MSG_MOUSEMOVE);
+  EXPECT_EQ(GetEvent().type, MSG_NONE);
+}
+
+TEST_F(InputQueueTest, WithoutTheGamesHooksTheQueueAsksNothingOfTheGame) {
+  gInputHooks = InputHooks{};
+  gGameState.Speed = 4;
+  gMovieActive = 1;
+  fakes::hasMainView = true;
+  platform.PushActive(false, SDL_APPACTIVE);
+  platform.PushActive(true, SDL_APPACTIVE);
+  platform.PushMouseButton(true, SDL_BUTTON_MIDDLE, 10, 10);
+  platform.PushMotion(30, 5, SDL_BUTTON(SDL_BUTTON_MIDDLE));
+  platform.PushKey(true, SDLK_LALT);
+  platform.PushKey(true, SDLK_RETURN);
+  Pump();
+  EXPECT_TRUE(fakes::postedCommands.empty());   // no game to pause
+  EXPECT_TRUE(fakes::viewportOrigins.empty());  // no map view follows
+  EXPECT_EQ(fakes::CallsMatching({"ToggleFullScreen"}).size(), 1u);  // no movie plays
+  EXPECT_EQ(GetEvent().type, MSG_MOUSEMOVE);
+  EXPECT_EQ(GetEvent().a, SDLK_LALT);
   EXPECT_EQ(GetEvent().type, MSG_NONE);
 }
 

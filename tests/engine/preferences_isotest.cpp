@@ -368,4 +368,23 @@ TEST_F(PreferencesTest, NothingIsSavedForAnInvalidRecordOrAFolderThatCannotBeMad
   EXPECT_EQ(TempDir::ReadFile(install.Join("fvn_zqc.cfg")), "");
 }
 
+TEST_F(PreferencesTest, WithoutItsHooksOnlyTheEnginesRecordsAreReadAndNothingIsWritten) {
+  std::string file = DefaultFile();
+  PutWord(&file, 4 + 459, 7);  // Preferences: the next start-up tip
+  gPreferencesHooks = PreferencesHooks{};
+
+  LoadPreferences();  // no file yet: the defaults, which cannot be written without all four records
+  EXPECT_EQ(gPreferences->valid, 1);
+  EXPECT_EQ(ReadPrefsFile(), "");
+  EXPECT_EQ(gGuiOptions, nullptr);
+  EXPECT_EQ(gRasterizerSettings, nullptr);
+  EXPECT_EQ(textfakes::calls, std::vector<std::string>{"GetCdVolume"});  // no redraw asked of anyone
+
+  WritePrefsFile(file);
+  LoadPreferences();
+  EXPECT_EQ(gPreferences->nextTip, 7);
+  SavePreferences();
+  EXPECT_TRUE(ReadPrefsFile() == file);  // left as it was
+}
+
 }  // namespace

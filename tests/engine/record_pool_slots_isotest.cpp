@@ -8,9 +8,6 @@
 
 #include "engine/file_slot.h"
 #include "engine/record_pool.h"
-#include "net/session.h"
-
-i32 gSessionOpen = 0;
 
 namespace {
 

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "engine/record_pool.h"
-#include "net/session.h"
 
 namespace {
+
+// The lowest-id rule the pools are built with: a session that the tests open and close.
+i32 sSessionOpen = 0;
+i32 InSession() { return sSessionOpen; }
 
 // A memory byte stream: writes append, reads take from a cursor.
 struct MemoryStream {
@@ -72,8 +75,8 @@ std::vector<int> WalkBack(const RecordPool& pool) {
 
 class RecordPoolTest : public ::testing::Test {
  protected:
-  void SetUp() override { gSessionOpen = 0; }
-  void TearDown() override { gSessionOpen = 0; }
+  void SetUp() override { sSessionOpen = 0; }
+  void TearDown() override { sSessionOpen = 0; }
 };
 
 TEST_F(RecordPoolTest, IdsRunUpToTheCapacityThenTheOldCapacityAfterGrowth) {
@@ -125,8 +128,8 @@ TEST_F(RecordPoolTest, TheLastIdTakenComesBackOnlyAfterGrowth) {
 
 TEST_F(RecordPoolTest, LowestIdModeOnlyDuringASession) {
   for (int session : {0, 1}) {
-    for (u32 lowest : {0u, 1u}) {
-      gSessionOpen = session;
+    for (i32 (*lowest)() : {static_cast<i32 (*)()>(nullptr), InSession}) {
+      sSessionOpen = session;
       RecordPool pool(4, 10, 10, 1, 1, lowest);
       AddMany(&pool, 5);
       pool.Remove(2);
@@ -135,23 +138,23 @@ TEST_F(RecordPoolTest, LowestIdModeOnlyDuringASession) {
       if (session && lowest) {
         EXPECT_EQ(next, (std::vector<int>{2, 4, 6}));
       } else {
-        EXPECT_EQ(next, (std::vector<int>{6, 7, 8})) << "session " << session << " lowest " << lowest;
+        EXPECT_EQ(next, (std::vector<int>{6, 7, 8})) << "session " << session << " rule " << (lowest != nullptr);
       }
     }
   }
   // A full pool in lowest-id mode grows and takes the old capacity.
-  gSessionOpen = 1;
-  RecordPool pool(4, 4, 3, 1, 0, 1);
+  sSessionOpen = 1;
+  RecordPool pool(4, 4, 3, 1, 0, InSession);
   EXPECT_EQ(AddMany(&pool, 4), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(pool.GetCapacity(), 7u);
 }
 
 TEST_F(RecordPoolTest, PeekAddIdPredictsAddWithoutChangingThePool) {
-  RecordPool pool(4, 5, 5, 1, 1, 1);
+  RecordPool pool(4, 5, 5, 1, 1, InSession);
   std::vector<u8> before;
   for (int i = 0; i < 12; ++i) {
     if (i == 6) pool.Remove(2);
-    if (i == 8) gSessionOpen = 1;
+    if (i == 8) sSessionOpen = 1;
     before = SaveBytes(pool);
     int peek = pool.PeekAddId();
     EXPECT_EQ(SaveBytes(pool), before);
@@ -242,8 +245,8 @@ TEST_F(RecordPoolTest, UnorderedPoolsAreWalkedByIdInUse) {
 TEST_F(RecordPoolTest, NthIdAgreesWithAPlainWalk) {
   std::mt19937 rng(5);
   for (int round = 0; round < 40; ++round) {
-    RecordPool pool(2, 1 + rng() % 20, 1 + rng() % 20, 1, 1, rng() % 2);
-    gSessionOpen = static_cast<i32>(rng() % 2);
+    RecordPool pool(2, 1 + rng() % 20, 1 + rng() % 20, 1, 1, rng() % 2 ? InSession : nullptr);
+    sSessionOpen = static_cast<i32>(rng() % 2);
     int ops = static_cast<int>(rng() % 400);
     for (int i = 0; i < ops; ++i) {
       if (pool.GetCount() > 0 && rng() % 3 == 0)
@@ -305,7 +308,7 @@ void PutU32(std::vector<u8>* b, u32 v) {
 }
 
 TEST_F(RecordPoolTest, SavesTheExactBlockLayout) {
-  RecordPool pool(4, 10, 10, 7, 1, 1);
+  RecordPool pool(4, 10, 10, 7, 1, InSession);
   pool.Add("AAAA");
   pool.Add("BBBB");
   pool.Add("CCCC");
@@ -348,9 +351,9 @@ TEST_F(RecordPoolTest, SaveLoadSaveGivesIdenticalBytes) {
   for (int round = 0; round < 60; ++round) {
     u32 ordered = round % 2;
     i32 size = 1 + static_cast<i32>(rng() % 40);
-    u32 lowest = rng() % 2;  // not saved: the loading pool is built with the same flag
+    i32 (*lowest)() = rng() % 2 ? InSession : nullptr;  // not saved: the loading pool is built with the same rule
     RecordPool a(size, 1 + rng() % 30, rng() % 25, 3 + round, ordered, lowest);
-    gSessionOpen = static_cast<i32>(rng() % 2);
+    sSessionOpen = static_cast<i32>(rng() % 2);
     Churn(&a, &rng, static_cast<int>(rng() % 300));
     std::vector<u8> first = SaveBytes(a);
 
@@ -533,10 +536,10 @@ TEST_F(RecordPoolTest, TruncatedBlocksAreRefused) {
 
 TEST_F(RecordPoolTest, UnorderedBlocksAreCheckedByTheirBitmap) {
   // Without links only the bitmap vouches for the ids in use: ids 1, 2, 3 of capacity 10.
-  RecordPool src(4, 10, 10, 13, 0, 1);
+  RecordPool src(4, 10, 10, 13, 0, InSession);
   AddMany(&src, 3);
   const std::vector<u8> block = SaveBytes(src);
-  RecordPool ordered(4, 10, 10, 13, 1, 1);
+  RecordPool ordered(4, 10, 10, 13, 1, InSession);
   EXPECT_EQ(LoadBytes(&ordered, block), 0);  // the ordered flag differs
   struct Case {
     const char* what;
@@ -551,15 +554,15 @@ TEST_F(RecordPoolTest, UnorderedBlocksAreCheckedByTheirBitmap) {
     std::vector<u8> bad = block;
     c.spoil(&bad);
     bad.insert(bad.end(), 4, 'x');  // room for a fourth record
-    RecordPool pool(4, 10, 10, 13, 0, 1);
+    RecordPool pool(4, 10, 10, 13, 0, InSession);
     EXPECT_EQ(LoadBytes(&pool, bad), 0) << c.what;
     EXPECT_EQ(pool.GetCount(), 0) << c.what;
   }
-  RecordPool pool(4, 10, 10, 13, 0, 1);
+  RecordPool pool(4, 10, 10, 13, 0, InSession);
   EXPECT_EQ(LoadBytes(&pool, block), 1);
   EXPECT_EQ(pool.GetCount(), 3);
   // An empty ordered pool has no ends either.
-  RecordPool empty(4, 10, 10, 13, 1, 1);
+  RecordPool empty(4, 10, 10, 13, 1, InSession);
   std::vector<u8> none = SaveBytes(empty);
   SetU16(&none, 34, 2);
   EXPECT_EQ(LoadBytes(&empty, none), 0);

@@ -7,9 +7,9 @@
 #include "engine/backdrop.h"
 #include "engine/data_pack.h"
 #include "engine/engine_core.h"
-#include "engine/game_main.h"
 #include "engine/random.h"
 #include "engine/tarn/tarn.h"
+#include "game/game_main.h"
 
 namespace soundfakes {
 

@@ -2,10 +2,11 @@
 # with recording fakes of every module they call.
 fvn_add_test(engine_startup NO_GAME_LIBRARY
   SOURCES
-    ${CMAKE_SOURCE_DIR}/engine/game_main.cpp
+    ${CMAKE_SOURCE_DIR}/game/game_main.cpp
     ${CMAKE_SOURCE_DIR}/engine/engine_core.cpp
     ${CMAKE_SOURCE_DIR}/engine/fatal_exit.cpp
     ${CMAKE_SOURCE_DIR}/engine/engine_state.cpp
+    ${CMAKE_SOURCE_DIR}/engine/frame_pacing.cpp
     ${CMAKE_SOURCE_DIR}/engine/machine_info.cpp
     ${CMAKE_SOURCE_DIR}/engine/input_queue.cpp
     ${CMAKE_SOURCE_DIR}/engine/strings.cpp

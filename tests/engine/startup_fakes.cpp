@@ -7,15 +7,18 @@
 #include "engine/data_pack.h"
 #include "engine/engine_core.h"
 #include "engine/file_slot.h"
-#include "engine/frame_step.h"
-#include "engine/game_main.h"
 #include "engine/input_queue.h"
 #include "engine/language.h"
 #include "engine/preferences.h"
 #include "engine/sound.h"
 #include "engine/tarn/tarn.h"
 #include "engine/video.h"
+#include "engine/frame_pacing.h"
+#include "game/frame_step.h"
+#include "game/game_main.h"
+#include "game/notifications.h"
 #include "gui/gui_hooks.h"
+#include "gui/layout_file.h"
 #include "gui/message_box.h"
 #include "gui/messages.h"
 #include "gui/mouse_pointer.h"
@@ -39,6 +42,7 @@ int panX = 0, panY = 0;
 bool hasMainView = false;
 int messageBoxResult = MB_BUTTON_SECOND;
 std::function<void()> onPollNetwork;
+bool preferenceHooksAtLoad = false;
 
 static Viewport gFakeView;
 
@@ -59,6 +63,14 @@ void Reset() {
   gGameInitCount = 0;
   gEngineCount = 0;
   gIdleHook = gExitHook = gPixelFormatHook = gDisplayChangeHook = nullptr;
+  gInputHooks = InputHooks{};
+  gPreferencesHooks = PreferencesHooks{};
+  gPaletteRefreshHook = nullptr;
+  gFlushScreenRectHook = nullptr;
+  gGameStepHook = nullptr;
+  gStepForRedrawHook = nullptr;
+  gShowNotificationHook = nullptr;
+  preferenceHooksAtLoad = false;
   gFatalTextHook = GetText;  // as after LoadLanguage
   gIdleSuspendCount = 0;
   gInputIdleCounter = 0;
@@ -118,8 +130,10 @@ void UnloadLanguage() { Log("UnloadLanguage"); }
 
 // Preferences.
 Preferences* gPreferences = nullptr;
+PreferencesHooks gPreferencesHooks = {};
 void LoadPreferences() {
   Log("LoadPreferences");
+  fakes::preferenceHooksAtLoad = gPreferencesHooks.resetGuiOptions != nullptr;
   if (!gPreferences) gPreferences = static_cast<Preferences*>(calloc(1, sizeof(Preferences)));
   if (!gDisplaySettings) ResetDisplaySettings();
 }
@@ -170,7 +184,10 @@ void PauseCdMusic() { Log("PauseCdMusic"); }
 void ResumeCdMusic() { Log("ResumeCdMusic"); }
 void UpdateCdMusic() { Log("UpdateCdMusic"); }
 
+// The frame step and the calendar pass.
 void GameStep() { Log("GameStep"); }
+void StepForRedraw(i32) { Log("StepForRedraw"); }
+int ShowNotification(NotificationNode*) { return 1; }
 
 // Window toolkit.
 i32 gScreenUpdateLock = 0;
@@ -178,6 +195,13 @@ i32 gMainMapViewId = 0;
 i32 gPaintingDepth = 0;
 i32 gModalDepth = 0;
 MousePointer* gMousePointer = nullptr;
+GuiOptions* gGuiOptions = nullptr;
+i32 gSoftwarePointer = 0;
+char gSetupLayoutName[12] = "";
+void ResetGuiOptions() { Log("ResetGuiOptions"); }
+void RedrawControlsOfType(i32, i32, i32, i32, i32) { Log("RedrawControlsOfType"); }
+void RequestPaletteRefresh() { Log("RequestPaletteRefresh"); }
+void FlushScreenRect(i32, i32, i32, i32) { Log("FlushScreenRect"); }
 int DispatchMessage(InputEvent*) { return 1; }
 int DispatchGuiMessage(InputEvent* msg) {
   Log(msg->type == MSG_PIXEL_FORMAT_CHANGED ? "DispatchGuiMessage(154)" : "DispatchGuiMessage");
@@ -210,6 +234,8 @@ int MessageBox(const char*, i32, i32, i32, char*, i32, i32, MessageBoxDrawCallba
 }
 
 // Map display.
+RasterizerSettings* gRasterizerSettings = nullptr;
+void ResetRasterizerSettings() { Log("ResetRasterizerSettings"); }
 void InitTerrainRasterizer() { Log("InitTerrainRasterizer"); }
 void ShutdownTerrainRasterizer() { Log("ShutdownTerrainRasterizer"); }
 int DrawViewport(Viewport*, Surface*, i32, i32, i32, i32, i32, i32) { return 0; }
@@ -240,6 +266,7 @@ i32 ProjectCellPoint(Viewport*, i32, i32, i32, i32, i32*, i32*) { return 0; }
 // Screens.
 i32 gScreenMode = 0;
 i32 gMovieActive = 0;
+void SetMainViewLayout(i32) { Log("SetMainViewLayout"); }
 int PlayMovie(i32, i32) {
   Log("PlayMovie");
   return 1;

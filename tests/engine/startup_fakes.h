@@ -22,6 +22,7 @@ extern int panX, panY;
 extern bool hasMainView;
 extern int messageBoxResult;
 extern std::function<void()> onPollNetwork;  // runs inside PollNetwork
+extern bool preferenceHooksAtLoad;           // LoadPreferences found the preferences hooks set
 
 // Clears the log and every knob, and the engine state the tests touch.
 void Reset();

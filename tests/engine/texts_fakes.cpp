@@ -39,6 +39,9 @@ void Reset() {
   gDisplaySettings = nullptr;
   UnloadLanguage();
   gLanguage = LANGUAGE_ENGLISH;
+  // The records of the toolkit and the rasteriser (linked here) and the redraws (the fakes below).
+  gPreferencesHooks = {&gGuiOptions, &gRasterizerSettings, &gSoftwarePointer, ResetGuiOptions,
+                       ResetRasterizerSettings, RedrawControlsOfType, SetMainViewLayout, UpdateScreen};
 }
 
 }  // namespace textfakes

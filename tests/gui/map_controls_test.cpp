@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame_step.h"
 #include "engine/image_draw.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"
@@ -14,6 +13,7 @@
 #include "gui/messages.h"
 #include "gui/overview_map.h"
 #include "gui_fixture.h"
+#include "mapview/map_renderer.h"
 #include "world/map_cell.h"
 
 namespace {

@@ -7,6 +7,8 @@ fvn_add_test(gui_routing NO_GAME_LIBRARY
     ${CMAKE_SOURCE_DIR}/gui/control.cpp
     ${CMAKE_SOURCE_DIR}/gui/window.cpp
     ${CMAKE_SOURCE_DIR}/gui/gui_hooks.cpp
+    ${CMAKE_SOURCE_DIR}/engine/frame_pacing.cpp
+    ${CMAKE_SOURCE_DIR}/sim/notification_queue.cpp
     ${CMAKE_SOURCE_DIR}/sim/game_command.cpp
     ${CMAKE_SOURCE_DIR}/sim/game_state.cpp
     ${dir}/routing_fakes.cpp

@@ -5,17 +5,18 @@
 
 #include "engine/data_pack.h"
 #include "engine/engine_core.h"
-#include "engine/frame_step.h"
-#include "engine/game_main.h"
+#include "engine/frame_pacing.h"
 #include "engine/image_draw.h"
 #include "engine/input_queue.h"
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "engine/preferences.h"
 #include "engine/sound.h"
 #include "engine/sound_table.h"
 #include "engine/surface.h"
 #include "engine/video.h"
+#include "game/frame_step.h"
+#include "game/game_main.h"
+#include "game/notifications.h"
 #include "gui/control.h"
 #include "gui/gui_hooks.h"
 #include "gui/message_box.h"
@@ -60,7 +61,7 @@ void Reset() {
   gGameState.Speed = 3;
   gAutosaveDue = 0;
   gMapTool.kind = 0;
-  gLastNotification = nullptr;
+  ClearNotifications();
   gEightBitMode = 0;
   memset(gModeTable, 0, sizeof gModeTable);
   gPixels.assign(200 * 200, 0);
@@ -74,6 +75,8 @@ void Reset() {
   gClipToChangedArea = gMeasureOnly = gAnimationPass = gHitTestDepth = 0;
   gGuiHooks = GuiHooks{};
   gGuiHooks.handleHotKey = HandleHotKey;
+  gGameStepHook = GameStep;
+  gShowNotificationHook = ShowNotification;
   ResetControlIds();
 }
 
@@ -96,7 +99,6 @@ VideoModeEntry gModeTable[2][4];
 Surface gScreen;
 ChangedArea gChangedArea;
 i32 gMeasureOnly = 0, gClipToChangedArea = 0, gAnimationPass = 0, gHitTestDepth = 0;
-NotificationNode* gLastNotification = nullptr;
 
 InputEvent GetEvent() {
   if (fakes::queue.empty()) return InputEvent{};
@@ -105,10 +107,6 @@ InputEvent GetEvent() {
   return e;
 }
 void PumpInput() {}
-int IgnoreMessage(intptr_t) {
-  calls.push_back("IgnoreMessage");
-  return 0;
-}
 void GameStep() { calls.push_back("GameStep"); }
 int SetColourDepth(int depth) {
   calls.push_back("SetColourDepth " + std::to_string(depth));

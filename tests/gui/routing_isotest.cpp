@@ -20,6 +20,7 @@
 #include "screens/screen_services.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
+#include "sim/notification_queue.h"
 #include "world/saved_game.h"
 
 namespace {
@@ -167,7 +168,7 @@ TEST_F(RoutingTest, UnusedTypeAndConsumedMessages) {
   InputEvent sys{};
   sys.type = MSG_SYSTEM;
   EXPECT_EQ(DispatchMessage(&sys), 0);
-  EXPECT_TRUE(fakes::Called("IgnoreMessage"));
+  EXPECT_TRUE(fakes::screenMessages.empty());
   InputEvent none{};
   DispatchMessage(&none);
   EXPECT_TRUE(fakes::Called("GameStep"));
@@ -480,6 +481,15 @@ TEST_F(RoutingTest, RunTimeIds) {
   EXPECT_EQ(AllocControlId(), 60000);
   for (int i = 2; i < 1000; ++i) EXPECT_EQ(AllocControlId(), 60000 + i);
   EXPECT_EQ(AllocControlId(), 0);
+}
+
+TEST_F(RoutingTest, CtrlDShowsTheLastNotificationAgainThroughTheGamesHook) {
+  QueueNotification("The line to Eastbrook is open.", 0, -1, -1, -1, -1);
+  KeepLastNotification(TakeNotification());
+  InputEvent e = Key(MSG_KEYDOWN, KEY_D, INPUT_CTRL);
+  EXPECT_EQ(HandleHotKey(&e), 0);
+  EXPECT_TRUE(fakes::Called("ShowNotification"));
+  EXPECT_FALSE(fakes::Called("MessageBox 1 text 2246"));
 }
 
 struct KeyCase {

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/font.h"
-#include "engine/frame_step.h"
 #include "engine/image_bank.h"
 #include "engine/image_encode.h"
 #include "engine/palette_set.h"

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/engine_state.h"
-#include "engine/frame_step.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/notifications.h"
+#include "game/notifications.h"
 #include "sim/company.h"
 #include "sim/company_finance.h"
 #include "sim/company_ledger.h"

@@ -5,8 +5,8 @@
 
 #include "engine/engine_core.h"
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "engine/preferences.h"
+#include "game/notifications.h"
 #include "net/session.h"
 #include "scenario/editor_services.h"
 #include "screens/screen_services.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/frame_step.h"
+#include "engine/frame_pacing.h"
 #include "engine/random.h"
 #include "screens/screen_services.h"
 #include "sim/command_batch.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/data_pack.h"
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "mapview/terrain_cache.h"
 #include "world/world_create.h"
 #include "world/world_tables.h"

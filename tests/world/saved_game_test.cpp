@@ -13,21 +13,28 @@
 #include <vector>
 
 #include "engine/file_slot.h"
-#include "engine/frame_step.h"
+#include "engine/frame_pacing.h"
 #include "engine/sound.h"
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "engine/language.h"
+#include "engine/platform.h"
+#include "engine/preferences.h"
 #include "engine/random.h"
 #include "engine/tarn/tarn_config.h"
 #include "engine/tarn/tarn_paths.h"
 #include "engine/tarn/tarn_startup.h"
+#include "gui/mouse_pointer.h"
 #include "gui/window_manager.h"
 #include "net/game_setup.h"
+#include "net/session.h"
 #include "screens/screen_services.h"
 #include "sim/availability.h"
+#include "sim/company.h"
 #include "sim/game_command.h"
 #include "scenario/scenario_event.h"
 #include "sim/game_state.h"
+#include "sim/game_time.h"
+#include "sim/managers.h"
 #include "sim/player.h"
 #include "sim/rolling_stock.h"
 #include "sim/station.h"
@@ -48,6 +55,7 @@
 #include "world/terrain.h"
 #include "world/territory.h"
 #include "world/territory_borders.h"
+#include "world/tool_highlight.h"
 #include "world/world_create.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
@@ -680,7 +688,32 @@ struct OldFile {
 
 u8 Sentinel(i32 i) { return static_cast<u8>(i * 7 + 3); }
 
-Bytes WriteOldFile(i32 v, i32 oldTile) {
+// Where a byte of the current game-state block lies in the block of a file
+// of version v (the regions the reader moves whole; -1 for bytes it makes).
+i32 OldStateOffset(i32 v, i32 at) {
+  if (v > 9030) return at;
+  if (at < 222 || at > 14899) return -1;
+  at -= 222 - 174;  // B
+  if (v > 9024) return at;
+  if (at >= 1386) at -= 1386 - 1217;
+  else if (at >= 288 && at < 1232) at -= 288 - 273;
+  else if (at >= 273) return -1;
+  if (v > 9022) return at;  // C
+  if (at >= 14148 && at <= 14682) return at - (14148 - 10025);
+  if (at >= 486 && at <= 10583) return at - (486 - 462);
+  if (at >= 235 && at <= 441) return at - (235 - 223);
+  return at < 221 ? at : -1;  // A
+}
+
+// Kinds whose liking the old-file writer sets, with the value it writes.
+constexpr i32 kOldLikingKinds[4] = {0, 1, 2, 5};
+constexpr u16 kOldLikings[4] = {3, 60, 100, 55};
+
+// A file of version v with one record of each pool, sentinels where the reader
+// moves bytes, and `companies` active companies: company i employs manager i
+// (files after 9011 say so in the game state), was founded in 1840 + i, and
+// only the odd ones keep a founding minute.
+Bytes WriteOldFile(i32 v, i32 oldTile, i32 companies = 1) {
   OldFile f{v, {}};
   const i32 w = 3, h = 2;
   Bytes header(v > 9024 ? 35214 : 34707, 0);
@@ -702,6 +735,12 @@ Bytes WriteOldFile(i32 v, i32 oldTile) {
   f.Add(view.data(), view.size());
   Bytes state(v > 9024 ? 14964 : v > 9022 ? 14795 : 10696, 0);
   for (i32 i = 2000; i < 4000; ++i) state[static_cast<size_t>(i)] = Sentinel(i);
+  const i32 active = OldStateOffset(v, offsetof(GameState, gActiveCompanies));
+  Put32(&state, static_cast<size_t>(active), static_cast<u32>(companies));
+  for (i32 i = 0; i < companies; ++i) state[static_cast<size_t>(active + 4 + 2 * i)] = static_cast<u8>(i + 1);
+  // The managers' employers: files after 9011 keep them.
+  for (i32 i = 0; i < companies && v > 9011; ++i)
+    state[static_cast<size_t>(OldStateOffset(v, offsetof(GameState, gManagerOwner) + i))] = static_cast<u8>(i + 1);
   f.Add(state.data(), state.size());
   Bytes setup(182, 0);
   f.Add(setup.data(), setup.size());
@@ -725,7 +764,15 @@ Bytes WriteOldFile(i32 v, i32 oldTile) {
     for (i32 i = 897; i < 912; ++i) r[i] = Sentinel(i);
   });
   f.AddPool(&gPlayerPool, v <= 9024 ? 1244 : 1398, 1, [](u8* r, i32) { r[1200] = 0x77; });
-  f.AddPool(&gCompanyPool, v <= 9021 ? 6508 : v <= 9024 ? 19948 : 20102, 1, [v](u8* r, i32) {
+  f.AddPool(&gCompanyPool, v <= 9021 ? 6508 : v <= 9024 ? 19948 : 20102, companies, [v](u8* r, i32 i) {
+    r[0] = static_cast<u8>(i + 1);
+    Bytes fields(16, 0);
+    Put32(&fields, 0, static_cast<u32>(i));         // manager
+    Put32(&fields, 12, static_cast<u32>(1840 + i));  // founding year
+    memcpy(r + 316, fields.data(), fields.size());
+    const i32 minute = i % 2 ? 12345 : 0;
+    memcpy(r + (v <= 9021 ? 3394 : v <= 9024 ? 16834 : 16988), &minute, 4);
+    if (i) return;
     r[991] = 9;
     if (v <= 9021) {
       r[991 + 73] = 8;
@@ -754,7 +801,10 @@ Bytes WriteOldFile(i32 v, i32 oldTile) {
     r[252] = 9;
     r[243] = 0;
   });
-  f.AddPool(&gCityPool, v <= 9024 ? 150 : 180, 1, [](u8* r, i32) { r[149] = 0x44; });
+  f.AddPool(&gCityPool, v <= 9024 ? 150 : 180, 1, [](u8* r, i32) {
+    for (i32 k = 0; k < 4; ++k) memcpy(r + 74 + 2 * kOldLikingKinds[k], &kOldLikings[k], 2);
+    r[149] = 0x44;
+  });
   f.AddPool(&gTerritoryPool, v <= 9024 ? 634 : 788, 1, [](u8* r, i32) { r[633] = 0x33; });
   f.AddPool(&gSavedGroundPool, 7, 0, none);
   // The train's stop and path.
@@ -788,7 +838,7 @@ Bytes WriteOldFile(i32 v, i32 oldTile) {
 }
 
 TEST_F(SavedGameTest, OlderLayoutsLoadWithTheirMoves) {
-  for (i32 v : {9032, 9031, 9030, 9029, 9027, 9025, 9024, 9022, 9021, 9020, 9012}) {
+  for (i32 v : {9032, 9031, 9030, 9029, 9027, 9025, 9024, 9022, 9021, 9020, 9013, 9012, 9011}) {
     SCOPED_TRACE(v);
     const i32 oldTile = v <= 9020 ? 400 : v <= 9025 ? 540 : gTerrainClasses[TERRAIN_WATER].firstPlainTile;
     gNewGameOptions.bytes26[0] = 0x21;
@@ -854,7 +904,7 @@ TEST_F(SavedGameTest, OlderLayoutsLoadWithTheirMoves) {
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(path->x[1], 2);
     EXPECT_EQ(path->flags[1], v > 9031 ? 0x202 : 0);
-    EXPECT_EQ(reinterpret_cast<const u8*>(GetCityByIndex(0))[149], 0x44);
+    EXPECT_EQ(reinterpret_cast<const u8*>(GetCityByIndex(0))[149], v <= 9011 ? 0 : 0x44);  // 200 from 9011
     EXPECT_EQ(reinterpret_cast<const u8*>(GetTerritoryByIndex(0))[633], 0x33);
     // The event.
     const ScenarioEvent* event = GetScenarioEventByIndex(0);
@@ -866,6 +916,49 @@ TEST_F(SavedGameTest, OlderLayoutsLoadWithTheirMoves) {
       EXPECT_EQ(event->firstEffects[273 % 350], 0);
       EXPECT_EQ(reinterpret_cast<const u8*>(event)[801], Sentinel(647));
       EXPECT_EQ(event->messageOnce, 1);
+    }
+  }
+}
+
+// Files of 9013 and older get the two manager candidates of each active
+// company, picked among the managers no company employs; files of 9011 and
+// older also get the managers' employers (before the candidates are picked),
+// the founding minutes they lack and the cities' likings scaled by each
+// kind's divisor.
+TEST_F(SavedGameTest, FilesUpTo9013And9011GetManagersFoundingMinutesAndLikings) {
+  const i32 companies = MAX_ACTIVE_COMPANIES;  // rows 36..39 employ nobody
+  for (i32 v : {9014, 9013, 9012, 9011}) {
+    SCOPED_TRACE(v);
+    memset(gGameState.gManagerOwner, 0, sizeof gGameState.gManagerOwner);
+    ASSERT_EQ(LoadBytes(WriteOldFile(v, 0, companies)), 1) << GetSaveGameMessage();
+    ASSERT_EQ(gCompanyPool->GetCount(), companies);
+    for (i32 i = 0; i < companies; ++i) {
+      SCOPED_TRACE(i);
+      const Company* company = GetCompanyByIndex(i);
+      const i32 kept = i % 2 ? 12345 : 0;
+      const i32 minute = company->foundingMinute, owner = gGameState.gManagerOwner[i];
+      EXPECT_EQ(minute, v <= 9011 && !kept ? YearsToMinutes(1840 + i) : kept);
+      EXPECT_EQ(owner, i + 1);
+      const i32 c1 = company->managerCandidate1, c2 = company->managerCandidate2;
+      if (v <= 9013) {
+        EXPECT_GE(c1, companies);
+        EXPECT_GE(c2, companies);
+        EXPECT_LT(c1, MANAGER_ROWS);
+        EXPECT_LT(c2, MANAGER_ROWS);
+        EXPECT_NE(c1, c2);
+      } else {
+        EXPECT_EQ(c1, 0);
+        EXPECT_EQ(c2, 0);
+      }
+    }
+    // min(200, value x 100 / divisor): stations (divisor 0 counts as 1),
+    // alum_ (50), auto_ (70, truncated) and caner (110).
+    const u16 converted[4] = {200, 120, 142, 50};
+    const u8* city = reinterpret_cast<const u8*>(GetCityByIndex(0));
+    for (i32 k = 0; k < 4; ++k) {
+      u16 liking;
+      memcpy(&liking, city + offsetof(City, liking) + 2 * kOldLikingKinds[k], 2);
+      EXPECT_EQ(liking, v <= 9011 ? converted[k] : kOldLikings[k]) << "kind " << kOldLikingKinds[k];
     }
   }
 }
@@ -905,6 +998,31 @@ TEST_F(SavedGameTest, BuiltInMapRepairsApplyOnlyWhereEveryConditionHolds) {
     ASSERT_EQ(e->runOnce, 1);
     ASSERT_EQ(LoadBytes(SaveBytes()), 1);
     EXPECT_EQ(GetScenarioEvent(28)->runOnce, c.repaired ? 0 : 1) << c.year;
+  }
+  // Rules above N: a session playing by older rules keeps the map as it is.
+  struct Rules {
+    i32 version;  // 0: single play, this program's rules
+    bool repaired;
+    i32 engineYear;
+  };
+  const i32 carType = gEngineModels[3].engineCarType;
+  ASSERT_LT(carType, kCarTypeCount);
+  for (Rules r : {Rules{9003, false, 1973}, Rules{9004, true, 1973}, Rules{9010, true, 1973},
+                  Rules{9011, true, 1955}, Rules{0, true, 1955}}) {
+    SCOPED_TRACE(r.version);
+    RepairWorld(350, 350, 3, 1850, 28);
+    ScenarioEvent* e = GetScenarioEvent(28);
+    e->companyScope = 1;
+    e->humanCompanies = 0;
+    reinterpret_cast<u8*>(e)[150] = 1;
+    gSessionRulesVersion = r.version;
+    ASSERT_EQ(LoadBytes(SaveBytes()), 1);
+    gSessionRulesVersion = 0;
+    EXPECT_EQ(GetScenarioEvent(28)->runOnce, r.repaired ? 0 : 1);
+    // Engine model 3 and its engine car come later under rules of 9010 and older.
+    const i32 engineYear = gEngineModels[3].firstYear, carYear = gCarTypes[carType].firstYear;
+    EXPECT_EQ(engineYear, r.engineYear);
+    EXPECT_EQ(carYear, r.engineYear);
   }
   for (u16 firstCity : {237, 238}) {
     RepairWorld(500, 500, 1, 1900, 4);
@@ -1154,3 +1272,71 @@ TEST_F(SavedGameTest, AFileOf9027RebuildsTheSameCatchmentLinks) {
   EXPECT_EQ(rebuilt, sorted);
   for (const auto& l : rebuilt) EXPECT_NE(GetCatchmentStation(GetBuilding(l[0]), 0, nullptr), nullptr);
 }
+
+namespace {
+
+// A platform whose tick clock notes, each time the idle pump between the
+// load's steps reads it, the quiet count and the busy pointer's nesting.
+std::vector<std::pair<i32, i32>> gLoadProbe;
+u32 gProbeNow = 0;
+u32 ProbeTicks() {
+  gLoadProbe.push_back({gQuietCount, gMousePointer ? gMousePointer->busyCount : -1});
+  return gProbeNow += 200;
+}
+void ProbeDelay(u32) {}
+int ProbeNoEvent(SDL_Event*) { return 0; }
+u8 ProbeAppState() { return SDL_APPACTIVE; }
+
+TEST_F(SavedGameTest, ALoadRunsQuietUnderTheBusyPointerAndHighlightsTheLoadedWorld) {
+  Populate();
+  const Bytes populated = SaveBytes();
+  MousePointer pointer;
+  gMousePointer = &pointer;
+  const PlatformOps probe = {ProbeTicks, ProbeDelay, ProbeNoEvent, ProbeAppState, nullptr};
+  SetPlatform(&probe);
+  --gIdleSuspendCount;
+  gLoadProbe.clear();
+  const int loaded = LoadBytes(populated);
+  const std::vector<std::pair<i32, i32>> seen = gLoadProbe;
+  gLoadProbe.clear();
+  const int refused = LoadBytes(Bytes(populated.begin(), populated.begin() + 100));
+  ++gIdleSuspendCount;
+  SetPlatform(nullptr);
+  gMousePointer = nullptr;
+  ASSERT_EQ(loaded, 1);
+  ASSERT_FALSE(seen.empty());
+  for (const auto& [quiet, busy] : seen) {
+    EXPECT_EQ(quiet, 1);
+    EXPECT_EQ(busy, 1);
+  }
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(gQuietCount, 0);
+  EXPECT_EQ(pointer.busyCount, 0);  // lowered after a load and after a refusal
+
+  // The highlight is worked out again for the loaded world: the overlay
+  // preference marks its buildings; with nothing to show the mask goes.
+  Preferences* preferences = static_cast<Preferences*>(calloc(1, sizeof(Preferences)));
+  gPreferences = preferences;
+  preferences->toolHighlight = 1;
+  ReleaseTrainArrays();
+  ASSERT_GE(CreateWorld(gMapWidth, gMapHeight), 0);
+  UpdateHighlightMask(0);
+  ASSERT_NE(gHighlightMask, nullptr);
+  ASSERT_EQ(LoadBytes(populated), 1);
+  ASSERT_NE(gHighlightMask, nullptr);
+  i32 buildingCells = 0;
+  for (i32 y = 0; y < gMapHeight; ++y)
+    for (i32 x = 0; x < gMapWidth; ++x) {
+      const bool building = (GetMapCell(x, y)->ground & GROUND_BUILDING) != 0;
+      buildingCells += building;
+      EXPECT_EQ(gHighlightMask[x + y * gMapWidth], building ? 5 : 0) << x << "," << y;
+    }
+  EXPECT_GT(buildingCells, 0);
+  preferences->toolHighlight = 0;
+  ASSERT_EQ(LoadBytes(populated), 1);
+  EXPECT_EQ(gHighlightMask, nullptr);
+  gPreferences = nullptr;
+  free(preferences);
+}
+
+}  // namespace

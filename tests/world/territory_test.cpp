@@ -78,7 +78,7 @@ TEST_F(TerritoryTest, NoPoolOrAFullPoolMakesNothing) {
   DestroyWorldPools(POOL_MADE_BY_CREATE_WORLD);
   EXPECT_EQ(CreateTerritory(), 0);
   // A pool whose every id is taken.
-  gTerritoryPool = new RecordPool(sizeof(Territory), POOL_MAX_CAPACITY - 1, 1, 24, 1, 1);
+  gTerritoryPool = new RecordPool(sizeof(Territory), POOL_MAX_CAPACITY - 1, 1, 24, 1, nullptr);
   while (gTerritoryPool->Add(nullptr) != 0) {
   }
   i32 count = gTerritoryPool->GetCount();

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/cd_music.h"
+#include "engine/engine_state.h"
 #include "engine/fatal_exit.h"
 #include "engine/file_slot.h"
-#include "engine/game_main.h"
 #include "engine/language.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
@@ -75,7 +75,7 @@ using worldfakes::Release;
 // Engine.
 i32 gInFatalExit = 0;
 i32 gSessionOpen = 0;
-void IdlePump() { Call("IdlePump"); }
+EngineHook gIdleHook = nullptr;
 const char* GetText(i32 number) {
   static std::map<i32, std::string> texts;  // stable, as the language table's texts are
   std::string& text = texts[number];

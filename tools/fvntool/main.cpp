@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/game_main.h"
 #include "tools/fvntool/fvntool.h"
 
 static void Usage(FILE* out) {
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     Usage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 1 : 0;
   }
+  // The tool runs the game's own code, which reaches the game as it does in the game.
+  InstallGameHooks();
   for (ToolCommand* c = GetToolCommands(); c; c = c->next) {
     if (!strcmp(c->name, argv[1])) return c->run(argc - 1, argv + 1);
   }

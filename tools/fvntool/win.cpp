@@ -20,7 +20,7 @@
 #include "engine/data_pack.h"
 #include "engine/engine_core.h"
 #include "engine/file_slot.h"
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "engine/input_queue.h"
 #include "engine/platform.h"
 #include "engine/tarn/tarn.h"

@@ -36,12 +36,16 @@ std::string Date() {
   return text;
 }
 
-// generate SEED W H CITIES
+// generate [SEED] W H CITIES: without a seed of its own, the run's --seed.
 bool RunGenerate(ScriptLine* line, FILE* out) {
-  long seed, w, h, cities;
-  if (!line->Expect(5, 5, nullptr) || !line->Number(1, 0, 0xffffffffL, &seed) ||
-      !line->Number(2, GENERATED_MIN_SIDE, WORLD_MAX_SIDE, &w) ||
-      !line->Number(3, GENERATED_MIN_SIDE, WORLD_MAX_SIDE, &h) || !line->Number(4, 1, GENERATED_MAX_CITIES, &cities))
+  long seed = gWorldRunOptions.seed, w, h, cities;
+  if (!line->Expect(4, 5, nullptr)) return false;
+  const size_t at = line->words.size() - 3;  // W
+  if (at == 2 && !line->Number(1, 0, 0xffffffffL, &seed)) return false;
+  if (at == 1 && !gWorldRunOptions.seedGiven) return line->Fail("no seed: give one, or run with --seed N");
+  if (!line->Number(at, GENERATED_MIN_SIDE, WORLD_MAX_SIDE, &w) ||
+      !line->Number(at + 1, GENERATED_MIN_SIDE, WORLD_MAX_SIDE, &h) ||
+      !line->Number(at + 2, 1, GENERATED_MAX_CITIES, &cities))
     return false;
   PrepareHeadlessWorld();
   GeneratedMap map;
@@ -238,7 +242,9 @@ bool RunInvariants(ScriptLine* line, FILE* out) {
 
 }  // namespace
 
-WORLD_SCRIPT_LINE(generate, "generate SEED W H CITIES   a generated world (land, cities, a free territory); prints its cities",
+WORLD_SCRIPT_LINE(generate,
+                  "generate [SEED] W H CITIES   a generated world (land, cities, a free territory) from the seed, "
+                  "else the run's --seed; prints its cities",
                   RunGenerate);
 WORLD_SCRIPT_LINE(computer,
                   "computer COUNT CASH [investors]   computer players, each chairing a new company with CASH "

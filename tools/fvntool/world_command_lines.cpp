@@ -12,6 +12,9 @@
 // one: each record is posted when the time lines bring the clock to its
 // minute. A log is checked whole before the first line runs, and a record of
 // an unknown type or the wrong size stops the run naming its position.
+//
+// A command the executor refuses, from a line or the log, prints
+// "CMD_NAME at minute M refused: REASON"; with --strict it ends the run.
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +33,31 @@ namespace {
 
 FILE* gRecord = nullptr;
 bool gRecordFailed = false;
+
+// The refusals of the commands the runner posts (its command lines and the
+// replayed log), as "CMD_NAME at minute M refused: REASON".
+bool gPosting = false;
+std::vector<std::string> gRefusals;
+
+void NoteRefusal(const u8* command, const char* reason) {
+  if (!gPosting) return;
+  const i32 type = LoadLeI32(command);
+  const char* name = GameCommandSize(type) ? gGameCommandTypes[type].name : "a command";
+  gRefusals.push_back(std::string(name) + " at minute " + std::to_string(gGameState.Minute) + " refused: " + reason);
+}
+
+// Posts a command as a player's action; prints each refusal, and with
+// --strict gives the first as error and false.
+bool PostAndReport(const u8* command, FILE* out, std::string* error) {
+  gRefusals.clear();
+  gPosting = true;
+  PostGameCommand(command);
+  gPosting = false;
+  for (const std::string& refusal : gRefusals) fprintf(out, "%s\n", refusal.c_str());
+  if (gRefusals.empty() || !gWorldRunOptions.strict) return true;
+  *error = gRefusals.front();
+  return false;
+}
 
 struct ReplayRecord {
   i32 minute;
@@ -128,8 +156,7 @@ bool RunCommandLine(ScriptLine* line, FILE* out) {
   if (!IsWellFormedCommand(command.data(), static_cast<i32>(command.size())))
     return line->Fail("not a well-formed command");
   fprintf(out, "%s at minute %d\n", gGameCommandTypes[type].name, gGameState.Minute);
-  PostGameCommand(command.data());
-  return true;
+  return PostAndReport(command.data(), out, &line->error);
 }
 
 // One registration per command type that has fields.
@@ -158,6 +185,7 @@ CommandLineRegistrations gCommandLineRegistrations;
 bool BeginCommandLog(std::string* error) {
   gReplay.clear();
   gReplayNext = 0;
+  gRefusedCommandObserver = NoteRefusal;
   if (!gWorldRunOptions.replayPath.empty() && !ReadCommandLog(gWorldRunOptions.replayPath, &gReplay, error))
     return false;
   if (gWorldRunOptions.recordPath.empty()) return true;
@@ -169,6 +197,7 @@ bool BeginCommandLog(std::string* error) {
 }
 
 bool EndCommandLog(std::string* error) {
+  gRefusedCommandObserver = nullptr;
   if (!gRecord) return true;
   gExecutedCommandObserver = nullptr;
   const bool ok = fclose(gRecord) == 0 && !gRecordFailed;
@@ -179,9 +208,8 @@ bool EndCommandLog(std::string* error) {
 
 i32 NextReplayMinute() { return gReplayNext < gReplay.size() ? gReplay[gReplayNext].minute : -1; }
 
-void PostDueReplayCommands() {
-  while (gReplayNext < gReplay.size() && gReplay[gReplayNext].minute <= gGameState.Minute) {
-    PostGameCommand(gReplay[gReplayNext].command.data());
-    ++gReplayNext;
-  }
+bool PostDueReplayCommands(FILE* out, std::string* error) {
+  while (gReplayNext < gReplay.size() && gReplay[gReplayNext].minute <= gGameState.Minute)
+    if (!PostAndReport(gReplay[gReplayNext++].command.data(), out, error)) return false;
+  return true;
 }

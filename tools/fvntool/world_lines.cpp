@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/data_pack.h"
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "engine/palette.h"
 #include "engine/random.h"
 #include "tools/fvntool/fvntool.h"

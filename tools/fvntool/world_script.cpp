@@ -139,7 +139,7 @@ static int RunScriptFile(const char* path) {
 
 static const char kWorldUsage[] =
     "usage: fvntool world run [--seed N] [--trace FILE] [--step MINUTES] [--commands LOG] [--record-commands FILE] "
-    "SCRIPT|- | fvntool world info FILE | "
+    "[--strict] SCRIPT|- | fvntool world info FILE | "
     "fvntool world lines | "
     "fvntool world compare TRACE-A TRACE-B";
 
@@ -147,8 +147,15 @@ static int RunWorld(int argc, char** argv) {
   if (argc >= 3 && !strcmp(argv[1], "run")) {
     WorldRunOptions& options = gWorldRunOptions;
     int i = 2;
-    for (; i + 1 < argc && !strncmp(argv[i], "--", 2); i += 2) {
+    // Options before the script: --strict alone, the others with a value.
+    while (i + 1 < argc && !strncmp(argv[i], "--", 2)) {
+      if (!strcmp(argv[i], "--strict")) {
+        options.strict = true;
+        ++i;
+        continue;
+      }
       unsigned long value = 0;
+      if (i + 2 >= argc) return ToolError("%s", kWorldUsage);  // the value, then the script
       if (!strcmp(argv[i], "--seed") && ParseOptionNumber(argv[i + 1], 0xFFFFFFFFul, &value)) {
         options.seedGiven = true;
         options.seed = static_cast<u32>(value);
@@ -163,6 +170,7 @@ static int RunWorld(int argc, char** argv) {
       } else {
         return ToolError("bad option %s %s; %s", argv[i], argv[i + 1], kWorldUsage);
       }
+      i += 2;
     }
     if (i + 1 != argc) return ToolError("%s", kWorldUsage);
     return RunScriptFile(argv[i]);
@@ -178,6 +186,6 @@ static int RunWorld(int argc, char** argv) {
 
 FVNTOOL_COMMAND(world,
                 "world run [--seed N] [--trace FILE] [--step MINUTES] [--commands LOG] [--record-commands FILE] "
-                "SCRIPT|-  (the headless runner; 'world lines' "
+                "[--strict] SCRIPT|-  (the headless runner; 'world lines' "
                 "lists its lines) | world compare TRACE-A TRACE-B",
                 RunWorld);

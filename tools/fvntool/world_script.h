@@ -57,8 +57,10 @@ struct ScriptOperationRegistrar {
 // month end of the time lines; --step MINUTES is the piece the time lines hand
 // the clock at a time (a frame's worth of minutes); --record-commands FILE
 // writes every command the executor runs to a command log; --commands LOG
-// replays one, each command at its minute.
+// replays one, each command at its minute; --strict ends the run (status 1)
+// at the first command of the script or the log that the executor refuses.
 struct WorldRunOptions {
+  bool strict = false;
   bool seedGiven = false;
   u32 seed = 0;
   std::string tracePath;
@@ -76,9 +78,10 @@ bool EndWorldRun(std::string* error);
 bool BeginCommandLog(std::string* error);
 bool EndCommandLog(std::string* error);
 // The minute of the next command of the replayed log, -1 when none is left;
-// the time lines stop the clock there and post the due commands.
+// the time lines stop the clock there and post the due commands, which print
+// their refusals to out (false with error at the first one under --strict).
 i32 NextReplayMinute();
-void PostDueReplayCommands();
+bool PostDueReplayCommands(FILE* out, std::string* error);
 // `fvntool world compare`: prints "identical (N day ends)" and returns 0, or
 // names the first day end and field that differ and returns 1.
 int CompareWorldTraces(const char* pathA, const char* pathB);

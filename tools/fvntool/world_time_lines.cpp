@@ -138,8 +138,13 @@ bool RunClock(ScriptLine* line, i64 total, FILE* out) {
   if (static_cast<i64>(gGameState.Minute) + total > INT32_MAX) return line->Fail("beyond the last minute of the calendar");
   gDrawsAtLastDayEnd = gRandomDrawCount;  // draws outside the clock are not traced
   for (;;) {
-    // A replayed command runs at its minute, before the clock moves on.
-    PostDueReplayCommands();
+    // A replayed command runs at its minute, before the clock moves on. Its
+    // draws are not the clock's: a script's command lines run between time
+    // lines, whose draws are not traced, and the replay must trace alike.
+    const u32 drawsBefore = gRandomDrawCount;
+    const bool posted = PostDueReplayCommands(out, &line->error);
+    gDrawsAtLastDayEnd += gRandomDrawCount - drawsBefore;
+    if (!posted) return false;
     if (total <= 0) break;
     i64 piece = total < gWorldRunOptions.stepMinutes ? total : gWorldRunOptions.stepMinutes;
     const i32 next = NextReplayMinute();

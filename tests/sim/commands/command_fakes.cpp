@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/frame_step.h"
+#include "engine/frame_pacing.h"
 #include "gui/window_manager.h"
 #include "net/session.h"
 #include "sim/command_batch.h"

@@ -8,11 +8,11 @@
 
 #include "byte_order.h"
 #include "command_fakes.h"
+#include "engine/frame_pacing.h"
 #include "net/session.h"
 #include "sim/command_batch.h"
 #include "sim/game_clock.h"
 #include "sim/game_command.h"
-#include "engine/frame_step.h"
 #include "sim/game_state.h"
 #include "sim/sim_services.h"
 #include "small_world.h"

@@ -1,5 +1,5 @@
 // Fakes of the engine state the simulation touches: the frame step's timers.
-#include "engine/frame_step.h"
+#include "engine/frame_pacing.h"
 
 u32 gLastStepTime = 0;
 u32 gClockStepTime = 0;

@@ -7,37 +7,16 @@
 // hold), and how a client keeps pace with the host's time grants.
 #pragma once
 
+#include "engine/frame_pacing.h"  // the hooks that run it and the pacing state others set
 #include "fvn_types.h"
 
 class Control;
 
-// Tick times (PlatformTicks) of the last frame step, of the last step that
-// could advance the clock, and of that one before the last redraw step.
-// Setting the game date clears all three. A clock step time in the future
-// keeps the clock still until the step interval has passed after it.
-extern u32 gLastStepTime;
-extern u32 gClockStepTime;
-extern u32 gPrevClockStepTime;
-// Set to make the next frame step run and advance the clock at once.
-extern i32 gForceStep;
-// While nonzero no frame step runs (a scenario start in preparation).
-extern i32 gHoldSteps;
-// While nonzero a frame step only pumps, plays ambient sounds and runs the command queue.
-extern i32 gStepSuspendCount;
 // Re-entry guard of ProcessElapsedTime (a dialog opened inside the clock).
 extern i32 gStepRunning;
 // Accumulated step milliseconds and the start of the current animation tick.
 extern i32 gTickAccumMs;
 extern i32 gTickBaseMs;
-// The map's own animation tick (one per 600 game minutes) and, during the
-// measuring passes, its previous value; the renderer draws with these.
-extern i32 gMapAnimTick;
-extern i32 gPrevMapAnimTick;
-// While nonzero the map views draw nothing.
-extern i32 gMapDrawSuspend;
-// Set around the map view refreshes of a step: the renderer's passes then draw
-// (or measure) only the moving objects, so a step marks only their boxes.
-extern i32 gQuickMapRedraw;
 
 // One frame step; the main loop runs it for every MSG_NONE, modal loops on every message.
 void GameStep();

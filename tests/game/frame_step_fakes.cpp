@@ -4,21 +4,22 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/frame_step.h"
-#include "engine/game_main.h"
 #include "engine/geometry.h"
 #include "engine/image_draw.h"
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "engine/preferences.h"
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/surface.h"
+#include "game/frame_step.h"
+#include "game/game_main.h"
+#include "game/notifications.h"
 #include "gui/gui_hooks.h"
 #include "gui/list_box.h"
 #include "gui/messages.h"
 #include "gui/movie_player.h"
 #include "gui/window_manager.h"
+#include "mapview/map_renderer.h"
 #include "mapview/viewport.h"
 #include "net/session.h"
 #include "screens/screen_services.h"
@@ -175,6 +176,10 @@ void SetInfoPanelMode(i32 mode, i32 object, i32 a, i32 b) { gLog.panelModes.push
 void BroadcastPing() {}
 
 // Map display.
+i32 gMapAnimTick = 0;
+i32 gPrevMapAnimTick = 0;
+i32 gMapDrawSuspend = 0;
+i32 gQuickMapRedraw = 0;
 u32 gViewChangeTime = 0;
 i32 gAmbientUpdatePending = 0;
 i32 gFarmSoundVolume = 0;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "engine/game_main.h"
 #include "engine/tarn/tarn.h"
+#include "game/game_main.h"
 
 int main(int argc, char** argv) {
   SetFpuDoublePrecision();

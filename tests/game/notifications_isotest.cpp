@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "engine/preferences.h"
+#include "game/notifications.h"
 #include "game_date.h"
 #include "gui/mouse_pointer.h"
 #include "gui/window_manager.h"

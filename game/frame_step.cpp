@@ -1,19 +1,19 @@
 // The frame step and game-time pacing.
-#include "engine/frame_step.h"
+#include "game/frame_step.h"
 
 #include <cstdlib>
 
-#include "engine/game_main.h"
 #include "engine/geometry.h"
 #include "engine/image_draw.h"
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sound_table.h"
 #include "engine/surface.h"
+#include "game/game_main.h"
+#include "game/notifications.h"
 #include "gui/control.h"
 #include "gui/gui_hooks.h"
 #include "gui/list_box.h"
@@ -21,6 +21,7 @@
 #include "gui/messages.h"
 #include "gui/movie_player.h"
 #include "gui/window_manager.h"
+#include "mapview/map_renderer.h"
 #include "mapview/viewport.h"
 #include "net/session.h"
 #include "screens/screen_services.h"
@@ -37,19 +38,9 @@
 #include "world/map_cell.h"
 #include "world/world_pools.h"
 
-u32 gLastStepTime = 0;
-u32 gClockStepTime = 0;
-u32 gPrevClockStepTime = 0;
-i32 gForceStep = 0;
-i32 gHoldSteps = 0;
-i32 gStepSuspendCount = 0;
 i32 gStepRunning = 0;
 i32 gTickAccumMs = 0;
 i32 gTickBaseMs = 0;
-i32 gMapAnimTick = 0;
-i32 gPrevMapAnimTick = 0;
-i32 gMapDrawSuspend = 0;
-i32 gQuickMapRedraw = 0;
 
 namespace {
 

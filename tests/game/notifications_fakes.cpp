@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/language.h"
-#include "engine/notifications.h"
 #include "engine/preferences.h"
 #include "engine/strings.h"
+#include "game/notifications.h"
 #include "gui/dialogs.h"
 #include "gui/message_box.h"
 #include "gui/mouse_pointer.h"

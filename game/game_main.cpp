@@ -1,4 +1,4 @@
-#include "engine/game_main.h"
+#include "game/game_main.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,6 @@
 #include "engine/cd_music.h"
 #include "engine/data_pack.h"
 #include "engine/engine_core.h"
-#include "engine/frame_step.h"
 #include "engine/input_queue.h"
 #include "engine/language.h"
 #include "engine/platform.h"
@@ -22,7 +21,10 @@
 #include "engine/surface.h"
 #include "engine/tarn/tarn.h"
 #include "engine/video.h"
+#include "game/frame_step.h"
+#include "game/notifications.h"
 #include "gui/gui_hooks.h"
+#include "gui/layout_file.h"
 #include "gui/message_box.h"
 #include "gui/messages.h"
 #include "gui/mouse_pointer.h"
@@ -31,10 +33,10 @@
 #include "net/session.h"
 #include "screens/screen_services.h"
 #include "sim/game_command.h"
+#include "sim/game_state.h"
 #include "world/world_engine.h"
 
 i32 gGameInitCount = 0;
-char gSetupLayoutName[12] = "";
 i32 gIdleSuspendCount = 0;
 
 namespace {
@@ -47,6 +49,21 @@ u32 gNextStatusRefresh = 0;
 
 // Disc prompt: set by the first button, read by the box's message callback.
 i32 gDiscRetry = 0;
+
+// The middle-button drag of the main map view.
+Viewport* gDragView = nullptr;
+i32 gDragPressX = 0, gDragPressY = 0;
+i32 gDragOriginX = 0, gDragOriginY = 0;
+
+// The input queue's questions and the speed command it posts.
+i32 GameSpeed() { return gGameState.Speed; }
+i32 MoviePlaying() { return gMovieActive; }
+void PostSpeedStep(i32 step) {
+  u8 command[CMD_SET_SPEED_SIZE];
+  InitGameCommand(command, CMD_SET_SPEED, CMD_SET_SPEED_SIZE);
+  command[sizeof(GameCommandHeader)] = static_cast<u8>(static_cast<i8>(step));
+  PostGameCommand(command);
+}
 
 }  // namespace
 
@@ -97,9 +114,49 @@ static void GuessLanguage() {
   if (has(t28, "Fracaso") || has(t67, "un nuevo edificio")) gLanguage = 4;
 }
 
+void InstallGameHooks() {
+  gInputHooks = InputHooks{.gameSpeed = GameSpeed,
+                           .postSpeedStep = PostSpeedStep,
+                           .moviePlaying = MoviePlaying,
+                           .beginMapDrag = BeginMapDrag,
+                           .dragMapView = DragMapView,
+                           .endMapDrag = EndMapDrag};
+  gPreferencesHooks = PreferencesHooks{.guiOptions = &gGuiOptions,
+                                       .rasterizerSettings = &gRasterizerSettings,
+                                       .softwarePointer = &gSoftwarePointer,
+                                       .resetGuiOptions = ResetGuiOptions,
+                                       .resetRasterizerSettings = ResetRasterizerSettings,
+                                       .redrawControlsOfType = RedrawControlsOfType,
+                                       .setMainViewLayout = SetMainViewLayout,
+                                       .updateScreen = UpdateScreen};
+  gPaletteRefreshHook = RequestPaletteRefresh;
+  gFlushScreenRectHook = FlushScreenRect;
+  gGameStepHook = GameStep;
+  gStepForRedrawHook = StepForRedraw;
+  gShowNotificationHook = ShowNotification;
+}
+
+void BeginMapDrag(i32 x, i32 y) {
+  Viewport* view = GetMainMapViewState();
+  if (!view) return;
+  gDragView = view;
+  gDragPressX = x;
+  gDragPressY = y;
+  gDragOriginX = view->originX;
+  gDragOriginY = view->originY;
+}
+
+void DragMapView(i32 x, i32 y) {
+  if (!gDragView) return;
+  SetViewportOrigin(gDragView, gDragOriginX + (gDragPressX - x), gDragOriginY + (gDragPressY - y));
+}
+
+void EndMapDrag() { gDragView = nullptr; }
+
 void GameInit() {
   if (gGameInitCount++ == 0) {
     gGuiHooks.handleHotKey = HandleHotKey;
+    InstallGameHooks();
     LoadLanguage();
     GuessLanguage();
     LoadPreferences();
@@ -255,8 +312,6 @@ void PlayIntroMovie() {
   gPreferences->playIntro = 1;
   SavePreferences();
 }
-
-int IgnoreMessage(intptr_t) { return 0; }
 
 void DebugCheckpoint() {}
 

@@ -4,12 +4,13 @@
 // ambient sounds.
 #include <gtest/gtest.h>
 
-#include "engine/frame_step.h"
 #include "engine/image_draw.h"
 #include "engine/preferences.h"
 #include "engine/surface.h"
 #include "frame_step_fakes.h"
+#include "game/frame_step.h"
 #include "gui/window_manager.h"
+#include "mapview/map_renderer.h"
 #include "mapview/viewport.h"
 #include "screens/screen_services.h"
 #include "sim/command_batch.h"

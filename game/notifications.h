@@ -1,17 +1,15 @@
-// The notification queue: notices that wait for the calendar pass of the
-// frame step, which shows them as message boxes, stories or prompts by type.
+// The calendar pass at the end of every frame step: it shows the queued
+// notifications (sim/notification_queue.h) as message boxes, stories or
+// prompts by type, and walks the calendar month by month since the last
+// walk for the dated announcements.
 #pragma once
 
 #include "fvn_types.h"
+#include "sim/notification_queue.h"  // the queue it shows
 
-struct NotificationNode;
-
-extern NotificationNode* gLastNotification;  // the last notification shown, or null
 // Set by world creation: the next walk looks for newly available engine models.
 extern i32 gCheckNewEngines;
 
-// Appends a notification: a copy of the text, its type and four values.
-void QueueNotification(const char* text, i32 type, i32 a, i32 b, i32 c, i32 d);
 // The calendar walk at the end of every frame step: the queued
 // notifications and the dated announcements since the last walk.
 void ProcessCalendarEvents();
@@ -27,9 +25,3 @@ void PromptTrainName(i32 number, i32 trainId, i32 stationId);
 // Queues a new-engine notice for every model newly available to the local
 // company, once per game.
 void AnnounceNewEngines();
-// The queue's length, and a node's text and type (tests and diagnostics).
-i32 CountQueuedNotifications();
-const char* GetNotificationText(const NotificationNode* node);
-i32 GetNotificationType(const NotificationNode* node);
-// Frees the queue and the last notification.
-void ClearNotifications();

@@ -1,8 +1,9 @@
 # The frame step, linked alone with recording fakes of the clock, the window
 # manager, the screens, the map display and the sound mixer, on the fake clock.
-fvn_add_test(engine_frame_step NO_GAME_LIBRARY
+fvn_add_test(game_frame_step NO_GAME_LIBRARY
   SOURCES
-    ${CMAKE_SOURCE_DIR}/engine/frame_step.cpp
+    ${CMAKE_SOURCE_DIR}/game/frame_step.cpp
+    ${CMAKE_SOURCE_DIR}/engine/frame_pacing.cpp
     ${CMAKE_SOURCE_DIR}/engine/sound_table.cpp
     ${CMAKE_SOURCE_DIR}/engine/platform.cpp
     ${CMAKE_SOURCE_DIR}/sim/game_speed.cpp
@@ -10,4 +11,4 @@ fvn_add_test(engine_frame_step NO_GAME_LIBRARY
     ${dir}/frame_step_fakes.cpp
     ${dir}/frame_step_isotest.cpp)
 # The controls are only named here, never made: no type information to check casts against.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/frame_step.cpp PROPERTIES COMPILE_OPTIONS -fno-sanitize=vptr)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/game/frame_step.cpp PROPERTIES COMPILE_OPTIONS -fno-sanitize=vptr)

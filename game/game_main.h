@@ -18,7 +18,6 @@
 class Window;
 
 extern i32 gGameInitCount;        // nesting count of GameInit
-extern char gSetupLayoutName[12]; // "setupg.win", "setup.win" or "set.win"
 extern i32 gIdleSuspendCount;     // while non-zero the idle pump does nothing
 
 // Sets the x87 precision control to 53 bits; the synch check assumes it.
@@ -27,6 +26,20 @@ void SetFpuDoublePrecision();
 [[noreturn]] void GameMain();
 // One-time start of all modules; nested calls only count.
 void GameInit();
+// Fills the hooks through which the engine services and the toolkit reach
+// the subsystems above them: the input queue's (the speed, the speed
+// command, a playing movie, the map drag), the preferences file's (the
+// toolkit's and the rasteriser's records, the redraws after a detail
+// preset), the palette refresh and the screen flush, the frame step's and
+// the last-notification key's. GameInit runs it first; a tool or test that
+// uses those services without the whole start runs it itself.
+void InstallGameHooks();
+// The middle-button drag of the main map view (the input queue's hooks):
+// the press remembers the view and its origin, each move sets the origin to
+// the remembered one plus (press - pointer), the release forgets the view.
+void BeginMapDrag(i32 x, i32 y);
+void DragMapView(i32 x, i32 y);
+void EndMapDrag();
 // The exit hook installed by GameInit; undoes it when the count returns to 0.
 void GameShutdown();
 // The idle hook: at most one nested pump per 100 ms.
@@ -41,8 +54,6 @@ int RequireScenarioDisc(int index);
 int FilterDiscPromptMessage(Window* window, InputEvent* msg);
 // Plays the intro movie when the preferences ask for it.
 void PlayIntroMovie();
-// The screen dispatcher's handler for MSG_SYSTEM; does nothing.
-int IgnoreMessage(intptr_t value);
 // Does nothing; called after large state changes.
 void DebugCheckpoint();
 // The pixel-format-change hook: controls and colour tables drop cached colours.

@@ -1,5 +1,5 @@
-// The notification queue and the calendar walk.
-#include "engine/notifications.h"
+// The calendar pass: the queued notifications and the calendar walk.
+#include "game/notifications.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,14 +25,6 @@
 #include "world/city.h"
 #include "world/world_pools.h"
 
-struct NotificationNode {
-  NotificationNode* next;
-  char* text;  // owned
-  i32 type;
-  i32 a, b, c, d;
-};
-
-NotificationNode* gLastNotification = nullptr;
 i32 gCheckNewEngines = 0;
 
 namespace {
@@ -65,8 +57,6 @@ enum : i32 {
   ENGINE_MODEL_COUNT = 66,
 };
 
-NotificationNode* sQueueHead = nullptr;
-NotificationNode* sQueueTail = nullptr;
 i32 sWalkRunning = 0;
 
 // The era stories of the newspaper, each in February of its year.
@@ -74,20 +64,6 @@ struct EraStory {
   i32 year, headline, body;
 };
 constexpr EraStory kEraStories[] = {{1840, 410, 411}, {1880, 412, 413}, {1920, 2309, 2310}, {1958, 2311, 2312}};
-
-char* CopyText(const char* text) {
-  const size_t n = text ? strlen(text) : 0;
-  char* copy = new char[n + 1];
-  if (n) memcpy(copy, text, n);
-  copy[n] = '\0';
-  return copy;
-}
-
-void FreeNode(NotificationNode* node) {
-  if (!node) return;
-  delete[] node->text;
-  delete node;
-}
 
 bool InSession() { return CountHumanPlayers() > 1; }
 
@@ -98,16 +74,12 @@ bool WalkMustWait() {
 }
 
 void RunQueue() {
-  // The head moves on before each show: what is queued meanwhile comes in this walk.
-  while (NotificationNode* node = sQueueHead) {
-    sQueueHead = node->next;
-    if (!sQueueHead) sQueueTail = nullptr;
-    node->next = nullptr;
+  // Each is taken off before it is shown: what is queued meanwhile comes in this walk.
+  while (NotificationNode* node = TakeNotification()) {
     if (ShowNotification(node) == 1) {
-      FreeNode(gLastNotification);
-      gLastNotification = node;
+      KeepLastNotification(node);
     } else {
-      FreeNode(node);
+      FreeNotification(node);
     }
   }
 }
@@ -151,34 +123,6 @@ void WalkCalendar() {
 }
 
 }  // namespace
-
-void QueueNotification(const char* text, i32 type, i32 a, i32 b, i32 c, i32 d) {
-  NotificationNode* node = new NotificationNode{nullptr, CopyText(text), type, a, b, c, d};
-  if (sQueueTail)
-    sQueueTail->next = node;
-  else
-    sQueueHead = node;
-  sQueueTail = node;
-}
-
-void ClearNotifications() {
-  while (NotificationNode* node = sQueueHead) {
-    sQueueHead = node->next;
-    FreeNode(node);
-  }
-  sQueueTail = nullptr;
-  FreeNode(gLastNotification);
-  gLastNotification = nullptr;
-}
-
-i32 CountQueuedNotifications() {
-  i32 n = 0;
-  for (const NotificationNode* node = sQueueHead; node; node = node->next) ++n;
-  return n;
-}
-
-const char* GetNotificationText(const NotificationNode* node) { return node ? node->text : nullptr; }
-i32 GetNotificationType(const NotificationNode* node) { return node ? node->type : -1; }
 
 void ProcessCalendarEvents() {
   if (WalkMustWait()) return;

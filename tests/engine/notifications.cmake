@@ -1,8 +1,0 @@
-# The notification queue and the calendar walk, linked alone with recording
-# fakes of the message box, the screens, the world and the simulation.
-fvn_add_test(engine_notifications NO_GAME_LIBRARY
-  SOURCES
-    ${CMAKE_SOURCE_DIR}/engine/notifications.cpp
-    ${CMAKE_SOURCE_DIR}/engine/strings.cpp
-    ${dir}/notifications_fakes.cpp
-    ${dir}/notifications_isotest.cpp)
