@@ -1,0 +1,16 @@
+# The saved-game and scenario lists over temporary roots. The game library's
+# CountHumanPlayers is wrapped so that the tests set the session's humans.
+fvn_add_test(screens_file_list
+  SOURCES ${dir}/file_list_isotest.cpp ${dir}/game_files.cpp
+  LIBS ZLIB::ZLIB -Wl,--wrap=_Z17CountHumanPlayersv)
+
+# The credits and the file requester on the real toolkit, run by scripted
+# input on the fake clock. The frame step drives each script; the requester's
+# message boxes record their texts and are answered at once.
+fvn_add_test(screens_dialogs
+  SOURCES ${dir}/credits_isotest.cpp
+  LIBS -Wl,--wrap=_Z8GameStepv)
+fvn_add_test(screens_file_requester
+  SOURCES ${dir}/file_requester_isotest.cpp ${dir}/game_files.cpp
+  LIBS ZLIB::ZLIB -Wl,--wrap=_Z8GameStepv
+       -Wl,--wrap=_Z10MessageBoxPKciiiPciiPFvP6WindowiiiiEPFiS3_P10InputEventEii)
