@@ -9,7 +9,7 @@
 #include <string>
 
 #include "byte_order.h"
-#include "engine/frame_step.h"
+#include "engine/frame_pacing.h"
 #include "engine/language.h"
 #include "engine/palette.h"
 #include "engine/sound.h"
@@ -196,7 +196,7 @@ int HandleFileRequester(Window*, InputEvent* msg) {
     --gScreenUpdateLock;
     UpdateScreen(1, 1);
   }
-  GameStep();
+  if (gGameStepHook) gGameStepHook();
   const i32 kind = gFileListKind;
   if (msg->type == MSG_COMMAND && msg->id == FILEREQ_LIST) {
     // A double click or Enter in the list accepts, when there is something to accept.

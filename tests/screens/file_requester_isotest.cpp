@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_pacing.h"
 #include "engine/input_queue.h"
 #include "engine/language.h"
 #include "engine/palette.h"
@@ -31,7 +32,7 @@
 static std::deque<std::function<void()>> gScript;
 static int gStepsLeft = 0;
 static bool gQuietBefore = false;
-extern "C" void __wrap__Z8GameStepv() {
+static void ScriptStep() {
   if (--gStepsLeft == 0) {
     ADD_FAILURE() << "the requester is still open after its script";
     InputEvent cancel{};
@@ -77,9 +78,11 @@ class FileRequesterTest : public GuiTest {
     gBoxes.clear();
     gQuietBefore = false;
     gStepsLeft = 5000;
+    gGameStepHook = ScriptStep;
     prefs = tarn_prefsdir();
   }
   void TearDown() override {
+    gGameStepHook = nullptr;
     gScript.clear();
     ClearEvents();
     UnloadSampleTexts();
