@@ -1182,7 +1182,7 @@ int LoadGameStream(const u8* data, i32 size) {
   ++gScreenUpdateLock;
   ++gQuietCount;
   SetMapTool(0, 0, -1, -1, -1, -1);
-  IdlePump();
+  if (gIdleHook) gIdleHook();
   CommitStaging(staging.get());
   FinishLoad(staging->version);
   EmptyCompanyHook();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_state.h"
 #include "engine/file_slot.h"
 #include "engine/frame_pacing.h"
 #include "engine/sound.h"
@@ -1275,39 +1276,34 @@ TEST_F(SavedGameTest, AFileOf9027RebuildsTheSameCatchmentLinks) {
 
 namespace {
 
-// A platform whose tick clock notes, each time the idle pump between the
-// load's steps reads it, the quiet count and the busy pointer's nesting.
+// An idle hook that notes, each time the load pumps between its steps, the
+// quiet count and the busy pointer's nesting.
 std::vector<std::pair<i32, i32>> gLoadProbe;
-u32 gProbeNow = 0;
-u32 ProbeTicks() {
+void ProbeIdle() {
   gLoadProbe.push_back({gQuietCount, gMousePointer ? gMousePointer->busyCount : -1});
-  return gProbeNow += 200;
 }
-void ProbeDelay(u32) {}
-int ProbeNoEvent(SDL_Event*) { return 0; }
-u8 ProbeAppState() { return SDL_APPACTIVE; }
 
 TEST_F(SavedGameTest, ALoadRunsQuietUnderTheBusyPointerAndHighlightsTheLoadedWorld) {
   Populate();
   const Bytes populated = SaveBytes();
   MousePointer pointer;
   gMousePointer = &pointer;
-  const PlatformOps probe = {ProbeTicks, ProbeDelay, ProbeNoEvent, ProbeAppState, nullptr};
-  SetPlatform(&probe);
-  --gIdleSuspendCount;
+  const EngineHook savedIdle = gIdleHook;
+  gIdleHook = ProbeIdle;
   gLoadProbe.clear();
   const int loaded = LoadBytes(populated);
   const std::vector<std::pair<i32, i32>> seen = gLoadProbe;
   gLoadProbe.clear();
   const int refused = LoadBytes(Bytes(populated.begin(), populated.begin() + 100));
-  ++gIdleSuspendCount;
-  SetPlatform(nullptr);
+  gIdleHook = savedIdle;
   gMousePointer = nullptr;
   ASSERT_EQ(loaded, 1);
-  ASSERT_FALSE(seen.empty());
-  for (const auto& [quiet, busy] : seen) {
-    EXPECT_EQ(quiet, 1);
-    EXPECT_EQ(busy, 1);
+  // The first and last pumps are the screen updates of the pointer's own
+  // push and pop; every pump of the load between them runs quiet and busy.
+  ASSERT_GE(seen.size(), 3u);
+  for (size_t i = 1; i + 1 < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].first, 1) << "pump " << i;
+    EXPECT_EQ(seen[i].second, 1) << "pump " << i;
   }
   EXPECT_EQ(refused, 0);
   EXPECT_EQ(gQuietCount, 0);
