@@ -259,7 +259,7 @@ void ShowFileRequesterSelection(i32 index, i32) {
     FormatNumber(width, sizeof width, entry->header.mapWidth, NUMBER_WHOLE, 10, 1);
     FormatNumber(height, sizeof height, entry->header.mapHeight, NUMBER_WHOLE, 10, 1);
     FormatText(size, sizeof size, GetText(TEXT_MAP_SIZE), width, height);
-    if (static_cast<i32>(entry->header.mapWidth) * entry->header.mapHeight > FILEREQ_LARGE_MAP_CELLS) {
+    if (static_cast<i64>(entry->header.mapWidth) * entry->header.mapHeight > FILEREQ_LARGE_MAP_CELLS) {
       char megabytes[32], note[kTextSize];
       FormatNumber(megabytes, sizeof megabytes, FILEREQ_LARGE_MAP_MEGABYTES, NUMBER_PLAIN, 10, 1);
       FormatText(note, sizeof note, GetText(TEXT_LARGE_MAP), megabytes);

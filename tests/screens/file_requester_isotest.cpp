@@ -310,8 +310,11 @@ TEST_F(FileRequesterTest, TheSizeTextNotesLargeMapsAndThePreviewShowsTheSelectio
   edge.width = 400;
   edge.height = 319;
   edge.previewColour = 0x001F;  // blue
+  GameFileSpec huge = Titled("Huge");  // no file of the game is this large; its size text still holds
+  huge.width = huge.height = 65535;
   Put("games/big.gm2", big);
   Put("games/edge.gm2", edge);
+  Put("games/huge.gm2", huge);
   char sized[256], note[256];
   FormatText(sized, sizeof sized, GetText(TEXT_MAP_SIZE), "400", "320");
   FormatText(note, sizeof note, GetText(TEXT_LARGE_MAP), "24");
@@ -328,8 +331,15 @@ TEST_F(FileRequesterTest, TheSizeTextNotesLargeMapsAndThePreviewShowsTheSelectio
     EXPECT_EQ(Text(FILEREQ_SIZE), edgeText);
     UpdateScreen(1, 0);
     EXPECT_EQ(previewPixel(), Rgb555ToPixel(0x001F));
-    ClickAccept();
+    ClickRow(2);
   });
+  Then([&] {
+    char huge[256];
+    FormatText(huge, sizeof huge, GetText(TEXT_MAP_SIZE), "65,535", "65,535");
+    EXPECT_EQ(Text(FILEREQ_SIZE), huge + std::string(note));
+    ClickRow(1);
+  });
+  Then([&] { ClickAccept(); });
   std::string title;
   EXPECT_EQ(Run(FILEREQ_LOAD_GAME, &title), "edge");
   EXPECT_EQ(title, "");  // load games return no title
