@@ -13,7 +13,7 @@
 
 #include "byte_order.h"
 #include "engine/file_slot.h"
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "screens/file_list.h"
 #include "support/fuzz_support.h"
 #include "world/saved_game.h"

@@ -7,7 +7,7 @@
 #include "engine/data_pack.h"
 #include "engine/file_slot.h"
 #include "engine/font.h"
-#include "engine/frame_step.h"
+#include "engine/frame_pacing.h"
 #include "engine/platform.h"
 #include "engine/surface.h"
 #include "engine/text_layout.h"
@@ -86,7 +86,7 @@ void ShowCredits() {
 }
 
 int ScrollCredits(Window*, InputEvent* msg) {
-  GameStep();
+  if (gGameStepHook) gGameStepHook();
   switch (msg->type) {
     case MSG_NONE:
     case MSG_MOUSEMOVE: {

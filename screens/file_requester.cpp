@@ -9,7 +9,7 @@
 #include <string>
 
 #include "byte_order.h"
-#include "engine/frame_step.h"
+#include "engine/frame_pacing.h"
 #include "engine/language.h"
 #include "engine/palette.h"
 #include "engine/sound.h"
@@ -196,7 +196,7 @@ int HandleFileRequester(Window*, InputEvent* msg) {
     --gScreenUpdateLock;
     UpdateScreen(1, 1);
   }
-  GameStep();
+  if (gGameStepHook) gGameStepHook();
   const i32 kind = gFileListKind;
   if (msg->type == MSG_COMMAND && msg->id == FILEREQ_LIST) {
     // A double click or Enter in the list accepts, when there is something to accept.
@@ -259,7 +259,7 @@ void ShowFileRequesterSelection(i32 index, i32) {
     FormatNumber(width, sizeof width, entry->header.mapWidth, NUMBER_WHOLE, 10, 1);
     FormatNumber(height, sizeof height, entry->header.mapHeight, NUMBER_WHOLE, 10, 1);
     FormatText(size, sizeof size, GetText(TEXT_MAP_SIZE), width, height);
-    if (static_cast<i32>(entry->header.mapWidth) * entry->header.mapHeight > FILEREQ_LARGE_MAP_CELLS) {
+    if (static_cast<i64>(entry->header.mapWidth) * entry->header.mapHeight > FILEREQ_LARGE_MAP_CELLS) {
       char megabytes[32], note[kTextSize];
       FormatNumber(megabytes, sizeof megabytes, FILEREQ_LARGE_MAP_MEGABYTES, NUMBER_PLAIN, 10, 1);
       FormatText(note, sizeof note, GetText(TEXT_LARGE_MAP), megabytes);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_pacing.h"
 #include "engine/input_queue.h"
 #include "engine/surface.h"
 #include "gui/window_manager.h"
@@ -17,7 +18,7 @@
 // The frame step, which the credits run first on every message: the test's
 // script runs there and moves the fake clock on.
 static std::function<void()> gEachStep;
-extern "C" void __wrap__Z8GameStepv() {
+static void ScriptStep() {
   if (gEachStep) gEachStep();
 }
 
@@ -30,8 +31,10 @@ class CreditsTest : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     Start(0);
+    gGameStepHook = ScriptStep;
   }
   void TearDown() override {
+    gGameStepHook = nullptr;
     gEachStep = nullptr;
     ClearEvents();
     GuiTest::TearDown();

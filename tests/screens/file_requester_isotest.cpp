@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_pacing.h"
 #include "engine/input_queue.h"
 #include "engine/language.h"
 #include "engine/palette.h"
@@ -31,7 +32,7 @@
 static std::deque<std::function<void()>> gScript;
 static int gStepsLeft = 0;
 static bool gQuietBefore = false;
-extern "C" void __wrap__Z8GameStepv() {
+static void ScriptStep() {
   if (--gStepsLeft == 0) {
     ADD_FAILURE() << "the requester is still open after its script";
     InputEvent cancel{};
@@ -77,9 +78,11 @@ class FileRequesterTest : public GuiTest {
     gBoxes.clear();
     gQuietBefore = false;
     gStepsLeft = 5000;
+    gGameStepHook = ScriptStep;
     prefs = tarn_prefsdir();
   }
   void TearDown() override {
+    gGameStepHook = nullptr;
     gScript.clear();
     ClearEvents();
     UnloadSampleTexts();
@@ -307,8 +310,11 @@ TEST_F(FileRequesterTest, TheSizeTextNotesLargeMapsAndThePreviewShowsTheSelectio
   edge.width = 400;
   edge.height = 319;
   edge.previewColour = 0x001F;  // blue
+  GameFileSpec huge = Titled("Huge");  // no file of the game is this large; its size text still holds
+  huge.width = huge.height = 65535;
   Put("games/big.gm2", big);
   Put("games/edge.gm2", edge);
+  Put("games/huge.gm2", huge);
   char sized[256], note[256];
   FormatText(sized, sizeof sized, GetText(TEXT_MAP_SIZE), "400", "320");
   FormatText(note, sizeof note, GetText(TEXT_LARGE_MAP), "24");
@@ -325,8 +331,15 @@ TEST_F(FileRequesterTest, TheSizeTextNotesLargeMapsAndThePreviewShowsTheSelectio
     EXPECT_EQ(Text(FILEREQ_SIZE), edgeText);
     UpdateScreen(1, 0);
     EXPECT_EQ(previewPixel(), Rgb555ToPixel(0x001F));
-    ClickAccept();
+    ClickRow(2);
   });
+  Then([&] {
+    char huge[256];
+    FormatText(huge, sizeof huge, GetText(TEXT_MAP_SIZE), "65,535", "65,535");
+    EXPECT_EQ(Text(FILEREQ_SIZE), huge + std::string(note));
+    ClickRow(1);
+  });
+  Then([&] { ClickAccept(); });
   std::string title;
   EXPECT_EQ(Run(FILEREQ_LOAD_GAME, &title), "edge");
   EXPECT_EQ(title, "");  // load games return no title

@@ -7,7 +7,7 @@
 
 #include "byte_order.h"
 #include "engine/file_slot.h"
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "support/saved_stream.h"
 #include "world/saved_game.h"
 #include "world/world_create.h"

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "engine/game_main.h"
+#include "game/game_main.h"
 #include "engine/search_roots.h"
 #include "engine/tarn/tarn.h"
 #include "screens/file_list.h"
