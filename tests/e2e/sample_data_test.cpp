@@ -138,6 +138,14 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"dy > 0 ? TEXT_NAME_SOUTH : TEXT_NAME_NORTH", {2283, 2284}},
     {"r2 > 39 ? TEXT_NAME_PLAIN_ALT : TEXT_NAME_PLAIN", {2285, 2286}},
     {"TEXT_MARGIN_WARNING", {2270}},  // margin calls
+    // The saved-game lists and the file requester.
+    {"TEXT_DEFAULT_SCENARIO", {98}},
+    {"TEXT_DEFAULT_SAVE_NAME", {29}},
+    {"TEXT_NAME_GAME_STATUS", {2345}},
+    {"TEXT_NAME_SCENARIO_STATUS", {2346}},
+    {"TEXT_MAP_SIZE", {2343}},
+    {"TEXT_LARGE_MAP", {2344}},
+    {"button == FILEREQ_YEAR_LATER ? TEXT_LATEST_START_YEAR : TEXT_EARLIEST_START_YEAR", {2347, 2348}},
     {"TEXT_FIRST_MONTH + gGameState.Date.month % 12", {1441, 1442, 1443, 1444, 1445, 1446, 1447, 1448, 1449, 1450, 1451, 1452}},
     {"messageText", {2271, 2272, 2273}},
     {"TEXT_CHAIR_TAKEN", {27}},
