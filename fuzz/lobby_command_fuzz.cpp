@@ -60,7 +60,7 @@ std::vector<u8> RecordBytes() {
 
 void CheckSeats() {
   i32 humans = 0, computers = 0;
-  for (const GameSeat& seat : gGameSetup.seats) {
+  for (const GameSeat seat : gGameSetup.seats) {
     FUZZ_CHECK(seat.personality < PERSONALITY_COUNT);
     if (!(seat.flags & SEAT_TAKEN)) continue;
     FUZZ_CHECK((seat.humanIndex >= 0) != (seat.computerIndex >= 0));

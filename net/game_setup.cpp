@@ -31,18 +31,14 @@ i32 gApplyingLobbyOptions = 0;
 
 namespace {
 
-enum : i32 {
-  SEAT_LIST_CONTROL = 3216,
-  FIRST_START_YEAR = 1800,
-  LAST_START_YEAR = 2100,
-};
+enum : i32 { SEAT_LIST_CONTROL = 3216 };
 
 u8* SetupBytes() { return reinterpret_cast<u8*>(&gGameSetup); }
 
 // A header's start year as the record keeps it: 0 (the file's own) outside 1800..2100.
 i16 StartYearOf(const ScenarioSettings& header) {
   const i32 year = header.startYear;
-  return static_cast<i16>(year >= FIRST_START_YEAR && year <= LAST_START_YEAR ? year : 0);
+  return static_cast<i16>(year >= SETUP_FIRST_START_YEAR && year <= SETUP_LAST_START_YEAR ? year : 0);
 }
 
 // Reads the header of stem + the first extension, else the second; false
@@ -62,19 +58,20 @@ void StoreLevels(i32 humanLevel, i32 computerLevel) {
   gGameSetup.computerRevenueLevel = static_cast<u8>(computerLevel);
 }
 
-void StoreDifficulty(i32 x, i32 y) {
-  const u8 kept = gGameSetup.options & ~(SETUP_OPTION_X_MASK | SETUP_OPTION_X_MASK << SETUP_OPTION_Y_SHIFT);
-  gGameSetup.options = static_cast<u8>(kept | (x & SETUP_OPTION_X_MASK) | (y & SETUP_OPTION_X_MASK) << SETUP_OPTION_Y_SHIFT);
-}
-
 }  // namespace
 
 void RedrawSeatList() {
   if (IsWindowManagerRunning()) SendGuiMessage(MSG_REDRAW, SEAT_LIST_CONTROL, 0, 0);
 }
 
-i32 GetSetupDifficultyX() { return gGameSetup.options & SETUP_OPTION_X_MASK; }
-i32 GetSetupDifficultyY() { return (gGameSetup.options >> SETUP_OPTION_Y_SHIFT) & SETUP_OPTION_X_MASK; }
+i32 GetSetupDifficultyX() { return gGameSetup.options & SETUP_SETTING_MASK; }
+i32 GetSetupDifficultyY() { return (gGameSetup.options >> SETUP_OPTION_Y_SHIFT) & SETUP_SETTING_MASK; }
+
+void SetSetupDifficulty(i32 x, i32 y) {
+  const u8 kept = gGameSetup.options & ~(SETUP_SETTING_MASK | SETUP_SETTING_MASK << SETUP_OPTION_Y_SHIFT);
+  gGameSetup.options =
+      static_cast<u8>(kept | (x & SETUP_SETTING_MASK) | (y & SETUP_SETTING_MASK) << SETUP_OPTION_Y_SHIFT);
+}
 
 void ResetGameSetup() {
   memset(static_cast<void*>(&gGameSetup), 0, sizeof gGameSetup);
@@ -98,7 +95,7 @@ void SelectPreset(i32 preset) {
   gGameSetup.preset = static_cast<u8>(preset);
   if (preset >= 0 && preset < DIFFICULTY_PRESET_COUNT) {
     const DifficultyPreset& row = gDifficultyPresets[preset];
-    StoreDifficulty(row.x, row.y);
+    SetSetupDifficulty(row.x, row.y);
     StoreLevels(row.humanLevel, row.computerLevel);
     gGameSetup.options = static_cast<u8>(gGameSetup.options & ~SETUP_OPTION_TOOLS);
   }

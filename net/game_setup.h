@@ -27,9 +27,11 @@ enum : i32 {
   DIFFICULTY_PRESET_COUNT = 4,          // presets 0..3 have rows
   PRESET_CUSTOM = 4,
   DIFFICULTY_SETTING_MAX = 2,           // X and Y are 0..2
-  SETUP_OPTION_X_MASK = 0x07,           // bits 0-2 of the options
-  SETUP_OPTION_Y_SHIFT = 3,             // bits 3-5
+  SETUP_SETTING_MASK = 0x07,            // X in bits 0-2 of the options, Y in bits 3-5
+  SETUP_OPTION_Y_SHIFT = 3,
   SETUP_OPTION_TOOLS = 0x40,            // bit 6: the editing tools in play (this machine's own choice)
+  SETUP_FIRST_START_YEAR = 1800,        // a start year a file or the record may hold
+  SETUP_LAST_START_YEAR = 2100,
   SETUP_FILE_SCENARIO = 0,
   SETUP_FILE_SAVED_GAME = 1,
   TEXT_STARTING_GAME = 2211,
@@ -97,9 +99,10 @@ extern i32 gSetupStatus;                     // SETUP_FITS, SETUP_NO_FILE or SET
 extern char gSetupStem[GAME_SETUP_STEM_SIZE];  // the chosen file's name, without folder and extension
 extern i32 gApplyingLobbyOptions;            // set while lobby command 7 is applied: nothing posts another
 
-// The difficulty settings X and Y of the options byte.
+// The difficulty settings X and Y of the options byte; setting them keeps its other bits.
 i32 GetSetupDifficultyX();
 i32 GetSetupDifficultyY();
+void SetSetupDifficulty(i32 x, i32 y);
 
 // The setup screen's build step on the record: zeroed, a new setup seed
 // (tick + LocalRandomRange (1, 32000)), status SETUP_NO_FILE, no stem.

@@ -24,8 +24,6 @@ namespace {
 
 enum : i32 {
   PAYLOAD = GAME_COMMAND_HEADER_SIZE,
-  FIRST_START_YEAR = 1800,
-  LAST_START_YEAR = 2100,
   FILE_STATUS_SAVED_GAME = 1,  // command 9's bits
   FILE_STATUS_HAS_FILE = 2,
 };
@@ -41,7 +39,7 @@ bool IsSummaryValid(const u8* summary) {
   if (!memchr(summary, 0, sizeof gGameSetup.title)) return false;
   if (summary[31] != SETUP_FILE_SCENARIO && summary[31] != SETUP_FILE_SAVED_GAME) return false;
   const i16 year = static_cast<i16>(LoadLe16(summary + 32));
-  if (year != 0 && (year < FIRST_START_YEAR || year > LAST_START_YEAR)) return false;
+  if (year != 0 && (year < SETUP_FIRST_START_YEAR || year > SETUP_LAST_START_YEAR)) return false;
   for (i32 k = 0; k < 6; k += 2) {
     const u8 fewest = summary[38 + k], most = summary[39 + k];
     if (most > GAME_SETUP_SEATS || fewest > most) return false;
@@ -55,12 +53,13 @@ bool IsRecordValid(const u8* bytes) {
   memcpy(static_cast<void*>(&setup), bytes, sizeof setup);
   if (!IsSummaryValid(bytes + GAME_SETUP_SUMMARY_OFFSET)) return false;
   if (setup.opponents >= GAME_SETUP_SEATS || setup.preset > PRESET_CUSTOM) return false;
-  if (!IsDifficulty(setup.options & SETUP_OPTION_X_MASK) ||
-      !IsDifficulty((setup.options >> SETUP_OPTION_Y_SHIFT) & SETUP_OPTION_X_MASK))
+  if (!IsDifficulty(setup.options & SETUP_SETTING_MASK) ||
+      !IsDifficulty((setup.options >> SETUP_OPTION_Y_SHIFT) & SETUP_SETTING_MASK))
     return false;
   if (!IsLevel(setup.humanRevenueLevel) || !IsLevel(setup.computerRevenueLevel)) return false;
-  for (const GameSeat& seat : setup.seats) {
-    if (seat.personality >= PERSONALITY_COUNT || !IsSeatIndex(seat.humanIndex) || !IsSeatIndex(seat.computerIndex)) return false;
+  for (const GameSeat seat : setup.seats) {
+    if (seat.personality >= PERSONALITY_COUNT || !IsSeatIndex(seat.humanIndex) || !IsSeatIndex(seat.computerIndex))
+      return false;
     const i32 held = (seat.humanIndex != -1) + (seat.computerIndex != -1);
     if (held > 1 || ((seat.flags & SEAT_TAKEN) != 0) != (held == 1)) return false;
   }
@@ -96,7 +95,8 @@ void SetScenario(const u8* summary) {
   const i32 host = GetSessionPlayerIndex(GetHostPlayerId());
   for (i32 n = 1; n <= GetSessionPlayerCount(); ++n) {
     const i32 flags = GetSessionPlayerFlags(n);
-    SetSessionPlayerFlags(n, n == host + 1 ? flags | SESSION_FILE_KNOWN | SESSION_HAS_FILE : flags & ~SESSION_FILE_KNOWN);
+    const bool isHost = n == host + 1;
+    SetSessionPlayerFlags(n, isHost ? flags | SESSION_FILE_KNOWN | SESSION_HAS_FILE : flags & ~SESSION_FILE_KNOWN);
   }
   ReportFileStatus(gGameSetup.checksum, gGameSetup.fileKind);
   const Title title;
@@ -148,8 +148,7 @@ void StartChosenGame() {
 }
 
 void SetOptions(const u8* p) {
-  const u8 high = gGameSetup.options & ~(SETUP_OPTION_X_MASK | SETUP_OPTION_X_MASK << SETUP_OPTION_Y_SHIFT);
-  gGameSetup.options = static_cast<u8>(high | p[0] | p[1] << SETUP_OPTION_Y_SHIFT);
+  SetSetupDifficulty(p[0], p[1]);
   gGameSetup.humanRevenueLevel = p[2];
   gGameSetup.computerRevenueLevel = p[3];
   gApplyingLobbyOptions = 1;

@@ -1056,7 +1056,8 @@ i32 SummariseSavedGame(const u8* data, i32 size, SavedGameSummary* summary) {
   summary->end = s->at[4 + SAVE_SAVED_POOLS];
   summary->eventCount = static_cast<i32>(s->events.size());
   const ScenarioSettings& h = s->header;
-  const i32 limits[6] = {h.fewestPlayers, h.mostPlayers, h.fewestHumans, h.mostHumans, h.fewestComputers, h.mostComputers};
+  const i32 limits[6] = {h.fewestPlayers, h.mostPlayers,     h.fewestHumans,
+                         h.mostHumans,    h.fewestComputers, h.mostComputers};
   memcpy(summary->limits, limits, sizeof limits);
   memcpy(summary->seats, h.seats, sizeof h.seats);
   summary->view = s->view;

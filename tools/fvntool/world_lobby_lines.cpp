@@ -177,7 +177,7 @@ bool RunLobby(ScriptLine* line, FILE* out) {
 }  // namespace
 
 WORLD_SCRIPT_LINE(lobby,
-                  "lobby seed N | file TITLE [saved] | opponents N | preset 0..4 | options X Y HUMAN COMPUTER | start | "
-                  "print   the game's set-up as the setup screen makes it (the first line prepares it on the default "
+                  "lobby seed N | file TITLE [saved] | opponents N | preset 0..4 | options X Y HUMAN COMPUTER | "
+                  "start | print   the game's set-up as the setup screen makes it (the first line prepares it on the default "
                   "scenario) and its start",
                   RunLobby);
