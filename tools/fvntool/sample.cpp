@@ -54,6 +54,7 @@ struct ExpanderEntry {
 const ExpanderEntry kExpanders[] = {
     {"buildingbanks", MakeBuildingBanks},
     {"carbanks", MakeCarBanks},
+    {"screenbanks", MakeScreenBanks},
 };
 
 SampleExpander FindExpander(const std::string& name) {
