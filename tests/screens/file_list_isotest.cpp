@@ -275,6 +275,17 @@ TEST_F(FileListTest, TheStateStackRestoresAnOpenList) {
   gNameTyped = 0;
 }
 
+TEST_F(FileListTest, AFolderNameWithPatternCharactersIsSearchedAsItStands) {
+  // A home folder whose name glob would read as a pattern.
+  const std::string odd = home_.Join("we[i]rd*?");
+  ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
+  setenv("HOME", odd.c_str(), 1);
+  tarn_initpaths("/nonexistent/fvn");
+  Put(tarn_prefsdir(), "games/inside.gm2", Titled("Inside"));
+  Put(home_.path() + "/weirdo/.tarn/fvn", "games/outside.gm2", Titled("Outside"));  // a folder the name read as a pattern would search
+  EXPECT_EQ(List(FILEREQ_LOAD_GAME), Rows{"inside=Inside"});
+}
+
 TEST(FileNames, FoldersExtensionsAndPlainNames) {
   struct Case {
     const char* name;
