@@ -96,7 +96,8 @@ int ScrollCredits(Window*, InputEvent* msg) {
       InvalidateRect(left - 1, static_cast<i32>(kScreenHeight - gCredits.scroll - 5), left + gCredits.pageWidth,
                      kScreenHeight - 1);
       const u32 now = PlatformTicks();
-      gCredits.scroll = static_cast<f32>(gCredits.scroll + (now - gCredits.timeBase) / static_cast<f64>(CREDITS_MS_PER_PIXEL));
+      const f64 pixels = (now - gCredits.timeBase) / static_cast<f64>(CREDITS_MS_PER_PIXEL);
+      gCredits.scroll = static_cast<f32>(gCredits.scroll + pixels);
       gCredits.timeBase = now;
       if (gCredits.scroll > gCredits.pageHeight + kScreenHeight) {
         if (gCredits.page + 1 >= gCredits.pageCount) {

@@ -137,7 +137,8 @@ int RunFileRequester(i32 kind, char* name, char* title) {
     const i32 index = Selection();
     if (index >= 0) {
       snprintf(name, FILE_LIST_NAME_SIZE, "%s", gFileList[index].name);
-      if (title && ReturnsTitle(kind)) snprintf(title, sizeof gFileList[index].header.name, "%s", gFileList[index].header.name);
+      if (title && ReturnsTitle(kind))
+        snprintf(title, sizeof gFileList[index].header.name, "%s", gFileList[index].header.name);
       accepted = 1;
     } else if (TypedNameAcceptable()) {
       snprintf(name, FILE_LIST_NAME_SIZE, "%s", gTypedFileName);

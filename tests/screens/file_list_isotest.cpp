@@ -62,7 +62,8 @@ class FileListTest : public ::testing::Test {
     gFileListKind = kind;
     BuildFileList();
     std::vector<std::string> rows;
-    for (i32 i = 0; i < gFileListCount; ++i) rows.push_back(std::string(gFileList[i].name) + "=" + gFileList[i].header.name);
+    for (i32 i = 0; i < gFileListCount; ++i)
+      rows.push_back(std::string(gFileList[i].name) + "=" + gFileList[i].header.name);
     return rows;
   }
 
@@ -153,7 +154,8 @@ TEST_F(FileListTest, AVersion9024HeaderIsConvertedAndItsOptionsFollowIt) {
   WriteGameFile(prefs_ + "/games/cut.gm2", Bytes(current.begin(), current.begin() + 35300), false);
   ASSERT_EQ(ReadGameFileHeader("cut.gm2", &header, &options), 1);
   EXPECT_EQ(memcmp(&options, current.data() + 35214, 86), 0);
-  EXPECT_EQ(Bytes(reinterpret_cast<const u8*>(&options) + 86, reinterpret_cast<const u8*>(&options) + 134), Bytes(48, 0));
+  const u8* o = reinterpret_cast<const u8*>(&options);
+  EXPECT_EQ(Bytes(o + 86, o + 134), Bytes(48, 0));
 }
 
 TEST_F(FileListTest, HeaderTextsEndInsideTheirFieldsAndSketchPointsStayInRange) {
@@ -273,6 +275,18 @@ TEST_F(FileListTest, TheStateStackRestoresAnOpenList) {
   EXPECT_EQ(gFileListKind, FILEREQ_LOAD_GAME);
   EXPECT_EQ(gNameTyped, 1);
   gNameTyped = 0;
+}
+
+TEST_F(FileListTest, AFolderNameWithPatternCharactersIsSearchedAsItStands) {
+  // A home folder whose name glob would read as a pattern.
+  const std::string odd = home_.Join("we[i]rd*?");
+  ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
+  setenv("HOME", odd.c_str(), 1);
+  tarn_initpaths("/nonexistent/fvn");
+  Put(tarn_prefsdir(), "games/inside.gm2", Titled("Inside"));
+  // A folder that the name read as a pattern would search.
+  Put(home_.path() + "/weirdo/.tarn/fvn", "games/outside.gm2", Titled("Outside"));
+  EXPECT_EQ(List(FILEREQ_LOAD_GAME), Rows{"inside=Inside"});
 }
 
 TEST(FileNames, FoldersExtensionsAndPlainNames) {

@@ -1,6 +1,7 @@
-// The file requester on the real toolkit, run by scripted clicks and keys on
+// The file requester on the real game, run by scripted clicks and keys on
 // the fake clock: preselection, the default name, typed names, the accept
-// buttons, the start year's steps, the size text and the preview.
+// buttons, the start year's steps on the setup screen, the size text and
+// the preview.
 #include <SDL.h>
 
 #include <deque>
@@ -17,13 +18,15 @@
 #include "game_files.h"
 #include "gui/control.h"
 #include "gui/edit_field.h"
-#include "gui/gui_fixture.h"
 #include "gui/list_box.h"
+#include "gui/message_box.h"
 #include "gui/messages.h"
 #include "gui/window.h"
+#include "gui/window_manager.h"
 #include "screens/file_list.h"
 #include "screens/file_requester.h"
-#include "support/sample_texts.h"
+#include "screens/screen_services.h"
+#include "support/screen_support.h"
 #include "world/scenario_settings.h"
 
 // The script: the frame step, which the requester runs first on every
@@ -53,40 +56,31 @@ static void ScriptStep() {
   next();
 }
 
-// The message boxes the requester shows: their texts; each is answered at once.
-static std::vector<std::string> gBoxes;
-extern "C" int __wrap__Z10MessageBoxPKciiiPciiPFvP6WindowiiiiEPFiS3_P10InputEventEii(
-    const char* text, i32, i32, i32, char*, i32, i32, void*, void*, i32, i32) {
-  gBoxes.push_back(text ? text : "");
-  return 104;
-}
-
 namespace {
-
-using guitest::GuiTest;
 
 // Screen points of the requester's controls at (215, 78).
 constexpr int kLeft = 215, kTop = 78;
 
-class FileRequesterTest : public GuiTest {
+class FileRequesterTest : public screentest::ScreenTest {
  protected:
+  // The writer's stream is made once, before the game starts.
+  static void SetUpTestSuite() { MakeGameFileBytes(GameFileSpec{}); }
   void SetUp() override {
-    GuiTest::SetUp();
-    Start(0);
-    LoadSampleTexts();
+    ScreenTest::SetUp();
+    UseNumberedLanguage();
     gScript.clear();
-    gBoxes.clear();
     gQuietBefore = false;
     gStepsLeft = 5000;
     gGameStepHook = ScriptStep;
     prefs = tarn_prefsdir();
   }
   void TearDown() override {
-    gGameStepHook = nullptr;
     gScript.clear();
-    ClearEvents();
-    UnloadSampleTexts();
-    GuiTest::TearDown();
+    ScreenTest::TearDown();
+  }
+  static std::string Format(i32 text, const char* a, const char* b = nullptr) {
+    char line[512];
+    return FormatText(line, sizeof line, GetText(text), a, b);
   }
 
   void Put(const std::string& relative, GameFileSpec spec) {
@@ -174,12 +168,12 @@ TEST_F(FileRequesterTest, WithoutAMatchTheSaveNameIsText29AndAcceptSavesUnderIt)
   snprintf(gScenarioSettings.name, sizeof gScenarioSettings.name, "%s", "Zeta");
   Then([&] {
     EXPECT_EQ(Selected(), -1);
-    EXPECT_EQ(Text(FILEREQ_NAME), GetText(TEXT_DEFAULT_SAVE_NAME));
+    EXPECT_EQ(Text(FILEREQ_NAME), "T29");
     EXPECT_EQ(gNameTyped, 1);
     EXPECT_TRUE(AcceptEnabled());
     ClickAccept();
   });
-  EXPECT_EQ(Run(FILEREQ_SAVE_GAME), GetText(TEXT_DEFAULT_SAVE_NAME));
+  EXPECT_EQ(Run(FILEREQ_SAVE_GAME), "T29");
 }
 
 TEST_F(FileRequesterTest, AnEmptyLoadListKeepsAcceptDisabledAndEnterOrAListCommandDoNothing) {
@@ -264,41 +258,65 @@ TEST_F(FileRequesterTest, StartYearsStepByFiveWithinTheEntrysBoundsAnd1800To2100
   Put("maps/a.mp2", bounded);
   Put("maps/b.mp2", free);
   Put("maps/c.mp2", low);
-  // The setup screen's lists drive the controls of whatever window shows them.
-  Window* setup = new Window(kLeft, kTop, "filerq.win");
-  ShowWindow(setup, 0, 1, 0);
+  // The setup screen's list of scenarios for a new game, on its own window.
+  ChangeScreenMode(SCREEN_SETUP, 1);
+  auto clickRow = [this](int row) { Click(400, 340 + 4 + 22 * row + 10); };
+  auto clickLater = [this] { Click(730, 154); };
+  auto clickEarlier = [this] { Click(685, 154); };
+  for (const auto& [text, year] : {std::pair{TEXT_LATEST_START_YEAR, "1870"}, {TEXT_EARLIEST_START_YEAR, "1850"},
+                                   {TEXT_LATEST_START_YEAR, "2100"}, {TEXT_EARLIEST_START_YEAR, "1800"}})
+    AnswerBox(Format(text, year), MB_BUTTON_SINGLE);
   gRequesterStartYear = 0;
-  std::vector<i32> years;
-  auto press = [&](i32 button, int times) {
+  std::vector<std::string> years;  // the year and what 3238 shows
+  auto note = [&] { years.push_back(std::to_string(gRequesterStartYear) + "=" + Text(FILEREQ_START_YEAR)); };
+  auto press = [&](std::function<void()> click, int times) {
     for (int i = 0; i < times; ++i) {
-      Then([button] { Post(MSG_CLICK, button); });
-      Then([&] { years.push_back(gRequesterStartYear); });
+      Then(click);
+      Then(note);
     }
   };
-  Then([&] { years.push_back(gRequesterStartYear); });
-  press(FILEREQ_YEAR_LATER, 3);
-  press(FILEREQ_YEAR_EARLIER, 5);
-  Then([&] { ClickRow(1); });
-  Then([&] { years.push_back(gRequesterStartYear); });
-  press(FILEREQ_YEAR_LATER, 3);
-  Then([&] { ClickRow(2); });
-  press(FILEREQ_YEAR_EARLIER, 2);
-  Then([&] { setup->Send(MSG_SELECT, FILEREQ_LIST, -1, 0); });
-  press(FILEREQ_YEAR_LATER, 1);
-  Then([&] { Post(MSG_CLICK, FILEREQ_ACCEPT); });
-  Then([&] { Post(MSG_CLICK, FILEREQ_CANCEL); });
-  EXPECT_EQ(Run(FILEREQ_SETUP_SCENARIO), "-");
-  EXPECT_EQ(years, (std::vector<i32>{1860, 1865, 1870, 1870, 1865, 1860, 1855, 1850, 1850, 2093, 2098, 2100, 2100,
-                                     1800, 1800, 1800}));
-  auto box = [](i32 text, const char* year) {
-    char line[256];
-    return std::string(FormatText(line, sizeof line, GetText(text), year));
-  };
-  EXPECT_EQ(gBoxes, (std::vector<std::string>{box(TEXT_LATEST_START_YEAR, "1870"), box(TEXT_EARLIEST_START_YEAR, "1850"),
-                                              box(TEXT_LATEST_START_YEAR, "2100"),
-                                              box(TEXT_EARLIEST_START_YEAR, "1800")}));
-  CloseWindow(setup);
-  delete setup;
+  Then(note);
+  press(clickLater, 3);
+  press(clickEarlier, 5);
+  Then([&] { clickRow(1); });
+  Then(note);
+  press(clickLater, 3);
+  Then([&] { clickRow(2); });
+  press(clickEarlier, 2);
+  Then([] { SendGuiMessage(MSG_SELECT, FILEREQ_LIST, -1, 0); });
+  press(clickLater, 1);
+  Then([] { Post(MSG_CLICK, FILEREQ_ACCEPT); });
+  Then([this] { Click(916, 618); });  // cancel
+  std::string title;
+  EXPECT_EQ(Run(FILEREQ_SETUP_SCENARIO, &title), "-");
+  const char* expected[] = {"1860=1860", "1865=1865", "1870=1870", "1870=1870", "1865=1865", "1860=1860",
+                            "1855=1855", "1850=1850", "1850=1850", "2093=2093", "2098=2098", "2100=2100",
+                            "2100=2100", "1800=1800", "1800=1800", "1800=1800"};
+  EXPECT_EQ(years, std::vector<std::string>(std::begin(expected), std::end(expected)));
+  ASSERT_EQ(Boxes().size(), 4u);
+  EXPECT_EQ(Boxes()[0].text, Format(TEXT_LATEST_START_YEAR, "1870"));
+  EXPECT_EQ(Boxes()[3].text, Format(TEXT_EARLIEST_START_YEAR, "1800"));
+  EXPECT_EQ(Boxes()[3].style, 1);
+}
+
+TEST_F(FileRequesterTest, TheSetupListsShowTheTitleAndDescriptionAndReturnTheTitle) {
+  GameFileSpec described = Titled("Described");
+  described.description = "Rivers and hills";
+  described.startYear = 1875;
+  Put("maps/scene.mp2", described);
+  ChangeScreenMode(SCREEN_SETUP, 1);
+  gRequesterStartYear = 1900;  // a year the setup screen holds stays until the player chooses
+  Then([&] {
+    EXPECT_EQ(Text(FILEREQ_TITLE), "Described");
+    EXPECT_EQ(Text(FILEREQ_DESCRIPTION), "Rivers and hills");
+    EXPECT_EQ(Text(FILEREQ_START_YEAR), "1900");
+    EXPECT_EQ(Text(FILEREQ_NAME), "Described");
+    Click(810, 618);  // accept
+  });
+  std::string title;
+  EXPECT_EQ(Run(FILEREQ_SETUP_EDITOR_SCENARIO, &title), "scene");
+  EXPECT_EQ(title, "Described");
+  EXPECT_EQ(gRequesterStartYear, 1900);
 }
 
 TEST_F(FileRequesterTest, TheSizeTextNotesLargeMapsAndThePreviewShowsTheSelection) {

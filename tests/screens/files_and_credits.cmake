@@ -4,10 +4,10 @@ fvn_add_test(screens_file_list
   SOURCES ${dir}/file_list_isotest.cpp ${dir}/game_files.cpp
   LIBS ZLIB::ZLIB -Wl,--wrap=_Z17CountHumanPlayersv)
 
-# The credits and the file requester on the real toolkit, run by scripted
-# input on the fake clock; the frame step's hook drives each script. The
-# requester's message boxes record their texts and are answered at once.
+# The credits on the real toolkit and the file requester on the real game,
+# run by scripted input on the fake clock; the frame step's hook drives each
+# script.
 fvn_add_test(screens_credits SOURCES ${dir}/credits_isotest.cpp)
 fvn_add_test(screens_file_requester
   SOURCES ${dir}/file_requester_isotest.cpp ${dir}/game_files.cpp
-  LIBS ZLIB::ZLIB -Wl,--wrap=_Z10MessageBoxPKciiiPciiPFvP6WindowiiiiEPFiS3_P10InputEventEii)
+  LIBS ZLIB::ZLIB)
