@@ -15,6 +15,7 @@ i32 gHoverCity = 0;
 
 int PlayMovie(i32, i32) { return 0; }
 void ClearTicker() {}
+void ShowStatusMessage(const char*) {}
 void ExpireTickerLines(i32) {}
 i32 gCampaignScroll = 0;
 u8 gCampaignState = 0;

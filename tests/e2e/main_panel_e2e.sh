@@ -26,21 +26,10 @@ games="$work/home/.tarn/fvn/games"
 fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 grab() { import -window root -crop "$3x$4+$((wx + $1))+$((wy + $2))" +repage "$5"; }
 
-# start GAME [SAVE]: screen_view on games/GAME.gm2 in mode 1, lines through fd 3.
+# start GAME [SAVE]: screen_view on games/GAME.gm2 in mode 1, its window shown.
 start() {
-  rm -f "$work/in"
-  mkfifo "$work/in"
-  exec 3<>"$work/in"
-  HOME="$work/home" FVN_DATA="$work/sample" "$SCREEN_VIEW_BIN" screen --game "$1" --mode 1 ${2:+--save "$2"} \
-    <"$work/in" >"$work/out.txt" 2>"$work/err.txt" &
-  tool=$!
-  trap 'kill -9 $tool 2>/dev/null || true' EXIT
+  start_screen_view "$work/home" --game "$1" --mode 1 ${2:+--save "$2"}
   wait_for_window $tool "$work/out.txt"
-}
-# finish: quit, and the program ends with status 0 and no leak.
-finish() {
-  echo quit >&3
-  end_screen_view $tool
 }
 # ask LINE REGEX: sends the line and prints the first answer after it that matches.
 ask() {
@@ -82,7 +71,7 @@ xdotool key equal
 knob_at 387   # speed 4: trunc(6 x 2.601) = 15
 xdotool key Pause
 knob_at 398   # paused: 26
-finish
+quit_screen_view
 [ -s "$games/paused.gm2" ] || fail "the paused game was not saved"
 echo "the speed knob moves by speed: 390, then 387 after '=', 398 when paused"
 
@@ -145,7 +134,7 @@ for _ in $(seq 450); do
 done
 [ -n "$found" ] || fail "no delivery report with its revenue line came into the panel"
 echo "a delivery report shows in the info panel with its revenue line"
-finish
+quit_screen_view
 
 # 5. A smaller view: the frame clears the screen beside it.
 prefs="$work/home/.tarn/fvn/fvn_zqc.cfg"
@@ -161,7 +150,7 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ -n "$clear" ] || fail "the bars beside the view of size 3 are not cleared"
-finish
+quit_screen_view
 echo "with view size 3 the view is 718 x 368 at (153, 60) and the bars beside it are cleared"
 EOS
 export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR

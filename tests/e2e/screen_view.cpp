@@ -8,6 +8,9 @@
 //       status 1 when the game refuses it), changes to mode N (1 with a game,
 //       11 without; 2..10 need a game) and runs the main loop. Lines:
 //         mode N     ChangeScreenMode (N, 1)
+//         requester KIND   RunFileRequester (KIND, 0..10): "chosen NAME" (and
+//                    " TITLE" when the kind returns one), or "cancelled"
+//         credits    ShowCredits; "credits done" when they end
 //         where ID   "at ID X Y W H": the shown control ID of the topmost
 //                    shown window holding one, on the 1024 x 768 screen; else
 //                    "none ID". Answered at once, also while a dialog is open.
@@ -41,6 +44,9 @@
 #include "gui/window.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
+#include "screens/credits.h"
+#include "screens/file_list.h"
+#include "screens/file_requester.h"
 #include "screens/screen_services.h"
 #include "sim/train.h"
 #include "world/saved_game.h"
@@ -156,6 +162,7 @@ void SayPanel() {
 bool RunLine(const std::string& line) {
   i32 mode = 0;
   if (line == "quit") return false;
+  i32 kind = 0;
   if (line.rfind("mode ", 0) == 0 && ParseNumber(line.substr(5), &mode)) {
     ChangeScreenMode(mode, 1);
   } else if (line.rfind("list ", 0) == 0 && ParseNumber(line.substr(5), &mode)) {
@@ -163,6 +170,16 @@ bool RunLine(const std::string& line) {
     Say("list " + std::to_string(gMainListMode));
   } else if (line == "panel") {
     SayPanel();
+  } else if (line.rfind("requester ", 0) == 0 && ParseNumber(line.substr(10), &kind) && kind >= 0 &&
+             kind < FILEREQ_KIND_COUNT) {
+    char name[FILE_LIST_NAME_SIZE] = "", title[FILE_LIST_NAME_SIZE] = "";
+    if (RunFileRequester(kind, name, title))
+      Say(std::string("chosen ") + name + (*title ? std::string(" ") + title : ""));
+    else
+      Say("cancelled");
+  } else if (line == "credits") {
+    ShowCredits();
+    Say("credits done");
   } else {
     Say("unknown " + line);
   }

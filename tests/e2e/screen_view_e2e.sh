@@ -145,7 +145,12 @@ line $n "unknown bogus"
 echo "quit" >&3
 n=$((n + 1))
 line $n "saved again"
-end_screen_view $tool
+for _ in $(seq 200); do kill -0 $tool 2>/dev/null || break; sleep 0.1; done
+kill -0 $tool 2>/dev/null && fail "screen_view did not end after quit"
+wait $tool || fail "screen_view ended with status $?"
+trap - EXIT
+exec 3>&-
+grep -q LeakSanitizer "$work/err.txt" && fail "a leak was reported"
 [ -s "$work/screenhome/.tarn/fvn/games/again.gm2" ] || fail "--save wrote no games/again.gm2"
 echo "quit saves with --save and ends with status 0, no leak reported"
 

@@ -204,17 +204,17 @@ TEST_F(InfoPanelTest, ACompanyMessageShowsItsCompanysLogoUntilThePanelLeavesIt) 
 }
 
 TEST_F(InfoPanelTest, AComputerPlayersTradeShowsThePlayersPortrait) {
-  Player* rival = GetPlayer(2);
+  Player* rival = GetPlayer(5);  // the fixture's computer player
   ASSERT_NE(rival, nullptr);
   rival->portrait = 9;
   ImageBank* portrait = AcquireImageBank("brplyr09.imb");
   const i32 uses = GetResourceUseCount(portrait);
-  ShowCompanyMessage("Rival buys your shares", COMPANY_MESSAGE_ABOUT_PLAYER, 2, 0, 0);
+  ShowCompanyMessage("Rival buys your shares", COMPANY_MESSAGE_ABOUT_PLAYER, 5, 0, 0);
   EXPECT_EQ(gInfoPanelMode, 7);
-  EXPECT_EQ(GetMessagePlayer(gPanelMessage), 2);
+  EXPECT_EQ(GetMessagePlayer(gPanelMessage), 5);
   EXPECT_EQ(GetResourceUseCount(portrait), uses + 1);
   // Another kind of message about no company shows no picture.
-  ShowCompanyMessage("The market is calm", 1, 2, 0, 0);
+  ShowCompanyMessage("The market is calm", 1, 5, 0, 0);
   EXPECT_EQ(GetMessagePlayer(gPanelMessage), 0);
   EXPECT_EQ(GetResourceUseCount(portrait), uses);
   ReleaseResource(portrait);

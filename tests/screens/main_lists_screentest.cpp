@@ -47,6 +47,9 @@ void DrawStationCargoList(i32 listId, i32 item, const char* text, i32 station, i
 
 namespace {
 
+// The fixture's players: the scenario's own is player 1.
+constexpr i32 kTester = 4, kRival = 5;
+
 class MainListsTest : public screentest::ScreenTest {
  protected:
   void SetUp() override {
@@ -79,11 +82,12 @@ class MainListsTest : public screentest::ScreenTest {
 
 TEST_F(MainListsTest, TheListsHoldTheLocalCompanysAndTheActiveRecordsInOrder) {
   // The loaded game's lists: Tester_Lines' stations and train, both
-  // companies (founding is open in the sample scenario), both players.
+  // companies (founding is open in the sample scenario), the scenario's
+  // player and the fixture's two.
   EXPECT_EQ(Values(MAIN_LIST_STATIONS), (std::vector<i32>{2, 3}));
   EXPECT_EQ(Values(MAIN_LIST_TRAINS), std::vector<i32>{2});
   EXPECT_EQ(Values(MAIN_LIST_COMPANIES), (std::vector<i32>{1, 2, FOUND_COMPANY_ROW}));
-  EXPECT_EQ(Values(MAIN_LIST_PLAYERS), (std::vector<i32>{1, 2}));
+  EXPECT_EQ(Values(MAIN_LIST_PLAYERS), (std::vector<i32>{1, kTester, kRival}));
 
   // Stations in pool order without the removed one; companies and players in
   // the order of their active lists.
@@ -92,12 +96,12 @@ TEST_F(MainListsTest, TheListsHoldTheLocalCompanysAndTheActiveRecordsInOrder) {
   EXPECT_EQ(Values(MAIN_LIST_STATIONS), std::vector<i32>{3});
   gGameState.gActiveCompanies.ids[0] = 2;
   gGameState.gActiveCompanies.ids[1] = 1;
-  gGameState.gActivePlayers.ids[0] = 2;
-  gGameState.gActivePlayers.ids[1] = 1;
+  gGameState.gActivePlayers.ids[0] = kRival;
+  gGameState.gActivePlayers.ids[2] = 1;
   FillMainCompanyList();
   FillMainPlayerList();
   EXPECT_EQ(Values(MAIN_LIST_COMPANIES), (std::vector<i32>{2, 1, FOUND_COMPANY_ROW}));
-  EXPECT_EQ(Values(MAIN_LIST_PLAYERS), (std::vector<i32>{2, 1}));
+  EXPECT_EQ(Values(MAIN_LIST_PLAYERS), (std::vector<i32>{kRival, kTester, 1}));
 
   // Another company's station and train are not the local company's.
   gLocalCompanyId = 2;
@@ -119,8 +123,8 @@ TEST_F(MainListsTest, TheFoundCompanyRowFollowsTheRules) {
   for (const auto& c : kCases) {
     gGameState.RuleFlags[RULE_FOUND_COMPANY] = c.founding;
     gGameState.RuleFlags[RULE_FOUND_MORE_COMPANIES] = c.more;
-    gLocalPlayerId = c.localPlayer;
-    GetPlayer(1)->companiesFounded = c.founded;
+    gLocalPlayerId = c.localPlayer ? kTester : 0;
+    GetPlayer(kTester)->companiesFounded = c.founded;
     FillMainCompanyList();
     const std::vector<i32> values = Values(MAIN_LIST_COMPANIES);
     ASSERT_FALSE(values.empty());
@@ -132,7 +136,7 @@ TEST_F(MainListsTest, TheFoundCompanyRowFollowsTheRules) {
 TEST_F(MainListsTest, TheEditorsPlayerListEndsWithItsTwoRows) {
   gEditorMode = 1;
   FillMainPlayerList();
-  EXPECT_EQ(Values(MAIN_LIST_PLAYERS), (std::vector<i32>{1, 2, ADD_PLAYER_ROW, NEXT_LOCAL_PLAYER_ROW}));
+  EXPECT_EQ(Values(MAIN_LIST_PLAYERS), (std::vector<i32>{1, kTester, kRival, ADD_PLAYER_ROW, NEXT_LOCAL_PLAYER_ROW}));
 }
 
 TEST_F(MainListsTest, EachModeShowsItsPageAndTab) {
@@ -186,7 +190,7 @@ TEST_F(MainListsTest, RowClicksSelectButTheFoundCompanyRowNever) {
   EXPECT_EQ(gMainListStation, 0);
   gEditorMode = 1;
   FillMainPlayerList();
-  HandlePlayerRowClick(3, NEXT_LOCAL_PLAYER_ROW);
+  HandlePlayerRowClick(4, NEXT_LOCAL_PLAYER_ROW);
   EXPECT_EQ(gMainListPlayer, NEXT_LOCAL_PLAYER_ROW);
 
   SelectOverviewCompany(2, FOUND_COMPANY_ROW);
