@@ -1414,6 +1414,9 @@ void CaptureViewState(ViewState* state) {
 }
 
 int RestoreViewState(const ViewState* state, i32) {
+  // The info panel lets go of its object: the restored view shows the resting page.
+  gGameState.InfoPanelPinned = 0;
+  SetInfoPanelMode(PANEL_MODE_DEFAULT, -1, 0, 0);
   if (Viewport* view = GetMainMapViewState()) {
     // Through the view's own operations: a stored rotation counts modulo 4, a
     // zoom outside 2..7 is ignored and the origin stays near the map.

@@ -31,6 +31,7 @@
 #include "sim/player.h"
 #include "sim/station.h"
 #include "support/screen_support.h"
+#include "world/saved_game.h"
 #include "world/scenario_settings.h"
 #include "world/world_pools.h"
 
@@ -178,6 +179,17 @@ TEST_F(InfoPanelTest, RequestsThatChangeNothing) {
   EXPECT_EQ(gInfoPanelTime, PlatformTicks());
   EXPECT_EQ(gMessagePriority, 0);
   EXPECT_EQ(gMessageHoldUntil, 0u);
+}
+
+TEST_F(InfoPanelTest, AGameSavedWithThePanelLockedComesBackOnTheRestingPage) {
+  SetInfoPanelMode(2, 2, 0, 0);
+  gGameState.InfoPanelPinned = 1;
+  ASSERT_EQ(SaveGame("locked", 0), 0);
+  ASSERT_NE(LoadGame("locked", 0), 0);
+  EXPECT_EQ(gGameState.InfoPanelPinned, 0);
+  EXPECT_EQ(gInfoPanelMode, PANEL_MODE_DEFAULT);
+  EXPECT_TRUE(Main(274)->IsShown());
+  EXPECT_FALSE(Main(PANEL_VIEW_CONTROL)->IsShown());
 }
 
 TEST_F(InfoPanelTest, ACompanyMessageShowsItsCompanysLogoUntilThePanelLeavesIt) {
