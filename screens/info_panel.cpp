@@ -315,7 +315,8 @@ void FormatDeliveryReport(const TripReport& report, char* out, i32 capacity) {
     keptBack = TruncateToI32(revenue * otherShare);
   }
   if (report.legCosts != 0) {
-    text.Add(kLine, GetText(TEXT_REPORT_DEDUCTION), "[C6]", Money(money, sizeof money, -static_cast<f64>(report.legCosts)));
+    const f64 deduction = report.legCosts;
+    text.Add(kLine, GetText(TEXT_REPORT_DEDUCTION), "[C6]", Money(money, sizeof money, -deduction));
     keptBack += report.legCosts;
   }
   const i64 net = static_cast<i64>(report.revenue) - keptBack;

@@ -137,8 +137,8 @@ void DrawConsist(const Train* t, i32 x, i32 y, i32 w, i32 h) {
     if (!entry) continue;
     const bool carries = type.cargo != CARGO_NONE && type.cargo != CARGO_DINING && type.cargo != CARGO_CABOOSE;
     const bool dimmed = car->load == 0 && carries && !gScenarioSettings.byte34558;
-    DrawImage(entry, &gScreen, cx, y + 2, 1, x, y, x + w - 1, y + h - 1, PALETTE_SLOT, 0, dimmed ? LAYERS_DIMMED : LAYERS,
-              ALPHA_NONE);
+    DrawImage(entry, &gScreen, cx, y + 2, 1, x, y, x + w - 1, y + h - 1, PALETTE_SLOT, 0,
+              dimmed ? LAYERS_DIMMED : LAYERS, ALPHA_NONE);
     cx += GetImageRight(entry, 0) + 1;
   }
 }
@@ -177,7 +177,8 @@ void DrawProgressLine(const Train* t, i32 x, i32 y, i32 w, i32 h) {
   if (u <= 0) return;
   const i32 model = GetTrainEngineModel(t);
   const f64 top = model >= 0 && model < kEngineModelCount ? gEngineModels[model].topSpeed : 0;
-  const i32 ramp = std::clamp(TruncateToI32(t->speed / 65536.0 / std::max(1.0, top) * kRampEntries), 0, RAMP_ENTRIES - 1);
+  const f64 share = t->speed / 65536.0 / std::max(1.0, top);
+  const i32 ramp = std::clamp(TruncateToI32(share * kRampEntries), 0, RAMP_ENTRIES - 1);
   DrawLine(&gScreen, x + w - u, y + h, x + w - 1, y + h, gGradeRamp[ramp], 0, 0, 0, 0, 0, 0);
 }
 
@@ -269,8 +270,10 @@ void DrawTrainListRow(i32, i32 item, const char*, i32 value, i32 x, i32 y, i32 w
 
   CoinPlace places[COINS_PER_ROW * COIN_ROWS];
   const TrainRowCoins coins = LayOutTrainRowCoins(EstimateTrainLoadRevenue(t, 0), x, y, w, h, places);
-  for (i32 i = 0; i < coins.count; ++i)
-    DrawEntry(SYMBOL_BANK, 0, places[i].x, places[i].y, std::max(x, places[i].x + places[i].clipLeft), y, right, bottom);
+  for (i32 i = 0; i < coins.count; ++i) {
+    const CoinPlace& p = places[i];
+    DrawEntry(SYMBOL_BANK, 0, p.x, p.y, std::max(x, p.x + p.clipLeft), y, right, bottom);
+  }
 
   char caption[256];
   RowNumber(caption, sizeof caption, item, t->id);
@@ -296,7 +299,8 @@ void DrawCompanyListRow(i32 listId, i32, const char*, i32 value, i32 x, i32 y, i
   DrawRowText(FormatText(text, sizeof text, "%s %s", GetText(TEXT_ROW_CASH), money), x + 45, y + 21, 200, 12);
   FormatMoney(money, sizeof money, GetIncome(company, INCOME_NET), MONEY_THOUSANDS,
               MONEY_WIDTH_COMPANY);
-  DrawRowText(FormatText(text, sizeof text, "%s %s", GetText(TEXT_ROW_NET_INCOME), money), x + w - 197, y + 21, 150, 12);
+  FormatText(text, sizeof text, "%s %s", GetText(TEXT_ROW_NET_INCOME), money);
+  DrawRowText(text, x + w - 197, y + 21, 150, 12);
   if (listId == MAIN_LIST_COMPANIES && company->id == gLocalCompanyId) DrawRowFrame(x, y, w, h);
 }
 

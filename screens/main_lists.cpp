@@ -314,6 +314,7 @@ void ForgetTrainOnScreens(i32 trainId) {
   if (gSelectedTrainId == trainId) gSelectedTrainId = 0;
   if (detailShowsIt) ChangeScreenMode(SCREEN_MAIN, 1);
   if (gScreenMode == SCREEN_TRAIN_LIST) {
-    if (ListBox* list = FindList(TRAIN_LIST_SCREEN_LIST)) Send(MSG_REMOVE_ITEM, TRAIN_LIST_SCREEN_LIST, list->FindValue(trainId));
+    if (ListBox* list = FindList(TRAIN_LIST_SCREEN_LIST))
+      Send(MSG_REMOVE_ITEM, TRAIN_LIST_SCREEN_LIST, list->FindValue(trainId));
   }
 }

@@ -125,7 +125,8 @@ void ShowStatusMoney() {
     // The scenario hides money.
   } else if (gGameState.StatusShowsPlayerCash) {
     if (const Player* player = GetLocalPlayer())
-      snprintf(caption, sizeof caption, "[C4]%s", FormatMoney(money, sizeof money, player->cash, MONEY_THOUSANDS, MONEY_WIDTH));
+      snprintf(caption, sizeof caption, "[C4]%s",
+               FormatMoney(money, sizeof money, player->cash, MONEY_THOUSANDS, MONEY_WIDTH));
   } else if (const Company* company = GetLocalCompany()) {
     FormatMoney(caption, sizeof caption, GetLedgerValue(company, ACCT_CASH), MONEY_THOUSANDS, MONEY_WIDTH);
   }

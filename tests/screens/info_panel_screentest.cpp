@@ -356,7 +356,8 @@ TEST_F(StatusFieldsTest, TheFrameBlanksTheBarsAroundASmallerView) {
   // Size 3 is (153, 60) to (870, 427): the four bars are cleared, the view is not.
   for (auto [x, y] : {std::pair{0, 0}, {1023, 60}, {0, 427}, {1023, 507}, {153, 61}, {0, 300}, {870, 300}, {1023, 426}})
     EXPECT_EQ(pixel(x, y), 0) << x << "," << y;
-  for (auto [x, y] : {std::pair{154, 61}, {869, 426}, {500, 300}, {0, 508}}) EXPECT_EQ(pixel(x, y), canary) << x << "," << y;
+  for (auto [x, y] : {std::pair{154, 61}, {869, 426}, {500, 300}, {0, 508}})
+    EXPECT_EQ(pixel(x, y), canary) << x << "," << y;
 
   bool outside = false;
   const auto untouched = [&](const char* what) {

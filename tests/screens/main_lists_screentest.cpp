@@ -207,7 +207,8 @@ TEST_F(MainListsTest, TheLargeSetKeepsEachListsRowAndTakesTheShownIds) {
   SelectMainListPlayer(1);
   auto selections = [] {
     std::vector<i32> s;
-    for (i32 id : {MAIN_LIST_STATIONS, MAIN_LIST_TRAINS, MAIN_LIST_COMPANIES, MAIN_LIST_PLAYERS}) s.push_back(List(id)->selection);
+    for (i32 id : {MAIN_LIST_STATIONS, MAIN_LIST_TRAINS, MAIN_LIST_COMPANIES, MAIN_LIST_PLAYERS})
+      s.push_back(List(id)->selection);
     return s;
   };
   const std::vector<i32> selected = selections();

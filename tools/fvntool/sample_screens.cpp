@@ -454,13 +454,30 @@ void Letter(Canvas* c, char letter, int x, int y, int w, int h, u8 colour) {
     c->Line(x0 + 1, y0, x1 + 1, y1, colour);
   };
   switch (letter) {
-    case 'N': thick(x, b, x, y); thick(x, y, r - 1, b); thick(r - 1, b, r - 1, y); break;
-    case 'E': thick(x, y, x, b); c->Line(x, y, r, y, colour); c->Line(x, m, r - 1, m, colour); c->Line(x, b, r, b, colour); break;
+    case 'N':
+      thick(x, b, x, y);
+      thick(x, y, r - 1, b);
+      thick(r - 1, b, r - 1, y);
+      break;
+    case 'E':
+      thick(x, y, x, b);
+      c->Line(x, y, r, y, colour);
+      c->Line(x, m, r - 1, m, colour);
+      c->Line(x, b, r, b, colour);
+      break;
     case 'S':
-      c->Line(r, y, x, y, colour); thick(x, y, x, m); c->Line(x, m, r, m, colour); thick(r - 1, m, r - 1, b);
+      c->Line(r, y, x, y, colour);
+      thick(x, y, x, m);
+      c->Line(x, m, r, m, colour);
+      thick(r - 1, m, r - 1, b);
       c->Line(r, b, x, b, colour);
       break;
-    default: thick(x, y, x + w / 4, b); thick(x + w / 4, b, x + w / 2, m); thick(x + w / 2, m, r - w / 4, b); thick(r - w / 4, b, r - 1, y); break;
+    default:  // W
+      thick(x, y, x + w / 4, b);
+      thick(x + w / 4, b, x + w / 2, m);
+      thick(x + w / 2, m, r - w / 4, b);
+      thick(r - w / 4, b, r - 1, y);
+      break;
   }
 }
 
@@ -573,9 +590,12 @@ bool MainScreenPieces(std::vector<SampleItem>* items, std::string* error) {
         if (i == 0) {
           // The needle points where north lies in this rotation.
           const double a = kPi / 2 - r * kPi / 2;
-          const int tx = 22 + static_cast<int>(std::lround(16 * std::cos(a))), ty = 22 - static_cast<int>(std::lround(16 * std::sin(a)));
-          const int bx = 22 - static_cast<int>(std::lround(12 * std::cos(a))), by = 22 + static_cast<int>(std::lround(12 * std::sin(a)));
-          const int sx = static_cast<int>(std::lround(4 * std::sin(a))), sy = static_cast<int>(std::lround(4 * std::cos(a)));
+          auto along = [a](double length, bool y) {
+            return static_cast<int>(std::lround(length * (y ? std::sin(a) : std::cos(a))));
+          };
+          const int tx = 22 + along(16, false), ty = 22 - along(16, true);  // the north end
+          const int bx = 22 - along(12, false), by = 22 + along(12, true);  // the south end
+          const int sx = along(4, true), sy = along(4, false);              // half the needle's width
           c.Triangle(tx, ty, 22 + sx, 22 + sy, 22 - sx, 22 - sy, Colour(7, 1, 0));
           c.Triangle(bx, by, 22 + sx, 22 + sy, 22 - sx, 22 - sy, Colour(6, 6, 3));
           c.Ellipse(20, 20, 5, 5, gold);
