@@ -35,3 +35,9 @@ foreach(script ${E2E_SCRIPTS})
 endforeach()
 # Years of the whole economy under the sanitizers.
 set_tests_properties(e2e_fvntool_economy_years_e2e PROPERTIES TIMEOUT 900)
+
+# Every X server of the tests comes from tests/support/with_xvfb.sh, which
+# gives the media library its test environment; the second run plants a
+# server started elsewhere and expects the check to find it.
+add_test(NAME x_servers_check COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/x_servers_check.sh ${CMAKE_SOURCE_DIR})
+add_test(NAME x_servers_check_self_test COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/x_servers_check.sh --self-test)

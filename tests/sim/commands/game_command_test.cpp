@@ -34,6 +34,7 @@ class Commands : public ::testing::Test {
  protected:
   void SetUp() override {
     cmdfakes::Reset();
+    BuildSmallWorld({.players = 0, .companies = 0, .trainsPerCompany = 0, .trackPieces = 0});
     CreateWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);
     gGameState.Minute = 100000;
   }
