@@ -10,6 +10,7 @@
 #include "scenario/height_map.h"
 #include "engine/palette.h"
 #include "engine/random.h"
+#include "sim/game_command.h"
 #include "tools/fvntool/fvntool.h"
 #include "tools/fvntool/world_script.h"
 #include "world/building.h"
@@ -221,6 +222,9 @@ static bool RunNew(ScriptLine* line, FILE* out) {
     DropHeightMapImport();
     return line->Fail("the world was not made");
   }
+  // The new world enters the main screen, which starts a game; a bare world
+  // is none until 'scenario' or 'load' starts one.
+  gGameStarted = 0;
   ApplyHeightMapImage();  // nothing without a held picture
   fprintf(out, "seed %u %u\n", before, GetRandomSeed());
   return true;
