@@ -1,10 +1,13 @@
 // Placeholders for multiplayer operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
+// Those the screen manager calls are weak, so that its tests may link a
+// recording fake in place of one.
 #include "net/session.h"
 
 i32 gSessionOpen = 0;
 
-void ShowSetupScreen() {}
+#define PLACEHOLDER __attribute__((weak))
+
 void PollNetwork() {}
 int PromptChatMessage() { return 0; }
 
@@ -21,3 +24,5 @@ const void* GetSessionPlayer(i32) { return nullptr; }
 const char* GetSessionPlayerProfile(i32) { return nullptr; }
 void CloseSession() {}
 void BroadcastPing() {}
+PLACEHOLDER void BuildSetupScreen() {}
+PLACEHOLDER void FreeSetupScreen() {}

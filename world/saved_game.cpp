@@ -119,8 +119,8 @@ void FillPlayerCounts() {
   ScenarioSettings& h = gScenarioSettings;
   h.activePlayers = active;
   h.activePlayersAgain = active;
-  h.one = 1;
-  h.humanPlayers = humans;
+  h.fewestHumans = 1;
+  h.mostHumans = humans;
   h.computerPlayers = active - humans;
   h.activePlayersMinusOne = active - 1;
 }
@@ -559,17 +559,7 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
     if (!in.Read(header + 4, sizeof s->header - 4)) return TEXT_DAMAGED_FILE;
   } else {
     if (!in.Read(header + 4, SAVE_OLD_HEADER_BYTES - 4)) return TEXT_DAMAGED_FILE;
-    for (i32 k = 0; k < 53; ++k) {
-      u8* entry = header + 34707 + 9 * k;
-      if (k <= 37) {
-        memcpy(entry, header + 34197 + 9 * k, 9);
-      } else {
-        const i32 values[2] = {100, 2};
-        entry[0] = 1;
-        memcpy(entry + 1, values, 8);
-      }
-    }
-    memset(header + 35193, 0, 21);
+    ConvertOldKindSettings(&s->header);
   }
   s->header.version = v;
   if (v <= 9019) memset(header + 565, 1, 4);
@@ -687,10 +677,7 @@ void CommitStaging(Staging* s) {
   CreateWorld(s->width, s->height);
   SetRandomSeed(seed);
   memcpy(static_cast<void*>(&gScenarioSettings), &s->header, sizeof s->header);
-  Terminate(gScenarioSettings.name);
-  Terminate(gScenarioSettings.startScenario);
-  Terminate(gScenarioSettings.name2);
-  Terminate(gScenarioSettings.description);
+  TerminateHeaderTexts(&gScenarioSettings);
   gNewGameOptions = s->options;
   gViewState = s->view;
   gScenarioSettings.kindSettings[49 * 9] = gScenarioSettings.kindSettings[50 * 9] = 1;

@@ -13,8 +13,8 @@ struct FVN_PACKED ScenarioSettings {
   char startScenario[301];     // the scenario the game was started from
   i32 activePlayers;
   i32 activePlayersAgain;
-  i32 one;
-  i32 humanPlayers;
+  i32 fewestHumans;            // 344, 348: the human players a file may be played with
+  i32 mostHumans;
   i32 computerPlayers;
   i32 activePlayersMinusOne;
   u8 editor360[160];
@@ -81,3 +81,16 @@ FVN_FIELD_AT(ScenarioSettings, byte35191, 35191);
 FVN_FIELD_AT(ScenarioSettings, tail35193, 35193);
 
 extern ScenarioSettings gScenarioSettings;
+
+enum : i32 {
+  HEADER_FIRST_CURRENT_VERSION = 9025,  // older headers end at byte 34707
+  HEADER_OLD_KIND_ENTRIES = 38,         // per-kind rows at 34197 in the old layout
+};
+
+// Header bytes of the old layout read into a record from offset 0 (the rest
+// zero): builds the 53-row per-kind table at 34707 from the 38 old rows
+// (copied, in order) and 15 rows {1, 100, 2}; the old bytes stay where they are.
+void ConvertOldKindSettings(ScenarioSettings* header);
+// Ends the texts a file may leave open (title, both scenario names,
+// description) at their last byte.
+void TerminateHeaderTexts(ScenarioSettings* header);

@@ -139,6 +139,14 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"dy > 0 ? TEXT_NAME_SOUTH : TEXT_NAME_NORTH", {2283, 2284}},
     {"r2 > 39 ? TEXT_NAME_PLAIN_ALT : TEXT_NAME_PLAIN", {2285, 2286}},
     {"TEXT_MARGIN_WARNING", {2270}},  // margin calls
+    // The saved-game lists and the file requester.
+    {"TEXT_DEFAULT_SCENARIO", {98}},
+    {"TEXT_DEFAULT_SAVE_NAME", {29}},
+    {"TEXT_NAME_GAME_STATUS", {2345}},
+    {"TEXT_NAME_SCENARIO_STATUS", {2346}},
+    {"TEXT_MAP_SIZE", {2343}},
+    {"TEXT_LARGE_MAP", {2344}},
+    {"button == FILEREQ_YEAR_LATER ? TEXT_LATEST_START_YEAR : TEXT_EARLIEST_START_YEAR", {2347, 2348}},
     {"TEXT_FIRST_MONTH + gGameState.Date.month % 12", {1441, 1442, 1443, 1444, 1445, 1446, 1447, 1448, 1449, 1450, 1451, 1452}},
     {"messageText", {2271, 2272, 2273}},
     {"TEXT_CHAIR_TAKEN", {27}},
@@ -445,6 +453,35 @@ TEST_F(SampleDataTest, TheMapObjectBanksHoldEveryEntryTheMapAsksFor) {
               for (int e = 0; e < bank->entryCount; ++e)
                 EXPECT_EQ(bank->GetEntry(e)->paletteNumber, 1) << "entry " << e;
             });
+}
+
+// The banks the screen manager acquires for the screens, with the entries the
+// screens draw from, and the screens' own backgrounds and pieces: every entry
+// drawn in the controls' palette set. Side views grow with their bank, so
+// that a larger consist is laid out wider.
+TEST_F(SampleDataTest, TheScreenBanksHoldTheEntriesTheScreensDrawFrom) {
+  const std::vector<std::pair<std::string, int>> banks = {
+      {"mainmisc.imb", 2},  {"brbase.imb", 1},    {"speed.imb", 50},     {"port_14.imb", 41},   {"port_56.imb", 41},
+      {"portmang.imb", 40}, {"clogo_56.imb", 42}, {"clogom14.imb", 42},  {"cdmisc.imb", 8},     {"playrdtl.imb", 4},
+      {"setupb.imb", 5},    {"campaign.imb", 48}, {"campaig2.imb", 48},  {"campmisc.imb", 6},   {"campglas.imb", 3},
+      {"screenbg.imb", 13}, {"scrnmisc.imb", 18}, {"side05_0.imb", 139}, {"side06_5.imb", 139}, {"side08_2.imb", 139},
+      {"side10_7.imb", 139}, {"side15_1.imb", 139}};
+  std::vector<i32> previousWidths;
+  WalkBanks(banks, [&](const std::string& name, ImageBank* bank) {
+    std::vector<i32> widths;
+    for (int e = 0; e < bank->entryCount; ++e) {
+      EXPECT_EQ(bank->GetEntry(e)->paletteNumber, 0) << "entry " << e;
+      ImageBox box;
+      GetImageBounds(&box, bank->GetEntry(e), 0);
+      EXPECT_GT(box.width, 0) << "entry " << e;
+      widths.push_back(box.width);
+    }
+    if (name.rfind("side", 0) != 0) return;
+    if (!previousWidths.empty()) {
+      for (int e = 0; e < 139; ++e) EXPECT_GT(widths[e], previousWidths[e]) << "entry " << e;
+    }
+    previousWidths = widths;
+  });
 }
 
 // The car banks, walked from the car type table's source: every code (engines

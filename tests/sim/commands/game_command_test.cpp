@@ -107,6 +107,7 @@ TEST_F(Commands, ASpeedChangeRunsAtOnceOnceTheScenarioIsPrepared) {
 }
 
 TEST_F(Commands, TheQueueRunsLobbyCommandsBeforeTheGameAndGuardsAgainstReentry) {
+  gGameStarted = 0;  // as on the setup screen (the world's main screen has started a game)
   ScheduleGameCommand(Command(CMD_SELL_TRAIN).data());
   EXPECT_EQ(ProcessCommandQueue(), 0);
   EXPECT_EQ(cmdfakes::lobbyRuns, 1);
