@@ -40,6 +40,7 @@
 #include "sim/local_selection.h"
 #include "sim/managers.h"
 #include "sim/rolling_stock.h"
+#include "sim/scenario_rules.h"
 #include "sim/sim_services.h"
 #include "sim/station_improvements.h"
 #include "sim/train_schedule.h"
@@ -117,12 +118,12 @@ void FillPlayerCounts() {
     if (human) ++humans;
   }
   ScenarioSettings& h = gScenarioSettings;
-  h.activePlayers = active;
-  h.activePlayersAgain = active;
+  h.fewestPlayers = active;
+  h.mostPlayers = active;
   h.fewestHumans = 1;
   h.mostHumans = humans;
-  h.computerPlayers = active - humans;
-  h.activePlayersMinusOne = active - 1;
+  h.fewestComputers = active - humans;
+  h.mostComputers = active - 1;
 }
 
 void WriteTrainArrays(int slot) {
@@ -1054,6 +1055,12 @@ i32 SummariseSavedGame(const u8* data, i32 size, SavedGameSummary* summary) {
   summary->events = s->at[3 + SAVE_SAVED_POOLS];
   summary->end = s->at[4 + SAVE_SAVED_POOLS];
   summary->eventCount = static_cast<i32>(s->events.size());
+  const ScenarioSettings& h = s->header;
+  const i32 limits[6] = {h.fewestPlayers, h.mostPlayers,     h.fewestHumans,
+                         h.mostHumans,    h.fewestComputers, h.mostComputers};
+  memcpy(summary->limits, limits, sizeof limits);
+  memcpy(summary->seats, h.seats, sizeof h.seats);
+  summary->view = s->view;
   return 0;
 }
 
@@ -1131,14 +1138,20 @@ int SaveGame(const char* name, i32 inMemory) {
     ShowMessage(TEXT_BAD_NAME, "");
     return -1;
   }
-  CopyName(gScenarioSettings.name, name);
+  PrepareGameSave(name);
   char path[GAME_FILE_NAME_SIZE];
   snprintf(path, sizeof path, "%s%s%s", "games/", name, ".gm2");
   return SaveGameFile(path, inMemory);
 }
 
+void PrepareGameSave(const char* name) {
+  CopyName(gScenarioSettings.name, name);
+  FillHeaderPlayerSummary();
+}
+
 void PrepareScenarioSave(const char* name) {
   if (gMapCells) PlantVegetation(0, 0, gMapWidth - 1, gMapHeight - 1);
+  FillHeaderPlayerSummary();
   CopyName(gScenarioSettings.name, name);
   SetGameDate(gGameState.StartDate);
   RecomputeCityAreas();
@@ -1265,8 +1278,9 @@ int LoadScenarioWith(Load load) {
   const GameSetup setup = gGameSetup;
   if (!load()) return 0;
   gGameSetup = setup;
-  i32 tools = (gGameSetup.options >> 6) & 1;
-  gGameState.ToolsOption = tools;
+  // Each machine ticks the tools option on its own: a game of several humans
+  // plays without it, or their worlds would differ.
+  gGameState.ToolsOption = CountHumanPlayers() > 1 ? 0 : (gGameSetup.options & SETUP_OPTION_TOOLS) != 0;
   InitNewGameWorld();
   return 1;
 }

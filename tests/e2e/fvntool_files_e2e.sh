@@ -3,8 +3,8 @@
 # sample set lists its scenario for the map editor's setup list (kind 5); of
 # two scenarios saved by the runner into the preferences folder's maps/, one
 # holding a human player and one holding none, the single-play scenario list
-# (kind 7) shows only the first; a saved game lists under kind 1 and not as
-# a scenario.
+# (kind 7) shows only the first, beside the sample scenario; a saved game
+# lists under kind 1 and not as a scenario.
 . "$(dirname "$0")/e2e_lib.sh"
 
 sample="$(dirname "$FVN_BIN")/sample"
@@ -34,8 +34,10 @@ expect_status 0 "$FVNTOOL_BIN" world run empty.txt
 
 expect_status 0 "$FVNTOOL_BIN" files 7
 grep -q '^"Crew" title="Crew" players=1-1 size=8x8 ' out.txt || fail "kind 7 does not list the scenario with a human: $(cat out.txt)"
+grep -q '^"Green Valley" title="Green Valley" players=1-3 size=64x64 ' out.txt ||
+  fail "kind 7 does not list the sample scenario (1 to 3 humans): $(cat out.txt)"
 ! grep -q 'Nobody' out.txt || fail "kind 7 lists the scenario without a human: $(cat out.txt)"
-grep -q '^1 files$' out.txt || fail "kind 7 lists more than one file: $(cat out.txt)"
+grep -q '^2 files$' out.txt || fail "kind 7 lists other files: $(cat out.txt)"
 
 expect_status 0 "$FVNTOOL_BIN" files 5
 for name in Crew Nobody "Green Valley"; do

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "engine/data_pack.h"
+#include "engine/file_slot.h"
+#include "game/game_main.h"
 #include "engine/font.h"
 #include "engine/image_bank.h"
 #include "engine/palette_set.h"
@@ -36,7 +38,12 @@
 #include "motlex/motlex.h"
 #include "sim/local_selection.h"
 #include "sim/rolling_stock.h"
+#include "mapview/terrain_cache.h"
+#include "mapview/viewport.h"
+#include "world/city.h"
 #include "world/map_cell.h"
+#include "world/saved_game.h"
+#include "world/world_create.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
 #include "support/child_process.h"
@@ -220,6 +227,7 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"kTextHintsToggleStatus", {2409}},
     {"incidentText", {2222, 2223, 2224, 2225}},
     {"gang >= 0 ? TEXT_GANG_CAUGHT : TEXT_ROBBERS_CAUGHT", {2226, 2227}},
+    {"TEXT_STARTING_GAME", {2211}},
     {"TEXT_ROBBERS_HEADLINE", {2228}},
 };
 
@@ -820,6 +828,48 @@ std::set<int> TextNumbersTheCodeAsksFor() {
     }
   }
   return numbers;
+}
+
+// A game on the sample scenario opens over Millbrook and Eastfield, the towns
+// the main road joins: their centre cells, projected by the game from the
+// stored view, lie inside the 1024 x 508 main view, which the view's bound
+// keeps where it is.
+TEST_F(SampleDataTest, TheScenarioOpensOverTheTwoTownsOfTheMainRoad) {
+  size_t size = 0;
+  u8* bytes = ReadWholeFileThroughZlib(Path("maps/Green Valley.mp2").c_str(), &size);
+  ASSERT_NE(bytes, nullptr);
+  DeriveWorldTables();
+  ++gIdleSuspendCount;
+  const int loaded = LoadGameStream(bytes, static_cast<i32>(size));
+  free(bytes);
+  ASSERT_EQ(loaded, 1);
+  const ViewState v = gViewState;
+  EXPECT_EQ(v.zoom, 5);
+  EXPECT_EQ(v.rotation, 0);
+  Viewport view = {};
+  view.zoom = v.zoom;
+  view.rotation = v.rotation;
+  i32 x = v.originX, y = v.originY;
+  ClampViewportOrigin(&view, &x, &y);
+  EXPECT_EQ(x, v.originX);
+  EXPECT_EQ(y, v.originY);
+  const struct {
+    const char* name;
+    i32 x, y;
+  } towns[] = {{"Millbrook", 36, 46}, {"Eastfield", 52, 22}};
+  for (const auto& town : towns) {
+    bool found = false;
+    for (i32 n = 0; City* city = GetCityByIndex(n); ++n)
+      found = found || (strcmp(city->name, town.name) == 0 && city->centreX == town.x && city->centreY == town.y);
+    EXPECT_TRUE(found) << town.name << " is not at " << town.x << "," << town.y;
+    i32 px, py;
+    ProjectVertex(v.rotation, town.x, town.y, gHeightGrid[town.x + town.y * gVertexWidth].height, &px, &py);
+    const i32 sx = (px >> (7 - v.zoom)) - v.originX, sy = (py >> (7 - v.zoom)) - v.originY;
+    EXPECT_TRUE(sx >= 0 && sx < 1024 && sy >= 0 && sy < 508) << town.name << " at " << sx << "," << sy;
+  }
+  ReleaseTrainArrays();
+  DestroyWorld();
+  --gIdleSuspendCount;
 }
 
 TEST_F(SampleDataTest, TheLanguageFileHoldsEveryTextTheCodeAsksFor) {

@@ -253,7 +253,8 @@ TEST_F(FileRequesterTest, StartYearsStepByFiveWithinTheEntrysBoundsAnd1800To2100
   bounded.latestYear = 1870;
   GameFileSpec free = Titled("Free");
   free.startYear = 2093;
-  GameFileSpec low = Titled("Low");
+  // Titled to sort before the install folder's sample scenario, Green Valley.
+  GameFileSpec low = Titled("Gap");
   low.startYear = 1803;
   Put("maps/a.mp2", bounded);
   Put("maps/b.mp2", free);

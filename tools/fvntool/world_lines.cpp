@@ -9,6 +9,7 @@
 #include "game/game_main.h"
 #include "engine/palette.h"
 #include "engine/random.h"
+#include "mapview/terrain_cache.h"
 #include "sim/game_command.h"
 #include "tools/fvntool/fvntool.h"
 #include "tools/fvntool/world_script.h"
@@ -73,6 +74,14 @@ void PrepareHeadlessWorld() {
   // the script and replayed from logs wait there for their minute.
   CreateWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);
   ++gIdleSuspendCount;
+}
+
+void CentredViewOrigin(i32 zoom, i32 rotation, i32 width, i32 height, i32 x, i32 y, i32* originX, i32* originY) {
+  i32 px, py;
+  ProjectVertex(rotation, x, y, gHeightGrid[x + y * gVertexWidth].height, &px, &py);
+  const i32 s = 7 - zoom;
+  *originX = (px >> s) - width / 2;
+  *originY = (py >> s) - height / 2;
 }
 
 // The flat colours of the pictures, from the FLATC16.DAT item of a data pack.
