@@ -32,6 +32,9 @@ void FireEvents(i32 trigger);
 void SetEditorMode(i32 flag);
 // (0, 0, -1, -1, -1, -1) resets the map tool.
 void SetMapTool(i32 kind, i32 subKind, i32 a, i32 b, i32 c, i32 d);
+// Asks for a height-map picture and its height scale and reads it; 1 when a
+// picture is pending for ApplyHeightMapImage, 0 when cancelled or unreadable.
+int PromptHeightMapImport();
 // Applies an imported height picture to the corner heights.
 void ApplyHeightMapImage();
 // Fills the connected region of the start cell with the class: mode picks

@@ -15,6 +15,7 @@ i32 gDeferNetworkUpdate = 0;
 
 void SetEditorMode(i32) {}
 void SetMapTool(i32, i32, i32, i32, i32, i32) {}
+__attribute__((weak)) int PromptHeightMapImport() { return 0; }
 void ApplyHeightMapImage() {}
 void FillTerrainRegion(i32, i32, i32, i32, i32, i32) {}
 void FillTerrainGlobal(i32, i32, i32, i32, i32) {}
