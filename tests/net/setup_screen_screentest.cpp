@@ -128,7 +128,7 @@ constexpr i32 kGroups = 27;  // 3100..3126
 constexpr i32 kLatching[] = {3135, 3136, 3137, 3144, 3146, 3147, 3148, 3149, 3150, 3151,
                              3156, 3157, 3158, 3159, 3163, 3164};
 
-// The Part's tables, typed again: the groups each page shows and the
+// The pages' tables, typed again: the groups each page shows and the
 // latched buttons it keeps; on pages 6..10 the kind adds its group
 // (3114..3117), its button (3146..3149) and, on page 6, 3108 (kind 2), 3109
 // (kinds 2, 3) or 3110 (kinds 4, 5).
@@ -636,6 +636,25 @@ TEST_F(SetupScreenTest, TheCampaignChoiceNeedsItsDiscAndStartsTheCampaignScreen)
   EXPECT_EQ(gNewGameOptions.startKind, 1);
   EXPECT_EQ(gNewGameOptions.campaignNumber, 0);
   gScreenHooks.requireScenarioDisc = RequireScenarioDisc;
+}
+
+TEST_F(SetupScreenTest, TheBuildSetsTheFieldsFontsTheChatsTabAndGermansLongerLabel) {
+  EXPECT_EQ(Find(3218)->font, Find(3220)->font);
+  EXPECT_NE(Find(3218)->font, Find(3227)->font);  // the layout's font 2
+  EXPECT_TRUE(Find(3224)->rec.style & EDIT_STYLE_TAB_ENDS);
+  EXPECT_EQ(GetSetupListToggle(), 1);
+  EXPECT_TRUE(dynamic_cast<ToggleButton*>(Find(3278))->isOn);
+  const Control* label = Find(3292);
+  ASSERT_EQ(label->rec.height, 26);
+  const i32 labelY = label->rec.y, plateY = Find(3265)->rec.y, plateHeight = Find(3265)->rec.height;
+  ChangeScreenMode(SCREEN_NONE, 0);
+  gLanguage = LANGUAGE_GERMAN;
+  ShowSetupScreen();
+  gLanguage = LANGUAGE_ENGLISH;
+  EXPECT_EQ(Find(3292)->rec.y, labelY - 10);
+  EXPECT_EQ(Find(3292)->rec.height, 46);
+  EXPECT_EQ(Find(3265)->rec.y, plateY - 10);
+  EXPECT_EQ(Find(3265)->rec.height, plateHeight + 20);
 }
 
 TEST_F(SetupScreenTest, PageOneReleasesEveryLatch) {
