@@ -111,10 +111,6 @@ int AskMapSize(i32* width, i32* height) {
   *height = 40;
   return fake::mapButton;
 }
-int PromptHeightMapImport() {
-  fake::calls.push_back("PromptHeightMapImport");
-  return 0;
-}
 int EditPlayerProfile(i32 player) {
   fake::calls.push_back("EditPlayerProfile " + std::to_string(player));
   return 1;
@@ -597,9 +593,15 @@ TEST_F(SetupScreenTest, TheMenuAndEditorButtonsDoWhatTheyName) {
 TEST_F(SetupScreenTest, TheSecondButtonOfTheMapSizeAsksForAHeightMap) {
   fake::mapButton = MB_BUTTON_SECOND;
   ClickAndRun(3137);
+  // The height-map import's prompt, cancelled: the new map stays flat.
+  const std::string prompt = "T248T249T250T251";
+  AnswerBox(prompt, MB_BUTTON_SECOND);
   ClickAndRun(3143);
-  EXPECT_EQ(fake::calls, (std::vector<std::string>{"AskMapSize", "PromptHeightMapImport"}));
+  EXPECT_EQ(fake::calls, std::vector<std::string>{"AskMapSize"});
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, prompt);
   EXPECT_EQ(gScreenMode, SCREEN_MAIN);
+  EXPECT_EQ(gMapWidth, 60);
 }
 
 std::vector<i32> gDiscsAsked;
