@@ -270,8 +270,7 @@ i32 MoveCarAlong(TrainCar* car, i32 d) {
       ++car->wheelFrame;
       car->wheelDistance -= type.wheelStep;
     }
-    const i32 model = type.engineModel < kEngineModelCount ? type.engineModel : -1;
-    if (model >= 0 && gEngineModels[model].powerKind == POWER_STEAM && type.carClass == CAR_ENGINE) {
+    if (IsSteamEngineCarType(car->carType)) {
       car->rodDistance += moved;
       while (type.rodStep > 0 && car->rodDistance > type.rodStep) {
         ++car->rodFrame;

@@ -11,6 +11,7 @@
 #include "sim/train.h"
 #include "sim/train_ring.h"
 #include "sim/train_schedule.h"
+#include "sim/train_smoke.h"
 #include "sim/train_speed.h"
 #include "truncate.h"
 #include "world/map_cell.h"
@@ -361,8 +362,11 @@ void StepTrainOnce(Train* train, i32 minutes, i32 updateSpeed) {
       if ((train = GetTrain(id)) == nullptr) return;
     }
   }
+  // Time smoke comes from a train in trouble or from steam engines.
+  const bool trouble = train->brokenDown || train->wrecked;
   for (i32 carId : GetTrainCarIds(train))
-    if (TrainCar* car = GetTrainCar(carId); car->onMap) EmitTimedSmoke(car);
+    if (TrainCar* car = GetTrainCar(carId); car->onMap && (trouble || IsSteamEngineCarType(car->carType)))
+      EmitTimedSmoke(car);
   train->stepMinute = 0;
   if (gValidateAllTrainsRequests) ValidateAllTrainSchedules();
 }

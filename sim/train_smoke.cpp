@@ -120,6 +120,10 @@ void EmitSmoke(TrainCar* car, i32 minute) {
   AnimateSmokePuff(id);
 }
 
+bool IsSteamEngineCarType(i32 carType) {
+  return carType >= 0 && carType < kCarTypeCount && IsSteamEngineCar(gCarTypes[carType]);
+}
+
 void EmitTimedSmoke(TrainCar* car) {
   if (!car) return;
   const CarType* type = TypeOf(car);

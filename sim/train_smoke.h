@@ -31,5 +31,8 @@ enum : i32 {
 // neighbour inside the map its point lies in) and is animated at once. Null
 // or a full pool emits nothing.
 void EmitSmoke(TrainCar* car, i32 minute);
+// Whether cars of the type are steam engines (engine class, steam power): they
+// puff while they stand and turn rods; false for a type out of range.
+bool IsSteamEngineCarType(i32 carType);
 // The car's bank name for view rotation 0..3 into out: "cr1sroc_.imb".
 void FormatCarBankName(char* out, i32 capacity, i32 rotation, i32 carType);
