@@ -129,11 +129,14 @@ f64 GetCarGrade(const TrainCar* car) {
   return GetCellEdgeGrade(vertex, car->entryDir, car->exitDir);
 }
 
-f64 GetTrainGrade(const Train* train) {
+namespace {
+
+// The grade of the train whose cars these are (GetTrainGrade).
+f64 GradeOfCars(const TrainCarIds& ids) {
   f64 sum = 0, weights = 0;
   i32 counted = 0;
-  for (i32 id : GetTrainCarIds(train)) {
-    const TrainCar* car = GetTrainCar(id);
+  for (i32 id : ids) {
+    const TrainCar* car = TrainCarAt(id);
     if (!car->onMap) continue;
     const f64 w = GetCarWeight(car);
     sum += GetCarGrade(car) * w;
@@ -143,6 +146,10 @@ f64 GetTrainGrade(const Train* train) {
   return weights > 0 ? sum / weights : 0;
 }
 
+}  // namespace
+
+f64 GetTrainGrade(const Train* train) { return GradeOfCars(GetTrainCarIds(train)); }
+
 i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
   bool slowed = false;
   if (slowedOut) *slowedOut = false;
@@ -150,8 +157,9 @@ i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
   const i32 model = GetTrainEngineModel(train);
   if (model < 0) return 0;
   i32 kind = 0;
-  for (i32 id : GetTrainCarIds(train)) {
-    const TrainCar* car = GetTrainCar(id);
+  const TrainCarIds ids = GetTrainCarIds(train);
+  for (i32 id : ids) {
+    const TrainCar* car = TrainCarAt(id);
     if (!car->onMap) continue;
     if (((car->entryDir - car->exitDir) & 7) != 4) {
       slowed = true;
@@ -166,7 +174,7 @@ i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
     if ((cell->cover & COVER_BRIDGE) && (piece->bridgeFlags & BRIDGE_LAID_SPAN)) k = 3;
     if (k >= 0 && k < 5 && kKindRank[k] > kKindRank[kind]) kind = k;
   }
-  f64 grade = GetTrainGrade(train);
+  f64 grade = GradeOfCars(ids);
   if (train->gradeSupply <= 1) grade *= 2;
   const i32 age = gGameState.Date.year - train->engineYear;
   i32 s = ComputeEngineSpeed(model, train->totalWeight, grade, slowed, age, train->company, train->territory);
@@ -210,7 +218,7 @@ i32 RunStopWork(Train* train) {
     const i32 state = train->moveState;
     if (state == 3 || state == 4 || state == 6) {
       LoadAtStation(train);
-      train = GetTrain(trainId);
+      train = TrainAt(trainId);
       if (!train) return -1;
     }
     if (!WaitOver(train) || !GetTrainStop(train, train->currentStop)) break;
@@ -230,7 +238,7 @@ i32 RunStopWork(Train* train) {
       Depart(train);
       return from;
     }
-    train = GetTrain(trainId);
+    train = TrainAt(trainId);
     if (!train) return -1;
   }
   return -1;
@@ -276,7 +284,7 @@ void UpdateTrainSpeed(Train* train, i32 now) {
     train->speed = 0;
     const i32 id = train->id;
     const i32 departedFrom = RunStopWork(train);
-    train = GetTrain(id);
+    train = TrainAt(id);
     if (!train) return;
     if (departedFrom >= 0) from = departedFrom;
   }

@@ -29,6 +29,7 @@ i32 gRouteStepCount = 0;
 i32 gRouteForeignStepCount = 0;
 i32 gTrackAllowanceExceeded = 0;
 i32 gTrackToolNoCurves = 0;
+u32 gCellPathArraysSerial = 0;
 
 namespace {
 
@@ -330,6 +331,7 @@ i32 GetJunctionShape(i32 sides, bool strict) {
 
 bool InitCellPath(CellPath* path, i32 capacity) {
   FreeCellPath(path);
+  ++gCellPathArraysSerial;
   if (capacity < 1) capacity = 1;
   HeldArrays arrays = AllocatePathArrays(capacity);
   if (!arrays.arrays.x) return false;
@@ -352,6 +354,7 @@ bool InitCellPath(CellPath* path, i32 capacity) {
 
 void FreeCellPath(CellPath* path) {
   if (!path->allocated) return;
+  ++gCellPathArraysSerial;
   if (HeldArrays* held = FindPathArrays(path)) {
     ReleasePathArrays(held);
     if (!TrainSlotOf(path)) {

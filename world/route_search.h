@@ -54,6 +54,9 @@ void FreeCellPath(CellPath* path);
 CellPathArrays* GetCellPathArrays(const CellPath* path);
 // The same for a train's own path, found by the train's id.
 CellPathArrays* GetTrainPathArrays(const Train* train);
+// Changes whenever a path's arrays are made or freed: an answer of
+// GetTrainPathArrays holds while it stays the same.
+extern u32 gCellPathArraysSerial;
 // Appends one step at (head + 1) mod capacity; the ring index written, -1
 // when the path is not allocated. A full ring overwrites its oldest step.
 i32 AppendCellPathStep(CellPath* path, i32 x, i32 y, i32 entrySide, i32 exitSide, u16 flags);
