@@ -111,18 +111,22 @@ SearchState gSearch;
 // search): the marks and states of every cell, told apart by the number of
 // the search that wrote them, the window's open cells of a build search,
 // and the open list, emptied after each search.
+struct RouteState {
+  i32 cost;
+  u16 entry;  // build mode: the open list room of the state's newest entry
+  u8 previous;
+  u8 unused;
+};
+static_assert(sizeof(RouteState) == 8);
+
 struct SearchRecords {
   std::vector<RouteCellMark> marks;  // W x H
-  // Per arrival side a, W x H from a x W x H: the cost and the previous side
-  // of each state, valid where the cell's mark names the search and has the
-  // side reached. The states of one side are reached in a wave that moves
-  // smoothly over the map, so each side's part is worked through a band.
-  std::vector<i32> cost;
-  std::vector<u8> previous;
-  std::vector<u16> entries;  // build mode: the open list room of each state's newest entry
+  // The eight states of each cell (by arrival side) side by side, one cache
+  // line a cell: valid where the cell's mark names the search and has the
+  // side reached.
+  std::vector<RouteState> states;
   u16 search = 0;            // the running search's number, 1..65535
   i32 nodeCount = 0;         // cells with a state reached in the running search
-  std::vector<u8> open;      // build mode: per window cell, 1 when open all round (MarkOpenCells)
   std::vector<u8> kinds, rows;  // MarkOpenCells' working rows
   BucketStackQueue<RouteOpenEntry, 4> openList;  // a BucketQueue's order (width 4), taken from the head only
 };
@@ -211,9 +215,7 @@ bool AllocateSearch() {
   const size_t cells = static_cast<size_t>(gMapWidth) * static_cast<size_t>(gMapHeight);
   if (r.marks.size() != cells) {
     r.marks.assign(cells ? cells : 1, RouteCellMark{});
-    r.cost.assign(r.marks.size() * 8, 0);
-    r.previous.assign(r.marks.size() * 8, 0);
-    r.entries.assign(r.marks.size() * 8, 0);
+    r.states.assign(r.marks.size() * 8, RouteState{});
     r.search = 0;
   }
   if (++r.search == 0) {  // the numbers wrapped: old marks could pass for new ones
@@ -239,9 +241,9 @@ bool ReachedState(i32 x, i32 y, i32 a, i32* cost, i32* previous) {
   const size_t cell = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(gMapWidth);
   const RouteCellMark& mark = gRecords.marks[cell];
   if (mark.search != gRecords.search || !(mark.reached & (1 << a))) return false;
-  const size_t state = static_cast<size_t>(a) * gRecords.marks.size() + cell;
-  if (cost) *cost = gRecords.cost[state];
-  if (previous) *previous = gRecords.previous[state];
+  const RouteState& state = gRecords.states[cell * 8 + static_cast<size_t>(a)];
+  if (cost) *cost = state.cost;
+  if (previous) *previous = state.previous;
   return true;
 }
 
@@ -480,10 +482,7 @@ void MarkOpenCells() {
   std::vector<u8>& rows = r.rows;
   const i32 w = gSearch.xMax - gSearch.xMin + 1;
   const i32 h = gSearch.yMax - gSearch.yMin + 1;
-  if (w <= 0 || h <= 0) {
-    r.open.clear();
-    return;
-  }
+  if (w <= 0 || h <= 0) return;
   // Over the window widened by two: 1 for open ground, 2 for a dry cell without river.
   const i32 w4 = w + 4, h4 = h + 4;
   kinds.assign(static_cast<size_t>(w4) * h4, 0);
@@ -507,27 +506,25 @@ void MarkOpenCells() {
     for (i32 i = 2; i < w4 - 2; ++i)
       out[i] = static_cast<u8>((k[i - 1] & k[i] & k[i + 1] & 1) | (k[i - 2] & k[i - 1] & k[i] & k[i + 1] & k[i + 2] & 2));
   }
-  r.open.assign(static_cast<size_t>(w) * h, 0);
+  // Into the marks of the window's cells, where a search reads them with the
+  // rest of the cell's mark.
   for (i32 j = 0; j < h; ++j) {
     const i32 y = gSearch.yMin + j;
-    if (y < 2 || y + 2 >= gMapHeight) continue;
+    RouteCellMark* out = &r.marks[static_cast<size_t>(gSearch.xMin) + static_cast<size_t>(y) * gMapWidth];
+    if (y < 2 || y + 2 >= gMapHeight) {
+      for (i32 i = 0; i < w; ++i) out[i].open = 0;
+      continue;
+    }
     const u8* a[5];
     for (i32 k = 0; k < 5; ++k) a[k] = &rows[static_cast<size_t>(j + k) * w4 + 2];
-    u8* out = &r.open[static_cast<size_t>(j) * w];
     for (i32 i = 0; i < w; ++i) {
       const i32 x = gSearch.xMin + i;
-      if (x < 2 || x + 2 >= gMapWidth || i == 0 || i == w - 1 || j == 0 || j == h - 1) continue;
       const u8 three = a[1][i] & a[2][i] & a[3][i] & 1;
       const u8 five = a[0][i] & a[1][i] & a[2][i] & a[3][i] & a[4][i] & 2;
-      out[i] = three && five;
+      const bool inside = x >= 2 && x + 2 < gMapWidth && i != 0 && i != w - 1 && j != 0 && j != h - 1;
+      out[i].open = inside && three && five;
     }
   }
-}
-
-// Whether a window cell is open all round (MarkOpenCells).
-bool IsOpenCell(i32 x, i32 y) {
-  return gRecords.open[static_cast<size_t>(x - gSearch.xMin) +
-                       static_cast<size_t>(y - gSearch.yMin) * static_cast<size_t>(gSearch.xMax - gSearch.xMin + 1)] != 0;
 }
 
 }  // namespace
@@ -753,16 +750,13 @@ namespace {
 // The arrays of the running search, taken into locals for its loop.
 struct SearchView {
   RouteCellMark* marks;
-  i32* cost;
-  u8* previous;
-  u16* entries;
-  size_t cells;
+  RouteState* states;
   u16 search;
   bool build;
 };
 SearchView ViewOfSearch() {
   SearchRecords& r = gRecords;
-  return {r.marks.data(), r.cost.data(), r.previous.data(), r.entries.data(), r.marks.size(), r.search, gSearch.build};
+  return {r.marks.data(), r.states.data(), r.search, gSearch.build};
 }
 
 // PushRouteNode past its window and cap tests, for the cell at that index of the map.
@@ -770,7 +764,7 @@ SearchView ViewOfSearch() {
                                                i32 previousSide, i32 cost, i32 cc, i32 wc) {
   RouteCellMark& mark = v.marks[cell];
   const u8 side = static_cast<u8>(1 << arrivalSide);
-  const size_t state = static_cast<size_t>(arrivalSide) * v.cells + cell;
+  RouteState& state = v.states[cell * 8 + static_cast<size_t>(arrivalSide)];
   bool superseding = false;
   if (mark.search != v.search) {  // the cell's first state: a node of the search
     if (gRecords.nodeCount >= kMaxRouteNodes) {
@@ -781,7 +775,7 @@ SearchView ViewOfSearch() {
     mark.search = v.search;
     mark.reached = 0;
   } else if (mark.reached & side) {
-    if (v.cost[state] <= cost) return true;
+    if (state.cost <= cost) return true;
     superseding = v.build;
   }
   RouteOpenEntry entry;
@@ -793,7 +787,8 @@ SearchView ViewOfSearch() {
   entry.crossingCode = static_cast<u8>(cc);
   entry.waterCode = static_cast<u8>(wc);
   entry.superseded = 0;
-  entry.unused[0] = entry.unused[1] = 0;
+  entry.openCell = mark.open;
+  entry.unused = 0;
   const u16 room = gRecords.openList.Insert(entry);
   if (room == 0) {
     gSearch.failed = true;
@@ -803,10 +798,10 @@ SearchView ViewOfSearch() {
   // at least 20, more than a bucket's width: an entry's state is expanded
   // only when its cheapest entry comes out, so the entry a cheaper one
   // supersedes is still waiting; it is marked, and skipped when it comes.
-  if (superseding) gRecords.openList.At(v.entries[state])->superseded = 1;
-  if (v.build) v.entries[state] = room;
-  v.cost[state] = cost;
-  v.previous[state] = static_cast<u8>(previousSide);
+  if (superseding) gRecords.openList.At(state.entry)->superseded = 1;
+  if (v.build) state.entry = room;
+  state.cost = cost;
+  state.previous = static_cast<u8>(previousSide);
   mark.reached |= side;
   ++gRouteOpenCount;
   return true;
@@ -904,7 +899,7 @@ bool ExpandOpen(const SearchView& v, const RouteOpenEntry& e) {
 
 // Expands one open entry; false when the search must stop (a full pool).
 bool Expand(const SearchView& v, const RouteOpenEntry& e) {
-  if (gSearch.build && e.crossingCode == 0 && e.waterCode == 0 && IsOpenCell(e.x, e.y)) return ExpandOpen(v, e);
+  if (gSearch.build && e.crossingCode == 0 && e.waterCode == 0 && e.openCell) return ExpandOpen(v, e);
   const i32 x = e.x;
   const i32 y = e.y;
   const i32 s = e.arrivalSide;

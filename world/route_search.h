@@ -64,11 +64,12 @@ i32 AppendCellPathStep(CellPath* path, i32 x, i32 y, i32 entrySide, i32 exitSide
 // A cell's mark in the search: the search that reached a state of the cell
 // (it has a node: the search counts them) and the arrival sides reached. The
 // marks of every cell are kept from search to search and tell their search
-// by its number.
+// by its number. A build search also marks the cells of its window open all
+// round or not before it starts.
 struct FVN_PACKED RouteCellMark {
   u16 search;  // 0 never
   u8 reached;
-  u8 unused;
+  u8 open;
 };
 FVN_RECORD_SIZE(RouteCellMark, 4);
 
@@ -82,7 +83,8 @@ struct FVN_PACKED RouteOpenEntry {
   u8 crossingCode;
   u8 waterCode;
   u8 superseded;  // build mode: a cheaper entry of the same state came after it
-  u8 unused[2];
+  u8 openCell;    // build mode: the cell's mark's open
+  u8 unused;
 };
 FVN_RECORD_SIZE(RouteOpenEntry, 16);
 
