@@ -111,20 +111,18 @@ SearchState gSearch;
 // search): the marks and states of every cell, told apart by the number of
 // the search that wrote them, the window's open cells of a build search,
 // and the open list, emptied after each search.
-struct RouteState {
-  i32 cost;
-  u16 entry;  // build mode: the open list room of the state's newest entry
-  u8 previous;
-  u8 unused;
+// A cell's mark and its eight states (by arrival side), one cache line: a
+// state is valid where the mark names the search and has the side reached.
+struct alignas(64) RouteCell {
+  RouteCellMark mark;
+  i32 cost[8];
+  u16 entry[8];  // build mode: the open list room of the state's newest entry
+  u8 previous[8];
 };
-static_assert(sizeof(RouteState) == 8);
+static_assert(sizeof(RouteCell) == 64);
 
 struct SearchRecords {
-  std::vector<RouteCellMark> marks;  // W x H
-  // The eight states of each cell (by arrival side) side by side, one cache
-  // line a cell: valid where the cell's mark names the search and has the
-  // side reached.
-  std::vector<RouteState> states;
+  std::vector<RouteCell> cells;  // W x H
   u16 search = 0;            // the running search's number, 1..65535
   i32 nodeCount = 0;         // cells with a state reached in the running search
   std::vector<u8> kinds, rows;  // MarkOpenCells' working rows
@@ -213,17 +211,16 @@ void SetBaseCosts(i32 company, i32 territory) {
 bool AllocateSearch() {
   SearchRecords& r = gRecords;
   const size_t cells = static_cast<size_t>(gMapWidth) * static_cast<size_t>(gMapHeight);
-  if (r.marks.size() != cells) {
-    r.marks.assign(cells ? cells : 1, RouteCellMark{});
-    r.states.assign(r.marks.size() * 8, RouteState{});
+  if (r.cells.size() != cells) {
+    r.cells.assign(cells ? cells : 1, RouteCell{});
     r.search = 0;
   }
   if (++r.search == 0) {  // the numbers wrapped: old marks could pass for new ones
-    for (RouteCellMark& mark : r.marks) mark.search = 0;
+    for (RouteCell& cell : r.cells) cell.mark.search = 0;
     r.search = 1;
   }
   r.nodeCount = 0;
-  gRouteCellNodes = r.marks.data();
+  gRouteCellNodes = &r.cells[0].mark;
   gRouteOpenList = &r.openList;
   gRouteOpenCount = 0;
   return true;
@@ -239,11 +236,10 @@ void FreeSearch() {
 
 bool ReachedState(i32 x, i32 y, i32 a, i32* cost, i32* previous) {
   const size_t cell = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(gMapWidth);
-  const RouteCellMark& mark = gRecords.marks[cell];
-  if (mark.search != gRecords.search || !(mark.reached & (1 << a))) return false;
-  const RouteState& state = gRecords.states[cell * 8 + static_cast<size_t>(a)];
-  if (cost) *cost = state.cost;
-  if (previous) *previous = state.previous;
+  const RouteCell& c = gRecords.cells[cell];
+  if (c.mark.search != gRecords.search || !(c.mark.reached & (1 << a))) return false;
+  if (cost) *cost = c.cost[a];
+  if (previous) *previous = c.previous[a];
   return true;
 }
 
@@ -510,9 +506,9 @@ void MarkOpenCells() {
   // rest of the cell's mark.
   for (i32 j = 0; j < h; ++j) {
     const i32 y = gSearch.yMin + j;
-    RouteCellMark* out = &r.marks[static_cast<size_t>(gSearch.xMin) + static_cast<size_t>(y) * gMapWidth];
+    RouteCell* out = &r.cells[static_cast<size_t>(gSearch.xMin) + static_cast<size_t>(y) * gMapWidth];
     if (y < 2 || y + 2 >= gMapHeight) {
-      for (i32 i = 0; i < w; ++i) out[i].open = 0;
+      for (i32 i = 0; i < w; ++i) out[i].mark.open = 0;
       continue;
     }
     const u8* a[5];
@@ -522,7 +518,7 @@ void MarkOpenCells() {
       const u8 three = a[1][i] & a[2][i] & a[3][i] & 1;
       const u8 five = a[0][i] & a[1][i] & a[2][i] & a[3][i] & a[4][i] & 2;
       const bool inside = x >= 2 && x + 2 < gMapWidth && i != 0 && i != w - 1 && j != 0 && j != h - 1;
-      out[i].open = inside && three && five;
+      out[i].mark.open = inside && three && five;
     }
   }
 }
@@ -749,22 +745,21 @@ namespace {
 
 // The arrays of the running search, taken into locals for its loop.
 struct SearchView {
-  RouteCellMark* marks;
-  RouteState* states;
+  RouteCell* cells;
   u16 search;
   bool build;
 };
 SearchView ViewOfSearch() {
   SearchRecords& r = gRecords;
-  return {r.marks.data(), r.states.data(), r.search, gSearch.build};
+  return {r.cells.data(), r.search, gSearch.build};
 }
 
 // PushRouteNode past its window and cap tests, for the cell at that index of the map.
 [[gnu::always_inline]] inline bool RecordState(const SearchView& v, size_t cell, i32 x, i32 y, i32 arrivalSide,
                                                i32 previousSide, i32 cost, i32 cc, i32 wc) {
-  RouteCellMark& mark = v.marks[cell];
+  RouteCell& c = v.cells[cell];
+  RouteCellMark& mark = c.mark;
   const u8 side = static_cast<u8>(1 << arrivalSide);
-  RouteState& state = v.states[cell * 8 + static_cast<size_t>(arrivalSide)];
   bool superseding = false;
   if (mark.search != v.search) {  // the cell's first state: a node of the search
     if (gRecords.nodeCount >= kMaxRouteNodes) {
@@ -775,7 +770,7 @@ SearchView ViewOfSearch() {
     mark.search = v.search;
     mark.reached = 0;
   } else if (mark.reached & side) {
-    if (state.cost <= cost) return true;
+    if (c.cost[arrivalSide] <= cost) return true;
     superseding = v.build;
   }
   RouteOpenEntry entry;
@@ -798,10 +793,10 @@ SearchView ViewOfSearch() {
   // at least 20, more than a bucket's width: an entry's state is expanded
   // only when its cheapest entry comes out, so the entry a cheaper one
   // supersedes is still waiting; it is marked, and skipped when it comes.
-  if (superseding) gRecords.openList.At(state.entry)->superseded = 1;
-  if (v.build) state.entry = room;
-  state.cost = cost;
-  state.previous = static_cast<u8>(previousSide);
+  if (superseding) gRecords.openList.At(c.entry[arrivalSide])->superseded = 1;
+  if (v.build) c.entry[arrivalSide] = room;
+  c.cost[arrivalSide] = cost;
+  c.previous[arrivalSide] = static_cast<u8>(previousSide);
   mark.reached |= side;
   ++gRouteOpenCount;
   return true;

@@ -88,7 +88,8 @@ struct FVN_PACKED RouteOpenEntry {
 };
 FVN_RECORD_SIZE(RouteOpenEntry, 16);
 
-// The W x H cell marks of the running search, row-major; null outside a search.
+// The first cell mark of the running search (each in a record of its cell
+// that also holds its states); null outside a search.
 extern RouteCellMark* gRouteCellNodes;
 // Set by a caller around one search: counts its steps and its steps on other companies' track.
 extern i32 gRouteCountingCompany;
