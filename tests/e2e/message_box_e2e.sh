@@ -9,7 +9,6 @@
 set -euo pipefail
 : "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-export SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 
 "$FVNTOOL_BIN" sample "$work/sample" >/dev/null
 rm "$work/sample/splash.bmp"
@@ -18,6 +17,9 @@ mkdir -p "$work/home"
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
+# A first start's preferences with the tutorial hints off: no hint box comes
+# over the setup screen.
+prefs_without_hints "$work/home"
 
 HOME="$work/home" FVN_DATA="$work/sample" "$FVN_BIN" --windowed --nocdrom >"$work/out.txt" 2>"$work/err.txt" &
 game=$!

@@ -29,6 +29,7 @@ struct GeneratorEntry {
 // Every kind of item the sample set can hold.
 const GeneratorEntry kGenerators[] = {
     {"text", MakeLanguageFile},
+    {"crlftext", MakeCrlfText},
     {"palette", MakePalette},
     {"rgbto8", MakeRgbToIndex},
     {"sound", MakeSound},
@@ -53,6 +54,7 @@ struct ExpanderEntry {
 const ExpanderEntry kExpanders[] = {
     {"buildingbanks", MakeBuildingBanks},
     {"carbanks", MakeCarBanks},
+    {"screenbanks", MakeScreenBanks},
 };
 
 SampleExpander FindExpander(const std::string& name) {

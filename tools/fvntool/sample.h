@@ -61,9 +61,12 @@ using SampleExpander = bool (*)(SampleContext& context, const SampleRow& row, st
 bool MakeBuildingBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items,
                        std::string* error);
 bool MakeCarBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, std::string* error);
+bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items,
+                     std::string* error);
 
 // The generators (one source file each).
 bool MakeLanguageFile(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakeCrlfText(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakePalette(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeRgbToIndex(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeSound(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
