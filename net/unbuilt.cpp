@@ -1,8 +1,14 @@
 // Placeholders for multiplayer operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
+#include "net/packets.h"
 #include "net/session.h"
+#include "net/session_records.h"
 
 i32 gSessionOpen = 0;
+
+void AddSessionListing(const SessionListing*) {}
+void AddSessionPlayer(const SessionPlayer*) {}
+void ReassemblePacket(i32, u32, const u8*, i32) {}
 
 void ShowSetupScreen() {}
 void PollNetwork() {}
