@@ -11,6 +11,13 @@
 // (the baseline). Every iteration must end with the same synch snapshot,
 // and with the one the test build's runner recorded in economy_bench.snap.
 //
+// The busy economy: the same world after its five years, where every
+// company buys copies of its trains (engine and stops) until more than 200
+// run, grown through one more untimed year; its year is timed beside the
+// same year with every train sold first (the baseline). Every iteration of
+// each must end with the same snapshot, the busy year with the one recorded
+// in economy_bench_busy.snap.
+//
 // The phases are timed by wrapping the calls between the game's modules at
 // link time (see CMakeLists.txt), so the game's code is measured as it is.
 // The industry purchase and the manager choice are called inside the
@@ -30,9 +37,12 @@
 
 #include "engine/random.h"
 #include "sim/game_clock.h"
+#include "sim/game_command.h"
 #include "sim/game_state.h"
+#include "sim/train.h"
 #include "tools/fvntool/world_script.h"
 #include "world/saved_game.h"
+#include "world/world_pools.h"
 
 namespace {
 
@@ -107,46 +117,117 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
-// The lines of the benchmark's script before its "save": the untimed years.
+// A snapshot recorded beside the benchmark; empty when the file is missing.
+std::string ReadSnap(const char* name) {
+  std::string snap = ReadText(std::string(FVN_SOURCE_DIR) + "/bench/" + name);
+  while (!snap.empty() && (snap.back() == '\n' || snap.back() == ' ')) snap.pop_back();
+  return snap;
+}
+
+// Runs script lines on the current world; a failed line ends the benchmark.
+void RunLines(std::string lines, const char* source) {
+  FILE* in = fmemopen(lines.data(), lines.size(), "r");
+  FILE* out = fopen(getenv("FVN_BENCH_LOG") ? getenv("FVN_BENCH_LOG") : "/dev/null", "a");
+  const int status = in && out ? RunWorldScript(in, source, out) : 1;
+  if (in) fclose(in);
+  if (out) fclose(out);
+  if (status == 0) return;
+  fprintf(stderr, "the lines of %s failed\n", source);
+  exit(1);
+}
+
+i32 CountTrains() {
+  i32 trains = 0;
+  for (int id = GetNextTrainId(0); id; id = GetNextTrainId(id)) ++trains;
+  return trains;
+}
+
+// A world to time: a saved game in memory and the game generator's seed,
+// which a saved game does not keep.
 struct World {
   std::string saved;
-  u32 seed = 0;  // the game generator's, which a saved game does not keep
-  std::string expectedSnap;  // recorded by the test build; empty when missing
-  World() {
+  u32 seed = 0;
+  std::string expectedSnap;  // the year's recorded snapshot; empty when missing
+  i32 trains = 0;
+  void Keep(const char* name) {
+    std::string error;
+    if (!SaveWorldBytes(name, false, false, &saved, &error)) {
+      fprintf(stderr, "the economy's world was not saved: %s\n", error.c_str());
+      exit(1);
+    }
+    seed = GetRandomSeed();
+    trains = CountTrains();
+  }
+};
+
+// The lines of the benchmark's script before its "save": the untimed years.
+const World& TheWorld() {
+  static World world = [] {
+    World w;
     static std::string home = "/tmp/fvn-bench-XXXXXX";
     if (mkdtemp(home.data())) setenv("HOME", home.c_str(), 1);
     const std::string folder = std::string(FVN_SOURCE_DIR) + "/bench/";
     std::string script = ReadText(folder + "economy_bench.script");
     script = script.substr(0, script.find("\nsave "));
-    FILE* in = fmemopen(script.data(), script.size(), "r");
-    FILE* out = fopen(getenv("FVN_BENCH_LOG") ? getenv("FVN_BENCH_LOG") : "/dev/null", "w");
-    const int status = in && out ? RunWorldScript(in, "economy_bench.script", out) : 1;
-    if (in) fclose(in);
-    if (out) fclose(out);
-    std::string error;
-    if (status != 0 || !SaveWorldBytes("economy", false, false, &saved, &error)) {
-      fprintf(stderr, "the economy's world was not made: %s\n", error.c_str());
-      exit(1);
-    }
-    seed = GetRandomSeed();
-    expectedSnap = ReadText(folder + "economy_bench.snap");
-    while (!expectedSnap.empty() && (expectedSnap.back() == '\n' || expectedSnap.back() == ' '))
-      expectedSnap.pop_back();
-  }
-};
-
-const World& TheWorld() {
-  static World world;
+    RunLines(script, "economy_bench.script");
+    w.Keep("economy");
+    w.expectedSnap = ReadSnap("economy_bench.snap");
+    return w;
+  }();
   return world;
 }
 
-// One iteration's year: the world loaded (untimed) and twelve months of
-// frames; the months' milliseconds.
-std::vector<f64> RunYear(benchmark::State& state, const World& world) {
+constexpr i32 kBusyTrains = 200;
+
+// The busy economy: copies of every train bought, round after round, until
+// the count passes kBusyTrains with a margin for trains lost during the
+// untimed year that follows.
+const World& TheBusyWorld() {
+  static World world = [] {
+    const World& base = TheWorld();
+    const std::string path = std::string(getenv("HOME")) + "/economy.gm2";
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file || fwrite(base.saved.data(), 1, base.saved.size(), file) != base.saved.size() || fclose(file) != 0) {
+      fprintf(stderr, "the economy's world was not written to %s\n", path.c_str());
+      exit(1);
+    }
+    RunLines("load " + path + "\n", "the busy economy's load");
+    SetRandomSeed(base.seed);
+    gGameStarted = 1;  // as loading a saved game from the screens leaves it: commands may run
+    std::vector<std::string> copies;
+    for (int id = GetNextTrainId(0); id; id = GetNextTrainId(id)) {
+      const Train* train = GetTrain(id);
+      char line[128];
+      snprintf(line, sizeof line, "CMD_BUY_TRAIN company=%d reserved=0 model=%d copyFrom=%d\n", train->company,
+               GetTrainEngineModel(train), id);
+      copies.push_back(line);
+    }
+    std::string lines;
+    for (size_t k = 0; !copies.empty() && static_cast<i32>(copies.size() + k) < kBusyTrains * 6 / 5; ++k)
+      lines += copies[k % copies.size()];
+    // The new trains are sent onto the track, as their owners would.
+    RunLines(lines, "the busy economy's purchases");
+    lines.clear();
+    for (int id = GetNextTrainId(0); id; id = GetNextTrainId(id))
+      if (!GetTrain(id)->onMap && !GetTrain(id)->placeRequested)
+        lines += "CMD_REPLAN_TRAIN train=" + std::to_string(id) + "\n";
+    RunLines(lines + "years 1\n", "the busy economy's untimed year");
+    World w;
+    w.Keep("busy");
+    w.expectedSnap = ReadSnap("economy_bench_busy.snap");
+    return w;
+  }();
+  return world;
+}
+
+// One iteration's year: the world loaded (untimed), its trains sold first
+// when asked, and twelve months of frames; the months' milliseconds.
+std::vector<f64> RunYear(benchmark::State& state, const World& world, bool sellTrains = false) {
   state.PauseTiming();
   const bool loaded =
       LoadGameStream(reinterpret_cast<const u8*>(world.saved.data()), static_cast<i32>(world.saved.size())) != 0;
   SetRandomSeed(world.seed);
+  while (sellTrains && GetNextTrainId(0)) DeleteTrain(GetNextTrainId(0));
   state.ResumeTiming();
   if (!loaded) {
     state.SkipWithError("the saved economy was refused");
@@ -172,44 +253,54 @@ void Report(benchmark::State& state, std::vector<f64> months, const std::string&
   state.SetLabel("snap=" + snap);
 }
 
+// Times the world's year in every iteration; every iteration must end with
+// the same snapshot, and with the expected one when given. The months'
+// milliseconds and the seconds of the years, or nothing after an error.
+struct Years {
+  std::vector<f64> months;
+  f64 seconds = 0;
+  std::string snap;
+};
+bool TimeYears(benchmark::State& state, const World& world, bool sellTrains, const std::string& expected,
+               Years* years) {
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    std::vector<f64> months = RunYear(state, world, sellTrains);
+    if (months.empty()) return false;
+    years->seconds += std::chrono::duration<f64>(Clock::now() - start).count();
+    years->months.insert(years->months.end(), months.begin(), months.end());
+    state.PauseTiming();
+    const std::string snap = SynchSnapshotHex();
+    state.ResumeTiming();
+    if (years->snap.empty()) years->snap = snap;
+    if (snap != years->snap) {
+      state.SkipWithError(("an iteration ended otherwise: " + snap + " after " + years->snap).c_str());
+      return false;
+    }
+    if (!expected.empty() && snap != expected) {
+      state.SkipWithError(("the year ended otherwise than recorded: " + snap).c_str());
+      return false;
+    }
+  }
+  return state.iterations() > 0;
+}
+
 void EconomyYear(benchmark::State& state, bool skipPass) {
   const World& world = TheWorld();
   gSkipPass = skipPass;
   std::fill(std::begin(gPhaseSeconds), std::end(gPhaseSeconds), 0.0);
   gRouteSearches = gPassRouteSearches = 0;
-  std::string first;
-  std::vector<f64> allMonths;
-  f64 yearSeconds = 0;
-  i64 iterations = 0;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    std::vector<f64> months = RunYear(state, world);
-    if (months.empty()) return;
-    yearSeconds += std::chrono::duration<f64>(Clock::now() - start).count();
-    allMonths.insert(allMonths.end(), months.begin(), months.end());
-    ++iterations;
-    state.PauseTiming();
-    const std::string snap = SynchSnapshotHex();
-    state.ResumeTiming();
-    if (first.empty()) first = snap;
-    if (snap != first) {
-      state.SkipWithError(("an iteration ended otherwise: " + snap + " after " + first).c_str());
-      return;
-    }
-    if (!skipPass && !world.expectedSnap.empty() && snap != world.expectedSnap) {
-      state.SkipWithError(("the year ended otherwise than the test build's: " + snap).c_str());
-      return;
-    }
-  }
+  Years years;
+  const bool timed = TimeYears(state, world, false, skipPass ? "" : world.expectedSnap, &years);
   gSkipPass = false;
-  if (!iterations) return;
-  Report(state, allMonths, first, iterations);
+  if (!timed) return;
+  Report(state, years.months, years.snap, state.iterations());
   if (!skipPass) {
     for (i32 p = 0; p < PHASES; ++p)
-      state.counters[std::string("share_") + kPhaseNames[p]] = gPhaseSeconds[p] / yearSeconds;
+      state.counters[std::string("share_") + kPhaseNames[p]] = gPhaseSeconds[p] / years.seconds;
     f64 named = 0;
     for (i32 p = 0; p < PASS; ++p) named += gPhaseSeconds[p];
-    state.counters["share_other"] = (gPhaseSeconds[PASS] - named) / yearSeconds;
+    state.counters["share_other"] = (gPhaseSeconds[PASS] - named) / years.seconds;
   }
 }
 
@@ -219,5 +310,24 @@ BENCHMARK(BM_EconomyYear)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The baseline: the same year with the computer pass skipped.
 void BM_EconomyYearWithoutComputerPass(benchmark::State& state) { EconomyYear(state, true); }
 BENCHMARK(BM_EconomyYearWithoutComputerPass)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The busy economy's year, or the same year with every train sold first (the baseline).
+void BusyYear(benchmark::State& state, bool withoutTrains) {
+  const World& world = TheBusyWorld();
+  if (world.trains < kBusyTrains) {
+    state.SkipWithError(("the busy economy has only " + std::to_string(world.trains) + " trains").c_str());
+    return;
+  }
+  Years years;
+  if (!TimeYears(state, world, withoutTrains, withoutTrains ? "" : world.expectedSnap, &years)) return;
+  std::sort(years.months.begin(), years.months.end());
+  state.counters["trains"] = withoutTrains ? 0 : world.trains;
+  state.counters["month_max_ms"] = years.months.back();
+  state.SetLabel("snap=" + years.snap);
+}
+void BM_BusyEconomyYear(benchmark::State& state) { BusyYear(state, false); }
+BENCHMARK(BM_BusyEconomyYear)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_BusyEconomyYearWithoutTrains(benchmark::State& state) { BusyYear(state, true); }
+BENCHMARK(BM_BusyEconomyYearWithoutTrains)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The track route search on a 500 x 500 world: build-mode routes corner to
 // corner (length -1: refused once the 65535 search nodes that 16-bit ids
 // allow are used up), along a 240-cell diagonal and around a long wall, and
-// a follow-mode search along more than 5000 cells of laid track. The baseline is a plain binary-heap shortest
-// path over the same cells and eight moves with unit costs, run in the same
-// process, so the figures read as ratios against it.
+// a follow-mode search along more than 5000 cells of laid track. The
+// baselines are plain binary-heap shortest paths over the same cells and
+// eight moves with unit costs, from the same start to the same goal, run in
+// the same process, so the figures read as ratios against them.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -126,37 +127,46 @@ void BM_FollowAlongTrack(benchmark::State& state) {
 }
 BENCHMARK(BM_FollowAlongTrack)->Unit(benchmark::kMillisecond);
 
-// Baseline: binary-heap shortest path corner to corner over all cells.
-void BM_BaselineHeapCornerToCorner(benchmark::State& state) {
-  std::vector<i32> dist(kSide * kSide);
-  i32 result = 0;
-  for (auto _ : state) {
-    std::fill(dist.begin(), dist.end(), 1 << 30);
-    using Item = std::pair<i32, i32>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
-    const i32 goal = 489 + 489 * kSide;
-    dist[10 + 10 * kSide] = 0;
-    open.push({0, 10 + 10 * kSide});
-    while (!open.empty()) {
-      const auto [d, at] = open.top();
-      open.pop();
-      if (at == goal) break;
-      if (d > dist[at]) continue;
-      const i32 x = at % kSide, y = at / kSide;
-      for (i32 k = 0; k < 8; ++k) {
-        const i32 nx = x + gDirDX[k], ny = y + gDirDY[k];
-        if (nx < 0 || ny < 0 || nx >= kSide || ny >= kSide) continue;
-        const i32 n = nx + ny * kSide;
-        if (d + 1 < dist[n]) {
-          dist[n] = d + 1;
-          open.push({d + 1, n});
-        }
+// The baseline: a plain binary-heap shortest path over the cells, eight moves
+// of unit cost, from the start to the goal; the length in moves.
+i32 PlainSearch(i32 x1, i32 y1, i32 x2, i32 y2, std::vector<i32>* dist) {
+  dist->assign(static_cast<size_t>(kSide) * kSide, 1 << 30);
+  using Item = std::pair<i32, i32>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+  const i32 goal = x2 + y2 * kSide;
+  (*dist)[x1 + y1 * kSide] = 0;
+  open.push({0, x1 + y1 * kSide});
+  while (!open.empty()) {
+    const auto [d, at] = open.top();
+    open.pop();
+    if (at == goal) break;
+    if (d > (*dist)[at]) continue;
+    const i32 x = at % kSide, y = at / kSide;
+    for (i32 k = 0; k < 8; ++k) {
+      const i32 nx = x + gDirDX[k], ny = y + gDirDY[k];
+      if (nx < 0 || ny < 0 || nx >= kSide || ny >= kSide) continue;
+      const i32 n = nx + ny * kSide;
+      if (d + 1 < (*dist)[n]) {
+        (*dist)[n] = d + 1;
+        open.push({d + 1, n});
       }
     }
-    benchmark::DoNotOptimize(result = dist[goal]);
   }
+  return (*dist)[goal];
+}
+
+void TimePlainSearch(benchmark::State& state, i32 x1, i32 y1, i32 x2, i32 y2) {
+  std::vector<i32> dist;
+  i32 result = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(result = PlainSearch(x1, y1, x2, y2, &dist));
   state.counters["length"] = result;
 }
+
+void BM_BaselineHeapCornerToCorner(benchmark::State& state) { TimePlainSearch(state, 10, 10, 489, 489); }
 BENCHMARK(BM_BaselineHeapCornerToCorner)->Unit(benchmark::kMillisecond);
+
+// The baseline of BM_BuildDiagonal240: the same start and goal.
+void BM_BaselineHeapDiagonal240(benchmark::State& state) { TimePlainSearch(state, 10, 10, 250, 250); }
+BENCHMARK(BM_BaselineHeapDiagonal240)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,21 @@
-// Saving and loading a populated 500 x 500 world: the stream in memory, and
-// the file on disk plain and gzip-compressed (the "compress" setting).
+// Saving and loading a 500 x 500 world: the stream in memory and the file on
+// disk (plain and gzip-compressed, the "compress" setting) of a synthetic
+// world, and the stream of a generated one (eight companies after three
+// years, made by the runner's own lines).
+//
+// The in-memory save and load report their time by phase, each counter the
+// phase's CPU milliseconds per call without the phases it calls. Load: the world
+// made anew (create_world), the track decorations, the river and road
+// pictures, the terrain blend, the cell flags and the territory borders
+// (called by the others), the station networks, and the rest (reading,
+// checking and placing the records: records). Save: the pools, the checksum
+// and the rest (header, preview, cells, heights, train arrays, events). The
+// phases are timed by wrapping the calls between the game's modules at link
+// time (see CMakeLists.txt). The baseline is a memcpy of the stream's bytes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,12 +23,14 @@
 
 #include "engine/file_slot.h"
 #include "engine/random.h"
+#include "engine/record_pool.h"
 #include "engine/tarn/tarn_config.h"
 #include "engine/tarn/tarn_paths.h"
 #include "engine/tarn/tarn_startup.h"
 #include "game/game_main.h"
 #include "scenario/scenario_event.h"
 #include "sim/train_stops.h"
+#include "tools/fvntool/world_script.h"
 #include "world/map_cell.h"
 #include "world/route_search.h"
 #include "world/saved_game.h"
@@ -27,21 +42,111 @@
 
 namespace {
 
+// The thread's CPU seconds: the phases add up to the benchmark's CPU time.
+f64 CpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<f64>(t.tv_sec) + static_cast<f64>(t.tv_nsec) * 1e-9;
+}
+
+enum Phase {
+  CREATE_WORLD, TRACK_DECORATIONS, RIVERS_ROADS, TERRAIN_BLEND, CELL_FLAGS, BORDERS, STATION_NETWORKS,
+  POOLS_SAVED, CHECKSUM, PHASES
+};
+const char* const kPhaseNames[PHASES] = {"create_world", "track_decorations", "rivers_roads",
+                                         "terrain_blend", "cell_flags",        "borders",
+                                         "station_networks", "pools", "checksum"};
+
+f64 gPhaseSeconds[PHASES];
+bool gTiming = false;   // inside a timed save or load
+f64* gChildSeconds = nullptr;  // the time of the phases the running one called
+
+// Runs fn as the phase: its time without the time of the phases it calls.
+template <typename Fn>
+auto Timed(Phase phase, Fn fn) {
+  if (!gTiming) return fn();
+  f64 children = 0;
+  f64* outer = gChildSeconds;
+  gChildSeconds = &children;
+  const f64 start = CpuSeconds();
+  struct Add {
+    Phase phase;
+    f64 start;
+    f64* children;
+    f64* outer;
+    ~Add() {
+      const f64 elapsed = CpuSeconds() - start;
+      gPhaseSeconds[phase] += elapsed - *children;
+      gChildSeconds = outer;
+      if (outer) *outer += elapsed;
+    }
+  } add{phase, start, &children, outer};
+  return fn();
+}
+
+}  // namespace
+
+// The wrapped calls (C++ names as the linker sees them).
+extern "C" {
+int __real__Z11CreateWorldii(i32, i32);
+i32 __real__Z23RebuildTrackDecorationsiiiii(i32, i32, i32, i32, i32);
+void __real__Z17UpdateRiverImagesiiii(i32, i32, i32, i32);
+void __real__Z16UpdateRoadImagesiiii(i32, i32, i32, i32);
+void __real__Z12BlendTerrainiiii(i32, i32, i32, i32);
+void __real__Z16RefreshCellFlagsiiii(i32, i32, i32, i32);
+void __real__Z22UpdateTerritoryBordersiiii(i32, i32, i32, i32);
+void __real__Z21UpdateStationNetworksv();
+int __real__ZNK10RecordPool4SaveEii(const RecordPool*, int, int);
+u32 __real__Z10Checksum32PKvi(const void*, i32);
+
+int __wrap__Z11CreateWorldii(i32 w, i32 h) { return Timed(CREATE_WORLD, [=] { return __real__Z11CreateWorldii(w, h); }); }
+i32 __wrap__Z23RebuildTrackDecorationsiiiii(i32 a, i32 b, i32 c, i32 d, i32 e) {
+  return Timed(TRACK_DECORATIONS, [=] { return __real__Z23RebuildTrackDecorationsiiiii(a, b, c, d, e); });
+}
+void __wrap__Z17UpdateRiverImagesiiii(i32 a, i32 b, i32 c, i32 d) {
+  Timed(RIVERS_ROADS, [=] { __real__Z17UpdateRiverImagesiiii(a, b, c, d); });
+}
+void __wrap__Z16UpdateRoadImagesiiii(i32 a, i32 b, i32 c, i32 d) {
+  Timed(RIVERS_ROADS, [=] { __real__Z16UpdateRoadImagesiiii(a, b, c, d); });
+}
+void __wrap__Z12BlendTerrainiiii(i32 a, i32 b, i32 c, i32 d) {
+  Timed(TERRAIN_BLEND, [=] { __real__Z12BlendTerrainiiii(a, b, c, d); });
+}
+void __wrap__Z16RefreshCellFlagsiiii(i32 a, i32 b, i32 c, i32 d) {
+  Timed(CELL_FLAGS, [=] { __real__Z16RefreshCellFlagsiiii(a, b, c, d); });
+}
+void __wrap__Z22UpdateTerritoryBordersiiii(i32 a, i32 b, i32 c, i32 d) {
+  Timed(BORDERS, [=] { __real__Z22UpdateTerritoryBordersiiii(a, b, c, d); });
+}
+void __wrap__Z21UpdateStationNetworksv() { Timed(STATION_NETWORKS, [] { __real__Z21UpdateStationNetworksv(); }); }
+int __wrap__ZNK10RecordPool4SaveEii(const RecordPool* pool, int slot, int size) {
+  return Timed(POOLS_SAVED, [=] { return __real__ZNK10RecordPool4SaveEii(pool, slot, size); });
+}
+u32 __wrap__Z10Checksum32PKvi(const void* data, i32 size) {
+  return Timed(CHECKSUM, [=] { return __real__Z10Checksum32PKvi(data, size); });
+}
+}
+
+namespace {
+
 constexpr i32 kSide = 500;
+
+void Prepare() {
+  static bool prepared = false;
+  if (prepared) return;
+  DeriveWorldTables();
+  ++gIdleSuspendCount;
+  static std::string home = "/tmp/fvn-bench-XXXXXX";
+  if (mkdtemp(home.data())) setenv("HOME", home.c_str(), 1);
+  tarn_setgameinfo("fvn", "1", "fvn");
+  tarn_initpaths("/nonexistent/fvn");
+  prepared = true;
+}
 
 // A world with painted terrain, buildings and their cell nodes, track, trains
 // with stops and paths, cities and events.
 void Populate() {
-  static bool prepared = false;
-  if (!prepared) {
-    DeriveWorldTables();
-    ++gIdleSuspendCount;
-    static std::string home = "/tmp/fvn-bench-XXXXXX";
-    if (mkdtemp(home.data())) setenv("HOME", home.c_str(), 1);
-    tarn_setgameinfo("fvn", "1", "fvn");
-    tarn_initpaths("/nonexistent/fvn");
-    prepared = true;
-  }
+  Prepare();
   ReleaseTrainArrays();
   SetRandomSeed(500);
   CreateWorld(kSide, kSide);
@@ -101,24 +206,119 @@ std::vector<u8> SaveInMemory() {
   return bytes;
 }
 
-void BM_SaveInMemory(benchmark::State& state) {
-  Populate();
-  size_t bytes = 0;
-  for (auto _ : state) bytes = SaveInMemory().size();
-  state.counters["bytes"] = static_cast<double>(bytes);
+// The synthetic world's stream (made once; each benchmark loads it first).
+const std::vector<u8>& SyntheticStream() {
+  static const std::vector<u8> bytes = [] {
+    Populate();
+    return SaveInMemory();
+  }();
+  return bytes;
 }
+
+// The generated world: eight companies, seven under computer chairmen, on a
+// 500 x 500 map after three untimed years.
+const std::vector<u8>& GeneratedStream() {
+  static const std::vector<u8> bytes = [] {
+    Prepare();
+    std::string lines =
+        "generate 1850 500 500 60\n"
+        "options difficulty=2 market=1 rules=all\n"
+        "date 1850-01-01\n"
+        "computer 7 4000000\n"
+        "player Idle human=1\n"
+        "found 8 4000000 investment=100000 Idle Line\n"
+        "years 3\n";
+    FILE* in = fmemopen(lines.data(), lines.size(), "r");
+    FILE* out = fopen("/dev/null", "w");
+    const int status = in && out ? RunWorldScript(in, "generated world", out) : 1;
+    if (in) fclose(in);
+    if (out) fclose(out);
+    if (status != 0) {
+      fprintf(stderr, "the generated world was not made\n");
+      exit(1);
+    }
+    return SaveInMemory();
+  }();
+  return bytes;
+}
+
+// The phases' milliseconds per iteration as counters.
+void ReportPhases(benchmark::State& state, Phase first, Phase last, f64 totalSeconds) {
+  const f64 iterations = static_cast<f64>(state.iterations());
+  f64 named = 0;
+  for (i32 p = first; p <= last; ++p) {
+    state.counters[kPhaseNames[p]] = gPhaseSeconds[p] * 1000 / iterations;
+    named += gPhaseSeconds[p];
+  }
+  state.counters[first == CREATE_WORLD ? "records" : "rest"] = (totalSeconds - named) * 1000 / iterations;
+}
+
+void LoadByPhase(benchmark::State& state, const std::vector<u8>& bytes) {
+  std::fill(std::begin(gPhaseSeconds), std::end(gPhaseSeconds), 0.0);
+  f64 total = 0;
+  for (auto _ : state) {
+    gTiming = true;
+    const f64 start = CpuSeconds();
+    const int loaded = LoadGameStream(bytes.data(), static_cast<i32>(bytes.size()));
+    total += CpuSeconds() - start;
+    gTiming = false;
+    if (!loaded) {
+      state.SkipWithError("the stream was refused");
+      return;
+    }
+  }
+  ReportPhases(state, CREATE_WORLD, STATION_NETWORKS, total);
+  state.counters["bytes"] = static_cast<f64>(bytes.size());
+}
+
+void SaveByPhase(benchmark::State& state, const std::vector<u8>& bytes) {
+  if (!LoadGameStream(bytes.data(), static_cast<i32>(bytes.size()))) {
+    state.SkipWithError("the stream was refused");
+    return;
+  }
+  std::fill(std::begin(gPhaseSeconds), std::end(gPhaseSeconds), 0.0);
+  f64 total = 0;
+  size_t size = 0;
+  for (auto _ : state) {
+    gTiming = true;
+    const f64 start = CpuSeconds();
+    size = SaveInMemory().size();
+    total += CpuSeconds() - start;
+    gTiming = false;
+  }
+  ReportPhases(state, POOLS_SAVED, CHECKSUM, total);
+  state.counters["bytes"] = static_cast<f64>(size);
+}
+
+void BM_SaveInMemory(benchmark::State& state) { SaveByPhase(state, SyntheticStream()); }
 BENCHMARK(BM_SaveInMemory)->Unit(benchmark::kMillisecond);
 
-void BM_LoadFromMemory(benchmark::State& state) {
-  Populate();
-  const std::vector<u8> bytes = SaveInMemory();
-  for (auto _ : state) benchmark::DoNotOptimize(LoadGameStream(bytes.data(), static_cast<i32>(bytes.size())));
-}
+void BM_LoadFromMemory(benchmark::State& state) { LoadByPhase(state, SyntheticStream()); }
 BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond);
+
+void BM_SaveGeneratedInMemory(benchmark::State& state) { SaveByPhase(state, GeneratedStream()); }
+BENCHMARK(BM_SaveGeneratedInMemory)->Unit(benchmark::kMillisecond);
+
+void BM_LoadGeneratedFromMemory(benchmark::State& state) { LoadByPhase(state, GeneratedStream()); }
+BENCHMARK(BM_LoadGeneratedFromMemory)->Unit(benchmark::kMillisecond);
+
+// The baseline: copying the bytes of a stream; range 0 the synthetic one, 1 the generated one.
+void BM_BaselineCopyStream(benchmark::State& state) {
+  const std::vector<u8>& bytes = state.range(0) ? GeneratedStream() : SyntheticStream();
+  std::vector<u8> copy(bytes.size());
+  for (auto _ : state) {
+    memcpy(copy.data(), bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["bytes"] = static_cast<f64>(bytes.size());
+}
+BENCHMARK(BM_BaselineCopyStream)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Saving to disk and loading the file back; range 0 plain, 1 gzip.
 void BM_SaveFile(benchmark::State& state) {
-  Populate();
+  const std::vector<u8>& bytes = SyntheticStream();
+  LoadGameStream(bytes.data(), static_cast<i32>(bytes.size()));
   if (state.range(0)) tarn_insertconfig("compress", "true");
   for (auto _ : state) benchmark::DoNotOptimize(SaveGame("bench", 0));
   tarn_removeconfig("compress");
@@ -126,7 +326,8 @@ void BM_SaveFile(benchmark::State& state) {
 BENCHMARK(BM_SaveFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFile(benchmark::State& state) {
-  Populate();
+  const std::vector<u8>& bytes = SyntheticStream();
+  LoadGameStream(bytes.data(), static_cast<i32>(bytes.size()));
   if (state.range(0)) tarn_insertconfig("compress", "true");
   SaveGame("bench", 0);
   tarn_removeconfig("compress");

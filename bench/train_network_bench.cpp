@@ -1,13 +1,15 @@
-// 200 trains of 8 companies for one game year, headless, in one-day clock
-// advances: the generated network of the simulation tests (lines of 20 to 60
-// cells, every third single track with a passing place where two trains meet,
-// steam trains of two passenger cars between the two stations of each line),
-// with loading, deliveries, the month end's costs, incidents and smoke (the
-// sample set's smoke bank is held so that puffs stay and animate).
-// BM_TrainYear reports the time per game year and, as "per_train_step", per
-// call of StepTrain; the baseline is the same year of the same network
-// without trains (the clock, the period ends and the passengers added).
-// The aim is under one second per year for 200 trains.
+// Trains of 8 companies for one game year, headless: the generated network
+// of the simulation tests (lines of 20 to 60 cells, every third single track
+// with a passing place where two trains meet, steam trains of two passenger
+// cars between the two stations of each line), with loading, deliveries, the
+// month end's costs, incidents and smoke (the sample set's smoke bank is held
+// so that puffs stay and animate).
+// BM_TrainYear/TRAINS/MINUTES runs 50, 200 and 800 trains in one-day clock
+// advances (1440) and in the 60-minute frames of single play, and reports
+// the time per game year and, as "per_train_step", per call of StepTrain: a
+// year should cost in proportion to its trains. The baseline is the same
+// year of the 200-train network without trains (the clock, the period ends
+// and the passengers added).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -27,7 +29,7 @@ constexpr i32 kDaysInYear = 365;
 i64 gTrainSteps = 0;
 void CountStep(Train*, i32) { ++gTrainSteps; }
 
-void RunYear(benchmark::State& state, i32 trains, bool withTrains) {
+void RunYear(benchmark::State& state, i32 trains, bool withTrains, i32 frameMinutes) {
   static const bool packOpen = OpenDataPackFile((std::string(FVN_SAMPLE_DIR) + "/data/fvn.pk2").c_str()) == 1;
   i64 steps = 0;
   for (auto _ : state) {
@@ -39,7 +41,7 @@ void RunYear(benchmark::State& state, i32 trains, bool withTrains) {
     gTrainSteps = 0;
     gTrainStepObserver = CountStep;
     state.ResumeTiming();
-    RunRailNetworkDays(network, kDaysInYear, nullptr);
+    RunRailNetworkDays(network, kDaysInYear, nullptr, frameMinutes);
     state.PauseTiming();
     steps += gTrainSteps;
     gTrainStepObserver = nullptr;
@@ -52,10 +54,16 @@ void RunYear(benchmark::State& state, i32 trains, bool withTrains) {
   state.counters["per_train_step"] = benchmark::Counter(static_cast<f64>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_Baseline_YearWithoutTrains(benchmark::State& state) { RunYear(state, 200, false); }
+void BM_Baseline_YearWithoutTrains(benchmark::State& state) { RunYear(state, 200, false, 1440); }
 BENCHMARK(BM_Baseline_YearWithoutTrains)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_TrainYear(benchmark::State& state) { RunYear(state, static_cast<i32>(state.range(0)), true); }
-BENCHMARK(BM_TrainYear)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_TrainYear(benchmark::State& state) {
+  RunYear(state, static_cast<i32>(state.range(0)), true, static_cast<i32>(state.range(1)));
+}
+BENCHMARK(BM_TrainYear)
+    ->ArgsProduct({{50, 200, 800}, {1440, 60}})
+    ->ArgNames({"trains", "minutes"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -12,6 +12,15 @@
 // Slot 0 is never used, so 0 means "none" in links and bucket heads. Slots
 // are 16-bit: the queue holds at most 65535 elements. Growth moves the
 // elements: a pointer from Get is valid only until the next Insert.
+//
+// The order Insert builds is a bucket's elements in rising key order, the
+// newest first among equal keys, followed by one element of any key (the
+// one that stood last when the others came). Beside the links the queue
+// keeps, per bucket, that last element and the first element of each key,
+// and per slot the previous element: an insertion finds its place by key
+// (at most width look-ups), never by walking the bucket, and Remove unlinks
+// without a walk. The queue is meant for small widths: it keeps bucket
+// count x (width + 2) 16-bit entries.
 #pragma once
 
 #include "fvn_types.h"
@@ -36,6 +45,9 @@ class BucketQueue {
   void Clear();
   // Grows by the initial slots and buckets; last slot taken 0.
   void Reset();
+  // Frees every slot and empties every bucket, keeping the arrays: a queue
+  // used for one search after another allocates only to grow. Last slot taken 0.
+  void Empty();
   // Adds up to n zeroed slots (never beyond BUCKET_QUEUE_MAX_SLOTS); returns the slots added.
   u32 GrowSlots(u32 n);
   // Adds n empty buckets; returns 0 when out of memory.
@@ -67,12 +79,23 @@ class BucketQueue {
   i32 bucketWidth_;
   u32 initialBuckets_;
   u32 bucketCount_;
-  u8* elements_;  // capacity x element size bytes
-  u16* heads_;    // bucket count entries
+  u8* elements_;     // capacity x element size bytes
+  u16* heads_;       // bucket count entries
+  u16* prev_;        // capacity entries: the slot before in its bucket, 0 at the head
+  u16* tails_;       // bucket count entries: the last slot of the bucket, 0 when empty
+  u16* keyFirst_;    // bucket count x width entries: the first slot of each key before the tail
+  u64* usedSlots_;   // a bit per slot, set while the slot holds an element
+  u32 highestSlot_;  // slots and buckets touched since the queue was made or emptied
+  u32 lowestBucket_;
+  u32 highestBucket_;
 
   u32 KeyOf(u32 slot) const;
   u16 NextOf(u32 slot) const;
   void SetNext(u32 slot, u16 next);
   // The first free slot in [from, to), 0 when none.
   u32 FindFreeSlot(u32 from, u32 to) const;
+  // The key's entry in keyFirst_.
+  u16& KeyFirst(u32 bucket, u32 key) {
+    return keyFirst_[static_cast<size_t>(bucket) * static_cast<u32>(bucketWidth_) + key % static_cast<u32>(bucketWidth_)];
+  }
 };

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include "engine/record_pool.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -20,7 +22,14 @@ int IsFree(const u8* bitmap, u32 id) { return (bitmap[id >> 3] >> (id & 7)) & 1;
 // Ids in use below the capacity (every bit at or above it is set).
 u32 CountUsed(const u8* bitmap, u32 capacity) {
   u32 used = 0;
-  for (u32 i = 0, n = BitmapBytes(capacity); i < n; ++i) used += 8 - __builtin_popcount(bitmap[i]);
+  const u32 n = BitmapBytes(capacity);
+  u32 i = 0;
+  for (; i + 8 <= n; i += 8) {  // eight bytes at a time
+    u64 word;
+    memcpy(&word, bitmap + i, sizeof word);
+    used += 64 - static_cast<u32>(std::popcount(word));
+  }
+  for (; i < n; ++i) used += 8 - static_cast<u32>(std::popcount(bitmap[i]));
   return used;
 }
 
@@ -257,15 +266,6 @@ void RecordPool::Remove(int id) {
   bitmap_[id >> 3] |= static_cast<u8>(1 << (id & 7));
 }
 
-int RecordPool::IsUsed(int id) const {
-  return id > 0 && static_cast<u32>(id) < capacity_ && !IsFree(bitmap_, static_cast<u32>(id));
-}
-
-void* RecordPool::Get(int id) const {
-  if (!IsUsed(id)) return nullptr;
-  return records_ + static_cast<size_t>(id) * static_cast<size_t>(recordSize_);
-}
-
 int RecordPool::GetFirstId() const { return ordered_ ? first_ : 0; }
 int RecordPool::GetLastId() const { return ordered_ ? last_ : 0; }
 
@@ -308,7 +308,7 @@ int RecordPool::GetNthUsedId(int n) const {
   if (n < 0) return -1;
   u32 left = static_cast<u32>(n);
   for (u32 byte = 0, bytes = BitmapBytes(capacity_); capacity_ > 0 && byte < bytes; ++byte) {
-    u32 used = 8 - __builtin_popcount(bitmap_[byte]);
+    u32 used = 8 - std::popcount(bitmap_[byte]);
     if (left >= used) {
       left -= used;
       continue;
@@ -320,13 +320,29 @@ int RecordPool::GetNthUsedId(int n) const {
   return -1;
 }
 
+int RecordPool::GetNextUsedId(int id) const {
+  const u32 from = id < 0 ? 0 : static_cast<u32>(id) + 1;
+  if (from >= capacity_) return 0;
+  const u32 bytes = BitmapBytes(capacity_);
+  u32 byte = from >> 3;
+  u32 used = ~static_cast<u32>(bitmap_[byte]) & (0xFFu << (from & 7)) & 0xFFu;
+  while (!used) {
+    if (++byte >= bytes) return 0;
+    used = ~static_cast<u32>(bitmap_[byte]) & 0xFFu;
+  }
+  // Every bit at or above the capacity is set, so a clear bit is an id below it.
+  return static_cast<int>(byte * 8 + static_cast<u32>(std::countr_zero(used)));
+}
+
 int RecordPool::GetIdOf(const void* record) const {
   if (!records_ || !record || recordSize_ <= 0) return 0;
   const uintptr_t base = reinterpret_cast<uintptr_t>(records_);
   const uintptr_t at = reinterpret_cast<uintptr_t>(record);
   const uintptr_t span = static_cast<uintptr_t>(capacity_) * static_cast<uintptr_t>(recordSize_);
-  if (at < base || at >= base + span || (at - base) % static_cast<uintptr_t>(recordSize_)) return 0;
-  return static_cast<int>((at - base) / static_cast<uintptr_t>(recordSize_));
+  if (at < base || at >= base + span) return 0;
+  const uintptr_t size = static_cast<uintptr_t>(recordSize_);
+  const uintptr_t id = (at - base) / size;
+  return id * size == at - base ? static_cast<int>(id) : 0;
 }
 
 void* RecordPool::GetNthUsed(int n) const { return Get(GetNthUsedId(n)); }
@@ -351,14 +367,19 @@ int RecordPool::SaveTo(const PoolStream& stream, int sizeOnDisk) const {
   if (!WriteAll(stream, bitmap_ ? bitmap_ : &emptyBitmap, static_cast<i32>(BitmapBytes(capacity_)))) return 0;
 
   static const u8 zeros[4096] = {};
-  for (u32 id = 0; id < capacity_; ++id) {
-    if (IsFree(bitmap_, id)) continue;
-    if (!WriteAll(stream, records_ + static_cast<size_t>(id) * static_cast<size_t>(recordSize_), recordSize_))
-      return 0;
+  const size_t recordBytes = static_cast<size_t>(recordSize_);
+  for (int id = GetNextUsedId(0); id;) {
+    // Unpadded records of neighbouring ids lie together: one write for the run.
+    int end = id + 1;
+    if (size == recordSize_)
+      while (end < POOL_MAX_CAPACITY && IsUsed(end) && (end - id) * recordBytes < (1u << 20)) ++end;
+    const size_t bytes = static_cast<size_t>(end - id) * recordBytes;
+    if (!WriteAll(stream, records_ + static_cast<size_t>(id) * recordBytes, static_cast<i32>(bytes))) return 0;
     for (i32 pad = size - recordSize_; pad > 0; pad -= static_cast<i32>(sizeof zeros)) {
       i32 n = pad < static_cast<i32>(sizeof zeros) ? pad : static_cast<i32>(sizeof zeros);
       if (!WriteAll(stream, zeros, n)) return 0;
     }
+    id = GetNextUsedId(end - 1);
   }
   if (ordered_ && !(WriteLinks(stream, next_, capacity_) && WriteLinks(stream, prev_, capacity_))) return 0;
   return 1;
@@ -390,12 +411,15 @@ int RecordPool::LoadFrom(const PoolStream& stream, int olderSize) {
     if (!IsFree(bitmap.data(), id)) return 0;
   if (CountUsed(bitmap.data(), capacity) != count) return 0;
 
-  std::vector<u8> used;  // the records in use, size bytes each, in id order
-  for (u32 id = 0; size > 0 && id < capacity; ++id) {
-    if (IsFree(bitmap.data(), id)) continue;
-    size_t at = used.size();
-    used.resize(at + size);
-    if (!ReadAll(stream, used.data() + at, static_cast<i32>(size))) return 0;
+  // The records in use, size bytes each, in id order; read in pieces, so
+  // that memory grows only with the bytes the block really holds.
+  std::vector<u8> used;
+  const size_t usedBytes = static_cast<size_t>(count) * size;
+  while (used.size() < usedBytes) {
+    const size_t at = used.size();
+    const size_t piece = std::min<size_t>(usedBytes - at, static_cast<size_t>(1) << 20);
+    used.resize(at + piece);
+    if (!ReadAll(stream, used.data() + at, static_cast<i32>(piece))) return 0;
   }
 
   std::vector<u16> next, prev;

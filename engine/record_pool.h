@@ -73,9 +73,13 @@ class RecordPool {
   // Frees the id and unlinks it from the order; an id not in use is ignored. Record bytes stay.
   void Remove(int id);
   // 1 when the id is below the capacity and in use.
-  int IsUsed(int id) const;
+  int IsUsed(int id) const {
+    return id > 0 && static_cast<u32>(id) < capacity_ && !((bitmap_[id >> 3] >> (id & 7)) & 1);
+  }
   // The record of an id in use; null for 0, ids out of range and free ids.
-  void* Get(int id) const;
+  void* Get(int id) const {
+    return IsUsed(id) ? records_ + static_cast<size_t>(id) * static_cast<size_t>(recordSize_) : nullptr;
+  }
   // The id whose record starts at `record` (in use or not); 0 when it lies elsewhere.
   int GetIdOf(const void* record) const;
 
@@ -96,9 +100,44 @@ class RecordPool {
   void* GetNth(int n) const;
 
   // The n-th id in use in ascending id order (any pool); -1 when fewer than n + 1 are in use.
+  // Each call counts from the bottom: walks use GetNextUsedId or UsedIds.
   int GetNthUsedId(int n) const;
   // The record of GetNthUsedId (null past the end).
   void* GetNthUsed(int n) const;
+  // The lowest id in use above the given one (any pool), 0 when none: GetNextUsedId(0)
+  // is the lowest id in use. The walk may remove the id it stands on.
+  int GetNextUsedId(int id) const;
+
+  // Walks for range-for loops, each step found from the id it leaves, so that
+  // the body may remove the id it holds: UsedIds in ascending id order (any
+  // pool), OrderIds in order (ordered pools).
+  template <int (RecordPool::*Step)(int) const>
+  class IdWalk {
+   public:
+    class iterator {
+     public:
+      iterator(const RecordPool* pool, int id) : pool_(pool), id_(id) {}
+      int operator*() const { return id_; }
+      iterator& operator++() {
+        id_ = (pool_->*Step)(id_);
+        return *this;
+      }
+      bool operator!=(const iterator& other) const { return id_ != other.id_; }
+
+     private:
+      const RecordPool* pool_;
+      int id_;
+    };
+    IdWalk(const RecordPool* pool, int first) : pool_(pool), first_(first) {}
+    iterator begin() const { return iterator(pool_, first_); }
+    iterator end() const { return iterator(pool_, 0); }
+
+   private:
+    const RecordPool* pool_;
+    int first_;
+  };
+  IdWalk<&RecordPool::GetNextUsedId> UsedIds() const { return {this, GetNextUsedId(0)}; }
+  IdWalk<&RecordPool::GetNextId> OrderIds() const { return {this, GetFirstId()}; }
 
   // Writes the pool as a block to an open file slot; sizeOnDisk 0 means the record size,
   // else at least the record size (records padded with zeros). 1 on success, 0 on a short write.

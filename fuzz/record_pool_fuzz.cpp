@@ -83,6 +83,9 @@ void CheckInvariants(const RecordPool& pool) {
   FUZZ_CHECK(used == count);
   for (i32 n = 0; n < count; ++n) FUZZ_CHECK(pool.IsUsed(pool.GetNthUsedId(n)));
   FUZZ_CHECK(pool.GetNthUsedId(count) == -1);
+  i32 walked = 0;
+  for (int id : pool.UsedIds()) FUZZ_CHECK(walked < count && pool.GetNthUsedId(walked++) == id);
+  FUZZ_CHECK(walked == count);
   if (!pool.IsOrdered()) return;
   i32 steps = 0;
   int before = 0;

@@ -351,22 +351,12 @@ void RunYearEnd() {
 }
 
 void StepAllTrains(i32 n) {
-  // The next train is looked up before the current one is stepped; when the
-  // current one removed itself, the next has moved down to its index.
-  int index = 0;
-  Train* train = GetTrainByIndex(0);
-  while (train) {
-    Train* next = GetTrainByIndex(index + 1);
-    i32 nextId = next ? next->id : 0;
-    StepTrain(train, n, 1);
-    if (!nextId) break;
-    Train* atNext = GetTrainByIndex(index + 1);
-    if (atNext && atNext->id == nextId) {
-      ++index;
-    } else {
-      Train* atCurrent = GetTrainByIndex(index);
-      if (!atCurrent || atCurrent->id != nextId) break;
-    }
-    train = GetTrainByIndex(index);
+  // The next train is looked up before the current one is stepped, so that a
+  // train may remove itself; the walk ends when the next one is gone.
+  for (int id = GetNextTrainId(0); id;) {
+    const int next = GetNextTrainId(id);
+    StepTrain(GetTrain(id), n, 1);
+    if (!next || !GetTrain(next)) break;
+    id = next;
   }
 }

@@ -37,8 +37,8 @@ enum : i32 {
   POWER_COST_MODIFIER = 27,  // + power kind
 };
 
-std::vector<i32> CarIds(const Train* train) {
-  std::vector<i32> ids;
+TrainCarIds CarIds(const Train* train) {
+  TrainCarIds ids;
   if (!train || !gTrainCarPool) return ids;
   const u32 limit = gTrainCarPool->GetCapacity();
   i32 id = train->firstCar;
@@ -286,7 +286,7 @@ void RedateTrain(Train* train) {
 
 // ---- Queries --------------------------------------------------------------
 
-std::vector<i32> GetTrainCarIds(const Train* train) { return CarIds(train); }
+TrainCarIds GetTrainCarIds(const Train* train) { return CarIds(train); }
 
 TrainCar* GetTrainHead(const Train* train) { return train ? GetTrainCar(train->firstCar) : nullptr; }
 
@@ -367,11 +367,8 @@ void GetTrainName(const Train* train, char* out, int capacity) {
 i32 GetTrainNumberInCompany(const Train* train) {
   if (!train || !gTrainPool) return 0;
   i32 n = 0;
-  for (i32 k = 0; k < gTrainPool->GetCount(); ++k) {
-    const Train* other = GetTrainByIndex(k);
-    if (!other || other->id == train->id) break;
-    if (other->company == train->company) ++n;
-  }
+  for (int id = GetNextTrainId(0); id && id != train->id; id = GetNextTrainId(id))
+    if (GetTrain(id)->company == train->company) ++n;
   return n;
 }
 

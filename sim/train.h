@@ -6,6 +6,7 @@
 // kept outside the record, by train id, by the code that builds them.
 #pragma once
 
+#include <iterator>
 #include <vector>
 
 #include "fvn_types.h"
@@ -260,8 +261,37 @@ void RedateTrain(Train* train);
 
 // ---- Train queries --------------------------------------------------------
 
+// The ids of a train's cars, taken at once, so that a walk over them is not
+// disturbed by cars leaving the chain. A train's usual cars are held inline:
+// taking them allocates nothing.
+class TrainCarIds {
+ public:
+  void push_back(i32 id) {
+    if (count_ < kInline) {
+      inline_[count_] = id;
+    } else {
+      if (count_ == kInline) heap_.assign(inline_, inline_ + kInline);
+      heap_.push_back(id);
+    }
+    ++count_;
+  }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const i32* begin() const { return count_ > kInline ? heap_.data() : inline_; }
+  const i32* end() const { return begin() + count_; }
+  std::reverse_iterator<const i32*> rbegin() const { return std::reverse_iterator<const i32*>(end()); }
+  std::reverse_iterator<const i32*> rend() const { return std::reverse_iterator<const i32*>(begin()); }
+  i32 operator[](size_t n) const { return begin()[n]; }
+
+ private:
+  static constexpr size_t kInline = 16;
+  i32 inline_[kInline];
+  size_t count_ = 0;
+  std::vector<i32> heap_;
+};
+
 // The ids of the train's cars from the head (bounded walk, see above).
-std::vector<i32> GetTrainCarIds(const Train* train);
+TrainCarIds GetTrainCarIds(const Train* train);
 // The head car, null when the train has none.
 TrainCar* GetTrainHead(const Train* train);
 // The engine model of the head car's type; -1 without a head.

@@ -324,8 +324,9 @@ i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
   const TrainCar saved = *head;
   // Lanes the ghost writes are put back, so the ring stays as it was.
   const CellPath savedPath = train->path;
-  std::vector<u16> savedFlags;
-  if (const CellPathArrays* a = TrainRing(train)) savedFlags.assign(a->flags, a->flags + TRAIN_RING_CAPACITY);
+  u16 savedFlags[TRAIN_RING_CAPACITY];
+  const bool ringSaved = TrainRing(train) != nullptr;
+  if (ringSaved) memcpy(savedFlags, TrainRing(train)->flags, sizeof savedFlags);
   ++head->ghost;
 
   const i64 half = HalfLength(head);
@@ -389,7 +390,7 @@ i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
   // A route found during the trial may have turned the head's own entry.
   RingEntry own;
   if (train && head->onMap && ReadRingEntry(train, head->ringPos, &own)) FitCarToEntry(head, own);
-  if (train && !savedFlags.empty() && TrainRing(train)) {
+  if (train && ringSaved && TrainRing(train)) {
     CellPathArrays* a = TrainRing(train);
     for (i32 k = 0; k < savedPath.length && k < TRAIN_RING_CAPACITY; ++k) {
       const i32 i = RingWrap(savedPath.head - k);

@@ -104,7 +104,7 @@ bool IsIncident(const Train* t) { return t->brokenDown || t->wrecked || t->robbe
 
 CellPathArrays* TrainRing(const Train* train) {
   if (!train || !train->path.allocated || train->path.capacity != TRAIN_RING_CAPACITY) return nullptr;
-  return GetCellPathArrays(&train->path);
+  return GetTrainPathArrays(train);
 }
 
 i32 RingOldest(const Train* train) {
@@ -112,23 +112,33 @@ i32 RingOldest(const Train* train) {
   return RingWrap(train->path.head - train->path.length + 1);
 }
 
-bool IsRingIndex(const Train* train, i32 index) {
-  if (index < 0 || index >= TRAIN_RING_CAPACITY || !TrainRing(train)) return false;
+namespace {
+
+// IsRingIndex for a train whose ring is known to be held: the ring is looked
+// up once by the helpers that read it.
+bool IsHeldRingIndex(const Train* train, i32 index) {
+  if (index < 0 || index >= TRAIN_RING_CAPACITY) return false;
   const i32 length = train->path.length;
   if (length <= 0 || length > TRAIN_RING_CAPACITY || train->path.head < 0) return false;
-  return RingWrap(index - RingOldest(train)) < length;
+  return RingWrap(index - RingWrap(train->path.head - length + 1)) < length;
+}
+
+}  // namespace
+
+bool IsRingIndex(const Train* train, i32 index) {
+  return index >= 0 && index < TRAIN_RING_CAPACITY && TrainRing(train) && IsHeldRingIndex(train, index);
 }
 
 i32 RingSpan(const Train* train, i32 a, i32 b) {
-  if (!IsRingIndex(train, a) || !IsRingIndex(train, b)) return -1;
-  const i32 oldest = RingOldest(train);
+  if (!TrainRing(train) || !IsHeldRingIndex(train, a) || !IsHeldRingIndex(train, b)) return -1;
+  const i32 oldest = RingWrap(train->path.head - train->path.length + 1);
   const i32 pa = RingWrap(a - oldest), pb = RingWrap(b - oldest);
   return pb >= pa ? pb - pa : -1;
 }
 
 bool ReadRingEntry(const Train* train, i32 index, RingEntry* out) {
-  if (!IsRingIndex(train, index)) return false;
   const CellPathArrays* a = TrainRing(train);
+  if (!a || !IsHeldRingIndex(train, index)) return false;
   *out = {a->x[index], a->y[index], a->entrySide[index] & 7, a->exitSide[index] & 7, a->flags[index]};
   return true;
 }
@@ -316,7 +326,7 @@ void UpdateClaims(Train* train) {
   if (!unturned && head->progress + HalfLength(head) > head->cellLength && head->ringPos != train->path.head)
     front = RingWrap(front + 1);
   i32 rear = front;
-  const std::vector<i32> ids = GetTrainCarIds(train);
+  const TrainCarIds ids = GetTrainCarIds(train);
   for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
     const TrainCar* car = GetTrainCar(*it);
     if (!car->onMap || !IsRingIndex(train, car->ringPos)) continue;

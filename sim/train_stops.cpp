@@ -1,32 +1,39 @@
 // The stop arrays of trains, by train id.
 #include "sim/train_stops.h"
 
-#include <map>
 #include <vector>
 
 namespace {
-std::map<i32, std::vector<TrainStop>>& StopTable() {
-  static std::map<i32, std::vector<TrainStop>> table;
+// Indexed by train id (16-bit): a train reaches its stops without a search.
+std::vector<std::vector<TrainStop>>& StopTable() {
+  static std::vector<std::vector<TrainStop>> table;
   return table;
+}
+std::vector<TrainStop>* StopsOf(i32 trainId) {
+  std::vector<std::vector<TrainStop>>& table = StopTable();
+  return trainId >= 0 && static_cast<size_t>(trainId) < table.size() ? &table[static_cast<size_t>(trainId)] : nullptr;
 }
 }  // namespace
 
 TrainStop* GetTrainStops(i32 trainId) {
-  auto found = StopTable().find(trainId);
-  return found == StopTable().end() || found->second.empty() ? nullptr : found->second.data();
+  std::vector<TrainStop>* stops = StopsOf(trainId);
+  return !stops || stops->empty() ? nullptr : stops->data();
 }
 
 i32 GetTrainStopCount(i32 trainId) {
-  auto found = StopTable().find(trainId);
-  return found == StopTable().end() ? 0 : static_cast<i32>(found->second.size());
+  const std::vector<TrainStop>* stops = StopsOf(trainId);
+  return stops ? static_cast<i32>(stops->size()) : 0;
 }
 
 void SetTrainStops(i32 trainId, const TrainStop* stops, i32 count) {
   if (count <= 0 || !stops) {
-    StopTable().erase(trainId);
+    if (std::vector<TrainStop>* held = StopsOf(trainId)) std::vector<TrainStop>().swap(*held);
     return;
   }
-  StopTable()[trainId].assign(stops, stops + count);
+  if (trainId < 0) return;
+  std::vector<std::vector<TrainStop>>& table = StopTable();
+  if (static_cast<size_t>(trainId) >= table.size()) table.resize(static_cast<size_t>(trainId) + 1);
+  table[static_cast<size_t>(trainId)].assign(stops, stops + count);
 }
 
-void ClearTrainStops() { StopTable().clear(); }
+void ClearTrainStops() { std::vector<std::vector<TrainStop>>().swap(StopTable()); }

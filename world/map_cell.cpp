@@ -196,7 +196,8 @@ void RefreshCellFlags(i32 x0, i32 y0, i32 x1, i32 y1) {
       i32 kind = GetCellCoverKind(*cell);
       const bool bare = terrainClass == TERRAIN_WATER || (terrainClass == TERRAIN_SHORE && kind != 4) ||
                         terrainClass == 9 || terrainClass == 10 || terrainClass == 11 || cell->trackPiece != 0 ||
-                        (cell->terrain & TERRAIN_RIVER) != 0 || (kind <= 9 && GetBuildingAtCell(x, y) != nullptr);
+                        (cell->terrain & TERRAIN_RIVER) != 0 ||
+                        (kind <= 9 && cell->occupants != 0 && GetBuildingAtCell(x, y) != nullptr);
       u8 flags = cell->flags;
       flags = bare ? (flags | CELL_NO_VEGETATION) : (flags & ~CELL_NO_VEGETATION);
       // Without a variant, the tree kinds have nothing left to show.
@@ -252,9 +253,7 @@ void AddCellDecoration(i32 x, i32 y, const CellDecoration& templ) {
   RefreshCellOverlayFlags(x, y);
 }
 
-bool RemoveCellDecorations(i32 x, i32 y, i32 kind, bool all) {
-  if (!gMapCells || !IsCellOnMap(x, y)) return false;
-  MapCell* cell = GetMapCell(x, y);
+bool RemoveCellDecorationsOf(MapCell* cell, i32 x, i32 y, i32 kind, bool all) {
   bool removed = false;
   u32 kept = 0;  // last node kept
   u32 handle = cell->decorations;

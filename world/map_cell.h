@@ -212,7 +212,14 @@ void AddCellDecoration(i32 x, i32 y, const CellDecoration& templ);
 // tile outside its class's own tiles becomes a random plain tile of the class
 // (one RandomRange draw, orientation kept) and the result is false; otherwise
 // the result is whether a node went. Refreshes the overlay flags on true.
-bool RemoveCellDecorations(i32 x, i32 y, i32 kind, bool all);
+// A cell without nodes is passed over inline: whole-map rebuilds ask often.
+bool RemoveCellDecorationsOf(MapCell* cell, i32 x, i32 y, i32 kind, bool all);  // the cell of (x, y)
+inline bool RemoveCellDecorations(i32 x, i32 y, i32 kind, bool all) {
+  if (!gMapCells || !IsCellOnMap(x, y)) return false;
+  MapCell* cell = GetMapCell(x, y);
+  if (cell->decorations == 0 && kind != 0 && !all) return false;  // nothing to remove, no tile to renew
+  return RemoveCellDecorationsOf(cell, x, y, kind, all);
+}
 // Byte 6 bit 7 from the list; byte 2 bit 6 from that or an outside tile.
 void RefreshCellOverlayFlags(i32 x, i32 y);
 

@@ -285,10 +285,12 @@ void UpdateTerritoryBorders(i32 x0, i32 y0, i32 x1, i32 y1) {
         i32 next = -1;
         for (i32 d = 0; d < 8; ++d) {
           const i32 nx = x + gDirDX[d], ny = y + gDirDY[d];
-          if (!IsCellOnMap(nx, ny) || IsWaterCell(*GetMapCell(nx, ny))) continue;
-          const i32 t = GetMapCell(nx, ny)->territory;
+          if (!IsCellOnMap(nx, ny)) continue;
+          const MapCell& neighbour = *GetMapCell(nx, ny);
+          const i32 t = neighbour.territory;
+          if (t <= own || (next >= 0 && t >= next) || IsWaterCell(neighbour)) continue;
           const Territory* record = GetTerritory(t);
-          if (t > own && (next < 0 || t < next) && record && record->topLevel) next = t;
+          if (record && record->topLevel) next = t;
         }
         if (next < 0) break;
         u8 mask = 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/bucket_queue.h"
@@ -32,7 +33,6 @@ i32 gTrackToolNoCurves = 0;
 namespace {
 
 constexpr i32 kFollowCostCap = 999999999;
-constexpr u32 kRouteNodeTypeId = 6;
 
 inline i32 Opposite(i32 d) { return (d + 4) & 7; }
 inline bool IsDiagonal(i32 d) { return (d & 1) != 0; }
@@ -78,7 +78,9 @@ struct JunctionTables {
 };
 const JunctionTables kJunctions;
 
-bool IsValidJunction(i32 sides, bool strict) { return GetJunctionShape(sides, strict) >= 0; }
+bool IsValidJunction(i32 sides, bool strict) {
+  return (strict ? kJunctions.strict : kJunctions.normal)[sides & 0xFF] >= 0;  // sides are a byte's bits
+}
 
 // Search state: valid only while a search runs, except the goal (-1, -1)
 // and the company, check and edge flag (0) outside one.
@@ -100,7 +102,20 @@ struct SearchState {
 };
 SearchState gSearch;
 
-RecordPool* gRouteNodePool = nullptr;
+// The search's records. They outlive a search, so that one search after
+// another allocates only to grow: FreeSearch empties them (gRouteCellNodes
+// is null again outside a search).
+struct SearchRecords {
+  std::vector<u16> cellNodes;  // W x H node ids, 0 = none
+  std::vector<RouteNode> nodes;  // by id; id 0 unused
+  std::vector<u32> nodeCells;    // the cell index of each node, to clear cellNodes after the search
+  i32 nodeCount = 0;
+  BucketQueue openList{sizeof(RouteOpenEntry), 1000, 1000, 4, 1000};
+};
+SearchRecords gRecords;
+// Node ids are 16-bit, as a record pool's: the 65536th node fails the search.
+constexpr i32 kMaxRouteNodes = 65535;
+
 BucketQueue* gRouteOpenList = nullptr;
 i32 gRouteOpenCount = 0;
 
@@ -178,20 +193,22 @@ void SetBaseCosts(i32 company, i32 territory) {
 }
 
 bool AllocateSearch() {
+  SearchRecords& r = gRecords;
   const size_t cells = static_cast<size_t>(gMapWidth) * static_cast<size_t>(gMapHeight);
-  gRouteCellNodes = static_cast<u16*>(calloc(cells ? cells : 1, sizeof(u16)));
-  gRouteNodePool = new RecordPool(sizeof(RouteNode), 1000, 1000, kRouteNodeTypeId, 0, 0);
-  gRouteOpenList = new BucketQueue(sizeof(RouteOpenEntry), 1000, 1000, 4, 1000);
+  if (r.cellNodes.size() != cells) r.cellNodes.assign(cells ? cells : 1, 0);
+  r.nodeCount = 0;
+  gRouteCellNodes = r.cellNodes.data();
+  gRouteOpenList = &r.openList;
   gRouteOpenCount = 0;
-  return gRouteCellNodes != nullptr;
+  return true;
 }
 
 void FreeSearch() {
-  free(gRouteCellNodes);
+  SearchRecords& r = gRecords;
+  for (i32 id = 1; id <= r.nodeCount; ++id) r.cellNodes[r.nodeCells[static_cast<size_t>(id)]] = 0;
+  r.nodeCount = 0;
+  if (gRouteOpenList) gRouteOpenList->Empty();
   gRouteCellNodes = nullptr;
-  delete gRouteNodePool;
-  gRouteNodePool = nullptr;
-  delete gRouteOpenList;
   gRouteOpenList = nullptr;
   gRouteOpenCount = 0;
 }
@@ -199,26 +216,99 @@ void FreeSearch() {
 RouteNode* NodeAt(i32 x, i32 y) {
   if (!gRouteCellNodes || !IsCellOnMap(x, y)) return nullptr;
   const u16 id = gRouteCellNodes[x + y * gMapWidth];
-  return id ? static_cast<RouteNode*>(gRouteNodePool->Get(id)) : nullptr;
+  return id ? &gRecords.nodes[id] : nullptr;
 }
 
-// Side tables of the CellPath arrays.
-std::map<uintptr_t, CellPathArrays>& PathTable() {
-  static std::map<uintptr_t, CellPathArrays> table;
-  return table;
-}
-
-uintptr_t PathKey(const CellPath* path) {
-  if (gTrainPool && gTrainPool->GetCount() > 0) {
-    const int first = gTrainPool->GetNthUsedId(0);
-    const uintptr_t base = reinterpret_cast<uintptr_t>(gTrainPool->Get(first)) -
-                           static_cast<uintptr_t>(first) * static_cast<uintptr_t>(sizeof(Train));
-    const uintptr_t end = base + static_cast<uintptr_t>(gTrainPool->GetCapacity()) * sizeof(Train);
-    const uintptr_t at = reinterpret_cast<uintptr_t>(path);
-    if (at >= base && at < end && (at - base) % sizeof(Train) == offsetof(Train, path))
-      return (static_cast<uintptr_t>(1) << (sizeof(uintptr_t) * 8 - 1)) | ((at - base) / sizeof(Train));
+// A new node for the cell, no side reached yet; null when the ids are used up.
+RouteNode* AddNode(size_t cell, u16* id) {
+  SearchRecords& r = gRecords;
+  if (r.nodeCount >= kMaxRouteNodes) return nullptr;
+  const size_t at = static_cast<size_t>(++r.nodeCount);
+  if (at >= r.nodes.size()) {
+    const size_t grown = std::min<size_t>(std::max<size_t>(r.nodes.size() * 2, 1024), kMaxRouteNodes + 1);
+    r.nodes.resize(grown);
+    r.nodeCells.resize(grown);
   }
-  return reinterpret_cast<uintptr_t>(path);
+  RouteNode& node = r.nodes[at];
+  node.inUse = 1;
+  node.reached = 0;
+  r.nodeCells[at] = static_cast<u32>(cell);
+  *id = static_cast<u16>(at);
+  return &node;
+}
+
+// The arrays of a path inside a train record are kept by the train's pool
+// slot (growth moves the record, the slot stays): found without a search.
+// Any other path's are kept by its address, among the few such paths held
+// at a time. The five arrays of a path are one block, of a known capacity.
+struct HeldArrays {
+  CellPathArrays arrays{};
+  i32 capacity = 0;
+};
+std::vector<HeldArrays> gTrainPathArrays;
+std::vector<std::pair<const CellPath*, HeldArrays>> gOtherPathArrays;
+std::vector<HeldArrays>& TrainPathArrays() { return gTrainPathArrays; }
+std::vector<std::pair<const CellPath*, HeldArrays>>& OtherPathArrays() { return gOtherPathArrays; }
+
+// The train pool slot whose record holds the path, 0 for any other path.
+int TrainSlotOf(const CellPath* path) {
+  if (!gTrainPool) return 0;
+  const uintptr_t record = reinterpret_cast<uintptr_t>(path) - offsetof(Train, path);
+  return gTrainPool->GetIdOf(reinterpret_cast<const void*>(record));
+}
+
+// The entry of a train slot, null when it holds no arrays.
+HeldArrays* TrainEntry(int slot) {
+  std::vector<HeldArrays>& trains = TrainPathArrays();
+  if (slot <= 0 || static_cast<size_t>(slot) >= trains.size() || !trains[static_cast<size_t>(slot)].arrays.x)
+    return nullptr;
+  return &trains[static_cast<size_t>(slot)];
+}
+
+// The entry holding the path's arrays, null when none is held.
+HeldArrays* FindPathArrays(const CellPath* path) {
+  if (const int slot = TrainSlotOf(path)) return TrainEntry(slot);
+  for (auto& [key, held] : OtherPathArrays())
+    if (key == path) return &held;
+  return nullptr;
+}
+
+constexpr size_t kPathStepBytes = 2 * sizeof(u16) + 2 + sizeof(u16);
+
+// The last block freed, kept for the next path of its capacity: the paths a
+// train's route search fills come and go without an allocation.
+HeldArrays gSpare;
+
+// One block for the five arrays of `capacity` steps, zeroed; x null when out of memory.
+HeldArrays AllocatePathArrays(i32 capacity) {
+  const size_t n = static_cast<size_t>(capacity);
+  u8* block;
+  if (gSpare.arrays.x && gSpare.capacity == capacity) {
+    block = reinterpret_cast<u8*>(gSpare.arrays.x);
+    gSpare = HeldArrays{};
+    memset(block, 0, n * kPathStepBytes);
+  } else {
+    block = static_cast<u8*>(calloc(n, kPathStepBytes));
+  }
+  HeldArrays held;
+  if (!block) return held;
+  CellPathArrays& a = held.arrays;
+  a.x = reinterpret_cast<u16*>(block);
+  a.y = a.x + n;
+  a.flags = a.y + n;
+  a.entrySide = reinterpret_cast<u8*>(a.flags + n);
+  a.exitSide = a.entrySide + n;
+  held.capacity = capacity;
+  return held;
+}
+
+// Gives a block back: kept as the spare when there is none, else freed.
+void ReleasePathArrays(HeldArrays* held) {
+  if (!gSpare.arrays.x)
+    gSpare = *held;
+  else
+    free(held->arrays.x);
+  *held = HeldArrays{};
 }
 
 }  // namespace
@@ -234,19 +324,17 @@ i32 GetJunctionShape(i32 sides, bool strict) {
 bool InitCellPath(CellPath* path, i32 capacity) {
   FreeCellPath(path);
   if (capacity < 1) capacity = 1;
-  const size_t n = static_cast<size_t>(capacity);
-  CellPathArrays arrays = {static_cast<u16*>(calloc(n, sizeof(u16))), static_cast<u16*>(calloc(n, sizeof(u16))),
-                           static_cast<u8*>(calloc(n, 1)), static_cast<u8*>(calloc(n, 1)),
-                           static_cast<u16*>(calloc(n, sizeof(u16)))};
-  if (!arrays.x || !arrays.y || !arrays.entrySide || !arrays.exitSide || !arrays.flags) {
-    free(arrays.x);
-    free(arrays.y);
-    free(arrays.entrySide);
-    free(arrays.exitSide);
-    free(arrays.flags);
-    return false;
+  HeldArrays arrays = AllocatePathArrays(capacity);
+  if (!arrays.arrays.x) return false;
+  if (const int slot = TrainSlotOf(path)) {
+    std::vector<HeldArrays>& trains = TrainPathArrays();
+    if (static_cast<size_t>(slot) >= trains.size()) trains.resize(static_cast<size_t>(slot) + 1);
+    HeldArrays& entry = trains[static_cast<size_t>(slot)];
+    if (entry.arrays.x) ReleasePathArrays(&entry);  // a record that lost its arrays without a free
+    entry = arrays;
+  } else {
+    OtherPathArrays().push_back({path, arrays});
   }
-  PathTable()[PathKey(path)] = arrays;
   path->xSlot = path->ySlot = path->entryDirSlot = path->exitDirSlot = path->flagsSlot = 0;
   path->capacity = capacity;
   path->head = -1;
@@ -257,22 +345,28 @@ bool InitCellPath(CellPath* path, i32 capacity) {
 
 void FreeCellPath(CellPath* path) {
   if (!path->allocated) return;
-  auto found = PathTable().find(PathKey(path));
-  if (found != PathTable().end()) {
-    free(found->second.x);
-    free(found->second.y);
-    free(found->second.entrySide);
-    free(found->second.exitSide);
-    free(found->second.flags);
-    PathTable().erase(found);
+  if (HeldArrays* held = FindPathArrays(path)) {
+    ReleasePathArrays(held);
+    if (!TrainSlotOf(path)) {
+      auto& others = OtherPathArrays();
+      others.erase(std::find_if(others.begin(), others.end(), [&](const auto& e) { return e.first == path; }));
+    }
   }
   path->allocated = 0;
 }
 
 CellPathArrays* GetCellPathArrays(const CellPath* path) {
   if (!path->allocated) return nullptr;
-  auto found = PathTable().find(PathKey(path));
-  return found == PathTable().end() ? nullptr : &found->second;
+  HeldArrays* held = FindPathArrays(path);
+  return held ? &held->arrays : nullptr;
+}
+
+CellPathArrays* GetTrainPathArrays(const Train* train) {
+  if (!train->path.allocated) return nullptr;
+  // A train record in use at the slot its id names: its arrays without a search.
+  HeldArrays* held = gTrainPool && gTrainPool->Get(train->id) == train ? TrainEntry(train->id)
+                                                                         : FindPathArrays(&train->path);
+  return held ? &held->arrays : nullptr;
 }
 
 i32 AppendCellPathStep(CellPath* path, i32 x, i32 y, i32 entrySide, i32 exitSide, u16 flags) {
@@ -348,6 +442,23 @@ bool CanCompanyJoinTrackAt(i32 company, i32 x, i32 y) {
   return false;
 }
 
+namespace {
+
+// A cell with nothing the legality rules look at: no track piece, river,
+// crossing, bridge, road, building or station, and dry.
+bool IsOpenGround(const MapCell& cell) {
+  return cell.trackPiece == 0 && !(cell.ground & (GROUND_BUILDING | GROUND_RIVER_CROSSING)) &&
+         !(cell.cover & (COVER_ROAD | COVER_BRIDGE)) && !(cell.terrain & TERRAIN_RIVER) &&
+         !(cell.flags & CELL_STATION) && !IsWaterCell(cell);
+}
+
+bool HasBuildingBit(i32 x, i32 y) {
+  const MapCell* cell = CellAt(x, y);
+  return cell && (cell->ground & GROUND_BUILDING);
+}
+
+}  // namespace
+
 bool CanStep(i32 x, i32 y, i32 d, i32 back, i32 strict, i32 laidOnly, i32 cc, i32 wc) {
   d &= 7;
   const i32 nx = x + gDirDX[d];
@@ -356,6 +467,12 @@ bool CanStep(i32 x, i32 y, i32 d, i32 back, i32 strict, i32 laidOnly, i32 cc, i3
   if (!IsCellOnMap(x, y) || !IsCellOnMap(nx, ny)) return false;
   const MapCell* cell = GetMapCell(x, y);
   const MapCell* next = GetMapCell(nx, ny);
+  // Between two open cells every rule below holds (one side is a valid
+  // junction in both tables), unless territory rights or a building beside a
+  // diagonal move decide: the common case of open land, answered at once.
+  if (cc == 0 && wc == 0 && !gSearch.territoryCheck && IsOpenGround(*cell) && IsOpenGround(*next) &&
+      (!IsDiagonal(d) || (!HasBuildingBit(x + gDirDX[d], y) && !HasBuildingBit(x, y + gDirDY[d]))))
+    return true;
   const TrackPiece* piece = GetCellTrackPiece(cell);
   const i32 laid = piece ? piece->laidBits : 0;
   const i32 axis = (1 << d) | (1 << Opposite(d));
@@ -404,9 +521,11 @@ bool CanStep(i32 x, i32 y, i32 d, i32 back, i32 strict, i32 laidOnly, i32 cc, i3
   }
 
   if (IsDiagonal(d)) {
-    const bool blockedX = HasBlockingBuilding(x + gDirDX[d], y);
-    const bool buildingX = IsCellOnMap(x + gDirDX[d], y) && (GetMapCell(x + gDirDX[d], y)->ground & GROUND_BUILDING);
-    const bool blocked = buildingX ? blockedX : HasBlockingBuilding(x, y + gDirDY[d]);
+    // The neighbour in x decides when it carries a building, else the one in y.
+    const MapCell* besideX = CellAt(x + gDirDX[d], y);
+    const bool blocked = besideX && (besideX->ground & GROUND_BUILDING)
+                             ? !IsDiagonalStationBuilding(GetBuildingAtCell(x + gDirDX[d], y))
+                             : HasBlockingBuilding(x, y + gDirDY[d]);
     const i32 wanted = (1 << d) | (1 << (back & 7));
     if (blocked && (laid & wanted) != wanted) return false;
   }
@@ -559,21 +678,14 @@ void GetStepValueFor(i32 x, i32 y, i32 exitSide, i32 entrySide, i32 cc, i32 wc, 
 bool PushRouteNode(i32 x, i32 y, i32 arrivalSide, i32 previousSide, i32 cost, i32 cc, i32 wc) {
   if (x < gSearch.xMin || x > gSearch.xMax || y < gSearch.yMin || y > gSearch.yMax) return true;
   if (cost > gSearch.costCap || cost < 1) return true;
-  if (!gRouteCellNodes || !gRouteNodePool || !gRouteOpenList) return false;
-  u16& id = gRouteCellNodes[x + y * gMapWidth];
-  RouteNode* node = id ? static_cast<RouteNode*>(gRouteNodePool->Get(id)) : nullptr;
+  if (!gRouteCellNodes || !gRouteOpenList) return false;
+  const size_t cell = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(gMapWidth);
+  u16& id = gRouteCellNodes[cell];
+  RouteNode* node = id ? &gRecords.nodes[id] : nullptr;
   if (node && (node->reached & (1 << arrivalSide)) && node->cost[arrivalSide] <= cost) return true;
-  if (!node) {
-    RouteNode fresh;
-    memset(&fresh, 0, sizeof fresh);
-    fresh.inUse = 1;
-    const int added = gRouteNodePool->Add(&fresh);
-    if (added <= 0) {
-      gSearch.failed = true;
-      return false;
-    }
-    id = static_cast<u16>(added);
-    node = static_cast<RouteNode*>(gRouteNodePool->Get(added));
+  if (!node && !(node = AddNode(cell, &id))) {
+    gSearch.failed = true;
+    return false;
   }
   RouteOpenEntry entry;
   memset(&entry, 0, sizeof entry);
@@ -614,6 +726,19 @@ struct RecordedStep {
   i32 cc = 0, wc = 0;
 };
 
+// Whether PushRouteNode would record the arrival: it does nothing outside the
+// window, above the cap, or where the node holds the side at no more cost. A
+// move that could not count needs no legality test.
+bool WouldRecord(i32 x, i32 y, i32 arrivalSide, i32 cost) {
+  if (x < gSearch.xMin || x > gSearch.xMax || y < gSearch.yMin || y > gSearch.yMax) return false;
+  if (cost > gSearch.costCap || cost < 1) return false;
+  if (!gRouteCellNodes) return true;
+  const u16 id = gRouteCellNodes[static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(gMapWidth)];
+  if (!id) return true;
+  const RouteNode& node = gRecords.nodes[id];
+  return !((node.reached & (1 << arrivalSide)) && node.cost[arrivalSide] <= cost);
+}
+
 // Expands one open entry; false when the search must stop (a full pool).
 bool Expand(const RouteOpenEntry& e) {
   const i32 x = e.x;
@@ -625,10 +750,12 @@ bool Expand(const RouteOpenEntry& e) {
   auto bend = [&](i32 o) -> bool {
     if (gSearch.build) {
       if (gTrackToolNoCurves || e.crossingCode != 0 || e.waterCode != 0) return true;
+      const i32 ax = x + gDirDX[o], ay = y + gDirDY[o];
+      const i32 moveCost = cost + GetRouteStepCost(x, y, o, straight);
+      if (!WouldRecord(ax, ay, Opposite(o), moveCost)) return true;
       if (!CanStep(x, y, o, s, 0, 0, 0, 0)) return true;
-      if (GetCrossingCode(x + gDirDX[o], y + gDirDY[o], o) != 0) return true;
-      return PushRouteNode(x + gDirDX[o], y + gDirDY[o], Opposite(o), s, cost + GetRouteStepCost(x, y, o, straight), 0,
-                           gSearch.lastStraightWater);
+      if (GetCrossingCode(ax, ay, o) != 0) return true;
+      return PushRouteNode(ax, ay, Opposite(o), s, moveCost, 0, gSearch.lastStraightWater);
     }
     if (!(laid & (1 << o))) return true;
     return PushRouteNode(x + gDirDX[o], y + gDirDY[o], Opposite(o), s, cost + GetRouteStepCost(x, y, o, straight), 0, 0);
@@ -849,7 +976,8 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
   if (!wantReadBack) return finish(1);
 
   // Read-back: goal first.
-  std::vector<RecordedStep> steps;
+  static std::vector<RecordedStep> steps;  // kept from search to search: no allocation once grown
+  steps.clear();
   {
     const size_t limit = static_cast<size_t>(W) * static_cast<size_t>(H) * 8 + 8;
     i32 x = goalX;

@@ -52,6 +52,8 @@ bool InitCellPath(CellPath* path, i32 capacity);
 void FreeCellPath(CellPath* path);
 // The arrays of an allocated path, else null.
 CellPathArrays* GetCellPathArrays(const CellPath* path);
+// The same for a train's own path, found by the train's id.
+CellPathArrays* GetTrainPathArrays(const Train* train);
 // Appends one step at (head + 1) mod capacity; the ring index written, -1
 // when the path is not allocated. A full ring overwrites its oldest step.
 i32 AppendCellPathStep(CellPath* path, i32 x, i32 y, i32 entrySide, i32 exitSide, u16 flags);

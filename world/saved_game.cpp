@@ -126,10 +126,8 @@ void FillPlayerCounts() {
 }
 
 void WriteTrainArrays(int slot) {
-  for (i32 n = 0; n < gTrainPool->GetCount(); ++n) {
-    Train* train = GetTrainByIndex(n);
-    if (!train) break;
-    const i32 id = gTrainPool->GetNthId(n);
+  for (const int id : gTrainPool->OrderIds()) {
+    Train* train = GetTrain(id);
     if (train->stopCount) {
       std::vector<TrainStop> stops(train->stopCount);
       const TrainStop* held = GetTrainStops(id);
@@ -161,11 +159,7 @@ void WriteTrainArrays(int slot) {
 
 // Per-machine bytes that are written as 0 (sound voices, the highlight byte).
 void ClearLocalBytes(RecordPool* pool, i32 offset, i32 width) {
-  for (i32 n = 0; n < pool->GetCount(); ++n) {
-    const int id = pool->GetNthUsedId(n);
-    if (id < 0) break;
-    memset(static_cast<u8*>(pool->Get(id)) + offset, 0, static_cast<size_t>(width));
-  }
+  for (const int id : pool->UsedIds()) memset(static_cast<u8*>(pool->Get(id)) + offset, 0, static_cast<size_t>(width));
 }
 
 // ---------------------------------------------------------------------------
@@ -335,8 +329,7 @@ bool CheckStaging(const Staging& s) {
   }
   for (i16 h : s.heights)
     if (h < HEIGHT_MIN || h > HEIGHT_MAX) return false;
-  for (i32 n = 0; n < objects->GetCount(); ++n) {
-    const int id = objects->GetNthUsedId(n);
+  for (const int id : objects->UsedIds()) {
     const CellObjectNode node = RecordAt<CellObjectNode>(objects, id);
     const RecordPool* target = node.kind == CELL_OBJECT_SMOKE      ? smoke
                                : node.kind == CELL_OBJECT_CAR      ? cars
@@ -348,74 +341,74 @@ bool CheckStaging(const Staging& s) {
   }
   // Track pieces, their claims and holders.
   std::vector<u8> seenClaims(POOL_MAX_CAPACITY, 0);
-  for (i32 n = 0; n < tracks->GetCount(); ++n) {
-    const TrackPiece piece = RecordAt<TrackPiece>(tracks, tracks->GetNthUsedId(n));
+  for (const int id : tracks->UsedIds()) {
+    const TrackPiece piece = RecordAt<TrackPiece>(tracks, id);
     if (!IdOk(companies, piece.owner) || !IdOk(trains, piece.holder[0]) || !IdOk(trains, piece.holder[1])) return false;
     if (!ChainOk(occupants, piece.occupants, &seenClaims,
                  [&](int id) { return RecordAt<TrackOccupant>(occupants, id).next; }))
       return false;
   }
-  for (i32 n = 0; n < occupants->GetCount(); ++n)
-    if (!IdOk(trains, RecordAt<TrackOccupant>(occupants, occupants->GetNthUsedId(n)).train)) return false;
+  for (const int id : occupants->UsedIds())
+    if (!IdOk(trains, RecordAt<TrackOccupant>(occupants, id).train)) return false;
   // Trains and their car chains.
   std::vector<u8> seenCars(POOL_MAX_CAPACITY, 0);
-  for (i32 n = 0; n < trains->GetCount(); ++n) {
-    const void* train = trains->Get(trains->GetNthUsedId(n));
+  for (const int id : trains->UsedIds()) {
+    const void* train = trains->Get(id);
     const i32 firstCar = I32At(train, 0), lastCar = I32At(train, 4);
     if (!IdOk(cars, firstCar) || !IdOk(cars, lastCar) || !IdOk(companies, I32At(train, offsetof(Train, company)))) return false;
     if (!ChainOk(cars, firstCar, &seenCars, [&](int id) { return RecordAt<TrainCar>(cars, id).nextCar; }))
       return false;
-    if (!TrainRecordOk(RecordAt<Train>(trains, trains->GetNthUsedId(n)), trains->GetNthUsedId(n), cars)) return false;
+    if (!TrainRecordOk(RecordAt<Train>(trains, id), id, cars)) return false;
   }
   for (const StagedTrain& t : s.trains)
     for (const TrainStop& stop : t.stops)
       if (!StopOk(stop)) return false;
-  for (i32 n = 0; n < cars->GetCount(); ++n) {
-    const TrainCar car = RecordAt<TrainCar>(cars, cars->GetNthUsedId(n));
+  for (const int id : cars->UsedIds()) {
+    const TrainCar car = RecordAt<TrainCar>(cars, id);
     if (!IdOk(trains, car.train) || !IdOk(cars, car.prevCar) || !IdOk(cars, car.nextCar)) return false;
   }
   // Stations and buildings on the map, of known types and kinds.
   const RecordPool* links = s.pools[P_CATCHMENT].get();
   const RecordPool* loads = s.pools[P_CARGO].get();
   std::vector<u8> seenLinks(POOL_MAX_CAPACITY, 0);
-  for (i32 n = 0; n < stations->GetCount(); ++n) {
-    const void* station = stations->Get(stations->GetNthUsedId(n));
+  for (const int id : stations->UsedIds()) {
+    const void* station = stations->Get(id);
     if (!onMap(I32At(station, 10), I32At(station, 14)) || !IdOk(buildings, I32At(station, 4))) return false;
-    if (!StationFieldsOk(RecordAt<Station>(stations, stations->GetNthUsedId(n)), companies, buildings, cities, links, loads, &seenLinks))
+    if (!StationFieldsOk(RecordAt<Station>(stations, id), companies, buildings, cities, links, loads, &seenLinks))
       return false;
   }
-  for (i32 n = 0; n < buildings->GetCount(); ++n) {
-    const Building b = RecordAt<Building>(buildings, buildings->GetNthUsedId(n));
+  for (const int id : buildings->UsedIds()) {
+    const Building b = RecordAt<Building>(buildings, id);
     if (b.type >= kBuildingTypeCount || b.kind >= kBuildingKindCount || !onMap(I16At(&b, 34), I16At(&b, 36)) ||
         !IdOk(cities, b.city) || !IdOk(stations, b.station))
       return false;
   }
   // Loads carry a station cargo and name records in use; every list is a
   // chain that visits no load twice.
-  for (i32 n = 0; n < loads->GetCount(); ++n) {
-    const CargoLoad load = RecordAt<CargoLoad>(loads, loads->GetNthUsedId(n));
+  for (const int id : loads->UsedIds()) {
+    const CargoLoad load = RecordAt<CargoLoad>(loads, id);
     if (load.cargo < 0 || load.cargo >= STATION_CARGO_SLOTS) return false;
     if (!IdOk(buildings, load.sourceBuilding) || !IdOk(stations, load.sourceStation) || !IdOk(cars, load.car) ||
         !IdOk(stations, load.waitingStation) || !IdOk(loads, load.nextOfBuilding) || !IdOk(loads, load.nextAtStation))
       return false;
   }
   std::vector<u8> seenAtBuilding(POOL_MAX_CAPACITY, 0), seenAtStation(POOL_MAX_CAPACITY, 0);
-  for (i32 n = 0; n < buildings->GetCount(); ++n) {
-    const Building b = RecordAt<Building>(buildings, buildings->GetNthUsedId(n));
+  for (const int id : buildings->UsedIds()) {
+    const Building b = RecordAt<Building>(buildings, id);
     if (!ChainOk(loads, b.firstLoad, &seenAtBuilding, [&](int id) { return RecordAt<CargoLoad>(loads, id).nextOfBuilding; }))
       return false;
   }
-  for (i32 n = 0; n < stations->GetCount(); ++n) {
-    const Station st = RecordAt<Station>(stations, stations->GetNthUsedId(n));
+  for (const int id : stations->UsedIds()) {
+    const Station st = RecordAt<Station>(stations, id);
     if (!ChainOk(loads, st.firstWaitingLoad, &seenAtStation,
                  [&](int id) { return RecordAt<CargoLoad>(loads, id).nextAtStation; }))
       return false;
   }
   // Player and company fields the simulation indexes or prints by.
-  for (i32 n = 0; n < players->GetCount(); ++n)
-    if (!IsPlayerRecordValid(RecordAt<Player>(players, players->GetNthUsedId(n)))) return false;
-  for (i32 n = 0; n < companies->GetCount(); ++n)
-    if (!IsCompanyRecordValid(RecordAt<Company>(companies, companies->GetNthUsedId(n)))) return false;
+  for (const int id : players->UsedIds())
+    if (!IsPlayerRecordValid(RecordAt<Player>(players, id))) return false;
+  for (const int id : companies->UsedIds())
+    if (!IsCompanyRecordValid(RecordAt<Company>(companies, id))) return false;
   // The active lists.
   const auto& activeCompanies = s.state.gActiveCompanies;
   const auto& activePlayers = s.state.gActivePlayers;
@@ -448,9 +441,8 @@ int OlderRecordSize(int p, i32 v) {
 void ConvertOlderRecords(RecordPool* pool, int p, i32 v) {
   const i32 size = pool->GetRecordSize();
   std::vector<u8> old(static_cast<size_t>(size));
-  for (i32 n = 0; n < pool->GetCount(); ++n) {
-    u8* r = static_cast<u8*>(pool->GetNthUsed(n));
-    if (!r) break;
+  for (const int id : pool->UsedIds()) {
+    u8* r = static_cast<u8*>(pool->Get(id));
     memcpy(old.data(), r, old.size());
     switch (p) {
       case P_STATION:
@@ -620,9 +612,9 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
   }
   const RecordPool* trains = s->pools[P_TRAIN].get();
   s->at[2 + SAVE_SAVED_POOLS] = in.pos;
-  for (i32 n = 0; n < trains->GetCount(); ++n) {
+  for (const int id : trains->OrderIds()) {
     StagedTrain t;
-    t.id = trains->GetNthId(n);
+    t.id = id;
     const Train* train = static_cast<const Train*>(trains->Get(t.id));
     if (!train) return TEXT_DAMAGED_FILE;
     Train record;
@@ -724,38 +716,38 @@ void CommitStaging(Staging* s) {
     *kSavedPools[p] = s->pools[p].release();
   }
   // Records: names terminated, per-machine bytes cleared.
-  for (i32 n = 0; n < gTrainPool->GetCount(); ++n) {
-    Train* train = GetTrainByIndex(n);
+  for (const int id : gTrainPool->OrderIds()) {
+    Train* train = GetTrain(id);
     Terminate(train->name);
     memset(reinterpret_cast<u8*>(train) + 171, 0, 4);
   }
-  for (i32 n = 0; n < gPlayerPool->GetCount(); ++n) {
-    Player* player = GetPlayerByIndex(n);
+  for (const int id : gPlayerPool->OrderIds()) {
+    Player* player = GetPlayer(id);
     Terminate(player->name);
     Terminate(player->biography);
   }
-  for (i32 n = 0; n < gCompanyPool->GetCount(); ++n) Terminate(GetCompanyByIndex(n)->name);
-  for (i32 n = 0; n < gTerritoryPool->GetCount(); ++n) Terminate(GetTerritoryByIndex(n)->name);
-  for (i32 n = 0; n < gCityPool->GetCount(); ++n) Terminate(GetCityByIndex(n)->name);
+  for (const int id : gCompanyPool->OrderIds()) Terminate(GetCompany(id)->name);
+  for (const int id : gTerritoryPool->OrderIds()) Terminate(GetTerritory(id)->name);
+  for (const int id : gCityPool->OrderIds()) Terminate(GetCity(id)->name);
   ClearLocalBytes(gBuildingPool, 66, 4);
   ClearLocalBytes(gBuildingPool, 70, 1);
-  for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
-    Station* station = GetStationByIndex(n);
+  for (const int id : gStationPool->OrderIds()) {
+    Station* station = GetStation(id);
     Terminate(station->name);
     // Territory index of the station's cell.
     i32 territory = gMapCells[station->x + station->y * gMapWidth].territory;
     memcpy(reinterpret_cast<u8*>(station) + 1197, &territory, 4);
   }
   // Buildings: the territory of their station, or of their main cell.
-  for (i32 n = 0; n < gBuildingPool->GetCount(); ++n) {
-    u8* b = static_cast<u8*>(gBuildingPool->GetNthUsed(n));
-    const Building record = RecordAt<Building>(gBuildingPool, gBuildingPool->GetNthUsedId(n));
+  for (const int id : gBuildingPool->UsedIds()) {
+    u8* b = static_cast<u8*>(gBuildingPool->Get(id));
+    const Building record = RecordAt<Building>(gBuildingPool, id);
     const u8* station = reinterpret_cast<const u8*>(GetStation(record.station));
     if (record.kind == 0 && station)
       b[157] = static_cast<u8>(I32At(station, 1197));
     else
       b[157] = GetMapCell(I16At(b, 34), I16At(b, 36))->territory;
-    if (!record.removed) LoadBuildingImages(GetBuilding(gBuildingPool->GetNthUsedId(n)));
+    if (!record.removed) LoadBuildingImages(GetBuilding(id));
   }
   for (StagedTrain& t : s->trains) {
     Train* train = GetTrain(t.id);
@@ -790,8 +782,8 @@ void CommitStaging(Staging* s) {
 // Files up to 9014: a station building's value, from its size and the
 // prices of its improvements.
 void SetOldStationValues() {
-  for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
-    const u8* station = reinterpret_cast<const u8*>(GetStationByIndex(n));
+  for (const int id : gStationPool->OrderIds()) {
+    const u8* station = reinterpret_cast<const u8*>(GetStation(id));
     if (!station || I32At(station, 69)) continue;
     u8* building = reinterpret_cast<u8*>(GetBuilding(I32At(station, 4)));
     if (!building) continue;
@@ -965,8 +957,8 @@ void FinishLoad(i32 version) {
     h.yearNotBeforeStart = 0;
   // Station flag of the cells: exactly where a station stands.
   for (i32 i = 0; i < gMapWidth * gMapHeight; ++i) gMapCells[i].flags &= static_cast<u8>(~CELL_STATION);
-  for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
-    const Station* station = GetStationByIndex(n);
+  for (const int id : gStationPool->OrderIds()) {
+    const Station* station = GetStation(id);
     if (station && !station->removed && IsCellOnMap(station->entranceX, station->entranceY))
       GetMapCell(station->entranceX, station->entranceY)->flags |= CELL_STATION;
   }
@@ -981,8 +973,7 @@ void FinishLoad(i32 version) {
   RepairBuiltInMaps();
   // Files before 9028 kept other catchments: every station's is rebuilt.
   if (version <= 9027)
-    for (i32 n = 0; n < gStationPool->GetCount(); ++n) {
-      const int id = gStationPool->GetNthUsedId(n);
+    for (const int id : gStationPool->UsedIds()) {
       UnlinkStationCatchment(id);
       RebuildStationCatchment(id);
     }
@@ -1044,10 +1035,7 @@ bool IsPlainFileName(const char* name, i32 maxLength) {
 
 void ReleaseTrainArrays() {
   if (gTrainPool) {
-    for (i32 n = 0; n < gTrainPool->GetCount(); ++n) {
-      Train* train = GetTrainByIndex(n);
-      if (train) FreeCellPath(&train->path);
-    }
+    for (const int id : gTrainPool->OrderIds()) FreeCellPath(&GetTrain(id)->path);
   }
   ClearTrainStops();
 }
@@ -1121,24 +1109,24 @@ int SaveGameFile(const char* path, i32 inMemory) {
   if (gIdleHook) gIdleHook();
   // Per-machine bytes go out as 0.
   std::vector<std::pair<int, i32>> voices;
-  for (i32 n = 0; n < gTrainPool->GetCount(); ++n) {
-    u8* train = reinterpret_cast<u8*>(GetTrainByIndex(n));
-    voices.push_back({gTrainPool->GetNthId(n), I32At(train, 171)});
+  for (const int id : gTrainPool->OrderIds()) {
+    u8* train = reinterpret_cast<u8*>(GetTrain(id));
+    voices.push_back({id, I32At(train, 171)});
     memset(train + 171, 0, 4);
   }
   std::vector<std::vector<u8>> buildingLocal;
-  for (i32 n = 0; n < gBuildingPool->GetCount(); ++n) {
-    u8* b = static_cast<u8*>(gBuildingPool->GetNthUsed(n));
+  for (const int id : gBuildingPool->UsedIds()) {
+    u8* b = static_cast<u8*>(gBuildingPool->Get(id));
     buildingLocal.push_back(std::vector<u8>(b + 66, b + 71));
     memset(b + 66, 0, 5);
   }
   for (RecordPool** pool : kSavedPools) (*pool)->Save(slot, 0);
-  for (i32 n = 0; n < gBuildingPool->GetCount(); ++n)
-    memcpy(static_cast<u8*>(gBuildingPool->GetNthUsed(n)) + 66, buildingLocal[static_cast<size_t>(n)].data(), 5);
+  size_t local = 0;
+  for (const int id : gBuildingPool->UsedIds()) memcpy(static_cast<u8*>(gBuildingPool->Get(id)) + 66, buildingLocal[local++].data(), 5);
   for (const auto& [id, voice] : voices) memcpy(reinterpret_cast<u8*>(GetTrain(id)) + 171, &voice, 4);
   WriteTrainArrays(slot);
   WriteI32(slot, gScenarioEventPool->GetCount());
-  for (i32 n = 0; n < gScenarioEventPool->GetCount(); ++n) WriteEvent(GetScenarioEventByIndex(n), slot, 0);
+  for (const int id : gScenarioEventPool->OrderIds()) WriteEvent(GetScenarioEvent(id), slot, 0);
   u8* buffer = nullptr;
   int size = 0;
   if (GetFileSlotBuffer(slot, &buffer, &size) && size >= static_cast<int>(sizeof h)) {

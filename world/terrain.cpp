@@ -1,5 +1,6 @@
 #include "world/terrain.h"
 
+#include <bit>
 #include <vector>
 
 #include "engine/random.h"
@@ -256,8 +257,8 @@ void BlendTerrain(i32 x, i32 y, i32 width, i32 height) {
         if (IsCellOnMap(nx, ny)) near |= 1u << CellClass(nx, ny);
       }
       PairMark mark = {};
-      for (i32 other = 0; other < TERRAIN_CLASS_COUNT; ++other) {
-        if (!(near & (1u << other))) continue;
+      for (u32 rest = near; rest; rest &= rest - 1) {
+        const i32 other = std::countr_zero(rest);
         if (other == own || other == TERRAIN_WATER) continue;
         if (other == TERRAIN_SHORE && own != TERRAIN_WATER) continue;
         if (IsDirectionClass(other) || own == TERRAIN_SHORE || (own == TERRAIN_WATER && other == TERRAIN_SHORE))

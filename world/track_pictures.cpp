@@ -113,6 +113,21 @@ i32 GetTrackPicture(i32 shape, i32 rotation) {
 
 i32 GetTrackCornerShape(i32 mask) { return (mask < 1 || mask > 15) ? -1 : kCornerShapes[mask]; }
 
+namespace {
+
+// Whether the cell or one of its eight neighbours names a track piece: only
+// such cells get pictures (a whole-map rebuild passes over the others fast).
+bool IsTrackNearby(i32 x, i32 y) {
+  for (i32 ny = std::max(y - 1, 0); ny <= std::min(y + 1, gMapHeight - 1); ++ny) {
+    const MapCell* row = gMapCells + static_cast<size_t>(ny) * static_cast<size_t>(gMapWidth);
+    for (i32 nx = std::max(x - 1, 0); nx <= std::min(x + 1, gMapWidth - 1); ++nx)
+      if (row[nx].trackPiece) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 i32 RebuildTrackDecorations(i32 x1, i32 y1, i32 x2, i32 y2, i32 set) {
   if (!gMapCells || !ClipRectToMap(x1, y1, x2, y2)) return 1;
   set = set ? 1 : 0;
@@ -127,6 +142,7 @@ i32 RebuildTrackDecorations(i32 x1, i32 y1, i32 x2, i32 y2, i32 set) {
         MapCell* cell = GetMapCell(x, y);
         cell->cover &= static_cast<u8>(~COVER_BRIDGE);
         if (RemoveCellDecorations(x, y, kind, false)) changed.Add(x, y);
+        if (!IsTrackNearby(x, y)) continue;
 
         // Corner pieces.
         i32 mask = 0;

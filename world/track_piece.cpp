@@ -86,7 +86,6 @@ void FreeCellPiece(MapCell* cell) {
 
 }  // namespace
 
-TrackPiece* GetCellTrackPiece(const MapCell* cell) { return cell->trackPiece ? GetTrackPiece(cell->trackPiece) : nullptr; }
 
 void AddTrackToCell(MapCell* cell, i32 bits, i32 crossingCode, i32 bridge, i32 owner, i32 count) {
   if (TrackPiece* piece = GetCellTrackPiece(cell)) {

@@ -17,10 +17,12 @@
 // The record is saved raw with the pool, so its layout is a file format.
 #pragma once
 
+#include "engine/record_pool.h"
 #include "fvn_types.h"
+#include "world/map_cell.h"
 
-struct MapCell;
 struct Train;
+extern RecordPool* gTrackPiecePool;
 
 // Flags at byte 35.
 enum : u8 {
@@ -89,7 +91,10 @@ extern i32 gTrackToolElectrify;   // lay electrified track
 extern i32 gRemovedTrackValue;
 
 // The piece of the cell, or null.
-TrackPiece* GetCellTrackPiece(const MapCell* cell);
+inline TrackPiece* GetCellTrackPiece(const MapCell* cell) {
+  return cell->trackPiece && gTrackPiecePool ? static_cast<TrackPiece*>(gTrackPiecePool->Get(cell->trackPiece))
+                                             : nullptr;
+}
 
 // Adds laid bits, creating the piece when the cell has none. crossingCode is
 // the route search's code (0 plain track), bridge non-zero marks a bridge

@@ -193,9 +193,11 @@ int CreateWorld(i32 width, i32 height) {
 // Deletes a pool's records, always the first in order (the lowest id in an
 // unordered pool), through the kind's delete accessor until none is left.
 static void DeleteAllRecords(RecordPool* pool, void (*remove)(int id)) {
+  int below = 0;  // ids up to it are free: the next lowest is looked for above it
   while (pool && remove && pool->GetCount() > 0) {
     int id = pool->GetFirstId();
-    if (!id) id = pool->GetNthUsedId(0);
+    if (!id && !(id = pool->GetNextUsedId(below))) id = pool->GetNextUsedId(0);
+    if (!pool->IsOrdered()) below = id - 1;
     int before = pool->GetCount();
     remove(id);
     if (pool->GetCount() == before) pool->Remove(id);  // a record its accessor would not free

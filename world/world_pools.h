@@ -139,6 +139,10 @@ Company* GetCompanyByIndex(int n);
 MergerVote* GetMergerVoteByIndex(int n);
 ChairmanshipVote* GetChairmanshipVoteByIndex(int n);
 
+// The train after the given one in pool order (0 gives the first), 0 at the
+// end; a walk that looks its next train up first may remove the current one.
+int GetNextTrainId(int id);
+
 // Deletes: release, then free the id. Id 0 and free ids do nothing.
 void DeleteStation(int id);        // RemoveStation
 int DeleteBuilding(int id);        // DemolishBuilding (b, 0); 0 when there is no record, else 1

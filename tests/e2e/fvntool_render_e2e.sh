@@ -34,9 +34,12 @@ set -- $(awk '$1 == "car" && $4 == 1 && $6 == 0 && $8 == 3 { split($10, p, ",");
 [ $# -eq 2 ] || fail "the running train's engine is not listed: $(grep '^car' out.txt)"
 convert cars.pcx txt:- > cars.txt
 at() { awk -v p="$1,$2:" '$1 == p { print $3 }' cars.txt; }
-[ "$(at $(($1 - 5)) $(($2 + 2)))" = "#909050" ] || fail "no engine left of its point ($1, $2): $(at $(($1 - 5)) $(($2 + 2)))"
-[ "$(at $(($1 + 5)) $(($2 + 2)))" = "#909050" ] || fail "no engine right of its point ($1, $2)"
-[ "$(at $1 $(($2 + 12)))" != "#909050" ] || fail "the ground below the engine has the engine's colour"
+# The body colour reads the sample art: the placeholder engine's colour index
+# in the map palette, as the 16-bit screen shows it.
+body="#102028"
+[ "$(at $(($1 - 5)) $(($2 + 2)))" = "$body" ] || fail "no engine left of its point ($1, $2): $(at $(($1 - 5)) $(($2 + 2)))"
+[ "$(at $(($1 + 5)) $(($2 + 2)))" = "$body" ] || fail "no engine right of its point ($1, $2)"
+[ "$(at $1 $(($2 + 12)))" != "$body" ] || fail "the ground below the engine has the engine's colour"
 convert cars.pcx "$(dirname "$FVN_BIN")/render_demo_trains.png"
 # Production labels: the town's houses and the stations get their labels.
 expect_status 0 "$FVNTOOL_BIN" render --demo labels.pcx --size 640x480 --zoom 5 --centre 13,18 --labels production

@@ -40,6 +40,7 @@
 #include "world/world_pools.h"
 #include "world/world_tables.h"
 #include "support/child_process.h"
+#include "support/colour_measure.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -312,12 +313,17 @@ TEST_F(SampleDataTest, EverySoundOfTheSoundTableIsInThePackInItsFormat) {
   EXPECT_EQ(sounds, 123);
 }
 
-TEST_F(SampleDataTest, ThePalettesLoadAndKeepTheShadingCube) {
+// Palettes 1 and 2 (the in-game map and the train screen) are the map
+// palette, the others the standard one, whose shading range is the 3-3-2
+// cube. Either way no colour is drawn as the transparent index or the
+// hit-test sentinel.
+TEST_F(SampleDataTest, ThePalettesLoadWithTheirShadingRanges) {
   i32 eightBit = gEightBitMode, format = gPixelFormat;
   gEightBitMode = 1;
   gPixelFormat = PIXFMT_INDEXED;
   for (int n = 0; n < kPaletteCount; ++n) {
     SCOPED_TRACE("palette " + std::to_string(n));
+    const bool map = n == 1 || n == 2;
     std::string pal = "defaul" + std::to_string(n) + ".pal", table = "rgbto8" + std::to_string(n) + ".dat";
     ASSERT_TRUE(PackItemExists(pal.c_str()));
     ASSERT_TRUE(PackItemExists(table.c_str()));
@@ -325,13 +331,14 @@ TEST_F(SampleDataTest, ThePalettesLoadAndKeepTheShadingCube) {
     EXPECT_EQ(GetPackItemSize(PackItemHash(table.c_str())), 32768u);
     ASSERT_EQ(LoadPalette(n), 1);
     int r, g, b;
-    // The shading range is the 3-3-2 cube the marked pixels index.
-    for (int i = 10; i <= 245; ++i) {
-      PixelToRgb(static_cast<u16>(i), &r, &g, &b);
-      EXPECT_EQ(RgbToMarkedPixel(r, g, b), i) << "index " << i;
-      EXPECT_EQ(RgbToPixel(r, g, b), i) << "index " << i << " is not its own colour's nearest";
+    if (!map) {
+      // The shading range is the 3-3-2 cube the marked pixels index.
+      for (int i = 10; i <= 245; ++i) {
+        PixelToRgb(static_cast<u16>(i), &r, &g, &b);
+        EXPECT_EQ(RgbToMarkedPixel(r, g, b), i) << "index " << i;
+        EXPECT_EQ(RgbToPixel(r, g, b), i) << "index " << i << " is not its own colour's nearest";
+      }
     }
-    // Colours are never drawn as the transparent index or the hit-test sentinel.
     int worst = 0;
     for (int c = 0; c < 32768; ++c) {
       int want[3] = {c >> 10, (c >> 5) & 31, c & 31};
@@ -342,7 +349,36 @@ TEST_F(SampleDataTest, ThePalettesLoadAndKeepTheShadingCube) {
       int d = (r - want[0]) * (r - want[0]) + (g - want[1]) * (g - want[1]) + (b - want[2]) * (b - want[2]);
       worst = std::max(worst, d);
     }
-    EXPECT_LE(worst, 3 * 3 + 3 * 3 + 6 * 6) << "a colour is shown far from itself";
+    // The map palette spends its colours on the hues of the map, so a rare
+    // colour may be shown farther from itself than the cube shows it.
+    EXPECT_LE(worst, map ? 11 * 11 + 3 * 3 : 3 * 3 + 3 * 3 + 6 * 6) << "a colour is shown far from itself";
+    if (!map) continue;
+    // Shading keeps the hue: a coloured entry made darker or lighter (as
+    // the map's shades scale it) is shown by an entry of nearly its hue, so
+    // a green slope stays green at every shade.
+    int shaded = 0, changed = 0;
+    for (int i = 10; i <= 245; ++i) {
+      PixelToRgb(static_cast<u16>(i), &r, &g, &b);
+      // Entries whose brightest component is cut at full are left out: made
+      // darker, they are no longer of one hue's run.
+      if (ToHsv(r, g, b).saturation < 0.35 || std::max({r, g, b}) < 8 || std::max({r, g, b}) == 31) continue;
+      for (double f : {0.4, 0.6, 0.8, 1.25, 1.6}) {
+        const int sr = std::min(31, static_cast<int>(r * f)), sg = std::min(31, static_cast<int>(g * f)),
+                  sb = std::min(31, static_cast<int>(b * f));
+        const Hsv want = ToHsv(sr, sg, sb);
+        if (want.saturation < 0.35 || std::max({sr, sg, sb}) < 6) continue;
+        int nr, ng, nb;
+        PixelToRgb(RgbToPixel(sr, sg, sb), &nr, &ng, &nb);
+        ++shaded;
+        if (HueDistance(ToHsv(nr, ng, nb).hue, want.hue) > 20) {
+          ++changed;
+          ADD_FAILURE() << "index " << i << " x " << f << " (" << sr << "," << sg << "," << sb << ") is shown as (" << nr
+                        << "," << ng << "," << nb << ")";
+        }
+      }
+    }
+    EXPECT_GT(shaded, 200);
+    EXPECT_EQ(changed, 0);
   }
   FreePaletteFiles();
   gEightBitMode = eightBit;

@@ -146,6 +146,23 @@ TEST(BucketQueue, FindFromSkipsEmptyBuckets) {
   EXPECT_EQ(q.FindFrom(4000000000u), 0);
 }
 
+TEST(BucketQueue, AnEmptiedQueueStartsAgainFromItsFirstSlot) {
+  BucketQueue q(16, 4, 4, 4, 2);
+  for (u16 i = 1; i <= 9; ++i) {
+    Element e = Make(i * 5, i);
+    q.Insert(&e);
+  }
+  const i32 capacity = q.GetCapacity();
+  q.Empty();
+  EXPECT_EQ(q.GetCapacity(), capacity);  // nothing freed, nothing allocated
+  EXPECT_EQ(q.FindFrom(0), 0);
+  for (int slot = 0; slot < capacity; ++slot) EXPECT_EQ(Read(q, slot).key, 0u) << slot;
+  Element e = Make(7, 1), f = Make(6, 2);
+  EXPECT_EQ(q.Insert(&e), 1);
+  EXPECT_EQ(q.Insert(&f), 2);
+  EXPECT_EQ(BucketKeys(q, 4, 4), (std::vector<u32>{6, 7}));
+}
+
 TEST(BucketQueue, ASmallQueueGrowsFromNothing) {
   BucketQueue q(16, 0, 0, 0, 0);  // no slots, no buckets, width 0 counted as 1
   Element e = Make(3, 1);
@@ -192,6 +209,11 @@ struct Model {
     b.erase(std::find(b.begin(), b.end(), slot));
     keys.erase(slot);
   }
+  void Empty() {  // the arrays stay, every slot and bucket is free again
+    keys.clear();
+    buckets.clear();
+    lastSlot = 0;
+  }
   u32 FindFrom(u32 key) const {
     for (auto it = buckets.lower_bound(key / width); it != buckets.end(); ++it)
       if (!it->second.empty()) return it->second.front();
@@ -219,7 +241,11 @@ TEST(BucketQueue, MatchesTheReferenceModel) {
     u32 lastKey = 1;  // the search takes keys that never fall below the last taken
     for (int op = 0; op < 3000; ++op) {
       u32 r = rng() % 10;
-      if (r < 5 || m.keys.empty()) {
+      if (op % 701 == 700) {  // a queue used for another search
+        q.Empty();
+        m.Empty();
+        lastKey = 1;
+      } else if (r < 5 || m.keys.empty()) {
         u32 key = lastKey + rng() % (r == 0 ? 400 : 30);
         Element e = Make(key, static_cast<u16>(op));
         ASSERT_EQ(q.Insert(&e), m.Insert(key)) << "round " << round << " op " << op;

@@ -2,6 +2,7 @@
 // (exact bytes, round trips, and refusal of malformed blocks).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -264,6 +265,42 @@ TEST_F(RecordPoolTest, NthIdAgreesWithAPlainWalk) {
     EXPECT_EQ(pool.GetNthId(pool.GetCount()), 0);
     EXPECT_EQ(pool.GetNthId(-1), 0);
     EXPECT_EQ(pool.GetNth(pool.GetCount()), nullptr);
+  }
+}
+
+// The cursor walks give what counting gives, and a walk may remove the id it holds.
+TEST_F(RecordPoolTest, CursorWalksAgreeWithCountingAndSurviveRemoval) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 30; ++round) {
+    RecordPool pool(2, 1 + rng() % 40, 1 + rng() % 40, 1, 1, 0);
+    for (int i = 0, ops = static_cast<int>(rng() % 600); i < ops; ++i) {
+      if (pool.GetCount() > 0 && rng() % 3 == 0)
+        pool.Remove(pool.GetNthUsedId(static_cast<int>(rng() % pool.GetCount())));
+      else
+        pool.Add(nullptr);
+    }
+    std::vector<int> used, counted, order;
+    for (int id : pool.UsedIds()) used.push_back(id);
+    for (int n = 0; n < pool.GetCount(); ++n) counted.push_back(pool.GetNthUsedId(n));
+    EXPECT_EQ(used, counted) << "round " << round;
+    for (int id : pool.OrderIds()) order.push_back(id);
+    EXPECT_EQ(order, Walk(pool)) << "round " << round;
+    EXPECT_EQ(pool.GetNextUsedId(static_cast<int>(pool.GetCapacity())), 0);
+    // Removing every other record during each walk leaves exactly the others.
+    std::vector<int> kept;
+    bool drop = true;
+    for (int id : pool.UsedIds()) {
+      if (drop) pool.Remove(id); else kept.push_back(id);
+      drop = !drop;
+    }
+    std::vector<int> left;
+    for (int id : pool.OrderIds()) {
+      left.push_back(id);
+      pool.Remove(id);
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, kept) << "round " << round;
+    EXPECT_EQ(pool.GetCount(), 0);
   }
 }
 

@@ -208,7 +208,7 @@ TEST_F(Trains, CargoCarsCountWithAndWithoutDiningCarsAndCabooses) {
 TEST_F(Trains, CarWalksEndAtAMissingCarAndAfterThePoolsSize) {
   const i32 id = Bought(0, {121, 121});
   Train* t = GetTrain(id);
-  const std::vector<i32> ids = GetTrainCarIds(t);
+  const TrainCarIds ids = GetTrainCarIds(t);
   ASSERT_EQ(ids.size(), 4u);
   GetTrainCar(ids[1])->nextCar = static_cast<i16>(ids[0]);  // a loop
   EXPECT_EQ(static_cast<u32>(CountTrainCars(t)), gTrainCarPool->GetCapacity());

@@ -11,3 +11,10 @@ bool OpenTestPack(const TempDir& folder, const std::string& file, const PackItem
   return WriteDataPackFile(path.c_str(), list.data(), static_cast<int>(list.size())) &&
          OpenDataPackFile(path.c_str());
 }
+
+std::vector<u8> ReadPackItem(const char* name) {
+  SeekPackItem(name);
+  std::vector<u8> bytes(GetPackItemSize(PackItemHash(name)));
+  ReadPack(bytes.data(), static_cast<i32>(bytes.size()));
+  return bytes;
+}

@@ -208,7 +208,10 @@ TEST_F(MapCells, RefreshCellFlagsPassOne) {
     cell->trackPiece = c.track;
     if (c.river) cell->terrain = static_cast<u16>(cell->terrain | TERRAIN_RIVER);
     gFakeBuildingsAt.clear();
-    if (c.onBuilding) gFakeBuildingsAt[{1, 1}] = building;
+    if (c.onBuilding) {
+      gFakeBuildingsAt[{1, 1}] = building;
+      cell->occupants = 1;  // a building stands in the cell's occupant list
+    }
     RefreshCellFlags(1, 1, 1, 1);
     EXPECT_EQ((cell->flags & CELL_NO_VEGETATION) != 0, c.bare);
     EXPECT_EQ(GetCellCoverKind(*cell), c.kindAfter);

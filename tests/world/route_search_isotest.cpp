@@ -227,6 +227,15 @@ TEST_F(RouteSearchTest, CellPathRing) {
   FreeCellPath(&path);
   EXPECT_EQ(path.allocated, 0);
   FreeCellPath(&path);  // harmless twice
+  // The freed arrays serve the next path of their size: they come back empty.
+  CellPath again{};
+  ASSERT_TRUE(InitCellPath(&again, 3));
+  const CellPathArrays* a = GetCellPathArrays(&again);
+  ASSERT_NE(a, nullptr);
+  for (i32 i = 0; i < 3; ++i)
+    EXPECT_EQ(a->x[i] | a->y[i] | a->entrySide[i] | a->exitSide[i] | a->flags[i], 0) << i;
+  EXPECT_EQ(again.length, 0);
+  FreeCellPath(&again);
 }
 
 TEST_F(RouteSearchTest, StraightRouteOnOpenLand) {

@@ -15,6 +15,7 @@
 #include "engine/palette.h"
 #include "engine/preferences.h"
 #include "sim/cargo_types.h"
+#include "support/test_packs.h"
 #include "tools/fvntool/sample_terrain.h"
 #include "world/colour_tables.h"
 #include "world/shared_banks.h"
@@ -23,13 +24,6 @@
 #include "world/world_tables.h"
 
 namespace {
-
-std::vector<u8> PackItem(const char* name) {
-  SeekPackItem(name);
-  std::vector<u8> bytes(GetPackItemSize(PackItemHash(name)));
-  ReadPack(bytes.data(), static_cast<i32>(bytes.size()));
-  return bytes;
-}
 
 class WorldEngineTest : public ::testing::Test {
  protected:
@@ -80,7 +74,7 @@ TEST_F(WorldEngineTest, StartsOnceAndShutsDownCleanly) {
   EXPECT_EQ(rate, 78400);
 
   // The 16-bit flat colour table is the item's entries (5-5-5 colours) in the screen format.
-  const std::vector<u8> item = PackItem("FLATC16.DAT");
+  const std::vector<u8> item = ReadPackItem("FLATC16.DAT");
   ASSERT_EQ(item.size(), 4u + 2 * kFlatColourEntries);
   const u16* table = static_cast<const u16*>(gFlatColourTable);
   for (int i = 0; i < kFlatColourEntries; ++i)
@@ -126,7 +120,7 @@ TEST_F(WorldEngineTest, AnEightBitStartLoadsThePaletteOneTable) {
   gPixelFormat = PIXFMT_INDEXED;
   ASSERT_EQ(LoadPalette(1), 1);
   ASSERT_EQ(InitWorldEngine(), 0);
-  const std::vector<u8> item = PackItem("FLATC81.DAT");
+  const std::vector<u8> item = ReadPackItem("FLATC81.DAT");
   ASSERT_EQ(item.size(), 4u + kFlatColourEntries);
   EXPECT_EQ(0, memcmp(gFlatColourTable, item.data() + 4, kFlatColourEntries));
   const u8* shade = static_cast<const u8*>(gShadeTables[0]);
@@ -135,10 +129,10 @@ TEST_F(WorldEngineTest, AnEightBitStartLoadsThePaletteOneTable) {
 }
 
 TEST_F(WorldEngineTest, FlatColoursFollowTheGroundPictures) {
-  const std::vector<u8> palette = PackItem("defaul1.pal");
+  const std::vector<u8> palette = ReadPackItem("defaul1.pal");
   ASSERT_EQ(palette.size(), 768u);
-  const std::vector<u8> flat = PackItem("FLATC16.DAT");
-  const std::vector<u8> ground = PackItem("ground.imb");
+  const std::vector<u8> flat = ReadPackItem("FLATC16.DAT");
+  const std::vector<u8> ground = ReadPackItem("ground.imb");
   char error[128];
   ImageBank* bank = ParseImageBank(ground.data(), ground.size(), error, sizeof error);
   ASSERT_NE(bank, nullptr) << error;

@@ -107,10 +107,11 @@ bool ParseViewOptions(int argc, char** argv, ViewOptions* o, std::string* error)
   return true;
 }
 
-// The screen depth and its colours, as the display would set them.
+// The screen depth and its colours, as the display would set them: at 256
+// colours the palette of the in-game screen, which shows the map.
 void SetDepth(long depth) {
   gEightBitMode = depth == 8 ? 1 : 0;
-  if (gEightBitMode) LoadPalette(0);
+  if (gEightBitMode) LoadPalette(1);
   SetPixelFormat(0xF800, 0x07E0, 0x001F);
 }
 

@@ -38,9 +38,9 @@ const GeneratorEntry kGenerators[] = {
     {"glyphs", MakeGlyphBank},
     {"win", MakeLayout},
     {"imb", MakeImageBank},
-    {"texturebank", MakeTextureBank},
-    {"spritebank", MakeSpriteBank},
     {"flatcolours", MakeFlatColours},
+    {"terrainart", MakeTerrainArt},
+    {"sceneryart", MakeSceneryArt},
     {"scenario", MakeScenario},
 };
 

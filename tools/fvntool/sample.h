@@ -12,6 +12,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ class SampleContext {
   // The data folder (for sources read by the game's own loaders, such as fonts).
   const std::string& dataDir() const { return dataDir_; }
   std::map<std::string, std::string> cache;
+  // Objects several rows share (a parsed palette, pictures drawn once), by key.
+  std::map<std::string, std::shared_ptr<void>> shared;
 
  private:
   std::string dataDir_;
@@ -70,13 +73,21 @@ bool MakePaletteSet(SampleContext& context, const SampleRow& row, std::string* b
 bool MakeGlyphBank(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeLayout(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeImageBank(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
-bool MakeTextureBank(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
-bool MakeSpriteBank(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeFlatColours(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakeTerrainArt(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakeSceneryArt(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeScenario(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 
-// The 256 colours of a palette source (8-bit red, green, blue each); false with a reason.
-bool LoadSamplePalette(SampleContext& context, const std::string& source, u8 rgb[768], std::string* error);
+// The 256 colours of a palette source (8-bit red, green, blue each) and,
+// when asked for, the indices it reserves; false with a reason.
+bool LoadSamplePalette(SampleContext& context, const std::string& source, u8 rgb[768], std::string* error,
+                       std::vector<int>* reserved = nullptr);
+
+// The palette source as the picture kit's palette, read once and shared by
+// the generators (the context owns it); false with a reason.
+class ArtPalette;
+bool LoadArtPalette(SampleContext& context, const std::string& source, const ArtPalette** palette,
+                    std::string* error);
 
 // Argument helpers: an integer in [min, max]; false with a reason naming it.
 bool ParseSampleNumber(const std::string& text, long min, long max, const char* what, long* out,

@@ -1,9 +1,12 @@
 // The 256-colour display's palettes ("defaul%s.pal") and colour-to-index
 // tables ("rgbto8%s.dat"), both made from one palette source (see
 // data/palettes/standard.txt for its rows).
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "tools/fvntool/sample.h"
+#include "tools/fvntool/sample_art.h"
 
 namespace {
 
@@ -62,7 +65,24 @@ bool ParsePaletteRow(const std::vector<std::string>& w, PaletteSource* p, std::s
     }
     return true;
   }
-  *error = "the rule is 'cube332' or 'ramp R1 G1 B1 R2 G2 B2'";
+  if (w[2] == "shades" && w.size() == 8) {
+    // One hue from dark to bright: the colour scaled by LOW percent at FIRST
+    // up to HIGH percent at LAST in even ratios, each component cut at 255,
+    // so that a shaded colour of the hue finds a neighbour of the same hue.
+    u8 colour[3];
+    long low = 0, high = 0;
+    if (!ParseColour(w, 3, colour, error) || !ParseSampleNumber(w[6], 1, 1000, "low percent", &low, error) ||
+        !ParseSampleNumber(w[7], low, 1000, "high percent", &high, error)) {
+      return false;
+    }
+    const long span = last - first;
+    for (long i = first; i <= last; ++i) {
+      const double t = low / 100.0 * std::pow(static_cast<double>(high) / low, span ? double(i - first) / span : 0.0);
+      for (int c = 0; c < 3; ++c) p->rgb[3 * i + c] = static_cast<u8>(std::min(255L, std::lround(colour[c] * t)));
+    }
+    return true;
+  }
+  *error = "the rule is 'cube332', 'ramp R1 G1 B1 R2 G2 B2' or 'shades R G B LOW HIGH'";
   return false;
 }
 
@@ -87,11 +107,31 @@ bool LoadPaletteSource(SampleContext& context, const SampleRow& row, PaletteSour
 
 }  // namespace
 
-bool LoadSamplePalette(SampleContext& context, const std::string& source, u8 rgb[768], std::string* error) {
+bool LoadSamplePalette(SampleContext& context, const std::string& source, u8 rgb[768], std::string* error,
+                       std::vector<int>* reserved) {
   std::string text;
   PaletteSource p;
   if (!context.ReadSource(source, &text, error) || !ParsePaletteSource(text, source, &p, error)) return false;
   memcpy(rgb, p.rgb, sizeof p.rgb);
+  if (reserved) {
+    reserved->clear();
+    for (int i = 0; i < 256; ++i)
+      if (p.reserved[i]) reserved->push_back(i);
+  }
+  return true;
+}
+
+bool LoadArtPalette(SampleContext& context, const std::string& source, const ArtPalette** palette,
+                    std::string* error) {
+  const std::string key = "art palette " + source;
+  auto found = context.shared.find(key);
+  if (found == context.shared.end()) {
+    u8 rgb[768];
+    std::vector<int> reserved;
+    if (!LoadSamplePalette(context, source, rgb, error, &reserved)) return false;
+    found = context.shared.emplace(key, std::make_shared<ArtPalette>(rgb, reserved)).first;
+  }
+  *palette = static_cast<const ArtPalette*>(found->second.get());
   return true;
 }
 
@@ -115,23 +155,36 @@ bool MakeRgbToIndex(SampleContext& context, const SampleRow& row, std::string* b
   }
   PaletteSource p;
   if (!LoadPaletteSource(context, row, &p, error)) return false;
+  // The candidates in order of red: a search walks out from the wanted red
+  // and stops once red alone is farther than the best found.
+  struct Candidate {
+    int r, g, b, index;
+  };
+  std::vector<Candidate> byRed;
+  for (int i = 0; i < 256; ++i)
+    if (!p.reserved[i]) byRed.push_back({p.rgb[3 * i], p.rgb[3 * i + 1], p.rgb[3 * i + 2], i});
+  std::stable_sort(byRed.begin(), byRed.end(), [](const Candidate& a, const Candidate& b) { return a.r < b.r; });
+  const int n = static_cast<int>(byRed.size());
   bytes->assign(32768, '\0');
   for (int colour = 0; colour < 32768; ++colour) {
     int want[3] = {(colour >> 10) & 31, (colour >> 5) & 31, colour & 31};
     for (int& c : want) c = (c << 3) | (c >> 2);
+    int start = 0;
+    while (start < n && byRed[start].r < want[0]) ++start;
     long best = -1;
     int bestIndex = 0;
-    for (int i = 0; i < 256; ++i) {
-      if (p.reserved[i]) continue;
-      long d = 0;
-      for (int c = 0; c < 3; ++c) {
-        long diff = want[c] - p.rgb[3 * i + c];
-        d += diff * diff;
-      }
-      if (best < 0 || d < best) {
-        best = d;
-        bestIndex = i;
-      }
+    auto consider = [&](const Candidate& c) {
+      const long dr = want[0] - c.r, dg = want[1] - c.g, db = want[2] - c.b;
+      const long d = dr * dr + dg * dg + db * db;
+      if (best < 0 || d < best || (d == best && c.index < bestIndex)) best = d, bestIndex = c.index;
+    };
+    for (int up = start, down = start - 1; up < n || down >= 0;) {
+      const long upGap = up < n ? byRed[up].r - want[0] : -1, downGap = down >= 0 ? want[0] - byRed[down].r : -1;
+      const bool upOpen = up < n && (best < 0 || upGap * upGap <= best);
+      const bool downOpen = down >= 0 && (best < 0 || downGap * downGap <= best);
+      if (!upOpen && !downOpen) break;
+      if (upOpen) consider(byRed[up++]);
+      if (downOpen) consider(byRed[down--]);
     }
     (*bytes)[static_cast<size_t>(colour)] = static_cast<char>(bestIndex);
   }

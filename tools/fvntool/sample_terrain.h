@@ -1,5 +1,6 @@
 // The sample's terrain art, shared by its generators and the tests that
-// recompute the flat colour tables from the ground pictures.
+// measure it: what each terrain class shows, and the flat colours derived
+// from the ground pictures.
 #pragma once
 
 #include <string>
@@ -10,10 +11,23 @@
 constexpr int kSampleGroundPictures = 225;
 constexpr int kSampleFlatPictures = 236;
 
-// The 8-bit indices of a size x size texture showing the picture number.
-std::vector<u8> SampleTexture(int picture, int size);
-// The mean 8-bit colour of the 64 x 64 texture of a picture under a palette.
-void SampleTextureMean(const u8 rgb[768], int picture, u8 mean[3]);
+// The colour families the ground pictures of a class keep (project data).
+enum SampleColourFamily {
+  FAMILY_GREEN,  // grass, meadow, forest floor, swamp, farmland: green to yellow green
+  FAMILY_SAND,   // beach, desert, dry land: yellow to brown
+  FAMILY_ROCK,   // rock, gravel, paving: grey, little colour
+  FAMILY_SNOW,   // snow: near white
+  FAMILY_WATER,  // water: blue
+};
+
+// What the sample shows for each terrain class 0..18 (project data: the
+// specification leaves the pictures to the data).
+struct SampleTerrainLook {
+  const char* name;
+  SampleColourFamily family;
+};
+extern const SampleTerrainLook kSampleTerrainLooks[19];
+
 // The 5-5-5 flat colour of a mean colour at a shade 0..31.
 u16 SampleFlatColour(const u8 mean[3], int shade);
 

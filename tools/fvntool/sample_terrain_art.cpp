@@ -1,5 +1,6 @@
-// The sample's terrain pictures and their flat colours: pure functions that
-// the generators and the tests share (see sample_terrain.h).
+// What the sample's terrain classes show, the flat colours of the ground
+// pictures and the small glyphs of the placeholder pictures: pure data and
+// functions that the generators and the tests share (see sample_terrain.h).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -21,6 +22,16 @@ constexpr u8 kUnderscore[5] = {0, 0, 0, 0, 7};
 constexpr u8 kBlank[5] = {0, 0, 0, 0, 0};
 
 }  // namespace
+
+const SampleTerrainLook kSampleTerrainLooks[19] = {
+    {"shore", FAMILY_SAND},         {"desert sand", FAMILY_SAND}, {"prairie", FAMILY_SAND},
+    {"grass", FAMILY_GREEN},        {"meadow", FAMILY_GREEN},     {"forest floor", FAMILY_GREEN},
+    {"wet meadow", FAMILY_GREEN},   {"swamp", FAMILY_GREEN},      {"snow", FAMILY_SNOW},
+    {"wheat field", FAMILY_GREEN},  {"crop field", FAMILY_GREEN}, {"young crops", FAMILY_GREEN},
+    {"rock", FAMILY_ROCK},          {"red desert", FAMILY_SAND},  {"dry scrub land", FAMILY_SAND},
+    {"gravel hills", FAMILY_ROCK},  {"jungle floor", FAMILY_GREEN}, {"paving", FAMILY_ROCK},
+    {"water", FAMILY_WATER},
+};
 
 u8 CubeIndex(int r, int g, int b) { return static_cast<u8>(r << 5 | g << 2 | b); }
 
@@ -45,18 +56,6 @@ void DrawSampleText(std::vector<u8>& pixels, int width, int x0, int y0, int scal
   }
 }
 
-std::vector<u8> SampleTexture(int picture, int size) {
-  // A colour per picture from the middle of the cube, the number in a darker one.
-  const int r = 1 + picture % 5, g = 2 + (picture / 5) % 5, b = 1 + (picture / 25) % 2;
-  std::vector<u8> pixels(static_cast<size_t>(size * size), CubeIndex(r, g, b));
-  const u8 ink = CubeIndex(r - 1, g - 2, b - 1);
-  const std::string digits = std::to_string(picture);
-  const int scale = size / 32;
-  const int width = static_cast<int>(digits.size()) * 4 * scale;
-  DrawSampleText(pixels, size, (size - width) / 2, (size - 5 * scale) / 2, scale, digits, ink);
-  return pixels;
-}
-
 u16 SampleFlatColour(const u8 mean[3], int shade) {
   // The map palette set's ramp: shade s scales by (33 - s) / 17, 16 plain.
   u16 colour = 0;
@@ -67,12 +66,3 @@ u16 SampleFlatColour(const u8 mean[3], int shade) {
   }
   return colour;
 }
-
-void SampleTextureMean(const u8 rgb[768], int picture, u8 mean[3]) {
-  const std::vector<u8> pixels = SampleTexture(picture, 64);
-  long sum[3] = {0, 0, 0};
-  for (u8 p : pixels)
-    for (int k = 0; k < 3; ++k) sum[k] += rgb[3 * p + k];
-  for (int k = 0; k < 3; ++k) mean[k] = static_cast<u8>(sum[k] / static_cast<long>(pixels.size()));
-}
-

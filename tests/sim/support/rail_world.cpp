@@ -138,10 +138,12 @@ void AddWaitingPassengers(const RailNetwork& network) {
   }
 }
 
-void RunRailNetworkDays(const RailNetwork& network, i32 days, std::vector<std::string>* trace) {
+void RunRailNetworkDays(const RailNetwork& network, i32 days, std::vector<std::string>* trace, i32 frameMinutes) {
+  frameMinutes = std::clamp(frameMinutes, 1, static_cast<i32>(MINUTES_PER_DAY));
   for (i32 day = 0; day < days; ++day) {
     if (gGameState.Date.day == 1) AddWaitingPassengers(network);
-    AdvanceGameClock(MINUTES_PER_DAY);
+    for (i32 minutes = 0; minutes < MINUTES_PER_DAY; minutes += frameMinutes)
+      AdvanceGameClock(static_cast<u32>(std::min<i32>(frameMinutes, MINUTES_PER_DAY - minutes)));
     if (!trace) continue;
     u8 sums[SYNCH_SUMS_BYTES];
     ComputeSynchSums(sums);

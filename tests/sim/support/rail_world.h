@@ -41,8 +41,10 @@ RailNetwork BuildRailNetwork(const RailNetworkPlan& plan = RailNetworkPlan());
 i32 AddRailStation(i32 x, i32 y, i32 owner);
 // Puts the plan's passengers waiting at every station.
 void AddWaitingPassengers(const RailNetwork& network);
-// Runs the game for that many days in one-day clock advances, adding
-// passengers at each month's start; with a trace, appends one line a day of
-// the shared state (the synch sums, the game seed, and every train's cell,
-// speed and incident flags).
-void RunRailNetworkDays(const RailNetwork& network, i32 days, std::vector<std::string>* trace);
+// Runs the game for that many days in one-day clock advances (or in frames
+// of frameMinutes, as single play cuts its time), adding passengers at each
+// month's start; with a trace, appends one line a day of the shared state
+// (the synch sums, the game seed, and every train's cell, speed and incident
+// flags).
+void RunRailNetworkDays(const RailNetwork& network, i32 days, std::vector<std::string>* trace,
+                        i32 frameMinutes = 1440);

@@ -104,6 +104,14 @@ using namespace simfakes;
 Company* GetCompanyByIndex(int n) { return At(companies, n); }
 Player* GetPlayerByIndex(int n) { return At(players, n); }
 Train* GetTrainByIndex(int n) { return At(trains, n); }
+int GetNextTrainId(int id) {
+  for (size_t i = 0; i < trains.size(); ++i)
+    if (id == 0 || trains[i].id == id) {
+      const size_t at = id == 0 ? i : i + 1;
+      return at < trains.size() ? trains[at].id : 0;
+    }
+  return 0;
+}
 Building* GetBuildingByIndex(int n) { return At(buildings, n); }
 City* GetCityByIndex(int n) { return At(cities, n); }
 void ResetBuildingForNewDate(Building* b) { calls.push_back("ResetBuildingForNewDate(" + IndexOf(buildings, b) + ")"); }

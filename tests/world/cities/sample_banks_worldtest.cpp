@@ -1,36 +1,28 @@
 // Every road, river and border picture the tables can give, and every scrub
 // and town-ground variant the cover operations set, is an entry of its
-// sample bank.
+// bank in the built sample data set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 
+#include "engine/data_pack.h"
 #include "world/rivers_roads.h"
 
 namespace {
 
-// Entry counts of the banks the sample data lists ("pack NAME texturebank COUNT SIZE",
-// "pack NAME spritebank COUNT WIDTH HEIGHT").
-std::map<std::string, int> ReadBankCounts(const std::string& file) {
-  std::map<std::string, int> counts;
-  std::ifstream in(std::string(FVN_SOURCE_DIR) + "/data/sample/" + file);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string pack, name, kind;
-    int count = 0;
-    if (!(words >> pack >> name >> kind >> count) || pack != "pack") continue;
-    if (kind == "texturebank" || kind == "spritebank") counts[name] = count;
-  }
-  return counts;
+// The entry count of a bank of the built sample pack (the first u16 of an ".imb"), 0 when absent.
+int BankEntries(const std::string& name) {
+  if (!PackItemExists(name.c_str())) return 0;
+  SeekPackItem(name.c_str());
+  u8 header[2] = {0, 0};
+  ReadPack(header, 2);
+  return header[0] | header[1] << 8;
 }
 
 TEST(SampleBanks, HoldEveryPictureTheTablesGive) {
-  const auto terrain = ReadBankCounts("terrain.txt");
+  const std::string pack = std::string(FVN_BINARY_DIR) + "/sample/data/fvn.pk2";
+  ASSERT_EQ(OpenDataPackFile(pack.c_str()), 1) << pack;
   int road = 0, river = 0;
   for (int g = 0; g < 16; ++g)
     for (int f = 0; f < 16; ++f)
@@ -49,16 +41,16 @@ TEST(SampleBanks, HoldEveryPictureTheTablesGive) {
   river = std::max(river, 8);  // the mouths
   EXPECT_EQ(road + 1, ROAD_PICTURE_COUNT);
   EXPECT_EQ(river + 1, RIVER_PICTURE_COUNT);
-  EXPECT_GE(terrain.at("road.imb"), ROAD_PICTURE_COUNT);
-  EXPECT_GE(terrain.at("rivernan.imb"), RIVER_PICTURE_COUNT);
-  EXPECT_GE(terrain.at("territor.imb"), BORDER_PICTURE_COUNT);
-
-  const auto cover = ReadBankCounts("rotation_banks.txt");
+  EXPECT_GE(BankEntries("road.imb"), ROAD_PICTURE_COUNT);
+  EXPECT_GE(BankEntries("rivernan.imb"), RIVER_PICTURE_COUNT);
+  EXPECT_GE(BankEntries("riveran.imb"), RIVER_PICTURE_COUNT * 5);
+  EXPECT_GE(BankEntries("territor.imb"), BORDER_PICTURE_COUNT);
   for (int rotation = 1; rotation <= 4; ++rotation) {
     const std::string digit = std::to_string(rotation);
-    EXPECT_GE(cover.at("scrub__" + digit + ".imb"), 32);  // scrub variants 0..31
-    EXPECT_GE(cover.at("city__" + digit + ".imb"), 24);   // town ground 0..23
+    EXPECT_GE(BankEntries("scrub__" + digit + ".imb"), 32);  // scrub variants 0..31
+    EXPECT_GE(BankEntries("city__" + digit + ".imb"), 24);   // town ground 0..23
   }
+  CloseDataPacks();
 }
 
 }  // namespace

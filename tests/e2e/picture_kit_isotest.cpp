@@ -1,0 +1,165 @@
+// The sample tools' picture kit: noise fields that tile, solids drawn where
+// the map's projection puts them in every rotation and lit from one side,
+// outlined, and pictures shrunk for the coarser zoom levels and quantised
+// without ever using the transparent index for what they cover.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/colour_measure.h"
+#include "tools/fvntool/sample_art.h"
+
+namespace {
+
+float Brightness(const ArtImage& image, int x, int y) {
+  const ArtColour& c = image.colour[static_cast<size_t>(y * image.width + x)];
+  return (c.r + c.g + c.b) / 3;
+}
+// A scene of one solid on the anchor.
+ArtScene OneSolid(ArtShape shape, float halfX, float halfY, float height, ArtColour colour) {
+  ArtSolid solid;
+  solid.shape = shape;
+  solid.halfX = halfX, solid.halfY = halfY, solid.height = height;
+  solid.colour = colour;
+  ArtScene scene;
+  scene.Add(solid);
+  return scene;
+}
+
+bool Covered(const ArtImage& image, int x, int y) {
+  return x >= 0 && y >= 0 && x < image.width && y < image.height && image.cover[static_cast<size_t>(y * image.width + x)] > 0;
+}
+
+TEST(PictureKit, NoiseFieldsTileAndDependOnTheirSeed) {
+  const ArtField a(7, 64, 4, 3, 0.5f), b(8, 64, 4, 3, 0.5f);
+  int differ = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      EXPECT_EQ(a.At(x, y), a.At(x + 64, y - 64));
+      EXPECT_GE(a.At(x, y), 0.f);
+      EXPECT_LE(a.At(x, y), 1.f);
+      differ += a.At(x, y) != b.At(x, y);
+    }
+  EXPECT_GT(differ, 3000);
+  // Bilinear sampling meets the texels at whole coordinates and wraps.
+  EXPECT_FLOAT_EQ(a.Sample(3, 5), a.At(3, 5));
+  EXPECT_NEAR(a.Sample(63.5f, 0), (a.At(63, 0) + a.At(0, 0)) / 2, 1e-6);
+}
+
+// A box 20 x 20 x 30 sub-units on the anchor, drawn in each rotation.
+TEST(PictureKit, ABoxStandsOnItsAnchorLitFromTheLeftInEveryRotation) {
+  const ArtScene scene = OneSolid(ArtShape::Box, 10, 10, 30, {160, 160, 160});
+  for (int r = 0; r < 4; ++r) {
+    SCOPED_TRACE("rotation " + std::to_string(r));
+    int ax, ay;
+    const ArtImage image = scene.Draw(r, &ax, &ay);
+    int left = image.width, right = -1, top = image.height, bottom = -1;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        if (Covered(image, x, y)) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    // 20 sub-units either way across the screen, the front corner 10 pixels
+    // below the anchor, the top 30 x 1.22 pixels above the back corner.
+    EXPECT_NEAR(left - ax, -20, 1.5);
+    EXPECT_NEAR(right - ax, 19, 1.5);
+    EXPECT_NEAR(bottom - ay, 9, 1.5);
+    EXPECT_NEAR(top - ay, -10 - 30 * 1.2247, 1.5);
+    // The faces: the top brightest, the left face lit, the right one in shade.
+    const float topFace = Brightness(image, ax, ay - 37), leftFace = Brightness(image, ax - 10, ay - 10),
+                rightFace = Brightness(image, ax + 10, ay - 10);
+    EXPECT_GT(topFace, leftFace);
+    EXPECT_GT(leftFace, rightFace + 20);
+  }
+}
+
+// A long box along the map's x axis turns with the view: down to the right
+// in rotation 0, up to the right in rotation 1.
+TEST(PictureKit, TheViewRotationTurnsWhatIsDrawn) {
+  const ArtScene scene = OneSolid(ArtShape::Box, 30, 3, 4, {200, 120, 80});
+  const double want[4] = {1, -1, 1, -1};  // the sign of the slope of its pixels
+  for (int r = 0; r < 4; ++r) {
+    int ax, ay;
+    const ArtImage image = scene.Draw(r, &ax, &ay);
+    double n = 0, sx = 0, sy = 0, sxy = 0, sxx = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        if (Covered(image, x, y)) n += 1, sx += x, sy += y, sxy += x * y, sxx += x * x;
+    const double slope = (sxy - sx * sy / n) / (sxx - sx * sx / n);
+    EXPECT_GT(slope * want[r], 0.3) << "rotation " << r;
+  }
+}
+
+// Every shape draws, outlined: its edge darker than its inside.
+TEST(PictureKit, EveryShapeDrawsWithADarkerOutline) {
+  for (ArtShape shape : {ArtShape::Box, ArtShape::Wedge, ArtShape::Prism, ArtShape::Cylinder, ArtShape::Cone, ArtShape::Sphere}) {
+    const ArtScene scene = OneSolid(shape, 12, 12, 20, {180, 180, 180});
+    int ax, ay;
+    const ArtImage image = scene.Draw(0, &ax, &ay);
+    double edge = 0, inside = 0;
+    int edges = 0, insides = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        if (!Covered(image, x, y)) continue;
+        const bool rim = !Covered(image, x - 1, y) || !Covered(image, x + 1, y) || !Covered(image, x, y - 1) || !Covered(image, x, y + 1);
+        (rim ? edge : inside) += Brightness(image, x, y);
+        ++(rim ? edges : insides);
+      }
+    ASSERT_GT(insides, 100) << static_cast<int>(shape);
+    EXPECT_LT(edge / edges, 0.7 * inside / insides) << static_cast<int>(shape);
+  }
+}
+
+TEST(PictureKit, ShrinkingAveragesAndQuantisingKeepsCoverClearOfIndexZero) {
+  ArtImage image(5, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      if (x < 4) image.Put(x, y, x % 2 ? ArtColour{200, 0, 0} : ArtColour{0, 0, 200});
+  const ArtImage half = ArtShrink(image);
+  ASSERT_EQ(half.width, 3);
+  ASSERT_EQ(half.height, 2);
+  EXPECT_FLOAT_EQ(half.colour[0].r, 100);
+  EXPECT_FLOAT_EQ(half.colour[0].b, 100);
+  EXPECT_FLOAT_EQ(half.cover[0], 1);
+  EXPECT_FLOAT_EQ(half.cover[3], 0.5f);  // half of its block lies past the last row
+  EXPECT_FLOAT_EQ(half.cover[2], 0);     // the fifth column was never painted
+  // A palette whose only colours near black are index 0 and a reserved one:
+  // a covered black pixel takes the nearest allowed colour, never 0.
+  u8 rgb[768] = {};
+  for (int i = 1; i < 256; ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = static_cast<u8>(i);
+  const ArtPalette palette(rgb, {1, 2});
+  ArtImage dark(2, 1);
+  dark.Put(0, 0, {0, 0, 0});
+  const std::vector<u8> indices = ArtQuantise(dark, palette);
+  EXPECT_EQ(indices[0], 3);
+  EXPECT_EQ(indices[1], 0);  // not covered
+  EXPECT_EQ(palette.Nearest({100, 100, 100}), 101);  // 100 rounds to the 6-bit level 101.2
+}
+
+// A sprite keeps its anchor at every zoom level: each level's frame is about
+// half the one before (a thin tip may fade away), standing on the anchor and
+// centred on it.
+TEST(PictureKit, ASpriteHasAFrameForEveryZoomLevelAroundItsAnchor) {
+  const ArtScene scene = OneSolid(ArtShape::Cone, 9, 9, 40, {60, 120, 50});
+  int ax, ay;
+  const ArtImage image = scene.Draw(0, &ax, &ay);
+  u8 rgb[768];
+  for (int i = 0; i < 768; ++i) rgb[i] = static_cast<u8>(i / 3);
+  const ArtPalette palette(rgb, {});
+  const ImageEntrySource entry = ArtSpriteEntry(image, ax, ay, palette, 1);
+  ASSERT_EQ(entry.sequences.size(), 6u);
+  const ImageFrameSource& full = entry.sequences[0].frames[0];
+  for (int z = 0; z < 6; ++z) {
+    SCOPED_TRACE("level " + std::to_string(z));
+    EXPECT_EQ(entry.sequenceIndex[z][0], z);
+    const ImageFrameSource& frame = entry.sequences[static_cast<size_t>(z)].frames[0];
+    EXPECT_EQ(frame.zoom, z);
+    if (z <= 3) {  // at the coarsest levels the tip is gone
+      EXPECT_NEAR(frame.height, full.height / std::pow(2.0, z), 1 + full.height / std::pow(2.0, z) / 4);
+    }
+    // Its foot (the cone's front rim, 4.5 pixels below the anchor at full scale) and its middle.
+    EXPECT_NEAR(frame.yOffset + frame.height, 5 / std::pow(2.0, z), 1.0);
+    EXPECT_NEAR(frame.xOffset + frame.width / 2.0, 0, 1.0);
+  }
+  EXPECT_LT(full.yOffset, -45);
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+# The sample art measured on the built sample data set, with the art's own
+# table of what each terrain class shows and the placeholder lettering it
+# must not show.
+fvn_add_test(e2e_sample_art
+  SOURCES
+    ${CMAKE_SOURCE_DIR}/tools/fvntool/sample_terrain_art.cpp
+    ${dir}/sample_art_isotest.cpp)
+
+# The picture kit itself, on pictures made in the test.
+fvn_add_test(e2e_picture_kit
+  SOURCES
+    ${CMAKE_SOURCE_DIR}/tools/fvntool/sample_art.cpp
+    ${dir}/picture_kit_isotest.cpp)

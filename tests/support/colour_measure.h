@@ -1,0 +1,29 @@
+// Colours as a viewer names them, for the tests that measure pictures: hue
+// (degrees round the colour circle), saturation and value (brightness).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+struct Hsv {
+  double hue, saturation, value;  // 0..360, 0..1, components' scale
+};
+
+// Of red, green and blue on any one scale (0..1, 0..31 ...); a grey has hue 0.
+inline Hsv ToHsv(double r, double g, double b) {
+  const double hi = std::max({r, g, b}), lo = std::min({r, g, b});
+  Hsv c{0, hi > 0 ? (hi - lo) / hi : 0, hi};
+  if (hi > lo) {
+    if (hi == r) c.hue = 60 * (g - b) / (hi - lo);
+    else if (hi == g) c.hue = 60 * (b - r) / (hi - lo) + 120;
+    else c.hue = 60 * (r - g) / (hi - lo) + 240;
+    if (c.hue < 0) c.hue += 360;
+  }
+  return c;
+}
+
+// The angle between two hues, 0..180.
+inline double HueDistance(double a, double b) {
+  const double d = std::fabs(a - b);
+  return std::min(d, 360 - d);
+}

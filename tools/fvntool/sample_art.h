@@ -1,0 +1,165 @@
+// The picture kit of the sample art: one place for everything the art
+// generators draw with, so that every picture of the sample set is made the
+// same way and the same inputs always give the same bytes.
+//
+// Pictures are painted in true colour (ArtImage: a colour and a coverage per
+// pixel), then quantised into the 256 colours of a palette (ArtPalette) as
+// the 8-bit indices the banks hold, index 0 where nothing covers a pixel.
+// Textures come from seeded value noise (ArtField) and gradients; scenery
+// standing on the map comes from a few solids (ArtScene: box, wedge, prism,
+// cylinder, cone, sphere) seen in the map's projection from any of the four
+// view rotations, lit from one fixed direction and outlined. A picture made
+// once at full scale is shrunk by averaging for each coarser zoom level, so
+// that thin things (rails, wires, trunks) fade at a distance instead of
+// breaking up. Nothing here reads the clock or any global state.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/image_encode.h"
+#include "fvn_types.h"
+
+// A colour with components 0..255 (values above 255 are cut when quantised).
+struct ArtColour {
+  float r = 0, g = 0, b = 0;
+};
+inline ArtColour operator+(ArtColour a, ArtColour b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
+inline ArtColour operator-(ArtColour a, ArtColour b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
+inline ArtColour operator*(ArtColour a, float k) { return {a.r * k, a.g * k, a.b * k}; }
+// From a to b by t (0..1).
+ArtColour ArtMix(ArtColour a, ArtColour b, float t);
+// A colour from 0x rrggbb.
+ArtColour ArtHex(u32 rgb);
+
+// A well mixed 32-bit hash of up to four numbers; the kit's only source of chance.
+u32 ArtHash(u32 a, u32 b = 0, u32 c = 0, u32 d = 0);
+// The hash as a number in [0, 1).
+float ArtUnit(u32 a, u32 b = 0, u32 c = 0, u32 d = 0);
+// 0 below e0, 1 above e1, a smooth step between.
+float ArtSmoothStep(float e0, float e1, float x);
+float ArtClamp01(float x);
+
+// A square field of values 0..1 that repeats every `size` texels in both
+// directions: seeded value noise of `octaves` octaves, the first with a
+// lattice of `cells` cells across the field, each next one twice as fine and
+// `gain` times as strong. Sampling wraps, so a field tiles seamlessly.
+class ArtField {
+ public:
+  ArtField(u32 seed, int size, int cells, int octaves, float gain);
+  int size() const { return size_; }
+  float At(int x, int y) const;           // wraps
+  float Sample(float x, float y) const;   // bilinear, wraps
+ private:
+  int size_;
+  std::vector<float> values_;
+};
+
+// A picture being painted: a colour and a coverage (0 nothing, 1 covered) per pixel.
+struct ArtImage {
+  ArtImage() = default;
+  ArtImage(int w, int h) : width(w), height(h), colour(static_cast<size_t>(w * h)), cover(static_cast<size_t>(w * h), 0.f) {}
+  int width = 0, height = 0;
+  std::vector<ArtColour> colour;
+  std::vector<float> cover;
+  ArtColour& At(int x, int y) { return colour[static_cast<size_t>(y * width + x)]; }
+  float& Cover(int x, int y) { return cover[static_cast<size_t>(y * width + x)]; }
+  // Paints a covered pixel (inside the picture only).
+  void Put(int x, int y, ArtColour c) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    At(x, y) = c;
+    Cover(x, y) = 1;
+  }
+};
+// Half the size, each pixel the mean of a 2 x 2 block (colours weighted by
+// their coverage); odd sizes round up, the missing pixels counting as empty.
+ArtImage ArtShrink(const ArtImage& image);
+
+// Runs job(0) .. job(count - 1), on a few threads when there is much to do.
+// The jobs must write only their own results; the order they run in never
+// shows in what they make.
+void ArtParallel(int count, const std::function<void(int)>& job);
+
+// The colours of a palette and the nearest of them to any colour. Index 0
+// (transparent in pictures) and the reserved indices are never chosen. Safe
+// to use from the jobs of ArtParallel.
+class ArtPalette {
+ public:
+  ArtPalette(const u8 rgb[768], const std::vector<int>& reserved);
+  // The nearest allowed index (squared distance of the components, the
+  // lowest index among equals), of the colour rounded to 6 bits a component.
+  u8 Nearest(ArtColour c) const;
+  ArtColour Colour(int index) const;
+
+ private:
+  ArtColour colours_[256];
+  bool allowed_[256] = {};
+  std::unique_ptr<std::atomic<u8>[]> cache_;  // per 18-bit colour: 0 unknown, else the index
+};
+
+// The indices of a picture: the nearest colour of every pixel whose coverage
+// is at least `cut`, 0 elsewhere.
+std::vector<u8> ArtQuantise(const ArtImage& image, const ArtPalette& palette, float cut = 0.5f);
+
+// A texture entry of the map's terrain banks: one raw square frame per zoom
+// level 0..5 (64 >> L texels for a 64-texel picture), each level the one
+// before shrunk, in the map palette set.
+ImageEntrySource ArtTextureEntry(const ArtImage& picture, const ArtPalette& palette, int paletteSet);
+// A sprite entry standing on its anchor: one raw frame per zoom level with
+// index 0 transparent; (anchorX, anchorY) is the anchor's pixel in the
+// full-scale picture.
+ImageEntrySource ArtSpriteEntry(const ArtImage& picture, int anchorX, int anchorY, const ArtPalette& palette,
+                                int paletteSet);
+// The bytes of a bank of entries; false with a reason.
+bool ArtEncodeBank(const std::vector<ImageEntrySource>& entries, std::string* bytes, std::string* error);
+
+// Solids seen in the map's projection. Positions are map sub-units (64 a
+// cell): x east, y south, z up, relative to the picture's anchor on the
+// ground. At full scale a sub-unit along x or y is one pixel across and half
+// a pixel down the screen, and a sub-unit of height 1.2247 pixels up: a
+// 2:1 isometric view from 30 degrees above the ground.
+enum class ArtShape { Box, Wedge, Prism, Cylinder, Cone, Sphere };
+
+struct ArtSolid {
+  ArtShape shape = ArtShape::Box;
+  // Centre of the base and the half extents along the solid's own x and y
+  // axes; the solid rises `height` from its base.
+  float x = 0, y = 0, z = 0;
+  float halfX = 8, halfY = 8, height = 16;
+  float turn = 0;        // about the vertical axis through (x, y), radians, counterclockwise seen from above
+  float top = 0;         // cone: the top's radius as a share of the base's (0 a point); wedge: its low end's height share
+  float slab = 0;        // wedge: when above 0, only this thickness under its sloping top (a ramp's deck)
+  int axis = 2;          // cylinders and prisms: 0 along x, 1 along y, 2 upright (prisms: the ridge's axis, 0 or 1)
+  ArtColour colour;
+  u32 texture = 0;       // seed of a mottled surface (0 plain)
+  float mottle = 0;      // how strongly the mottling changes the brightness
+  // Bands across the solid's own x axis: every `stripe` sub-units a band of
+  // `stripeShare` of that width in `stripeColour` (sleepers, planks, courses).
+  float stripe = 0;
+  float stripeShare = 0.5f;
+  ArtColour stripeColour;
+};
+
+// A group of solids, drawn for a view rotation and lit from the upper left of
+// the screen (the same side in every rotation), with a dark outline around
+// the group and where one solid stands before another.
+class ArtScene {
+ public:
+  void Add(const ArtSolid& solid) { solids_.push_back(solid); }
+  bool Empty() const { return solids_.empty(); }
+  // Draws the scene as seen in view rotation 0..3; the anchor's pixel in the
+  // result is returned.
+  ArtImage Draw(int rotation, int* anchorX, int* anchorY) const;
+  // The same drawing split in two: what is seen at points farther from the
+  // viewer than `frontCut` (a depth along the view's ground axes, u + v in
+  // sub-units from the anchor) and what is seen nearer, so that a train
+  // can pass between the two parts of a bridge.
+  void DrawSplit(int rotation, float frontCut, ArtImage* back, ArtImage* front, int* anchorX, int* anchorY) const;
+
+ private:
+  ArtImage Render(int rotation, std::vector<float>* reach, int* anchorX, int* anchorY) const;
+  std::vector<ArtSolid> solids_;
+};
