@@ -31,8 +31,7 @@ const NetTransport kUdpTransport = {OpenUdp,         CloseUdp,     UdpFindSessio
 template <i32 kind>
 int OpenUnavailable(const char*) {
   static_assert(kind >= TRANSPORT_FIRST_UNAVAILABLE && kind <= TRANSPORT_LAST_UNAVAILABLE);
-  static const i32 kTexts[] = {372, 382, 383};
-  ShowNetMessage(GetText(kTexts[kind - TRANSPORT_FIRST_UNAVAILABLE]));
+  ShowNetMessage(kind == 3 ? GetText(372) : kind == 4 ? GetText(382) : GetText(383));
   return 0;
 }
 

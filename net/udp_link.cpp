@@ -40,7 +40,6 @@ namespace {
 
 const u32 kBroadcast = 0xFFFFFFFFu;
 const i32 kTagBytes = 4;
-const i32 kTextSearching = 456;
 const i32 kStatusPriority = 2;
 
 int gSocket = -1;
@@ -228,7 +227,7 @@ int UdpSocket() { return gSocket; }
 
 int UdpFindSessions() {
   if (gMousePointer) gMousePointer->PushBusy();
-  SetStatusText(GetText(kTextSearching), kStatusPriority, 0, 1, 0);
+  SetStatusText(GetText(456), kStatusPriority, 0, 1, 0);  // "Looking for network games..."
   ClearSessionListings();
   gUdpReplyCount = 0;
   UdpSend(gUdpTargetAddress, "srvq", nullptr, 0);
