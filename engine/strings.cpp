@@ -116,6 +116,14 @@ void FreeAndNull(void** variable) {
 
 void ReleaseBuffer(void** variable) { FreeAndNull(variable); }
 
+char* CopyTextBounded(char* dest, const char* source, int n) {
+  if (!dest || n < 0) return dest;
+  size_t length = source ? strnlen(source, static_cast<size_t>(n)) : 0;
+  if (length) memcpy(dest, source, length);
+  memset(dest + length, 0, static_cast<size_t>(n) - length + 1);
+  return dest;
+}
+
 char ToUpper(char c) {
   unsigned char u = static_cast<unsigned char>(c);
   if ((u >= 'a' && u <= 'z') || u >= 240) return static_cast<char>(u - 32);

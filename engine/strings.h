@@ -23,6 +23,10 @@ void AssignString(char** variable, const char* text);
 void FreeAndNull(void** variable);
 // The same as FreeAndNull.
 void ReleaseBuffer(void** variable);
+// Copies at most n characters of source (null: none), fills the rest of the
+// first n bytes with zeros and writes a zero at dest[n]: dest holds n + 1
+// bytes. Nothing is written for n below 0. Returns dest.
+char* CopyTextBounded(char* dest, const char* source, int n);
 // Upper case of 'a'..'z' and of the bytes 240..255; others unchanged.
 char ToUpper(char c);
 // ToUpper in place.

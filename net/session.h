@@ -47,6 +47,10 @@ void RemoveSessionPlayer(i32 sessionPlayer);
 
 // Switches to the setup screen (screen mode 11) and updates the screen.
 void ShowSetupScreen();
+// The setup screen's own state: filled when the screen opens, its name
+// buffer freed when it closes.
+void BuildSetupScreen();
+void FreeSetupScreen();
 // Receives and services the network, at most every 100 ms.
 void PollNetwork();
 // Reads a chat line and sends or applies it; 0 on the setup and campaign screens.

@@ -1,16 +1,19 @@
 // Placeholders for multiplayer operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
+// Those the screen manager calls are weak, so that its tests may link a
+// recording fake in place of one.
 #include "net/packets.h"
 #include "net/session.h"
 #include "net/session_records.h"
 
 i32 gSessionOpen = 0;
 
+#define PLACEHOLDER __attribute__((weak))
+
 void AddSessionListing(const SessionListing*) {}
 void AddSessionPlayer(const SessionPlayer*) {}
 void ReassemblePacket(i32, u32, const u8*, i32) {}
 
-void ShowSetupScreen() {}
 void PollNetwork() {}
 int PromptChatMessage() { return 0; }
 
@@ -27,3 +30,5 @@ const void* GetSessionPlayer(i32) { return nullptr; }
 const char* GetSessionPlayerProfile(i32) { return nullptr; }
 void CloseSession() {}
 void BroadcastPing() {}
+PLACEHOLDER void BuildSetupScreen() {}
+PLACEHOLDER void FreeSetupScreen() {}

@@ -54,10 +54,13 @@ struct FVN_PACKED NewGameOptions {
   i32 startKind;
   u8 bytes4[18];
   i32 value22;  // -1 after InitNewGameOptions
-  u8 bytes26[108];
+  u8 bytes26[35];
+  u8 campaignNumber;  // 0 the first campaign, 1 the second
+  u8 bytes62[72];
 };
 FVN_RECORD_SIZE(NewGameOptions, 134);
 FVN_FIELD_AT(NewGameOptions, value22, 22);
+FVN_FIELD_AT(NewGameOptions, campaignNumber, 61);
 
 // The main map view and the local ids, as saved.
 struct FVN_PACKED ViewState {

@@ -447,6 +447,35 @@ TEST_F(SampleDataTest, TheMapObjectBanksHoldEveryEntryTheMapAsksFor) {
             });
 }
 
+// The banks the screen manager acquires for the screens, with the entries the
+// screens draw from, and the screens' own backgrounds and pieces: every entry
+// drawn in the controls' palette set. Side views grow with their bank, so
+// that a larger consist is laid out wider.
+TEST_F(SampleDataTest, TheScreenBanksHoldTheEntriesTheScreensDrawFrom) {
+  const std::vector<std::pair<std::string, int>> banks = {
+      {"mainmisc.imb", 2},  {"brbase.imb", 1},    {"speed.imb", 50},     {"port_14.imb", 41},   {"port_56.imb", 41},
+      {"portmang.imb", 40}, {"clogo_56.imb", 42}, {"clogom14.imb", 42},  {"cdmisc.imb", 8},     {"playrdtl.imb", 4},
+      {"setupb.imb", 5},    {"campaign.imb", 48}, {"campaig2.imb", 48},  {"campmisc.imb", 6},   {"campglas.imb", 3},
+      {"screenbg.imb", 13}, {"scrnmisc.imb", 18}, {"side05_0.imb", 139}, {"side06_5.imb", 139}, {"side08_2.imb", 139},
+      {"side10_7.imb", 139}, {"side15_1.imb", 139}};
+  std::vector<i32> previousWidths;
+  WalkBanks(banks, [&](const std::string& name, ImageBank* bank) {
+    std::vector<i32> widths;
+    for (int e = 0; e < bank->entryCount; ++e) {
+      EXPECT_EQ(bank->GetEntry(e)->paletteNumber, 0) << "entry " << e;
+      ImageBox box;
+      GetImageBounds(&box, bank->GetEntry(e), 0);
+      EXPECT_GT(box.width, 0) << "entry " << e;
+      widths.push_back(box.width);
+    }
+    if (name.rfind("side", 0) != 0) return;
+    if (!previousWidths.empty()) {
+      for (int e = 0; e < 139; ++e) EXPECT_GT(widths[e], previousWidths[e]) << "entry " << e;
+    }
+    previousWidths = widths;
+  });
+}
+
 // The car banks, walked from the car type table's source: every code (engines
 // and tenders too) in rotations 1..4, 680 banks, each with the eight
 // directions and a wheel sequence of more than one frame.

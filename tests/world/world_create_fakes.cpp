@@ -82,13 +82,6 @@ const char* GetText(i32 number) {
   text = number == 29 ? "A world whose name is far longer than thirty characters" : "text " + std::to_string(number);
   return text.c_str();
 }
-char* CopyTextBounded(char* dest, const char* source, int n) {
-  if (n < 0) return dest;
-  size_t length = source ? strnlen(source, static_cast<size_t>(n)) : 0;
-  memcpy(dest, source ? source : "", length);
-  memset(dest + length, 0, static_cast<size_t>(n) - length + 1);
-  return dest;
-}
 void ReleaseResource(void*) { Call("ReleaseResource"); }
 int ReadFileSlot(int, void*, int) { return 0; }
 int WriteFileSlot(int, const void*, int) { return 0; }

@@ -53,6 +53,7 @@ struct ExpanderEntry {
 const ExpanderEntry kExpanders[] = {
     {"buildingbanks", MakeBuildingBanks},
     {"carbanks", MakeCarBanks},
+    {"screenbanks", MakeScreenBanks},
 };
 
 SampleExpander FindExpander(const std::string& name) {

@@ -61,6 +61,8 @@ using SampleExpander = bool (*)(SampleContext& context, const SampleRow& row, st
 bool MakeBuildingBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items,
                        std::string* error);
 bool MakeCarBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, std::string* error);
+bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items,
+                     std::string* error);
 
 // The generators (one source file each).
 bool MakeLanguageFile(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);

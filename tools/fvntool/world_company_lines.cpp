@@ -115,8 +115,11 @@ bool RunBooks(ScriptLine* line, FILE* out) {
 // The ids of the players whose answer a vote awaits, blank-separated ("-" none).
 std::string Awaited(const u8* answered) {
   std::string ids;
-  for (i32 k = 0; k < VOTE_PLAYER_SLOTS; ++k)
-    if (!answered[k]) ids += (ids.empty() ? "" : " ") + std::to_string(k);
+  for (i32 k = 0; k < VOTE_PLAYER_SLOTS; ++k) {
+    if (answered[k]) continue;
+    if (!ids.empty()) ids += ' ';
+    ids += std::to_string(k);
+  }
   return ids.empty() ? "-" : ids;
 }
 

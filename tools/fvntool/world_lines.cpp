@@ -9,6 +9,7 @@
 #include "game/game_main.h"
 #include "engine/palette.h"
 #include "engine/random.h"
+#include "sim/game_command.h"
 #include "tools/fvntool/fvntool.h"
 #include "tools/fvntool/world_script.h"
 #include "world/building.h"
@@ -205,6 +206,9 @@ static bool RunNew(ScriptLine* line, FILE* out) {
   }
   u32 before = GetRandomSeed();
   if (CreateWorld(static_cast<i32>(w), static_cast<i32>(h)) < 0) return line->Fail("the world was not made");
+  // The new world enters the main screen, which starts a game; a bare world
+  // is none until 'scenario' or 'load' starts one.
+  gGameStarted = 0;
   fprintf(out, "seed %u %u\n", before, GetRandomSeed());
   return true;
 }

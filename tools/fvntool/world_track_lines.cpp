@@ -179,7 +179,8 @@ bool RunPictures(ScriptLine* line, FILE* out) {
       for (const CellDecoration* d = GetCellDecoration(GetMapCell(x, y)->decorations); d; d = GetCellDecoration(d->next)) {
         const i32 kind = GetDecorationKind(*d);
         if (kind < 4 + 2 * set || kind > 5 + 2 * set) continue;
-        text += (text.empty() ? "" : ",") + std::to_string(kind) + "/" + std::to_string((d->picture >> 3) & 7) + "/" +
+        if (!text.empty()) text += ',';
+        text += std::to_string(kind) + "/" + std::to_string((d->picture >> 3) & 7) + "/" +
                 std::to_string(d->picture >> 6) + "/" + std::to_string(d->tint);
       }
       if (!text.empty()) fprintf(out, "%d %d %s\n", x, y, text.c_str());

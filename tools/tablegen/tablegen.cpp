@@ -346,7 +346,9 @@ struct TypeRow {
 const int kDirDx[8] = {0, -1, -1, -1, 0, 1, 1, 1};  // footprint steps of the map directions
 const int kDirDy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 
+// The first cell holding the flag (-1, -1 when none) and how many hold it.
 bool Find(const TypeRow& t, u16 flag, int* x, int* y, int* count) {
+  *x = *y = -1;
   *count = 0;
   for (int dy = 0; dy < 10; ++dy)
     for (int dx = 0; dx < 10; ++dx)
