@@ -38,6 +38,9 @@ extern i32 gHoverCity;
 int ChangeScreenMode(i32 mode, i32 repaint);
 // Empties the news ticker.
 void ClearTicker();
+// Shows a network or lobby progress text on the status line of the top-most
+// window at once, even while screen updates are held; "" clears it.
+void ShowStatusMessage(const char* text);
 // Drops ticker lines older than 14000 ms.
 void ExpireTickerLines(i32 unused);
 // The main screen's list panel: 0 stations, 1 trains, 2 players, 3 companies.

@@ -17,6 +17,7 @@ CompanyMessage gPanelMessage = {};
 
 int PlayMovie(i32, i32) { return 0; }
 void ClearTicker() {}
+void ShowStatusMessage(const char*) {}
 void ExpireTickerLines(i32) {}
 i32 gMainListMode = 0;
 u32 gInfoPanelTime = 0;

@@ -68,3 +68,45 @@ make_screen_fixture() {
     "$FVN_SOURCE_DIR/tests/e2e/screens/fixture.script" >/dev/null) || fail "the screens' fixture game was not made"
 }
 export -f make_screen_fixture
+
+# wait_line FILE N PID: waits up to 30 s, while process PID runs, for line N
+# of FILE and prints it (empty when none came).
+wait_line() {
+  local got=""
+  for _ in $(seq 300); do
+    got=$(sed -n "$2p" "$1")
+    [ -n "$got" ] && break
+    kill -0 "$3" 2>/dev/null || break
+    sleep 0.1
+  done
+  printf '%s\n' "$got"
+}
+export -f wait_line
+
+# start_screen_view HOME ARGS...: "screen_view screen ARGS" on the data set
+# $work/sample with that HOME, its lines through the pipe $work/in held open
+# here as descriptor 3, its output in $work/out.txt and $work/err.txt. Sets
+# `tool` and an EXIT trap that kills it.
+start_screen_view() {
+  local home=$1
+  shift
+  [ -p "$work/in" ] || mkfifo "$work/in"
+  exec 3<>"$work/in"
+  HOME="$home" FVN_DATA="$work/sample" "$SCREEN_VIEW_BIN" screen "$@" \
+    <"$work/in" >"$work/out.txt" 2>"$work/err.txt" &
+  tool=$!
+  trap 'kill -9 $tool 2>/dev/null || true' EXIT
+}
+# quit_screen_view: sends "quit" and waits up to 20 s for screen_view to end
+# with status 0 and no leak reported; clears the EXIT trap.
+quit_screen_view() {
+  echo "quit" >&3
+  for _ in $(seq 200); do kill -0 "$tool" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$tool" 2>/dev/null && fail "screen_view did not end after quit"
+  wait "$tool" || fail "screen_view ended with status $?"
+  trap - EXIT
+  exec 3>&-
+  grep -q LeakSanitizer "$work/err.txt" && fail "a leak was reported"
+  return 0
+}
+export -f start_screen_view quit_screen_view

@@ -8,6 +8,9 @@
 //       status 1 when the game refuses it), changes to mode N (1 with a game,
 //       11 without; 2..10 need a game) and runs the main loop. Lines:
 //         mode N     ChangeScreenMode (N, 1)
+//         requester KIND   RunFileRequester (KIND, 0..10): "chosen NAME" (and
+//                    " TITLE" when the kind returns one), or "cancelled"
+//         credits    ShowCredits; "credits done" when they end
 //         where ID   "at ID X Y W H": the shown control ID of the topmost
 //                    shown window holding one, on the 1024 x 768 screen; else
 //                    "none ID". Answered at once, also while a dialog is open.
@@ -33,6 +36,9 @@
 #include "gui/control.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
+#include "screens/credits.h"
+#include "screens/file_list.h"
+#include "screens/file_requester.h"
 #include "screens/screen_services.h"
 #include "world/saved_game.h"
 #include "game_start.h"
@@ -126,8 +132,19 @@ void ReportMode() {
 bool RunLine(const std::string& line) {
   i32 mode = 0;
   if (line == "quit") return false;
+  i32 kind = 0;
   if (line.rfind("mode ", 0) == 0 && ParseNumber(line.substr(5), &mode)) {
     ChangeScreenMode(mode, 1);
+  } else if (line.rfind("requester ", 0) == 0 && ParseNumber(line.substr(10), &kind) && kind >= 0 &&
+             kind < FILEREQ_KIND_COUNT) {
+    char name[FILE_LIST_NAME_SIZE] = "", title[FILE_LIST_NAME_SIZE] = "";
+    if (RunFileRequester(kind, name, title))
+      Say(std::string("chosen ") + name + (*title ? std::string(" ") + title : ""));
+    else
+      Say("cancelled");
+  } else if (line == "credits") {
+    ShowCredits();
+    Say("credits done");
   } else {
     Say("unknown " + line);
   }

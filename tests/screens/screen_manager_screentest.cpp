@@ -292,9 +292,10 @@ TEST_F(ScreenManagerTest, TheMainWindowComesWithItsCallbacksAndItsSmallLists) {
 }
 
 TEST_F(ScreenManagerTest, SelectionsAreRepairedBeforeAScreenIsFilled) {
-  // The fixture: company 1 (local) and 2, players 1 and 2, station 1 of no
-  // company before the local company's stations 2 and 3, and train 1 of
-  // company 2 before the local train 2.
+  // The fixture: company 1 (local) and 2; players 1 (the scenario's first
+  // seat), 4 and 5, players 2 and 3 having left with their empty seats;
+  // station 1 of no company before the local company's stations 2 and 3, and
+  // train 1 of company 2 before the local train 2.
   const struct {
     i32 mode;
     i32* selected;
@@ -303,7 +304,8 @@ TEST_F(ScreenManagerTest, SelectionsAreRepairedBeforeAScreenIsFilled) {
       {SCREEN_COMPANY_DETAIL, &gSelectedCompanyId, 0, 1},   {SCREEN_COMPANY_LIST, &gSelectedCompanyId, 77, 1},
       {SCREEN_COMPANY_DETAIL, &gSelectedCompanyId, 2, 2},   {SCREEN_COMPANY_DETAIL, &gSelectedCompanyId, -3, -3},
       {SCREEN_PLAYER_DETAIL, &gSelectedPlayerId, 0, 1},     {SCREEN_PLAYER_LIST, &gSelectedPlayerId, 40, 1},
-      {SCREEN_PLAYER_LIST, &gSelectedPlayerId, -1, -1},     {SCREEN_TRAIN_DETAIL, &gSelectedTrainId, 0, 2},
+      {SCREEN_PLAYER_LIST, &gSelectedPlayerId, -1, -1},     {SCREEN_PLAYER_DETAIL, &gSelectedPlayerId, 2, 1},
+      {SCREEN_PLAYER_DETAIL, &gSelectedPlayerId, 5, 5},     {SCREEN_TRAIN_DETAIL, &gSelectedTrainId, 0, 2},
       {SCREEN_TRAIN_DETAIL, &gSelectedTrainId, 1, 2},       {SCREEN_TRAIN_LIST, &gSelectedTrainId, 99, 2},
       {SCREEN_TRAIN_DETAIL, &gSelectedTrainId, -2, -2},     {SCREEN_STATION_DETAIL, &gSelectedStationId, 0, 2},
       {SCREEN_STATION_DETAIL, &gSelectedStationId, 1, 2},   {SCREEN_STATION_DETAIL, &gSelectedStationId, 60, 2},
@@ -336,7 +338,7 @@ TEST_F(ScreenManagerTest, TheMainListShowsWhatTheScreenBeforeShowed) {
   gSelectedStationId = 3;
   gSelectedTrainId = 2;
   gSelectedCompanyId = 2;
-  gSelectedPlayerId = 2;
+  gSelectedPlayerId = 5;
   const struct {
     i32 from;
     std::vector<std::string> calls;
@@ -347,8 +349,8 @@ TEST_F(ScreenManagerTest, TheMainListShowsWhatTheScreenBeforeShowed) {
       {SCREEN_TRAIN_LIST, {"SetMainListMode 1", "SelectMainListTrain 2"}},
       {SCREEN_COMPANY_DETAIL, {"SetMainListMode 3", "SelectMainListCompany 2"}},
       {SCREEN_COMPANY_LIST, {"SetMainListMode 3", "SelectMainListCompany 2"}},
-      {SCREEN_PLAYER_DETAIL, {"SetMainListMode 2", "SelectMainListPlayer 2"}},
-      {SCREEN_PLAYER_LIST, {"SetMainListMode 2", "SelectMainListPlayer 2"}},
+      {SCREEN_PLAYER_DETAIL, {"SetMainListMode 2", "SelectMainListPlayer 5"}},
+      {SCREEN_PLAYER_LIST, {"SetMainListMode 2", "SelectMainListPlayer 5"}},
       {SCREEN_STOCK_DETAIL, {}},
       {SCREEN_SETUP, {}},
       {SCREEN_CAMPAIGN, {}},

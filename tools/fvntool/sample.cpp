@@ -29,6 +29,7 @@ struct GeneratorEntry {
 // Every kind of item the sample set can hold.
 const GeneratorEntry kGenerators[] = {
     {"text", MakeLanguageFile},
+    {"crlftext", MakeCrlfText},
     {"palette", MakePalette},
     {"rgbto8", MakeRgbToIndex},
     {"sound", MakeSound},

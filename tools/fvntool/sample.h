@@ -66,6 +66,7 @@ bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<S
 
 // The generators (one source file each).
 bool MakeLanguageFile(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakeCrlfText(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakePalette(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeRgbToIndex(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeSound(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
