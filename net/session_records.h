@@ -63,6 +63,7 @@ struct FVN_PACKED SessionPlayer {
   u8 profile[SESSION_PROFILE_BYTES];  // the player profile of the preferences, name first
 };
 FVN_RECORD_SIZE(SessionPlayer, 327);
+FVN_FIELD_AT(SessionPlayer, playerId, 0);
 FVN_FIELD_AT(SessionPlayer, address, 4);
 FVN_FIELD_AT(SessionPlayer, created, 8);
 FVN_FIELD_AT(SessionPlayer, rulesVersion, 12);
