@@ -13,3 +13,13 @@ set_tests_properties(screens_fixture_game PROPERTIES
 fvn_add_test(screens_screen_manager
   SOURCES ${dir}/screen_manager_screentest.cpp ${dir}/screen_support_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The station improvements dialog on the fixture game; the second program
+# links a recording fake of the placement test in place of the real one.
+fvn_add_test(screens_station_improvements
+  SOURCES ${dir}/station_improvements_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+fvn_add_test(screens_station_improvements_fit
+  SOURCES ${dir}/station_improvements_fit_screentest.cpp
+  LIBS -Wl,--wrap=_Z16CanPlaceBuildingiiiiiPK8BuildingiPiS2_i
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
