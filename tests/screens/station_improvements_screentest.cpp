@@ -14,6 +14,7 @@
 #include "improvements_dialog_test.h"
 #include "scenario/editor_services.h"
 #include "sim/game_command.h"
+#include "sim/local_selection.h"
 #include "sim/station_improvements.h"
 #include "world/building.h"
 #include "world/building_place.h"
@@ -323,6 +324,16 @@ TEST_F(ImprovementsDialogTest, AStationRemovedUnderTheDialogEndsItWithNothing) {
   EXPECT_EQ(StationImprovementsDialog(kSmallStation), 0);
   EXPECT_EQ(gChosenImprovements, 0u);
   EXPECT_TRUE(GetStation(kSmallStation) == nullptr || GetStation(kSmallStation)->removed);
+  EXPECT_FALSE(DialogOpen());
+  EXPECT_EQ(gScreenUpdateLock, 0);
+}
+
+TEST_F(ImprovementsDialogTest, TheLocalCompanyGoneUnderTheDialogEndsItWithNothing) {
+  SetDate(1830, 0);
+  Then([&] { Tick(7); });
+  Then([&] { SelectLocalCompany(0); });
+  EXPECT_EQ(StationImprovementsDialog(kSmallStation), 0);
+  EXPECT_EQ(gChosenImprovements, 0u);
   EXPECT_FALSE(DialogOpen());
   EXPECT_EQ(gScreenUpdateLock, 0);
 }
