@@ -19,7 +19,7 @@ set -euo pipefail
 "$FVNTOOL_BIN" sample "$work/sample" >/dev/null
 mkdir -p "$work/home"
 FVN_DATA="$work/sample" make_screen_fixture "$work/home"
-FVN_DATA="$work/sample" fixture_variant "$work/home" poor "CMD_ADD_COMPANY_CASH company=1 amount=-200000"
+FVN_DATA="$work/sample" fixture_variant "$work/home" poor "CMD_ADD_COMPANY_CASH company=1 amount=-10000000"
 
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
