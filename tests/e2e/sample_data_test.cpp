@@ -108,6 +108,10 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TEXT_IMPROVEMENT_DESCRIPTIONS + improvement", Joined(Range(1076, 1087), Range(1091, 1098))},
     {"TEXT_TRAIN_NAME_SUFFIXES + gGameState.TrainNameSuffix % TRAIN_NAME_SUFFIX_COUNT", Range(1181, 1185)},
     {"TEXT_NEW_TRAIN_OFFER", {2900}},
+    {"improvementBoxText", {345, 346, 347}},  // the station improvements dialog
+    {"TEXT_IMPROVEMENT_TICK", {2260}},
+    {"TEXT_IMPROVEMENT_PRICE", {137}},
+    {"TEXT_IMPROVEMENT_PRICES", {2704}},
     {"saveText", {2936, 2939, 4500, 4501, 4502}},  // the saved games' refusals and write failure
     {"buttons.singleCaption", {451, 454}},
     {"buttons.firstCaption", {451, 452, 3414}},
