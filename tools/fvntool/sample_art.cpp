@@ -249,27 +249,133 @@ bool SpriteFrame(const std::vector<u8>& indices, int width, int height, int anch
 
 }  // namespace
 
-ImageEntrySource ArtSpriteEntry(const ArtImage& picture, int anchorX, int anchorY, const ArtPalette& palette,
-                                int paletteSet) {
+namespace {
+
+constexpr u8 kShadowShade = 1;  // the shade table of shadows: darkens lightly
+
+// The picture on a canvas of the given box (left, top relative to the anchor).
+ArtImage Placed(const ArtPicture& p, int left, int top, int width, int height) {
+  ArtImage out(width, height);
+  for (int y = 0; y < p.image.height; ++y)
+    for (int x = 0; x < p.image.width; ++x) {
+      const int tx = x - p.anchorX - left, ty = y - p.anchorY - top;
+      if (tx < 0 || ty < 0 || tx >= width || ty >= height) continue;
+      const size_t from = static_cast<size_t>(y * p.image.width + x), to = static_cast<size_t>(ty * width + tx);
+      out.colour[to] = p.image.colour[from];
+      out.cover[to] = p.image.cover[from];
+    }
+  return out;
+}
+
+// The frames on one canvas cut to what any of them covers, a pixel of
+// margin kept; the shared anchor is returned.
+std::vector<ArtImage> OnOneCanvas(const std::vector<ArtPicture>& frames, int* anchorX, int* anchorY) {
+  if (frames.size() == 1) {
+    *anchorX = frames[0].anchorX, *anchorY = frames[0].anchorY;
+    return {Cropped(frames[0].image, anchorX, anchorY)};
+  }
+  int x0 = 1 << 20, y0 = 1 << 20, x1 = -(1 << 20), y1 = -(1 << 20);
+  for (const ArtPicture& f : frames)
+    for (int y = 0; y < f.image.height; ++y)
+      for (int x = 0; x < f.image.width; ++x)
+        if (f.image.cover[static_cast<size_t>(y * f.image.width + x)] > 0) {
+          x0 = std::min(x0, x - f.anchorX), x1 = std::max(x1, x - f.anchorX);
+          y0 = std::min(y0, y - f.anchorY), y1 = std::max(y1, y - f.anchorY);
+        }
+  if (x1 < x0) x0 = x1 = y0 = y1 = 0;
+  --x0, --y0, ++x1, ++y1;
+  std::vector<ArtImage> out;
+  for (const ArtPicture& f : frames) out.push_back(Placed(f, x0, y0, x1 - x0 + 1, y1 - y0 + 1));
+  *anchorX = -x0, *anchorY = -y0;
+  return out;
+}
+
+// Halved with the anchor kept on a pixel corner.
+ArtImage ShrinkAround(const ArtImage& image, int* anchorX, int* anchorY) {
+  const int padX = *anchorX & 1, padY = *anchorY & 1;
+  *anchorX = (*anchorX + padX) / 2;
+  *anchorY = (*anchorY + padY) / 2;
+  return Shrink(image, padX, padY);
+}
+
+// The shadow's pixels that the picture leaves uncovered, as a frame of shade runs.
+void ShadowFrame(const ArtImage& shadow, int shadowX, int shadowY, const std::vector<u8>& picture, int width,
+                 int height, int anchorX, int anchorY, int zoom, ImageFrameSource* out) {
+  int x0 = shadow.width, y0 = shadow.height, x1 = -1, y1 = -1;
+  std::vector<bool> dark(shadow.cover.size(), false);
+  for (int y = 0; y < shadow.height; ++y)
+    for (int x = 0; x < shadow.width; ++x) {
+      const size_t at = static_cast<size_t>(y * shadow.width + x);
+      if (shadow.cover[at] < 0.5f) continue;
+      const int px = x - shadowX + anchorX, py = y - shadowY + anchorY;
+      if (px >= 0 && py >= 0 && px < width && py < height && picture[static_cast<size_t>(py * width + px)]) continue;
+      dark[at] = true;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  if (x1 < 0) {
+    const CodedPixel clear{CODED_CLEAR, 0};
+    MakeCodedFrame(&clear, 1, 1, 0, 0, zoom, out);
+    return;
+  }
+  const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  std::vector<CodedPixel> coded(static_cast<size_t>(w * h), CodedPixel{CODED_CLEAR, 0});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (dark[static_cast<size_t>((y + y0) * shadow.width + x + x0)]) coded[static_cast<size_t>(y * w + x)] = {CODED_SHADE, kShadowShade};
+  MakeCodedFrame(coded.data(), w, h, x0 - shadowX, y0 - shadowY, zoom, out);
+}
+
+}  // namespace
+
+ImageEntrySource ArtSpriteEntry(const ArtSprite& sprite, const ArtPalette& palette, int paletteSet) {
   ImageEntrySource entry;
   entry.flags = LAYER_BASE | LAYER_TOP;
   entry.paletteNumber = paletteSet;
-  ArtImage level = Cropped(picture, &anchorX, &anchorY);
+  int anchorX, anchorY;
+  std::vector<ArtImage> levels = OnOneCanvas(sprite.frames, &anchorX, &anchorY);
+  const bool shadowed = sprite.shadow.image.width > 0;
+  ArtImage shadow = sprite.shadow.image;
+  int shadowX = sprite.shadow.anchorX, shadowY = sprite.shadow.anchorY;
   for (int z = 0; z < IMAGE_ZOOM_LEVELS; ++z) {
     if (z > 0) {
-      // Halved with the anchor kept on a pixel corner.
-      const int padX = anchorX & 1, padY = anchorY & 1;
-      level = Shrink(level, padX, padY);
-      anchorX = (anchorX + padX) / 2;
-      anchorY = (anchorY + padY) / 2;
+      int x = anchorX, y = anchorY;
+      for (ArtImage& level : levels) {
+        x = anchorX, y = anchorY;
+        level = ShrinkAround(level, &x, &y);
+      }
+      anchorX = x, anchorY = y;
+      if (shadowed) shadow = ShrinkAround(shadow, &shadowX, &shadowY);
     }
-    const std::vector<u8> indices = ArtQuantise(level, palette);
-    ImageFrameSource frame;
-    SpriteFrame(indices, level.width, level.height, anchorX, anchorY, z, &frame);
-    entry.sequences.push_back({{}, {frame}});
-    entry.sequenceIndex[z][0] = entry.sequenceIndex[z][1] = z;
+    const int width = levels[0].width, height = levels[0].height;
+    const std::vector<u8> first = ArtQuantise(levels[0], palette);
+    ImageSequenceSource sequence;
+    sequence.ticks = sprite.ticks;
+    for (size_t k = 0; k < levels.size(); ++k) {
+      std::vector<u8> indices = k == 0 ? first : ArtQuantise(levels[k], palette);
+      if (k > 0)
+        for (size_t i = 0; i < indices.size(); ++i)
+          if (indices[i] == first[i]) indices[i] = 0;
+      ImageFrameSource frame;
+      SpriteFrame(indices, width, height, anchorX, anchorY, z, &frame);
+      sequence.frames.push_back(frame);
+    }
+    entry.sequenceIndex[z][0] = entry.sequenceIndex[z][1] = static_cast<i32>(entry.sequences.size());
+    entry.sequences.push_back(sequence);
+    if (shadowed) {
+      ImageFrameSource frame;
+      ShadowFrame(shadow, shadowX, shadowY, first, width, height, anchorX, anchorY, z, &frame);
+      entry.sequenceIndex[z][1] = static_cast<i32>(entry.sequences.size());
+      entry.sequences.push_back({{}, {frame}});
+    }
   }
   return entry;
+}
+
+ImageEntrySource ArtSpriteEntry(const ArtImage& picture, int anchorX, int anchorY, const ArtPalette& palette,
+                                int paletteSet) {
+  ArtSprite sprite;
+  sprite.frames.push_back({picture, anchorX, anchorY});
+  return ArtSpriteEntry(sprite, palette, paletteSet);
 }
 
 bool ArtEncodeBank(const std::vector<ImageEntrySource>& entries, std::string* bytes, std::string* error) {
@@ -494,6 +600,8 @@ float SpaceNoise(u32 seed, Vec p) {
   return plane[0] + (plane[1] - plane[0]) * tz;
 }
 
+std::vector<std::array<float, 2>> ConvexHull(std::vector<std::array<float, 2>> points);
+
 // The outline on the screen (full-scale pixels, anchor at 0, 0) of the box
 // that holds a solid: the convex hull of its corners, counterclockwise.
 std::vector<std::array<float, 2>> ScreenOutline(const ArtSolid& s, int rotation) {
@@ -507,11 +615,16 @@ std::vector<std::array<float, 2>> ScreenOutline(const ArtSolid& s, int rotation)
     const Vec v = ToView(rotation, FromLocalDirection(s, local) + Vec{s.x, s.y, s.z});
     points.push_back({v.x - v.y, (v.x + v.y) / 2 - kHeightScale * v.z});
   }
+  return ConvexHull(std::move(points));
+}
+
+// The convex hull of screen points, counterclockwise.
+std::vector<std::array<float, 2>> ConvexHull(std::vector<std::array<float, 2>> points) {
   std::sort(points.begin(), points.end());
   auto cross = [](const std::array<float, 2>& o, const std::array<float, 2>& a, const std::array<float, 2>& b) {
     return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
   };
-  std::vector<std::array<float, 2>> hull(16);
+  std::vector<std::array<float, 2>> hull(2 * points.size() + 1);
   size_t k = 0;
   for (size_t i = 0; i < points.size(); ++i) {
     while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
@@ -545,15 +658,39 @@ ArtImage ArtScene::Draw(int rotation, int* anchorX, int* anchorY) const {
   return Render(rotation, nullptr, anchorX, anchorY);
 }
 
-void ArtScene::DrawSplit(int rotation, float frontCut, ArtImage* back, ArtImage* front, int* anchorX,
-                         int* anchorY) const {
-  std::vector<float> reach;
-  *back = Render(rotation, &reach, anchorX, anchorY);
-  *front = *back;
-  for (size_t at = 0; at < reach.size(); ++at) (reach[at] > frontCut ? back : front)->cover[at] = 0;
+ArtPicture ArtScene::Picture(int rotation) const {
+  ArtPicture p;
+  p.image = Render(rotation, nullptr, &p.anchorX, &p.anchorY);
+  return p;
 }
 
-ArtImage ArtScene::Render(int rotation, std::vector<float>* reachOut, int* anchorX, int* anchorY) const {
+void ArtScene::DrawSplit(int rotation, float frontCut, ArtImage* back, ArtImage* front, int* anchorX,
+                         int* anchorY) const {
+  std::vector<std::array<float, 2>> hits;
+  *back = Render(rotation, &hits, anchorX, anchorY);
+  *front = *back;
+  for (size_t at = 0; at < hits.size(); ++at) {
+    const Vec seen = ToView(rotation, {hits[at][0], hits[at][1], 0});
+    (seen.x + seen.y > frontCut ? back : front)->cover[at] = 0;
+  }
+}
+
+std::vector<ArtPicture> ArtScene::DrawRegions(int rotation, int count,
+                                              const std::function<int(float x, float y)>& region) const {
+  std::vector<std::array<float, 2>> hits;
+  ArtPicture whole;
+  whole.image = Render(rotation, &hits, &whole.anchorX, &whole.anchorY);
+  std::vector<ArtPicture> parts(static_cast<size_t>(std::max(count, 1)), whole);
+  for (size_t at = 0; at < hits.size(); ++at) {
+    if (!whole.image.cover[at]) continue;
+    const int keep = region(hits[at][0], hits[at][1]);
+    for (int n = 0; n < count; ++n)
+      if (n != keep) parts[static_cast<size_t>(n)].image.cover[at] = 0;
+  }
+  return parts;
+}
+
+ArtImage ArtScene::Render(int rotation, std::vector<std::array<float, 2>>* hitsOut, int* anchorX, int* anchorY) const {
   float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
   std::vector<std::vector<std::array<float, 2>>> outlines;
   std::vector<std::array<float, 4>> boxes;
@@ -576,7 +713,7 @@ ArtImage ArtScene::Render(int rotation, std::vector<float>* reachOut, int* ancho
   ArtImage image(width, height);
   std::vector<float> depth(static_cast<size_t>(width * height), 1e30f);
   std::vector<int> owner(static_cast<size_t>(width * height), -1);
-  std::vector<float> reach(static_cast<size_t>(width * height), 0.f);  // u + v of the point seen
+  std::vector<std::array<float, 2>> hits(hitsOut ? static_cast<size_t>(width * height) : 0);  // map point seen
   const Vec forwardMap = FromView(rotation, kForward);
   // The point of the view's ground frame on the screen plane for a screen
   // point, moved well toward the viewer; it moves linearly with the pixel.
@@ -615,8 +752,10 @@ ArtImage ArtScene::Render(int rotation, std::vector<float>* reachOut, int* ancho
         owner[at] = static_cast<int>(n);
         const Vec hitLocal = origin + dir * span.t0;
         const Vec normal = ToView(rotation, toMap(Normalised(span.normal)));
-        const Vec hitView = ToView(rotation, toMap(hitLocal) + centre);
-        reach[at] = hitView.x + hitView.y;
+        if (hitsOut) {
+          const Vec hitMap = toMap(hitLocal) + centre;
+          hits[at] = {hitMap.x, hitMap.y};
+        }
         float light = 0.58f + 0.62f * std::max(0.f, Dot(normal, kLight));
         if (s.texture) light *= 1 + s.mottle * (SpaceNoise(s.texture, hitLocal * 0.25f) - 0.5f);
         ArtColour base = s.colour;
@@ -650,8 +789,92 @@ ArtImage ArtScene::Render(int rotation, std::vector<float>* reachOut, int* ancho
       }
       image.colour[at] = colour[at] * darken;
     }
-  if (reachOut) *reachOut = reach;
+  if (hitsOut) *hitsOut = std::move(hits);
   *anchorX = -left;
   *anchorY = -topRow;
   return image;
+}
+
+namespace {
+
+// Points of a solid's surface, in its own frame, whose outline is the
+// solid's: the box corners, or rims round a round solid.
+std::vector<Vec> OutlinePoints(const ArtSolid& s) {
+  std::vector<Vec> points;
+  const float hx = s.halfX, hy = s.halfY, h = s.height;
+  constexpr int kRim = 12;
+  auto rim = [&](float rx, float ry, float z) {
+    for (int k = 0; k < kRim; ++k) {
+      const float a = 2 * 3.14159265f * k / kRim;
+      points.push_back({rx * std::cos(a), ry * std::sin(a), z});
+    }
+  };
+  switch (s.shape) {
+    case ArtShape::Cylinder:
+      if (s.axis == 2) {
+        rim(hx, hy, 0), rim(hx, hy, h);
+      } else {
+        // Lying: the two end circles.
+        for (int end : {-1, 1})
+          for (int k = 0; k < kRim; ++k) {
+            const float a = 2 * 3.14159265f * k / kRim, across = std::cos(a), up = h / 2 + h / 2 * std::sin(a);
+            points.push_back(s.axis == 0 ? Vec{end * hx, hy * across, up} : Vec{hx * across, end * hy, up});
+          }
+      }
+      break;
+    case ArtShape::Cone:
+      rim(hx, hy, 0), rim(hx * s.top, hy * s.top, h);
+      points.push_back({0, 0, h});
+      break;
+    case ArtShape::Sphere:
+      rim(hx, hy, h / 2), rim(hx * 0.7f, hy * 0.7f, h * 0.15f), rim(hx * 0.7f, hy * 0.7f, h * 0.85f);
+      points.push_back({0, 0, 0}), points.push_back({0, 0, h});
+      break;
+    default:
+      for (int k = 0; k < 8; ++k)
+        points.push_back({(k & 1) ? hx : -hx, (k & 2) ? hy : -hy, (k & 4) ? h : 0.f});
+      break;
+  }
+  return points;
+}
+
+}  // namespace
+
+ArtPicture ArtScene::Shadow(int rotation) const {
+  // Along the light down to the ground, then onto the screen.
+  std::vector<std::vector<std::array<float, 2>>> hulls;
+  float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
+  for (const ArtSolid& s : solids_) {
+    if (s.z + s.height <= 0) continue;  // under the ground
+    std::vector<std::array<float, 2>> cast;
+    for (const Vec& local : OutlinePoints(s)) {
+      Vec p = ToView(rotation, FromLocalDirection(s, local) + Vec{s.x, s.y, s.z});
+      if (p.z < 0) p.z = 0;
+      const Vec g = p - kLight * (p.z / kLight.z);
+      cast.push_back({g.x - g.y, (g.x + g.y) / 2});
+    }
+    hulls.push_back(ConvexHull(std::move(cast)));
+    for (const auto& q : hulls.back())
+      bx0 = std::min(bx0, q[0]), by0 = std::min(by0, q[1]), bx1 = std::max(bx1, q[0]), by1 = std::max(by1, q[1]);
+  }
+  ArtPicture out;
+  if (hulls.empty()) return out;
+  const int left = static_cast<int>(std::floor(bx0)) - 1, topRow = static_cast<int>(std::floor(by0)) - 1;
+  out.image = ArtImage(static_cast<int>(std::ceil(bx1)) + 2 - left, static_cast<int>(std::ceil(by1)) + 2 - topRow);
+  for (const auto& hull : hulls) {
+    float y0 = 1e30f, y1 = -1e30f;
+    for (const auto& q : hull) y0 = std::min(y0, q[1]), y1 = std::max(y1, q[1]);
+    for (int j = std::max(0, static_cast<int>(std::floor(y0)) - topRow); j < out.image.height; ++j) {
+      const float y = topRow + j + 0.5f;
+      if (y > y1) break;
+      if (y < y0) continue;
+      float x0, x1;
+      if (!OutlineRow(hull, y, &x0, &x1)) continue;
+      for (int i = std::max(0, static_cast<int>(std::ceil(x0 - 0.5f)) - left); i < out.image.width && left + i + 0.5f <= x1; ++i)
+        out.image.cover[static_cast<size_t>(j * out.image.width + i)] = 1;
+    }
+  }
+  out.anchorX = -left;
+  out.anchorY = -topRow;
+  return out;
 }

@@ -14,6 +14,7 @@
 // breaking up. Nothing here reads the clock or any global state.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -108,9 +109,29 @@ std::vector<u8> ArtQuantise(const ArtImage& image, const ArtPalette& palette, fl
 // level 0..5 (64 >> L texels for a 64-texel picture), each level the one
 // before shrunk, in the map palette set.
 ImageEntrySource ArtTextureEntry(const ArtImage& picture, const ArtPalette& palette, int paletteSet);
-// A sprite entry standing on its anchor: one raw frame per zoom level with
-// index 0 transparent; (anchorX, anchorY) is the anchor's pixel in the
-// full-scale picture.
+// A picture and the pixel of its anchor.
+struct ArtPicture {
+  ArtImage image;
+  int anchorX = 0, anchorY = 0;
+};
+
+// What a sprite entry shows. The game draws frame 0 and then the frame of
+// the animation tick over it, so every later frame keeps only the pixels
+// where it differs from frame 0 (what frame 0 covers and a later frame
+// does not stays drawn). `ticks` is the frame of each animation tick (empty
+// with one frame). The shadow, when its image is not empty, is the ground
+// the entry darkens: layer 1, which the map's shadow pass draws under every
+// object; it leaves out what the picture itself covers.
+struct ArtSprite {
+  std::vector<ArtPicture> frames;
+  std::vector<u8> ticks;
+  ArtPicture shadow;
+};
+// A sprite entry standing on its anchor: run-coded frames per zoom level
+// with index 0 transparent, each level the one before shrunk; the shadow as
+// runs of shade table 1.
+ImageEntrySource ArtSpriteEntry(const ArtSprite& sprite, const ArtPalette& palette, int paletteSet);
+// One still picture; (anchorX, anchorY) is the anchor's pixel in it.
 ImageEntrySource ArtSpriteEntry(const ArtImage& picture, int anchorX, int anchorY, const ArtPalette& palette,
                                 int paletteSet);
 // The bytes of a bank of entries; false with a reason.
@@ -153,6 +174,15 @@ class ArtScene {
   // Draws the scene as seen in view rotation 0..3; the anchor's pixel in the
   // result is returned.
   ArtImage Draw(int rotation, int* anchorX, int* anchorY) const;
+  ArtPicture Picture(int rotation) const;
+  // The same drawing cut into `count` pictures by where each point seen lies
+  // on the map: region(x, y) (sub-units from the anchor, 0 .. count - 1)
+  // names the picture a pixel goes to. All share the anchor.
+  std::vector<ArtPicture> DrawRegions(int rotation, int count, const std::function<int(float x, float y)>& region) const;
+  // The ground (the plane through the anchor) that the solids keep the light
+  // from, as covered pixels: each solid's shadow is the outline of its
+  // corners (of its rims, for round solids) cast along the light.
+  ArtPicture Shadow(int rotation) const;
   // The same drawing split in two: what is seen at points farther from the
   // viewer than `frontCut` (a depth along the view's ground axes, u + v in
   // sub-units from the anchor) and what is seen nearer, so that a train
@@ -160,6 +190,7 @@ class ArtScene {
   void DrawSplit(int rotation, float frontCut, ArtImage* back, ArtImage* front, int* anchorX, int* anchorY) const;
 
  private:
-  ArtImage Render(int rotation, std::vector<float>* reach, int* anchorX, int* anchorY) const;
+  // `hits`, when given, receives the map point (x, y) seen at each pixel.
+  ArtImage Render(int rotation, std::vector<std::array<float, 2>>* hits, int* anchorX, int* anchorY) const;
   std::vector<ArtSolid> solids_;
 };
