@@ -195,7 +195,8 @@ TEST(PictureKit, ASpriteHasAFrameForEveryZoomLevelAroundItsAnchor) {
 }
 
 // A scene cut by map regions: each part holds the pixels of what lies in its
-// region, and the parts together are the whole drawing.
+// region, on a canvas of its own around the same anchor, and the parts
+// together are the whole drawing.
 TEST(PictureKit, ADrawingCutByRegionsKeepsEachPixelInOnePart) {
   ArtScene scene;
   for (float x : {-20.f, 20.f}) {
@@ -208,10 +209,15 @@ TEST(PictureKit, ADrawingCutByRegionsKeepsEachPixelInOnePart) {
   const ArtImage whole = scene.Draw(0, &ax, &ay);
   const std::vector<ArtPicture> parts = scene.DrawRegions(0, 2, [](float x, float) { return x < 0 ? 0 : 1; });
   ASSERT_EQ(parts.size(), 2u);
+  // A pixel of the whole drawing in part p's canvas.
+  auto in = [&](int p, int x, int y) {
+    const ArtPicture& part = parts[static_cast<size_t>(p)];
+    return Covered(part.image, x - ax + part.anchorX, y - ay + part.anchorY);
+  };
   int counts[2] = {0, 0};
   for (int y = 0; y < whole.height; ++y)
     for (int x = 0; x < whole.width; ++x) {
-      const bool in0 = Covered(parts[0].image, x, y), in1 = Covered(parts[1].image, x, y);
+      const bool in0 = in(0, x, y), in1 = in(1, x, y);
       EXPECT_EQ(in0 || in1, Covered(whole, x, y));
       EXPECT_FALSE(in0 && in1);
       counts[0] += in0, counts[1] += in1;
@@ -225,7 +231,31 @@ TEST(PictureKit, ADrawingCutByRegionsKeepsEachPixelInOnePart) {
     }
   EXPECT_GT(counts[0], 200);
   EXPECT_GT(counts[1], 200);
-  EXPECT_EQ(parts[0].anchorX, ax);
+  // Each part's canvas holds its own pixels only, a pixel of margin kept.
+  EXPECT_LT(parts[0].image.width, whole.width * 3 / 4);
+}
+
+// A drawing coloured again: the same pixels, in the other scene's colours,
+// lit and outlined alike.
+TEST(PictureKit, ADrawingIsColouredAgainInAnotherScenesColours) {
+  ArtScene red, blue;
+  for (ArtScene* scene : {&red, &blue}) {
+    ArtSolid s;
+    s.halfX = 10, s.halfY = 10, s.height = 14;
+    s.colour = scene == &red ? ArtColour{200, 40, 40} : ArtColour{40, 40, 200};
+    s.stripe = 4, s.stripeShare = 0.25f, s.stripeColour = scene == &red ? ArtColour{100, 20, 20} : ArtColour{20, 20, 100};
+    scene->Add(s);
+  }
+  const ArtSight sight = red.See(1);
+  const ArtPicture again = sight.Recoloured(blue);
+  const ArtPicture drawn = blue.Picture(1);
+  ASSERT_EQ(again.image.width, drawn.image.width);
+  ASSERT_EQ(again.image.height, drawn.image.height);
+  for (size_t i = 0; i < drawn.image.cover.size(); ++i) {
+    ASSERT_EQ(again.image.cover[i], drawn.image.cover[i]);
+    EXPECT_NEAR(again.image.colour[i].b, drawn.image.colour[i].b, 0.01) << i;
+    EXPECT_NEAR(again.image.colour[i].r, drawn.image.colour[i].r, 0.01) << i;
+  }
 }
 
 // A tall box casts its shadow away from the light (to the right on the

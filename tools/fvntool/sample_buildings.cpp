@@ -1,82 +1,229 @@
 // The building picture banks of the sample set: one "bl" bank per building
 // type code, view rotation and (for stations) style, named as the game names
-// them, made by walking the game's own type table.
+// them, made by walking the game's own type table. Each picture is the
+// type's scene (sample_building_art.h) anchored at the middle of the cell
+// the map draws it at in that rotation, over the shadow it casts.
+//
+// Pictures that the view makes the same are drawn once: a station of
+// orientation o seen in rotation r is the station of orientation o - 2r seen
+// in rotation 0, and the port banks hold the four port orientations as the
+// view sees them, so the rotations' banks are equal (the pack stores equal
+// banks once).
+#include <cmath>
+#include <map>
+#include <memory>
 #include <set>
+#include <string>
+#include <tuple>
 
 #include "engine/image_encode.h"
+#include "mapview/map_objects.h"
 #include "tools/fvntool/sample.h"
-#include "tools/fvntool/sample_terrain.h"
+#include "tools/fvntool/sample_building_art.h"
 #include "world/projection.h"
 #include "world/world_tables.h"
 
 namespace {
 
 constexpr int kMapPaletteSet = 1;  // "PALT0001.PAL": map pictures
-constexpr int kCellPixels = 16;
-constexpr u16 kShownCells = FOOT_BUILDING | FOOT_PIER | FOOT_FIELD | FOOT_FIELD_BORDER;
+constexpr int kMapMiddle = 250;    // a footprint anchored here lies well inside a 500-cell map
+constexpr float kCell = 64;
+constexpr float kHeightScale = 1.22474487f;
+constexpr int kStationTypes = 24, kPortFirstType = 84;
+constexpr int kDrawnLevels = 3;  // zooms 7, 6 and 5; the coarser ones shrink zoom 5's pictures
 
-// The kind's colour from the middle of the colour cube; darker for later entries.
-u8 KindColour(int kind, int entry) {
-  return CubeIndex(2 + kind % 6 - (entry > 0 ? 1 : 0), 2 + (kind / 6) % 6, 1 + kind % 3);
+// The middle of the cell a rotation draws the type at, in the footprint frame.
+void DepthCellMiddle(int type, int rotation, float* x, float* y) {
+  int cx = kMapMiddle, cy = kMapMiddle;
+  FindFootprintDepthCell(kBuildingTypesSource[type].footprint, rotation, kMapMiddle, kMapMiddle, 2 * kMapMiddle, 2 * kMapMiddle, &cx, &cy);
+  *x = (cx - kMapMiddle) * kCell;
+  *y = (cy - kMapMiddle) * kCell;
 }
 
-// The footprint seen from rotation r, a cell a square, with the code on it.
-ImageFrameSource FootprintFrame(const BuildingType& t, int rotation, int entry) {
-  const int w = t.width ? t.width : 1, d = t.depth ? t.depth : 1;
-  const int cols = rotation % 2 ? d : w, rows = rotation % 2 ? w : d;
-  const int width = cols * kCellPixels < 24 ? 24 : cols * kCellPixels, height = rows * kCellPixels;
-  std::vector<u8> pixels(static_cast<size_t>(width * height), 0);
-  for (int dy = 0; dy < d; ++dy)
-    for (int dx = 0; dx < w; ++dx) {
-      if (!(FootprintCell(t.footprint, dx, dy) & kShownCells)) continue;
-      // Column and row west to east, north to south, turned a quarter per rotation.
-      int x = w - 1 - dx, y = d - 1 - dy;
-      for (int r = 0; r < rotation; ++r) {
-        const int turned = (r % 2 ? w : d) - 1 - y;
-        y = x;
-        x = turned;
-      }
-      for (int py = 0; py < kCellPixels; ++py)
-        for (int px = 0; px < kCellPixels; ++px)
-          pixels[static_cast<size_t>((y * kCellPixels + py) * width + x * kCellPixels + px)] = KindColour(t.kind, entry);
+
+// The entries of the type's banks in the styles given (which share their
+// shapes: drawn once, coloured for each): the type's picture, in parts where
+// the map draws parts (the four of a large station, each sorted at its own cell).
+std::vector<std::vector<ImageEntrySource>> TypeEntries(int type, const std::vector<int>& styles, int rotation,
+                                                       const ArtPalette& palette) {
+  float mx, my;
+  DepthCellMiddle(type, rotation, &mx, &my);
+  const ArtPlace toDepthCell{-mx, -my, 0};
+  const ArtScene first = BuildingScene(type, styles[0]).scene.Placed(toDepthCell);
+  const ArtSight sight = first.See(rotation);
+  const ArtPicture shadow = first.Shadow(rotation);
+  const BuildingType& t = kBuildingTypesSource[type];
+  i32 sx = 0, sy = 0;
+  GetStationPartStep(rotation, type, &sx, &sy);
+  const bool parts = t.kind == 0 && t.stationSizeClass == 2;
+  std::vector<std::vector<ImageEntrySource>> banks;
+  for (int style : styles) {
+    const ArtPicture picture = style == styles[0] ? sight.picture : sight.Recoloured(BuildingScene(type, style).scene);
+    std::vector<ArtPicture> pieces = {picture};
+    if (parts) {
+      // Part i holds what lies nearest the cell i steps from the depth cell
+      // along the station's row.
+      pieces = sight.Regions(picture, 4, [&](float x, float y) {
+        const float along = (x * static_cast<float>(sx) + y * static_cast<float>(sy)) / kCell;
+        return std::max(0, std::min(3, static_cast<int>(std::lround(along))));
+      });
     }
-  const std::string code(t.code, 5);
-  DrawSampleText(pixels, width, (width - 20) / 2, (height - 5) / 2, 1, code, CubeIndex(1, 1, 1));
-  return MakeRawFrame(pixels.data(), width, height, -(width / 2), -height, true);  // standing on its anchor
+    std::vector<ImageEntrySource> entries;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      ArtSprite sprite;
+      sprite.levels = kDrawnLevels;
+      sprite.frames.push_back(pieces[i]);
+      if (i == 0) sprite.shadow = shadow;
+      entries.push_back(ArtSpriteEntry(sprite, palette, kMapPaletteSet));
+    }
+    banks.push_back(std::move(entries));
+  }
+  return banks;
 }
 
-// Entries of a type's bank: four for large stations, two for ports, else one.
-int EntryCount(const BuildingType& t) {
-  if (t.kind == 0 && t.stationSizeClass == 2) return 4;
-  return t.portOrientation ? 2 : 1;
+// The port bank: for each port orientation p' as the view sees it, the land
+// buildings (entry 2 p') and the quay with its ship (2 p' + 1), both at the
+// depth cell.
+std::vector<ImageEntrySource> PortEntries(const ArtPalette& palette) {
+  std::vector<ImageEntrySource> entries;
+  for (int p = 0; p < kPortLayoutCount; ++p) {
+    const int type = kPortFirstType + p;
+    float mx, my;
+    DepthCellMiddle(type, 0, &mx, &my);
+    const ArtScene scene = BuildingScene(type, 0).scene.Placed({-mx, -my, 0});
+    const BuildingType& t = kBuildingTypesSource[type];
+    const std::vector<ArtPicture> parts = scene.DrawRegions(0, 2, [&](float x, float y) {
+      const int dx = static_cast<int>(std::lround(-(x + mx) / kCell)), dy = static_cast<int>(std::lround(-(y + my) / kCell));
+      const bool land = dx >= 0 && dy >= 0 && dx < 10 && dy < 10 && (FootprintCell(t.footprint, dx, dy) & FOOT_BUILDING);
+      return land ? 0 : 1;
+    });
+    const ArtPicture shadow = scene.Shadow(0);
+    for (int part = 0; part < 2; ++part) {
+      ArtSprite sprite;
+      sprite.levels = kDrawnLevels;
+      sprite.frames.push_back(parts[static_cast<size_t>(part)]);
+      if (part == 0) sprite.shadow = shadow;
+      entries.push_back(ArtSpriteEntry(sprite, palette, kMapPaletteSet));
+    }
+  }
+  return entries;
 }
+
 
 }  // namespace
 
-// buildingbanks: every "bl" bank LoadBuildingImages and ReloadRotationImages ask for.
-bool MakeBuildingBanks(SampleContext&, const SampleRow& row, std::vector<SampleItem>* items, std::string* error) {
-  if (!CheckSampleArgCount(row, 0, 0, "", error)) return false;
+BuildingLot LotOfCells(const BuildingType& t, u16 flags) {
+  BuildingLot lot = {1e9f, -1e9f, 1e9f, -1e9f};
+  for (int dy = 0; dy < 10; ++dy)
+    for (int dx = 0; dx < 10; ++dx)
+      if (FootprintCell(t.footprint, dx, dy) & flags) {
+        lot.x0 = std::min(lot.x0, -dx * kCell - kCell / 2), lot.x1 = std::max(lot.x1, -dx * kCell + kCell / 2);
+        lot.y0 = std::min(lot.y0, -dy * kCell - kCell / 2), lot.y1 = std::max(lot.y1, -dy * kCell + kCell / 2);
+      }
+  return lot;
+}
+
+ArtSolid BuildingBlock(ArtShape shape, float x0, float x1, float y0, float y1, float z0, float z1, ArtColour colour) {
+  return ArtBlock(shape, (x0 + x1) / 2, (y0 + y1) / 2, z0, (x1 - x0) / 2, (y1 - y0) / 2, z1 - z0, colour);
+}
+
+ArtSolid PitchedRoof(float x0, float x1, float y0, float y1, float z, float rise, int axis, ArtColour colour) {
+  const float eave = 1.2f;
+  ArtSolid roof = BuildingBlock(ArtShape::Prism, x0 - eave, x1 + eave, y0 - eave, y1 + eave, z, z + rise, colour);
+  roof.axis = axis;
+  return roof;
+}
+
+ArtSolid Paned(ArtSolid wall, float z0, float height, float storey, float pitch, float share) {
+  wall.panePitch = pitch, wall.paneShare = share;
+  wall.paneZ = z0, wall.paneHeight = height, wall.paneStorey = storey;
+  wall.paneColour = ArtHex(0x2A3644);
+  return wall;
+}
+
+BuildingArt BuildingScene(int type, int style) {
+  const BuildingType& t = kBuildingTypesSource[type];
+  if (t.kind == 0) return StationScene(type, style);
+  if (t.kind == 18 || t.kind == 39 || t.kind == 40 || t.kind == 41) return TownScene(type);
+  return IndustryScene(type);
+}
+
+void BuildingPointOffset(int type, float x, float y, float z, int rotation, int* dx, int* dy) {
+  float mx, my;
+  DepthCellMiddle(type, rotation, &mx, &my);
+  float u = x - mx, v = y - my;
+  for (int r = 0; r < (rotation & 3); ++r) {  // the view turns the map a quarter each rotation
+    const float turned = -u;
+    u = v;
+    v = turned;
+  }
+  *dx = static_cast<int>(std::lround(u - v));
+  *dy = static_cast<int>(std::lround((u + v) / 2 - kHeightScale * z));
+}
+
+// buildingbanks PALETTE: every "bl" bank LoadBuildingImages and ReloadRotationImages ask for.
+bool MakeBuildingBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, SampleWork* work,
+                       std::string* error) {
+  if (!CheckSampleArgCount(row, 1, 1, "PALETTE", error)) return false;
+  const ArtPalette* palette;
+  if (!LoadArtPalette(context, row.args[0], &palette, error)) return false;
   DeriveWorldTables();
+  // Every bank, and the picture it shows: each distinct picture is drawn once.
+  using Picture = std::tuple<int, int, int>;  // type (-1: the port bank), style, rotation
+  auto pictures = std::make_shared<std::vector<Picture>>();
+  auto pictureOfItem = std::make_shared<std::vector<size_t>>();
+  std::map<Picture, size_t> known;
   std::set<std::string> made;
   for (int type = 0; type < kBuildingTypeCount; ++type) {
-    const BuildingType& t = gBuildingTypes[type];
+    const BuildingType& t = kBuildingTypesSource[type];
     for (int style = 0; style < (t.kind == 0 ? kBuildingStyleCount : 1); ++style)
       for (int r = 0; r < 4; ++r) {
         char name[32];
         FormatBuildingBankName(name, sizeof name, 'l', r, type, style);
         if (!made.insert(name).second) continue;  // types sharing a code share its banks
-        std::vector<ImageEntrySource> entries;
-        for (int e = 0; e < EntryCount(t); ++e) {
-          ImageEntrySource entry;
-          entry.flags = LAYER_BASE | LAYER_TOP;
-          entry.paletteNumber = kMapPaletteSet;
-          entry.sequences.push_back({{}, {FootprintFrame(t, r, e)}});
-          entries.push_back(entry);
+        Picture picture{type, style, r};
+        if (type < kStationTypes) {
+          const int size = type / 8, orientation = type % 8;
+          picture = {size * 8 + ((orientation - 2 * r) % 8 + 8) % 8, style, 0};
+        } else if (t.portOrientation) {
+          picture = {-1, 0, 0};
         }
-        std::vector<u8> encoded;
-        if (!EncodeImageBank(entries, &encoded, error)) return false;
-        items->push_back({name, std::string(encoded.begin(), encoded.end())});
+        const auto found = known.emplace(picture, pictures->size());
+        if (found.second) pictures->push_back(picture);
+        items->push_back({name, ""});
+        pictureOfItem->push_back(found.first->second);
       }
   }
+  // One job a drawing: the pictures of station styles that share their
+  // shapes are coloured from one drawing.
+  auto jobs = std::make_shared<std::vector<std::vector<size_t>>>();
+  std::map<std::tuple<int, int, int>, size_t> jobOf;  // type, family, rotation
+  for (size_t n = 0; n < pictures->size(); ++n) {
+    const auto [type, style, rotation] = (*pictures)[n];
+    const auto key = std::make_tuple(type, type >= 0 && type < kStationTypes ? StationFamily(style) : 0, rotation);
+    const auto found = jobOf.emplace(key, jobs->size());
+    if (found.second) jobs->emplace_back();
+    (*jobs)[found.first->second].push_back(n);
+  }
+  *work = [palette, pictures, pictureOfItem, jobs](std::vector<SampleItem>* items, std::string* error) {
+    std::vector<std::string> bytes(pictures->size()), errors(pictures->size());
+    ArtParallel(static_cast<int>(jobs->size()), [&](int job) {
+      const std::vector<size_t>& members = (*jobs)[static_cast<size_t>(job)];
+      const auto [type, style, rotation] = (*pictures)[members[0]];
+      std::vector<std::vector<ImageEntrySource>> banks;
+      if (type < 0) {
+        banks.push_back(PortEntries(*palette));
+      } else {
+        std::vector<int> styles;
+        for (size_t n : members) styles.push_back(std::get<1>((*pictures)[n]));
+        banks = TypeEntries(type, styles, rotation, *palette);
+      }
+      for (size_t k = 0; k < members.size(); ++k) ArtEncodeBank(banks[k], &bytes[members[k]], &errors[members[k]]);
+    });
+    for (const std::string& e : errors)
+      if (!e.empty()) return *error = e, false;
+    for (size_t i = 0; i < items->size(); ++i) (*items)[i].bytes = bytes[(*pictureOfItem)[i]];
+    return true;
+  };
   return true;
 }
