@@ -238,9 +238,10 @@ int RunSample(int argc, char** argv) {
     if (!FindExpander(x.row->generator)(context, *x.row, &x.items, &x.work, &error))
       return ToolError("%s: %s", x.row->where.c_str(), error.c_str());
   }
+  std::atomic<bool> stop{false};
   std::vector<std::thread> workers;
   for (Expanding& x : expanding)
-    if (x.work) workers.emplace_back([&x] { x.ok = x.work(&x.items, &x.error); });
+    if (x.work) workers.emplace_back([&x, &stop] { x.ok = x.work(stop, &x.items, &x.error); });
   std::vector<std::string> made(rows.size());
   bool rowsMade = true;
   for (size_t i = 0; i < rows.size() && rowsMade; ++i) {
@@ -249,6 +250,7 @@ int RunSample(int argc, char** argv) {
     if (!rowsMade) error = row.where + ": " + error;
     if (rowsMade && made[i].size() > 0x7fffffffu) rowsMade = false, error = row.where + ": the item is too large";
   }
+  if (!rowsMade) stop = true;
   for (std::thread& t : workers) t.join();
   if (!rowsMade) return ToolError("%s", error.c_str());
   for (Expanding& x : expanding) {

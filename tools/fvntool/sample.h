@@ -11,6 +11,7 @@
 // to the lists. The same sources give the same bytes on every run.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,12 +58,14 @@ using SampleGenerator = bool (*)(SampleContext& context, const SampleRow& row, s
 // the work that makes their bytes. The work runs on a thread of its own
 // beside the other rows, so it reads nothing but constant tables and what
 // the expander prepared, and writes nothing but the items' bytes (the list
-// keeps its size); false with a reason.
+// keeps its size); false with a reason. When another row fails, `stop` is
+// set: the work should give up soon (its result is not used).
 struct SampleItem {
   std::string name;
   std::string bytes;
 };
-using SampleWork = std::function<bool(std::vector<SampleItem>* items, std::string* error)>;
+using SampleWork =
+    std::function<bool(const std::atomic<bool>& stop, std::vector<SampleItem>* items, std::string* error)>;
 using SampleExpander = bool (*)(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items,
                                 SampleWork* work, std::string* error);
 bool MakeBuildingBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, SampleWork* work,

@@ -52,6 +52,9 @@ int StationFamily(int style);
 BuildingArt TownScene(int type);
 BuildingArt IndustryScene(int type);
 
+// The middle of the cell a view rotation draws the type at (its depth
+// cell), in the footprint frame: where its pictures stand.
+void BuildingDepthCellMiddle(int type, int rotation, float* x, float* y);
 // The full-scale screen offset of a point of the footprint frame from the
 // picture's anchor (the middle of the depth cell of the view rotation).
 void BuildingPointOffset(int type, float x, float y, float z, int rotation, int* dx, int* dy);

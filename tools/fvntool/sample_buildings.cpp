@@ -5,10 +5,11 @@
 // the map draws it at in that rotation, over the shadow it casts.
 //
 // Pictures that the view makes the same are drawn once: a station of
-// orientation o seen in rotation r is the station of orientation o - 2r seen
-// in rotation 0, and the port banks hold the four port orientations as the
+// orientation o seen in rotation r is, where their cells agree, the station
+// of orientation o - 2r seen in rotation 0, and the port banks hold the four port orientations as the
 // view sees them, so the rotations' banks are equal (the pack stores equal
 // banks once).
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -20,26 +21,16 @@
 #include "mapview/map_objects.h"
 #include "tools/fvntool/sample.h"
 #include "tools/fvntool/sample_building_art.h"
+#include "world/footprint.h"
 #include "world/projection.h"
 #include "world/world_tables.h"
 
 namespace {
 
 constexpr int kMapPaletteSet = 1;  // "PALT0001.PAL": map pictures
-constexpr int kMapMiddle = 250;    // a footprint anchored here lies well inside a 500-cell map
 constexpr float kCell = 64;
-constexpr float kHeightScale = 1.22474487f;
 constexpr int kStationTypes = 24, kPortFirstType = 84;
 constexpr int kDrawnLevels = 3;  // zooms 7, 6 and 5; the coarser ones shrink zoom 5's pictures
-
-// The middle of the cell a rotation draws the type at, in the footprint frame.
-void DepthCellMiddle(int type, int rotation, float* x, float* y) {
-  int cx = kMapMiddle, cy = kMapMiddle;
-  FindFootprintDepthCell(kBuildingTypesSource[type].footprint, rotation, kMapMiddle, kMapMiddle, 2 * kMapMiddle, 2 * kMapMiddle, &cx, &cy);
-  *x = (cx - kMapMiddle) * kCell;
-  *y = (cy - kMapMiddle) * kCell;
-}
-
 
 // The entries of the type's banks in the styles given (which share their
 // shapes: drawn once, coloured for each): the type's picture, in parts where
@@ -47,7 +38,7 @@ void DepthCellMiddle(int type, int rotation, float* x, float* y) {
 std::vector<std::vector<ImageEntrySource>> TypeEntries(int type, const std::vector<int>& styles, int rotation,
                                                        const ArtPalette& palette) {
   float mx, my;
-  DepthCellMiddle(type, rotation, &mx, &my);
+  BuildingDepthCellMiddle(type, rotation, &mx, &my);
   const ArtPlace toDepthCell{-mx, -my, 0};
   const ArtScene first = BuildingScene(type, styles[0]).scene.Placed(toDepthCell);
   const ArtSight sight = first.See(rotation);
@@ -81,6 +72,34 @@ std::vector<std::vector<ImageEntrySource>> TypeEntries(int type, const std::vect
   return banks;
 }
 
+// A type's cells as the view sees them in a rotation: each cell's offset from
+// the depth cell, turned with the view, and its flags; then the step between
+// a large station's parts, turned alike. Two (type, rotation) pairs of equal
+// cells show the same picture.
+std::vector<std::tuple<int, int, int>> SeenFootprint(int type, int rotation) {
+  constexpr int kMiddle = 250;
+  const BuildingType& t = kBuildingTypesSource[type];
+  int cx = kMiddle, cy = kMiddle;
+  FindFootprintDepthCell(t.footprint, rotation, kMiddle, kMiddle, 2 * kMiddle, 2 * kMiddle, &cx, &cy);
+  auto turned = [rotation](int u, int v) {
+    for (int q = 0; q < rotation; ++q) std::tie(u, v) = std::make_tuple(v, -u);
+    return std::make_pair(u, v);
+  };
+  std::vector<std::tuple<int, int, int>> cells;
+  for (int dy = 0; dy < 10; ++dy)
+    for (int dx = 0; dx < 10; ++dx)
+      if (const u16 flags = FootprintCell(t.footprint, dx, dy)) {
+        const auto [u, v] = turned(kMiddle - dx - cx, kMiddle - dy - cy);
+        cells.emplace_back(u, v, flags);
+      }
+  std::sort(cells.begin(), cells.end());
+  i32 sx = 0, sy = 0;
+  GetStationPartStep(rotation, type, &sx, &sy);
+  const auto [su, sv] = turned(sx, sy);
+  cells.emplace_back(su, sv, -1);
+  return cells;
+}
+
 // The port bank: for each port orientation p' as the view sees it, the land
 // buildings (entry 2 p') and the quay with its ship (2 p' + 1), both at the
 // depth cell.
@@ -89,7 +108,7 @@ std::vector<ImageEntrySource> PortEntries(const ArtPalette& palette) {
   for (int p = 0; p < kPortLayoutCount; ++p) {
     const int type = kPortFirstType + p;
     float mx, my;
-    DepthCellMiddle(type, 0, &mx, &my);
+    BuildingDepthCellMiddle(type, 0, &mx, &my);
     const ArtScene scene = BuildingScene(type, 0).scene.Placed({-mx, -my, 0});
     const BuildingType& t = kBuildingTypesSource[type];
     const std::vector<ArtPicture> parts = scene.DrawRegions(0, 2, [&](float x, float y) {
@@ -111,55 +130,6 @@ std::vector<ImageEntrySource> PortEntries(const ArtPalette& palette) {
 
 
 }  // namespace
-
-BuildingLot LotOfCells(const BuildingType& t, u16 flags) {
-  BuildingLot lot = {1e9f, -1e9f, 1e9f, -1e9f};
-  for (int dy = 0; dy < 10; ++dy)
-    for (int dx = 0; dx < 10; ++dx)
-      if (FootprintCell(t.footprint, dx, dy) & flags) {
-        lot.x0 = std::min(lot.x0, -dx * kCell - kCell / 2), lot.x1 = std::max(lot.x1, -dx * kCell + kCell / 2);
-        lot.y0 = std::min(lot.y0, -dy * kCell - kCell / 2), lot.y1 = std::max(lot.y1, -dy * kCell + kCell / 2);
-      }
-  return lot;
-}
-
-ArtSolid BuildingBlock(ArtShape shape, float x0, float x1, float y0, float y1, float z0, float z1, ArtColour colour) {
-  return ArtBlock(shape, (x0 + x1) / 2, (y0 + y1) / 2, z0, (x1 - x0) / 2, (y1 - y0) / 2, z1 - z0, colour);
-}
-
-ArtSolid PitchedRoof(float x0, float x1, float y0, float y1, float z, float rise, int axis, ArtColour colour) {
-  const float eave = 1.2f;
-  ArtSolid roof = BuildingBlock(ArtShape::Prism, x0 - eave, x1 + eave, y0 - eave, y1 + eave, z, z + rise, colour);
-  roof.axis = axis;
-  return roof;
-}
-
-ArtSolid Paned(ArtSolid wall, float z0, float height, float storey, float pitch, float share) {
-  wall.panePitch = pitch, wall.paneShare = share;
-  wall.paneZ = z0, wall.paneHeight = height, wall.paneStorey = storey;
-  wall.paneColour = ArtHex(0x2A3644);
-  return wall;
-}
-
-BuildingArt BuildingScene(int type, int style) {
-  const BuildingType& t = kBuildingTypesSource[type];
-  if (t.kind == 0) return StationScene(type, style);
-  if (t.kind == 18 || t.kind == 39 || t.kind == 40 || t.kind == 41) return TownScene(type);
-  return IndustryScene(type);
-}
-
-void BuildingPointOffset(int type, float x, float y, float z, int rotation, int* dx, int* dy) {
-  float mx, my;
-  DepthCellMiddle(type, rotation, &mx, &my);
-  float u = x - mx, v = y - my;
-  for (int r = 0; r < (rotation & 3); ++r) {  // the view turns the map a quarter each rotation
-    const float turned = -u;
-    u = v;
-    v = turned;
-  }
-  *dx = static_cast<int>(std::lround(u - v));
-  *dy = static_cast<int>(std::lround((u + v) / 2 - kHeightScale * z));
-}
 
 // buildingbanks PALETTE: every "bl" bank LoadBuildingImages and ReloadRotationImages ask for.
 bool MakeBuildingBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, SampleWork* work,
@@ -183,8 +153,11 @@ bool MakeBuildingBanks(SampleContext& context, const SampleRow& row, std::vector
         if (!made.insert(name).second) continue;  // types sharing a code share its banks
         Picture picture{type, style, r};
         if (type < kStationTypes) {
-          const int size = type / 8, orientation = type % 8;
-          picture = {size * 8 + ((orientation - 2 * r) % 8 + 8) % 8, style, 0};
+          // Seen from rotation r the station lies as one turned 2r back seen
+          // from rotation 0, when their cells agree (not all orientations'
+          // footprints are turnings of one another).
+          const int turnedBack = type / 8 * 8 + ((type % 8 - 2 * r) % 8 + 8) % 8;
+          if (SeenFootprint(type, r) == SeenFootprint(turnedBack, 0)) picture = {turnedBack, style, 0};
         } else if (t.portOrientation) {
           picture = {-1, 0, 0};
         }
@@ -205,9 +178,11 @@ bool MakeBuildingBanks(SampleContext& context, const SampleRow& row, std::vector
     if (found.second) jobs->emplace_back();
     (*jobs)[found.first->second].push_back(n);
   }
-  *work = [palette, pictures, pictureOfItem, jobs](std::vector<SampleItem>* items, std::string* error) {
+  *work = [palette, pictures, pictureOfItem, jobs](const std::atomic<bool>& stop, std::vector<SampleItem>* items,
+                                                   std::string* error) {
     std::vector<std::string> bytes(pictures->size()), errors(pictures->size());
     ArtParallel(static_cast<int>(jobs->size()), [&](int job) {
+      if (stop) return;
       const std::vector<size_t>& members = (*jobs)[static_cast<size_t>(job)];
       const auto [type, style, rotation] = (*pictures)[members[0]];
       std::vector<std::vector<ImageEntrySource>> banks;
@@ -220,6 +195,7 @@ bool MakeBuildingBanks(SampleContext& context, const SampleRow& row, std::vector
       }
       for (size_t k = 0; k < members.size(); ++k) ArtEncodeBank(banks[k], &bytes[members[k]], &errors[members[k]]);
     });
+    if (stop) return *error = "stopped", false;
     for (const std::string& e : errors)
       if (!e.empty()) return *error = e, false;
     for (size_t i = 0; i < items->size(); ++i) (*items)[i].bytes = bytes[(*pictureOfItem)[i]];

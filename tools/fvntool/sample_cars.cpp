@@ -83,11 +83,12 @@ bool MakeCarBanks(SampleContext& context, const SampleRow& row, std::vector<Samp
       items->push_back({name, ""});
       bankOfItem->push_back(codes[kCarTypesSource[t].code]);
     }
-  *work = [palette, drawn, bankOfItem](std::vector<SampleItem>* items, std::string* error) {
+  *work = [palette, drawn, bankOfItem](const std::atomic<bool>& stop, std::vector<SampleItem>* items, std::string* error) {
     std::vector<ImageEntrySource> entries(drawn->size() * kDirections);
     ArtParallel(static_cast<int>(entries.size()), [&](int job) {
-      entries[static_cast<size_t>(job)] = CarEntry((*drawn)[static_cast<size_t>(job / kDirections)], job % kDirections, *palette);
+      if (!stop) entries[static_cast<size_t>(job)] = CarEntry((*drawn)[static_cast<size_t>(job / kDirections)], job % kDirections, *palette);
     });
+    if (stop) return *error = "stopped", false;
     std::vector<std::string> banks(drawn->size());
     for (size_t n = 0; n < drawn->size(); ++n) {
       const std::vector<ImageEntrySource> bank(entries.begin() + static_cast<long>(n * kDirections),

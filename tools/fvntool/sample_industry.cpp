@@ -276,6 +276,7 @@ void Mine(BuildingArt* a, const Lot& l, int kind) {
   Headframe(a, l.X(0.62f), l.Y(0.42f), 36, kind == 37 ? ArtHex(0x5A6A5A) : kRust);
   Shed(&s, l.X(0.72f), l.X(0.95f), l.Y(0.6f), l.Y(0.92f), 12, Roof::Gable, kBrick, kRoofGrey);
   Stack(a, l.X(0.9f), l.Y(0.65f), 2, 26, kBrick, PART_SMOKE, 4);  // the winding engine's chimney
+  a->parts.pop_back();  // smokeless: the table's 33 part rows go to the mills and works
   Heap(&s, l.X(0.25f), l.Y(0.4f), 20, 18, ore, 0x4E3);
   Heap(&s, l.X(0.32f), l.Y(0.8f), 13, 10, ore * 1.1f, 0x4E4);
   if (kind == 37) Fence(&s, l.x0 + 3, l.x1 - 3, l.y0 + 3, l.y1 - 3, ArtHex(0xB8B8B0));

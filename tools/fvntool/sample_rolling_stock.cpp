@@ -77,7 +77,7 @@ void Wheelset(ArtScene* s, float x, float r, const Gear& g, C colour) {
     s->Add(wheel);
     const float a = g.Phase() + (side > 0 ? 0 : kPi / 2);
     s->Add(ArtBlock(ArtShape::Sphere, x + 0.55f * r * std::cos(a), side * (kWheelY + 0.8f), r + 0.55f * r * std::sin(a) - 0.5f,
-                    0.55f, 0.55f, 1.1f, kSilver));
+                    0.75f, 0.75f, 1.5f, kSilver));
   }
 }
 
@@ -85,7 +85,8 @@ void Wheelset(ArtScene* s, float x, float r, const Gear& g, C colour) {
 void Bogie(ArtScene* s, float x, int axles, float r, const Gear& g) {
   const float spacing = 2 * r + 1.6f, half = spacing * (axles - 1) / 2;
   for (int a = 0; a < axles; ++a) Wheelset(s, x - half + a * spacing, r, g, kIron);
-  for (float side : {-1.f, 1.f}) s->Add(Span(ArtShape::Box, x - half - r, x + half + r, side * 5.4f, 0.45f, r * 0.7f, r * 1.5f, kBlack));
+  // The side frames above the axles, the turning wheels below them in sight.
+  for (float side : {-1.f, 1.f}) s->Add(Span(ArtShape::Box, x - half - r, x + half + r, side * 5.4f, 0.45f, r * 1.35f, r * 1.9f, kBlack));
   s->Add(Slab(x - 2.5f, x + 2.5f, 5.2f, r * 1.5f, kDeck - 1, kBlack));  // bolster
 }
 
@@ -108,8 +109,9 @@ void Running(ArtScene* s, float length, bool bogies, const Gear& g, int axles = 
 // A brake wheel on a short staff at the car's back end, so that its two
 // ends differ as a real car's do.
 void BrakeWheel(ArtScene* s, float x, float z) {
-  s->Add(Upright(ArtShape::Cylinder, x, 0, 0.4f, z, z + 2.5f, kIron));
-  ArtSolid wheel = Span(ArtShape::Cylinder, x - 1.6f, x + 1.6f, 0, 1.6f, z + 2.5f, z + 3.0f, kIron);
+  s->Add(Upright(ArtShape::Cylinder, x, 0, 0.5f, z - 3, z + 1, kIron));
+  ArtSolid wheel = Span(ArtShape::Cylinder, x - 0.4f, x + 0.4f, 0, 2.2f, z - 1.2f, z + 3.2f, ArtHex(0x8A7A60));
+  wheel.axis = 0;  // its face toward the car's end
   s->Add(wheel);
 }
 
@@ -159,7 +161,8 @@ void Coach(ArtScene* s, const CarLook& c, const Gear& g) {
   Running(s, L, !wooden || L > 60, g);
   s->Add(Slab(x0, x1, kHalfWidth, kDeck, top, body));
   const float pitch = wooden ? 5.f : (streamlined ? 7.f : 6.f);
-  Windows(s, x0 + 5, x1 - 5, kDeck + 6, kDeck + 11, pitch, modern ? 0.85f : 0.62f, body);
+  // Windows along its length but at its back end, the guard's and luggage room.
+  Windows(s, x0 + 14, x1 - 5, kDeck + 6, kDeck + 11, pitch, modern ? 0.85f : 0.62f, body);
   if (streamlined) s->Add(Banded(Slab(x0, x1, kHalfWidth + 0.15f, kDeck + 1, kDeck + 5, kSilver), 1.5f, 0.3f, Shade(kSilver, 0.8f)));
   if (modern) s->Add(Slab(x0, x1, kHalfWidth + 0.15f, kDeck + 2.5f, kDeck + 4.5f, ArtHex(0xB02A2A)));
   // Doors at the ends, one a little wider: the two ends differ.
@@ -169,6 +172,7 @@ void Coach(ArtScene* s, const CarLook& c, const Gear& g) {
   }
   Roof(s, x0, x1, top, streamlined ? kSilver : (modern ? ArtHex(0x9A9C9E) : kIron));
   if (wooden || (!streamlined && !modern)) s->Add(Slab(x0 + 6, x1 - 6, 3.2f, top + 1.5f, top + 4, kIron));  // clerestory
+  BrakeWheel(s, x0 - 0.6f, kDeck + 6);
   if (modern && std::strcmp(c.code, "fpas4") == 0) {
     // A driving trailer: a cab with a windscreen at its front end.
     s->Add(Span(ArtShape::Wedge, x1 - 5, x1 + 1.5f, 0, kHalfWidth, kDeck, top, body));
@@ -190,6 +194,7 @@ void Dining(ArtScene* s, const CarLook& c, const Gear& g) {
   s->Add(Slab(x0, x1, kHalfWidth + 0.15f, kDeck + 2, kDeck + 3.2f, trim));
   Roof(s, x0, x1, top, kIron);
   s->Add(Upright(ArtShape::Cylinder, x1 - 6, 2, 0.9f, top + 1, top + 4, kIron));  // the kitchen's stove pipe
+  BrakeWheel(s, x0 - 0.6f, kDeck + 6);
 }
 
 void MailVan(ArtScene* s, const CarLook& c, const Gear& g) {
@@ -203,6 +208,7 @@ void MailVan(ArtScene* s, const CarLook& c, const Gear& g) {
   Windows(s, x1 - 14, x1 - 4, kDeck + 9, kDeck + 12, 5, 0.5f, body);               // the sorting room's few windows
   s->Add(Slab(x0 + 3, x0 + 8, kHalfWidth + 0.3f, kDeck + 8, kDeck + 11, ArtHex(0xD8C060)));  // the mail crest
   Roof(s, x0, x1, top, kIron);
+  BrakeWheel(s, x0 - 0.6f, kDeck + 6);
 }
 
 void Caboose(ArtScene* s, const CarLook& c, const Gear& g) {
@@ -301,6 +307,7 @@ void TankCar(ArtScene* s, const CarLook& c, const Gear& g, C body, C band) {
       s->Add(Banded(Turned(tub, kPi / 2), 3, 0.2f, kDarkWood));
       s->Add(Upright(ArtShape::Cylinder, x, 0, std::min(6.8f, L / 4 - 0.8f), kDeck + 12, kDeck + 12.8f, kDarkWood));
     }
+    BrakeWheel(s, -L / 2 + 1.4f, kDeck + 1.2f);
     return;
   }
   Running(s, L, true, g);
@@ -312,6 +319,7 @@ void TankCar(ArtScene* s, const CarLook& c, const Gear& g, C body, C band) {
   s->Add(Upright(ArtShape::Cylinder, 0, 0, 2.6f, zc + r - 1, zc + r + 2.2f, Shade(body, 0.85f)));  // the dome
   s->Add(Slab(-2.5f, 2.5f, 4, zc + r - 0.6f, zc + r + 0.2f, kIron));  // its walk
   for (float side : {-1.f, 1.f}) s->Add(Span(ArtShape::Box, x1 - 1, x1, side * (r + 0.3f), 0.3f, kDeck, zc + r, kIron));  // a ladder
+  BrakeWheel(s, -L / 2 + 1.4f, kDeck + 4);
 }
 
 // A flat car, and what it carries.
@@ -399,7 +407,7 @@ void FlatCar(ArtScene* s, const CarLook& c, const Gear& g, FlatLoad load) {
       break;
     }
   }
-  if (!c.early) BrakeWheel(s, -L / 2 + 1.4f, z);
+  BrakeWheel(s, -L / 2 + 1.4f, z);
 }
 
 // Two upright vats of spirits on a flat car.
@@ -413,6 +421,7 @@ void VatCar(ArtScene* s, const CarLook& c, const Gear& g) {
     s->Add(Banded(Turned(vat, kPi / 2), 3.5f, 0.18f, kIron));
     s->Add(Upright(ArtShape::Cone, x, 0, std::min(6.8f, L / 6.5f), kDeck + 13, kDeck + 14.5f, kDarkWood));
   }
+  BrakeWheel(s, -L / 2 + 1.4f, kDeck + 1.2f);
 }
 
 // The ore of the metal cars by the code's last letter.
@@ -564,7 +573,12 @@ void Steam(ArtScene* s, const EngineLook& e, const Gear& g) {
     Bogie(s, back + 10, 2, 2.4f, g);
     Bogie(s, front - 10, 2, 2.4f, g);
     s->Add(Span(ArtShape::Box, -6, 6, 5.6f, 1.4f, 5, 15, kSteel));
-    s->Add(Span(ArtShape::Box, back + 6, front - 6, 5.8f, 0.5f, 2.5f, 3.5f, kSilver));  // the line shaft
+    s->Add(Span(ArtShape::Box, back + 6, front - 6, 6.6f, 0.4f, 5.2f, 6, kSilver));  // the line shaft
+    // The upright cylinders' piston rods, up and down with the frame.
+    for (int k = 0; k < 3; ++k) {
+      const float lift = 2 * std::sin(g.Phase() + k * 2.1f);
+      s->Add(Span(ArtShape::Box, -4.5f + 4 * k, -3.5f + 4 * k, 7.2f, 0.4f, 8 + lift, 12 + lift, kSilver));
+    }
   }
   for (int k = 0; k < w.leading; ++k) Wheelset(s, front - 4 - smallR - k * (2 * smallR + 1.2f), smallR, g, wheel);
   for (int k = 0; k < w.trailing; ++k) Wheelset(s, back + 3 + smallR + k * (2 * smallR + 1.2f), smallR, g, wheel);
@@ -647,7 +661,7 @@ void Diesel(ArtScene* s, const EngineLook& e, const Gear& g, bool bUnit) {
   const float L = e.length, front = L / 2 - 1, back = -L / 2 + 1;
   const bool cabUnit = e.year < 1952 || bUnit;
   const bool doubleEnded = std::strncmp(e.code, "dv200", 5) == 0 || std::strncmp(e.code, "d232_", 5) == 0;
-  const bool cowl = !cabUnit && !doubleEnded && (e.year >= 1968 && std::strncmp(e.code, "dsd40", 5) != 0);
+  const bool cowl = std::strncmp(e.code, "dfp45", 5) == 0 || std::strncmp(e.code, "damd1", 5) == 0;
   const int axles = L > 84 ? 3 : 2;
   C body = PickColour(e.code, 1, {0xB8302A, 0x2E4A8A, 0xD8802A, 0x2E5A3A, 0x505458});
   const C stripe = PickColour(e.code, 2, {0xE0C040, 0xE4E4DC, 0xB8302A});
@@ -695,6 +709,10 @@ void Diesel(ArtScene* s, const EngineLook& e, const Gear& g, bool bUnit) {
       s->Add(Upright(ArtShape::Sphere, end > 0 ? x + 3.2f : x - 3.2f, 4.6f, 0.8f, kDeck + 4, kDeck + 5.6f, kLamp));
     }
     s->Add(Banded(Slab(back + 12, front - 14, kHalfWidth - 0.2f, kDeck + 9, kDeck + 12, body), 6, 0.3f, Shade(body, 0.65f)));  // louvres
+    // On the roof: the radiator's fans in a raised housing, two exhaust stacks.
+    s->Add(Slab(back + 6, back + L * 0.35f, kHalfWidth - 2.5f, top, top + 3, Shade(body, 0.85f)));
+    for (float x = back + 9; x < back + L * 0.35f - 2; x += 7) s->Add(Upright(ArtShape::Cylinder, x, 0, 2.3f, top + 3, top + 3.6f, kIron));
+    for (float x : {-2.5f, 2.5f}) s->Add(Upright(ArtShape::Cylinder, x, 0, 1.1f, top, top + 3.5f, kIron));
     return;
   }
   // Hood unit: a long narrow hood behind the cab, a short one before it.
@@ -714,10 +732,11 @@ void Diesel(ArtScene* s, const EngineLook& e, const Gear& g, bool bUnit) {
 
 // Electric: the pantograph, a hinged frame with a bow on top.
 void Pantograph(ArtScene* s, float x, float z, bool raised) {
-  s->Add(Slab(x - 2.5f, x + 2.5f, 3.5f, z, z + 0.8f, kIron));
-  const float h = raised ? 6.5f : 2.5f;
-  s->Add(Span(ArtShape::Prism, x - 3.5f, x + 3.5f, 0, 0.3f, z + 0.8f, z + 0.8f + h, ArtHex(0x4A4A4C)));
-  s->Add(Slab(x - 0.6f, x + 0.6f, 5.5f, z + 0.8f + h, z + 1.4f + h, ArtHex(0x2A2A2C)));
+  s->Add(Slab(x - 3, x + 3, 4, z, z + 1.2f, kIron));
+  for (float side : {-1.f, 1.f}) s->Add(Upright(ArtShape::Cylinder, x + side * 2.5f, side * 2.5f, 0.7f, z - 0.5f, z + 0.5f, ArtHex(0xB8A890)));  // insulators
+  const float h = raised ? 9.f : 2.5f;
+  s->Add(Span(ArtShape::Prism, x - 4, x + 4, 0, 0.35f, z + 1.2f, z + 1.2f + h, ArtHex(0x4A4A4C)));
+  s->Add(Slab(x - 0.7f, x + 0.7f, 6, z + 1.2f + h, z + 2 + h, ArtHex(0x2A2A2C)));
 }
 
 void Electric(ArtScene* s, const EngineLook& e, const Gear& g, bool second) {
@@ -737,10 +756,13 @@ void Electric(ArtScene* s, const EngineLook& e, const Gear& g, bool second) {
     if (std::strncmp(e.code, "ethal", 5) == 0) body = ArtHex(0xA82A2A), stripe = kSilver;
   }
   if (ggOne) body = ArtHex(0x24402C), stripe = kBrass;
-  const float top = kDeck + (fast ? 14.5f : 16.5f);
+  const float top = kDeck + (fast ? 14.5f : 18.f);  // taller than a diesel's body, its pantographs higher still
   if (maglev) {
-    // Carried above its guideway: a skirt down to the rails, no wheels.
+    // Carried above its guideway: a skirt down to the rails, no wheels; its
+    // marker lamps flash as it runs.
     s->Add(Slab(back + 2, front - 10, kHalfWidth, 1, kDeck + 1, ArtHex(0x5A5E64)));
+    for (float side : {-1.f, 1.f})
+      s->Add(Upright(ArtShape::Sphere, back + 4 + g.frame * 3.f, side * (kHalfWidth + 0.2f), 0.9f, kDeck - 2, kDeck, kLamp));
   } else if (crocodile) {
     for (int k = 0; k < 3; ++k) Wheelset(s, back + 8 + k * 9, 4, g, kIron);
     for (int k = 0; k < 3; ++k) Wheelset(s, front - 8 - k * 9, 4, g, kIron);
@@ -796,6 +818,11 @@ void Electric(ArtScene* s, const EngineLook& e, const Gear& g, bool second) {
   // 1955, with sloping windscreens after.
   const float x0 = back + (boxcab ? 3 : 1), x1 = front - (boxcab ? 3 : 1);
   s->Add(Slab(back, front, kHalfWidth, kDeck - 0.5f, kDeck + 0.8f, kBlack));
+  if (!boxcab) {
+    // Skirts hang between the bogies, over the transformer and batteries.
+    const float gap = L / 2 - std::max(10.f, L * 0.18f) - 7;
+    s->Add(Slab(-gap, gap, kHalfWidth - 0.4f, 2.5f, kDeck - 0.5f, Shade(body, 0.5f)));
+  }
   s->Add(Slab(x0, x1, kHalfWidth - 0.2f, kDeck + 0.8f, top, body));
   Roof(s, x0, x1, top, Shade(body, 0.78f), 1.2f);
   s->Add(Banded(Slab(x0 + 8, x1 - 8, kHalfWidth + 0.05f, kDeck + 8, kDeck + 12, body), 4, 0.35f, Shade(body, 0.62f)));  // grilles
@@ -816,8 +843,9 @@ void Electric(ArtScene* s, const EngineLook& e, const Gear& g, bool second) {
     }
     s->Add(Upright(ArtShape::Sphere, x + end * (boxcab ? 0.5f : 1.0f), 4.2f, 0.8f, kDeck + 3, kDeck + 4.6f, kLamp));
   }
+  // Both pantographs up, the mark of an electric unit from afar.
   Pantograph(s, x0 + 8, top + 1, true);
-  Pantograph(s, x1 - 8, top + 1, false);
+  Pantograph(s, x1 - 8, top + 1, true);
 }
 
 // A tender: a water tank on wheels with coal heaped at its front.
@@ -842,6 +870,7 @@ void Tender(ArtScene* s, const EngineLook& e, const Gear& g) {
   if (streamlined) {
     Roof(s, back, front, top, body, 2);
     s->Add(Slab(back, front, kHalfWidth + 0.2f, kDeck + 1, kDeck + 2, ArtHex(0xC8C8C0)));
+    s->Add(Upright(ArtShape::Cylinder, back + 4, 0, 1.6f, top + 1.5f, top + 2.6f, kIron));  // the water hatch
     return;
   }
   s->Add(Slab(back + 0.5f, front - 0.5f, kHalfWidth + 0.2f, top - 1, top, Shade(body, 1.25f)));  // the coping

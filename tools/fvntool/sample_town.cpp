@@ -254,7 +254,7 @@ BuildingArt StationScene(int type, int style) {
   // The hall's side of the track: the platform's y points to it.
   const float side = ((hx0 - ex0) * -uy + (hy0 - ey0) * ux) >= 0 ? 1.f : -1.f;
   const int size = t.stationSizeClass;
-  const float platform = step * (size == 0 ? 1.6f : (size == 1 ? 2.4f : 2.9f));
+  const float platform = step * (size == 0 ? 1.6f : (size == 1 ? 2.4f : 2.75f));
   // A track across the cells (odd orientations) runs farther from the hall:
   // the platform is wider, to reach the building.
   const bool diagonal = (o & 1) != 0;
@@ -282,7 +282,7 @@ BuildingArt StationScene(int type, int style) {
       const float forward = kCell / 2 * 1.4142f - depth / 2 - 6;
       art.scene.Merge(house.Placed({x - nx * forward, y - ny * forward, toTrackTurn}));
     } else {
-      const float forward = kCell / 2 - depth / 2 - 1;
+      const float forward = kCell / 2 - depth / 2 - 3;
       art.scene.Merge(house.Placed({x + fx * forward, y + fy * forward, frontTurn}));
     }
   };
