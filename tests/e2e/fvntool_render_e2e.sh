@@ -34,7 +34,7 @@ expect_status 0 "$FVNTOOL_BIN" render --demo cars.pcx --size 400x300 --zoom 7 --
 grep -Eq '^car [0-9]+ train 2 ' out.txt || fail "the halted train's cars are not on the map: $(grep '^car' out.txt)"
 set -- $(awk '$1 == "car" && $4 == 1 && $6 == 0 && $8 == 3 { split($10, p, ","); print p[1], p[2]; exit }' out.txt)
 [ $# -eq 2 ] || fail "the running train's engine is not listed: $(grep '^car' out.txt)"
-grep -v '^CMD_BUY_TRAIN\|^CMD_REPLAN_TRAIN' "$FVN_SOURCE_DIR/data/maps/render_demo.script" > no_trains.script
+grep -v '^CMD_BUY_TRAIN\|^CMD_REPLAN_TRAIN\|^CMD_ADD_STOP\|^CMD_REMOVE_STOP\|^CMD_SET_STOP_CARS' "$FVN_SOURCE_DIR/data/maps/render_demo.script" > no_trains.script
 expect_status 0 "$FVNTOOL_BIN" render --demo empty.pcx --script no_trains.script --size 400x300 --zoom 7 --centre 10,24
 convert cars.pcx txt:- > cars.txt
 convert empty.pcx txt:- > empty.txt
