@@ -64,7 +64,8 @@ expect_status 0 "$FVNTOOL_BIN" render --demo demo8.pcx --size 320x200 --zoom 3 -
   fail "the 8-bit picture shows the background in the middle"
 
 # A saved game drawn as the demo world.
-"$FVNTOOL_BIN" world run - > /dev/null <<SCRIPT || fail "the demo world cannot be saved"
+# Strict: a command of the demo script refused fails the test.
+"$FVNTOOL_BIN" world run --strict - > /dev/null <<SCRIPT || fail "the demo world cannot be saved"
 $(cat "$FVN_SOURCE_DIR/data/maps/render_demo.script")
 save $PWD/demo.gam
 SCRIPT
