@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "engine/fatal_exit.h"
@@ -124,12 +123,4 @@ const char* GetText(i32 number) {
   // The fatal exit's texts exist even without a table: they report that it could not be loaded.
   const char* builtin = FatalBuiltinText(number);
   return builtin ? builtin : "";
-}
-
-char* CopyTextBounded(char* dest, const char* source, int n) {
-  if (!dest || n < 0) return dest;
-  size_t length = source ? strnlen(source, static_cast<size_t>(n)) : 0;
-  if (length) memcpy(dest, source, length);
-  memset(dest + length, 0, static_cast<size_t>(n) - length + 1);
-  return dest;
 }

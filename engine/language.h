@@ -61,11 +61,6 @@ void FreeStringTable(StringTable* table);
 // for 2938, "Could not open file '%1'" for 2939, else the empty text.
 const char* GetText(i32 number);
 
-// Copies at most n characters of source (null: none), fills the rest of the
-// first n bytes with zeros and writes a zero at dest[n]: dest holds n + 1
-// bytes. Nothing is written for n below 0. Returns dest.
-char* CopyTextBounded(char* dest, const char* source, int n);
-
 // Number kinds of FormatNumber.
 enum : i32 {
   NUMBER_WHOLE = 1,          // "1,234,567"; longer than maxLength: NUMBER_THOUSANDS

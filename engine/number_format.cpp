@@ -47,7 +47,9 @@ std::string Grouped(f64 a) {
 std::string Whole(f64 v) {
   f64 a = std::fabs(v);
   bool negative = v < 0 && a >= 1 && a < 1e12;
-  return negative ? "-" + Grouped(a) : Grouped(a);
+  std::string text = negative ? "-" : "";
+  text += Grouped(a);
+  return text;
 }
 
 std::string Millions(f64 v) { return Whole(v / 1000000) + "M"; }
@@ -86,8 +88,10 @@ std::string WithDecimals(f64 v, int places) {
   }
   bool negative = v < 0 && a < 1e12 && (a >= 1 || decimals > 0);
   bool ignored = false;
-  std::string text = (negative ? "-" : "") + WholeLimited(a, negative ? 9 : 10, &ignored);
-  return text + Print(places == 2 ? ".%02d" : ".%01d", decimals);
+  std::string text = negative ? "-" : "";
+  text += WholeLimited(a, negative ? 9 : 10, &ignored);
+  text += Print(places == 2 ? ".%02d" : ".%01d", decimals);
+  return text;
 }
 
 // Outside English the thousands separator is "." and the decimal point ",".

@@ -10,6 +10,7 @@
 i32 gPixelFormat = PIXFMT_INDEXED;
 PixelConvert gPixelConvert = {};
 i32 gPaletteNumber = 0;
+void (*gPaletteChangeObserver)(int number) = nullptr;
 i32 gLoadedPalette = -1;
 u8* gPalette = nullptr;
 u8* gRgbToIndex = nullptr;
@@ -190,6 +191,7 @@ int LoadPalette(int number) {
 }
 
 void ChangePalette(int number) {
+  if (gPaletteChangeObserver) gPaletteChangeObserver(number);
   gPaletteNumber = number;
   if (!gEightBitMode || number == gLoadedPalette) return;
   ++gDisplayLock;

@@ -38,6 +38,8 @@ extern u8* gRgbToIndex;           // 32768 indices by r*1024 + g*32 + b; null un
 // Makes `number` the wanted palette; at the 256-colour display loads it and
 // rebuilds what depends on it (nothing when it is the loaded one).
 void ChangePalette(int number);
+// Told of every ChangePalette call first (tests journal them); null: none.
+extern void (*gPaletteChangeObserver)(int number);
 // Loads the two palette items of `number`; 0 and nothing done unless the
 // 256-colour display is in use, else 1. A missing item is fatal (text 2937).
 int LoadPalette(int number);

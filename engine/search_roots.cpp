@@ -1,6 +1,7 @@
 #include "engine/search_roots.h"
 
 #include <fcntl.h>
+#include <glob.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -54,4 +55,43 @@ int OpensUnderSearchRoots(const char* relative) {
   if (fd < 0) return 0;
   close(fd);
   return 1;
+}
+
+namespace {
+
+// The root with glob's special characters escaped, so that only the pattern matches.
+std::string EscapeGlob(const char* text) {
+  std::string escaped;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '*' || *p == '?' || *p == '[' || *p == ']' || *p == '\\') escaped += '\\';
+    escaped += *p;
+  }
+  return escaped;
+}
+
+}  // namespace
+
+const char* FindFirstFile(FileSearch* search, const char* pattern) {
+  search->names.clear();
+  search->next = 0;
+  if (!IsSafeRelativeName(pattern)) return nullptr;
+  for (int i = 0; i < SEARCH_ROOT_COUNT; ++i) {
+    const char* root = GetSearchRoot(i);
+    if (!root) continue;
+    const std::string path = EscapeGlob(root) + "/" + pattern;
+    glob_t found = {};
+    if (glob(path.c_str(), 0, nullptr, &found) == 0) {
+      for (size_t n = 0; n < found.gl_pathc; ++n) {
+        const char* slash = strrchr(found.gl_pathv[n], '/');
+        search->names.push_back(slash ? slash + 1 : found.gl_pathv[n]);
+      }
+    }
+    globfree(&found);
+  }
+  return FindNextFile(search);
+}
+
+const char* FindNextFile(FileSearch* search) {
+  if (search->next >= search->names.size()) return nullptr;
+  return search->names[search->next++].c_str();
 }

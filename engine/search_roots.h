@@ -3,7 +3,14 @@
 //
 // Relative names come from scenario data and network peers, so a name is
 // only ever joined under a root when it stays inside it (IsSafeRelativeName).
+//
+// The folder search (FindFirstFile) globs one relative pattern under every
+// root in root order and hands out the matching names, each root's in glob's
+// sorted order, without their folders.
 #pragma once
+
+#include <string>
+#include <vector>
 
 enum { SEARCH_ROOT_COUNT = 3 };
 
@@ -20,3 +27,15 @@ bool JoinRootPath(char* buffer, int size, const char* root, const char* relative
 int OpenUnderSearchRoots(const char* relative, int flags, char* path = nullptr, int pathSize = 0);
 // 1 when the relative name opens for reading under one of the roots.
 int OpensUnderSearchRoots(const char* relative);
+
+// One folder search: the names found and the next one to hand out.
+struct FileSearch {
+  std::vector<std::string> names;
+  size_t next = 0;
+};
+// Starts a search of the relative pattern ("games/*.g*") under every root; the
+// first name (the part after its last '/'), or null when nothing matched or
+// the pattern is not a safe relative name. The name lives as long as search.
+const char* FindFirstFile(FileSearch* search, const char* pattern);
+// The next name of the search, or null after the last.
+const char* FindNextFile(FileSearch* search);

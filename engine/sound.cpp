@@ -11,6 +11,7 @@
 #include "engine/tarn/tarn.h"
 
 i32 gQuietCount = 0;
+void (*gSoundRequestObserver)(const SoundRequest& request) = nullptr;
 
 namespace {
 
@@ -271,6 +272,7 @@ void CloseSound() {
 }
 
 int PlaySound(const SoundDesc* sound, int loop, int volumePercent, int, u32 startTime) {
+  if (gSoundRequestObserver && sound) gSoundRequestObserver({sound, loop, volumePercent, false});
   if (!gDeviceOpen) return -1;
   if (!loop && gQuietCount > 0) return -1;
   if (!sound || sound->name[0] == '\0') return -1;
@@ -309,6 +311,7 @@ void StopVoice(int voiceId) {
 
 void StopSound(const SoundDesc* sound) {
   if (!sound) return;
+  if (gSoundRequestObserver) gSoundRequestObserver({sound, 0, 0, true});
   char name[sizeof(SoundDesc::name) + 1];
   CopyName(sound, name);
   SoundSample* sample = FindSample(PackNameHash(name), PackNameHashAlt(name));

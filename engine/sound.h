@@ -45,6 +45,17 @@ enum : int {
 // While above 0, one-shot sounds are not started (dialogs and bulk interface work raise it).
 extern i32 gQuietCount;
 
+// A request to play (stop 0) or stop (stop 1, loop and volume 0) a sound by name.
+struct SoundRequest {
+  const SoundDesc* sound;
+  i32 loop;
+  i32 volumePercent;
+  i32 stop;
+};
+// Told of every PlaySound and StopSound call before anything else, whether a
+// voice starts or not (tests journal them); null: none.
+extern void (*gSoundRequestObserver)(const SoundRequest& request);
+
 // Opens the audio device; nothing when it is open already, the effects volume
 // is 0 or "nosound" is set. A failure warns on stderr once a run and leaves it closed.
 void OpenSound();

@@ -8,6 +8,10 @@ int IsBlankString(const char* text);
 // Decimal, or hexadecimal after "x"; '-' anywhere negates. 1 and the value,
 // or 0 with the output untouched when a character is not understood.
 int ParseInteger(const char* text, i32* out);
+// An entry field's number: leading blanks, an optional sign and decimal
+// digits, read in 64 bits saturating and clamped to low..high; text that does
+// not start as a number reads as 0 (then clamped). Null reads as 0.
+i64 ParseClampedInteger(const char* text, i64 low, i64 high);
 // Sort predicate: 1 when a sorts before b ignoring case.
 int LessNoCase(const char* a, const char* b);
 // First occurrence of the needle, case-sensitive when the flag is set; null when none.
@@ -23,6 +27,10 @@ void AssignString(char** variable, const char* text);
 void FreeAndNull(void** variable);
 // The same as FreeAndNull.
 void ReleaseBuffer(void** variable);
+// Copies at most n characters of source (null: none), fills the rest of the
+// first n bytes with zeros and writes a zero at dest[n]: dest holds n + 1
+// bytes. Nothing is written for n below 0. Returns dest.
+char* CopyTextBounded(char* dest, const char* source, int n);
 // Upper case of 'a'..'z' and of the bytes 240..255; others unchanged.
 char ToUpper(char c);
 // ToUpper in place.

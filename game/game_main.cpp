@@ -31,6 +31,7 @@
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
 #include "net/session.h"
+#include "screens/screen_manager.h"
 #include "screens/screen_services.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
@@ -93,14 +94,16 @@ void GameMain() {
   }
   ResumeCdMusic();
   StartCdMusic(0);
-  for (;;) {
-    PumpInput();
-    InputEvent msg;
-    GetGuiMessage(&msg);
-    InputEvent copy = msg;
-    DispatchMessage(&copy);
-    FlushPendingRedraw();
-  }
+  for (;;) RunMainLoopPass();
+}
+
+void RunMainLoopPass() {
+  PumpInput();
+  InputEvent msg;
+  GetGuiMessage(&msg);
+  InputEvent copy = msg;
+  DispatchMessage(&copy);
+  FlushPendingRedraw();
 }
 
 // Picks the language from two known texts; each later test overrides the earlier ones.
@@ -134,6 +137,8 @@ void InstallGameHooks() {
   gGameStepHook = GameStep;
   gStepForRedrawHook = StepForRedraw;
   gShowNotificationHook = ShowNotification;
+  gScreenHooks = ScreenHooks{.requireScenarioDisc = RequireScenarioDisc,
+                             .resetAmbientSoundTimer = ResetAmbientSoundTimer};
 }
 
 void BeginMapDrag(i32 x, i32 y) {

@@ -5,7 +5,7 @@
 // the intro movie, and the shutdown that every exit takes (GameShutdown, the
 // exit hook once GameInit has run).
 //
-// Main loop, one pass per message: PumpInput -> GetGuiMessage (MSG_NONE when
+// Main loop, one pass per message (RunMainLoopPass): PumpInput -> GetGuiMessage (MSG_NONE when
 // the queue is empty, so the loop never blocks) -> DispatchMessage (windows,
 // then the current screen; MSG_NONE runs GameStep) -> FlushPendingRedraw.
 #pragma once
@@ -24,14 +24,18 @@ extern i32 gIdleSuspendCount;     // while non-zero the idle pump does nothing
 void SetFpuDoublePrecision();
 // The start and the main loop; never returns.
 [[noreturn]] void GameMain();
+// One pass of the main loop: one message (MSG_NONE when none waits) taken,
+// dispatched and its pending redraw flushed.
+void RunMainLoopPass();
 // One-time start of all modules; nested calls only count.
 void GameInit();
 // Fills the hooks through which the engine services and the toolkit reach
 // the subsystems above them: the input queue's (the speed, the speed
 // command, a playing movie, the map drag), the preferences file's (the
 // toolkit's and the rasteriser's records, the redraws after a detail
-// preset), the palette refresh and the screen flush, the frame step's and
-// the last-notification key's. GameInit runs it first; a tool or test that
+// preset), the palette refresh and the screen flush, the frame step's, the
+// last-notification key's and the screen manager's (the campaign disc
+// prompt, the ambient sound timer). GameInit runs it first; a tool or test that
 // uses those services without the whole start runs it itself.
 void InstallGameHooks();
 // The middle-button drag of the main map view (the input queue's hooks):

@@ -57,8 +57,6 @@ enum : i32 {
   kPassiveStyle = CTRL_STYLE_NO_CLICK | CTRL_STYLE_NO_HOVER,
   kToggleRoom = 55,
   kToggleHeight = 35,
-  kToggleOff = 2,
-  kToggleOn = 3,
   kToggleSound = 37,  // "radio61m.raw"
   kTipMinHeight = 199,
   kImageLayers = 3,
@@ -75,7 +73,6 @@ constexpr const char* kListFrameBank = "trainbuy.imb";
 constexpr const char* kListBank = "tbbuillb.imb";
 constexpr const char* kMarkerBank = "statnsym.imb";
 constexpr const char* kFrameBank = "eagled.imb";
-constexpr const char* kToggleBank = "eventset.imb";
 
 // The open chooser; a chooser opened from inside another restores it.
 struct Chooser {
@@ -174,15 +171,15 @@ void AddOptionToggle(Window* window, i32 left, i32 top, i32 width, i32 height, c
   record.head.pressSound = kToggleSound;
   record.imageX = 3;
   record.imageY = 6;
-  record.offFrame = kToggleOff;
-  record.onFrame = kToggleOn;
+  record.offFrame = CHECK_BOX_OFF_FRAME;
+  record.onFrame = CHECK_BOX_ON_FRAME;
   record.textX = 33;
   record.textY = 0;
   record.textMaxWidth = w - 33;
   record.textMaxHeight = kToggleHeight;
   record.isOn = option.isOn ? 1 : 0;
   ControlTexts texts;
-  texts.bankName = kToggleBank;
+  texts.bankName = kCheckBoxBank;
   texts.statusText = option.status;
   window->AddControl(new ToggleButton(record, texts, option.caption));
 }

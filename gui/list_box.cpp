@@ -31,7 +31,6 @@ enum : i32 {
   FRAME_OPEN_BOTTOM = 11,
   PALETTE_NORMAL = 16,
   LAYERS_BASE_AND_TOP = 3,
-  SOUND_SCROLL = 3,  // "scrol61m.raw"
   SOUND_SELECT = 4,  // "scro261m.raw"
   SELECT_VOLUME = 90,
   KEY_ENTER = 13,

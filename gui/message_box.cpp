@@ -247,6 +247,8 @@ MessageBoxPlan PlanMessageBox(Font* font, const char* text, i32 style, i32 x, i3
   return plan;
 }
 
+void (*gMessageBoxObserver)(Window* box, const char* text, i32 style) = nullptr;
+
 int MessageBox(const char* text, i32 style, i32 x, i32 y, char* editBuffer, i32 editMaxLength, i32 extraHeight,
                MessageBoxDrawCallback drawCallback, MessageBoxCallback messageCallback, i32 placeNearPoint,
                i32 timeoutMs) {
@@ -340,6 +342,7 @@ int MessageBox(const char* text, i32 style, i32 x, i32 y, char* editBuffer, i32 
   }
   --gScreenUpdateLock;
 
+  if (gMessageBoxObserver) gMessageBoxObserver(window, text ? text : "", style);
   const bool timed = (gPreferences && gPreferences->timedBoxes) || CountHumanPlayers() > 1;
   i32 result = RunModal(window, style == MB_STYLE_HELP ? MessageBoxFilter : MessageBoxPagedFilter, 1,
                         style == MB_STYLE_EDIT ? MB_EDIT_FIELD : 0, 0, timed ? timeoutMs : 0);

@@ -67,6 +67,9 @@ struct MessageFont {
 int MessageBox(const char* text, i32 style, i32 x, i32 y, char* editBuffer, i32 editMaxLength, i32 extraHeight,
                MessageBoxDrawCallback drawCallback, MessageBoxCallback messageCallback, i32 placeNearPoint,
                i32 timeoutMs);
+// Told of every box once it is built and before it runs, with its whole
+// text and its style (tests answer boxes through it); null: none.
+extern void (*gMessageBoxObserver)(Window* box, const char* text, i32 style);
 // A centred box without callbacks; true unless the second button (103) ended it.
 bool AskYesNo(const char* text, i32 style, char* editBuffer, i32 editMaxLength, i32 timeoutMs);
 // A style-1 box with an empty text that hosts the draw callback's panel.

@@ -22,7 +22,6 @@ enum : i32 {
   ENTRY_THUMB = 5,
   PALETTE_NORMAL = 16,
   LAYERS_BASE_AND_TOP = 3,
-  SOUND_SCROLL = 3,  // "scrol61m.raw"
   KEY_UP = 273,
   KEY_DOWN = 274,
   KEY_RIGHT = 275,

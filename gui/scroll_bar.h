@@ -17,6 +17,9 @@ class Button;
 class ScrollBar;
 class Window;
 
+// Sound-table row played when a scroll bar or a list box scrolls.
+enum : i32 { SOUND_SCROLL = 3 };  // "scrol61m.raw"
+
 // Removes the control of that id whose parent is `parent` from the window,
 // when the window still exists (the serial tells), and frees a run-time id.
 // Helpers that a control added to its window go with it this way, also when

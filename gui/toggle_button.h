@@ -16,6 +16,10 @@
 // caption's glyphs with their base layer only.
 enum : u32 { TOGGLE_STYLE_HOVER_PALETTE = 0x40, TOGGLE_STYLE_BASE_GLYPHS = 0x1000 };
 
+// The check box that the game's own dialogs build: its bank and its off and on frames.
+constexpr const char* kCheckBoxBank = "eventset.imb";
+enum : i32 { CHECK_BOX_OFF_FRAME = 2, CHECK_BOX_ON_FRAME = 3 };
+
 class ToggleButton : public Control {
  public:
   i32 imageX = 0, imageY = 0;

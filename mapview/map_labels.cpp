@@ -143,7 +143,9 @@ std::string MakeBuildingProductionText(const Building* b, i32 shortNames) {
     } else {
       // A rateless row repeating the row before it says nothing new.
       if (i > 0 && recipe.rows[i - 1].product == c) continue;
-      line = "(" + GetLabelCargoName(c, shortNames) + ")";
+      line = "(";
+      line += GetLabelCargoName(c, shortNames);
+      line += ")";
     }
     text += (Underlined(c) ? "{[u1]" + line + "}" : line) + "\n";
   }

@@ -4,6 +4,7 @@
 #include "mapview/terrain_rasterizer.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/engine_state.h"
 #include "engine/image_bank.h"
@@ -258,7 +259,7 @@ void ProjectCorners(i32 x[4], i32 y[4]) {
 
 // Projects the cell's corners; in measure-only mode only grows the changed
 // area to their box and gives false.
-bool ProjectCell(i32 x[4], i32 y[4]) {
+[[gnu::always_inline]] inline bool ProjectCell(i32 x[4], i32 y[4]) {
   ProjectCorners(x, y);
   if (!gMeasureOnly) return true;
   GrowChangedArea(*std::min_element(x, x + 4), *std::min_element(y, y + 4), *std::max_element(x, x + 4),
@@ -324,6 +325,25 @@ void DrawCellLineSet(const i32 x[4], const i32 y[4], i32 shade0, bool diagonal) 
   DrawCellLine(x[0], y[0], x[1], y[1], colour);
   DrawCellLine(x[3], y[3], x[0], y[0], colour);
   if (diagonal && rs.gridDiagonalsOn) DrawCellLine(x[0], y[0], x[2], y[2], colour);
+}
+
+// The set-up both cell shapes start with: the projected corners (false in
+// measure-only mode) and their start shades, copied into the shape's
+// corners, then the first half and the colour ramp.
+template <typename Shape>
+[[gnu::always_inline]] inline bool StartCell(int flat, i32 x[4], i32 y[4], i32 shade[4], Shape& shape) {
+  if (!ProjectCell(x, y)) return false;
+  const i32 h = HighlightOffset();
+  const i32 flatShade = flat ? FlatCellShade() : 0;
+  StartShades(flat, flatShade, h, shade);
+  for (size_t k = 0; k < std::size(shape.x); ++k) {
+    shape.x[k] = x[k];
+    shape.y[k] = y[k];
+    shape.shade[k] = shade[k];
+  }
+  gRasterState.secondHalf = 0;
+  SetUpColourRamp();
+  return true;
 }
 
 // The marker cross is the editor's and the grid a detail option, both usually
@@ -402,20 +422,9 @@ const Surface* GetSquareTextureFrame(ImageEntry* entry, i32 shift, i32 fullSide)
 
 void RasterizeCellQuad(int flat, int writeOnlyEmpty) {
   RasterState& rs = gRasterState;
-  i32 x[4], y[4];
-  if (!ProjectCell(x, y)) return;
-  const i32 h = HighlightOffset();
-  const i32 flatShade = flat ? FlatCellShade() : 0;
-  i32 shade[4];
-  StartShades(flat, flatShade, h, shade);
+  i32 x[4], y[4], shade[4];
   auto& q = rs.quad;
-  for (int k = 0; k < 4; ++k) {
-    q.x[k] = x[k];
-    q.y[k] = y[k];
-    q.shade[k] = shade[k];
-  }
-  rs.secondHalf = 0;
-  SetUpColourRamp();
+  if (!StartCell(flat, x, y, shade, q)) return;
   rs.writeOnlyEmpty = writeOnlyEmpty;
 
   LayerShape shape{true, 4, q.u, q.v, q.shade, &kTexelTables.quad, nullptr, 0, 0};
@@ -427,20 +436,9 @@ void RasterizeCellQuad(int flat, int writeOnlyEmpty) {
 
 void RasterizeCellTriangle(int flat) {
   RasterState& rs = gRasterState;
-  i32 x[4], y[4];
-  if (!ProjectCell(x, y)) return;
-  const i32 h = HighlightOffset();
-  const i32 flatShade = flat ? FlatCellShade() : 0;
-  i32 shade[4];
-  StartShades(flat, flatShade, h, shade);
+  i32 x[4], y[4], shade[4];
   auto& t = rs.triangle;
-  for (int k = 0; k < 3; ++k) {
-    t.x[k] = x[k];
-    t.y[k] = y[k];
-    t.shade[k] = shade[k];
-  }
-  rs.secondHalf = 0;
-  SetUpColourRamp();
+  if (!StartCell(flat, x, y, shade, t)) return;
   const i32 shade0 = t.shade[0];
 
   rs.writeOnlyEmpty = 0;

@@ -39,7 +39,10 @@ void SendNetMessage(i32 type, i32 destination, const void* data, i32 size);
 // At a day end in a session: fills the synch snapshot and checks it (host)
 // or sends it to the host (client).
 void SubmitSynchSnapshot();
-// Executes the lobby commands before the game starts.
+// Executes the scheduled lobby commands (types 1..9) before the game starts,
+// in order, until none is left or lobby command 6 has started the game (the
+// rest then waits for the game's executor). Not re-entrant; the screen is
+// updated once at the end when anything ran.
 void ProcessLobbyCommands();
 // Drops a session player from the game (CMD_DROP_PLAYER): text 2319, and
 // its players are handed to the computer.
@@ -47,6 +50,10 @@ void RemoveSessionPlayer(i32 sessionPlayer);
 
 // Switches to the setup screen (screen mode 11) and updates the screen.
 void ShowSetupScreen();
+// The setup screen's own state: filled when the screen opens, its name
+// buffer freed when it closes.
+void BuildSetupScreen();
+void FreeSetupScreen();
 // Receives and services the network, at most every 100 ms.
 void PollNetwork();
 // Reads a chat line and sends or applies it; 0 on the setup and campaign screens.
@@ -69,3 +76,42 @@ const void* GetSessionPlayer(i32 index);
 // The profile session player `index` (1-based) sent: name at 0, portrait byte
 // at 31, biography at 33; null when there is no such player.
 const char* GetSessionPlayerProfile(i32 index);
+
+// The flags of a session player (byte 42 of its record).
+enum : i32 {
+  SESSION_READY_MARK = 1,      // its lobby ready mark
+  SESSION_FILE_KNOWN = 2,      // it has reported whether it holds the chosen file
+  SESSION_HAS_FILE = 4,        // it holds the chosen file
+  SESSION_READY_TO_START = 8,  // its world is built
+  SESSION_FILE_SENT = 16,      // the host has sent it the file
+};
+// The flags of session player `index` (1-based, table order); 0 outside the table.
+i32 GetSessionPlayerFlags(i32 index);
+// Replaces them; nothing outside the table.
+void SetSessionPlayerFlags(i32 index, i32 flags);
+// The 0-based position of a player id in the table; -1 when absent (always
+// without a session).
+i32 GetSessionPlayerIndex(i32 playerId);
+
+// Starting a game in a session (the host closes the lobby, sends the chosen
+// file to the players that lack it, the clients wait for it). Without a
+// session each does nothing.
+void CloseJoins();             // the host takes no more joins
+void ExtendPlayerTimeouts();   // every other player counts as heard from 45 s ahead
+void SendLobbyState();         // the host's whole GameSetup to every machine (lobby command 5)
+// On a client: looks for the file by its checksum (its name into the stem)
+// and posts lobby command 9 with whether it holds it.
+void ReportFileStatus(i32 checksum, i32 kind);
+void SendGameFile();           // the host sends the chosen file to the players that lack it
+void WaitForGameFile();        // a client waits until the chosen file is here
+
+// The setup screen's displays, which the lobby refreshes: nothing happens
+// until the screen exists.
+void SetSetupPage(i32 page);
+i32 GetSetupPage();            // the page shown, 0 before the screen is built
+void ShowGameTitle();          // the chosen file's title and whether the players fit it
+void RefreshSeatList();        // one row per human and computer player, with its seat
+void RefreshPresetButtons();   // the current preset's indicator
+void ShowDifficultyRating();   // GetDifficultyRating as a percentage
+void RefreshDifficultyControls();  // X, Y, option bit 6 and the revenue level scroll bars
+void ShowRevenueLevelTexts();  // the two revenue levels as "+15%", "-5%" or normal

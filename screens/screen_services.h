@@ -5,8 +5,10 @@
 #include "input_event.h"
 
 struct RecipeRow;
+class ListBox;
 
 enum : i32 {
+  SCREEN_NONE = -1,  // no screen: at start-up and around world creation and teardown
   SCREEN_MAIN = 1,
   SCREEN_STATION_DETAIL = 2,
   SCREEN_TRAIN_DETAIL = 3,
@@ -19,9 +21,10 @@ enum : i32 {
   SCREEN_STOCK_DETAIL = 10,
   SCREEN_SETUP = 11,
   SCREEN_CAMPAIGN = 12,
+  SCREEN_MODE_COUNT = 12,
 };
 
-extern i32 gScreenMode;    // current screen mode, 1..12
+extern i32 gScreenMode;    // current screen mode, 1..12, or SCREEN_NONE
 // Set when a saved game is loaded, cleared when a scenario is started.
 extern i32 gGameWasLoaded;
 extern i32 gMovieActive;   // above 0 from the start of a movie until it has finished
@@ -30,10 +33,14 @@ extern i32 gMovieActive;   // above 0 from the start of a movie until it has fin
 extern i32 gHoverStationBuilding;
 extern i32 gHoverCity;
 
-// Leaves the current screen for mode (-1: none), flag as the screen manager reads it.
-int ChangeScreenMode(i32 mode, i32 flag);
+// Leaves the current screen for mode (SCREEN_NONE: none) and, with repaint,
+// updates the screen (screen_manager.h). Returns 0.
+int ChangeScreenMode(i32 mode, i32 repaint);
 // Empties the news ticker.
 void ClearTicker();
+// Shows a network or lobby progress text on the status line of the top-most
+// window at once, even while screen updates are held; "" clears it.
+void ShowStatusMessage(const char* text);
 // Drops ticker lines older than 14000 ms.
 void ExpireTickerLines(i32 unused);
 // The main screen's list panel: 0 stations, 1 trains, 2 players, 3 companies.
@@ -183,3 +190,51 @@ void FillMainPlayerList();
 // Closes and destroys the main window (releasing its shared image banks) and
 // the other screen windows that exist.
 void CloseGameScreenWindows();
+
+// What the screen manager calls of the screens it shows. Each fill refills its
+// screen's window for the current selection and does nothing while the window
+// does not exist; the station detail fill skips the station part for station 0.
+void FillStationDetailWindow();
+void FillCompanyDetailWindow();
+void FillPlayerDetailWindow();
+void FillStationListWindow();
+void FillTrainListWindow();
+void FillCompanyListWindow();
+void FillPlayerListWindow();
+void BuildStockDetailWindow();
+// The campaign screen: filled on entry, its own state let go on leaving.
+void PrepareCampaignScreen();
+void CloseCampaignScreen();
+// The main lists' size: 0 the small four-row lists, 1 the large ones; refills them.
+void SetMainListSize(i32 large);
+// Leaving the train detail screen: a pending edit finished (a new train's
+// replan posted), a stop drag on control 703 ended, the controls the screen
+// built at run time removed.
+void CommitTrainDetailEdits();
+void CancelStopDrag();
+void ReleaseTrainDetailControls();
+// Sound-table row of the train detail screen's engine loop now playing, 0 none.
+extern i32 gTrainDetailLoopSound;
+// Leaving the player detail screen: the portrait bank it loaded for itself released.
+void ReleasePlayerPortraitBank();
+// The main window's callbacks: the panel after its movie (control 251); the
+// rows and row clicks of the four main lists and their large twins; the
+// train rows' hover pop-up; the delivery report panel (265) and the main
+// view's frame (268).
+void RestorePanelAfterMovie();
+void DrawStationListRow(i32 listId, i32 item, const char* text, i32 value, i32 x, i32 y, i32 width, i32 height,
+                        i32 selected);
+void HandleStationRowClick(i32 item, i32 value);
+void DrawTrainListRow(i32 listId, i32 item, const char* text, i32 value, i32 x, i32 y, i32 width, i32 height,
+                      i32 selected);
+void HandleTrainRowClick(i32 item, i32 value);
+void ShowTrainRowTooltip(ListBox* list, i32 item, i32 value, i32 x, i32 y, i32 width, i32 height);
+void HideTrainRowTooltip(ListBox* list, i32 item, i32 value);
+void DrawCompanyListRow(i32 listId, i32 item, const char* text, i32 value, i32 x, i32 y, i32 width, i32 height,
+                        i32 selected);
+void HandleCompanyRowClick(i32 item, i32 value);
+void DrawPlayerListRow(i32 listId, i32 item, const char* text, i32 value, i32 x, i32 y, i32 width, i32 height,
+                       i32 selected);
+void HandlePlayerRowClick(i32 item, i32 value);
+void DrawDeliveryReportPanel(i32 id, i32 v1, i32 v2, i32 v3, i32 left, i32 top, i32 width, i32 height, i32 v8);
+void DrawMainViewFrame(i32 id, i32 v1, i32 v2, i32 v3, i32 left, i32 top, i32 width, i32 height, i32 v8);

@@ -1,10 +1,13 @@
 // Placeholders for game screen operations that are not built yet: neutral
 // values, no behaviour. Each is deleted by the change that builds the real one.
+// Those the screen manager calls are weak, so that its tests may link a
+// recording fake in place of one.
 #include "screens/notice_services.h"
 #include "screens/screen_services.h"
 #include "sim/message_history.h"
 
-i32 gScreenMode = 0;
+#define PLACEHOLDER __attribute__((weak))
+
 i32 gMovieActive = 0;
 i32 gGameWasLoaded = 0;
 i32 gHoverStationBuilding = 0;
@@ -13,8 +16,8 @@ TripReport gPanelTripReport = {};
 CompanyMessage gPanelMessage = {};
 
 int PlayMovie(i32, i32) { return 0; }
-int ChangeScreenMode(i32, i32) { return 0; }
 void ClearTicker() {}
+void ShowStatusMessage(const char*) {}
 void ExpireTickerLines(i32) {}
 i32 gMainListMode = 0;
 u32 gInfoPanelTime = 0;
@@ -55,28 +58,27 @@ void PlayPanelMovie(i32) {}
 void ShowNewspaper(i32) {}
 void AddNewsStory(const char*, const char*, i32) {}
 void BuildYearEndReport(u8*) {}
-void SelectMainListStation(i32) {}
-void SelectMainListTrain(i32) {}
-void SelectMainListCompany(i32) {}
-void SelectMainListPlayer(i32) {}
+PLACEHOLDER void SelectMainListStation(i32) {}
+PLACEHOLDER void SelectMainListTrain(i32) {}
+PLACEHOLDER void SelectMainListCompany(i32) {}
+PLACEHOLDER void SelectMainListPlayer(i32) {}
 void ShowStatusMoney() {}
 void ShowStatusDate() {}
 void ShowGameSpeed() {}
 void ShowViewRotation() {}
 void SetDetailTrain(i32, i32) {}
-void BuildTrainDetailWindow() {}
+PLACEHOLDER void BuildTrainDetailWindow() {}
 void FillTrainStopList(i32, i32) {}
 void RefreshTrainDetail() {}
 i32 gTrainScheduleEdited = 0;
 i32 gPendingStationImprovements = 0;
 void PlayCashSound(i32) {}
-void SetInfoPanelMode(i32, i32, i32, i32) {}
-void SetMainListMode(i32, i32) {}
+PLACEHOLDER void SetInfoPanelMode(i32, i32, i32, i32) {}
+PLACEHOLDER void SetMainListMode(i32, i32) {}
 void FillMainStationList() {}
 void FillMainTrainList() {}
 void FillMainCompanyList() {}
 void FillMainPlayerList() {}
-void CloseGameScreenWindows() {}
 i32 IsRecipeAvailable(const RecipeRow*) { return 0; }
 i32 ApplyStationImprovement(i32, i32) { return 0; }
 
@@ -93,3 +95,33 @@ void RebuildCompanyScreenPage(i32, i32) {}
 void RefreshStockMarketPage() {}
 void ResetStockMarketPage() {}
 f64 GetTerritoryRightsPrice(Company*, i32, i32) { return 0; }
+
+i32 gTrainDetailLoopSound = 0;
+PLACEHOLDER void FillStationDetailWindow() {}
+PLACEHOLDER void FillCompanyDetailWindow() {}
+PLACEHOLDER void FillPlayerDetailWindow() {}
+PLACEHOLDER void FillStationListWindow() {}
+PLACEHOLDER void FillTrainListWindow() {}
+PLACEHOLDER void FillCompanyListWindow() {}
+PLACEHOLDER void FillPlayerListWindow() {}
+PLACEHOLDER void BuildStockDetailWindow() {}
+PLACEHOLDER void PrepareCampaignScreen() {}
+PLACEHOLDER void CloseCampaignScreen() {}
+PLACEHOLDER void SetMainListSize(i32) {}
+PLACEHOLDER void CommitTrainDetailEdits() {}
+PLACEHOLDER void CancelStopDrag() {}
+PLACEHOLDER void ReleaseTrainDetailControls() {}
+PLACEHOLDER void ReleasePlayerPortraitBank() {}
+void RestorePanelAfterMovie() {}
+void DrawStationListRow(i32, i32, const char*, i32, i32, i32, i32, i32, i32) {}
+void HandleStationRowClick(i32, i32) {}
+void DrawTrainListRow(i32, i32, const char*, i32, i32, i32, i32, i32, i32) {}
+void HandleTrainRowClick(i32, i32) {}
+void ShowTrainRowTooltip(ListBox*, i32, i32, i32, i32, i32, i32) {}
+void HideTrainRowTooltip(ListBox*, i32, i32) {}
+void DrawCompanyListRow(i32, i32, const char*, i32, i32, i32, i32, i32, i32) {}
+void HandleCompanyRowClick(i32, i32) {}
+void DrawPlayerListRow(i32, i32, const char*, i32, i32, i32, i32, i32, i32) {}
+void HandlePlayerRowClick(i32, i32) {}
+void DrawDeliveryReportPanel(i32, i32, i32, i32, i32, i32, i32, i32, i32) {}
+void DrawMainViewFrame(i32, i32, i32, i32, i32, i32, i32, i32, i32) {}

@@ -7,6 +7,7 @@
 
 #include "engine/random.h"
 #include "engine/sound_table.h"
+#include "engine/strings.h"
 #include "mapview/map_services.h"
 #include "net/session.h"
 #include "sim/availability.h"
@@ -362,8 +363,9 @@ void FinishUnloading(Train* train) {
   report.trainNumber = GetTrainNumberInCompany(train);
   report.destinationStation = station->id;
   report.previousStation = train->lastStation;
-  strncpy(report.destinationName, station->name, sizeof report.destinationName - 1);
-  strncpy(report.previousName, previous && !previous->removed ? previous->name : "---", sizeof report.previousName - 1);
+  CopyTextBounded(report.destinationName, station->name, sizeof report.destinationName - 1);
+  CopyTextBounded(report.previousName, previous && !previous->removed ? previous->name : "---",
+                  sizeof report.previousName - 1);
 
   Company* company = GetCompany(train->company);
   const i32 prevTerritory = previous ? previous->territory : 0;

@@ -163,8 +163,7 @@ bool PickCellAtScreenExact(Viewport* view, i32 x, i32 y, i32* cellX, i32* cellY)
           const i32 cx = columnsDown ? x1 - rx : x0 + rx;
           if (view->visibleMask && !(view->visibleMask[cx + cy * gMapWidth] & VIS_GROUND)) continue;
           ProjectedQuad quad;
-          GetCellQuad(rotation, cx, cy, &quad);
-          if (QuadHolds(quad, shift, u, v)) {
+          if (GetCellQuad(rotation, cx, cy, &quad) && QuadHolds(quad, shift, u, v)) {
             c.cellX = cx;
             c.cellY = cy;
             c.found = true;

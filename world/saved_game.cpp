@@ -40,6 +40,7 @@
 #include "sim/local_selection.h"
 #include "sim/managers.h"
 #include "sim/rolling_stock.h"
+#include "sim/scenario_rules.h"
 #include "sim/sim_services.h"
 #include "sim/station_improvements.h"
 #include "sim/train_schedule.h"
@@ -117,12 +118,12 @@ void FillPlayerCounts() {
     if (human) ++humans;
   }
   ScenarioSettings& h = gScenarioSettings;
-  h.activePlayers = active;
-  h.activePlayersAgain = active;
-  h.one = 1;
-  h.humanPlayers = humans;
-  h.computerPlayers = active - humans;
-  h.activePlayersMinusOne = active - 1;
+  h.fewestPlayers = active;
+  h.mostPlayers = active;
+  h.fewestHumans = 1;
+  h.mostHumans = humans;
+  h.fewestComputers = active - humans;
+  h.mostComputers = active - 1;
 }
 
 void WriteTrainArrays(int slot) {
@@ -559,17 +560,7 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
     if (!in.Read(header + 4, sizeof s->header - 4)) return TEXT_DAMAGED_FILE;
   } else {
     if (!in.Read(header + 4, SAVE_OLD_HEADER_BYTES - 4)) return TEXT_DAMAGED_FILE;
-    for (i32 k = 0; k < 53; ++k) {
-      u8* entry = header + 34707 + 9 * k;
-      if (k <= 37) {
-        memcpy(entry, header + 34197 + 9 * k, 9);
-      } else {
-        const i32 values[2] = {100, 2};
-        entry[0] = 1;
-        memcpy(entry + 1, values, 8);
-      }
-    }
-    memset(header + 35193, 0, 21);
+    ConvertOldKindSettings(&s->header);
   }
   s->header.version = v;
   if (v <= 9019) memset(header + 565, 1, 4);
@@ -687,10 +678,7 @@ void CommitStaging(Staging* s) {
   CreateWorld(s->width, s->height);
   SetRandomSeed(seed);
   memcpy(static_cast<void*>(&gScenarioSettings), &s->header, sizeof s->header);
-  Terminate(gScenarioSettings.name);
-  Terminate(gScenarioSettings.startScenario);
-  Terminate(gScenarioSettings.name2);
-  Terminate(gScenarioSettings.description);
+  TerminateHeaderTexts(&gScenarioSettings);
   gNewGameOptions = s->options;
   gViewState = s->view;
   gScenarioSettings.kindSettings[49 * 9] = gScenarioSettings.kindSettings[50 * 9] = 1;
@@ -1067,6 +1055,12 @@ i32 SummariseSavedGame(const u8* data, i32 size, SavedGameSummary* summary) {
   summary->events = s->at[3 + SAVE_SAVED_POOLS];
   summary->end = s->at[4 + SAVE_SAVED_POOLS];
   summary->eventCount = static_cast<i32>(s->events.size());
+  const ScenarioSettings& h = s->header;
+  const i32 limits[6] = {h.fewestPlayers, h.mostPlayers,     h.fewestHumans,
+                         h.mostHumans,    h.fewestComputers, h.mostComputers};
+  memcpy(summary->limits, limits, sizeof limits);
+  memcpy(summary->seats, h.seats, sizeof h.seats);
+  summary->view = s->view;
   return 0;
 }
 
@@ -1144,14 +1138,20 @@ int SaveGame(const char* name, i32 inMemory) {
     ShowMessage(TEXT_BAD_NAME, "");
     return -1;
   }
-  CopyName(gScenarioSettings.name, name);
+  PrepareGameSave(name);
   char path[GAME_FILE_NAME_SIZE];
   snprintf(path, sizeof path, "%s%s%s", "games/", name, ".gm2");
   return SaveGameFile(path, inMemory);
 }
 
+void PrepareGameSave(const char* name) {
+  CopyName(gScenarioSettings.name, name);
+  FillHeaderPlayerSummary();
+}
+
 void PrepareScenarioSave(const char* name) {
   if (gMapCells) PlantVegetation(0, 0, gMapWidth - 1, gMapHeight - 1);
+  FillHeaderPlayerSummary();
   CopyName(gScenarioSettings.name, name);
   SetGameDate(gGameState.StartDate);
   RecomputeCityAreas();
@@ -1278,8 +1278,9 @@ int LoadScenarioWith(Load load) {
   const GameSetup setup = gGameSetup;
   if (!load()) return 0;
   gGameSetup = setup;
-  i32 tools = (gGameSetup.options >> 6) & 1;
-  gGameState.ToolsOption = tools;
+  // Each machine ticks the tools option on its own: a game of several humans
+  // plays without it, or their worlds would differ.
+  gGameState.ToolsOption = CountHumanPlayers() > 1 ? 0 : (gGameSetup.options & SETUP_OPTION_TOOLS) != 0;
   InitNewGameWorld();
   return 1;
 }

@@ -19,6 +19,7 @@
 
 #include "engine/fatal_exit.h"  // TEXT_CANNOT_OPEN
 #include "fvn_types.h"
+#include "world/scenario_settings.h"
 
 enum : i32 {
   GAME_FILE_NAME_SIZE = 400,
@@ -54,10 +55,13 @@ struct FVN_PACKED NewGameOptions {
   i32 startKind;
   u8 bytes4[18];
   i32 value22;  // -1 after InitNewGameOptions
-  u8 bytes26[108];
+  u8 bytes26[35];
+  u8 campaignNumber;  // 0 the first campaign, 1 the second
+  u8 bytes62[72];
 };
 FVN_RECORD_SIZE(NewGameOptions, 134);
 FVN_FIELD_AT(NewGameOptions, value22, 22);
+FVN_FIELD_AT(NewGameOptions, campaignNumber, 61);
 
 // The main map view and the local ids, as saved.
 struct FVN_PACKED ViewState {
@@ -146,12 +150,19 @@ struct SavedGameSummary {
   } pools[SAVE_SAVED_POOLS];
   i64 cells, heights, trains, events, end;
   i32 eventCount;
+  i32 limits[6];                 // header bytes 336..356: players, humans, computers (fewest, most)
+  ScenarioSeat seats[SCENARIO_SEATS];
+  ViewState view;                // the view the file opens with
 };
 // Parses and checks a stream without loading it; 0, or the refusal text.
 i32 SummariseSavedGame(const u8* data, i32 size, SavedGameSummary* summary);
 
+// The game save's steps before writing: the name into the header, the
+// header's player summary (seat table and counts) refreshed from the active
+// players. Outside the editor the save then writes its own counts.
+void PrepareGameSave(const char* name);
 // The scenario save's steps before writing: the name into the header (both
-// copies), the date back to the start date, the counts refreshed.
+// copies), the player summary refreshed, the date back to the start date.
 void PrepareScenarioSave(const char* name);
 
 // Draws the header's preview into buffer: the 170 x 170 sketch (sketch set)

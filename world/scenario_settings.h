@@ -7,19 +7,33 @@
 
 #include "fvn_types.h"
 
+enum : i32 { SCENARIO_SEATS = 32 };
+
+// A seat of the scenario: one active player of the edited world.
+struct FVN_PACKED ScenarioSeat {
+  u8 personality;       // 0..40
+  u8 optional;          // 1: the seat may stay empty
+  u8 computerAllowed;   // open to computer opponents
+  u8 humanAllowed;      // open to human players
+  u8 spare;             // carried from the player, read nowhere else
+};
+FVN_RECORD_SIZE(ScenarioSeat, 5);
+
 struct FVN_PACKED ScenarioSettings {
   i32 version;                 // 9032 whenever a file is written
   char name[31];
   char startScenario[301];     // the scenario the game was started from
-  i32 activePlayers;
-  i32 activePlayersAgain;
-  i32 one;
-  i32 humanPlayers;
-  i32 computerPlayers;
-  i32 activePlayersMinusOne;
-  u8 editor360[160];
-  u8 byte520;
-  u8 flags521[40];
+  // 336..356: the players a file may be played with, in all, human and
+  // computer; derived from the seats (FillHeaderPlayerSummary), and a game
+  // saved outside the editor writes its own active players instead.
+  i32 fewestPlayers;
+  i32 mostPlayers;
+  i32 fewestHumans;
+  i32 mostHumans;
+  i32 fewestComputers;
+  i32 mostComputers;
+  ScenarioSeat seats[SCENARIO_SEATS];     // one per active player, in list order
+  u8 personalityAvailable[41];  // 520: entry k (1..40) set when computers may take personality k
   u16 mapWidth;
   u16 mapHeight;
   u8 options[4];               // 567: electrification price, 568: house rates
@@ -58,8 +72,11 @@ struct FVN_PACKED ScenarioSettings {
   u8 tail35193[21];
 };
 FVN_RECORD_SIZE(ScenarioSettings, 35214);
-FVN_FIELD_AT(ScenarioSettings, activePlayers, 336);
-FVN_FIELD_AT(ScenarioSettings, byte520, 520);
+FVN_FIELD_AT(ScenarioSettings, fewestPlayers, 336);
+FVN_FIELD_AT(ScenarioSettings, fewestHumans, 344);
+FVN_FIELD_AT(ScenarioSettings, mostComputers, 356);
+FVN_FIELD_AT(ScenarioSettings, seats, 360);
+FVN_FIELD_AT(ScenarioSettings, personalityAvailable, 520);
 FVN_FIELD_AT(ScenarioSettings, mapWidth, 561);
 FVN_FIELD_AT(ScenarioSettings, options, 565);
 FVN_FIELD_AT(ScenarioSettings, name2, 571);
@@ -81,3 +98,16 @@ FVN_FIELD_AT(ScenarioSettings, byte35191, 35191);
 FVN_FIELD_AT(ScenarioSettings, tail35193, 35193);
 
 extern ScenarioSettings gScenarioSettings;
+
+enum : i32 {
+  HEADER_FIRST_CURRENT_VERSION = 9025,  // older headers end at byte 34707
+  HEADER_OLD_KIND_ENTRIES = 38,         // per-kind rows at 34197 in the old layout
+};
+
+// Header bytes of the old layout read into a record from offset 0 (the rest
+// zero): builds the 53-row per-kind table at 34707 from the 38 old rows
+// (copied, in order) and 15 rows {1, 100, 2}; the old bytes stay where they are.
+void ConvertOldKindSettings(ScenarioSettings* header);
+// Ends the texts a file may leave open (title, both scenario names,
+// description) at their last byte.
+void TerminateHeaderTexts(ScenarioSettings* header);

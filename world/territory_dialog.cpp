@@ -44,13 +44,10 @@ enum : i32 {
   kFieldFont = 2,
   kFrameWide = 9,
   kFrameSmall = 24,
-  kToggleOff = 2,
-  kToggleOn = 3,
   kLastPanelId = 4500,
 };
 
 constexpr const char* kFrameBank = "eagled.imb";
-constexpr const char* kToggleBank = "eventset.imb";
 
 // The one dialog open at a time.
 struct DialogState {
@@ -100,13 +97,13 @@ void AddToggle(Window* window, i32 id, i32 x, i32 y, i32 width, const char* capt
   record.head.type = CTRL_TOGGLE;
   record.head.textStyle1 = 2;
   record.imageY = 4;
-  record.offFrame = kToggleOff;
-  record.onFrame = kToggleOn;
+  record.offFrame = CHECK_BOX_OFF_FRAME;
+  record.onFrame = CHECK_BOX_ON_FRAME;
   record.textX = 28;
   record.textMaxWidth = width - 28;
   record.textMaxHeight = 30;
   ControlTexts texts;
-  texts.bankName = kToggleBank;
+  texts.bankName = kCheckBoxBank;
   window->AddControl(new ToggleButton(record, texts, caption));
   window->Send(MSG_SET_CHECK, id, on ? 1 : 0, 0);
 }

@@ -104,7 +104,7 @@ static void ResetScenarioHeader() {
     r.in2Cargo = kRecipeNone;
     memcpy(h.recipe + 32 * row, &r, sizeof r);
   }
-  for (u8& flag : h.flags521) flag = 1;
+  for (i32 k = 1; k < 41; ++k) h.personalityAvailable[k] = 1;
   memset(GameStateBytes() + 283, 0, 53);
   ApplyScenarioRecipes();
 }
@@ -344,12 +344,12 @@ static void SeatGamePlayers() {
       player->personality = static_cast<i8>(seat.personality);
       NamePlayer(player, GetText(row.nameText), GetText(row.biographyText));
       player->companiesFounded = 0;
-      if (humans > 1 && !computer) {
-        const char* session = GetSessionPlayerName(seat.humanIndex + 1);
-        if (session) {
-          NamePlayer(player, session, session + 33);
-          player->portrait = static_cast<u8>(session[31]);
-        }
+      // A session player's whole profile: name, portrait byte at 31, biography
+      // at 33. Several human seats without a session (a headless run) have none.
+      const char* profile = humans > 1 && !computer ? GetSessionPlayerProfile(seat.humanIndex + 1) : nullptr;
+      if (profile) {
+        NamePlayer(player, profile, profile + 33);
+        player->portrait = static_cast<u8>(profile[31]);
       }
     }
     memset(player->variables, 0, sizeof player->variables);

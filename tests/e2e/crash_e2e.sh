@@ -10,6 +10,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+game=$(readlink -f "$FVN_BIN")
 
 home="$work/home"
 install="$work/install"
@@ -44,7 +45,13 @@ crash() {
   pids+=("$pid")
   local held=no
   for _ in $(seq 400); do
-    if ls -l "/proc/$pid/fd" 2>/dev/null | grep -q userprofile.txt; then held=yes; break; fi
+    # The forked shell holds the pipe too until it runs the game: the
+    # executable is read first, so the descriptors seen are the game's.
+    if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$game" ] &&
+      ls -l "/proc/$pid/fd" 2>/dev/null | grep -q userprofile.txt; then
+      held=yes
+      break
+    fi
     sleep 0.05
   done
   if [ "$held" != yes ]; then echo "fvn never opened its profile"; cat "$work/err.txt"; exit 1; fi

@@ -7,15 +7,11 @@ target_link_libraries(x_close_window PRIVATE fvn_flags X11::X11)
 add_executable(x_cursor_image ${CMAKE_CURRENT_SOURCE_DIR}/e2e/x_cursor_image.cpp)
 target_link_libraries(x_cursor_image PRIVATE fvn_flags X11::X11 X11::Xfixes)
 
-# Runs the territory properties dialog of the map editor on the real toolkit.
-add_executable(territory_dialog_view ${CMAKE_CURRENT_SOURCE_DIR}/e2e/territory_dialog_view.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/e2e/game_start.cpp)
-target_link_libraries(territory_dialog_view PRIVATE fvn_game)
-
-# Runs a notice, the list chooser and the start-up tips on the real toolkit.
-add_executable(small_dialogs_view ${CMAKE_CURRENT_SOURCE_DIR}/e2e/small_dialogs_view.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/e2e/game_start.cpp)
-target_link_libraries(small_dialogs_view PRIVATE fvn_game)
+# The screens' program: the real game on a screen mode of the script's
+# choice, driven by lines on standard input, and the toolkit's dialogs.
+add_executable(screen_view ${CMAKE_CURRENT_SOURCE_DIR}/e2e/screen_view.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/e2e/screen_view_dialogs.cpp ${CMAKE_CURRENT_SOURCE_DIR}/e2e/game_start.cpp)
+target_link_libraries(screen_view PRIVATE fvn_game)
 
 set(FVN_E2E_ENV
   "FVN_BIN=$<TARGET_FILE:fvn>"
@@ -23,8 +19,7 @@ set(FVN_E2E_ENV
   "FVNTOOL_JOURNAL_BIN=$<TARGET_FILE:fvntool_journal>"
   "X_CLOSE_WINDOW_BIN=$<TARGET_FILE:x_close_window>"
   "X_CURSOR_IMAGE_BIN=$<TARGET_FILE:x_cursor_image>"
-  "TERRITORY_DIALOG_BIN=$<TARGET_FILE:territory_dialog_view>"
-  "SMALL_DIALOGS_BIN=$<TARGET_FILE:small_dialogs_view>"
+  "SCREEN_VIEW_BIN=$<TARGET_FILE:screen_view>"
   "FVN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 file(GLOB E2E_SCRIPTS CONFIGURE_DEPENDS ${dir}/*_e2e.sh)
@@ -35,3 +30,9 @@ foreach(script ${E2E_SCRIPTS})
 endforeach()
 # Years of the whole economy under the sanitizers.
 set_tests_properties(e2e_fvntool_economy_years_e2e PROPERTIES TIMEOUT 900)
+
+# Every X server of the tests comes from tests/support/with_xvfb.sh, which
+# gives the media library its test environment; the second run plants a
+# server started elsewhere and expects the check to find it.
+add_test(NAME x_servers_check COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/x_servers_check.sh ${CMAKE_SOURCE_DIR})
+add_test(NAME x_servers_check_self_test COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/x_servers_check.sh --self-test)

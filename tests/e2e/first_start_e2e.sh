@@ -9,9 +9,6 @@ set -euo pipefail
 : "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 caption="Ferrovane - Quillon Edition"
-# The plain framebuffer: Mesa's software GL, which the media library would load
-# for an accelerated one, leaks in ways the leak checker cannot be told about.
-export SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 
 "$FVNTOOL_BIN" sample "$work/sample" >/dev/null
 

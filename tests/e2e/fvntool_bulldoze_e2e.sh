@@ -9,12 +9,13 @@ sample="$(dirname "$FVN_BIN")/sample"
 [ -f "$sample/maps/Green Valley.mp2" ] || fail "the sample scenario is missing"
 cp "$sample/maps/Green Valley.mp2" gv.mp2
 
-# run NAME LINES...: the sample scenario with a company's track, the lines,
-# then a save as NAME/game.gm2 (one file name: the header holds it).
+# run NAME LINES...: the sample scenario (its own players 1 to 3 loaded, so
+# Ada is 4) with a company's track, the lines, then a save as NAME/game.gm2
+# (one file name: the header holds it).
 run() {
   local name=$1; shift
   mkdir -p "$name"
-  { echo "load gv.mp2"; echo "player Ada"; echo "found 1 60000"; echo "lay 20 25 28 25 company 1"
+  { echo "load gv.mp2"; echo "player Ada"; echo "found 4 60000"; echo "lay 20 25 28 25 company 1"
     printf '%s\n' "$@"; echo "save $name/game.gm2"; } > "$name.txt"
   expect_status 0 "$FVNTOOL_BIN" world run "$name.txt"
   cp out.txt "$name.out"

@@ -12,7 +12,7 @@ export FVN_DATA="$(dirname "$FVN_BIN")/sample"
 {
   echo "scenario"
   echo "player Ada Lovelace"
-  echo "CMD_FOUND_COMPANY player=1 name=Shuttle capital=500000 investment=100000 logo=1"
+  echo "CMD_FOUND_COMPANY player=4 name=Shuttle capital=500000 investment=100000 logo=1"
   echo "days 1"
   echo "CMD_BUILD company=1 x=4 y=30 type=0 style=-1"
   echo "CMD_BUILD company=1 x=14 y=30 type=0 style=-1"

@@ -2,6 +2,8 @@
 # fvntool world run's company lines on the sample scenario: a player founds a
 # company by the found-company command, the books show the capital, shares,
 # price, rating and holdings; a 37th company and a capital of 5000 are refused.
+# The scenario's first seat is player 1 and its two empty seats keep ids 2 and
+# 3, so the script's own player is 4.
 . "$(dirname "$0")/e2e_lib.sh"
 
 export FVN_DATA="$(dirname "$FVN_BIN")/sample"
@@ -10,26 +12,26 @@ export FVN_DATA="$(dirname "$FVN_BIN")/sample"
 cat > found.txt <<'SCRIPT'
 scenario
 player Ada Lovelace
-found 1 500000 investment=75000 Valley Railway
+found 4 500000 investment=75000 Valley Railway
 books
 days 40
 books
 SCRIPT
 expect_status 0 "$FVNTOOL_BIN" world run --seed 5 found.txt
-grep -q '^player 1 Ada Lovelace cash=100000.00$' out.txt || fail "no player: $(cat out.txt)"
+grep -q '^player 4 Ada Lovelace cash=100000.00$' out.txt || fail "no player: $(cat out.txt)"
 grep -q '^founded 1 Valley Railway logo=[0-9]* shares=10000 price=50$' out.txt || fail "not founded: $(cat out.txt)"
-# Rated 4: the cost modifiers of the manager hired at founding (seed 5) move the rating.
-grep -q '^company 1 Valley Railway chairman=1 shares=10000 price=50 issue=50 rating=4 dividend=0.5$' out.txt ||
+# Rated 3: the cost modifiers of the manager hired at founding (seed 5) move the rating.
+grep -q '^company 1 Valley Railway chairman=4 shares=10000 price=50 issue=50 rating=3 dividend=0.5$' out.txt ||
   fail "the books: $(cat out.txt)"
 grep -q '^  cash=500000.00 .* equity=-500000.00$' out.txt || fail "the accounts: $(cat out.txt)"
-grep -q '^player 1 Ada Lovelace cash=0.00 holds 2000 of 1$' out.txt || fail "the founder's shares: $(cat out.txt)"
+grep -q '^player 4 Ada Lovelace cash=0.00 holds 2000 of 1$' out.txt || fail "the founder's shares: $(cat out.txt)"
 # One seed, one run.
 cp out.txt first.txt
 expect_status 0 "$FVNTOOL_BIN" world run --seed 5 found.txt
 cmp -s out.txt first.txt || fail "one seed gave two runs"
 
 # Refusals change nothing.
-{ echo scenario; echo player Bo; echo found 1 5000 Cheap; for i in $(seq 1 37); do echo "found 1 500000 L$i"; done; } > many.txt
+{ echo scenario; echo player Bo; echo found 4 5000 Cheap; for i in $(seq 1 37); do echo "found 4 500000 L$i"; done; } > many.txt
 expect_status 0 "$FVNTOOL_BIN" world run many.txt
 [ "$(grep -c '^found refused$' out.txt)" -eq 2 ] || fail "refusals: $(grep -c refused out.txt)"
 [ "$(grep -c '^founded ' out.txt)" -eq 36 ] || fail "foundings: $(grep -c '^founded' out.txt)"

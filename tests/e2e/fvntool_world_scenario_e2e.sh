@@ -10,10 +10,17 @@ pack="$sample/data/fvn.pk2"
 [ -f "$sample/maps/Green Valley.mp2" ] || fail "the sample scenario is missing"
 cp "$sample/maps/Green Valley.mp2" valley.mp2
 
-# The default is the sample scenario, found through FVN_DATA.
-printf 'scenario\nsave %s/started.gm2\n' "$PWD" > default.txt
+# The default is the sample scenario, found through FVN_DATA. Its first seat
+# takes the human; its two optional seats stay empty and their players leave.
+printf 'scenario\nbooks\nsave %s/started.gm2\n' "$PWD" > default.txt
 FVN_DATA="$sample" expect_status 0 "$FVNTOOL_BIN" world run --seed 3 default.txt
-grep -q '^started Green Valley 64x64 players=0 humans=1$' out.txt || fail "the sample scenario did not start: $(cat out.txt)"
+grep -q '^started Green Valley 64x64 players=1 humans=1$' out.txt || fail "the sample scenario did not start: $(cat out.txt)"
+[ "$(grep '^player ' out.txt | cut -d' ' -f2 | tr '\n' ,)" = "1," ] || fail "the human is not seat 0's player: $(cat out.txt)"
+# Two humans and a computer fill the three seats.
+printf 'scenario humans=2 computers=1\nbooks\n' > three.txt
+FVN_DATA="$sample" expect_status 0 "$FVNTOOL_BIN" world run --seed 3 three.txt
+grep -q '^started Green Valley 64x64 players=3 humans=1$' out.txt || fail "three seats: $(cat out.txt)"
+[ "$(grep -c '^player ' out.txt)" -eq 3 ] || fail "three seats, three players: $(cat out.txt)"
 # The saved game records the scenario it was started from.
 grep -aq 'Green Valley' started.gm2 || fail "the saved game does not name its scenario"
 

@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
 # The pointer and screenshots on the real game, on the sample data set without
-# its splash picture (the pointer is looked for over a black screen), in a
-# window on an X server of its own:
+# its splash picture, over the setup screen, in a window on an X server of
+# its own:
 # - with the hardware cursor (the default), the X server shows the arrow of
 #   "mousbw01.imb" with its hot spot at (0, 0), and Print writes "shot001.pcx"
 #   into the preferences folder, equal to the window on the X screen;
 # - with the software pointer (GuiOptions word 5, byte 635 of the preferences
-#   file), the X screen shows "mousco.imb" entry 0 at the pointer minus (4, 1),
-#   and the next screenshot does not.
+#   file), the X screen shows "mousco.imb" entry 0 at the pointer minus (4, 1)
+#   over the screen, and the next screenshot shows the screen without it.
 set -euo pipefail
 : "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${X_CURSOR_IMAGE_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-export SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 
 "$FVNTOOL_BIN" sample "$work/sample" >/dev/null
 rm "$work/sample/splash.bmp"
@@ -73,14 +72,20 @@ label="software pointer"
 printf '\001' | dd of="$prefs/fvn_zqc.cfg" bs=1 seek=635 conv=notrunc status=none
 start_game
 px=$((wx + 300)) py=$((wy + 200))
-xdotool mousemove "$px" "$py"
-# Entry 0 is 50 x 47 with its hot spot at (4, 1): 0 transparent over the black
-# screen, 1 near black, 255 white.
 box="50x47+$((px - 4))+$((py - 1))"
+# What the screen shows there without the pointer, then the pointer over it:
+# entry 0 is 50 x 47 with its hot spot at (4, 1), 0 transparent, 1 near
+# black, 255 white.
+xdotool mousemove "$((wx + 900))" "$((wy + 700))"
+sleep 0.5
+import -window root -crop "$box" +repage "$work/under.png"
+convert "$pointers/mousco00.pgm" -threshold 0 "$work/mask.png"
+convert "$work/under.png" "$pointers/mousco00.pgm" "$work/mask.png" -composite "$work/expected.png"
+xdotool mousemove "$px" "$py"
 shown=""
 for _ in $(seq 50); do
   import -window root -crop "$box" +repage "$work/pointer.png"
-  differ=$(compare -metric AE -fuzz 10% "$pointers/mousco00.pgm" "$work/pointer.png" null: 2>&1 || true)
+  differ=$(compare -metric AE -fuzz 10% "$work/expected.png" "$work/pointer.png" null: 2>&1 || true)
   if [ "$differ" = 0 ]; then shown=1; break; fi
   sleep 0.1
 done
@@ -89,8 +94,7 @@ echo "$label: the X screen shows mousco.imb entry 0 at the pointer minus (4, 1)"
 
 screenshot shot002.pcx
 convert "$prefs/shot002.pcx" -crop "50x47+$((px - wx - 4))+$((py - wy - 1))" +repage "$work/shot.png"
-convert -size 50x47 xc:black "$work/black.png"
-differ=$(compare -metric AE -fuzz 3% "$work/black.png" "$work/shot.png" null: 2>&1 || true)
+differ=$(compare -metric AE -fuzz 3% "$work/under.png" "$work/shot.png" null: 2>&1 || true)
 [ "$differ" = 0 ] || fail "the screenshot shows something under the pointer ($differ pixels)"
 echo "$label: the screenshot holds no pointer"
 stop_game

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "engine/data_pack.h"
+#include "engine/file_slot.h"
+#include "game/game_main.h"
 #include "engine/font.h"
 #include "engine/image_bank.h"
 #include "engine/palette_set.h"
@@ -36,7 +38,12 @@
 #include "motlex/motlex.h"
 #include "sim/local_selection.h"
 #include "sim/rolling_stock.h"
+#include "mapview/terrain_cache.h"
+#include "mapview/viewport.h"
+#include "world/city.h"
 #include "world/map_cell.h"
+#include "world/saved_game.h"
+#include "world/world_create.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
 #include "support/child_process.h"
@@ -139,6 +146,14 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"dy > 0 ? TEXT_NAME_SOUTH : TEXT_NAME_NORTH", {2283, 2284}},
     {"r2 > 39 ? TEXT_NAME_PLAIN_ALT : TEXT_NAME_PLAIN", {2285, 2286}},
     {"TEXT_MARGIN_WARNING", {2270}},  // margin calls
+    // The saved-game lists and the file requester.
+    {"TEXT_DEFAULT_SCENARIO", {98}},
+    {"TEXT_DEFAULT_SAVE_NAME", {29}},
+    {"TEXT_NAME_GAME_STATUS", {2345}},
+    {"TEXT_NAME_SCENARIO_STATUS", {2346}},
+    {"TEXT_MAP_SIZE", {2343}},
+    {"TEXT_LARGE_MAP", {2344}},
+    {"button == FILEREQ_YEAR_LATER ? TEXT_LATEST_START_YEAR : TEXT_EARLIEST_START_YEAR", {2347, 2348}},
     {"TEXT_FIRST_MONTH + gGameState.Date.month % 12", {1441, 1442, 1443, 1444, 1445, 1446, 1447, 1448, 1449, 1450, 1451, 1452}},
     {"messageText", {2271, 2272, 2273}},
     {"TEXT_CHAIR_TAKEN", {27}},
@@ -199,6 +214,10 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"stationNameText", {1034, 1035, 1036, 1037, 1038, 1039}},  // a district's name, 1039 when all are used
     {"kRewardText", {226}},
     {"kFloodText", {3392}},
+    // The height-map import's prompts and refusals.
+    {"kImportPromptText + n", Range(248, 251)},
+    {"kImportScaleText", {252}},
+    {"importRefusal", {7, 4540}},
     // The small dialogs: the map-point overview, the start-up tips and the tutorial hints.
     {"kTextMapPointStatus", {455}},
     {"kTextTipsTitle", {2407}},
@@ -212,6 +231,7 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"kTextHintsToggleStatus", {2409}},
     {"incidentText", {2222, 2223, 2224, 2225}},
     {"gang >= 0 ? TEXT_GANG_CAUGHT : TEXT_ROBBERS_CAUGHT", {2226, 2227}},
+    {"TEXT_STARTING_GAME", {2211}},
     {"TEXT_ROBBERS_HEADLINE", {2228}},
 };
 
@@ -437,6 +457,35 @@ TEST_F(SampleDataTest, TheMapObjectBanksHoldEveryEntryTheMapAsksFor) {
               for (int e = 0; e < bank->entryCount; ++e)
                 EXPECT_EQ(bank->GetEntry(e)->paletteNumber, 1) << "entry " << e;
             });
+}
+
+// The banks the screen manager acquires for the screens, with the entries the
+// screens draw from, and the screens' own backgrounds and pieces: every entry
+// drawn in the controls' palette set. Side views grow with their bank, so
+// that a larger consist is laid out wider.
+TEST_F(SampleDataTest, TheScreenBanksHoldTheEntriesTheScreensDrawFrom) {
+  const std::vector<std::pair<std::string, int>> banks = {
+      {"mainmisc.imb", 2},  {"brbase.imb", 1},    {"speed.imb", 50},     {"port_14.imb", 41},   {"port_56.imb", 41},
+      {"portmang.imb", 40}, {"clogo_56.imb", 42}, {"clogom14.imb", 42},  {"cdmisc.imb", 8},     {"playrdtl.imb", 4},
+      {"setupb.imb", 5},    {"campaign.imb", 48}, {"campaig2.imb", 48},  {"campmisc.imb", 6},   {"campglas.imb", 3},
+      {"screenbg.imb", 13}, {"scrnmisc.imb", 18}, {"side05_0.imb", 139}, {"side06_5.imb", 139}, {"side08_2.imb", 139},
+      {"side10_7.imb", 139}, {"side15_1.imb", 139}};
+  std::vector<i32> previousWidths;
+  WalkBanks(banks, [&](const std::string& name, ImageBank* bank) {
+    std::vector<i32> widths;
+    for (int e = 0; e < bank->entryCount; ++e) {
+      EXPECT_EQ(bank->GetEntry(e)->paletteNumber, 0) << "entry " << e;
+      ImageBox box;
+      GetImageBounds(&box, bank->GetEntry(e), 0);
+      EXPECT_GT(box.width, 0) << "entry " << e;
+      widths.push_back(box.width);
+    }
+    if (name.rfind("side", 0) != 0) return;
+    if (!previousWidths.empty()) {
+      for (int e = 0; e < 139; ++e) EXPECT_GT(widths[e], previousWidths[e]) << "entry " << e;
+    }
+    previousWidths = widths;
+  });
 }
 
 // The car banks, walked from the car type table's source: every code (engines
@@ -775,6 +824,48 @@ std::set<int> TextNumbersTheCodeAsksFor() {
     }
   }
   return numbers;
+}
+
+// A game on the sample scenario opens over Millbrook and Eastfield, the towns
+// the main road joins: their centre cells, projected by the game from the
+// stored view, lie inside the 1024 x 508 main view, which the view's bound
+// keeps where it is.
+TEST_F(SampleDataTest, TheScenarioOpensOverTheTwoTownsOfTheMainRoad) {
+  size_t size = 0;
+  u8* bytes = ReadWholeFileThroughZlib(Path("maps/Green Valley.mp2").c_str(), &size);
+  ASSERT_NE(bytes, nullptr);
+  DeriveWorldTables();
+  ++gIdleSuspendCount;
+  const int loaded = LoadGameStream(bytes, static_cast<i32>(size));
+  free(bytes);
+  ASSERT_EQ(loaded, 1);
+  const ViewState v = gViewState;
+  EXPECT_EQ(v.zoom, 5);
+  EXPECT_EQ(v.rotation, 0);
+  Viewport view = {};
+  view.zoom = v.zoom;
+  view.rotation = v.rotation;
+  i32 x = v.originX, y = v.originY;
+  ClampViewportOrigin(&view, &x, &y);
+  EXPECT_EQ(x, v.originX);
+  EXPECT_EQ(y, v.originY);
+  const struct {
+    const char* name;
+    i32 x, y;
+  } towns[] = {{"Millbrook", 36, 46}, {"Eastfield", 52, 22}};
+  for (const auto& town : towns) {
+    bool found = false;
+    for (i32 n = 0; City* city = GetCityByIndex(n); ++n)
+      found = found || (strcmp(city->name, town.name) == 0 && city->centreX == town.x && city->centreY == town.y);
+    EXPECT_TRUE(found) << town.name << " is not at " << town.x << "," << town.y;
+    i32 px, py;
+    ProjectVertex(v.rotation, town.x, town.y, gHeightGrid[town.x + town.y * gVertexWidth].height, &px, &py);
+    const i32 sx = (px >> (7 - v.zoom)) - v.originX, sy = (py >> (7 - v.zoom)) - v.originY;
+    EXPECT_TRUE(sx >= 0 && sx < 1024 && sy >= 0 && sy < 508) << town.name << " at " << sx << "," << sy;
+  }
+  ReleaseTrainArrays();
+  DestroyWorld();
+  --gIdleSuspendCount;
 }
 
 TEST_F(SampleDataTest, TheLanguageFileHoldsEveryTextTheCodeAsksFor) {

@@ -6,9 +6,8 @@
 # tips from counter 17 show the last tip, "n" the first, Esc ends them, and
 # the preferences file then holds counter 19 in field 459.
 set -euo pipefail
-: "${SMALL_DIALOGS_BIN:?}" "${FVNTOOL_BIN:?}" "${FVN_SOURCE_DIR:?}"
+: "${SCREEN_VIEW_BIN:?}" "${FVNTOOL_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-export SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 
 "$FVNTOOL_BIN" sample "$work/sample" >/dev/null
 rm "$work/sample/splash.bmp"
@@ -36,7 +35,7 @@ wait_line() {
 }
 press() { sleep 0.5; xdotool key "$@"; }
 
-HOME="$work/home" FVN_DATA="$work/sample" "$SMALL_DIALOGS_BIN" >"$work/out.txt" 2>"$work/err.txt" &
+HOME="$work/home" FVN_DATA="$work/sample" "$SCREEN_VIEW_BIN" dialogs >"$work/out.txt" 2>"$work/err.txt" &
 tool=$!
 trap 'kill -9 $tool 2>/dev/null || true' EXIT
 wait_for_window $tool "$work/out.txt"
@@ -72,5 +71,5 @@ counter=$(od -An -t d4 -j 463 -N 4 "$cfg" | tr -d ' ')
 [ "$counter" = 19 ] || fail "the preferences file holds tip counter $counter, not 19"
 echo "two tips from counter 17 left counter 19 in the preferences file"
 EOS
-export work FVNTOOL_BIN FVN_SOURCE_DIR SMALL_DIALOGS_BIN
+export work FVNTOOL_BIN FVN_SOURCE_DIR SCREEN_VIEW_BIN
 "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"

@@ -5,9 +5,8 @@
 # a name and a price typed through the X server and the first button leave
 # both in the record (the price in thousands).
 set -euo pipefail
-: "${TERRITORY_DIALOG_BIN:?}" "${FVNTOOL_BIN:?}" "${FVN_SOURCE_DIR:?}"
+: "${SCREEN_VIEW_BIN:?}" "${FVNTOOL_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-export SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 
 "$FVNTOOL_BIN" sample "$work/sample" >/dev/null
 rm "$work/sample/splash.bmp"
@@ -17,7 +16,7 @@ cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
 
-HOME="$work/home" FVN_DATA="$work/sample" "$TERRITORY_DIALOG_BIN" >"$work/out.txt" 2>"$work/err.txt" &
+HOME="$work/home" FVN_DATA="$work/sample" "$SCREEN_VIEW_BIN" territory >"$work/out.txt" 2>"$work/err.txt" &
 tool=$!
 trap 'kill -9 $tool 2>/dev/null || true' EXIT
 wait_for_window $tool "$work/out.txt"
@@ -71,5 +70,5 @@ echo "the typed name and price are in the record"
 for _ in $(seq 200); do kill -0 $tool 2>/dev/null || break; sleep 0.1; done
 trap - EXIT
 EOS
-export work FVNTOOL_BIN FVN_SOURCE_DIR TERRITORY_DIALOG_BIN
+export work FVNTOOL_BIN FVN_SOURCE_DIR SCREEN_VIEW_BIN
 "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"

@@ -22,6 +22,7 @@
 #include "gui/mouse_pointer.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
+#include "screens/screen_manager.h"
 #include "screens/screen_services.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
@@ -65,6 +66,9 @@ TEST_F(GameMainTest, GameInitStartsTheModulesInOrderAndInstallsTheHooks) {
   EXPECT_EQ(gGuiHooks.handleHotKey, &HandleHotKey);
   EXPECT_EQ(gCdDriveIndex, 0);  // the disc search ran and found no drive
   EXPECT_STREQ(gSetupLayoutName, "set.win");
+  // The screen manager below reaches the start-up and the frame step through these.
+  EXPECT_EQ(gScreenHooks.requireScenarioDisc, &RequireScenarioDisc);
+  EXPECT_EQ(gScreenHooks.resetAmbientSoundTimer, &ResetAmbientSoundTimer);
   // The hooks of the engine services and the toolkit into the game, set
   // before the preferences load reaches the toolkit's and rasteriser's records.
   EXPECT_TRUE(fakes::preferenceHooksAtLoad);

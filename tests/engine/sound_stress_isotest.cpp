@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <thread>
 #include <vector>
@@ -41,7 +42,9 @@ TEST(SoundStressTest, GameThreadAgainstTheAudioCallback) {
           mixed.fetch_add(1);
         }
       }
-      std::this_thread::yield();
+      // A short sleep, not a yield: a yielding thread that takes the lock
+      // straight back can starve the game thread for minutes.
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
   });
 
@@ -78,6 +81,8 @@ TEST(SoundStressTest, GameThreadAgainstTheAudioCallback) {
         break;
     }
   }
+  // On a loaded machine the audio thread may not have run yet: wait for its first mix.
+  while (mixed.load() == 0) std::this_thread::yield();
   stop.store(true);
   audioThread.join();
   EXPECT_GT(mixed.load(), 0);

@@ -25,6 +25,7 @@
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
 #include "net/session.h"
+#include "screens/screen_manager.h"
 #include "screens/screen_services.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
@@ -186,6 +187,7 @@ void UpdateCdMusic() { Log("UpdateCdMusic"); }
 
 // The frame step and the calendar pass.
 void GameStep() { Log("GameStep"); }
+void ResetAmbientSoundTimer() { Log("ResetAmbientSoundTimer"); }
 void StepForRedraw(i32) { Log("StepForRedraw"); }
 int ShowNotification(NotificationNode*) { return 1; }
 
@@ -265,6 +267,7 @@ i32 ProjectCellPoint(Viewport*, i32, i32, i32, i32, i32*, i32*) { return 0; }
 
 // Screens.
 i32 gScreenMode = 0;
+ScreenHooks gScreenHooks = {};
 i32 gMovieActive = 0;
 void SetMainViewLayout(i32) { Log("SetMainViewLayout"); }
 int PlayMovie(i32, i32) {

@@ -1,5 +1,6 @@
 # The X services against a real X server: the game's side in a test program,
-# another X client in the peer program, both under Xvfb.
+# another X client in the peer program, both under Xvfb (with_xvfb.sh gives
+# the media library its test environment).
 add_executable(tarn_xpeer ${CMAKE_CURRENT_SOURCE_DIR}/engine/tarn_xpeer.cpp)
 target_link_libraries(tarn_xpeer PRIVATE fvn_flags X11::X11)
 
@@ -11,4 +12,4 @@ add_test(NAME engine_tarn_clipboard
   COMMAND ${CMAKE_SOURCE_DIR}/tests/support/with_xvfb.sh $<TARGET_FILE:engine_tarn_clipboard>)
 set_tests_properties(engine_tarn_clipboard PROPERTIES
   TIMEOUT 120
-  ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;SDL_AUDIODRIVER=dummy")
+  ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")

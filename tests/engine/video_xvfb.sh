@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
 # The game's video module on Xvfb at 16 and 24 bits: the display opens at
 # 1024x768 in a window and in full screen, with the caption and the icon, and
-# shows what was drawn (red left half, blue right half).
+# shows what was drawn (red left half, blue right half), without a GL driver
+# loaded. Each depth runs on a server of its own:
+# video_xvfb.sh, or video_xvfb.sh --on-display DEPTH under with_xvfb.sh.
 set -euo pipefail
 : "${VIDEO_PROBE:?path of engine_video_probe}"
+if [ "${1:-}" != --on-display ]; then
+  for depth in 16 24; do
+    "$(dirname "$0")/../support/with_xvfb.sh" --depth "$depth" bash "$0" --on-display "$depth"
+  done
+  echo "video opens at 16 and 24 bits, window and full screen"
+  exit 0
+fi
+depth=$2
 work=$(mktemp -d)
-xvfb_pid=""
 probe_pid=""
 cleanup() {
   exec 4>&- 2>/dev/null || true
   [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-# Mesa's software GL driver, which the media library would load for its
-# accelerated framebuffer, leaks and unloads itself; the plain framebuffer needs no GL.
-export SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software
 mkdir -p "$work/install"
 convert -size 32x32 xc:green "BMP3:$work/install/icon.bmp"
 caption="Ferrovane - Quillon Edition"
@@ -29,33 +34,11 @@ is_colour() {
     awk -v c="$2" '{ for (i = 1; i <= 3; i++) if ((i == c) != ($i > 150) || (i != c && $i > 40)) exit 1 }'
 }
 
-# Starts Xvfb at a depth on a free display; sets DISPLAY and xvfb_pid.
-start_xvfb() {
-  local depth=$1
-  exec 5>"$work/displayfd"
-  Xvfb -displayfd 5 -screen 0 "1280x1024x$depth" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 5>&-
-  for _ in $(seq 100); do
-    [ -s "$work/displayfd" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/displayfd" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -1 "$work/displayfd")"
-}
-
-stop_xvfb() {
-  kill "$xvfb_pid"
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-  rm -f "$work/displayfd"
-}
-
 # Runs the probe until its window is mapped; checks size, caption, icon and pixels.
 check_display() {
   local depth=$1 windowed=$2 label="depth $1, windowed $2"
   rm -f "$work/in" && mkfifo "$work/in"
-  "$VIDEO_PROBE" "$windowed" "$work/install" <"$work/in" >"$work/out" 2>"$work/err" &
+  LD_DEBUG=files LD_DEBUG_OUTPUT="$work/loaded" "$VIDEO_PROBE" "$windowed" "$work/install" <"$work/in" >"$work/out" 2>"$work/err" &
   probe_pid=$!
   exec 4>"$work/in"
   local window=""
@@ -101,12 +84,12 @@ check_display() {
   wait "$probe_pid" || status=$?
   probe_pid=""
   [ "$status" -eq 0 ] || { cat "$work/err"; fail "$label: probe exited with $status"; }
+  # The environment with_xvfb.sh gives keeps Mesa's GL driver out.
+  if grep -h -o 'file=[^ ]*\(libGL\|_dri\)[^ ]*' "$work"/loaded.* | sort -u | grep .; then
+    fail "$label: the media library loaded a GL driver"
+  fi
+  rm -f "$work"/loaded.*
 }
 
-for depth in 16 24; do
-  start_xvfb "$depth"
-  check_display "$depth" 1
-  check_display "$depth" 0
-  stop_xvfb
-done
-echo "video opens at 16 and 24 bits, window and full screen"
+check_display "$depth" 1
+check_display "$depth" 0

@@ -41,8 +41,9 @@ class OverviewDrawTest : public guitest::GuiTest {
  protected:
   void SetUp() override {
     guitest::GuiTest::SetUp();
-    Start(0);
+    // The world comes before the toolkit, so that no screen of the game holds a view of its own.
     ASSERT_TRUE(CreateMapWorld(20, 20));
+    Start(0);
     savedVariants = gTerrainColourVariants;
     // Each entry is its own index: a pixel tells class, shade and variant.
     u16* table = static_cast<u16*>(malloc(TERRAIN_CLASS_COUNT * 1024 * sizeof(u16)));

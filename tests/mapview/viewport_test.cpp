@@ -40,11 +40,12 @@ class ViewportTest : public guitest::GuiTest {
  protected:
   void SetUp() override {
     guitest::GuiTest::SetUp();
+    // The world comes before the toolkit, so that no screen of the game holds a view of its own.
+    ASSERT_TRUE(CreateMapWorld(40, 30));
     Start(0);
     savedHooks = gGuiHooks;
     gGuiHooks.registerViewport = RegisterViewport;
     gGuiHooks.unregisterViewport = UnregisterViewport;
-    ASSERT_TRUE(CreateMapWorld(40, 30));
     window = MakeWindow(1, 0, 0, 1024, 768);
   }
   void TearDown() override {

@@ -1,5 +1,5 @@
-# Game commands and lockstep batches on the real game library, with the
-# executor, the session and the clock replaced at link time by the recording
+# Game commands and lockstep batches on the real game library and its clock,
+# with the executor and the session replaced at link time by the recording
 # fakes of tests/sim/commands (their definitions come first and win).
 fvn_add_test(sim_commands
   SOURCES

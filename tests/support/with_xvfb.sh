@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # Runs a command under an X server of its own. The server picks a free display
 # number itself (-displayfd), so any number of these can run side by side.
+# Every test that puts the media library on an X server starts it here, and
+# gets the environment below.
 # usage: with_xvfb.sh [--depth N] [--size WxH] command [args...]
 set -u
+# The plain framebuffer and the software renderer: otherwise the media library
+# loads Mesa's GL driver, which keeps a block in a static and is unloaded at
+# every SDL_Quit, so LeakSanitizer reports a block no suppression can name.
+export SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software
+# No sound device.
+export SDL_AUDIODRIVER=dummy
 depth=24
 size=1280x1024
 while [ $# -gt 0 ]; do

@@ -14,8 +14,8 @@ fvn_add_test(world_create NO_GAME_LIBRARY
     ${CMAKE_BINARY_DIR}/generated/world_tables_data.cpp
     ${CMAKE_SOURCE_DIR}/engine/record_pool.cpp
     ${CMAKE_SOURCE_DIR}/engine/random.cpp
+    ${CMAKE_SOURCE_DIR}/engine/strings.cpp
     ${CMAKE_SOURCE_DIR}/sim/game_state.cpp
     ${CMAKE_SOURCE_DIR}/sim/game_state_defaults.cpp
-    ${CMAKE_SOURCE_DIR}/net/game_setup.cpp
     ${dir}/world_create_fakes.cpp
     ${dir}/world_create_isotest.cpp)

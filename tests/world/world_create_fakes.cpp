@@ -12,6 +12,7 @@
 #include "engine/language.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
+#include "net/game_setup.h"
 #include "net/session.h"
 #include "scenario/editor_services.h"
 #include "scenario/scenario_event.h"
@@ -75,19 +76,14 @@ using worldfakes::Release;
 // Engine.
 i32 gInFatalExit = 0;
 i32 gSessionOpen = 0;
+// The game's set-up, as the tests give it.
+GameSetup gGameSetup = {};
 EngineHook gIdleHook = nullptr;
 const char* GetText(i32 number) {
   static std::map<i32, std::string> texts;  // stable, as the language table's texts are
   std::string& text = texts[number];
   text = number == 29 ? "A world whose name is far longer than thirty characters" : "text " + std::to_string(number);
   return text.c_str();
-}
-char* CopyTextBounded(char* dest, const char* source, int n) {
-  if (n < 0) return dest;
-  size_t length = source ? strnlen(source, static_cast<size_t>(n)) : 0;
-  memcpy(dest, source ? source : "", length);
-  memset(dest + length, 0, static_cast<size_t>(n) - length + 1);
-  return dest;
 }
 void ReleaseResource(void*) { Call("ReleaseResource"); }
 int ReadFileSlot(int, void*, int) { return 0; }
@@ -168,8 +164,8 @@ int FoundCompany(i32 player, i32, const char*, f64 capital) {
   return 0;
 }
 void InitCompanyTerritoryRights(Company*) { Call("InitCompanyTerritoryRights"); }
-const char* GetSessionPlayerName(i32 index) {
-  Call("GetSessionPlayerName", index);
+const char* GetSessionPlayerProfile(i32 index) {
+  Call("GetSessionPlayerProfile", index);
   if (index < 1 || index > static_cast<i32>(worldfakes::sessionPlayerNames.size())) return nullptr;
   return worldfakes::sessionPlayerNames[index - 1].data();
 }

@@ -172,8 +172,8 @@ TEST_F(WorldCreateTest, NewWorldHasTheDefaultsEverywhere) {
     EXPECT_EQ(r[21], 127);
     for (i32 b : {6, 7, 8, 9, 11, 12, 16, 20, 22, 31}) EXPECT_EQ(r[b], 0) << row << ":" << b;
   }
-  for (u8 flag : h.flags521) EXPECT_EQ(flag, 1);
-  EXPECT_EQ(h.byte520, 0);
+  for (i32 k = 1; k < 41; ++k) EXPECT_EQ(h.personalityAvailable[k], 1);
+  EXPECT_EQ(h.personalityAvailable[0], 0);
   EXPECT_EQ(h.listMode, 0);
   EXPECT_EQ(h.version, 0);
   EXPECT_EQ(h.recipeSet, 0);
@@ -418,6 +418,17 @@ TEST_F(NewGameTest, SeveralHumansTakeTheirSessionNames) {
   EXPECT_EQ(std::string(b.name), std::string("A name far too long for the thirty").substr(0, 30));
   EXPECT_EQ(b.name[30], 0);
   EXPECT_EQ(gLocalPlayerId, second);
+}
+
+TEST_F(NewGameTest, SeveralHumansWithoutASessionKeepTheirPersonalitysName) {
+  int first = AddPlayer(0), second = AddPlayer(0);
+  Seat(0, 2, 0, -1, 1);
+  Seat(1, 4, 1, -1, 1);
+  InitNewGameWorld();  // no session player has a profile to give
+  EXPECT_STREQ(GetPlayer(first)->name, "text 1543");  // personality 2's name, 1539 + 2 x 2
+  EXPECT_STREQ(GetPlayer(second)->name, "text 1547");
+  EXPECT_EQ(GetPlayer(first)->portrait, gPersonalities[2].portrait);
+  EXPECT_EQ(GetPlayer(second)->portrait, gPersonalities[4].portrait);
 }
 
 TEST_F(NewGameTest, ToolsOptionFoundsACompanyAndTerritoriesStartAfresh) {

@@ -147,11 +147,7 @@ bool BuildWorld(const ViewOptions& o, std::string* error) {
 
 // The view's origin with the centre cell's ground in its middle.
 void CentreView(Viewport* view, i32 x, i32 y) {
-  i32 px, py;
-  ProjectVertex(view->rotation, x, y, gHeightGrid[x + y * gVertexWidth].height, &px, &py);
-  const i32 s = 7 - view->zoom;
-  view->originX = (px >> s) - view->width / 2;
-  view->originY = (py >> s) - view->height / 2;
+  CentredViewOrigin(view->zoom, view->rotation, view->width, view->height, x, y, &view->originX, &view->originY);
 }
 
 void PrintCounters() {

@@ -31,6 +31,7 @@ struct GeneratorEntry {
 // Every kind of item the sample set can hold.
 const GeneratorEntry kGenerators[] = {
     {"text", MakeLanguageFile},
+    {"crlftext", MakeCrlfText},
     {"palette", MakePalette},
     {"rgbto8", MakeRgbToIndex},
     {"sound", MakeSound},
@@ -56,6 +57,7 @@ struct ExpanderEntry {
 const ExpanderEntry kExpanders[] = {
     {"buildingbanks", MakeBuildingBanks},
     {"carbanks", MakeCarBanks},
+    {"screenbanks", MakeScreenBanks},
 };
 
 SampleExpander FindExpander(const std::string& name) {

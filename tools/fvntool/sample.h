@@ -55,7 +55,8 @@ using SampleGenerator = bool (*)(SampleContext& context, const SampleRow& row, s
 // A row whose place is "packs" names no item itself: its expander makes
 // several pack items, each with its own name. RunSample calls the expander
 // before the other rows: it names the items and prepares, and hands back
-// the work that makes their bytes. The work runs on a thread of its own
+// the work that makes their bytes (or makes them at once and hands back
+// none). The work runs on a thread of its own
 // beside the other rows, so it reads nothing but constant tables and what
 // the expander prepared, and writes nothing but the items' bytes (the list
 // keeps its size); false with a reason. When another row fails, `stop` is
@@ -72,9 +73,12 @@ bool MakeBuildingBanks(SampleContext& context, const SampleRow& row, std::vector
                        std::string* error);
 bool MakeCarBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, SampleWork* work,
                   std::string* error);
+bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, SampleWork* work,
+                     std::string* error);
 
 // The generators (one source file each).
 bool MakeLanguageFile(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakeCrlfText(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakePalette(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeRgbToIndex(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeSound(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);

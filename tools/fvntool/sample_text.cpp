@@ -56,3 +56,17 @@ bool MakeLanguageFile(SampleContext& context, const SampleRow& row, std::string*
   *bytes = std::move(text);
   return true;
 }
+
+// crlftext SOURCE: a plain text whose lines end in CR LF, as the credits file's
+// do; the source's own line ends may be either.
+bool MakeCrlfText(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error) {
+  std::string text;
+  if (!context.ReadRowSource(row, &text, error)) return false;
+  bytes->clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') continue;
+    if (text[i] == '\n') bytes->push_back('\r');
+    bytes->push_back(text[i]);
+  }
+  return true;
+}

@@ -137,7 +137,10 @@ void PrintCompanyStations(FILE* out) {
       if (!s) continue;
       std::string codes;
       for (i32 bit = 0; bit < kStationImprovementTypeCount; ++bit)
-        if (s->improvements & (1 << bit)) codes += (codes.empty() ? "" : ",") + std::string(gStationImprovementTypes[bit].code);
+        if (s->improvements & (1 << bit)) {
+          if (!codes.empty()) codes += ',';
+          codes += gStationImprovementTypes[bit].code;
+        }
       fprintf(out, "  station %d company=%d size=%d improvements=%s\n", s->id, c->id, s->sizeClass, codes.c_str());
     }
   }

@@ -11,6 +11,7 @@
 #include "sim/company_ledger.h"
 #include "sim/company_value.h"
 #include "sim/game_command.h"
+#include "sim/personalities.h"
 #include "sim/player.h"
 #include "sim/vote_common.h"
 #include "sim/votes.h"
@@ -33,9 +34,43 @@ std::string JoinWords(const ScriptLine& line, size_t first) {
   return text;
 }
 
-// player [NAME...] [human=0|1]
+// The seat fields of a player line, as the editor's players page sets them
+// (Player bytes 1327..1331 and the cash); false with the line failed.
+bool SetSeatFields(ScriptLine* line, Player* player) {
+  long personality, optional, spare;
+  if (!line->FieldNumber("personality", 0, PERSONALITY_COUNT - 1, player->personality, &personality) ||
+      !line->FieldNumber("optional", 0, 1, player->setupFlags[0], &optional) ||
+      !line->FieldNumber("spare", 0, 1, player->setupFlags[3], &spare))
+    return false;
+  u8 computer = player->setupFlags[1], human = player->setupFlags[2];
+  if (line->fields.count("allowed")) {
+    const std::string allowed = line->fields["allowed"];
+    if (allowed != "human" && allowed != "computer" && allowed != "either")
+      return line->Fail("allowed=" + allowed + " is not human, computer or either");
+    human = allowed != "computer";
+    computer = allowed != "human";
+  }
+  // The first seat is always filled and open to humans (the page's texts 2290 and 2291).
+  const Player* first = GetActivePlayer(0);
+  if (first && first->id == player->id && (optional || !human))
+    return line->Fail("the first player's seat must be required and open to humans");
+  if (line->fields.count("cash")) {
+    long cash;
+    if (!line->FieldNumber("cash", -99999999999L, 99999999999L, 0, &cash)) return false;
+    player->cash = static_cast<f64>(cash);
+  }
+  player->personality = static_cast<i8>(personality);
+  if (line->fields.count("personality")) player->portrait = gPersonalities[personality].portrait;
+  player->setupFlags[0] = static_cast<u8>(optional);
+  player->setupFlags[1] = computer;
+  player->setupFlags[2] = human;
+  player->setupFlags[3] = static_cast<u8>(spare);
+  return true;
+}
+
+// player [NAME...] [human=0|1] [personality=P] [optional=0|1] [allowed=human|computer|either] [spare=0|1] [cash=N]
 bool RunPlayer(ScriptLine* line, FILE* out) {
-  static const char* const kFields[] = {"human", nullptr};
+  static const char* const kFields[] = {"human", "personality", "optional", "allowed", "spare", "cash", nullptr};
   long human;
   if (!line->Expect(1, 8, kFields) || !NeedWorld(line) || !line->FieldNumber("human", 0, 1, 1, &human)) return false;
   const std::string name = JoinWords(*line, 1);
@@ -43,6 +78,7 @@ bool RunPlayer(ScriptLine* line, FILE* out) {
   if (!id) return line->Fail("no player was made (32 active, or the next id would pass 127)");
   Player* player = GetPlayer(id);
   player->human = static_cast<i32>(human);
+  if (!SetSeatFields(line, player)) return false;
   fprintf(out, "player %d %s cash=%.2f\n", id, player->name, player->cash);
   return true;
 }
@@ -115,8 +151,11 @@ bool RunBooks(ScriptLine* line, FILE* out) {
 // The ids of the players whose answer a vote awaits, blank-separated ("-" none).
 std::string Awaited(const u8* answered) {
   std::string ids;
-  for (i32 k = 0; k < VOTE_PLAYER_SLOTS; ++k)
-    if (!answered[k]) ids += (ids.empty() ? "" : " ") + std::to_string(k);
+  for (i32 k = 0; k < VOTE_PLAYER_SLOTS; ++k) {
+    if (answered[k]) continue;
+    if (!ids.empty()) ids += ' ';
+    ids += std::to_string(k);
+  }
   return ids.empty() ? "-" : ids;
 }
 
@@ -139,7 +178,10 @@ bool RunVotes(ScriptLine* line, FILE* out) {
 
 WORLD_SCRIPT_LINE(votes, "votes                 the pending merger and chair votes (who is awaited) and the last report",
                   RunVotes);
-WORLD_SCRIPT_LINE(player, "player [NAME...] [human=0|1]   add a player (100000 cash)", RunPlayer);
+WORLD_SCRIPT_LINE(player,
+                  "player [NAME...] [human=0|1] [personality=P] [optional=0|1] [allowed=human|computer|either] "
+                  "[spare=0|1] [cash=N]   add a player (100000 cash) and its seat of the scenario",
+                  RunPlayer);
 WORLD_SCRIPT_LINE(found,
                   "found PLAYER CAPITAL [investment=N] [logo=L] [NAME...]   found a company as the found-company "
                   "command does",

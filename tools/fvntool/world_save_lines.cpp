@@ -7,10 +7,12 @@
 #include "engine/file_slot.h"
 #include "engine/language.h"
 #include "net/game_setup.h"
+#include "scenario/editor_services.h"
 #include "sim/local_selection.h"
 #include "tools/fvntool/fvntool.h"
 #include "tools/fvntool/sample.h"
 #include "tools/fvntool/world_script.h"
+#include "mapview/viewport.h"
 #include "world/map_cell.h"
 #include "world/saved_game.h"
 #include "world/scenario_settings.h"
@@ -127,9 +129,15 @@ bool SaveWorldBytes(const std::string& name, bool scenario, bool campaign, std::
   if (scenario)
     PrepareScenarioSave(name.c_str());
   else
-    snprintf(gScenarioSettings.name, sizeof gScenarioSettings.name, "%s", name.c_str());
+    PrepareGameSave(name.c_str());
   static const char* const kSlot = "fvntool-save";
-  if (SaveGameFile(kSlot, 1) != 0) return *error = "the world was not saved", false;
+  // Scenarios are saved by the map editor, which keeps the player counts the
+  // seats define; a game saved in play writes its own.
+  const i32 editor = gEditorMode;
+  if (scenario) gEditorMode = 1;
+  const int saved = SaveGameFile(kSlot, 1);
+  gEditorMode = editor;
+  if (saved != 0) return *error = "the world was not saved", false;
   const int slot = OpenFileSlot(kSlot, SLOT_MEMORY_REOPEN, 0, 0);
   u8* buffer = nullptr;
   int size = 0;
@@ -161,8 +169,35 @@ bool RunSave(ScriptLine* line, FILE* out) {
   return true;
 }
 
+// view ZOOM ROTATION X Y
+bool RunView(ScriptLine* line, FILE* out) {
+  long zoom, rotation, x, y;
+  if (!line->Expect(5, 5, nullptr)) return false;
+  if (!gMapCells) return line->Fail("no world yet (use 'new W H' first)");
+  if (!line->Number(1, VIEW_ZOOM_MIN, VIEW_ZOOM_MAX, &zoom) || !line->Number(2, 0, 3, &rotation) ||
+      !line->Number(3, 0, gMapWidth - 1, &x) || !line->Number(4, 0, gMapHeight - 1, &y))
+    return false;
+  ViewState& v = gViewState;
+  v.viewFlag = 0;
+  v.zoom = static_cast<i32>(zoom);
+  v.rotation = static_cast<i32>(rotation);
+  v.width = MAIN_VIEW_WIDTH;
+  v.height = MAIN_VIEW_HEIGHT;
+  i32 originX, originY;
+  CentredViewOrigin(v.zoom, v.rotation, v.width, v.height, static_cast<i32>(x), static_cast<i32>(y), &originX,
+                    &originY);
+  v.originX = originX;
+  v.originY = originY;
+  fprintf(out, "view zoom %d rotation %d origin %d,%d\n", v.zoom, v.rotation, v.originX, v.originY);
+  return true;
+}
+
 }  // namespace
 
+WORLD_SCRIPT_LINE(view,
+                  "view ZOOM ROTATION X Y   the main view the saved world opens with: the ground of cell (X, Y) in "
+                  "the middle of the 1024 x 508 view; prints its origin",
+                  RunView);
 WORLD_SCRIPT_LINE(load, "load FILE  (a saved game or scenario; a refusal ends the run)", RunLoad);
 WORLD_SCRIPT_LINE(scenario,
                   "scenario [FILE|current] [humans=N] [computers=N] [pack=PK2]   start a game on a scenario (the sample "
@@ -191,6 +226,15 @@ int PrintSavedGameInfo(const char* path) {
          static_cast<long>(s.events), s.eventCount);
   printf("checksum stored %08x computed %08x %s\n", s.storedChecksum, s.computedChecksum,
          s.storedChecksum == s.computedChecksum ? "match" : "differ");
+  const i32* n = s.limits;
+  printf("players %d-%d humans %d-%d computers %d-%d\n", n[0], n[1], n[2], n[3], n[4], n[5]);
+  // The seat table holds one entry per seat the most players count.
+  for (i32 i = 0; i < n[1] && i < SCENARIO_SEATS; ++i) {
+    const ScenarioSeat seat = s.seats[i];
+    printf("seat %d personality=%d optional=%d computer=%d human=%d spare=%d\n", i, seat.personality, seat.optional,
+           seat.computerAllowed, seat.humanAllowed, seat.spare);
+  }
+  printf("view zoom %d rotation %d origin %d,%d\n", s.view.zoom, s.view.rotation, s.view.originX, s.view.originY);
   return 0;
 }
 

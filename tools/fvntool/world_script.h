@@ -48,9 +48,11 @@ struct ScriptOperationRegistrar {
   explicit ScriptOperationRegistrar(ScriptOperation* operation) { RegisterScriptOperation(operation); }
 };
 
-#define WORLD_SCRIPT_LINE(name, usage, fn)                                     \
-  static ScriptOperation gScriptOperation_##name = {#name, usage, fn, nullptr}; \
-  static ScriptOperationRegistrar gScriptRegistrar_##name(&gScriptOperation_##name)
+#define WORLD_SCRIPT_LINE(name, usage, fn) WORLD_SCRIPT_LINE_NAMED(name, #name, usage, fn)
+// The same for a line whose name is no identifier ("clear-preview"); id names its registration.
+#define WORLD_SCRIPT_LINE_NAMED(id, name, usage, fn)                         \
+  static ScriptOperation gScriptOperation_##id = {name, usage, fn, nullptr}; \
+  static ScriptOperationRegistrar gScriptRegistrar_##id(&gScriptOperation_##id)
 
 // Options of `fvntool world run`: --seed N seeds the game generator and the C
 // generator before the first line; --trace FILE records every day end and
@@ -105,6 +107,11 @@ bool LoadMapColours(const std::string& pack, std::string* error);
 // "fvntool world info FILE": the sections, pools and both checksums of a
 // saved game or scenario; 0, or 1 for a file that cannot be read or is refused.
 int PrintSavedGameInfo(const char* path);
+// The game's main map view: what a saved view record describes.
+enum : i32 { MAIN_VIEW_WIDTH = 1024, MAIN_VIEW_HEIGHT = 508 };
+// The origin of a view of that zoom, rotation and size that puts the ground
+// of cell (x, y) (its corner height) in the view's middle; the cell must lie on the map.
+void CentredViewOrigin(i32 zoom, i32 rotation, i32 width, i32 height, i32 x, i32 y, i32* originX, i32* originY);
 // The current world saved (as a scenario: PrepareScenarioSave first) under
 // name, its stream in bytes; false with a reason.
 bool SaveWorldBytes(const std::string& name, bool scenario, bool campaign, std::string* bytes, std::string* error);

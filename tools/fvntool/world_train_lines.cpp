@@ -126,7 +126,8 @@ bool RunTrains(ScriptLine* line, FILE* out) {
     for (i32 id : GetTrainCarIds(t)) {
       const TrainCar* car = GetTrainCar(id);
       const CargoLoad* load = GetCargoLoad(car->load);
-      fprintf(out, " %d%s", car->carType, load ? ("+" + std::to_string(load->cargo)).c_str() : "");
+      fprintf(out, " %d", car->carType);
+      if (load) fprintf(out, "+%d", load->cargo);
     }
     const TrainCar* head = GetTrainHead(t);
     if (head && head->onMap)

@@ -346,7 +346,9 @@ struct TypeRow {
 const int kDirDx[8] = {0, -1, -1, -1, 0, 1, 1, 1};  // footprint steps of the map directions
 const int kDirDy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 
+// The first cell holding the flag (-1, -1 when none) and how many hold it.
 bool Find(const TypeRow& t, u16 flag, int* x, int* y, int* count) {
+  *x = *y = -1;
   *count = 0;
   for (int dy = 0; dy < 10; ++dy)
     for (int dx = 0; dx < 10; ++dx)
@@ -878,6 +880,30 @@ void Managers(std::ostream& out) {
   out << "};\n\n";
 }
 
+// ---- difficulty presets -----------------------------------------------------
+
+// Four rows: preset X Y human-level computer-level, as the setup record's
+// preset table gives them (presets 2 and 3 share X and Y and differ only in
+// the revenue levels).
+void DifficultyPresets(std::ostream& out) {
+  static const long kPart[4][4] = {{0, 0, 9, 3}, {1, 1, 5, 5}, {2, 2, 3, 7}, {2, 2, 1, 9}};
+  const auto lines = ReadSource("difficulty_presets.txt");
+  if (lines.size() != 4) FailFile("difficulty_presets.txt", "4 rows expected, found %zu", lines.size());
+  out << "#include \"net/game_setup.h\"\n\n";
+  out << "const DifficultyPreset gDifficultyPresets[DIFFICULTY_PRESET_COUNT] = {\n";
+  for (size_t p = 0; p < lines.size(); ++p) {
+    const Line& l = lines[p];
+    Columns(l, 5);
+    RowNumber(l, static_cast<long>(p));
+    const long values[4] = {Int(l, 1, 0, 2), Int(l, 2, 0, 2), Int(l, 3, 0, 10), Int(l, 4, 0, 10)};
+    for (size_t v = 0; v < 4; ++v)
+      if (values[v] != kPart[p][v])
+        Fail(l, "preset %zu: column %zu is %ld, the preset table gives %ld", p, v + 2, values[v], kPart[p][v]);
+    out << "  {" << values[0] << ", " << values[1] << ", " << values[2] << ", " << values[3] << "},\n";
+  }
+  out << "};\n\n";
+}
+
 int main(int argc, char** argv) {
   bool checkOnly = argc == 3 && strcmp(argv[1], "--check") == 0;
   if (argc != 3) {
@@ -902,6 +928,7 @@ int main(int argc, char** argv) {
   Personalities(out);
   Managers(out);
   EconomicFactors(out);
+  DifficultyPresets(out);
   if (checkOnly) return 0;
   // Written only when changed, so that an unchanged table does not rebuild.
   const std::string text = out.str();

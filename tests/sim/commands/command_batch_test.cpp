@@ -16,6 +16,7 @@
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/sim_services.h"
+#include "small_world.h"
 #include "support/fake_platform.h"
 #include "world/world_pools.h"
 
@@ -48,6 +49,7 @@ class Batches : public ::testing::Test {
  protected:
   void SetUp() override {
     cmdfakes::Reset();
+    BuildSmallWorld({.players = 0, .companies = 0, .trainsPerCompany = 0, .trackPieces = 0});
     CreateWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);
     gGameState.Minute = 100000;
     gGameState.Speed = 3;
@@ -55,6 +57,7 @@ class Batches : public ::testing::Test {
   }
   void TearDown() override {
     DestroyWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);
+    DestroySmallWorld();
     memset(&gGameState, 0, sizeof gGameState);
     cmdfakes::Reset();
   }

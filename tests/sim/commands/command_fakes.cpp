@@ -69,21 +69,3 @@ void SendNetMessage(i32 type, i32 destination, const void* data, i32 size) {
     sent.push_back({type, destination, std::vector<u8>(bytes, bytes + size)});
 }
 
-void AdvanceGameClock(u32 n) {
-  if (gCommandQueueBusy) return;
-  i64 left = n;
-  if (CountHumanPlayers() > 1) left = std::min<i64>(left, std::max<i64>(0, GetGrantedMinute(0) - gGameState.Minute));
-  for (;;) {
-    const i32 due = GetNextCommandMinute();
-    if (due == 0) break;
-    if (due <= gGameState.Minute) {
-      if (ProcessCommandQueue() == 0) break;
-      continue;
-    }
-    const i64 d = due - gGameState.Minute;
-    if (left <= d) break;
-    gGameState.Minute += static_cast<i32>(d);
-    left -= d;
-  }
-  gGameState.Minute += static_cast<i32>(left);
-}

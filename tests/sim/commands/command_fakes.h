@@ -1,11 +1,9 @@
 // Recording fakes for the command and batch tests, which link the real game
-// library (pools, world records) and replace, at link time, the executor,
-// the session queries and the clock:
+// library (pools, world records, the clock) and replace, at link time, the
+// executor and the session queries:
 //   - ExecuteGameCommand records (minute, bytes) and may run a hook;
 //   - the session is single play, or a host or client of `players` players;
-//     SendNetMessage records what it sends, or hands it to `send` when set;
-//   - AdvanceGameClock is a lockstep clock without day ends: it runs due
-//     commands at their minutes and never passes the grant in a session.
+//     SendNetMessage records what it sends, or hands it to `send` when set.
 #pragma once
 
 #include <functional>

@@ -34,6 +34,7 @@ class Commands : public ::testing::Test {
  protected:
   void SetUp() override {
     cmdfakes::Reset();
+    BuildSmallWorld({.players = 0, .companies = 0, .trainsPerCompany = 0, .trackPieces = 0});
     CreateWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);
     gGameState.Minute = 100000;
   }
@@ -106,6 +107,7 @@ TEST_F(Commands, ASpeedChangeRunsAtOnceOnceTheScenarioIsPrepared) {
 }
 
 TEST_F(Commands, TheQueueRunsLobbyCommandsBeforeTheGameAndGuardsAgainstReentry) {
+  gGameStarted = 0;  // as on the setup screen (the world's main screen has started a game)
   ScheduleGameCommand(Command(CMD_SELL_TRAIN).data());
   EXPECT_EQ(ProcessCommandQueue(), 0);
   EXPECT_EQ(cmdfakes::lobbyRuns, 1);

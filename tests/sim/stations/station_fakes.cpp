@@ -6,16 +6,20 @@
 
 #include "engine/fatal_exit.h"
 #include "engine/surface.h"
+#include "scenario/editor_services.h"
 #include "scenario/scenario_event.h"
 #include "screens/screen_services.h"
 #include "sim/cargo_load.h"
 #include "sim/company.h"
 #include "sim/cargo_types.h"
 #include "sim/company_ledger.h"
+#include "sim/cost_modifier.h"
+#include "sim/economy.h"
 #include "sim/game_state.h"
+#include "sim/game_time.h"
 #include "sim/player.h"
-#include "sim/scenario_rules.h"
 #include "sim/sim_services.h"
+#include "sim/synch.h"
 #include "sim/station.h"
 #include "sim/train.h"
 #include "sim/train_stops.h"
@@ -152,14 +156,6 @@ const char* GetText(i32 number) {
   return text.c_str();
 }
 
-// The engine's bounded copy (the language module is not linked).
-char* CopyTextBounded(char* dest, const char* source, int n) {
-  if (n < 0) return dest;
-  memset(dest, 0, static_cast<size_t>(n) + 1);
-  if (source) strncpy(dest, source, static_cast<size_t>(n));
-  return dest;
-}
-
 // Screens.
 void AddMainStationListItem(i32 station, i32 index) { Log("AddMainStationListItem", {station, index}); }
 void SetInfoPanelMode(i32 mode, i32 object, i32 a, i32 b) { Log("SetInfoPanelMode", {mode, object, a, b}); }
@@ -188,23 +184,6 @@ Building* GetBuildingAtCell(i32 x, i32 y) {
   auto found = stationfakes::buildingsAt.find({x, y});
   return found == stationfakes::buildingsAt.end() ? nullptr : GetBuilding(found->second);
 }
-i32 GetRecipeSlot(Building* b, i32 cargo) { return FindRecipeOutputSlot(cargo, b->kind); }
-void UnlinkLoadFromBuilding(Building* b, i32 load) {
-  CargoLoad* previous = nullptr;
-  for (u16 id = b->firstLoad; id;) {
-    CargoLoad* at = GetCargoLoad(id);
-    if (id == load) {
-      if (previous)
-        previous->nextOfBuilding = at->nextOfBuilding;
-      else
-        b->firstLoad = at->nextOfBuilding;
-      at->nextOfBuilding = 0;
-      return;
-    }
-    previous = at;
-    id = at->nextOfBuilding;
-  }
-}
 // The demolition's part in loads and links: loads in cars lose their
 // building, the others go; the station is removed.
 void DemolishBuilding(Building* b, i32 removeStation) {
@@ -229,3 +208,10 @@ void UnlistCompany(Company*) {}
 void RemovePlayer(Player*) {}
 void ReleaseCarTypeImages(TrainCar*) {}
 void ReleaseEvent(ScenarioEvent*) {}
+
+// What building production reads elsewhere: no editor, plain rates.
+i32 gEditorMode = 0;
+i32 gFastProduction = 0;
+f32 GetCostModifier(i32, i32, i32, i32) { return 1.0f; }
+f32 GetEconomicFactor(EconomicFactorRow) { return 1.0f; }
+i32 YearsToMinutes(i32 years) { return years * MINUTES_PER_YEAR; }

@@ -127,7 +127,3 @@ char* FormatNumber(char* dest, int capacity, f64 value, i32, i32, i32) {
   snprintf(dest, static_cast<size_t>(capacity), "%.1f%%", value * 100);
   return dest;
 }
-char* CopyTextBounded(char* dest, const char* source, int n) {
-  snprintf(dest, static_cast<size_t>(n) + 1, "%s", source ? source : "");
-  return dest;
-}

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The file requester and the credits on the real program and display, on the
+# sample data set, on an X server of its own: screen_view on the screens'
+# fixture game, with two more saved games ("Alpha" and "Beta") beside it in
+# the preferences folder.
+# - "requester 1" (load a game) opens its window at (215, 78) of the game's
+#   window, the loaded game's entry chosen; a double click on the second row
+#   prints "chosen Beta";
+# - "requester 0" (save a game): a click on the name field, "mine" typed,
+#   Enter, and a click on accept print "chosen mine";
+# - "credits": the first page rises up the screen, and Escape prints
+#   "credits done".
+set -euo pipefail
+: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
+. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
+
+"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+mkdir -p "$work/home"
+FVN_DATA="$work/sample" make_screen_fixture "$work/home"
+games="$work/home/.tarn/fvn/games"
+(cd "$games" && printf 'load fixture.gm2\nsave Alpha.gm2\nsave Beta.gm2\n' |
+  FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - >/dev/null) || fail "the other saved games were not made"
+
+cat >"$work/run.sh" <<'EOS'
+set -euo pipefail
+fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
+grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$1"; }
+
+start_screen_view "$work/home" --game fixture
+n=0
+# expect TEXT: the program's next line is TEXT.
+expect() {
+  n=$((n + 1))
+  local got
+  got=$(wait_line "$work/out.txt" $n $tool)
+  [ "$got" = "$1" ] || fail "line $n is '$got', not '$1'"
+}
+# where ID: the control's rectangle on the screen into x y w h, asked (while
+# a dialog runs) until the control shows.
+where() {
+  local got=""
+  for _ in $(seq 100); do
+    echo "where $1" >&3
+    n=$((n + 1))
+    got=$(wait_line "$work/out.txt" $n $tool)
+    [ "${got#at $1 }" != "$got" ] && break
+    sleep 0.1
+  done
+  [ "${got#at $1 }" != "$got" ] || fail "no control $1 is shown: '$got'"
+  read -r x y w h <<<"${got#at $1 }"
+}
+# click X Y: a click at the point of the 1024 x 768 screen.
+click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; }
+
+wait_for_window $tool "$work/out.txt"
+expect "screen 1"
+
+# Loading: the list (401) lies 24, 52 inside the window.
+echo "requester 1" >&3
+where 401
+[ "$x $y" = "239 130" ] || fail "the list is at $x, $y: the window is not at (215, 78)"
+# Rows of 20 pixels, 2 apart, 4 below the list's top: a double click on the second.
+xdotool mousemove $((wx + x + 40)) $((wy + y + 4 + 22 + 10)) click --repeat 2 --delay 80 1
+expect "chosen Beta"
+echo "a double click on the second row of the load list chooses it"
+
+# Saving: typed into the name field, Enter, then accept (406).
+echo "requester 0" >&3
+where 406
+ax=$x ay=$y aw=$w ah=$h
+where 405
+click $((x + 20)) $((y + h / 2))
+sleep 0.3
+xdotool type --delay 50 mine
+xdotool key Return
+sleep 0.3
+click $((ax + aw / 2)) $((ay + ah / 2))
+expect "chosen mine"
+echo "a typed name is chosen with accept"
+
+# The credits: the first page's text rises; Escape ends them.
+echo "credits" >&3
+# The top row of the text in the page's column, inside the background's frame.
+text_top() {
+  grab "$work/credits.png"
+  convert "$work/credits.png" -crop 600x700+212+20 +repage -fuzz 20% -trim -format '%Y' info: | tr -d '+'
+}
+first=""
+for _ in $(seq 100); do
+  first=$(text_top)
+  [ -n "$first" ] && [ "$first" -gt 0 ] && [ "$first" -lt 690 ] && break
+  first=""
+  sleep 0.1
+done
+[ -n "$first" ] || fail "the credits' first page did not show"
+later=$first
+for _ in $(seq 100); do
+  sleep 0.2
+  later=$(text_top)
+  [ "$later" -lt $((first - 20)) ] && break
+done
+[ "$later" -lt $((first - 20)) ] || fail "the first page did not rise: its top stayed at $first ($later)"
+xdotool key Escape
+expect "credits done"
+echo "the credits' first page rises from $first to $later, and Escape ends them"
+
+quit_screen_view
+echo "file requester and credits: ok"
+EOS
+export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
+"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"

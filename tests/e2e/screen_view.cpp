@@ -1,0 +1,222 @@
+// The screens' program for the end-to-end scripts: the real game's modules,
+// display and main loop, started as the game starts them but without the
+// splash, on a screen mode of the script's choice, driven by lines on
+// standard input and answering with one flushed line each.
+//
+//   screen_view screen [--game NAME] [--mode N] [--save NAME]
+//       loads "games/NAME.gm2" of the preferences folder ("refused" and
+//       status 1 when the game refuses it), changes to mode N (1 with a game,
+//       11 without; 2..10 need a game) and runs the main loop. Lines:
+//         mode N     ChangeScreenMode (N, 1)
+//         requester KIND   RunFileRequester (KIND, 0..10): "chosen NAME" (and
+//                    " TITLE" when the kind returns one), or "cancelled"
+//         credits    ShowCredits; "credits done" when they end
+//         where ID   "at ID X Y W H": the shown control ID of the topmost
+//                    shown window holding one, on the 1024 x 768 screen; else
+//                    "none ID". Answered at once, also while a dialog is open.
+//         quit       (or the end of the input) saves with --save ("saved
+//                    NAME", or "save refused" and status 1) and ends.
+//       Any other line prints "unknown LINE". Lines but "where" run between
+//       passes of the main loop, outside any modal loop. "screen N" is printed
+//       at the start and whenever the mode has changed after a pass or a line.
+//   screen_view dialogs     the small dialogs (screen_view_dialogs.cpp)
+//   screen_view territory   the territory properties dialog (the same file)
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "engine/engine_state.h"
+#include "game/game_main.h"
+#include "gui/control.h"
+#include "gui/window.h"
+#include "gui/window_manager.h"
+#include "screens/credits.h"
+#include "screens/file_list.h"
+#include "screens/file_requester.h"
+#include "screens/screen_services.h"
+#include "world/saved_game.h"
+#include "game_start.h"
+#include "screen_view.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: screen_view screen [--game NAME] [--mode N] [--save NAME] | screen_view dialogs | screen_view territory\n";
+
+EngineHook gGameIdle = nullptr;  // the game's own idle pump, run first
+std::string gPartial;            // input read up to no line end yet
+std::deque<std::string> gLines;  // lines waiting for the main loop
+bool gInputEnded = false;
+i32 gReportedMode = SCREEN_NONE - 1;
+
+void Say(const std::string& line) {
+  printf("%s\n", line.c_str());
+  fflush(stdout);
+}
+
+bool ParseNumber(const std::string& text, i32* out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long v = strtol(text.c_str(), &end, 10);
+  if (*end || errno || v < -1000000 || v > 1000000) return false;
+  *out = static_cast<i32>(v);
+  return true;
+}
+
+// "at ID X Y W H" for the shown control in the topmost shown window that holds one.
+void AnswerWhere(const std::string& argument) {
+  i32 id = 0;
+  if (!ParseNumber(argument, &id)) {
+    Say("unknown where " + argument);
+    return;
+  }
+  Window* top = gWindowList;
+  while (top && top->next) top = top->next;
+  for (Window* w = top; w; w = w->prev) {
+    if (!w->shown) continue;
+    for (Control* c = w->firstControl; c; c = c->next) {
+      if (c->rec.id != id || !c->IsShown()) continue;
+      Say("at " + std::to_string(id) + " " + std::to_string(c->ScreenLeft()) + " " + std::to_string(c->ScreenTop()) +
+          " " + std::to_string(c->rec.width) + " " + std::to_string(c->rec.height));
+      return;
+    }
+  }
+  Say("none " + std::to_string(id));
+}
+
+// Takes what standard input holds now: "where" lines are answered at once,
+// the others wait for the main loop.
+void ReadInput() {
+  char buffer[512];
+  for (;;) {
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n == 0) gInputEnded = true;
+    if (n <= 0) break;
+    gPartial.append(buffer, static_cast<size_t>(n));
+  }
+  for (size_t end; (end = gPartial.find('\n')) != std::string::npos;) {
+    std::string line = gPartial.substr(0, end);
+    gPartial.erase(0, end + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("where ", 0) == 0) {
+      AnswerWhere(line.substr(6));
+    } else {
+      gLines.push_back(line);
+    }
+  }
+  if (gInputEnded && !gPartial.empty()) {
+    gLines.push_back(gPartial);
+    gPartial.clear();
+  }
+}
+
+void ReadInputWhileIdle() {
+  if (gGameIdle) gGameIdle();
+  ReadInput();
+}
+
+void ReportMode() {
+  if (gScreenMode == gReportedMode) return;
+  gReportedMode = gScreenMode;
+  Say("screen " + std::to_string(gScreenMode));
+}
+
+// Runs one waiting line; false for "quit".
+bool RunLine(const std::string& line) {
+  i32 mode = 0;
+  if (line == "quit") return false;
+  i32 kind = 0;
+  if (line.rfind("mode ", 0) == 0 && ParseNumber(line.substr(5), &mode)) {
+    ChangeScreenMode(mode, 1);
+  } else if (line.rfind("requester ", 0) == 0 && ParseNumber(line.substr(10), &kind) && kind >= 0 &&
+             kind < FILEREQ_KIND_COUNT) {
+    char name[FILE_LIST_NAME_SIZE] = "", title[FILE_LIST_NAME_SIZE] = "";
+    if (RunFileRequester(kind, name, title))
+      Say(std::string("chosen ") + name + (*title ? std::string(" ") + title : ""));
+    else
+      Say("cancelled");
+  } else if (line == "credits") {
+    ShowCredits();
+    Say("credits done");
+  } else {
+    Say("unknown " + line);
+  }
+  return true;
+}
+
+int RunScreen(int argc, char** argv) {
+  std::string game, save;
+  i32 mode = 0;
+  for (int i = 0; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) return fputs(kUsage, stderr), 2;
+    const std::string value = argv[++i];
+    if (option == "--game") {
+      game = value;
+    } else if (option == "--save") {
+      save = value;
+    } else if (option == "--mode" && ParseNumber(value, &mode) && mode >= 1 && mode <= SCREEN_MODE_COUNT) {
+    } else {
+      return fputs(kUsage, stderr), 2;
+    }
+  }
+  if (mode == 0) mode = game.empty() ? SCREEN_SETUP : SCREEN_MAIN;
+  if (game.empty() && mode >= SCREEN_STATION_DETAIL && mode <= SCREEN_STOCK_DETAIL) return fputs(kUsage, stderr), 2;
+
+  char program[] = "screen_view";
+  char* args[] = {program, nullptr};
+  if (!StartGameForTest(1, args)) return 1;
+  fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+  gGameIdle = gIdleHook;
+  gIdleHook = ReadInputWhileIdle;
+  if (!game.empty() && !LoadGame(game.c_str(), 0)) {
+    Say("refused");
+    gIdleHook = gGameIdle;
+    GameShutdown();
+    return 1;
+  }
+  ChangeScreenMode(mode, 1);
+  ReportMode();
+  for (bool running = true; running;) {
+    RunMainLoopPass();
+    ReportMode();
+    ReadInput();
+    while (running && !gLines.empty() && gModalDepth == 0) {
+      const std::string line = gLines.front();
+      gLines.pop_front();
+      running = RunLine(line);
+      ReportMode();
+    }
+    if (gInputEnded && gLines.empty()) running = false;
+    if (running && gLines.empty()) usleep(2000);
+  }
+  gIdleHook = gGameIdle;
+  int status = 0;
+  if (!save.empty()) {
+    if (SaveGame(save.c_str(), 0) == 0) {
+      Say("saved " + save);
+    } else {
+      Say("save refused");
+      status = 1;
+    }
+  }
+  GameShutdown();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && !strcmp(argv[1], "screen")) return RunScreen(argc - 2, argv + 2);
+  if (argc == 2 && !strcmp(argv[1], "dialogs")) return RunDialogs();
+  if (argc == 2 && !strcmp(argv[1], "territory")) return RunTerritory();
+  fputs(kUsage, stderr);
+  return 2;
+}

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# The game screens on the real program and display, on the sample data set,
+# on an X server of its own:
+# - fvn started as ./run.sh starts it, with an empty preferences folder: a key
+#   ends the splash, and the window then shows the setup screen as
+#   "fvntool win view setup.win" shows its layout, outside the rectangles of
+#   the layout's controls (which the game fills);
+# - screen_view on the screens' fixture game: mode 1, then 8, 4, 8 and 11,
+#   each printing "screen N" and showing its layout as "win view" does
+#   outside its controls; "where 253" gives the main view's rectangle on the
+#   main screen and none on the company list; quit ends with status 0 and no
+#   leak reported; --save writes the game; a game that does not load, an
+#   unknown line and a detail mode without a game are answered as the
+#   program's usage says.
+set -euo pipefail
+: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
+. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
+
+"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+mkdir -p "$work/viewhome" "$work/gamehome" "$work/screenhome"
+FVN_DATA="$work/sample" make_screen_fixture "$work/screenhome"
+
+# A detail screen needs a game; nothing is started without one.
+expect_status 2 env HOME="$work/screenhome" FVN_DATA="$work/sample" "$SCREEN_VIEW_BIN" screen --mode 4
+grep -q usage err.txt || fail "screen --mode 4 without a game printed no usage"
+
+cat >"$work/run.sh" <<'EOS'
+set -euo pipefail
+fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
+grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$1"; }
+
+# The rectangles of a layout's controls that have an id, as -draw arguments.
+rectangles() {
+  "$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" "$1" | awk '
+    function flush() { if (id != "" && id != 0) printf "rectangle %d,%d %d,%d\n", x, y, x + w - 1, y + h - 1 }
+    /^window / { flush(); id = ""; next }
+    /^control / { flush(); id = $3; x = y = w = h = 0; next }
+    { for (i = 1; i < NF; i++) {
+        if ($i == "x") x = $(i + 1); else if ($i == "y") y = $(i + 1)
+        else if ($i == "width") w = $(i + 1); else if ($i == "height") h = $(i + 1) } }
+    END { flush() }'
+}
+# same_outside LAYOUT A B: whether two grabs differ only inside the layout's controls.
+same_outside() {
+  local draw=() r
+  while read -r r; do draw+=(-draw "$r"); done < <(rectangles "$1")
+  convert "$2" -fill black "${draw[@]}" "$work/a.png"
+  convert "$3" -fill black "${draw[@]}" "$work/b.png"
+  [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ]
+}
+# view LAYOUT: "fvntool win view" grabbed into LAYOUT.png once two grabs agree.
+view() {
+  HOME="$work/viewhome" FVN_DATA="$work/sample" "$FVNTOOL_BIN" win view "$1" >"$work/out.txt" 2>"$work/err.txt" &
+  local tool=$!
+  wait_for_window $tool "$work/out.txt"
+  grab "$work/$1.png"
+  for _ in $(seq 50); do
+    grab "$work/again.png"
+    [ "$(compare -metric AE "$work/$1.png" "$work/again.png" null: 2>&1 || true)" = 0 ] && break
+    cp "$work/again.png" "$work/$1.png"
+    sleep 0.1
+  done
+  "$X_CLOSE_WINDOW_BIN" "$window" || fail "win view's window cannot be closed"
+  wait $tool || fail "win view $1 ended with status $?"
+}
+# shows LAYOUT: waits until the window shows the layout as win view does outside its controls.
+shows() {
+  for _ in $(seq 100); do
+    grab "$work/now.png"
+    same_outside "$1" "$work/$1.png" "$work/now.png" && return 0
+    sleep 0.1
+  done
+  fail "the window does not show $1 outside its controls"
+}
+
+for layout in setup.win mainwin.win compnlst.win compndtl.win; do view "$layout"; done
+
+# The real game, as ./run.sh starts it (in a window: the X server has no
+# window manager), on an empty preferences folder.
+HOME="$work/gamehome" FVN_DATA="$work/sample" "$FVN_BIN" --windowed >"$work/out.txt" 2>"$work/err.txt" &
+game=$!
+trap 'kill -9 $game 2>/dev/null || true' EXIT
+wait_for_window $game
+sx=$((wx + (1024 - 640) / 2)) sy=$((wy + (768 - 480) / 2))
+splash=""
+for _ in $(seq 100); do
+  import -window root -crop "640x480+$sx+$sy" +repage "$work/splash.png"
+  if [ "$(compare -metric AE -fuzz 3% "$work/sample/splash.bmp" "$work/splash.png" null: 2>&1 || true)" = 0 ]; then
+    splash=1
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$splash" ] || fail "the splash did not show"
+xdotool key space
+shows setup.win
+echo "a key ends the splash and the game shows the setup screen"
+"$X_CLOSE_WINDOW_BIN" "$window" || fail "the game's window cannot be closed"
+for _ in $(seq 200); do kill -0 $game 2>/dev/null || break; sleep 0.1; done
+kill -0 $game 2>/dev/null && fail "the game did not end"
+wait $game || fail "the game ended with status $?"
+trap - EXIT
+
+# screen_view on the fixture game, its lines through a pipe held open here.
+mkfifo "$work/in"
+exec 3<>"$work/in"
+HOME="$work/screenhome" FVN_DATA="$work/sample" "$SCREEN_VIEW_BIN" screen --game fixture --mode 1 --save again \
+  <"$work/in" >"$work/out.txt" 2>"$work/err.txt" &
+tool=$!
+trap 'kill -9 $tool 2>/dev/null || true' EXIT
+# line N TEXT: waits until the program's N-th line is TEXT.
+line() {
+  local got=""
+  for _ in $(seq 300); do
+    got=$(sed -n "$1p" "$work/out.txt")
+    [ -n "$got" ] && break
+    kill -0 $tool 2>/dev/null || break
+    sleep 0.1
+  done
+  [ "$got" = "$2" ] || fail "line $1 is '$got', not '$2'"
+}
+wait_for_window $tool "$work/out.txt"
+line 1 "screen 1"
+shows mainwin.win
+echo "where 253" >&3
+line 2 "at 253 0 0 1024 560"
+echo "the main screen shows, with its view at (0, 0), 1024 x 560"
+n=2
+for step in "8 compnlst.win" "4 compndtl.win" "8 compnlst.win" "11 setup.win"; do
+  read -r mode layout <<<"$step"
+  echo "mode $mode" >&3
+  n=$((n + 1))
+  line $n "screen $mode"
+  shows "$layout"
+  if [ "$mode" = 8 ] && [ $n = 3 ]; then
+    echo "where 253" >&3
+    n=$((n + 1))
+    line $n "none 253"
+  fi
+  echo "mode $mode shows $layout"
+done
+echo "bogus" >&3
+n=$((n + 1))
+line $n "unknown bogus"
+echo "quit" >&3
+n=$((n + 1))
+line $n "saved again"
+for _ in $(seq 200); do kill -0 $tool 2>/dev/null || break; sleep 0.1; done
+kill -0 $tool 2>/dev/null && fail "screen_view did not end after quit"
+wait $tool || fail "screen_view ended with status $?"
+trap - EXIT
+exec 3>&-
+grep -q LeakSanitizer "$work/err.txt" && fail "a leak was reported"
+[ -s "$work/screenhome/.tarn/fvn/games/again.gm2" ] || fail "--save wrote no games/again.gm2"
+echo "quit saves with --save and ends with status 0, no leak reported"
+
+# A game that is not there: the game's own box says so; "where" is answered
+# while it is open, and Enter closes it.
+exec 3<>"$work/in"
+HOME="$work/screenhome" FVN_DATA="$work/sample" "$SCREEN_VIEW_BIN" screen --game nosuch \
+  <"$work/in" >"$work/out.txt" 2>"$work/err.txt" &
+tool=$!
+trap 'kill -9 $tool 2>/dev/null || true' EXIT
+wait_for_window $tool
+box=""
+for _ in $(seq 100); do
+  echo "where 104" >&3
+  sleep 0.2
+  box=$(grep -m1 '^at 104 ' "$work/out.txt" || true)
+  [ -n "$box" ] && break
+done
+[ -n "$box" ] || fail "no box with button 104 came up: $(cat "$work/out.txt")"
+xdotool key Return
+for _ in $(seq 100); do kill -0 $tool 2>/dev/null || break; sleep 0.1; done
+status=0
+wait $tool || status=$?
+trap - EXIT
+exec 3>&-
+[ "$status" = 1 ] && [ "$(grep -v '^\(at\|none\) ' "$work/out.txt" | head -1)" = refused ] ||
+  fail "a game that is not there gave status $status: $(cat "$work/out.txt")"
+echo "a game that does not load is refused"
+EOS
+export work FVN_BIN FVNTOOL_BIN SCREEN_VIEW_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
+"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"

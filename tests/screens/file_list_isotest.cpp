@@ -1,0 +1,315 @@
+// Saved-game and scenario lists over three temporary roots: search order and
+// duplicates, plain and compressed files, files that cannot be read, the old
+// header layout, which kinds list which files, and the four look-ups.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "byte_order.h"
+#include "engine/language.h"
+#include "engine/search_roots.h"
+#include "engine/tarn/tarn.h"
+#include "game_files.h"
+#include "screens/file_list.h"
+#include "support/sample_texts.h"
+#include "support/temp_dir.h"
+
+// The session's humans, as CountHumanPlayers reports them to the lists.
+static i32 gHumans = 1;
+extern "C" i32 __wrap__Z17CountHumanPlayersv() { return gHumans; }
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+class FileListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldHome_ = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home_.path().c_str(), 1);
+    setenv("FVN_DATA", install_.path().c_str(), 1);
+    tarn_setgameinfo("fvn", "1", "fvn");
+    tarn_initpaths("/nonexistent/fvn");
+    tarn_setcdromdir(cd_.path().c_str());
+    prefs_ = tarn_prefsdir();
+    gHumans = 1;
+    gFileListKind = FILEREQ_LOAD_GAME;
+  }
+  void TearDown() override {
+    FreeFileList();
+    tarn_setcdromdir("");
+    unsetenv("FVN_DATA");
+    setenv("HOME", oldHome_.c_str(), 1);
+  }
+
+  // A file under a root (prefs_, install_ or cd_ folder) with the spec's header.
+  void Put(const std::string& root, const std::string& relative, const GameFileSpec& spec, bool gz = false) {
+    WriteGameFile(root + "/" + relative, MakeGameFileBytes(spec), gz);
+  }
+  static GameFileSpec Titled(const std::string& title) {
+    GameFileSpec spec;
+    spec.title = title;
+    return spec;
+  }
+  // The list of a kind: "name=title" per entry, in list order.
+  std::vector<std::string> List(i32 kind) {
+    FreeFileList();
+    gFileListKind = kind;
+    BuildFileList();
+    std::vector<std::string> rows;
+    for (i32 i = 0; i < gFileListCount; ++i)
+      rows.push_back(std::string(gFileList[i].name) + "=" + gFileList[i].header.name);
+    return rows;
+  }
+
+  TempDir home_, install_, cd_;
+  std::string prefs_, oldHome_;
+};
+
+using Rows = std::vector<std::string>;
+
+TEST_F(FileListTest, RootsAreSearchedInOrderAndTheEarlierHeaderWins) {
+  Put(prefs_, "games/same.gm2", Titled("From prefs"));
+  Put(install_.path(), "games/same.gm2", Titled("From install"), true);
+  Put(install_.path(), "games/packed.gm2", Titled("Packed"), true);
+  Put(cd_.path(), "games/disc.gam", Titled("Disc"));
+  Put(prefs_, "games/a.b.gm2", Titled("Dotted"));
+  // Titles that differ only in case keep their search order (prefs first).
+  Put(prefs_, "games/zz.gm2", Titled("Map"));
+  Put(install_.path(), "games/aa.gm2", Titled("map"));
+  EXPECT_EQ(List(FILEREQ_LOAD_GAME), (Rows{"disc=Disc", "a.b=Dotted", "same=From prefs", "same=From prefs", "zz=Map",
+                                           "aa=map", "packed=Packed"}));
+  char name[FILE_LIST_NAME_SIZE] = "junk";
+  EXPECT_EQ(FindFileByTitle("MAP", name, 1), 1);
+  EXPECT_STREQ(name, "zz");
+  EXPECT_EQ(FindFileByTitle("packed", name, 1), 1);
+  EXPECT_STREQ(name, "packed");
+  EXPECT_EQ(FindFileByTitle("Nowhere", name, 1), 0);
+  EXPECT_STREQ(name, "");
+  // Without a CD folder two roots are searched.
+  tarn_setcdromdir("");
+  EXPECT_EQ(List(FILEREQ_LOAD_GAME).front(), "a.b=Dotted");
+  EXPECT_EQ(gFileListCount, 6);
+}
+
+TEST_F(FileListTest, EmptyMissingAndUnreadableFilesListNothing) {
+  EXPECT_EQ(List(FILEREQ_LOAD_GAME), Rows{});
+  ASSERT_NE(gFileList, nullptr);  // an empty list is an allocation too
+  mkdir((prefs_ + "/games").c_str(), 0755);
+  mkdir((prefs_ + "/games/folder.gm2").c_str(), 0755);
+  ASSERT_EQ(symlink("/nonexistent/target", (prefs_ + "/games/dangling.gm2").c_str()), 0);
+  WriteGameFile(prefs_ + "/games/short.gm2", Bytes{0x50, 0x23, 0}, false);
+  WriteGameFile(prefs_ + "/games/.hidden.gm2", MakeGameFileBytes(Titled("Hidden")), false);
+  Put(prefs_, "games/good.gm2", Titled("Good"));
+  EXPECT_EQ(List(FILEREQ_LOAD_GAME), Rows{"good=Good"});
+  ScenarioSettings header;
+  for (const char* name : {"folder.gm2", "dangling.gm2", "short.gm2", "absent.gm2"}) {
+    EXPECT_EQ(ReadGameFileHeader(name, &header, nullptr), 0) << name;
+    EXPECT_EQ(header.version, 0) << name;
+  }
+  EXPECT_EQ(GameFileExists("short.gm2", 1, 0), 1);
+  EXPECT_EQ(GameFileExists("dangling.gm2", 1, 0), 0);
+  EXPECT_EQ(GameFileExists("absent.gm2", 1, 0), 0);
+  EXPECT_EQ(GameFileExists("games/good.gm2", 0, 0), 1);
+  EXPECT_EQ(GameFileExists("good.gm2", 0, 0), 0);
+}
+
+TEST_F(FileListTest, AVersion9024HeaderIsConvertedAndItsOptionsFollowIt) {
+  Bytes file(34707 + 134 + 500);
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<u8>(i * 31 + 7);
+  StoreLe32(&file[0], 9024);
+  file[34555] = 0;  // a picture, so no sketch points are touched
+  WriteGameFile(prefs_ + "/maps/old.mp2", file, true);
+  ScenarioSettings header;
+  NewGameOptions options;
+  ASSERT_EQ(ReadGameFileHeader("old.mp2", &header, &options), 1);
+  const u8* h = reinterpret_cast<const u8*>(&header);
+  Bytes expected(file.begin(), file.begin() + 34707);
+  expected.resize(35214, 0);
+  for (size_t k = 0; k < 38; ++k) memcpy(&expected[34707 + 9 * k], &file[34197 + 9 * k], 9);
+  for (size_t k = 38; k < 53; ++k) {
+    expected[34707 + 9 * k] = 1;
+    StoreLe32(&expected[34707 + 9 * k + 1], 100);
+    StoreLe32(&expected[34707 + 9 * k + 5], 2);
+  }
+  // The texts end at their last byte.
+  for (size_t at : {34u, 335u, 601u, 902u}) expected[at] = 0;
+  EXPECT_EQ(Bytes(h, h + 35214), expected);
+  EXPECT_EQ(Bytes(reinterpret_cast<const u8*>(&options), reinterpret_cast<const u8*>(&options) + 134),
+            Bytes(file.begin() + 34707, file.begin() + 34707 + 134));
+
+  // A current header reads as stored, its options after byte 35214; a file
+  // cut short reads zero where it ends.
+  Bytes current = MakeGameFileBytes(Titled("Current"));
+  for (size_t i = 35214; i < 35214 + 134; ++i) current[i] = static_cast<u8>(i);
+  WriteGameFile(prefs_ + "/games/now.gm2", current, false);
+  ASSERT_EQ(ReadGameFileHeader("now.gm2", &header, &options), 1);
+  EXPECT_EQ(memcmp(&header, current.data(), 35214), 0);
+  EXPECT_EQ(memcmp(&options, current.data() + 35214, 134), 0);
+  WriteGameFile(prefs_ + "/games/cut.gm2", Bytes(current.begin(), current.begin() + 35300), false);
+  ASSERT_EQ(ReadGameFileHeader("cut.gm2", &header, &options), 1);
+  EXPECT_EQ(memcmp(&options, current.data() + 35214, 86), 0);
+  const u8* o = reinterpret_cast<const u8*>(&options);
+  EXPECT_EQ(Bytes(o + 86, o + 134), Bytes(48, 0));
+}
+
+TEST_F(FileListTest, HeaderTextsEndInsideTheirFieldsAndSketchPointsStayInRange) {
+  Bytes file = MakeGameFileBytes(Titled("x"));
+  memset(&file[4], 'T', 31);
+  memset(&file[35], 'S', 301);
+  memset(&file[571], 'N', 31);
+  memset(&file[602], 'D', 301);
+  for (size_t i = 0; i < 170 * 170; ++i) file[903 + i] = static_cast<u8>(i % 6);
+  file[34555] = 1;
+  WriteGameFile(prefs_ + "/games/open.gm2", file, false);
+  ScenarioSettings header;
+  ASSERT_EQ(ReadGameFileHeader("open.gm2", &header, nullptr), 1);
+  EXPECT_EQ(std::string(header.name), std::string(30, 'T'));
+  EXPECT_EQ(std::string(header.startScenario), std::string(300, 'S'));
+  EXPECT_EQ(std::string(header.name2), std::string(30, 'N'));
+  EXPECT_EQ(std::string(header.description), std::string(300, 'D'));
+  for (size_t i = 0; i < 170 * 170; ++i) ASSERT_EQ(header.preview[i], i % 6 <= 3 ? i % 6 : 0) << i;
+  // The list's raw copy is cleaned alike.
+  EXPECT_EQ(List(FILEREQ_LOAD_GAME), Rows{"open=" + std::string(30, 'T')});
+  EXPECT_EQ(gFileList[0].header.preview[5], 0);
+}
+
+TEST_F(FileListTest, EachKindListsTheFilesItsPlayersAndCampaignRulesAdmit) {
+  GameFileSpec twoToFour = Titled("Two to four");
+  twoToFour.fewestHumans = 2;
+  twoToFour.mostHumans = 4;
+  GameFileSpec campaign = Titled("Chapter");
+  campaign.campaign = 1;
+  GameFileSpec single = Titled("Single");
+  for (const auto& [name, spec] : {std::pair{"wide", twoToFour}, {"chapter", campaign}, {"single", single}}) {
+    Put(prefs_, std::string("maps/") + name + ".mp2", spec);
+    Put(prefs_, std::string("games/") + name + ".gm2", spec);
+  }
+  struct Case {
+    i32 kind, humans;
+    Rows listed;
+  } cases[] = {
+      {FILEREQ_SAVE_GAME, 1, {"single=Single"}},
+      {FILEREQ_LOAD_GAME, 2, {"wide=Two to four"}},
+      {FILEREQ_SAVE_SCENARIO, 1, {"chapter=Chapter", "single=Single", "wide=Two to four"}},
+      {FILEREQ_LOAD_SCENARIO, 5, {"chapter=Chapter", "single=Single", "wide=Two to four"}},
+      {FILEREQ_SETUP_GAME, 1, {"single=Single"}},
+      {FILEREQ_SETUP_EDITOR_SCENARIO, 1, {"chapter=Chapter", "single=Single", "wide=Two to four"}},
+      {FILEREQ_SETUP_CAMPAIGN_GAME, 1, {"chapter=Chapter"}},
+      {FILEREQ_SETUP_SCENARIO, 1, {"single=Single"}},
+      {FILEREQ_SETUP_SCENARIO, 3, {"wide=Two to four"}},
+      {FILEREQ_SETUP_SCENARIO, 5, {}},
+      {FILEREQ_SETUP_GAME_DETAILS, 1, {"single=Single"}},
+      {FILEREQ_CAMPAIGN_SAVE, 1, {"chapter=Chapter"}},
+      {FILEREQ_CAMPAIGN_LOAD, 2, {}},
+  };
+  for (const Case& c : cases) {
+    gHumans = c.humans;
+    EXPECT_EQ(List(c.kind), c.listed) << "kind " << c.kind << " with " << c.humans << " humans";
+  }
+}
+
+TEST_F(FileListTest, TheDefaultScenarioIsTheNamedOneThenTheFirstMp2ThenTheFirstMap) {
+  LoadSampleTexts();
+  const std::string named = GetText(TEXT_DEFAULT_SCENARIO);
+  ASSERT_FALSE(named.empty());
+  char name[FILE_LIST_NAME_SIZE] = "junk";
+  FindDefaultScenario(name);
+  EXPECT_STREQ(name, "");
+
+  Put(install_.path(), "maps/old.map", Titled("Old"));
+  FindDefaultScenario(name);
+  EXPECT_STREQ(name, "old");
+  Put(install_.path(), "maps/z.b.mp2", Titled("Dotted"));
+  FindDefaultScenario(name);
+  EXPECT_STREQ(name, "z.b");
+  GameFileSpec chapter = Titled("Chapter");
+  chapter.campaign = 1;
+  Put(prefs_, "maps/a.mp2", chapter);  // first in search order, but refused
+  FindDefaultScenario(name);
+  EXPECT_STREQ(name, "z.b");
+  Put(cd_.path(), "maps/" + named + ".map", Titled("Named"));
+  FindDefaultScenario(name);
+  EXPECT_STREQ(name, named.c_str());
+  // A refused ".mp2" of that name hides its ".map": the next pattern decides.
+  Put(cd_.path(), "maps/" + named + ".mp2", chapter);
+  FindDefaultScenario(name);
+  EXPECT_STREQ(name, "z.b");
+  EXPECT_EQ(gFileListKind, FILEREQ_LOAD_GAME);  // the kind is put back
+  UnloadSampleTexts();
+}
+
+TEST_F(FileListTest, AChecksumFindsTheFirstFileWhateverItsListing) {
+  GameFileSpec spec = Titled("Sum");
+  spec.checksum = 0x12345678;
+  spec.fewestHumans = 5;
+  spec.mostHumans = 6;
+  spec.campaign = 1;
+  Put(install_.path(), "maps/a.b.mp2", spec, true);
+  Put(cd_.path(), "maps/later.mp2", spec);
+  Put(prefs_, "games/game.gm2", spec);
+  char name[FILE_LIST_NAME_SIZE] = "untouched";
+  EXPECT_EQ(FindFileByChecksum(0x12345679, 0, name), 0);
+  EXPECT_STREQ(name, "untouched");
+  EXPECT_EQ(FindFileByChecksum(0x12345678, 0, name), 1);
+  EXPECT_STREQ(name, "a.b");
+  EXPECT_EQ(FindFileByChecksum(0x12345678, 1, name), 1);
+  EXPECT_STREQ(name, "game");
+}
+
+TEST_F(FileListTest, TheStateStackRestoresAnOpenList) {
+  Put(prefs_, "games/one.gm2", Titled("One"));
+  gFileListKind = FILEREQ_LOAD_GAME;
+  BuildFileList();
+  FileListEntry* open = gFileList;
+  gNameTyped = 1;
+  char name[FILE_LIST_NAME_SIZE];
+  EXPECT_EQ(FindFileByTitle("One", name, 0), 0);  // scenarios: none
+  EXPECT_EQ(gFileList, open);
+  EXPECT_EQ(gFileListCount, 1);
+  EXPECT_EQ(gFileListKind, FILEREQ_LOAD_GAME);
+  EXPECT_EQ(gNameTyped, 1);
+  gNameTyped = 0;
+}
+
+TEST_F(FileListTest, AFolderNameWithPatternCharactersIsSearchedAsItStands) {
+  // A home folder whose name glob would read as a pattern.
+  const std::string odd = home_.Join("we[i]rd*?");
+  ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
+  setenv("HOME", odd.c_str(), 1);
+  tarn_initpaths("/nonexistent/fvn");
+  Put(tarn_prefsdir(), "games/inside.gm2", Titled("Inside"));
+  // A folder that the name read as a pattern would search.
+  Put(home_.path() + "/weirdo/.tarn/fvn", "games/outside.gm2", Titled("Outside"));
+  EXPECT_EQ(List(FILEREQ_LOAD_GAME), Rows{"inside=Inside"});
+}
+
+TEST(FileNames, FoldersExtensionsAndPlainNames) {
+  struct Case {
+    const char* name;
+    const char* folder;
+    const char* cut;
+    int plain;
+  } cases[] = {
+      {"a.gm2", "games", "a", 1},      {"a.mp2", "maps", "a", 1},     {"a.MAP", "maps", "a", 1},
+      {"a.gam", "games", "a", 1},      {"x.mp", "maps", "x", 1},      {".hidden.gm2", "games", ".hidden", 0},
+      {"a.b.gm2", "games", "a.b", 1},  {"plain", "games", "plain", 1}, {"a..b.gm2", "games", "a..b", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(GameFileFolder(c.name), c.folder) << c.name;
+    char cut[64];
+    snprintf(cut, sizeof cut, "%s", c.name);
+    CutExtension(cut);
+    EXPECT_STREQ(cut, c.cut) << c.name;
+    EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
+  }
+  EXPECT_EQ(IsPlainFileName(std::string(301, 'a').c_str()), 0);
+  EXPECT_EQ(IsPlainFileName(std::string(300, 'a').c_str()), 1);
+}
+
+}  // namespace

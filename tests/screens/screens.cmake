@@ -1,0 +1,15 @@
+# The screens' fixture game, written at test time by the headless runner
+# into <build>/screens_fixture/fixture.gm2 for the tests that load it.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/screens_fixture)
+add_test(NAME screens_fixture_game
+  COMMAND fvntool world run --seed 1830 ${CMAKE_SOURCE_DIR}/tests/e2e/screens/fixture.script
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/screens_fixture)
+set_tests_properties(screens_fixture_game PROPERTIES
+  FIXTURES_SETUP screens_fixture_game
+  ENVIRONMENT "FVN_DATA=${CMAKE_BINARY_DIR}/sample;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+
+# The screen manager and the screens' test support, on the real game library
+# over the toolkit's fakes.
+fvn_add_test(screens_screen_manager
+  SOURCES ${dir}/screen_manager_screentest.cpp ${dir}/screen_support_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)

@@ -1,0 +1,170 @@
+// The screens' test support: see screen_support.h.
+#include "support/screen_support.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "byte_order.h"
+#include "game/game_main.h"
+#include "engine/input_queue.h"
+#include "engine/language.h"
+#include "engine/palette.h"
+#include "engine/sound.h"
+#include "engine/tarn/tarn_paths.h"
+#include "engine/tarn/tarn_startup.h"
+#include "gui/message_box.h"
+#include "gui/messages.h"
+#include "gui/window.h"
+#include "gui/window_manager.h"
+#include "sim/game_command.h"
+#include "world/saved_game.h"
+#include "world/shared_banks.h"
+
+namespace screentest {
+
+namespace {
+
+struct ScriptedAnswer {
+  std::string text;
+  i32 button;
+  std::string typed;
+};
+
+std::deque<ScriptedAnswer> gAnswers;
+std::vector<Box> gBoxes;
+std::vector<std::vector<u8>> gCommands;
+std::vector<Sound> gSounds;
+std::vector<i32> gPalettes;
+i32 gUnanswered = 0;
+
+void PostInput(i32 type, i32 id, intptr_t a, intptr_t b) {
+  InputEvent event{};
+  event.type = type;
+  event.id = id;
+  event.a = a;
+  event.b = b;
+  PostEvent(&event);
+}
+
+// A box is built: its answer goes into the input queue, which its modal loop reads first.
+void AnswerShownBox(Window* box, const char* text, i32 style) {
+  for (auto it = gAnswers.begin(); it != gAnswers.end(); ++it) {
+    if (it->text != text) continue;
+    gBoxes.push_back({text, style, it->button});
+    if (!it->typed.empty()) box->Send(MSG_SET_CAPTION, MB_EDIT_FIELD, reinterpret_cast<intptr_t>(it->typed.c_str()), 0);
+    if (style == MB_STYLE_EDIT) {
+      PostInput(MSG_KEYDOWN, 0, SDLK_RETURN, 13);
+      PostInput(MSG_KEYUP, 0, SDLK_RETURN, 0);
+    } else {
+      PostInput(MSG_CLICK, it->button, 0, 0);
+    }
+    gAnswers.erase(it);
+    return;
+  }
+  gBoxes.push_back({text, style, 0});
+  ADD_FAILURE() << "a box no test answers: \"" << text << "\" (style " << style << ")";
+  // Cancelled, as a player would leave a prompt; a loop that asks again for ever ends the test.
+  if (++gUnanswered > 50) {
+    fprintf(stderr, "the same boxes come back unanswered: the test stops\n");
+    abort();
+  }
+  PostInput(MSG_END_MODAL, MB_BUTTON_SECOND, 0, 0);
+}
+
+void JournalCommand(const u8* command) { gCommands.emplace_back(command, command + LoadLeI32(command + 4)); }
+
+void JournalSound(const SoundRequest& request) {
+  gSounds.push_back({std::string(request.sound->name, strnlen(request.sound->name, sizeof request.sound->name)),
+                     request.loop, request.volumePercent, request.stop != 0});
+}
+
+void JournalPalette(int number) { gPalettes.push_back(number); }
+
+}  // namespace
+
+void ScreenTest::SetUp() {
+  UseSampleInstall();
+  GuiTest::SetUp();
+  Start();
+}
+
+void ScreenTest::UseSampleInstall() {
+  // The install folder is FVN_DATA, named after the game's short name.
+  tarn_setgameinfo("fvn", "1.54c", "Ferrovane");
+  setenv("FVN_DATA", (std::string(FVN_BINARY_DIR) + "/sample").c_str(), 1);
+}
+
+void ScreenTest::TearDown() {
+  while (gGameInitCount > 0) GameShutdown();
+  gMessageBoxObserver = nullptr;
+  gExecutedCommandObserver = nullptr;
+  gSoundRequestObserver = nullptr;
+  gPaletteChangeObserver = nullptr;
+  gAnswers.clear();
+  ClearEvents();
+  unsetenv("FVN_DATA");
+  GuiTest::TearDown();
+}
+
+void ScreenTest::Start() {
+  ClearJournals();
+  gAnswers.clear();
+  gMessageBoxObserver = AnswerShownBox;
+  gExecutedCommandObserver = JournalCommand;
+  gSoundRequestObserver = JournalSound;
+  gPaletteChangeObserver = JournalPalette;
+  GameInit();
+  gScreenUpdateLock = 0;
+}
+
+bool ScreenTest::LoadFixture() {
+  const std::string bytes = TempDir::ReadFile(std::string(FVN_BINARY_DIR) + "/screens_fixture/fixture.gm2");
+  if (bytes.empty()) {
+    ADD_FAILURE() << "no fixture game: run the CTest fixture screens_fixture_game";
+    return false;
+  }
+  const std::string games = std::string(tarn_prefsdir()) + "/games";
+  mkdir(games.c_str(), 0755);
+  FILE* out = fopen((games + "/fixture.gm2").c_str(), "wb");
+  if (!out) return false;
+  const bool written = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (fclose(out) != 0 || !written) return false;
+  return LoadGame("fixture", 0) != 0;
+}
+
+void ScreenTest::UseNumberedLanguage() {
+  if (!gStringTable) return;
+  for (i32 n = 0; n < gStringTable->count; ++n) {
+    char*& text = gStringTable->texts[n];
+    if (!text) continue;
+    std::string numbered = "T" + std::to_string(n);
+    for (const char* p = text; *p; ++p) {
+      if (*p == '%' && ((p[1] >= '1' && p[1] <= '9') || p[1] == 's')) numbered += std::string(" %") + *++p;
+    }
+    free(text);
+    text = strdup(numbered.c_str());
+  }
+}
+
+void ScreenTest::AnswerBox(const std::string& text, i32 button, const std::string& typed) {
+  gAnswers.push_back({text, button, typed});
+}
+
+const std::vector<Box>& ScreenTest::Boxes() const { return gBoxes; }
+const std::vector<std::vector<u8>>& ScreenTest::Commands() const { return gCommands; }
+const std::vector<Sound>& ScreenTest::Sounds() const { return gSounds; }
+const std::vector<i32>& ScreenTest::Palettes() const { return gPalettes; }
+i32 ScreenTest::BankCount(i32 slot) { return slot >= 0 && slot < 64 ? gSharedBankRefs[slot] : 0; }
+
+void ScreenTest::ClearJournals() {
+  gUnanswered = 0;
+  gBoxes.clear();
+  gCommands.clear();
+  gSounds.clear();
+  gPalettes.clear();
+}
+
+}  // namespace screentest

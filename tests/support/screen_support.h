@@ -1,0 +1,74 @@
+// What the tests of the game screens share: the game started as GameInit
+// starts it on the built sample set, over the toolkit tests' fake video and
+// fake platform (guitest::GuiTest), the screens' fixture game, numbered
+// language texts, message boxes answered by script, and journals of what the
+// screens did (boxes, executed commands, sound requests, palette changes)
+// beside the shared image banks' counts.
+//
+// The fixture game "games/fixture.gm2" is made at test time by the CTest
+// fixture screens_fixture_game (fvntool world run on
+// tests/e2e/screens/fixture.script); a test that loads it names that fixture
+// in FIXTURES_REQUIRED.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fvn_types.h"
+#include "gui/gui_fixture.h"
+
+namespace screentest {
+
+// A message box as it showed: its whole text, its style, and the button the
+// script answered with (0 for an unscripted box: the test fails and the box
+// ends with 103, as a cancelled prompt does).
+struct Box {
+  std::string text;
+  i32 style;
+  i32 answer;
+};
+
+// A PlaySound (stop false) or StopSound (stop true) request.
+struct Sound {
+  std::string name;
+  i32 loop;
+  i32 volume;
+  bool stop;
+  bool operator==(const Sound&) const = default;
+};
+
+class ScreenTest : public guitest::GuiTest {
+ protected:
+  // The toolkit's fakes, then Start().
+  void SetUp() override;
+  // GameShutdown, the journals unhooked, then the toolkit's fakes removed.
+  void TearDown() override;
+
+  // Makes the built sample set the install folder (FVN_DATA) of the paths
+  // that the toolkit's set-up finds; SetUp does it first.
+  static void UseSampleInstall();
+  // GameInit on the built sample set with this test's HOME, the screen
+  // unlocked; the journals start empty.
+  void Start();
+  // Copies the fixture game into the preferences folder's "games" and loads
+  // it through LoadGame ("fixture", 0); false when it was refused.
+  bool LoadFixture();
+  // Every text n of the loaded language reads "T<n>", then " %k" for each
+  // placeholder %k the sample's text holds (in their order).
+  void UseNumberedLanguage();
+  // The next box whose whole text is `text` ends with `button` (102, 103,
+  // 104; for a style-5 box, Enter), `typed` in its edit field first.
+  void AnswerBox(const std::string& text, i32 button, const std::string& typed = "");
+
+  const std::vector<Box>& Boxes() const;
+  // The bytes of each command the executor ran.
+  const std::vector<std::vector<u8>>& Commands() const;
+  const std::vector<Sound>& Sounds() const;
+  // The palette number of each ChangePalette call.
+  const std::vector<i32>& Palettes() const;
+  // The reference count of a shared image bank slot (0..63).
+  static i32 BankCount(i32 slot);
+  void ClearJournals();
+};
+
+}  // namespace screentest

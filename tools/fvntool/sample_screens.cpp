@@ -1,0 +1,479 @@
+// The game screens' banks of the sample set: the screens' backgrounds, the
+// side views of the rolling stock, portraits, company emblems, the speed
+// gauge, the campaign's panorama and medals, and the screens' small pieces.
+// Every picture is drawn here from shapes, in the controls' palette set (0),
+// as 3-3-2 cube colours.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/image_encode.h"
+#include "sim/rolling_stock.h"
+#include "tools/fvntool/sample.h"
+#include "tools/fvntool/sample_terrain.h"
+
+namespace {
+
+// An 8-bit picture being drawn; index 0 is transparent.
+struct Canvas {
+  int width, height;
+  std::vector<u8> pixels;
+  Canvas(int w, int h, u8 fill = 0) : width(w), height(h), pixels(static_cast<size_t>(w * h), fill) {}
+
+  void Set(int x, int y, u8 c) {
+    if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<size_t>(y * width + x)] = c;
+  }
+  void Rect(int x, int y, int w, int h, u8 c) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i) Set(i, j, c);
+  }
+  // A rectangle with a border of `edge` pixels in another colour.
+  void Panel(int x, int y, int w, int h, u8 fill, u8 border, int edge) {
+    Rect(x, y, w, h, border);
+    Rect(x + edge, y + edge, w - 2 * edge, h - 2 * edge, fill);
+  }
+  // The ellipse inside the box.
+  void Ellipse(int x, int y, int w, int h, u8 c) {
+    const double cx = x + (w - 1) / 2.0, cy = y + (h - 1) / 2.0, rx = w / 2.0, ry = h / 2.0;
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i) {
+        const double dx = (i - cx) / rx, dy = (j - cy) / ry;
+        if (dx * dx + dy * dy <= 1.0) Set(i, j, c);
+      }
+  }
+  void Line(int x0, int y0, int x1, int y1, u8 c) {
+    const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int s = 0; s <= steps; ++s) {
+      const double t = steps ? static_cast<double>(s) / steps : 0.0;
+      Set(static_cast<int>(std::lround(x0 + (x1 - x0) * t)), static_cast<int>(std::lround(y0 + (y1 - y0) * t)), c);
+    }
+  }
+  // A filled triangle by its three corners.
+  void Triangle(int ax, int ay, int bx, int by, int cx, int cy, u8 c) {
+    auto side = [](int px, int py, int qx, int qy, int x, int y) { return (qx - px) * (y - py) - (qy - py) * (x - px); };
+    for (int j = std::min({ay, by, cy}); j <= std::max({ay, by, cy}); ++j)
+      for (int i = std::min({ax, bx, cx}); i <= std::max({ax, bx, cx}); ++i) {
+        const int d1 = side(ax, ay, bx, by, i, j), d2 = side(bx, by, cx, cy, i, j), d3 = side(cx, cy, ax, ay, i, j);
+        if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) Set(i, j, c);
+      }
+  }
+};
+
+constexpr u8 kBlack = 1;    // the darkest grey: 0 would be transparent
+constexpr u8 kWhite = 255;  // the top of the grey ramp above the cube
+
+// A colour of the 3-3-2 cube, which holds indexes 10..245 of the palette: a
+// brighter one loses blue, then green, until it is in the cube; black is the
+// darkest grey, since index 0 is transparent.
+u8 Colour(int r, int g, int b) {
+  while (CubeIndex(r, g, b) > 245) (b > 0 ? b : g) -= 1;
+  const u8 c = CubeIndex(r, g, b);
+  return c ? c : kBlack;
+}
+
+// A bank of one-sequence entries, each a run-coded frame of its canvas at (dx, dy).
+struct BankWriter {
+  std::vector<ImageEntrySource> entries;
+  bool Add(const Canvas& canvas, int dx, int dy, std::string* error) {
+    std::vector<CodedPixel> coded(canvas.pixels.size());
+    for (size_t i = 0; i < coded.size(); ++i)
+      coded[i] = canvas.pixels[i] ? CodedPixel{CODED_INDEX, canvas.pixels[i]} : CodedPixel{CODED_CLEAR, 0};
+    ImageFrameSource frame;
+    if (!MakeCodedFrame(coded.data(), canvas.width, canvas.height, dx, dy, 0, &frame)) {
+      *error = "a screen picture cannot be coded";
+      return false;
+    }
+    ImageEntrySource entry;
+    entry.flags = LAYER_BASE;
+    entry.paletteNumber = 0;
+    ImageSequenceSource sequence;
+    sequence.frames.push_back(frame);
+    entry.sequences.push_back(sequence);
+    entries.push_back(entry);
+    return true;
+  }
+  bool Finish(const std::string& name, std::vector<SampleItem>* items, std::string* error) {
+    std::vector<u8> bytes;
+    if (!EncodeImageBank(entries, &bytes, error)) {
+      *error = name + ": " + *error;
+      return false;
+    }
+    items->push_back({name, std::string(bytes.begin(), bytes.end())});
+    return true;
+  }
+};
+
+// The screens' backgrounds, entry = screen mode (0 a spare): a full-screen
+// panel of the screen's own tint under a title band, framed.
+constexpr u8 kScreenTints[13][3] = {{2, 2, 1}, {1, 2, 1}, {3, 2, 1}, {1, 2, 2}, {2, 1, 1}, {2, 1, 2}, {3, 3, 1},
+                                    {1, 3, 2}, {3, 1, 1}, {2, 2, 2}, {1, 1, 2}, {1, 1, 1}, {2, 3, 1}};
+
+bool ScreenBackgrounds(std::vector<SampleItem>* items, std::string* error) {
+  BankWriter bank;
+  for (const auto& t : kScreenTints) {
+    Canvas c(1024, 768, Colour(t[0], t[1], t[2]));
+    const u8 dark = Colour(t[0] > 0 ? t[0] - 1 : 0, t[1] > 0 ? t[1] - 1 : 0, t[2] > 0 ? t[2] - 1 : 0);
+    const u8 light = Colour(std::min(7, t[0] + 3), std::min(7, t[1] + 3), std::min(3, t[2] + 1));
+    c.Rect(0, 0, 1024, 6, light);
+    c.Rect(0, 762, 1024, 6, dark);
+    c.Rect(0, 0, 6, 768, light);
+    c.Rect(1018, 0, 6, 768, dark);
+    c.Panel(12, 12, 1000, 48, dark, light, 2);        // the title band
+    c.Panel(12, 72, 1000, 684, Colour(t[0], t[1], t[2]), dark, 2);  // the working area
+    if (!bank.Add(c, 0, 0, error)) return false;
+  }
+  return bank.Finish("screenbg.imb", items, error);
+}
+
+// The small pictures of the screens ("scrnmisc.imb"): plain plates for the
+// screens' buttons, and the panel of the station and train screens that
+// shows money (a stack of coins, entries 11 and 12) or, in sandbox play, the
+// editing tools (a hammer, entries 16 and 17).
+bool ScreenPieces(std::vector<SampleItem>* items, std::string* error) {
+  BankWriter bank;
+  for (int e = 0; e < 18; ++e) {
+    Canvas c(64, 48);
+    c.Panel(0, 0, 64, 48, Colour(2, 2, 1), Colour(5, 5, 2), 2);
+    if (e == 11 || e == 12) {
+      for (int k = 0; k < 4; ++k) {
+        c.Ellipse(18, 30 - 6 * k, 28, 10, Colour(5, 4, 0));
+        c.Ellipse(20, 31 - 6 * k, 24, 7, Colour(7, 6, 0));
+      }
+    } else if (e == 16 || e == 17) {
+      c.Line(22, 40, 40, 14, Colour(4, 2, 0));
+      c.Line(23, 40, 41, 14, Colour(4, 2, 0));
+      c.Triangle(30, 10, 46, 20, 40, 8, Colour(3, 3, 2));
+      c.Rect(32, 8, 14, 8, Colour(3, 3, 2));
+    }
+    if (!bank.Add(c, 0, 0, error)) return false;
+  }
+  return bank.Finish("scrnmisc.imb", items, error);
+}
+
+// A car seen from the side, `h` pixels high: an engine (steam with boiler,
+// chimney and cab; else a box body with its windows and, for electric, a
+// pantograph), its tender with coal, a coach with windows, or a goods wagon
+// in its cargo's colour. Wheels under each.
+Canvas SideView(const CarType* type, int h) {
+  const bool engine = type && type->carClass == CAR_ENGINE;
+  const bool tender = type && type->carClass == CAR_TENDER;
+  const int w = engine ? h * 3 : tender ? h * 2 : h * 5 / 2;
+  Canvas c(w, h);
+  const int wheel = std::max(2, h / 4), bodyTop = h / 5, bodyBottom = h - wheel / 2 - 1;
+  const u8 iron = Colour(1, 1, 1), wheelColour = kBlack;
+  auto wheels = [&](int count) {
+    for (int k = 0; k < count; ++k) {
+      const int x = (k + 1) * w / (count + 1) - wheel / 2;
+      c.Ellipse(x, h - wheel, wheel, wheel, wheelColour);
+    }
+  };
+  if (engine) {
+    const EngineModel& model = kEngineModelsSource[type->engineModel % kEngineModelCount];
+    const u8 paint = Colour(1 + type->engineModel % 3, 2 + type->engineModel % 4, type->engineModel % 2);
+    if (model.powerKind == 0) {
+      c.Rect(0, bodyTop + h / 5, w * 2 / 3, bodyBottom - bodyTop - h / 5, paint);  // boiler
+      c.Rect(w / 8, bodyTop - h / 10, std::max(2, h / 6), h / 5 + 1, iron);     // chimney
+      c.Rect(w * 2 / 3, bodyTop, w / 3, bodyBottom - bodyTop, paint);            // cab
+      c.Rect(w * 2 / 3 + 2, bodyTop + 2, std::max(1, w / 3 - 4), std::max(1, h / 5), Colour(6, 6, 3));
+      wheels(3);
+    } else {
+      c.Rect(0, bodyTop, w, bodyBottom - bodyTop, paint);
+      for (int x = 3; x + h / 4 < w - 2; x += h / 2)
+        c.Rect(x, bodyTop + 2, std::max(1, h / 5), std::max(1, h / 5), Colour(6, 6, 3));
+      if (model.powerKind == 2) {
+        c.Line(w / 3, bodyTop, w / 2, 0, iron);
+        c.Line(w / 2, 0, w * 2 / 3, bodyTop, iron);
+      }
+      wheels(4);
+    }
+  } else if (tender) {
+    c.Rect(0, bodyTop + h / 5, w, bodyBottom - bodyTop - h / 5, Colour(1, 2, 1));
+    c.Rect(1, bodyTop + h / 10, w - 2, h / 10 + 1, kBlack);  // the coal
+    wheels(2);
+  } else {
+    const int cargo = type ? type->cargo : 0;
+    if (cargo == 0) {  // passengers: a coach with its windows
+      c.Rect(0, bodyTop, w, bodyBottom - bodyTop, Colour(4, 1, 0));
+      c.Rect(0, bodyTop, w, std::max(1, h / 10), Colour(2, 2, 1));
+      for (int x = 2; x + h / 5 < w - 1; x += h / 3)
+        c.Rect(x, bodyTop + h / 6, std::max(1, h / 5), std::max(1, h / 5), Colour(6, 6, 3));
+    } else {
+      const u8 load = Colour(2 + cargo % 5, 1 + (cargo / 5) % 6, cargo % 4);
+      c.Rect(0, bodyTop + h / 8, w, bodyBottom - bodyTop - h / 8, load);
+      c.Line(w / 2, bodyTop + h / 8, w / 2, bodyBottom - 1, Colour(1, 1, 0));  // the doors
+    }
+    wheels(2);
+  }
+  c.Rect(0, bodyBottom, w, 1, iron);  // the frame
+  return c;
+}
+
+// "side05_0" .. "side15_1": entry p is the side view of the car type whose
+// picture is p (engines, tenders and cars); pictures no type uses are plain wagons.
+bool SideBanks(std::vector<SampleItem>* items, std::string* error) {
+  constexpr int kPictures = 139;
+  const struct {
+    const char* name;
+    int height;
+  } kBanks[] = {{"side05_0.imb", 10}, {"side06_5.imb", 12}, {"side08_2.imb", 16}, {"side10_7.imb", 20},
+                {"side15_1.imb", 30}};
+  const CarType* byPicture[kPictures] = {};
+  for (const CarType& t : kCarTypesSource)
+    if (t.picture < kPictures && !byPicture[t.picture]) byPicture[t.picture] = &t;
+  for (const auto& b : kBanks) {
+    BankWriter bank;
+    for (int p = 0; p < kPictures; ++p) {
+      const Canvas c = SideView(byPicture[p], b.height);
+      if (!bank.Add(c, 0, 0, error)) return false;
+    }
+    if (!bank.Finish(b.name, items, error)) return false;
+  }
+  return true;
+}
+
+// A head and shoulders `w` x `h`: face, hair, eyes, mouth and a coat, varied
+// by n. n = 0 with `empty`: an empty frame (no one in the chair).
+Canvas Portrait(int n, int w, int h, bool empty, bool hat) {
+  Canvas c(w, h);
+  c.Panel(0, 0, w, h, Colour(1, 1, 2), Colour(3, 3, 2), std::max(1, w / 24));
+  if (empty) return c;
+  const u8 skin = (n % 3 == 0) ? Colour(7, 5, 2) : (n % 3 == 1) ? Colour(6, 4, 1) : Colour(4, 2, 1);
+  const u8 hair = Colour((n * 3) % 5, (n * 2) % 4, 0);
+  const u8 coat = Colour(1 + n % 4, 1 + (n / 4) % 3, 1 + n % 3);
+  c.Ellipse(w / 8, h * 3 / 4, w * 3 / 4, h / 2, coat);            // shoulders
+  c.Rect(w * 2 / 5, h * 5 / 8, w / 5 + 1, h / 6, skin);               // neck
+  c.Ellipse(w / 4, h / 5, w / 2, h / 2, skin);                        // face
+  c.Ellipse(w / 4, h / 6, w / 2, h / 5, hair);                        // hair
+  if (hat) {
+    c.Rect(w / 5, h / 6, w * 3 / 5, std::max(1, h / 16), kBlack);
+    c.Rect(w / 3, h / 24, w / 3, h / 8, kBlack);
+  }
+  const int eyeY = h * 2 / 5, eye = std::max(1, w / 16);
+  c.Rect(w * 3 / 8 - eye / 2, eyeY, eye, eye, kBlack);
+  c.Rect(w * 5 / 8 - eye / 2, eyeY, eye, eye, kBlack);
+  c.Rect(w * 2 / 5, h * 11 / 20, w / 5, std::max(1, h / 30), Colour(4, 1, 1));  // mouth
+  return c;
+}
+
+// "port_14", "port_56": portraits 1..40 (entry 0 the empty chair);
+// "portmang": the 40 managers, in hats.
+bool PortraitBanks(std::vector<SampleItem>* items, std::string* error) {
+  const struct {
+    const char* name;
+    int width, height, first, count;
+    bool hat;
+  } kBanks[] = {{"port_14.imb", 14, 16, 0, 41, false},
+                {"port_56.imb", 48, 56, 0, 41, false},
+                {"portmang.imb", 48, 56, 1, 40, true}};
+  for (const auto& b : kBanks) {
+    BankWriter bank;
+    for (int k = 0; k < b.count; ++k) {
+      const int n = b.first + k;
+      if (!bank.Add(Portrait(n, b.width, b.height, n == 0, b.hat), 0, 0, error)) return false;
+    }
+    if (!bank.Finish(b.name, items, error)) return false;
+  }
+  return true;
+}
+
+// Company emblem n (0..41): a flag on its pole in the logo's colour (the
+// colour "clogo_14" gives it) with one of six marks.
+Canvas Emblem(int n, int size) {
+  const int w = size, h = size * 3 / 4;
+  Canvas c(w, h);
+  const u8 colour = static_cast<u8>(20 + 5 * n), mark = kWhite;
+  const int pole = std::max(1, size / 14), fx = pole + 1, fw = w - fx, fh = h * 2 / 3;
+  c.Rect(0, 0, pole, h, Colour(2, 2, 1));
+  c.Rect(fx, 0, fw, fh, colour);
+  switch (n % 6) {
+    case 0: c.Rect(fx, fh / 3, fw, std::max(1, fh / 3), mark); break;
+    case 1: c.Rect(fx + fw / 3, 0, std::max(1, fw / 3), fh, mark); break;
+    case 2: c.Ellipse(fx + fw / 3, fh / 4, fw / 3, fh / 2, mark); break;
+    case 3: c.Triangle(fx, 0, fx, fh - 1, fx + fw / 2, fh / 2, mark); break;
+    case 4: c.Line(fx, 0, w - 1, fh - 1, mark); c.Line(fx, fh - 1, w - 1, 0, mark); break;
+    default: c.Rect(fx + fw / 4, fh / 4, fw / 2, fh / 2, mark); break;
+  }
+  return c;
+}
+
+bool EmblemBanks(std::vector<SampleItem>* items, std::string* error) {
+  const struct {
+    const char* name;
+    int size;
+  } kBanks[] = {{"clogo_56.imb", 56}, {"clogom14.imb", 28}};
+  for (const auto& b : kBanks) {
+    BankWriter bank;
+    for (int n = 0; n < 42; ++n)
+      if (!bank.Add(Emblem(n, b.size), 0, 0, error)) return false;
+    if (!bank.Finish(b.name, items, error)) return false;
+  }
+  return true;
+}
+
+// "speed.imb": the speed dial, entry k with its needle at k / 49 of the way
+// round from the left stop to the right one.
+bool SpeedGauge(std::vector<SampleItem>* items, std::string* error) {
+  BankWriter bank;
+  constexpr double kPi = 3.14159265358979323846;
+  for (int k = 0; k < 50; ++k) {
+    Canvas c(48, 28);
+    c.Ellipse(0, 0, 48, 56, Colour(6, 6, 3));
+    c.Ellipse(3, 3, 42, 50, Colour(1, 1, 1));
+    for (int m = 0; m <= 4; ++m) {
+      const double a = kPi - kPi * m / 4;
+      c.Set(24 + static_cast<int>(std::lround(19 * std::cos(a))), 27 - static_cast<int>(std::lround(19 * std::sin(a))),
+            kWhite);
+    }
+    const double a = kPi - kPi * k / 49;
+    c.Line(24, 27, 24 + static_cast<int>(std::lround(17 * std::cos(a))), 27 - static_cast<int>(std::lround(17 * std::sin(a))),
+           Colour(7, 1, 0));
+    if (!bank.Add(c, 0, 0, error)) return false;
+  }
+  return bank.Finish("speed.imb", items, error);
+}
+
+// The campaign's panorama, 48 strips 128 wide that join left to right: sky,
+// a hill line and the fields below; the second campaign's at dusk.
+bool Panoramas(std::vector<SampleItem>* items, std::string* error) {
+  for (int dusk = 0; dusk < 2; ++dusk) {
+    BankWriter bank;
+    const u8 sky = dusk ? Colour(3, 1, 2) : Colour(3, 5, 3), hill = dusk ? Colour(1, 1, 1) : Colour(1, 3, 1),
+             field = dusk ? Colour(2, 2, 0) : Colour(2, 5, 0), sun = dusk ? Colour(7, 3, 0) : Colour(7, 6, 1);
+    for (int s = 0; s < 48; ++s) {
+      Canvas c(128, 384, sky);
+      for (int x = 0; x < 128; ++x) {
+        const double gx = s * 128 + x;
+        const int ridge = 190 + static_cast<int>(std::lround(30 * std::sin(gx / 260.0) + 12 * std::sin(gx / 71.0)));
+        for (int y = ridge; y < 384; ++y) c.Set(x, y, y < 250 ? hill : field);
+      }
+      if (s == 20) c.Ellipse(30, 60, 60, 60, sun);
+      if (!bank.Add(c, 0, 0, error)) return false;
+    }
+    if (!bank.Finish(dusk ? "campaig2.imb" : "campaign.imb", items, error)) return false;
+  }
+  return true;
+}
+
+// "campmisc.imb": the option toggles off (0) and on (1), then the medals:
+// none (2), bronze, silver and gold (3..5). "campglas.imb": the three glass
+// pieces of the campaign map, lenses of three sizes.
+bool CampaignPieces(std::vector<SampleItem>* items, std::string* error) {
+  BankWriter misc;
+  for (int on = 0; on < 2; ++on) {
+    Canvas c(24, 24);
+    c.Panel(0, 0, 24, 24, Colour(1, 1, 1), Colour(5, 5, 2), 2);
+    if (on) {
+      c.Line(5, 12, 10, 18, Colour(2, 7, 0));
+      c.Line(10, 18, 19, 5, Colour(2, 7, 0));
+    }
+    if (!misc.Add(c, 0, 0, error)) return false;
+  }
+  const u8 medals[4] = {Colour(2, 2, 1), Colour(5, 3, 0), Colour(5, 5, 2), Colour(7, 6, 0)};  // none, bronze, silver, gold
+  for (u8 medal : medals) {
+    Canvas c(32, 40);
+    c.Triangle(8, 0, 16, 16, 24, 0, Colour(1, 1, 3));  // the ribbon
+    c.Ellipse(4, 12, 24, 24, medal);
+    c.Ellipse(10, 18, 12, 12, kWhite);
+    c.Ellipse(12, 20, 8, 8, medal);
+    if (!misc.Add(c, 0, 0, error)) return false;
+  }
+  if (!misc.Finish("campmisc.imb", items, error)) return false;
+  BankWriter glass;
+  for (int k = 0; k < 3; ++k) {
+    const int size = 40 + 20 * k;
+    Canvas c(size, size);
+    c.Ellipse(0, 0, size, size, Colour(3, 3, 2));
+    c.Ellipse(3, 3, size - 6, size - 6, Colour(5, 6, 3));
+    c.Ellipse(size / 4, size / 5, size / 5, size / 6, kWhite);  // the gleam
+    if (!glass.Add(c, 0, 0, error)) return false;
+  }
+  return glass.Finish("campglas.imb", items, error);
+}
+
+// The screens' smaller banks. "mainmisc.imb": the main view's frame strip
+// (0) and the money field's plate (1). "brbase.imb": the info panel's base. "cdmisc.imb": the company
+// book's page header (0), its spare plates (1, 2) and the tab strip (3..7)
+// with tab 0..4 to the front. "playrdtl.imb": the player book's plates
+// (0..2) and its portrait frame (3). "setupb.imb": the setup screen's menu
+// plate (0), its side panel (1), its title plate (2) and its menu buttons,
+// up (3) and pressed (4).
+bool ScreenPlates(std::vector<SampleItem>* items, std::string* error) {
+  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), paper = Colour(6, 6, 2), ink = Colour(2, 1, 0);
+  {
+    BankWriter bank;
+    Canvas strip(1024, 8);
+    strip.Panel(0, 0, 1024, 8, wood, gold, 1);
+    Canvas money(160, 28);
+    money.Panel(0, 0, 160, 28, Colour(1, 1, 0), gold, 2);
+    if (!bank.Add(strip, 0, 0, error) || !bank.Add(money, 0, 0, error)) return false;
+    if (!bank.Finish("mainmisc.imb", items, error)) return false;
+  }
+  {
+    BankWriter bank;
+    Canvas base(300, 184);
+    base.Panel(0, 0, 300, 184, Colour(1, 1, 1), gold, 3);
+    if (!bank.Add(base, 0, 0, error)) return false;
+    if (!bank.Finish("brbase.imb", items, error)) return false;
+  }
+  {
+    BankWriter bank;
+    Canvas header(480, 40);
+    header.Panel(0, 0, 480, 40, paper, ink, 2);
+    header.Rect(20, 30, 440, 2, ink);
+    if (!bank.Add(header, 0, 0, error)) return false;
+    for (int k = 0; k < 2; ++k) {
+      Canvas plate(120, 32);
+      plate.Panel(0, 0, 120, 32, paper, ink, 2);
+      if (!bank.Add(plate, 0, 0, error)) return false;
+    }
+    for (int front = 0; front < 5; ++front) {
+      Canvas tabs(600, 36);
+      for (int t = 0; t < 5; ++t) tabs.Panel(t * 120, t == front ? 0 : 6, 116, t == front ? 36 : 30, t == front ? paper : Colour(5, 5, 2), ink, 2);
+      if (!bank.Add(tabs, 0, 0, error)) return false;
+    }
+    if (!bank.Finish("cdmisc.imb", items, error)) return false;
+  }
+  {
+    BankWriter bank;
+    for (int k = 0; k < 3; ++k) {
+      Canvas plate(120, 32);
+      plate.Panel(0, 0, 120, 32, paper, ink, 2);
+      if (!bank.Add(plate, 0, 0, error)) return false;
+    }
+    Canvas frame(72, 84);
+    frame.Panel(0, 0, 72, 84, Colour(1, 1, 1), gold, 6);
+    frame.Rect(6, 6, 60, 72, 0);  // the portrait shows through
+    if (!bank.Add(frame, 0, 0, error)) return false;
+    if (!bank.Finish("playrdtl.imb", items, error)) return false;
+  }
+  {
+    BankWriter bank;
+    Canvas menu(260, 420);
+    menu.Panel(0, 0, 260, 420, Colour(1, 1, 2), gold, 4);
+    Canvas side(640, 560);
+    side.Panel(0, 0, 640, 560, Colour(1, 2, 2), gold, 4);
+    Canvas title(1000, 48);
+    title.Panel(0, 0, 1000, 48, wood, gold, 3);
+    if (!bank.Add(menu, 0, 0, error) || !bank.Add(side, 0, 0, error) || !bank.Add(title, 0, 0, error)) return false;
+    for (int pressed = 0; pressed < 2; ++pressed) {
+      Canvas button(220, 40);
+      button.Panel(0, 0, 220, 40, pressed ? Colour(1, 1, 1) : wood, gold, 2);
+      if (!bank.Add(button, 0, 0, error)) return false;
+    }
+    if (!bank.Finish("setupb.imb", items, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// screenbanks: every bank of the game screens that the sample makes in code.
+// Its banks are quick to make: it makes them here and leaves no work.
+bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleItem>* items, SampleWork*,
+                     std::string* error) {
+  if (!CheckSampleArgCount(row, 0, 0, "", error)) return false;
+  return ScreenBackgrounds(items, error) && ScreenPieces(items, error) && SideBanks(items, error) &&
+         PortraitBanks(items, error) && EmblemBanks(items, error) && SpeedGauge(items, error) &&
+         Panoramas(items, error) && CampaignPieces(items, error) && ScreenPlates(items, error);
+}
