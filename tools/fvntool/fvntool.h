@@ -52,3 +52,5 @@ bool BuildImageBankFromSource(const std::string& path, std::vector<u8>* bytes, s
 int RenderOverview(int argc, char** argv);
 // fvntool render --catalogue OUT.pcx ...: a sheet of the car or building pictures (render_catalogue.cpp).
 int RenderCatalogue(int argc, char** argv);
+// The data set FVN_DATA names, its pack opened; null (the error printed) without one.
+const char* OpenRenderDataSet();

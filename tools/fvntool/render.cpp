@@ -230,10 +230,8 @@ int RenderMapView(int argc, char** argv) {
   ViewOptions o;
   std::string error;
   if (!ParseViewOptions(argc, argv, &o, &error)) return ToolError("%s\n%s", error.c_str(), kRenderUsage);
-  const char* data = getenv("FVN_DATA");
-  if (!data || !*data) return ToolError("set FVN_DATA to the data set's folder");
-  const std::string pack = std::string(data) + "/data/fvn.pk2";
-  if (!OpenDataPackFile(pack.c_str())) return ToolError("'%s' is not a readable data pack", pack.c_str());
+  const char* data = OpenRenderDataSet();
+  if (!data) return 1;
   SetDepth(o.depth);
   LoadDataSetTexts(data);
   ResetPreferences();
@@ -305,6 +303,14 @@ int RunRender(int argc, char** argv) {
 }
 
 }  // namespace
+
+const char* OpenRenderDataSet() {
+  const char* data = getenv("FVN_DATA");
+  if (!data || !*data) return ToolError("set FVN_DATA to the data set's folder"), nullptr;
+  const std::string pack = std::string(data) + "/data/fvn.pk2";
+  if (!OpenDataPackFile(pack.c_str())) return ToolError("'%s' is not a readable data pack", pack.c_str()), nullptr;
+  return data;
+}
 
 FVNTOOL_COMMAND(render,
                 "render --demo OUT.pcx | render --world FILE OUT.pcx  [--zoom Z] [--rotation R] [--centre X,Y] "

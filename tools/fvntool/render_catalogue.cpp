@@ -202,10 +202,8 @@ int RenderCatalogue(int argc, char** argv) {
   Options o;
   std::string error;
   if (!ParseOptions(argc, argv, &o, &error)) return ToolError("%s\n%s", error.c_str(), kUsage);
-  const char* data = getenv("FVN_DATA");
-  if (!data || !*data) return ToolError("set FVN_DATA to the data set's folder");
-  const std::string pack = std::string(data) + "/data/fvn.pk2";
-  if (!OpenDataPackFile(pack.c_str())) return ToolError("'%s' is not a readable data pack", pack.c_str());
+  const char* data = OpenRenderDataSet();
+  if (!data) return 1;
   gEightBitMode = o.depth == 8 ? 1 : 0;
   if (gEightBitMode) LoadPalette(1);
   SetPixelFormat(0xF800, 0x07E0, 0x001F);
