@@ -5,6 +5,7 @@
 // as 3-3-2 cube colours.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ struct Canvas {
       const double t = steps ? static_cast<double>(s) / steps : 0.0;
       Set(static_cast<int>(std::lround(x0 + (x1 - x0) * t)), static_cast<int>(std::lround(y0 + (y1 - y0) * t)), c);
     }
+  }
+  // Another canvas laid over this one at (x, y); its index 0 stays transparent.
+  void Paste(const Canvas& c, int x, int y) {
+    for (int j = 0; j < c.height; ++j)
+      for (int i = 0; i < c.width; ++i)
+        if (u8 p = c.pixels[static_cast<size_t>(j * c.width + i)]) Set(x + i, y + j, p);
   }
   // A filled triangle by its three corners.
   void Triangle(int ax, int ay, int bx, int by, int cx, int cy, u8 c) {
@@ -391,31 +398,252 @@ bool CampaignPieces(std::vector<SampleItem>* items, std::string* error) {
   return glass.Finish("campglas.imb", items, error);
 }
 
+// The in-game screen's list panel, in "mainmisc.imb" after the view's frame
+// strip (0) and the date and money plate (1): the small set's plate with the
+// header the size button sits on (2), the large set's upper part with its
+// header (3) and its lower part (4).
+bool ListPanelPlates(BankWriter* bank, std::string* error) {
+  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), ink = Colour(2, 1, 0);
+  auto plate = [&](int h, bool header, bool bottomEdge) {
+    Canvas c(548, h, gold);
+    c.Rect(3, header ? 3 : 0, 542, h - (header ? 3 : 0) - (bottomEdge ? 3 : 0), wood);
+    if (header) {
+      c.Rect(3, 3, 542, 21, dark);
+      c.Rect(3, 24, 542, 2, gold);
+      for (int x = 110; x < 530; x += 12) c.Rect(x, 12, 6, 2, ink);  // a row of rivets
+    }
+    c.Rect(6, header ? 28 : 0, 536, h - (header ? 28 : 0) - (bottomEdge ? 6 : 0), Colour(2, 1, 0));  // the rows' well
+    return c;
+  };
+  return bank->Add(plate(232, true, true), 0, 0, error) && bank->Add(plate(400, true, false), 0, 0, error) &&
+         bank->Add(plate(232, false, true), 0, 0, error);
+}
+
+// The info panel, 238 x 215: its base (0) under reports, messages and the
+// small map view, and the resting page (1): the base with an engine on its
+// rails, framed.
+bool InfoPanelBases(std::vector<SampleItem>* items, std::string* error) {
+  const u8 gold = Colour(6, 5, 1);
+  BankWriter bank;
+  Canvas base(238, 215);
+  base.Panel(0, 0, 238, 215, Colour(1, 1, 1), gold, 3);
+  base.Rect(5, 5, 228, 205, Colour(1, 1, 1));
+  base.Rect(6, 6, 226, 1, Colour(3, 3, 2));  // a bevel under the border
+  base.Rect(6, 6, 1, 203, Colour(3, 3, 2));
+  Canvas resting = base;
+  resting.Panel(24, 40, 190, 120, Colour(2, 3, 2), Colour(3, 3, 1), 2);  // a view onto a meadow
+  resting.Rect(26, 42, 186, 50, Colour(3, 5, 3));                            // the sky
+  resting.Rect(26, 132, 186, 3, Colour(3, 2, 1));                            // ballast
+  resting.Rect(26, 130, 186, 2, Colour(5, 5, 2));                            // the rails
+  for (int x = 28; x < 210; x += 8) resting.Rect(x, 133, 4, 2, Colour(2, 1, 0));  // sleepers
+  for (const CarType& t : kCarTypesSource) {
+    if (t.carClass != CAR_ENGINE || kEngineModelsSource[t.engineModel % kEngineModelCount].powerKind != 0) continue;
+    const Canvas engine = SideView(&t, 40);
+    resting.Paste(engine, 119 - engine.width / 2, 130 - engine.height);
+    break;
+  }
+  if (!bank.Add(base, 0, 0, error) || !bank.Add(resting, 0, 0, error)) return false;
+  return bank.Finish("brbase.imb", items, error);
+}
+
+// A capital letter N, E, S or W drawn in strokes into the box at (x, y).
+void Letter(Canvas* c, char letter, int x, int y, int w, int h, u8 colour) {
+  const int r = x + w - 1, b = y + h - 1, m = y + h / 2;
+  auto thick = [&](int x0, int y0, int x1, int y1) {
+    c->Line(x0, y0, x1, y1, colour);
+    c->Line(x0 + 1, y0, x1 + 1, y1, colour);
+  };
+  switch (letter) {
+    case 'N':
+      thick(x, b, x, y);
+      thick(x, y, r - 1, b);
+      thick(r - 1, b, r - 1, y);
+      break;
+    case 'E':
+      thick(x, y, x, b);
+      c->Line(x, y, r, y, colour);
+      c->Line(x, m, r - 1, m, colour);
+      c->Line(x, b, r, b, colour);
+      break;
+    case 'S':
+      c->Line(r, y, x, y, colour);
+      thick(x, y, x, m);
+      c->Line(x, m, r, m, colour);
+      thick(r - 1, m, r - 1, b);
+      c->Line(r, b, x, b, colour);
+      break;
+    default:  // W
+      thick(x, y, x + w / 4, b);
+      thick(x + w / 4, b, x + w / 2, m);
+      thick(x + w / 2, m, r - w / 4, b);
+      thick(r - w / 4, b, r - 1, y);
+      break;
+  }
+}
+
+// The in-game screen's small pieces: the speed slider ("mwspeed.imb": the
+// track with its marks, the knob), the list size button ("mwsize.imb": two
+// plain plates, then shrink and grow, each up and pressed), the list tabs
+// ("mwtabs.imb": stations, trains, companies and players, with the tab of
+// list mode 0..3 in front, then the station and train tabs in front in the
+// sandbox's green), the info panel's lock ("mwlock.imb": a plate, the
+// padlock shut and open) and the compass ("mwcompas.imb": for each of the
+// four rotations the rose with its needle, then the point of the compass at
+// the top of the view now and after turning it three, two and one quarters).
+bool MainScreenPieces(std::vector<SampleItem>* items, std::string* error) {
+  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), brass = Colour(7, 6, 1);
+  {
+    BankWriter bank;
+    Canvas track(24, 40);
+    track.Panel(0, 0, 24, 40, wood, gold, 1);
+    track.Rect(10, 3, 4, 34, kBlack);
+    for (int k = 0; k <= 10; ++k) track.Rect(4, 5 + k * 26 / 10, k % 5 ? 3 : 5, 1, Colour(6, 6, 3));
+    Canvas knob(24, 8);
+    knob.Panel(0, 0, 24, 8, brass, Colour(3, 2, 0), 1);
+    knob.Rect(3, 3, 18, 2, Colour(4, 3, 0));
+    if (!bank.Add(track, 0, 0, error) || !bank.Add(knob, 0, 0, error)) return false;
+    if (!bank.Finish("mwspeed.imb", items, error)) return false;
+  }
+  {
+    BankWriter bank;
+    for (int e = 0; e < 6; ++e) {
+      const bool pressed = e % 2 == 1;
+      Canvas c(20, 20);
+      c.Panel(0, 0, 20, 20, pressed ? dark : wood, gold, 1);
+      const int o = pressed ? 1 : 0;
+      if (e == 2 || e == 3) c.Triangle(5 + o, 7 + o, 14 + o, 7 + o, 10 + o, 13 + o, brass);  // shrink: down
+      if (e == 4 || e == 5) c.Triangle(5 + o, 13 + o, 14 + o, 13 + o, 10 + o, 6 + o, brass);  // grow: up
+      if (!bank.Add(c, 0, 0, error)) return false;
+    }
+    if (!bank.Finish("mwsize.imb", items, error)) return false;
+  }
+  {
+    BankWriter bank;
+    const int kFront[6] = {0, 1, 3, 2, 0, 1};  // the tab of each frame, by position
+    for (int f = 0; f < 6; ++f) {
+      Canvas c(548, 24);
+      for (int t = 0; t < 4; ++t) {
+        const bool front = t == kFront[f];
+        const int x = t * 137;
+        const u8 face = front ? (f >= 4 ? Colour(2, 4, 1) : wood) : Colour(2, 1, 0);
+        c.Panel(x, front ? 0 : 3, 137, front ? 24 : 21, face, gold, front ? 2 : 1);
+        const int cx = x + 68, y = front ? 5 : 7;
+        const u8 ink = front ? brass : Colour(5, 4, 1);
+        switch (t) {
+          case 0:  // a station: a hall under its roof
+            c.Triangle(cx - 12, y + 6, cx + 12, y + 6, cx, y, ink);
+            c.Rect(cx - 9, y + 6, 18, 9, ink);
+            c.Rect(cx - 2, y + 9, 4, 6, dark);
+            break;
+          case 1:  // a train: an engine with its chimney and cab
+            c.Rect(cx - 12, y + 5, 16, 7, ink);
+            c.Rect(cx + 4, y + 2, 8, 10, ink);
+            c.Rect(cx - 9, y + 1, 3, 4, ink);
+            for (int w = -9; w <= 9; w += 6) c.Ellipse(cx + w - 2, y + 11, 5, 5, dark);
+            break;
+          case 2:  // a company: a flag on its pole
+            c.Rect(cx - 8, y, 2, 16, ink);
+            c.Rect(cx - 6, y, 14, 8, ink);
+            break;
+          default:  // a player: head and shoulders
+            c.Ellipse(cx - 4, y, 8, 8, ink);
+            c.Ellipse(cx - 8, y + 8, 16, 12, ink);
+            break;
+        }
+      }
+      if (!bank.Add(c, 0, 0, error)) return false;
+    }
+    if (!bank.Finish("mwtabs.imb", items, error)) return false;
+  }
+  {
+    BankWriter bank;
+    for (int e = 0; e < 3; ++e) {
+      Canvas c(18, 20);
+      c.Panel(0, 0, 18, 20, dark, gold, 1);
+      if (e == 1) {  // shut: the shackle's two legs in the body
+        c.Rect(4, 3, 10, 2, brass);
+        c.Rect(4, 3, 2, 7, brass);
+        c.Rect(12, 3, 2, 7, brass);
+      } else if (e == 2) {  // open: the shackle lifted, one leg free
+        c.Rect(4, 1, 10, 2, brass);
+        c.Rect(4, 1, 2, 9, brass);
+        c.Rect(12, 1, 2, 4, brass);
+      }
+      if (e > 0) {
+        c.Rect(3, 9, 12, 8, brass);
+        c.Rect(8, 11, 2, 4, dark);  // the keyhole
+      }
+      if (!bank.Add(c, 0, 0, error)) return false;
+    }
+    if (!bank.Finish("mwlock.imb", items, error)) return false;
+  }
+  {
+    BankWriter bank;
+    constexpr double kPi = 3.14159265358979323846;
+    const char kPoints[4] = {'N', 'E', 'S', 'W'};
+    const int kTurns[4] = {0, 3, 2, 1};
+    for (int r = 0; r < 4; ++r) {
+      for (int i = 0; i < 5; ++i) {
+        Canvas c(44, 44);
+        c.Ellipse(0, 0, 44, 44, gold);
+        c.Ellipse(2, 2, 40, 40, i == 0 ? Colour(1, 1, 1) : wood);
+        if (i == 0) {
+          // The needle points where north lies in this rotation.
+          const double a = kPi / 2 - r * kPi / 2;
+          auto along = [a](double length, bool y) {
+            return static_cast<int>(std::lround(length * (y ? std::sin(a) : std::cos(a))));
+          };
+          const int tx = 22 + along(16, false), ty = 22 - along(16, true);  // the north end
+          const int bx = 22 - along(12, false), by = 22 + along(12, true);  // the south end
+          const int sx = along(4, true), sy = along(4, false);              // half the needle's width
+          c.Triangle(tx, ty, 22 + sx, 22 + sy, 22 - sx, 22 - sy, Colour(7, 1, 0));
+          c.Triangle(bx, by, 22 + sx, 22 + sy, 22 - sx, 22 - sy, Colour(6, 6, 3));
+          c.Ellipse(20, 20, 5, 5, gold);
+        } else {
+          Letter(&c, kPoints[(r + kTurns[i - 1]) % 4], 14, 12, 16, 20, i == 1 ? Colour(7, 7, 3) : brass);
+        }
+        if (!bank.Add(c, 0, 0, error)) return false;
+      }
+    }
+    if (!bank.Finish("mwcompas.imb", items, error)) return false;
+  }
+  return true;
+}
+
+// "brplyr01" .. "brplyr40": player n's portrait for the info panel's
+// messages, framed in its lower right corner.
+bool PanelPortraits(std::vector<SampleItem>* items, std::string* error) {
+  for (int n = 1; n <= 40; ++n) {
+    BankWriter bank;
+    Canvas frame(60, 68);
+    frame.Panel(0, 0, 60, 68, Colour(6, 5, 1), Colour(3, 2, 0), 2);
+    frame.Paste(Portrait(n, 56, 64, false, false), 2, 2);
+    if (!bank.Add(frame, 167, 137, error)) return false;
+    char name[32];
+    snprintf(name, sizeof name, "brplyr%02d.imb", n);
+    if (!bank.Finish(name, items, error)) return false;
+  }
+  return true;
+}
+
 // The screens' smaller banks. "mainmisc.imb": the main view's frame strip
-// (0) and the money field's plate (1). "brbase.imb": the info panel's base. "cdmisc.imb": the company
+// (0), the date and money plate (1) and the list panel's plates (2..4).
+// "brbase.imb": the info panel's base and resting page. "cdmisc.imb": the company
 // book's page header (0), its spare plates (1, 2) and the tab strip (3..7)
 // with tab 0..4 to the front. "playrdtl.imb": the player book's plates
-// (0..2) and its portrait frame (3). "setupb.imb": the setup screen's menu
-// plate (0), its side panel (1), its title plate (2) and its menu buttons,
-// up (3) and pressed (4).
+// (0..2) and its portrait frame (3).
 bool ScreenPlates(std::vector<SampleItem>* items, std::string* error) {
   const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), paper = Colour(6, 6, 2), ink = Colour(2, 1, 0);
   {
     BankWriter bank;
     Canvas strip(1024, 8);
     strip.Panel(0, 0, 1024, 8, wood, gold, 1);
-    Canvas money(160, 28);
-    money.Panel(0, 0, 160, 28, Colour(1, 1, 0), gold, 2);
-    if (!bank.Add(strip, 0, 0, error) || !bank.Add(money, 0, 0, error)) return false;
-    if (!bank.Finish("mainmisc.imb", items, error)) return false;
+    Canvas field(196, 22);  // dark captions and the player's light cash both read on wood
+    field.Panel(0, 0, 196, 22, wood, gold, 2);
+    if (!bank.Add(strip, 0, 0, error) || !bank.Add(field, 0, 0, error)) return false;
+    if (!ListPanelPlates(&bank, error) || !bank.Finish("mainmisc.imb", items, error)) return false;
   }
-  {
-    BankWriter bank;
-    Canvas base(300, 184);
-    base.Panel(0, 0, 300, 184, Colour(1, 1, 1), gold, 3);
-    if (!bank.Add(base, 0, 0, error)) return false;
-    if (!bank.Finish("brbase.imb", items, error)) return false;
-  }
+  if (!InfoPanelBases(items, error)) return false;
   {
     BankWriter bank;
     Canvas header(480, 40);
@@ -447,25 +675,251 @@ bool ScreenPlates(std::vector<SampleItem>* items, std::string* error) {
     if (!bank.Add(frame, 0, 0, error)) return false;
     if (!bank.Finish("playrdtl.imb", items, error)) return false;
   }
-  {
-    BankWriter bank;
-    Canvas menu(260, 420);
-    menu.Panel(0, 0, 260, 420, Colour(1, 1, 2), gold, 4);
-    Canvas side(640, 560);
-    side.Panel(0, 0, 640, 560, Colour(1, 2, 2), gold, 4);
-    Canvas title(1000, 48);
-    title.Panel(0, 0, 1000, 48, wood, gold, 3);
-    if (!bank.Add(menu, 0, 0, error) || !bank.Add(side, 0, 0, error) || !bank.Add(title, 0, 0, error)) return false;
-    for (int pressed = 0; pressed < 2; ++pressed) {
-      Canvas button(220, 40);
-      button.Panel(0, 0, 220, 40, pressed ? Colour(1, 1, 1) : wood, gold, 2);
-      if (!bank.Add(button, 0, 0, error)) return false;
-    }
-    if (!bank.Finish("setupb.imb", items, error)) return false;
-  }
   return true;
 }
 
+
+// A plate: a panel with a light top and left edge and a dark bottom and right
+// edge, so that it stands out from what lies under it.
+void Plate(Canvas& c, int x, int y, int w, int h, u8 fill, u8 light, u8 dark, int edge) {
+  c.Rect(x, y, w, h, fill);
+  c.Rect(x, y, w, edge, light);
+  c.Rect(x, y, edge, h, light);
+  c.Rect(x, y + h - edge, w, edge, dark);
+  c.Rect(x + w - edge, y, edge, h, dark);
+}
+
+// A button face: raised when up, sunk (edges swapped, darker) when pressed.
+Canvas ButtonFace(int w, int h, bool pressed) {
+  Canvas c(w, h);
+  const u8 gold = Colour(6, 5, 1), brown = Colour(3, 2, 0), dark = Colour(1, 1, 0);
+  if (pressed)
+    Plate(c, 0, 0, w, h, Colour(2, 1, 0), dark, gold, 2);
+  else
+    Plate(c, 0, 0, w, h, brown, gold, dark, 2);
+  return c;
+}
+
+// A steam engine facing right with `cars` coaches behind it, its rails at
+// `railY`, `scale` pixels a unit; smoke rises from the chimney.
+void SteamTrain(Canvas& c, int x, int railY, int scale, int cars, u8 paint) {
+  const int u = scale;
+  const u8 iron = kBlack, red = Colour(5, 1, 0), window = Colour(7, 7, 2), smoke = Colour(6, 6, 3);
+  // The coaches, then the tender and the engine in front.
+  for (int k = 0; k < cars; ++k) {
+    const int cx = x + k * 22 * u;
+    c.Rect(cx, railY - 12 * u, 20 * u, 9 * u, red);
+    c.Rect(cx, railY - 13 * u, 20 * u, u, Colour(2, 1, 0));
+    for (int wx = cx + 2 * u; wx + 3 * u < cx + 19 * u; wx += 4 * u) c.Rect(wx, railY - 10 * u, 2 * u, 3 * u, window);
+    c.Ellipse(cx + 2 * u, railY - 4 * u, 4 * u, 4 * u, iron);
+    c.Ellipse(cx + 14 * u, railY - 4 * u, 4 * u, 4 * u, iron);
+  }
+  const int tx = x + cars * 22 * u;
+  c.Rect(tx, railY - 9 * u, 10 * u, 6 * u, paint);
+  c.Rect(tx + u, railY - 10 * u, 8 * u, u, kBlack);  // the coal
+  c.Ellipse(tx + u, railY - 4 * u, 4 * u, 4 * u, iron);
+  c.Ellipse(tx + 5 * u, railY - 4 * u, 4 * u, 4 * u, iron);
+  const int ex = tx + 11 * u;
+  c.Rect(ex, railY - 14 * u, 7 * u, 11 * u, paint);          // the cab
+  c.Rect(ex + u, railY - 13 * u, 4 * u, 3 * u, window);
+  c.Rect(ex - u, railY - 15 * u, 9 * u, u, Colour(1, 1, 0));  // its roof
+  c.Rect(ex + 7 * u, railY - 10 * u, 14 * u, 7 * u, paint);  // the boiler
+  c.Rect(ex + 17 * u, railY - 14 * u, 2 * u, 4 * u, iron);   // the chimney
+  c.Triangle(ex + 21 * u, railY - 4 * u, ex + 21 * u, railY - u, ex + 24 * u, railY - u, iron);  // the cowcatcher
+  for (int k = 0; k < 3; ++k) c.Ellipse(ex + (2 + 6 * k) * u, railY - 6 * u, 6 * u, 6 * u, iron);
+  for (int k = 0; k < 4; ++k)
+    c.Ellipse(ex + (15 - 5 * k) * u - k * u, railY - (19 + 4 * k) * u, (6 + 2 * k) * u, (4 + k) * u, smoke);
+}
+
+// Rails on sleepers along a row of the picture.
+void Rails(Canvas& c, int x0, int x1, int y, int scale) {
+  for (int x = x0; x < x1; x += 4 * scale) c.Rect(x, y, 2 * scale, scale + 1, Colour(3, 1, 0));
+  c.Rect(x0, y - 1, x1 - x0, 1, Colour(4, 4, 2));
+}
+
+// The setup screen's landscape: sky, hills, a river, fields, a station and a
+// train on the line across the middle, telegraph poles beside it.
+constexpr int kSceneryHeight = 576;
+Canvas SetupScenery() {
+  constexpr int w = 1000, h = 520;
+  Canvas c(w, h);
+  for (int y = 0; y < 220; ++y) c.Rect(0, y, w, 1, Colour(2 + y / 75, 4 + y / 110, 3));
+  c.Ellipse(760, 40, 70, 70, Colour(7, 7, 1));  // the sun
+  for (int k = 0; k < 5; ++k) c.Ellipse(90 + k * 190, 50 + (k % 2) * 30, 120, 36, kWhite);  // clouds
+  for (int x = 0; x < w; ++x) {
+    const int far = 200 - static_cast<int>(std::lround(36 * std::sin(x / 90.0) + 16 * std::sin(x / 31.0)));
+    const int near = 260 - static_cast<int>(std::lround(26 * std::sin(x / 140.0 + 1.0)));
+    for (int y = far; y < h; ++y) c.Set(x, y, y < near ? Colour(1, 3, 1) : Colour(2, 5, 0));
+  }
+  // Fields in strips, a river winding through the foreground.
+  for (int k = 0; k < 6; ++k) c.Rect(40 + k * 160, 300 + (k % 3) * 12, 120, 40, k % 2 ? Colour(5, 5, 0) : Colour(3, 5, 0));
+  for (int y = 420; y < h; ++y) {
+    const int cx = 300 + static_cast<int>(std::lround(60 * std::sin(y / 25.0)));
+    c.Rect(cx, y, 50, 1, Colour(1, 3, 3));
+  }
+  // The station: a building with a roof and a platform.
+  c.Rect(600, 336, 150, 40, Colour(5, 4, 2));
+  c.Triangle(590, 336, 760, 336, 675, 300, Colour(4, 1, 0));
+  for (int k = 0; k < 5; ++k) c.Rect(612 + k * 28, 348, 12, 16, Colour(1, 1, 2));
+  c.Rect(560, 376, 240, 8, Colour(4, 4, 2));
+  // The line and the train, the poles along it.
+  Rails(c, 0, w, 392, 2);
+  SteamTrain(c, 120, 391, 3, 3, Colour(1, 3, 1));
+  for (int x = 30; x < w; x += 110) {
+    c.Rect(x, 330, 3, 60, Colour(2, 1, 0));
+    c.Rect(x - 6, 334, 15, 2, Colour(2, 1, 0));
+  }
+  c.Line(0, 336, w, 336, Colour(1, 1, 0));
+  // The sky goes on above, behind the row of buttons under the menu.
+  Canvas whole(w, kSceneryHeight, Colour(2, 4, 3));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) whole.Set(x, kSceneryHeight - h + y, c.pixels[static_cast<size_t>(y * w + x)]);
+  return whole;
+}
+
+// A campaign's picture: the first an engine on a stone viaduct by day, the
+// second an electric train under its wires at dusk.
+Canvas CampaignPicture(int second) {
+  constexpr int w = 268, h = 200;
+  Canvas c(w, h);
+  for (int y = 0; y < h; ++y)
+    c.Rect(0, y, w, 1, second ? Colour(3 + y / 80, 1 + y / 100, 2) : Colour(3 + y / 100, 5, 3));
+  c.Rect(0, 150, w, 50, second ? Colour(1, 1, 0) : Colour(2, 4, 0));
+  if (!second) {
+    c.Rect(0, 100, w, 14, Colour(4, 3, 2));  // the viaduct's deck
+    for (int k = 0; k < 5; ++k) {
+      c.Rect(k * 60, 114, 60, 50, Colour(4, 3, 2));
+      c.Ellipse(k * 60 + 8, 124, 44, 70, Colour(3 + 0, 5, 3));  // its arches show the sky
+    }
+    Rails(c, 0, w, 100, 1);
+    SteamTrain(c, 20, 99, 2, 2, Colour(1, 2, 3));
+  } else {
+    c.Ellipse(180, 30, 40, 40, Colour(7, 3, 0));  // the setting sun
+    for (int x = 20; x < w; x += 80) c.Rect(x, 90, 3, 62, kBlack);  // masts and the wire
+    c.Line(0, 96, w, 96, kBlack);
+    Rails(c, 0, w, 150, 1);
+    const u8 body = Colour(1, 2, 3), window = Colour(7, 7, 2);
+    c.Rect(30, 118, 200, 30, body);
+    c.Triangle(230, 118, 230, 148, 250, 148, body);  // the streamlined nose
+    for (int x = 40; x < 220; x += 20) c.Rect(x, 124, 12, 8, window);
+    c.Line(120, 118, 140, 96, kBlack);  // the pantograph
+    c.Line(140, 96, 160, 118, kBlack);
+    for (int k = 0; k < 4; ++k) c.Ellipse(40 + k * 52, 144, 10, 10, kBlack);
+  }
+  return c;
+}
+
+// "setupb.imb", the setup screen's pictures: 0 the main menu's strip, 1 a
+// panel, 2 the title band, 3 and 4 the menu buttons (up, pressed), 5 the
+// second row's strip, 6 and 7 its buttons, 8 the landscape, 9 the bottom
+// strip, 10 and 11 small buttons, 12 the game page, 13 the chat strip, 14 and
+// 15 the preset buttons, 16 the lamp of the chosen preset, 17 a spare, 18 and
+// 19 the start button, 20 a row's plate, 21 and 22 the two campaigns'
+// pictures, 23 a divider, 24 the hint's plate, 25 the plate beside the seat
+// list, 26 the difficulty block, 27 the rating's plate, 28 a cogwheel.
+// "setupsl.imb", the seat list's: 0..5 its scroll bar (arrows, track, thumb),
+// 14 a computer, 15 a person, 22 and 23 the ready mark (off, on), 26..28 the
+// chosen file: here, not yet known, missing; the other entries are spares.
+bool SetupScreenBanks(std::vector<SampleItem>* items, std::string* error) {
+  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), slate = Colour(1, 2, 2),
+           deep = Colour(1, 1, 1);
+  auto plate = [&](int w, int h, u8 fill, int edge) {
+    Canvas c(w, h);
+    Plate(c, 0, 0, w, h, fill, gold, dark, edge);
+    return c;
+  };
+  std::vector<Canvas> setup;
+  setup.push_back(plate(1000, 52, wood, 3));
+  setup.push_back(plate(488, 408, slate, 3));
+  setup.push_back(plate(1000, 48, wood, 3));
+  setup.push_back(ButtonFace(160, 36, false));
+  setup.push_back(ButtonFace(160, 36, true));
+  setup.push_back(plate(1000, 44, deep, 2));
+  setup.push_back(ButtonFace(180, 32, false));
+  setup.push_back(ButtonFace(180, 32, true));
+  setup.push_back(SetupScenery());
+  setup.push_back(plate(1000, 56, wood, 3));
+  setup.push_back(ButtonFace(100, 28, false));
+  setup.push_back(ButtonFace(100, 28, true));
+  setup.push_back(plate(488, 518, slate, 3));
+  setup.push_back(plate(488, 104, deep, 2));
+  setup.push_back(ButtonFace(90, 28, false));
+  setup.push_back(ButtonFace(90, 28, true));
+  Canvas lamp(12, 12);
+  lamp.Ellipse(0, 0, 12, 12, dark);
+  lamp.Ellipse(1, 1, 10, 10, Colour(7, 6, 0));
+  lamp.Ellipse(3, 2, 4, 4, kWhite);
+  setup.push_back(lamp);
+  setup.push_back(plate(12, 12, deep, 1));
+  setup.push_back(ButtonFace(120, 44, false));
+  setup.push_back(ButtonFace(120, 44, true));
+  setup.push_back(plate(476, 34, deep, 1));
+  setup.push_back(CampaignPicture(0));
+  setup.push_back(CampaignPicture(1));
+  Canvas divider(476, 4);
+  divider.Rect(0, 1, 476, 2, gold);
+  setup.push_back(divider);
+  setup.push_back(plate(352, 34, deep, 1));
+  setup.push_back(plate(150, 142, deep, 2));
+  setup.push_back(plate(476, 112, Colour(1, 1, 2), 2));
+  setup.push_back(plate(150, 24, deep, 1));
+  Canvas wheel(20, 20);
+  for (int k = 0; k < 8; ++k) {
+    const double a = k * 3.14159265358979323846 / 4;
+    const int tx = 10 + static_cast<int>(std::lround(8 * std::cos(a))), ty = 10 + static_cast<int>(std::lround(8 * std::sin(a)));
+    wheel.Rect(tx - 2, ty - 2, 4, 4, gold);
+  }
+  wheel.Ellipse(3, 3, 14, 14, gold);
+  wheel.Ellipse(7, 7, 6, 6, 0);
+  setup.push_back(wheel);
+  BankWriter setupBank;
+  for (const Canvas& c : setup)
+    if (!setupBank.Add(c, 0, 0, error)) return false;
+  if (!setupBank.Finish("setupb.imb", items, error)) return false;
+
+  // The seat list's bank.
+  std::vector<Canvas> seats(29, Canvas(1, 1, deep));
+  for (int k = 0; k < 4; ++k) {
+    Canvas arrow(16, 16, k % 2 ? dark : wood);
+    const bool up = k < 2;
+    arrow.Triangle(3, up ? 11 : 4, 12, up ? 11 : 4, 8, up ? 4 : 11, gold);
+    seats[k] = arrow;
+  }
+  seats[4] = Canvas(16, 86, deep);
+  seats[5] = plate(16, 20, wood, 2);
+  Canvas computer(24, 20);
+  computer.Panel(2, 0, 20, 14, Colour(1, 1, 1), Colour(4, 4, 2), 2);  // the screen
+  computer.Rect(5, 3, 14, 8, Colour(1, 4, 3));
+  computer.Rect(9, 14, 6, 3, Colour(4, 4, 2));   // its foot
+  computer.Rect(5, 17, 14, 3, Colour(4, 4, 2));
+  seats[14] = computer;
+  Canvas person(24, 20);
+  person.Ellipse(8, 0, 9, 9, Colour(7, 5, 2));    // the head
+  person.Ellipse(3, 9, 19, 18, Colour(2, 2, 3));  // the shoulders
+  seats[15] = person;
+  Canvas box(14, 14);
+  box.Panel(0, 0, 14, 14, kWhite, Colour(2, 2, 1), 2);
+  seats[22] = box;
+  Canvas ticked = box;
+  ticked.Line(3, 7, 6, 10, Colour(1, 5, 0));
+  ticked.Line(6, 10, 11, 3, Colour(1, 5, 0));
+  ticked.Line(3, 8, 6, 11, Colour(1, 5, 0));
+  seats[23] = ticked;
+  auto paper = [&](u8 mark) {
+    Canvas doc(14, 16);
+    doc.Panel(1, 0, 12, 16, kWhite, Colour(3, 3, 2), 1);
+    for (int y = 3; y < 13; y += 3) doc.Rect(3, y, 8, 1, Colour(3, 3, 2));
+    doc.Ellipse(6, 8, 8, 8, mark);
+    return doc;
+  };
+  seats[26] = paper(Colour(1, 6, 0));
+  seats[27] = paper(Colour(4, 4, 2));
+  seats[28] = paper(Colour(7, 0, 0));
+  BankWriter seatBank;
+  for (const Canvas& c : seats)
+    if (!seatBank.Add(c, 0, 0, error)) return false;
+  return seatBank.Finish("setupsl.imb", items, error);
+}
 }  // namespace
 
 // screenbanks: every bank of the game screens that the sample makes in code.
@@ -475,5 +929,6 @@ bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleIte
   if (!CheckSampleArgCount(row, 0, 0, "", error)) return false;
   return ScreenBackgrounds(items, error) && ScreenPieces(items, error) && SideBanks(items, error) &&
          PortraitBanks(items, error) && EmblemBanks(items, error) && SpeedGauge(items, error) &&
-         Panoramas(items, error) && CampaignPieces(items, error) && ScreenPlates(items, error);
+         Panoramas(items, error) && CampaignPieces(items, error) && ScreenPlates(items, error) &&
+         MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(items, error);
 }
