@@ -291,22 +291,17 @@ int MakeSample(const std::string& dir) {
   return r.status;
 }
 
+// The tests read the sample set the build made with the tool (each test runs
+// in a process of its own: making one each would cost a sample a test);
+// TheToolMakesTheSameBytesEveryRun makes it again.
 class SampleDataTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    tmp_ = new TempDir();
-    ASSERT_EQ(MakeSample(tmp_->Join("sample")), 0);
-  }
-  static void TearDownTestSuite() {
-    delete tmp_;
-    tmp_ = nullptr;
-  }
   void SetUp() override {
     ASSERT_EQ(OpenDataPackFile(Path("data/fvn.pk2").c_str()), 1);
   }
   void TearDown() override { CloseDataPacks(); }
 
-  static std::string Path(const std::string& relative) { return tmp_->Join("sample/" + relative); }
+  static std::string Path(const std::string& relative) { return std::string(FVN_BINARY_DIR) + "/sample/" + relative; }
 
   // Each bank is in the pack, loads in the 16-bit screen format and holds at
   // least its entries; then the check looks inside it.
@@ -327,10 +322,7 @@ class SampleDataTest : public ::testing::Test {
     gEightBitMode = eightBit;
     gPixelFormat = format;
   }
-  static TempDir* tmp_;
 };
-
-TempDir* SampleDataTest::tmp_ = nullptr;
 
 TEST_F(SampleDataTest, TheToolMakesTheSameBytesEveryRun) {
   TempDir again;

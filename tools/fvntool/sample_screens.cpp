@@ -1280,7 +1280,9 @@ bool ImprovementBanks(std::vector<SampleItem>* items, std::string* error) {
 }  // namespace
 
 // screenbanks: every bank of the game screens that the sample makes in code.
-bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleItem>* items, std::string* error) {
+// Its banks are quick to make: it makes them here and leaves no work.
+bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleItem>* items, SampleWork*,
+                     std::string* error) {
   if (!CheckSampleArgCount(row, 0, 0, "", error)) return false;
   return ScreenBackgrounds(items, error) && ScreenPieces(items, error) && SideBanks(items, error) &&
          PortraitBanks(items, error) && EmblemBanks(items, error) && SpeedGauge(items, error) &&
