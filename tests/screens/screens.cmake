@@ -9,7 +9,9 @@ set_tests_properties(screens_fixture_game PROPERTIES
   ENVIRONMENT "FVN_DATA=${CMAKE_BINARY_DIR}/sample;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 
 # The screen manager and the screens' test support, on the real game library
-# over the toolkit's fakes.
+# over the toolkit's fakes. The screen manager's calls of the company
+# screens' fills are wrapped, so that the test records them.
 fvn_add_test(screens_screen_manager
   SOURCES ${dir}/screen_manager_screentest.cpp ${dir}/screen_support_screentest.cpp
+  LIBS -Wl,--wrap=_Z23FillCompanyDetailWindowv -Wl,--wrap=_Z21FillCompanyListWindowv
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
