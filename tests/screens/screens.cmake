@@ -15,3 +15,9 @@ fvn_add_test(screens_screen_manager
   SOURCES ${dir}/screen_manager_screentest.cpp ${dir}/screen_support_screentest.cpp
   LIBS -Wl,--wrap=_Z23FillCompanyDetailWindowv -Wl,--wrap=_Z21FillCompanyListWindowv
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+# The company screens on the fixture game, the texts they draw recorded
+# through a wrapped DrawText.
+fvn_add_test(screens_company
+  SOURCES ${dir}/company_screens_screentest.cpp
+  LIBS -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
