@@ -185,12 +185,14 @@ int AskBid(i32 companyId) {
 }
 
 // The editing tools' number fields: the value shown in an edit box; the
-// parsed number, or nothing for text that is not one.
+// parsed number, or nothing for text that is not one or is left as shown
+// (a fraction of the value would be lost).
 bool AskNumber(i32 companyId, f64 current, i64* out) {
-  char buffer[EDIT_BUFFER_CHARS + 1];
-  snprintf(buffer, sizeof buffer, "%.0f", std::trunc(current));
+  char shown[EDIT_BUFFER_CHARS + 1], buffer[EDIT_BUFFER_CHARS + 1];
+  snprintf(shown, sizeof shown, "%.0f", std::trunc(current));
+  memcpy(buffer, shown, sizeof buffer);
   AskYesNo(GetText(TEXT_EDIT_CASH), BOX_STYLE_EDIT, buffer, EDIT_BUFFER_CHARS, 0);
-  return StillShown(companyId) && ParseWholeNumber(buffer, out);
+  return StillShown(companyId) && strcmp(buffer, shown) != 0 && ParseWholeNumber(buffer, out);
 }
 
 void EditCash(i32 companyId) {

@@ -354,6 +354,75 @@ TEST_F(CompanyScreensTest, HoveringAPageButtonRedrawsItsCaptionHighlighted) {
   EXPECT_FALSE(GetDirtyRects().empty());
 }
 
+// The other book-like screens register where their page buttons go: the
+// hot spot joins that window at the page's origin with that hover callback;
+// outside a drawing context only the caption is drawn.
+Window* gOtherBook = nullptr;
+Window* OtherBook() { return gOtherBook; }
+void OtherHover(i32, i32, i32, i32, i32, i32, i32) {}
+
+TEST_F(CompanyScreensTest, APageButtonGoesToTheWindowOfItsDrawingContext) {
+  gOtherBook = MakeWindow(1, 100, 50, 600, 400);
+  SetTabButtonTarget(TAB_CONTEXT_STOCK, OtherBook, OtherHover);
+  Surface page;
+  InitSurface(&page, SURF_RAW, 200, 100, 0);
+  gTabButtonContext = TAB_CONTEXT_NONE;
+  DrawTabButton(gReportFont, &page, "Sell", 300, 200, 0, 10, 200, 20, 0, 0, "status", 2950);
+  EXPECT_EQ(gOtherBook->FindControl(2950), nullptr);
+  gTabButtonContext = TAB_CONTEXT_STOCK;
+  DrawTabButton(gReportFont, &page, "Sell", 300, 200, 0, 10, 200, 20, 3, 4, "status", 2950);
+  gTabButtonContext = TAB_CONTEXT_NONE;
+  const Control* spot = gOtherBook->FindControl(2950);
+  ASSERT_NE(spot, nullptr);
+  i32 x, y, w, h;
+  AlignTextBox(gReportFont, "{[C7][U1]Sell}", 1, 2, 0, 10, 200, 20, &x, &y, &w, &h);  // right, bottom
+  EXPECT_EQ(spot->ScreenLeft(), 300 + x - 4);
+  EXPECT_EQ(spot->ScreenTop(), 200 + y - 4);
+  EXPECT_EQ(spot->hoverStateCallback, &OtherHover);
+  EXPECT_EQ(spot->statusText, std::string("status"));
+  EXPECT_EQ(DetailControl(2950), nullptr);
+  FreeSurfacePixels(&page);
+  SetTabButtonTarget(TAB_CONTEXT_STOCK, nullptr, nullptr);
+  CloseAll();
+}
+
+TEST_F(CompanyScreensTest, TheMoreButtonsOfTheBook) {
+  // The manager's candidates are picked again in the editor before the dialog.
+  Company* company = GetCompany(1);
+  const i32 first = company->managerCandidate1, second = company->managerCandidate2;
+  gEditorMode = 1;
+  EXPECT_EQ(Handle(MSG_CLICK, CD_HOT_MANAGER), 1);
+  gEditorMode = 0;
+  // The first new candidate is neither of the old ones; the second is not the first new one.
+  EXPECT_NE(company->managerCandidate1, first);
+  EXPECT_NE(company->managerCandidate1, second);
+  EXPECT_NE(company->managerCandidate2, company->managerCandidate1);
+  EXPECT_NE(company->managerCandidate2, second);
+  // The territory views: a change turns the page, the view open again does nothing.
+  Show(1, COMPANY_TAB_TERRITORIES, 0);
+  ClearJournals();
+  Handle(MSG_CLICK, CD_HOT_VIEW_LIST + 2);
+  EXPECT_EQ(gGameState.TerritoryViewMode, 2);
+  Handle(MSG_CLICK, CD_HOT_VIEW_LIST + 2);
+  EXPECT_EQ(Sounds().size(), 1u);
+  EXPECT_EQ(CountCompanyPages(), 2);
+  // The goals of the local company's second spread, then its year reports.
+  Show(1, COMPANY_TAB_OVERVIEW, 2);
+  EXPECT_NE(JoinedOn(0).find("T3326"), std::string::npos);
+  EXPECT_NE(JoinedOn(1).find("T3326"), std::string::npos);
+  Show(1, COMPANY_TAB_OVERVIEW, 4);
+  EXPECT_NE(JoinedOn(0).find("T399 - 1841\n"), std::string::npos);
+  EXPECT_NE(JoinedOn(1).find("T399 - 1840\n"), std::string::npos);
+  // A merger offer the rules forbid is refused, and the handler is done.
+  gGameState.RuleFlags[RULE_COMPANY_MANAGEMENT] = 0;
+  AnswerBox("T23", MB_BUTTON_SINGLE);
+  EXPECT_EQ(Handle(MSG_CLICK, CD_HOT_MERGER), 0);
+  // Dissolving with the editing tools ends the company and leaves the screen.
+  EXPECT_EQ(Handle(MSG_CLICK, CD_HOT_DISSOLVE), 0);
+  EXPECT_EQ(GetCompany(1)->active, 0);
+  EXPECT_EQ(gScreenMode, SCREEN_MAIN);
+}
+
 TEST_F(CompanyScreensTest, BankruptcyIsRefusedAskedAndPostedOnlyOnYes) {
   Company* company = GetCompany(1);
   company->lastBankruptcyYear = 0;
@@ -504,6 +573,11 @@ TEST_F(CompanyScreensTest, TheEditingFieldsTakeOnlyWholeNumbers) {
     f64 cash;
   } kCash[] = {{"12345", 12345}, {" -500 ", -500}, {"12x", -500}, {"", -500}, {"99999999999999999999", -500},
                {"+7", 7}};
+  // The text left as shown keeps the cents the box does not show.
+  company->accounts[ACCT_CASH] = 250.75;
+  AnswerBox("T230", MB_BUTTON_FIRST, "250");
+  Handle(MSG_CLICK, CD_HOT_CASH);
+  EXPECT_EQ(company->accounts[ACCT_CASH], 250.75);
   for (const auto& c : kCash) {
     AnswerBox("T230", MB_BUTTON_FIRST, c.typed);
     Handle(MSG_CLICK, CD_HOT_CASH);
@@ -691,6 +765,22 @@ TEST_F(CompanyScreensTest, TheTerritoryUnderThePointerIsPickedThroughTheLiftedCo
   territory->childOption = 1;
   territory->parentId = static_cast<u8>(other);
   EXPECT_EQ(PickCompanyMapTerritory(kX, kTop + row), other);
+  // The pointer over the map names the territory in the status line and
+  // tags the hot spot for its pop-up; off the map the tag is cleared.
+  Control* spot = window->FindControl(CD_TERRITORY_MAP);
+  InputEvent move{};
+  move.type = MSG_MOUSEMOVE;
+  move.id = CD_TERRITORY_MAP;
+  move.source = spot;
+  move.x = kX;
+  move.y = kTop + row;
+  EXPECT_EQ(HandleCompanyDetailScreen(&move), 1);
+  EXPECT_EQ(spot->rec.objectKind, 8);
+  EXPECT_EQ(spot->rec.objectId, other);
+  move.y = kTop + gMapHeight;
+  HandleCompanyDetailScreen(&move);
+  EXPECT_EQ(spot->rec.objectKind, 0);
+  EXPECT_EQ(spot->rec.objectId, 0);
   // Outside the map, and without the hot spot.
   EXPECT_EQ(PickCompanyMapTerritory(kX, kTop + gMapHeight), -1);
   EXPECT_EQ(PickCompanyMapTerritory(kLeft - 1, kTop + 10), -1);
