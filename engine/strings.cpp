@@ -41,6 +41,25 @@ int ParseInteger(const char* text, i32* out) {
   return 1;
 }
 
+i64 ParseClampedInteger(const char* text, i64 low, i64 high) {
+  i64 value = 0;
+  if (text) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+      const i64 digit = *p - '0';
+      // Saturates instead of overflowing; the sign applies as digits come.
+      if (negative)
+        value = value < (INT64_MIN + digit) / 10 ? INT64_MIN : value * 10 - digit;
+      else
+        value = value > (INT64_MAX - digit) / 10 ? INT64_MAX : value * 10 + digit;
+    }
+  }
+  return value < low ? low : value > high ? high : value;
+}
+
 int LessNoCase(const char* a, const char* b) { return strcasecmp(a, b) < 0 ? 1 : 0; }
 
 static int LowerByte(char c) {

@@ -8,6 +8,10 @@ int IsBlankString(const char* text);
 // Decimal, or hexadecimal after "x"; '-' anywhere negates. 1 and the value,
 // or 0 with the output untouched when a character is not understood.
 int ParseInteger(const char* text, i32* out);
+// An entry field's number: leading blanks, an optional sign and decimal
+// digits, read in 64 bits saturating and clamped to low..high; text that does
+// not start as a number reads as 0 (then clamped). Null reads as 0.
+i64 ParseClampedInteger(const char* text, i64 low, i64 high);
 // Sort predicate: 1 when a sorts before b ignoring case.
 int LessNoCase(const char* a, const char* b);
 // First occurrence of the needle, case-sensitive when the flag is set; null when none.

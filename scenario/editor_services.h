@@ -3,6 +3,8 @@
 #pragma once
 
 #include "fvn_types.h"
+#include "scenario/height_map.h"    // PromptHeightMapImport, ApplyHeightMapImage
+#include "scenario/terrain_fill.h"  // FillTerrainRegion, FillTerrainGlobal
 
 extern i32 gEditorMode;  // non-zero while the map editor is on
 // Non-zero in the editor or with the sandbox tools option (as SetEditorMode
@@ -12,8 +14,8 @@ extern i32 gToolsEnabled;
 // Raised by the editor's clearing fill: while above 0 the bulldozer ignores
 // ownership and cash, and track removal keeps removals whose pictures fail.
 extern i32 gFillInProgress;
-// Set by the editor around a large clearing: track removal leaves the
-// station network update to it.
+// Raised by the editor's clearing fill with gFillInProgress: track removal
+// leaves the station network update to it.
 extern i32 gDeferNetworkUpdate;
 
 // The moments at which scenario events fire (EventTrigger).
@@ -35,13 +37,5 @@ void CollectEventReports(char* buffer, i32 capacity);
 void SetEditorMode(i32 flag);
 // (0, 0, -1, -1, -1, -1) resets the map tool.
 void SetMapTool(i32 kind, i32 subKind, i32 a, i32 b, i32 c, i32 d);
-// Applies an imported height picture to the corner heights.
-void ApplyHeightMapImage();
-// Fills the connected region of the start cell with the class: mode picks
-// how cells match; preview only marks the fill mask; height -999999 takes
-// the start cell's.
-void FillTerrainRegion(i32 x, i32 y, i32 terrainClass, i32 mode, i32 preview, i32 height);
-// The same over every matching cell of the map, not only the connected region.
-void FillTerrainGlobal(i32 x, i32 y, i32 terrainClass, i32 mode, i32 preview);
 // Shows a tool panel; 0 the default one.
 void SelectToolPanel(i32 panel);

@@ -12,13 +12,9 @@ i32 AreCalendarAnnouncementsOff() { return 0; }
 
 i32 gEditorMode = 0;
 i32 gToolsEnabled = 0;
-i32 gDeferNetworkUpdate = 0;
 
 void SetEditorMode(i32) {}
 void SetMapTool(i32, i32, i32, i32, i32, i32) {}
-void ApplyHeightMapImage() {}
-void FillTerrainRegion(i32, i32, i32, i32, i32, i32) {}
-void FillTerrainGlobal(i32, i32, i32, i32, i32) {}
 void SelectToolPanel(i32) {}
 int CompileEventCondition(ScenarioEvent*, const char*) { return 0; }
 void FireEvents(i32) {}

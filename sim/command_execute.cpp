@@ -109,7 +109,10 @@ void RefuseByChecks(const u8* command) {
   if (!gRefusedCommandObserver || !command) return;
   std::string reason = "its fields (";
   const GameCommandField* fields = GetGameCommandFields(LoadLeI32(command));
-  for (const GameCommandField* f = fields; f && f->name; ++f) reason += (f == fields ? "" : " ") + std::string(f->name);
+  for (const GameCommandField* f = fields; f && f->name; ++f) {
+    if (f != fields) reason += ' ';
+    reason += f->name;
+  }
   reason += ") name nothing the world holds now, or a value out of range";
   Refuse(command, reason.c_str());
 }

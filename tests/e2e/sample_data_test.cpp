@@ -221,6 +221,10 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"stationNameText", {1034, 1035, 1036, 1037, 1038, 1039}},  // a district's name, 1039 when all are used
     {"kRewardText", {226}},
     {"kFloodText", {3392}},
+    // The height-map import's prompts and refusals.
+    {"kImportPromptText + n", Range(248, 251)},
+    {"kImportScaleText", {252}},
+    {"importRefusal", {7, 4540}},
     // The small dialogs: the map-point overview, the start-up tips and the tutorial hints.
     {"kTextMapPointStatus", {455}},
     {"kTextTipsTitle", {2407}},

@@ -250,4 +250,72 @@ TEST_F(PcxTest, FailuresReturnOneAndLeaveNoFile) {
   EXPECT_EQ(files, (std::vector<std::string>{"big.pcx", "blocker"}));
 }
 
+// ---- Reading
+
+// Pictures of every plane count, odd and even widths, padded lines, long runs
+// and bytes that need a count come back from the file as they went in.
+TEST_F(PcxTest, PicturesReadBackAsWritten) {
+  const struct {
+    i32 width, height, planes, bytesPerLine;
+  } shapes[] = {{1, 1, 1, 1}, {5, 3, 1, 6}, {64, 2, 2, 64}, {7, 4, 3, 7}, {7, 4, 3, 8}, {130, 3, 4, 200}};
+  u32 state = 5;
+  for (const auto& s : shapes) {
+    PcxImage p;
+    p.width = s.width, p.height = s.height, p.planeCount = s.planes;
+    for (i32 i = 0; i < s.width * s.height * s.planes; ++i) {
+      state = state * 1103515245 + 12345;
+      // Runs of one value across whole lines, and scattered bytes of 0xC0 and above.
+      p.planes.push_back(static_cast<u8>(i % 11 < 6 ? 0xC7 : (state >> 16) & 0xFF));
+    }
+    if (s.planes == 1)
+      for (i32 i = 0; i < 768; ++i) p.palette.push_back(static_cast<u8>(i * 5));
+    const std::vector<u8> file = EncodePcxPicture(p, s.bytesPerLine);
+    ASSERT_FALSE(file.empty());
+    PcxImage back;
+    ASSERT_TRUE(DecodePcx(file.data(), file.size(), &back)) << s.width << "x" << s.height;
+    EXPECT_EQ(back.width, s.width);
+    EXPECT_EQ(back.height, s.height);
+    EXPECT_EQ(back.planeCount, s.planes);
+    EXPECT_EQ(back.planes, p.planes);
+    EXPECT_EQ(back.palette, p.palette);
+    // Through a file, with bytes after the palette that nothing reads.
+    const std::string path = prefs.WriteFile("back.pcx", std::string(file.begin(), file.end()) + "tail");
+    ASSERT_EQ(ReadPcxImage(path.c_str(), &back), PCX_READ_OK);
+    EXPECT_EQ(back.planes, p.planes);
+  }
+  EXPECT_TRUE(EncodePcxPicture(PcxImage{}, 1).empty());
+}
+
+// A run that passes a line's end is cut there, and the next line starts at the next byte.
+TEST_F(PcxTest, ARunPastTheLineEndIsCut) {
+  PcxHeader h;
+  h.xMax = 2;
+  h.yMax = 1;
+  h.planes = 1;
+  h.bytesPerLine = 4;
+  std::vector<u8> file(PCX_HEADER_BYTES);
+  StorePcxHeader(h, file.data());
+  for (u8 b : {0xC6, 0x09, 0x01, 0xC2, 0x02, 0x03}) file.push_back(b);
+  file.push_back(PCX_PALETTE_MARKER);
+  file.resize(file.size() + 768, 0);
+  PcxImage p;
+  ASSERT_TRUE(DecodePcx(file.data(), file.size(), &p));
+  EXPECT_EQ(p.planes, (std::vector<u8>{9, 9, 9, 1, 2, 2}));
+  file.resize(file.size() - 1);
+  EXPECT_FALSE(DecodePcx(file.data(), file.size(), &p));
+  EXPECT_TRUE(p.planes.empty());
+}
+
+// A screenshot's bytes are the planes and palette the reader gives back.
+TEST_F(PcxTest, AScreenshotReadsBackAsItsChannels) {
+  SixteenBit();
+  const u16 pixels[] = {P565(31, 16, 31), P565(1, 2, 3), P565(31, 31, 31), P565(0, 0, 0), P565(4, 8, 12), P565(9, 9, 9)};
+  ASSERT_EQ(WritePcxScreenshot("rgb.pcx", pixels, 1, 0, 0, 3, 2), 0);
+  PcxImage p;
+  ASSERT_EQ(ReadPcxImage(prefs.Join("rgb.pcx").c_str(), &p), PCX_READ_OK);
+  ASSERT_EQ(p.planeCount, 3);
+  EXPECT_EQ(std::vector<u8>(p.Plane(0), p.Plane(0) + 6), (std::vector<u8>{255, 8, 248, 0, 32, 72}));
+  EXPECT_EQ(std::vector<u8>(p.Plane(2), p.Plane(2) + 6), (std::vector<u8>{255, 24, 248, 0, 96, 72}));
+}
+
 }  // namespace

@@ -27,6 +27,23 @@ TEST(Strings, ParseInteger) {
   }
 }
 
+TEST(Strings, ParseClampedInteger) {
+  struct Case {
+    const char* text;
+    i64 low, high, value;
+  } cases[] = {
+      {"150", 1, 2000, 150},        {" +42x", -100, 100, 42},  {"-5", 1, 2000, 1},     {"abc", 1, 2000, 1},
+      {"", -9, 9, 0},               {nullptr, -9, 9, 0},       {"x12", -9, 9, 0},      {"99999", 1, 2000, 2000},
+      // Digits past 64 bits saturate instead of wrapping to a small number.
+      {"18446744073709551617", INT64_MIN, INT64_MAX, INT64_MAX},
+      {"-99999999999999999999999", INT64_MIN, INT64_MAX, INT64_MIN},
+      {"-9223372036854775808", INT64_MIN, INT64_MAX, INT64_MIN},
+      {"9223372036854775807", INT64_MIN, INT64_MAX, INT64_MAX},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ParseClampedInteger(c.text, c.low, c.high), c.value) << (c.text ? c.text : "null");
+}
+
 TEST(Strings, IsBlankString) {
   EXPECT_EQ(IsBlankString(nullptr), 1);
   EXPECT_EQ(IsBlankString(""), 1);

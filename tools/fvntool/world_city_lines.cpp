@@ -156,10 +156,8 @@ bool RunGrow(ScriptLine* line, FILE* out) {
 WORLD_SCRIPT_LINE(river, "river X Y [off]       set (again: turn its flow) or clear a river cell", RunRiver);
 WORLD_SCRIPT_LINE(road, "road X Y [off]        set or clear a road cell", RunRoad);
 WORLD_SCRIPT_LINE(territory, "territory [name=TEXT]   a new top-level territory; prints its id", RunTerritory);
-static ScriptOperation gScriptOperation_territoryArea = {
-    "territory-area", "territory-area X Y W H INDEX   give the cells to territory index 0..31", RunTerritoryArea,
-    nullptr};
-static ScriptOperationRegistrar gScriptRegistrar_territoryArea(&gScriptOperation_territoryArea);
+WORLD_SCRIPT_LINE_NAMED(territoryArea, "territory-area",
+                        "territory-area X Y W H INDEX   give the cells to territory index 0..31", RunTerritoryArea);
 WORLD_SCRIPT_LINE(city, "city X Y [name=TEXT] [size=0..4] [kind=0..2]   a new city (kind 1 area place, 2 fixed); prints its id", RunCity);
 WORLD_SCRIPT_LINE(cover, "cover X Y RADIUS AMOUNT KIND   paint ground cover kind 0..13", RunCover);
 WORLD_SCRIPT_LINE(plant, "plant [X0 Y0 X1 Y1]   replant scrub and town ground", RunPlant);

@@ -7,6 +7,7 @@
 
 #include "engine/data_pack.h"
 #include "game/game_main.h"
+#include "scenario/height_map.h"
 #include "engine/palette.h"
 #include "engine/random.h"
 #include "mapview/terrain_cache.h"
@@ -202,22 +203,38 @@ static bool NeedWorld(ScriptLine* line) {
   return line->Fail("no world yet (use 'new W H' first)");
 }
 
-// new W H [SEED]
+// new W H [SEED] [import=FILE [scale=PERCENT]]: the picture is read and its
+// scale taken as the editor's prompts read them, and applied to the new world
+// as the editor's new map applies it; a refused picture leaves the map flat.
 static bool RunNew(ScriptLine* line, FILE* out) {
-  if (!line->Expect(3, 4, nullptr)) return false;
+  static const char* const kFields[] = {"import", "scale", nullptr};
+  if (!line->Expect(3, 4, kFields)) return false;
   long w, h, seed;
   if (!line->Number(1, WORLD_MIN_SIDE, WORLD_MAX_SIDE, &w) || !line->Number(2, WORLD_MIN_SIDE, WORLD_MAX_SIDE, &h))
     return false;
+  if (line->fields.count("scale") && !line->fields.count("import")) return line->Fail("scale= goes with import=");
   PrepareHeadlessWorld();
   if (line->words.size() == 4) {
     if (!line->Number(3, 0, 0xffffffffL, &seed)) return false;
     SetRandomSeed(static_cast<u32>(seed));
   }
+  if (line->fields.count("import")) {
+    const std::string& path = line->fields["import"];
+    if (const i32 refusal = ReadHeightMapPicture(path.c_str())) {
+      fprintf(out, "import refused: text %d %s\n", refusal, path.c_str());
+    } else {
+      SetHeightMapScale(line->fields.count("scale") ? line->fields["scale"].c_str() : "100");
+    }
+  }
   u32 before = GetRandomSeed();
-  if (CreateWorld(static_cast<i32>(w), static_cast<i32>(h)) < 0) return line->Fail("the world was not made");
+  if (CreateWorld(static_cast<i32>(w), static_cast<i32>(h)) < 0) {
+    DropHeightMapImport();
+    return line->Fail("the world was not made");
+  }
   // The new world enters the main screen, which starts a game; a bare world
   // is none until 'scenario' or 'load' starts one.
   gGameStarted = 0;
+  ApplyHeightMapImage();  // nothing without a held picture
   fprintf(out, "seed %u %u\n", before, GetRandomSeed());
   return true;
 }
@@ -307,7 +324,7 @@ static bool RunHeights(ScriptLine* line, FILE*) {
   return true;
 }
 
-WORLD_SCRIPT_LINE(new, "new W H [SEED]        a world of W x H cells (1..500); prints the seed before and after", RunNew);
+WORLD_SCRIPT_LINE(new, "new W H [SEED] [import=FILE [scale=PERCENT]]   a world of W x H cells (1..500), its heights from a PCX picture; prints the seed before and after", RunNew);
 WORLD_SCRIPT_LINE(paint, "paint X Y W H CLASS [FLAGS]   paint a class; FLAGS: blend,class,shore,force or none", RunPaint);
 WORLD_SCRIPT_LINE(cell, "cell X Y              tile, orientation, class, decorations and corner heights", RunCell);
 WORLD_SCRIPT_LINE(dump, "dump FILE             the same for every cell, row by row", RunDump);

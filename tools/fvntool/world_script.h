@@ -48,9 +48,11 @@ struct ScriptOperationRegistrar {
   explicit ScriptOperationRegistrar(ScriptOperation* operation) { RegisterScriptOperation(operation); }
 };
 
-#define WORLD_SCRIPT_LINE(name, usage, fn)                                     \
-  static ScriptOperation gScriptOperation_##name = {#name, usage, fn, nullptr}; \
-  static ScriptOperationRegistrar gScriptRegistrar_##name(&gScriptOperation_##name)
+#define WORLD_SCRIPT_LINE(name, usage, fn) WORLD_SCRIPT_LINE_NAMED(name, #name, usage, fn)
+// The same for a line whose name is no identifier ("clear-preview"); id names its registration.
+#define WORLD_SCRIPT_LINE_NAMED(id, name, usage, fn)                         \
+  static ScriptOperation gScriptOperation_##id = {name, usage, fn, nullptr}; \
+  static ScriptOperationRegistrar gScriptRegistrar_##id(&gScriptOperation_##id)
 
 // Options of `fvntool world run`: --seed N seeds the game generator and the C
 // generator before the first line; --trace FILE records every day end and

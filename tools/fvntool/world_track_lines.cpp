@@ -327,9 +327,7 @@ WORLD_SCRIPT_LINE(raise, "raise CX CY RADIUS AMOUNT   raise (or lower) the groun
 WORLD_SCRIPT_LINE(flatten, "flatten CX CY RADIUS  level the ground toward height 0", RunFlatten);
 WORLD_SCRIPT_LINE(smooth, "smooth CX CY RADIUS [level]   smooth, or level toward the centre's height", RunSmooth);
 WORLD_SCRIPT_LINE(lay, "lay X1 Y1 X2 Y2 [DIR SIDE] [preview] [double] [electric] [bridge T] [company N]   lay a route; print found and cost", RunLay);
-static ScriptOperation gScriptOperation_clearPreview = {"clear-preview", "clear-preview         remove the preview track",
-                                                        RunClearPreview, nullptr};
-static ScriptOperationRegistrar gScriptRegistrar_clearPreview(&gScriptOperation_clearPreview);
+WORLD_SCRIPT_LINE_NAMED(clearPreview, "clear-preview", "clear-preview         remove the preview track", RunClearPreview);
 WORLD_SCRIPT_LINE(bulldoze, "bulldoze X Y R [company C] [estimate]   clear (or price) a round area; print cost and reason",
                   RunBulldoze);
 WORLD_SCRIPT_LINE(pick, "pick ROT ZOOM X Y     the cell under a view pixel (flat projection, view origin 0, 0)", RunPick);

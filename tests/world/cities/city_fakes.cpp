@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/language.h"
+#include "scenario/terrain_fill.h"
 #include "sim/company.h"
 #include "sim/station.h"
 
@@ -29,7 +30,7 @@ void QueueNotification(const char* text, i32 type, i32 a, i32 b, i32, i32) {
   gCityFakeCalls.push_back("Notify:" + std::to_string(type) + ":" + std::to_string(a) + ":" + std::to_string(b) + ":" +
                            text);
 }
-void FillTerrainRegion(i32 x, i32 y, i32 terrainClass, i32 mode, i32 preview, i32 height) {
+void FillTerrainRegion(i32 x, i32 y, i32 terrainClass, i32 mode, i32 preview, i32 height, TerrainFillArea*) {
   gCityFakeCalls.push_back("Fill:" + std::to_string(x) + "," + std::to_string(y) + ":" + std::to_string(terrainClass) +
                            ":" + std::to_string(mode) + ":" + std::to_string(preview) + ":" + std::to_string(height));
 }
