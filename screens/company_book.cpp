@@ -122,7 +122,9 @@ std::string Line(const char* label, const std::string& value, f64 signOf) {
   return Filled("{[HJL]%s:}{[HJR]%s%s}\n", label, Ink(signOf), value);
 }
 
-std::string Heading(const char* format, const char* text, const std::string& year) { return Filled(format, text, year); }
+std::string Heading(const char* format, const char* text, const std::string& year) {
+  return Filled(format, text, year);
+}
 
 void Write(const BookPage& page, const std::string& text, i32 x, i32 y, i32 width, i32 height,
            i32 justification = TEXT_LEFT) {
@@ -317,7 +319,8 @@ void DrawBookPage(bool right, i32 x, i32 y, i32 width, i32 height) {
   gTabButtonContext = right ? TAB_CONTEXT_COMPANY_RIGHT : TAB_CONTEXT_COMPANY_LEFT;
   Surface surface;
   InitSurface(&surface, SURF_RAW, width, height, gEightBitMode);
-  FillRect(&surface, 0, 0, width, height, gEightBitMode ? static_cast<u32>(WHITE_INDEX) : RgbToPixel(31, 31, 31), 0, 0, 0, 0, 0);
+  const u32 white = gEightBitMode ? static_cast<u32>(WHITE_INDEX) : RgbToPixel(31, 31, 31);
+  FillRect(&surface, 0, 0, width, height, white, 0, 0, 0, 0, 0);
   BookPage page{&surface, x, y, width, height, BOOK_LEFT_TOP};
   DrawEntry(BankEntry(BANK_CDMISC, BOOK_HEADER_FRAME), page, (right ? RIGHT_HEADER_X : LEFT_HEADER_X) - x,
             HEADER_Y - y);

@@ -122,7 +122,9 @@ void MoveControl(Window* window, i32 id, i32 x, i32 y) {
   control->InvalidateArea();
 }
 
-int Tell(i32 textNumber) { return MessageBox(GetText(textNumber), BOX_STYLE_TELL, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0); }
+int Tell(i32 textNumber) {
+  return MessageBox(GetText(textNumber), BOX_STYLE_TELL, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
+}
 
 // A yes/no question: true for the first button.
 bool Ask(const char* text) {
@@ -208,7 +210,8 @@ void EditTrackAllowance(i32 companyId) {
   i64 value = 0;
   Company* company = GetLiveCompany(companyId);
   if (!company || !AskNumber(companyId, company->trackCellsRemaining, &value)) return;
-  company->trackCellsRemaining = static_cast<i32>(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
+  company->trackCellsRemaining =
+      static_cast<i32>(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
   ClearCompanyPageControls();
   InvalidateCompanyPages(1);
 }

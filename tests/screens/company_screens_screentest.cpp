@@ -804,8 +804,9 @@ class CompanyListTest : public CompanyScreensTest {
   }
   static std::vector<i32> CardFrames() {
     std::vector<i32> frames;
+    Window* window = GetScreenWindow(SCREEN_COMPANY_LIST);
     for (i32 i = 0; i < CL_CARD_ROWS; ++i)
-      frames.push_back(dynamic_cast<Picture*>(GetScreenWindow(SCREEN_COMPANY_LIST)->FindControl(CL_FIRST_CARD + i))->frame);
+      frames.push_back(dynamic_cast<Picture*>(window->FindControl(CL_FIRST_CARD + i))->frame);
     return frames;
   }
   static int Handle(i32 type, i32 id) {

@@ -915,7 +915,8 @@ void PageBend(std::ostream& out) {
     if (l.words.size() % 2) Fail(l, "expected pairs of value and xcount, found %zu columns", l.words.size());
     for (size_t i = 0; i < l.words.size(); i += 2) {
       const long value = Int(l, i, 0, kMaxLift);
-      if (l.words[i + 1].size() < 2 || l.words[i + 1][0] != 'x') Fail(l, "column %zu: \"%s\" is not xCOUNT", i + 2, l.words[i + 1].c_str());
+      if (l.words[i + 1].size() < 2 || l.words[i + 1][0] != 'x')
+        Fail(l, "column %zu: \"%s\" is not xCOUNT", i + 2, l.words[i + 1].c_str());
       Line count = l;
       count.words = {l.words[i + 1].substr(1)};
       const long n = Int(count, 0, 1, kEntries);
