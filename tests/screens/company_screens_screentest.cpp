@@ -883,7 +883,9 @@ TEST_F(CompanyListTest, CardsShowFiveYearsAndTheBooksWithLossesInTheirColour) {
   EXPECT_NE(card.find("{[C0]Tester_Lines}"), std::string::npos);
   EXPECT_NE(card.find("{[HJR][C0]1837}"), std::string::npos);
   EXPECT_EQ(card.find("{[HJR][C0]1836}"), std::string::npos);
-  EXPECT_NE(card.find("{[HJR][C6]-$200,000}"), std::string::npos) << card;
+  // Tester_Lines' net for 1841, the twenty bonds' interest far above the
+  // line's first fares: a loss.
+  EXPECT_NE(card.find("{[HJR][C0]T37}\n{[HJR][C6]-$1,238,563}"), std::string::npos) << card;
   // Bonds and equity are shown negated: the bonds as a positive amount.
   EXPECT_NE(card.find("{[HJL]T979:}{[HJR][C0]$10,000,000}"), std::string::npos);
   EXPECT_NE(card.find("{[HJL]T190:}"), std::string::npos);
