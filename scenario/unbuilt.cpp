@@ -15,8 +15,6 @@ i32 gToolsEnabled = 0;
 void SetEditorMode(i32) {}
 void SetMapTool(i32, i32, i32, i32, i32, i32) {}
 void SelectToolPanel(i32) {}
-int CompileEventCondition(ScenarioEvent*, const char*) { return 0; }
-void FireEvents(i32) {}
 void TakeOffMapToolPreview(MapToolPreviewState* saved) { *saved = MapToolPreviewState{}; }
 void PutBackMapToolPreview(const MapToolPreviewState*) {}
 i32 GetMapToolFacingChoice() { return 8; }

@@ -1,0 +1,12 @@
+# Scenario events on a small real world: the condition language, running
+# events with their scopes, messages, outcomes, effects and reversals, and the
+# effect slots' texts. The message boxes, the newspaper and the session's size
+# are the tests' own (their definitions come first and win over the library's).
+fvn_add_test(scenario_events
+  SOURCES
+    ${dir}/event_fakes.cpp
+    ${dir}/condition_worldtest.cpp
+    ${dir}/events_worldtest.cpp
+    ${dir}/event_text_worldtest.cpp
+  LIBS fvn_sim_world)
+target_link_options(scenario_events PRIVATE -Wl,--allow-multiple-definition)
