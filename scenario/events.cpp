@@ -32,6 +32,7 @@
 #include "world/world_pools.h"
 
 i32 gSuppressEventEffects = 0;
+i32 gEventHold = 0;
 char* gEventReportBuffer = nullptr;
 i32 gEventReportCapacity = 0;
 i32 (*gEventMessageHook)(i32 event, i32 trigger, i32 kind, const char* message, const char* second,
@@ -50,7 +51,8 @@ enum : i32 {
 
 // The event RunEvent is showing a message of (0 outside the pool).
 i32 gRunningEventId = 0;
-// The last run applied a list holding one of slots 1..4.
+// The last run applied a list holding one of slots 1..4 (set as the run
+// ends: an effect may fire other events meanwhile).
 bool gRunAppliedOutcomeSlots = false;
 // The captions ChoiceButtonsCallback puts on the two buttons.
 const char* gChoiceCaptions[2] = {"", ""};
@@ -368,6 +370,7 @@ i32 MoneyStepAmount(i32 value) {
 int RunEvent(ScenarioEvent* event, i32* valueOut, char* message, i32 capacity, i32 apply) {
   if (message && capacity > 0) message[0] = '\0';
   if (valueOut) *valueOut = 0;
+  gRunAppliedOutcomeSlots = false;
   // Effects may fire other events (a dissolved company regroups the rail
   // networks, a box runs the clock) whose reversals grow the pool and move
   // its records: the run works on a copy and finds the record again by id.
@@ -391,6 +394,7 @@ int RunEvent(ScenarioEvent* event, i32* valueOut, char* message, i32 capacity, i
   bool shown = false;
   const bool reusable = e.trigger == TRIGGER_BRIEFING || e.trigger == TRIGGER_REPORT;
   std::vector<ScenarioEvent*> reversals;
+  bool appliedOutcome = false;
   int result = 1;
   WorkTexts work;
   for (i32 pi = 0; pi < players && result; ++pi) {
@@ -473,7 +477,7 @@ int RunEvent(ScenarioEvent* event, i32* valueOut, char* message, i32 capacity, i
         if (gSuppressEventEffects || e.localCompanyOnly || e.localPlayerOnly || reusable) continue;
         const bool second = choice == 2;
         const i8* list = second ? e.secondEffects : e.firstEffects;
-        if (HoldsOutcomeSlots(list, true)) gRunAppliedOutcomeSlots = true;
+        if (HoldsOutcomeSlots(list, true)) appliedOutcome = true;
         const ListResult applied = ApplyList(list, l, c, t, value, Outcome{&shown, work.text[0]});
         if (applied.modifierApplied && !(second ? e.secondPermanent : e.firstPermanent))
           reversals.push_back(MakeReversal(applied, second ? e.secondDuration : e.firstDuration, l, c, t));
@@ -497,18 +501,18 @@ int RunEvent(ScenarioEvent* event, i32* valueOut, char* message, i32 capacity, i
     if (ScenarioEvent* record = GetScenarioEvent(added)) CopyEvent(record, *it);
     DestroyEvent(*it, 1);
   }
+  gRunAppliedOutcomeSlots = appliedOutcome;
   return result;
 }
 
 void FireEvents(i32 trigger) {
-  if (gToolsEnabled || !gScenarioEventPool) return;
+  if (gToolsEnabled || gEventHold > 0 || !gScenarioEventPool) return;
   const u8 level = gGameState.OutcomeLevel;
   char message[CONDITION_MESSAGE_BYTES];
   // The count is read again each time: events that a run adds run in this pass.
   for (i32 n = 0; gScenarioEventPool && n < gScenarioEventPool->GetCount(); ++n) {
     ScenarioEvent* event = GetScenarioEventByIndex(n);
     if (!event || event->trigger != trigger) continue;
-    gRunAppliedOutcomeSlots = false;
     i32 value;
     RunEvent(event, &value, message, sizeof message, 1);
     if (gGameState.OutcomeLevel != level) return;

@@ -67,6 +67,8 @@ enum : i32 {
 
 // While not 0, no effect slot is applied.
 extern i32 gSuppressEventEffects;
+// While above 0 no event fires: a world being loaded.
+extern i32 gEventHold;
 // While set, messages are appended to it (gEventReportCapacity bytes, always
 // terminated) instead of being shown.
 extern char* gEventReportBuffer;
@@ -83,8 +85,8 @@ extern i32 (*gEventMessageHook)(i32 event, i32 trigger, i32 kind, const char* me
 i32 IsCampaignGame();
 
 // Runs every event of the trigger in pool order, including events added
-// while it runs. Nothing while the editing tools are enabled or there is no
-// event pool. Stops after the first run that changed the outcome level, and
+// while it runs. Nothing while the editing tools are enabled, events are
+// held or there is no event pool. Stops after the first run that changed the outcome level, and
 // in a session after any run that applied one of slots 1..4.
 void FireEvents(i32 trigger);
 // Sets the buffer to the empty text, gathers the messages of the report

@@ -913,8 +913,13 @@ void RepairBuiltInMaps() {
   }
 }
 
-// The checks and steps after the records are in place.
+// The checks and steps after the records are in place. A load restores the
+// world as it was saved: the regrouping of the rail networks fires no events.
 void FinishLoad(i32 version) {
+  ++gEventHold;
+  struct Release {
+    ~Release() { --gEventHold; }
+  } release;
   if (version <= 9026) {
     for (i32 y = 0; y < gMapHeight; ++y)
       for (i32 x = 0; x < gMapWidth; ++x)
