@@ -26,8 +26,11 @@
 #include "sim/notification_queue.h"
 #include "sim/personalities.h"
 #include "sim/player.h"
+#include "sim/rail_network.h"
 #include "sim/synch.h"
 #include "small_world.h"
+#include "support/saved_stream.h"
+#include "world/saved_game.h"
 #include "support/sample_texts.h"
 #include "world/territory.h"
 #include "world/world_pools.h"
@@ -243,6 +246,18 @@ TEST_F(Events, MessageOnceShowsOneMessageARunAndLocalEventsApplyNothing) {
   EXPECT_EQ(Notifications(), (std::vector<std::string>{"Each", "Each", "Once", "Yours", "Single play only"}));
   EXPECT_EQ(Var(0), 0);
   EXPECT_EQ(GetRandomSeed(), 99u);
+}
+
+TEST_F(Events, LoadingAGameFiresNoEventsThoughItRegroupsTheRailNetworks) {
+  Add({.trigger = TRIGGER_NETWORKS, .first = {{245, 1}}, .more = Scopes(0, 0, 0)});
+  UpdateStationNetworks();
+  ASSERT_EQ(Var(0), 1);  // a regrouping in play fires them
+  const std::vector<u8> saved = SaveWorldBytes();
+  ASSERT_EQ(LoadGameStream(saved.data(), static_cast<i32>(saved.size())), 1);
+  EXPECT_EQ(Var(0), 1);
+  EXPECT_EQ(gEventHold, 0);
+  UpdateStationNetworks();
+  EXPECT_EQ(Var(0), 2);
 }
 
 TEST_F(Events, NoEventFiresWhileTheEditingToolsAreEnabled) {
