@@ -69,8 +69,8 @@ void EvaluateEverywhere(const FuzzWorld& w, const ScenarioEvent* event, const st
 
 void WriteSeeds(const std::string& dir) {
   static const char* const kConditions[] = {
-      "GameYear<=1876 and CompanyIndustryInvestments>=10000000 and (CompanyVariable1=100 or "
-      "CompanyIndustryProfitsLastYear>=1000000)",
+      ("GameYear<=1876 and CompanyIndustryInvestments>=10000000 and (CompanyVariable1=100 or "
+       "CompanyIndustryProfitsLastYear>=1000000)"),
       "TerritoryConnectedToCity(96) and TerritoryId=2 and (TerritoryConnectedToCity(9))=FALSE and GameYear<=1853",
       "CompanyCash(IsHighestInClass) > 0 or PlayerCash(IsLowestInClass)",
       "Random1To10000 < 1000",

@@ -206,9 +206,9 @@ i32 KeywordValue(i32 keyword, i32 n, i32 c, i32 l, i32 t, i32 localRandom) {
       return sum;
     }
     case 112:
-      return company->speedLoadDistanceThisYear / std::max(company->loadDistanceThisYear, 1);
+      return company->speedLoadDistanceThisYear / std::max(i32{company->loadDistanceThisYear}, 1);
     case 113:
-      return company->speedLoadDistanceLifetime / std::max(company->loadDistanceLifetime, 1);
+      return company->speedLoadDistanceLifetime / std::max(i32{company->loadDistanceLifetime}, 1);
     case 114: return CountTravelledTrack();
     case 115: return IsTerritoryFlooded(t);
     case 116: return company->trackCellsRemaining;
