@@ -920,9 +920,10 @@ void ConditionKeywords(std::ostream& out) {
   out << "#include \"scenario/condition.h\"\n\n";
   out << "const ConditionKeyword ConditionKeywordTable[CONDITION_KEYWORD_COUNT] = {\n";
   std::set<std::string> seen;
-  auto unique = [&](const Line& l, std::string name) {
-    for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    if (!seen.insert(name).second) Fail(l, "\"%s\" names two keywords", name.c_str());
+  auto unique = [&](const Line& l, const std::string& name) {
+    std::string folded = name;
+    for (char& c : folded) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (!seen.insert(folded).second) Fail(l, "\"%s\" names two keywords", name.c_str());
   };
   for (size_t k = 0; k < lines.size(); ++k) {
     const Line& l = lines[k];
@@ -938,7 +939,10 @@ void ConditionKeywords(std::ostream& out) {
       case 2:
       case 3: expected = 2; break;
       case 1: expected = 6; break;
-      case 4: expected = kOperatorLevels.count(name) ? kOperatorLevels.at(name) : -1; break;
+      case 4:
+        if (!kOperatorLevels.count(name)) Fail(l, "\"%s\" is not an operator", name.c_str());
+        expected = kOperatorLevels.at(name);
+        break;
       default: expected = name == "constant" ? 3 : 1;
     }
     if (level != expected) Fail(l, "\"%s\" belongs at level %ld", name.c_str(), expected);
