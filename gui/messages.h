@@ -91,6 +91,7 @@ enum : i32 {
 // Media-library key codes the toolkit itself looks at.
 enum : i32 {
   KEY_TAB = 9,
+  KEY_RETURN = 13,
   KEY_PAUSE = 19,
   KEY_MINUS = 45,
   KEY_EQUALS = 61,

@@ -6,8 +6,16 @@
 
 extern i32 gSessionOpen;  // 1 while a network session is open
 
+// Opens a session of a connection kind (2 UDP; 3, 4 and 5 refuse with a
+// message box), for kind 2 aimed at the address text ("" broadcasts); 1 when
+// open (also when that kind is open already), 0 when it failed.
+int OpenSession(i32 kind, const char* address);
 // Leaves the network session, if any.
 void CloseSession();
+// The connection kind of the open session, 0 when none is open.
+i32 GetTransportKind();
+// This machine's address as dotted text, at most size - 1 characters.
+void GetLocalIpText(char* buffer, i32 size);
 // Every 5 s a ping to all players (the setup screen's frame steps).
 void BroadcastPing();
 

@@ -3,6 +3,7 @@
 // Those the screen manager and the lobby call are weak, so that their tests
 // may link a recording fake in place of one.
 #include "net/session.h"
+#include "net/setup_screen.h"
 
 i32 gSessionOpen = 0;
 
@@ -11,20 +12,23 @@ i32 gSessionOpen = 0;
 void PollNetwork() {}
 int PromptChatMessage() { return 0; }
 
-i32 GetSessionPlayerCount() { return 1; }
+PLACEHOLDER i32 GetSessionPlayerCount() { return 1; }
 i32 GetLocalSessionPlayerId() { return 0; }
 int WaitForAllPlayersReady() { return 1; }
-i32 IsSessionHost() { return 0; }
+PLACEHOLDER i32 IsSessionHost() { return 0; }
 i32 GetHostPlayerId() { return 0; }
 void SendNetMessage(i32, i32, const void*, i32) {}
 void SubmitSynchSnapshot() {}
 void RemoveSessionPlayer(i32) {}
 const void* GetSessionPlayer(i32) { return nullptr; }
 const char* GetSessionPlayerProfile(i32) { return nullptr; }
-void CloseSession() {}
+PLACEHOLDER void CloseSession() {}
+PLACEHOLDER int OpenSession(i32, const char*) { return 0; }
+PLACEHOLDER i32 GetTransportKind() { return 0; }
+PLACEHOLDER void GetLocalIpText(char* buffer, i32 size) {
+  if (buffer && size > 0) buffer[0] = '\0';
+}
 void BroadcastPing() {}
-PLACEHOLDER void BuildSetupScreen() {}
-PLACEHOLDER void FreeSetupScreen() {}
 PLACEHOLDER i32 GetSessionPlayerFlags(i32) { return 0; }
 PLACEHOLDER void SetSessionPlayerFlags(i32, i32) {}
 PLACEHOLDER i32 GetSessionPlayerIndex(i32) { return -1; }
@@ -34,11 +38,11 @@ PLACEHOLDER void SendLobbyState() {}
 PLACEHOLDER void ReportFileStatus(i32, i32) {}
 PLACEHOLDER void SendGameFile() {}
 PLACEHOLDER void WaitForGameFile() {}
-PLACEHOLDER void SetSetupPage(i32) {}
-PLACEHOLDER i32 GetSetupPage() { return 0; }
-PLACEHOLDER void ShowGameTitle() {}
-PLACEHOLDER void RefreshSeatList() {}
-PLACEHOLDER void RefreshPresetButtons() {}
-PLACEHOLDER void ShowDifficultyRating() {}
-PLACEHOLDER void RefreshDifficultyControls() {}
-PLACEHOLDER void ShowRevenueLevelTexts() {}
+PLACEHOLDER void FindAndListSessions() {}
+PLACEHOLDER void JoinAndShow(i32) {}
+PLACEHOLDER void HostGame() {}
+PLACEHOLDER void QuickHostOrJoin(i32) {}
+PLACEHOLDER void SendLobbyChat() {}
+PLACEHOLDER void SeatClick(i32) {}
+PLACEHOLDER void CreateSeatRowSpots(ListBox*, i32, i32, i32, i32, i32, i32) {}
+PLACEHOLDER void ReleaseSeatRowSpots(ListBox*, i32, i32) {}

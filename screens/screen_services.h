@@ -122,6 +122,16 @@ void HandleScenarioOutcome();
 void CloseFinishedMovieWindow();
 // Shows the stored year-end report (modal).
 void ShowYearEndReport();
+// The high-score tables (modal); with highlight, row `row` (0-based) of table
+// `table` (0 scenarios, 1 campaigns) stands out; keepLock leaves the screen
+// update lock raised by one for the caller to lower.
+void ShowHighScores(i32 keepLock, i32 highlight, i32 table, i32 row);
+// Asks for a new map's width and height (50..500 cells each, written to both
+// outputs); the pressed button: 102 a random map, 103 a height-map import.
+int AskMapSize(i32* width, i32* height);
+// Edits the default profile of the preferences (player id 0) or a player's
+// profile; 1 when confirmed, 0 when cancelled.
+int EditPlayerProfile(i32 playerId);
 // The newest newspaper story's id, or 0 when there is none.
 i32 FindNewestNewsStory();
 // Shows the newspaper on a story (modal).

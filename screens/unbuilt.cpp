@@ -43,11 +43,13 @@ int HandleTrainListScreen(InputEvent*) { return 1; }
 int HandleCompanyListScreen(InputEvent*) { return 1; }
 int HandlePlayerListScreen(InputEvent*) { return 1; }
 int HandleStockDetailScreen(InputEvent*) { return 1; }
-int HandleSetupScreen(InputEvent*) { return 1; }
 int HandleCampaignScreen(InputEvent*) { return 1; }
 void HandleScenarioOutcome() {}
 void CloseFinishedMovieWindow() {}
 void ShowYearEndReport() {}
+PLACEHOLDER void ShowHighScores(i32, i32, i32, i32) {}
+PLACEHOLDER int AskMapSize(i32*, i32*) { return 0; }
+PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
 i32 FindNewestNewsStory() { return 0; }
 i32 FindOldestNewsStory(i32) { return 0; }
 int ShowBuildingInfo(i32, i32, i32, i32, const char*, i32) { return 0; }

@@ -17,21 +17,26 @@ expect_status() {  # expect_status STATUS COMMAND...
 # end; fails unless it ended with status 0. Clears the EXIT trap that kills
 # it. Exported, like wait_for_window below.
 close_window() {
-  local pid=$1 status=""
   "$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
+  wait_ended "$1"
+  trap - EXIT
+  [ -n "$ended" ] || fail "the program did not end when its window was closed"
+  [ "$ended" -eq 0 ] || fail "the program ended with status $ended"
+}
+# wait_ended PID: waits up to 20 s for process PID (a child of this shell) to
+# end; sets `ended` to its status, or to "" when it did not end.
+wait_ended() {
+  ended=""
   for _ in $(seq 200); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      status=0
-      wait "$pid" || status=$?
-      break
+    if ! kill -0 "$1" 2>/dev/null; then
+      ended=0
+      wait "$1" || ended=$?
+      return 0
     fi
     sleep 0.1
   done
-  trap - EXIT
-  [ -n "$status" ] || fail "the program did not end when its window was closed"
-  [ "$status" -eq 0 ] || fail "the program ended with status $status"
 }
-export -f close_window
+export -f close_window wait_ended
 
 # wait_for_window PID [OUTPUT]: waits up to 30 s for the game's visible window
 # (caption "Ferrovane - Quillon Edition") while process PID runs and, with
@@ -110,3 +115,93 @@ quit_screen_view() {
   return 0
 }
 export -f start_screen_view quit_screen_view
+
+# prefs_without_hints HOME: the preferences file a first start of the game
+# ($FVN_BIN on $FVN_DATA, else $work/sample) writes into HOME, with the
+# tutorial hints off, so that the setup screen's welcome hint does not come
+# over a test's screen. The game is ended as soon as the file is there; run
+# it on the script's X server.
+prefs_without_hints() {
+  local home=$1 cfg="$1/.tarn/fvn/fvn_zqc.cfg" pid size=0
+  mkdir -p "$home"
+  HOME="$home" FVN_DATA="${FVN_DATA:-$work/sample}" "$FVN_BIN" --windowed --nocdrom >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 300); do
+    size=$(stat -c %s "$cfg" 2>/dev/null || echo 0)
+    [ "$size" -eq 711 ] && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 $pid 2>/dev/null || true
+  wait $pid 2>/dev/null || true
+  [ "$size" -eq 711 ] || fail "the game wrote no preferences into $home"
+  # The word "tutorial hints on" (byte 463 of the preferences, after the file's 4-byte tag).
+  printf '\0\0\0\0' | dd of="$cfg" bs=1 seek=467 conv=notrunc status=none
+}
+export -f prefs_without_hints
+
+# grab FILE: the game's 1024 x 768 screen (the window found by
+# wait_for_window) from the X server into FILE.
+grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$1"; }
+# layout_rectangles LAYOUT: -draw arguments ("rectangle X0,Y0 X1,Y1") for the
+# controls of a layout in the sample pack ($work/sample) that the game fills,
+# shows or hides: those with an id, and those in a group.
+layout_rectangles() {
+  "$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" "$1" | awk '
+    function flush() { if (id != "" && (id != 0 || group != 0)) printf "rectangle %d,%d %d,%d\n", x, y, x + w - 1, y + h - 1 }
+    /^window / { flush(); id = ""; next }
+    /^control / { flush(); id = $3; x = y = w = h = group = 0; next }
+    { for (i = 1; i < NF; i++) {
+        if ($i == "x") x = $(i + 1); else if ($i == "y") y = $(i + 1)
+        else if ($i == "width") w = $(i + 1); else if ($i == "height") h = $(i + 1)
+        else if ($i == "group") group = $(i + 1) } }
+    END { flush() }'
+}
+# layout_rect LAYOUT ID: "X Y W H" of the first control ID of the layout.
+layout_rect() {
+  "$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" "$1" | awk -v want="$2" '
+    /^control / { if (found) exit; found = ($3 == want); x = y = w = h = 0 }
+    found { for (i = 1; i < NF; i++) {
+        if ($i == "x") x = $(i + 1); else if ($i == "y") y = $(i + 1)
+        else if ($i == "width") w = $(i + 1); else if ($i == "height") h = $(i + 1) } }
+    END { if (found) print x, y, w, h }'
+}
+# same_outside LAYOUT A B: whether two grabs differ only inside the layout's
+# rectangles above.
+same_outside() {
+  local draw=() r
+  while read -r r; do draw+=(-draw "$r"); done < <(layout_rectangles "$1")
+  convert "$2" -fill black "${draw[@]}" "$work/a.png"
+  convert "$3" -fill black "${draw[@]}" "$work/b.png"
+  [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ]
+}
+# layout_view LAYOUT: "fvntool win view" of the layout (HOME $work/viewhome)
+# grabbed into $work/LAYOUT.png once two grabs agree; keeps `wx`, `wy`.
+layout_view() {
+  local tool keep_wx=${wx:-} keep_wy=${wy:-} keep_window=${window:-}
+  mkdir -p "$work/viewhome"
+  HOME="$work/viewhome" FVN_DATA="$work/sample" "$FVNTOOL_BIN" win view "$1" >"$work/view.txt" 2>&1 &
+  tool=$!
+  wait_for_window $tool "$work/view.txt"
+  grab "$work/$1.png"
+  for _ in $(seq 50); do
+    grab "$work/again.png"
+    [ "$(compare -metric AE "$work/$1.png" "$work/again.png" null: 2>&1 || true)" = 0 ] && break
+    cp "$work/again.png" "$work/$1.png"
+    sleep 0.1
+  done
+  "$X_CLOSE_WINDOW_BIN" "$window" || fail "win view's window cannot be closed"
+  wait $tool || fail "win view $1 ended with status $?"
+  wx=$keep_wx wy=$keep_wy window=$keep_window
+}
+# shows LAYOUT: waits up to 10 s until the window shows the layout as
+# layout_view grabbed it, outside its rectangles.
+shows() {
+  for _ in $(seq 100); do
+    grab "$work/now.png"
+    same_outside "$1" "$work/$1.png" "$work/now.png" && return 0
+    sleep 0.1
+  done
+  fail "the window does not show $1 outside its controls"
+}
+export -f grab layout_rectangles layout_rect same_outside layout_view shows

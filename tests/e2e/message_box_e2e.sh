@@ -17,6 +17,9 @@ mkdir -p "$work/home"
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
+# A first start's preferences with the tutorial hints off: no hint box comes
+# over the setup screen.
+prefs_without_hints "$work/home"
 
 HOME="$work/home" FVN_DATA="$work/sample" "$FVN_BIN" --windowed --nocdrom >"$work/out.txt" 2>"$work/err.txt" &
 game=$!

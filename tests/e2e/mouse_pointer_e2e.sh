@@ -30,6 +30,9 @@ start_game() {
 }
 
 stop_game() { close_window $game; }
+# A first start's preferences with the tutorial hints off: no hint box comes
+# over the setup screen.
+prefs_without_hints "$work/home"
 
 # Print, then wait for the numbered file.
 screenshot() {

@@ -130,6 +130,7 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"buttons.firstCaption", {451, 452, 3414}},
     {"buttons.secondCaption", {453, 454}},
     {"row.nameText", PersonalityTexts(1539)},       // 1539 + 2k for the 41 personalities
+    {"gPersonalities[personality].nameText", PersonalityTexts(1539)},
     {"row.biographyText", PersonalityTexts(1540)},  // 1540 + 2k
     {"headlineText", {1189, 1191, 1193, 1195, 1197, 1202, 1204, 1206, 1208, 1210}},
     {"headlineText + 1", {1190, 1192, 1194, 1196, 1198, 1203, 1205, 1207, 1209, 1211}},
@@ -138,6 +139,16 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"kTextSpeedNames + speed", {992, 993, 994, 995, 996, 997, 998, 999, 1000, 1001}},
     {"kTextTooFewStations", {352}},
     {"kTextReasons + reason", {1121, 1122, 1123, 1124, 1125, 1126, 1127, 1128}},  // the bulldozer's refusals
+    // The setup screen.
+    {"setupText", {374, 375, 376, 377, 379, 380, 2216, 3413}},
+    {"TEXT_VERSION", {2413}},
+    {"TEXT_RATING", {186}},
+    {"TEXT_LEAVE_SESSION", {187}},
+    {"TEXT_NORMAL_REVENUE", {188}},
+    {"TEXT_NO_FILE", {2208}},
+    {"TEXT_MISFIT", {2210}},
+    {"TEXT_SAVED_GAME", {2698}},
+    {"TEXT_NO_SEAT", {2700}},
     // The territory dialog.
     {"kTextTitle", {227}},
     {"kTextGoodwillHelp", {2394}},
@@ -508,7 +519,7 @@ TEST_F(SampleDataTest, TheScreenBanksHoldTheEntriesTheScreensDrawFrom) {
   const std::vector<std::pair<std::string, int>> banks = {
       {"mainmisc.imb", 2},  {"brbase.imb", 1},    {"speed.imb", 50},     {"port_14.imb", 41},   {"port_56.imb", 41},
       {"portmang.imb", 40}, {"clogo_56.imb", 42}, {"clogom14.imb", 42},  {"cdmisc.imb", 8},     {"playrdtl.imb", 4},
-      {"setupb.imb", 5},    {"campaign.imb", 48}, {"campaig2.imb", 48},  {"campmisc.imb", 6},   {"campglas.imb", 3},
+      {"setupb.imb", 29},   {"setupsl.imb", 29},  {"campaign.imb", 48}, {"campaig2.imb", 48},  {"campmisc.imb", 6},   {"campglas.imb", 3},
       {"screenbg.imb", 13}, {"scrnmisc.imb", 18}, {"side05_0.imb", 139}, {"side06_5.imb", 139}, {"side08_2.imb", 139},
       {"side10_7.imb", 139}, {"side15_1.imb", 139}};
   std::vector<i32> previousWidths;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The game screens on the real program and display, on the sample data set,
 # on an X server of its own:
-# - fvn started as ./run.sh starts it, with an empty preferences folder: a key
-#   ends the splash, and the window then shows the setup screen as
-#   "fvntool win view setup.win" shows its layout, outside the rectangles of
-#   the layout's controls (which the game fills);
+# - fvn started as ./run.sh starts it, on the preferences of a first start
+#   with the tutorial hints off: a key ends the splash, and the window then
+#   shows the setup screen as "fvntool win view setup.win" shows its layout,
+#   outside the rectangles of the layout's controls (which the game fills,
+#   shows and hides);
 # - screen_view on the screens' fixture game: mode 1, then 8, 4, 8 and 11,
 #   each printing "screen N" and showing its layout as "win view" does
 #   outside its controls; "where 253" gives the main view's rectangle on the
@@ -27,56 +28,13 @@ grep -q usage err.txt || fail "screen --mode 4 without a game printed no usage"
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
-grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$1"; }
-
-# The rectangles of a layout's controls that have an id, as -draw arguments.
-rectangles() {
-  "$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" "$1" | awk '
-    function flush() { if (id != "" && id != 0) printf "rectangle %d,%d %d,%d\n", x, y, x + w - 1, y + h - 1 }
-    /^window / { flush(); id = ""; next }
-    /^control / { flush(); id = $3; x = y = w = h = 0; next }
-    { for (i = 1; i < NF; i++) {
-        if ($i == "x") x = $(i + 1); else if ($i == "y") y = $(i + 1)
-        else if ($i == "width") w = $(i + 1); else if ($i == "height") h = $(i + 1) } }
-    END { flush() }'
-}
-# same_outside LAYOUT A B: whether two grabs differ only inside the layout's controls.
-same_outside() {
-  local draw=() r
-  while read -r r; do draw+=(-draw "$r"); done < <(rectangles "$1")
-  convert "$2" -fill black "${draw[@]}" "$work/a.png"
-  convert "$3" -fill black "${draw[@]}" "$work/b.png"
-  [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ]
-}
-# view LAYOUT: "fvntool win view" grabbed into LAYOUT.png once two grabs agree.
-view() {
-  HOME="$work/viewhome" FVN_DATA="$work/sample" "$FVNTOOL_BIN" win view "$1" >"$work/out.txt" 2>"$work/err.txt" &
-  local tool=$!
-  wait_for_window $tool "$work/out.txt"
-  grab "$work/$1.png"
-  for _ in $(seq 50); do
-    grab "$work/again.png"
-    [ "$(compare -metric AE "$work/$1.png" "$work/again.png" null: 2>&1 || true)" = 0 ] && break
-    cp "$work/again.png" "$work/$1.png"
-    sleep 0.1
-  done
-  "$X_CLOSE_WINDOW_BIN" "$window" || fail "win view's window cannot be closed"
-  wait $tool || fail "win view $1 ended with status $?"
-}
-# shows LAYOUT: waits until the window shows the layout as win view does outside its controls.
-shows() {
-  for _ in $(seq 100); do
-    grab "$work/now.png"
-    same_outside "$1" "$work/$1.png" "$work/now.png" && return 0
-    sleep 0.1
-  done
-  fail "the window does not show $1 outside its controls"
-}
-
-for layout in setup.win mainwin.win compnlst.win compndtl.win; do view "$layout"; done
+for layout in setup.win mainwin.win compnlst.win compndtl.win; do layout_view "$layout"; done
+# No tutorial hint comes over the screens.
+prefs_without_hints "$work/gamehome"
+prefs_without_hints "$work/screenhome"
 
 # The real game, as ./run.sh starts it (in a window: the X server has no
-# window manager), on an empty preferences folder.
+# window manager).
 HOME="$work/gamehome" FVN_DATA="$work/sample" "$FVN_BIN" --windowed >"$work/out.txt" 2>"$work/err.txt" &
 game=$!
 trap 'kill -9 $game 2>/dev/null || true' EXIT

@@ -20,6 +20,9 @@ cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 prefs="$work/home/.tarn/fvn"
 fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
+# A first start's preferences with the tutorial hints off: no hint box comes
+# over the setup screen.
+prefs_without_hints "$work/home"
 
 grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$work/$1"; }
 # Pixels of two pictures that differ beyond the 16-bit display's rounding.

@@ -13,6 +13,7 @@
 #include "engine/input_queue.h"
 #include "engine/language.h"
 #include "engine/palette.h"
+#include "engine/preferences.h"
 #include "engine/strings.h"
 #include "engine/surface.h"
 #include "game_files.h"
@@ -23,38 +24,13 @@
 #include "gui/messages.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
+#include "net/session.h"
+#include "net/setup_screen.h"
 #include "screens/file_list.h"
 #include "screens/file_requester.h"
 #include "screens/screen_services.h"
 #include "support/screen_support.h"
 #include "world/scenario_settings.h"
-
-// The script: the frame step, which the requester runs first on every
-// message, runs the next action once the input before it has been handled:
-// at the second step in a row that finds no input waiting.
-static std::deque<std::function<void()>> gScript;
-static int gStepsLeft = 0;
-static bool gQuietBefore = false;
-static void ScriptStep() {
-  if (--gStepsLeft == 0) {
-    ADD_FAILURE() << "the requester is still open after its script";
-    InputEvent cancel{};
-    cancel.type = MSG_CLICK;
-    cancel.id = FILEREQ_CANCEL;
-    PostEvent(&cancel);
-  }
-  if (!FakePlatform::current) return;
-  FakePlatform::current->Advance(10);
-  const bool quiet = FakePlatform::current->events.empty() && PeekEvent().type == MSG_NONE;
-  if (gScript.empty() || !quiet || !gQuietBefore) {
-    gQuietBefore = quiet;
-    return;
-  }
-  gQuietBefore = false;
-  std::function<void()> next = std::move(gScript.front());
-  gScript.pop_front();
-  next();
-}
 
 namespace {
 
@@ -68,15 +44,13 @@ class FileRequesterTest : public screentest::ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     UseNumberedLanguage();
-    gScript.clear();
-    gQuietBefore = false;
-    gStepsLeft = 5000;
-    gGameStepHook = ScriptStep;
+    // A requester still open after its script is cancelled.
+    screentest::UseScript(5000, [] {
+      ADD_FAILURE() << "the requester is still open after its script";
+      Post(MSG_CLICK, FILEREQ_CANCEL);
+    });
     prefs = tarn_prefsdir();
-  }
-  void TearDown() override {
-    gScript.clear();
-    ScreenTest::TearDown();
+    gPreferences->showHints = 0;  // the setup screen's welcome hint stays away
   }
   static std::string Format(i32 text, const char* a, const char* b = nullptr) {
     char line[512];
@@ -99,7 +73,7 @@ class FileRequesterTest : public screentest::ScreenTest {
     if (title) *title = entryTitle;
     return accepted ? name : "-";
   }
-  void Then(std::function<void()> action) { gScript.push_back(std::move(action)); }
+  void Then(std::function<void()> action) { screentest::Then(std::move(action)); }
 
   void Click(int x, int y) {
     platform.PushMouseButton(true, SDL_BUTTON_LEFT, static_cast<Uint16>(x), static_cast<Uint16>(y));
@@ -188,7 +162,7 @@ TEST_F(FileRequesterTest, AnEmptyLoadListKeepsAcceptDisabledAndEnterOrAListComma
     ClickCancel();
   });
   EXPECT_EQ(Run(FILEREQ_LOAD_GAME), "-");
-  EXPECT_TRUE(gScript.empty());
+  EXPECT_TRUE(screentest::ScriptDone());
 }
 
 TEST_F(FileRequesterTest, TypingThenEnterDeselectsAndChoosingDropsTheTypedName) {
@@ -259,11 +233,17 @@ TEST_F(FileRequesterTest, StartYearsStepByFiveWithinTheEntrysBoundsAnd1800To2100
   Put("maps/a.mp2", bounded);
   Put("maps/b.mp2", free);
   Put("maps/c.mp2", low);
-  // The setup screen's list of scenarios for a new game, on its own window.
+  // The setup screen's list of scenarios for a new game, on the left of its
+  // page 14 beside the game page with the start year.
   ChangeScreenMode(SCREEN_SETUP, 1);
-  auto clickRow = [this](int row) { Click(400, 340 + 4 + 22 * row + 10); };
-  auto clickLater = [this] { Click(730, 154); };
-  auto clickEarlier = [this] { Click(685, 154); };
+  UseSetupListGroup(SETUP_GROUP_SCENARIO_LIST);
+  SetSetupPage(14);
+  // The screen's build read the default scenario's header, whose title the
+  // list would preselect: the first entry is preselected instead.
+  gScenarioSettings.name[0] = '\0';
+  auto clickRow = [this](int row) { Click(60, 214 + 4 + 22 * row + 10); };
+  auto clickLater = [this] { Click(790, 269); };
+  auto clickEarlier = [this] { Click(745, 269); };
   for (const auto& [text, year] : {std::pair{TEXT_LATEST_START_YEAR, "1870"}, {TEXT_EARLIEST_START_YEAR, "1850"},
                                    {TEXT_LATEST_START_YEAR, "2100"}, {TEXT_EARLIEST_START_YEAR, "1800"}})
     AnswerBox(Format(text, year), MB_BUTTON_SINGLE);
@@ -287,7 +267,7 @@ TEST_F(FileRequesterTest, StartYearsStepByFiveWithinTheEntrysBoundsAnd1800To2100
   Then([] { SendGuiMessage(MSG_SELECT, FILEREQ_LIST, -1, 0); });
   press(clickLater, 1);
   Then([] { Post(MSG_CLICK, FILEREQ_ACCEPT); });
-  Then([this] { Click(916, 618); });  // cancel
+  Then([this] { Click(440, 560); });  // cancel
   std::string title;
   EXPECT_EQ(Run(FILEREQ_SETUP_SCENARIO, &title), "-");
   const char* expected[] = {"1860=1860", "1865=1865", "1870=1870", "1870=1870", "1865=1865", "1860=1860",
@@ -305,14 +285,17 @@ TEST_F(FileRequesterTest, TheSetupListsShowTheTitleAndDescriptionAndReturnTheTit
   described.description = "Rivers and hills";
   described.startYear = 1875;
   Put("maps/scene.mp2", described);
+  // The map editor's list of scenarios, at its place on the right (page 13).
   ChangeScreenMode(SCREEN_SETUP, 1);
+  UseSetupListGroup(SETUP_GROUP_SCENARIO_LIST);
+  SetSetupPage(13);
   gRequesterStartYear = 1900;  // a year the setup screen holds stays until the player chooses
   Then([&] {
     EXPECT_EQ(Text(FILEREQ_TITLE), "Described");
     EXPECT_EQ(Text(FILEREQ_DESCRIPTION), "Rivers and hills");
     EXPECT_EQ(Text(FILEREQ_START_YEAR), "1900");
     EXPECT_EQ(Text(FILEREQ_NAME), "Described");
-    Click(810, 618);  // accept
+    Click(843, 560);  // accept
   });
   std::string title;
   EXPECT_EQ(Run(FILEREQ_SETUP_EDITOR_SCENARIO, &title), "scene");

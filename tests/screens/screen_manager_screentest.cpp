@@ -2,7 +2,8 @@
 // stops, the shared banks the screens hold, the selections they repair, the
 // main window's callbacks, the language nudges, the sandbox pictures, the
 // 256-colour flat colours, and a long random walk. The screens' own fills and
-// the main lists are not built yet: recording fakes stand in for them.
+// the main lists are not built yet: recording fakes stand in for them (the
+// setup screen is the real one).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,7 +60,6 @@ void FillCompanyListWindow() { Called("FillCompanyListWindow " + std::to_string(
 void FillPlayerListWindow() { Called("FillPlayerListWindow " + std::to_string(gSelectedPlayerId)); }
 void BuildTrainDetailWindow() { Called("BuildTrainDetailWindow " + std::to_string(gSelectedTrainId)); }
 void BuildStockDetailWindow() { Called("BuildStockDetailWindow"); }
-void BuildSetupScreen() { Called("BuildSetupScreen"); }
 void PrepareCampaignScreen() { Called("PrepareCampaignScreen"); }
 void SetMainListMode(i32 mode, i32) { Called("SetMainListMode " + std::to_string(mode)); }
 void SelectMainListStation(i32 id) { Called("SelectMainListStation " + std::to_string(id)); }
@@ -178,6 +178,9 @@ TEST_F(ScreenManagerTest, TheWalkThroughTheScreensSetsPalettesSoundsTheDiscAndTh
     Change(step.mode);
     EXPECT_EQ(gScreenMode, step.mode);
     EXPECT_EQ(gGameStarted, step.started) << "mode " << step.mode;
+    if (step.mode == SCREEN_SETUP) {
+      EXPECT_EQ(GetSetupPage(), 1);  // built, on its menu
+    }
     EXPECT_EQ(gScreenUpdateLock, lock) << "mode " << step.mode;
   }
   EXPECT_EQ(Palettes(), (std::vector<i32>{0, 1, 6, 5, 7, 0}));
@@ -188,8 +191,8 @@ TEST_F(ScreenManagerTest, TheWalkThroughTheScreensSetsPalettesSoundsTheDiscAndTh
   EXPECT_EQ(gDiscsAsked, std::vector<i32>{0});
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text, GetText(3999));
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"BuildSetupScreen", "FillCompanyDetailWindow 1",
-                                              "FillCompanyListWindow 1", "PrepareCampaignScreen", "BuildSetupScreen"}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"FillCompanyDetailWindow 1", "FillCompanyListWindow 1",
+                                              "PrepareCampaignScreen"}));
 }
 
 TEST_F(ScreenManagerTest, TheSecondCampaignHasItsOwnBankPaletteAndLoop) {

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 
 #include "byte_order.h"
 #include "game/game_main.h"
+#include "engine/frame_pacing.h"
 #include "engine/input_queue.h"
 #include "engine/language.h"
 #include "engine/palette.h"
@@ -83,7 +85,45 @@ void JournalSound(const SoundRequest& request) {
 
 void JournalPalette(int number) { gPalettes.push_back(number); }
 
+std::deque<std::function<void()>> gScript;
+bool gQuietBefore = false;
+i32 gStepsLeft = 0;
+std::function<void()> gOverrun;
+
+void ScriptStep() {
+  if (gStepsLeft > 0 && --gStepsLeft == 0 && gOverrun) gOverrun();
+  if (!FakePlatform::current) return;
+  FakePlatform::current->Advance(10);
+  const bool quiet = FakePlatform::current->events.empty() && PeekEvent().type == MSG_NONE;
+  if (gScript.empty() || !quiet || !gQuietBefore) {
+    gQuietBefore = quiet;
+    return;
+  }
+  gQuietBefore = false;
+  std::function<void()> next = std::move(gScript.front());
+  gScript.pop_front();
+  next();
+}
+
 }  // namespace
+
+void UseScript(i32 steps, std::function<void()> overrun) {
+  gScript.clear();
+  gQuietBefore = false;
+  gStepsLeft = steps;
+  gOverrun = std::move(overrun);
+  gGameStepHook = ScriptStep;
+}
+
+void Then(std::function<void()> action) { gScript.push_back(std::move(action)); }
+
+bool ScriptDone() { return gScript.empty(); }
+
+void EndScript() {
+  gScript.clear();
+  gOverrun = nullptr;
+  if (gGameStepHook == ScriptStep) gGameStepHook = nullptr;
+}
 
 void ScreenTest::SetUp() {
   UseSampleInstall();
@@ -98,6 +138,7 @@ void ScreenTest::UseSampleInstall() {
 }
 
 void ScreenTest::TearDown() {
+  EndScript();
   while (gGameInitCount > 0) GameShutdown();
   gMessageBoxObserver = nullptr;
   gExecutedCommandObserver = nullptr;

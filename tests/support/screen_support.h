@@ -11,6 +11,7 @@
 // in FIXTURES_REQUIRED.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,20 @@ struct Sound {
   bool stop;
   bool operator==(const Sound&) const = default;
 };
+
+// A script for screens and dialogs that run loops of their own: installed as
+// the frame step (gGameStepHook), which every dialog runs on each message, it
+// advances the fake clock by 10 ms and runs the next action once the input
+// before it has been handled (two steps in a row find no input waiting).
+// After `steps` steps (0: no limit) `overrun` runs once, to end a dialog that
+// outlived its script.
+void UseScript(i32 steps = 0, std::function<void()> overrun = nullptr);
+// Appends an action to the script.
+void Then(std::function<void()> action);
+// Whether every action of the script has run.
+bool ScriptDone();
+// Empties the script and takes the frame step back.
+void EndScript();
 
 class ScreenTest : public guitest::GuiTest {
  protected:

@@ -395,9 +395,7 @@ bool CampaignPieces(std::vector<SampleItem>* items, std::string* error) {
 // (0) and the money field's plate (1). "brbase.imb": the info panel's base. "cdmisc.imb": the company
 // book's page header (0), its spare plates (1, 2) and the tab strip (3..7)
 // with tab 0..4 to the front. "playrdtl.imb": the player book's plates
-// (0..2) and its portrait frame (3). "setupb.imb": the setup screen's menu
-// plate (0), its side panel (1), its title plate (2) and its menu buttons,
-// up (3) and pressed (4).
+// (0..2) and its portrait frame (3).
 bool ScreenPlates(std::vector<SampleItem>* items, std::string* error) {
   const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), paper = Colour(6, 6, 2), ink = Colour(2, 1, 0);
   {
@@ -447,25 +445,251 @@ bool ScreenPlates(std::vector<SampleItem>* items, std::string* error) {
     if (!bank.Add(frame, 0, 0, error)) return false;
     if (!bank.Finish("playrdtl.imb", items, error)) return false;
   }
-  {
-    BankWriter bank;
-    Canvas menu(260, 420);
-    menu.Panel(0, 0, 260, 420, Colour(1, 1, 2), gold, 4);
-    Canvas side(640, 560);
-    side.Panel(0, 0, 640, 560, Colour(1, 2, 2), gold, 4);
-    Canvas title(1000, 48);
-    title.Panel(0, 0, 1000, 48, wood, gold, 3);
-    if (!bank.Add(menu, 0, 0, error) || !bank.Add(side, 0, 0, error) || !bank.Add(title, 0, 0, error)) return false;
-    for (int pressed = 0; pressed < 2; ++pressed) {
-      Canvas button(220, 40);
-      button.Panel(0, 0, 220, 40, pressed ? Colour(1, 1, 1) : wood, gold, 2);
-      if (!bank.Add(button, 0, 0, error)) return false;
-    }
-    if (!bank.Finish("setupb.imb", items, error)) return false;
-  }
   return true;
 }
 
+
+// A plate: a panel with a light top and left edge and a dark bottom and right
+// edge, so that it stands out from what lies under it.
+void Plate(Canvas& c, int x, int y, int w, int h, u8 fill, u8 light, u8 dark, int edge) {
+  c.Rect(x, y, w, h, fill);
+  c.Rect(x, y, w, edge, light);
+  c.Rect(x, y, edge, h, light);
+  c.Rect(x, y + h - edge, w, edge, dark);
+  c.Rect(x + w - edge, y, edge, h, dark);
+}
+
+// A button face: raised when up, sunk (edges swapped, darker) when pressed.
+Canvas ButtonFace(int w, int h, bool pressed) {
+  Canvas c(w, h);
+  const u8 gold = Colour(6, 5, 1), brown = Colour(3, 2, 0), dark = Colour(1, 1, 0);
+  if (pressed)
+    Plate(c, 0, 0, w, h, Colour(2, 1, 0), dark, gold, 2);
+  else
+    Plate(c, 0, 0, w, h, brown, gold, dark, 2);
+  return c;
+}
+
+// A steam engine facing right with `cars` coaches behind it, its rails at
+// `railY`, `scale` pixels a unit; smoke rises from the chimney.
+void SteamTrain(Canvas& c, int x, int railY, int scale, int cars, u8 paint) {
+  const int u = scale;
+  const u8 iron = kBlack, red = Colour(5, 1, 0), window = Colour(7, 7, 2), smoke = Colour(6, 6, 3);
+  // The coaches, then the tender and the engine in front.
+  for (int k = 0; k < cars; ++k) {
+    const int cx = x + k * 22 * u;
+    c.Rect(cx, railY - 12 * u, 20 * u, 9 * u, red);
+    c.Rect(cx, railY - 13 * u, 20 * u, u, Colour(2, 1, 0));
+    for (int wx = cx + 2 * u; wx + 3 * u < cx + 19 * u; wx += 4 * u) c.Rect(wx, railY - 10 * u, 2 * u, 3 * u, window);
+    c.Ellipse(cx + 2 * u, railY - 4 * u, 4 * u, 4 * u, iron);
+    c.Ellipse(cx + 14 * u, railY - 4 * u, 4 * u, 4 * u, iron);
+  }
+  const int tx = x + cars * 22 * u;
+  c.Rect(tx, railY - 9 * u, 10 * u, 6 * u, paint);
+  c.Rect(tx + u, railY - 10 * u, 8 * u, u, kBlack);  // the coal
+  c.Ellipse(tx + u, railY - 4 * u, 4 * u, 4 * u, iron);
+  c.Ellipse(tx + 5 * u, railY - 4 * u, 4 * u, 4 * u, iron);
+  const int ex = tx + 11 * u;
+  c.Rect(ex, railY - 14 * u, 7 * u, 11 * u, paint);          // the cab
+  c.Rect(ex + u, railY - 13 * u, 4 * u, 3 * u, window);
+  c.Rect(ex - u, railY - 15 * u, 9 * u, u, Colour(1, 1, 0));  // its roof
+  c.Rect(ex + 7 * u, railY - 10 * u, 14 * u, 7 * u, paint);  // the boiler
+  c.Rect(ex + 17 * u, railY - 14 * u, 2 * u, 4 * u, iron);   // the chimney
+  c.Triangle(ex + 21 * u, railY - 4 * u, ex + 21 * u, railY - u, ex + 24 * u, railY - u, iron);  // the cowcatcher
+  for (int k = 0; k < 3; ++k) c.Ellipse(ex + (2 + 6 * k) * u, railY - 6 * u, 6 * u, 6 * u, iron);
+  for (int k = 0; k < 4; ++k)
+    c.Ellipse(ex + (15 - 5 * k) * u - k * u, railY - (19 + 4 * k) * u, (6 + 2 * k) * u, (4 + k) * u, smoke);
+}
+
+// Rails on sleepers along a row of the picture.
+void Rails(Canvas& c, int x0, int x1, int y, int scale) {
+  for (int x = x0; x < x1; x += 4 * scale) c.Rect(x, y, 2 * scale, scale + 1, Colour(3, 1, 0));
+  c.Rect(x0, y - 1, x1 - x0, 1, Colour(4, 4, 2));
+}
+
+// The setup screen's landscape: sky, hills, a river, fields, a station and a
+// train on the line across the middle, telegraph poles beside it.
+constexpr int kSceneryHeight = 576;
+Canvas SetupScenery() {
+  constexpr int w = 1000, h = 520;
+  Canvas c(w, h);
+  for (int y = 0; y < 220; ++y) c.Rect(0, y, w, 1, Colour(2 + y / 75, 4 + y / 110, 3));
+  c.Ellipse(760, 40, 70, 70, Colour(7, 7, 1));  // the sun
+  for (int k = 0; k < 5; ++k) c.Ellipse(90 + k * 190, 50 + (k % 2) * 30, 120, 36, kWhite);  // clouds
+  for (int x = 0; x < w; ++x) {
+    const int far = 200 - static_cast<int>(std::lround(36 * std::sin(x / 90.0) + 16 * std::sin(x / 31.0)));
+    const int near = 260 - static_cast<int>(std::lround(26 * std::sin(x / 140.0 + 1.0)));
+    for (int y = far; y < h; ++y) c.Set(x, y, y < near ? Colour(1, 3, 1) : Colour(2, 5, 0));
+  }
+  // Fields in strips, a river winding through the foreground.
+  for (int k = 0; k < 6; ++k) c.Rect(40 + k * 160, 300 + (k % 3) * 12, 120, 40, k % 2 ? Colour(5, 5, 0) : Colour(3, 5, 0));
+  for (int y = 420; y < h; ++y) {
+    const int cx = 300 + static_cast<int>(std::lround(60 * std::sin(y / 25.0)));
+    c.Rect(cx, y, 50, 1, Colour(1, 3, 3));
+  }
+  // The station: a building with a roof and a platform.
+  c.Rect(600, 336, 150, 40, Colour(5, 4, 2));
+  c.Triangle(590, 336, 760, 336, 675, 300, Colour(4, 1, 0));
+  for (int k = 0; k < 5; ++k) c.Rect(612 + k * 28, 348, 12, 16, Colour(1, 1, 2));
+  c.Rect(560, 376, 240, 8, Colour(4, 4, 2));
+  // The line and the train, the poles along it.
+  Rails(c, 0, w, 392, 2);
+  SteamTrain(c, 120, 391, 3, 3, Colour(1, 3, 1));
+  for (int x = 30; x < w; x += 110) {
+    c.Rect(x, 330, 3, 60, Colour(2, 1, 0));
+    c.Rect(x - 6, 334, 15, 2, Colour(2, 1, 0));
+  }
+  c.Line(0, 336, w, 336, Colour(1, 1, 0));
+  // The sky goes on above, behind the row of buttons under the menu.
+  Canvas whole(w, kSceneryHeight, Colour(2, 4, 3));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) whole.Set(x, kSceneryHeight - h + y, c.pixels[static_cast<size_t>(y * w + x)]);
+  return whole;
+}
+
+// A campaign's picture: the first an engine on a stone viaduct by day, the
+// second an electric train under its wires at dusk.
+Canvas CampaignPicture(int second) {
+  constexpr int w = 268, h = 200;
+  Canvas c(w, h);
+  for (int y = 0; y < h; ++y)
+    c.Rect(0, y, w, 1, second ? Colour(3 + y / 80, 1 + y / 100, 2) : Colour(3 + y / 100, 5, 3));
+  c.Rect(0, 150, w, 50, second ? Colour(1, 1, 0) : Colour(2, 4, 0));
+  if (!second) {
+    c.Rect(0, 100, w, 14, Colour(4, 3, 2));  // the viaduct's deck
+    for (int k = 0; k < 5; ++k) {
+      c.Rect(k * 60, 114, 60, 50, Colour(4, 3, 2));
+      c.Ellipse(k * 60 + 8, 124, 44, 70, Colour(3 + 0, 5, 3));  // its arches show the sky
+    }
+    Rails(c, 0, w, 100, 1);
+    SteamTrain(c, 20, 99, 2, 2, Colour(1, 2, 3));
+  } else {
+    c.Ellipse(180, 30, 40, 40, Colour(7, 3, 0));  // the setting sun
+    for (int x = 20; x < w; x += 80) c.Rect(x, 90, 3, 62, kBlack);  // masts and the wire
+    c.Line(0, 96, w, 96, kBlack);
+    Rails(c, 0, w, 150, 1);
+    const u8 body = Colour(1, 2, 3), window = Colour(7, 7, 2);
+    c.Rect(30, 118, 200, 30, body);
+    c.Triangle(230, 118, 230, 148, 250, 148, body);  // the streamlined nose
+    for (int x = 40; x < 220; x += 20) c.Rect(x, 124, 12, 8, window);
+    c.Line(120, 118, 140, 96, kBlack);  // the pantograph
+    c.Line(140, 96, 160, 118, kBlack);
+    for (int k = 0; k < 4; ++k) c.Ellipse(40 + k * 52, 144, 10, 10, kBlack);
+  }
+  return c;
+}
+
+// "setupb.imb", the setup screen's pictures: 0 the main menu's strip, 1 a
+// panel, 2 the title band, 3 and 4 the menu buttons (up, pressed), 5 the
+// second row's strip, 6 and 7 its buttons, 8 the landscape, 9 the bottom
+// strip, 10 and 11 small buttons, 12 the game page, 13 the chat strip, 14 and
+// 15 the preset buttons, 16 the lamp of the chosen preset, 17 a spare, 18 and
+// 19 the start button, 20 a row's plate, 21 and 22 the two campaigns'
+// pictures, 23 a divider, 24 the hint's plate, 25 the plate beside the seat
+// list, 26 the difficulty block, 27 the rating's plate, 28 a cogwheel.
+// "setupsl.imb", the seat list's: 0..5 its scroll bar (arrows, track, thumb),
+// 14 a computer, 15 a person, 22 and 23 the ready mark (off, on), 26..28 the
+// chosen file: here, not yet known, missing; the other entries are spares.
+bool SetupScreenBanks(std::vector<SampleItem>* items, std::string* error) {
+  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), slate = Colour(1, 2, 2),
+           deep = Colour(1, 1, 1);
+  auto plate = [&](int w, int h, u8 fill, int edge) {
+    Canvas c(w, h);
+    Plate(c, 0, 0, w, h, fill, gold, dark, edge);
+    return c;
+  };
+  std::vector<Canvas> setup;
+  setup.push_back(plate(1000, 52, wood, 3));
+  setup.push_back(plate(488, 408, slate, 3));
+  setup.push_back(plate(1000, 48, wood, 3));
+  setup.push_back(ButtonFace(160, 36, false));
+  setup.push_back(ButtonFace(160, 36, true));
+  setup.push_back(plate(1000, 44, deep, 2));
+  setup.push_back(ButtonFace(180, 32, false));
+  setup.push_back(ButtonFace(180, 32, true));
+  setup.push_back(SetupScenery());
+  setup.push_back(plate(1000, 56, wood, 3));
+  setup.push_back(ButtonFace(100, 28, false));
+  setup.push_back(ButtonFace(100, 28, true));
+  setup.push_back(plate(488, 518, slate, 3));
+  setup.push_back(plate(488, 104, deep, 2));
+  setup.push_back(ButtonFace(90, 28, false));
+  setup.push_back(ButtonFace(90, 28, true));
+  Canvas lamp(12, 12);
+  lamp.Ellipse(0, 0, 12, 12, dark);
+  lamp.Ellipse(1, 1, 10, 10, Colour(7, 6, 0));
+  lamp.Ellipse(3, 2, 4, 4, kWhite);
+  setup.push_back(lamp);
+  setup.push_back(plate(12, 12, deep, 1));
+  setup.push_back(ButtonFace(120, 44, false));
+  setup.push_back(ButtonFace(120, 44, true));
+  setup.push_back(plate(476, 34, deep, 1));
+  setup.push_back(CampaignPicture(0));
+  setup.push_back(CampaignPicture(1));
+  Canvas divider(476, 4);
+  divider.Rect(0, 1, 476, 2, gold);
+  setup.push_back(divider);
+  setup.push_back(plate(352, 34, deep, 1));
+  setup.push_back(plate(150, 142, deep, 2));
+  setup.push_back(plate(476, 112, Colour(1, 1, 2), 2));
+  setup.push_back(plate(150, 24, deep, 1));
+  Canvas wheel(20, 20);
+  for (int k = 0; k < 8; ++k) {
+    const double a = k * 3.14159265358979323846 / 4;
+    const int tx = 10 + static_cast<int>(std::lround(8 * std::cos(a))), ty = 10 + static_cast<int>(std::lround(8 * std::sin(a)));
+    wheel.Rect(tx - 2, ty - 2, 4, 4, gold);
+  }
+  wheel.Ellipse(3, 3, 14, 14, gold);
+  wheel.Ellipse(7, 7, 6, 6, 0);
+  setup.push_back(wheel);
+  BankWriter setupBank;
+  for (const Canvas& c : setup)
+    if (!setupBank.Add(c, 0, 0, error)) return false;
+  if (!setupBank.Finish("setupb.imb", items, error)) return false;
+
+  // The seat list's bank.
+  std::vector<Canvas> seats(29, Canvas(1, 1, deep));
+  for (int k = 0; k < 4; ++k) {
+    Canvas arrow(16, 16, k % 2 ? dark : wood);
+    const bool up = k < 2;
+    arrow.Triangle(3, up ? 11 : 4, 12, up ? 11 : 4, 8, up ? 4 : 11, gold);
+    seats[k] = arrow;
+  }
+  seats[4] = Canvas(16, 86, deep);
+  seats[5] = plate(16, 20, wood, 2);
+  Canvas computer(24, 20);
+  computer.Panel(2, 0, 20, 14, Colour(1, 1, 1), Colour(4, 4, 2), 2);  // the screen
+  computer.Rect(5, 3, 14, 8, Colour(1, 4, 3));
+  computer.Rect(9, 14, 6, 3, Colour(4, 4, 2));   // its foot
+  computer.Rect(5, 17, 14, 3, Colour(4, 4, 2));
+  seats[14] = computer;
+  Canvas person(24, 20);
+  person.Ellipse(8, 0, 9, 9, Colour(7, 5, 2));    // the head
+  person.Ellipse(3, 9, 19, 18, Colour(2, 2, 3));  // the shoulders
+  seats[15] = person;
+  Canvas box(14, 14);
+  box.Panel(0, 0, 14, 14, kWhite, Colour(2, 2, 1), 2);
+  seats[22] = box;
+  Canvas ticked = box;
+  ticked.Line(3, 7, 6, 10, Colour(1, 5, 0));
+  ticked.Line(6, 10, 11, 3, Colour(1, 5, 0));
+  ticked.Line(3, 8, 6, 11, Colour(1, 5, 0));
+  seats[23] = ticked;
+  auto paper = [&](u8 mark) {
+    Canvas doc(14, 16);
+    doc.Panel(1, 0, 12, 16, kWhite, Colour(3, 3, 2), 1);
+    for (int y = 3; y < 13; y += 3) doc.Rect(3, y, 8, 1, Colour(3, 3, 2));
+    doc.Ellipse(6, 8, 8, 8, mark);
+    return doc;
+  };
+  seats[26] = paper(Colour(1, 6, 0));
+  seats[27] = paper(Colour(4, 4, 2));
+  seats[28] = paper(Colour(7, 0, 0));
+  BankWriter seatBank;
+  for (const Canvas& c : seats)
+    if (!seatBank.Add(c, 0, 0, error)) return false;
+  return seatBank.Finish("setupsl.imb", items, error);
+}
 }  // namespace
 
 // screenbanks: every bank of the game screens that the sample makes in code.
@@ -473,5 +697,6 @@ bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleIte
   if (!CheckSampleArgCount(row, 0, 0, "", error)) return false;
   return ScreenBackgrounds(items, error) && ScreenPieces(items, error) && SideBanks(items, error) &&
          PortraitBanks(items, error) && EmblemBanks(items, error) && SpeedGauge(items, error) &&
-         Panoramas(items, error) && CampaignPieces(items, error) && ScreenPlates(items, error);
+         Panoramas(items, error) && CampaignPieces(items, error) && ScreenPlates(items, error) &&
+         SetupScreenBanks(items, error);
 }
