@@ -272,7 +272,7 @@ void CloseSound() {
 }
 
 int PlaySound(const SoundDesc* sound, int loop, int volumePercent, int, u32 startTime) {
-  if (gSoundRequestObserver && sound) gSoundRequestObserver({sound, loop, volumePercent, false});
+  if (gSoundRequestObserver && sound) gSoundRequestObserver({sound, loop, volumePercent, false, startTime});
   if (!gDeviceOpen) return -1;
   if (!loop && gQuietCount > 0) return -1;
   if (!sound || sound->name[0] == '\0') return -1;
@@ -311,7 +311,7 @@ void StopVoice(int voiceId) {
 
 void StopSound(const SoundDesc* sound) {
   if (!sound) return;
-  if (gSoundRequestObserver) gSoundRequestObserver({sound, 0, 0, true});
+  if (gSoundRequestObserver) gSoundRequestObserver({sound, 0, 0, true, 0});
   char name[sizeof(SoundDesc::name) + 1];
   CopyName(sound, name);
   SoundSample* sample = FindSample(PackNameHash(name), PackNameHashAlt(name));

@@ -51,6 +51,7 @@ struct SoundRequest {
   i32 loop;
   i32 volumePercent;
   i32 stop;
+  u32 startTime;  // PlaySound's start tick as given (0: at once); 0 for a stop
 };
 // Told of every PlaySound and StopSound call before anything else, whether a
 // voice starts or not (tests journal them); null: none.

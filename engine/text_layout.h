@@ -40,6 +40,7 @@ enum : i32 {
   TEXT_RIGHT = 3,
   TEXT_VALIGN_CENTRE = 0,  // DrawText's vertical alignment; any other value is top
   TEXT_VALIGN_BOTTOM = 4,
+  TEXT_VALIGN_TOP = 1,
   TEXT_BOX_TOP = 1,        // AlignTextBox's vertical alignment: 1 top, 0 centre, other bottom
   TEXT_COLOURS = 14,
   TEXT_COPY_MAX = 5999,    // characters of a text that are rendered

@@ -138,7 +138,8 @@ void InstallGameHooks() {
   gStepForRedrawHook = StepForRedraw;
   gShowNotificationHook = ShowNotification;
   gScreenHooks = ScreenHooks{.requireScenarioDisc = RequireScenarioDisc,
-                             .resetAmbientSoundTimer = ResetAmbientSoundTimer};
+                             .resetAmbientSoundTimer = ResetAmbientSoundTimer,
+                             .updateInfoPanelView = UpdateInfoPanelView};
 }
 
 void BeginMapDrag(i32 x, i32 y) {

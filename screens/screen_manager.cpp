@@ -40,7 +40,7 @@
 
 i32 gScreenMode = SCREEN_NONE;
 Font* gCampaignFonts[2] = {nullptr, nullptr};
-ScreenHooks gScreenHooks = {nullptr, nullptr};
+ScreenHooks gScreenHooks = {nullptr, nullptr, nullptr};
 
 namespace {
 

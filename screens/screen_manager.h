@@ -47,9 +47,10 @@ extern Font* gCampaignFonts[2];
 
 // What the screen manager needs of the game's start-up and frame step, which
 // lie above it; GameInit fills them (InstallGameHooks). Unset, the disc is not
-// asked for and the ambient timer is left alone.
+// asked for, the ambient timer is left alone and the panel's view not moved.
 struct ScreenHooks {
   int (*requireScenarioDisc)(int disc);  // 1 when the campaign's files are there
   void (*resetAmbientSoundTimer)();
+  void (*updateInfoPanelView)();  // the info panel's small view onto its object
 };
 extern ScreenHooks gScreenHooks;

@@ -142,8 +142,24 @@ struct TripReport;
 struct CompanyMessage;
 extern TripReport gPanelTripReport;
 extern CompanyMessage gPanelMessage;
-// Switches the info panel (modes 0..7; -1 clears it, 5 its resting mode).
-void SetInfoPanelMode(i32 mode, i32 object, i32 a, i32 b);
+// The info panel's pages (screens/info_panel.h).
+enum : i32 {
+  PANEL_MODE_NONE = -1,
+  PANEL_MODE_DEFAULT = 0,   // the resting page
+  PANEL_MODE_MOVIE = 1,
+  PANEL_MODE_TRAIN = 2,     // the object is a train
+  PANEL_MODE_STATION = 3,   // the object is a station
+  PANEL_MODE_RESTING_OLD = 4,  // taken as 0
+  PANEL_MODE_RESTING = 5,   // what callers pass to rest the panel; taken as 0
+  PANEL_MODE_TRIP_REPORT = 6,
+  PANEL_MODE_MESSAGE = 7,   // a company message
+};
+// Switches the info panel to a page and its object (a train or station id,
+// else -1). Nothing changes while the panel is locked (the game state's
+// InfoPanelPinned), for the movie page with panel movies off, for a train
+// that does not exist, or for the page and object shown already unless
+// force is set. With repaint the whole screen is updated.
+void SetInfoPanelMode(i32 mode, i32 object, i32 repaint, i32 force);
 // What train and schedule operations tell the screens. Each acts only where
 // the screen concerned shows the local company's train (the callers keep the
 // shared state; these touch presentation only).
@@ -190,10 +206,9 @@ void SetMainListMode(i32 mode, i32 flag);
 void FillMainStationList();
 // Adds the station as row `index` of the local company's station list (313).
 void AddMainStationListItem(i32 stationId, i32 index);
-// The info panel's mode, the object it shows and its countdown.
+// The info panel's mode (PANEL_MODE_) and the object it shows.
 extern i32 gInfoPanelMode;
 extern i32 gInfoPanelObject;
-extern i32 gInfoPanelCountdown;
 void FillMainTrainList();
 void FillMainCompanyList();
 void FillMainPlayerList();

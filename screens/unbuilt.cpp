@@ -4,7 +4,7 @@
 // recording fake in place of one.
 #include "screens/notice_services.h"
 #include "screens/screen_services.h"
-#include "sim/message_history.h"
+#include "screens/station_cargo_list.h"
 
 #define PLACEHOLDER __attribute__((weak))
 
@@ -12,26 +12,16 @@ i32 gMovieActive = 0;
 i32 gGameWasLoaded = 0;
 i32 gHoverStationBuilding = 0;
 i32 gHoverCity = 0;
-TripReport gPanelTripReport = {};
-CompanyMessage gPanelMessage = {};
 
 int PlayMovie(i32, i32) { return 0; }
 void ClearTicker() {}
 void ShowStatusMessage(const char*) {}
 void ExpireTickerLines(i32) {}
-i32 gMainListMode = 0;
-u32 gInfoPanelTime = 0;
 i32 gCampaignScroll = 0;
 u8 gCampaignState = 0;
 void ShowTooltip(i32, i32, const char*) {}
 int ShowInfoPopup(i32, i32, i32, i32) { return 0; }
 const char* GetCampaignScenarioName(i32) { return nullptr; }
-void SetMainViewLayout(i32) {}
-void AddMainStationListItem(i32, i32) {}
-void ShowMainListTrainRunMode(i32, i32) {}
-i32 gInfoPanelMode = 0;
-i32 gInfoPanelObject = 0;
-i32 gInfoPanelCountdown = 0;
 
 int HandleMainScreen(InputEvent*) { return 1; }
 int HandleStationDetailScreen(InputEvent*) { return 1; }
@@ -56,37 +46,18 @@ int ShowBuildingInfo(i32, i32, i32, i32, const char*, i32) { return 0; }
 int ShowCarTypeInfo(i32, i32, i32, i32, const char*) { return 0; }
 i32 ShowBuyTrainWindow(i32, i32) { return 0; }
 i32 gLastBoughtPowerKind = 0;
-void PlayPanelMovie(i32) {}
 void ShowNewspaper(i32) {}
 void AddNewsStory(const char*, const char*, i32) {}
 void BuildYearEndReport(u8*) {}
-PLACEHOLDER void SelectMainListStation(i32) {}
-PLACEHOLDER void SelectMainListTrain(i32) {}
-PLACEHOLDER void SelectMainListCompany(i32) {}
-PLACEHOLDER void SelectMainListPlayer(i32) {}
-void ShowStatusMoney() {}
-void ShowStatusDate() {}
-void ShowGameSpeed() {}
-void ShowViewRotation() {}
 void SetDetailTrain(i32, i32) {}
 PLACEHOLDER void BuildTrainDetailWindow() {}
 void FillTrainStopList(i32, i32) {}
 void RefreshTrainDetail() {}
 i32 gTrainScheduleEdited = 0;
 i32 gPendingStationImprovements = 0;
-void PlayCashSound(i32) {}
-PLACEHOLDER void SetInfoPanelMode(i32, i32, i32, i32) {}
-PLACEHOLDER void SetMainListMode(i32, i32) {}
-void FillMainStationList() {}
-void FillMainTrainList() {}
-void FillMainCompanyList() {}
-void FillMainPlayerList() {}
 i32 IsRecipeAvailable(const RecipeRow*) { return 0; }
 i32 ApplyStationImprovement(i32, i32) { return 0; }
 
-void AddMainListTrainRow(i32, i32) {}
-void RedrawMainTrainList() {}
-void ForgetTrainOnScreens(i32) {}
 void RefreshTrainListScreen() {}
 void NoteTrainStopInserted(i32) {}
 void NoteTrainStopRemoved(i32, i32) {}
@@ -109,21 +80,10 @@ PLACEHOLDER void FillPlayerListWindow() {}
 PLACEHOLDER void BuildStockDetailWindow() {}
 PLACEHOLDER void PrepareCampaignScreen() {}
 PLACEHOLDER void CloseCampaignScreen() {}
-PLACEHOLDER void SetMainListSize(i32) {}
 PLACEHOLDER void CommitTrainDetailEdits() {}
 PLACEHOLDER void CancelStopDrag() {}
 PLACEHOLDER void ReleaseTrainDetailControls() {}
 PLACEHOLDER void ReleasePlayerPortraitBank() {}
-void RestorePanelAfterMovie() {}
-void DrawStationListRow(i32, i32, const char*, i32, i32, i32, i32, i32, i32) {}
-void HandleStationRowClick(i32, i32) {}
-void DrawTrainListRow(i32, i32, const char*, i32, i32, i32, i32, i32, i32) {}
-void HandleTrainRowClick(i32, i32) {}
-void ShowTrainRowTooltip(ListBox*, i32, i32, i32, i32, i32, i32) {}
-void HideTrainRowTooltip(ListBox*, i32, i32) {}
-void DrawCompanyListRow(i32, i32, const char*, i32, i32, i32, i32, i32, i32) {}
-void HandleCompanyRowClick(i32, i32) {}
-void DrawPlayerListRow(i32, i32, const char*, i32, i32, i32, i32, i32, i32) {}
-void HandlePlayerRowClick(i32, i32) {}
-void DrawDeliveryReportPanel(i32, i32, i32, i32, i32, i32, i32, i32, i32) {}
-void DrawMainViewFrame(i32, i32, i32, i32, i32, i32, i32, i32, i32) {}
+i32 gCargoListPopup = 0;
+i32 gCargoListCompact = 0;
+PLACEHOLDER void DrawStationCargoList(i32, i32, const char*, i32, i32, i32, i32, i32, i32) {}

@@ -43,7 +43,6 @@ enum : i32 {
   TEXT_VERB_SOLD_SHORT = 2322,
   TEXT_VERB_SOLD = 2323,
   TEXT_AI_TRADE = 2324,
-  AI_TRADE_MESSAGE_KIND = 5,
 };
 
 constexpr f64 kMinAttraction = 1.15;
@@ -170,7 +169,7 @@ void ReportLocalTrades(const Player* player, const Company* local, i32 net) {
   snprintf(verbText, sizeof verbText, "%s", GetText(verb));
   char text[COMPANY_MESSAGE_TEXT_BYTES];
   FormatText(text, sizeof text, GetText(TEXT_AI_TRADE), name, verbText, count, companyName);
-  ShowCompanyMessage(text, AI_TRADE_MESSAGE_KIND, player->id, 0, 0);
+  ShowCompanyMessage(text, COMPANY_MESSAGE_ABOUT_PLAYER, player->id, 0, 0);
 }
 
 }  // namespace

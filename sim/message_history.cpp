@@ -30,9 +30,6 @@ struct HistoryEntry {
 HistoryEntry gHistory[HISTORY_CAPACITY];
 
 enum : i32 {
-  PANEL_COMPANY = 2,
-  PANEL_TRIP_REPORT = 6,
-  PANEL_MESSAGE = 7,
   CASH_STEP_NORMAL = 25000,
   CASH_STEP_QUIET = 50000,
   CASH_RINGS_MAX = 10,
@@ -71,15 +68,14 @@ void ShowHistoryMessage(i32 index) {
   if (e.kind == HISTORY_TRIP_REPORT) {
     memset(&gPanelTripReport, 0, sizeof gPanelTripReport);
     if (e.data) memcpy(&gPanelTripReport, e.data, std::min<size_t>(static_cast<size_t>(e.size), sizeof gPanelTripReport));
-    SetInfoPanelMode(PANEL_TRIP_REPORT, -1, 0, 0);
+    // Forced: the page may show an earlier report, which this one replaces.
+    SetInfoPanelMode(PANEL_MODE_TRIP_REPORT, -1, 0, 1);
   } else if (e.kind == HISTORY_COMPANY_MESSAGE) {
     memset(&gPanelMessage, 0, sizeof gPanelMessage);
     if (e.data) memcpy(&gPanelMessage, e.data, std::min<size_t>(static_cast<size_t>(e.size), sizeof gPanelMessage));
-    i32 company = gPanelMessage.company;
-    if (company > 0)
-      SetInfoPanelMode(PANEL_COMPANY, company, 0, 0);
-    else
-      SetInfoPanelMode(PANEL_MESSAGE, -1, 0, 0);
+    // Every company message shows on the message page: the panel's train
+    // page takes a train, never the company the message is about.
+    SetInfoPanelMode(PANEL_MODE_MESSAGE, -1, 0, 1);
   }
 }
 

@@ -19,6 +19,7 @@ enum : i32 {
   TRIP_REPORT_LINES = 6,
   COMPANY_MESSAGE_HOLD_MS = 9000,  // how long a company's message keeps trip reports out
   NOTIFY_NAME_TRAIN = 3,           // notification type: offer a name for a record-breaking train
+  COMPANY_MESSAGE_ABOUT_PLAYER = 5,  // message kind of a computer player's trade: value 1 is the player
 };
 
 // A train's report of one delivery, filled by the unloading code.
@@ -77,7 +78,9 @@ extern i32 gSuppressCompanyMessages;  // while above 0 company messages are drop
 // dropped when priority is below the shown message's and its hold has not
 // passed. With ten entries the oldest is freed.
 void AddHistoryMessage(i32 kind, i32 size, const void* data, i32 priority, i32 holdMs);
-// Shows entry n (0 newest) in the info panel; out-of-range n does nothing.
+// Shows entry n (0 newest) in the info panel, a trip report as page 6 and a
+// company message as page 7, also when the page showed another entry; an
+// out-of-range n does nothing.
 void ShowHistoryMessage(i32 index);
 // Frees every entry; count 0, shown -1.
 void ClearMessageHistory();

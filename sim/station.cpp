@@ -29,8 +29,6 @@ namespace {
 enum : i32 {
   FIRST_UNNAMED_TEXT = 1301,     // 1301..1304 name stations far from any city
   CITY_GROWTH_DELAY = 2419200,   // five game years in minutes
-  PANEL_STATION = 3,
-  PANEL_RESTING = 5,
   STOP_WAYPOINT = 0x08,
   KIND_RINGS = 6,
   NEVER = 999,
@@ -189,9 +187,10 @@ void InitStation(Station* s, i32 id, i32 buildingId, i32 sizeClass, i32 x, i32 y
 void RemoveStation(Station* s) {
   if (!s || s->removed) return;
   const i32 id = s->id;
-  if (!gInFatalExit && gInfoPanelMode == PANEL_STATION && gInfoPanelObject == id) {
-    gInfoPanelCountdown = 0;
-    SetInfoPanelMode(PANEL_RESTING, -1, 0, 0);
+  if (!gInFatalExit && gInfoPanelMode == PANEL_MODE_STATION && gInfoPanelObject == id) {
+    // The panel lets go of the station even while locked on it.
+    gGameState.InfoPanelPinned = 0;
+    SetInfoPanelMode(PANEL_MODE_RESTING, -1, 0, 0);
   }
   Building* b = GetBuilding(s->building);
   if (!IsEditorBuilding(b)) {

@@ -1267,7 +1267,13 @@ int LoadGame(const char* name, i32 transfer) {
   snprintf(gGameFileName, sizeof gGameFileName, "%s", path.c_str());
   gGameWasLoaded = 1;
   AnnouncePausedGame();
+  // The view state made its local company the local one after the world's
+  // refill: every list is filled again for it, and its logo is loaded.
+  FillMainStationList();
+  FillMainTrainList();
   FillMainCompanyList();
+  FillMainPlayerList();
+  LoadLocalCompanyLogo();
   if (gSessionOpen) {
     // The count comes from the network: bounded, and absent records skipped.
     const i32 count = GetSessionPlayerCount();
@@ -1423,6 +1429,9 @@ void CaptureViewState(ViewState* state) {
 }
 
 int RestoreViewState(const ViewState* state, i32) {
+  // The info panel lets go of its object: the restored view shows the resting page.
+  gGameState.InfoPanelPinned = 0;
+  SetInfoPanelMode(PANEL_MODE_DEFAULT, -1, 0, 0);
   if (Viewport* view = GetMainMapViewState()) {
     // Through the view's own operations: a stored rotation counts modulo 4, a
     // zoom outside 2..7 is ignored and the origin stays near the map.

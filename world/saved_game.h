@@ -171,7 +171,8 @@ void PrepareScenarioSave(const char* name);
 void BuildSavePreview(u8* buffer, i32 sketch);
 // Copies the main map view and the local ids into state.
 void CaptureViewState(ViewState* state);
-// Puts a saved view back on the main map view; UpdateScreen's result.
+// Puts a saved view back on the main map view, after unlocking the info
+// panel and resting it; UpdateScreen's result.
 int RestoreViewState(const ViewState* state, i32 keepSelection);
 // Clears NewGameOptions and sets the start kind, its defaults and the variant.
 void InitNewGameOptions(i32 startKind, i32 variant);

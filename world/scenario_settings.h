@@ -63,7 +63,7 @@ struct FVN_PACKED ScenarioSettings {
   u8 territoryBalance;         // 34562
   u8 recipe[144];              // the scenario's own recipe for building kind 28
   u8 kindSettings[53 * 9];     // per kind: u8 flag, i32, i32
-  u8 editor35184[4];
+  i32 dayOfYear;               // 35184: the calendar day a period-date scenario starts from (0..364)
   u8 recipeSet;                // production recipe set of the map, 0 or 1
   u8 aiLevel;                  // 35189: the computer opponents' level, 0..2
   u8 editor35190;
@@ -88,11 +88,13 @@ FVN_FIELD_AT(ScenarioSettings, keepWaitingLoads, 34543);
 FVN_FIELD_AT(ScenarioSettings, trackAllowanceRule, 34546);
 FVN_FIELD_AT(ScenarioSettings, value34547, 34547);
 FVN_FIELD_AT(ScenarioSettings, checksum, 34551);
+FVN_FIELD_AT(ScenarioSettings, byte34558, 34558);
 FVN_FIELD_AT(ScenarioSettings, staticWorld, 34559);
 FVN_FIELD_AT(ScenarioSettings, listMode, 34560);
 FVN_FIELD_AT(ScenarioSettings, territoryBalance, 34562);
 FVN_FIELD_AT(ScenarioSettings, recipe, 34563);
 FVN_FIELD_AT(ScenarioSettings, kindSettings, 34707);
+FVN_FIELD_AT(ScenarioSettings, dayOfYear, 35184);
 FVN_FIELD_AT(ScenarioSettings, recipeSet, 35188);
 FVN_FIELD_AT(ScenarioSettings, byte35191, 35191);
 FVN_FIELD_AT(ScenarioSettings, tail35193, 35193);

@@ -14,6 +14,12 @@
 //         where ID   "at ID X Y W H": the shown control ID of the topmost
 //                    shown window holding one, on the 1024 x 768 screen; else
 //                    "none ID". Answered at once, also while a dialog is open.
+//         list N     SetMainListMode (N, 0), as the list tabs do; "list M"
+//                    with the list mode then shown
+//         panel      "panel MODE OBJECT" of the info panel; while its small
+//                    view shows, then "centre X Y", the map cell under the
+//                    view's centre, and for a train "cars X,Y ..." with the
+//                    cells of its cars on the map
 //         quit       (or the end of the input) saves with --save ("saved
 //                    NAME", or "save refused" and status 1) and ends.
 //       Any other line prints "unknown LINE". Lines but "where" run between
@@ -34,13 +40,18 @@
 #include "engine/engine_state.h"
 #include "game/game_main.h"
 #include "gui/control.h"
+#include "gui/map_view.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
+#include "mapview/viewport.h"
 #include "screens/credits.h"
 #include "screens/file_list.h"
 #include "screens/file_requester.h"
 #include "screens/screen_services.h"
+#include "sim/train.h"
 #include "world/saved_game.h"
+#include "world/world_engine.h"
+#include "world/world_pools.h"
 #include "game_start.h"
 #include "screen_view.h"
 
@@ -128,6 +139,25 @@ void ReportMode() {
   Say("screen " + std::to_string(gScreenMode));
 }
 
+// The info panel's page and object, and where its small view looks.
+void SayPanel() {
+  std::string answer = "panel " + std::to_string(gInfoPanelMode) + " " + std::to_string(gInfoPanelObject);
+  MapView* small = dynamic_cast<MapView*>(FindControl(PANEL_VIEW_CONTROL));
+  i32 x = 0, y = 0;
+  if (small && small->IsShown() &&
+      PickCellAtScreen(&small->view, small->rec.width / 2, small->rec.height / 2, &x, &y, 0)) {
+    answer += " centre " + std::to_string(x) + " " + std::to_string(y);
+    if (const Train* train = gInfoPanelMode == PANEL_MODE_TRAIN ? GetTrain(gInfoPanelObject) : nullptr) {
+      answer += " cars";
+      for (i32 id : GetTrainCarIds(train)) {
+        const TrainCar* car = GetTrainCar(id);
+        if (car && car->onMap) answer += " " + std::to_string(car->cellX) + "," + std::to_string(car->cellY);
+      }
+    }
+  }
+  Say(answer);
+}
+
 // Runs one waiting line; false for "quit".
 bool RunLine(const std::string& line) {
   i32 mode = 0;
@@ -135,6 +165,11 @@ bool RunLine(const std::string& line) {
   i32 kind = 0;
   if (line.rfind("mode ", 0) == 0 && ParseNumber(line.substr(5), &mode)) {
     ChangeScreenMode(mode, 1);
+  } else if (line.rfind("list ", 0) == 0 && ParseNumber(line.substr(5), &mode)) {
+    SetMainListMode(mode, 0);
+    Say("list " + std::to_string(gMainListMode));
+  } else if (line == "panel") {
+    SayPanel();
   } else if (line.rfind("requester ", 0) == 0 && ParseNumber(line.substr(10), &kind) && kind >= 0 &&
              kind < FILEREQ_KIND_COUNT) {
     char name[FILE_LIST_NAME_SIZE] = "", title[FILE_LIST_NAME_SIZE] = "";

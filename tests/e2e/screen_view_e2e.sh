@@ -81,8 +81,8 @@ wait_for_window $tool "$work/out.txt"
 line 1 "screen 1"
 shows mainwin.win
 echo "where 253" >&3
-line 2 "at 253 0 0 1024 560"
-echo "the main screen shows, with its view at (0, 0), 1024 x 560"
+line 2 "at 253 0 0 1024 508"
+echo "the main screen shows, with its view at (0, 0), 1024 x 508"
 n=2
 for step in "8 compnlst.win" "4 compndtl.win" "8 compnlst.win" "11 setup.win"; do
   read -r mode layout <<<"$step"

@@ -69,6 +69,7 @@ TEST_F(GameMainTest, GameInitStartsTheModulesInOrderAndInstallsTheHooks) {
   // The screen manager below reaches the start-up and the frame step through these.
   EXPECT_EQ(gScreenHooks.requireScenarioDisc, &RequireScenarioDisc);
   EXPECT_EQ(gScreenHooks.resetAmbientSoundTimer, &ResetAmbientSoundTimer);
+  EXPECT_EQ(gScreenHooks.updateInfoPanelView, &UpdateInfoPanelView);
   // The hooks of the engine services and the toolkit into the game, set
   // before the preferences load reaches the toolkit's and rasteriser's records.
   EXPECT_TRUE(fakes::preferenceHooksAtLoad);

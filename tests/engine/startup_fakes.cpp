@@ -188,6 +188,7 @@ void UpdateCdMusic() { Log("UpdateCdMusic"); }
 // The frame step and the calendar pass.
 void GameStep() { Log("GameStep"); }
 void ResetAmbientSoundTimer() { Log("ResetAmbientSoundTimer"); }
+void UpdateInfoPanelView() { Log("UpdateInfoPanelView"); }
 void StepForRedraw(i32) { Log("StepForRedraw"); }
 int ShowNotification(NotificationNode*) { return 1; }
 

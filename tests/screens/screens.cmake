@@ -9,7 +9,17 @@ set_tests_properties(screens_fixture_game PROPERTIES
   ENVIRONMENT "FVN_DATA=${CMAKE_BINARY_DIR}/sample;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 
 # The screen manager and the screens' test support, on the real game library
-# over the toolkit's fakes.
+# over the toolkit's fakes; the test's recording fakes of the info panel and
+# the main lists come first and win.
 fvn_add_test(screens_screen_manager
   SOURCES ${dir}/screen_manager_screentest.cpp ${dir}/screen_support_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+target_link_options(screens_screen_manager PRIVATE -Wl,--allow-multiple-definition)
+
+# The info panel, the status fields and the main lists on the real game
+# library; the test's fakes of the map tools and the station cargo list come
+# first and win.
+fvn_add_test(screens_main_panel
+  SOURCES ${dir}/info_panel_screentest.cpp ${dir}/main_lists_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+target_link_options(screens_main_panel PRIVATE -Wl,--allow-multiple-definition)

@@ -98,7 +98,8 @@ TEST_F(MessageHistoryTest, ACompanyMessageHoldsOutATripReportForNineSeconds) {
   ShowCompanyMessage("Rails merge", 4, 10, 20, 3);
   ASSERT_EQ(gHistoryCount, 1);
   EXPECT_EQ(gMessagePriority, 1);
-  EXPECT_EQ(helperfakes::CallsStartingWith("SetInfoPanelMode").back(), "SetInfoPanelMode(2,3,0,0)");
+  // A company message shows on the message page, never as a train (the company's id is no train's).
+  EXPECT_EQ(helperfakes::CallsStartingWith("SetInfoPanelMode").back(), "SetInfoPanelMode(7,-1,0,1)");
   EXPECT_STREQ(gPanelMessage.text, "Rails merge");
   EXPECT_EQ(gPanelMessage.company, 3);
   EXPECT_EQ(gPanelMessage.value2, 20);
@@ -120,7 +121,8 @@ TEST_F(MessageHistoryTest, ACompanyMessageHoldsOutATripReportForNineSeconds) {
   GetHistoryMessage(0, &kind, nullptr);
   EXPECT_EQ(kind, HISTORY_TRIP_REPORT);
   EXPECT_EQ(gMessagePriority, 0);
-  EXPECT_EQ(helperfakes::CallsStartingWith("SetInfoPanelMode").back(), "SetInfoPanelMode(6,-1,0,0)");
+  // Forced: the new report replaces a shown one.
+  EXPECT_EQ(helperfakes::CallsStartingWith("SetInfoPanelMode").back(), "SetInfoPanelMode(6,-1,0,1)");
   EXPECT_EQ(gPanelTripReport.revenue, 1000);
 }
 
@@ -134,7 +136,7 @@ TEST_F(MessageHistoryTest, EqualPriorityReplacesAtOnce) {
 TEST_F(MessageHistoryTest, AMessageAboutNoCompanyHasNoHoldAndShowsInModeSeven) {
   ShowCompanyMessage("The market is calm", 1, 0, 0, 0);
   EXPECT_EQ(gMessagePriority, 0);
-  EXPECT_EQ(helperfakes::CallsStartingWith("SetInfoPanelMode").back(), "SetInfoPanelMode(7,-1,0,0)");
+  EXPECT_EQ(helperfakes::CallsStartingWith("SetInfoPanelMode").back(), "SetInfoPanelMode(7,-1,0,1)");
   TripReport report;
   memset(&report, 0, sizeof report);
   PostTripReport(&report);

@@ -80,7 +80,7 @@ void JournalCommand(const u8* command) { gCommands.emplace_back(command, command
 
 void JournalSound(const SoundRequest& request) {
   gSounds.push_back({std::string(request.sound->name, strnlen(request.sound->name, sizeof request.sound->name)),
-                     request.loop, request.volumePercent, request.stop != 0});
+                     request.loop, request.volumePercent, request.stop != 0, request.startTime});
 }
 
 void JournalPalette(int number) { gPalettes.push_back(number); }

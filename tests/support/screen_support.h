@@ -29,12 +29,14 @@ struct Box {
   i32 answer;
 };
 
-// A PlaySound (stop false) or StopSound (stop true) request.
+// A PlaySound (stop false) or StopSound (stop true) request, with the start
+// tick PlaySound was given (0: at once).
 struct Sound {
   std::string name;
   i32 loop;
   i32 volume;
   bool stop;
+  u32 start = 0;
   bool operator==(const Sound&) const = default;
 };
 

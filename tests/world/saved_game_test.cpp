@@ -1199,8 +1199,9 @@ namespace {
 
 // The game state block travels whole: every byte, reserved ones included,
 // comes back from a save and a load (but the cargo-in-use flags, which the
-// loader recomputes), and it stands in the file right after the header, the
-// new-game options and the view state.
+// loader recomputes, and the info panel's lock, which the restored view
+// clears), and it stands in the file right after the header, the new-game
+// options and the view state.
 TEST_F(SavedGameTest, TheGameStateBlockComesBackByteForByte) {
   u8* block = reinterpret_cast<u8*>(&gGameState);
   for (size_t i = 0; i < sizeof gGameState; ++i) block[i] = static_cast<u8>(i * 7 + 3);
@@ -1218,6 +1219,8 @@ TEST_F(SavedGameTest, TheGameStateBlockComesBackByteForByte) {
   memset(&gGameState, 0, sizeof gGameState);
   ASSERT_EQ(LoadBytes(saved), 1) << GetSaveGameMessage();
   memcpy(gGameState.CargoInUse, before.CargoInUse, sizeof before.CargoInUse);
+  EXPECT_EQ(gGameState.InfoPanelPinned, 0);
+  gGameState.InfoPanelPinned = before.InfoPanelPinned;
   const u8* after = reinterpret_cast<const u8*>(&gGameState);
   const u8* want = reinterpret_cast<const u8*>(&before);
   for (size_t i = 0; i < sizeof gGameState; ++i)

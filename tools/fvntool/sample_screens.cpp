@@ -5,6 +5,7 @@
 // as 3-3-2 cube colours.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ struct Canvas {
       const double t = steps ? static_cast<double>(s) / steps : 0.0;
       Set(static_cast<int>(std::lround(x0 + (x1 - x0) * t)), static_cast<int>(std::lround(y0 + (y1 - y0) * t)), c);
     }
+  }
+  // Another canvas laid over this one at (x, y); its index 0 stays transparent.
+  void Paste(const Canvas& c, int x, int y) {
+    for (int j = 0; j < c.height; ++j)
+      for (int i = 0; i < c.width; ++i)
+        if (u8 p = c.pixels[static_cast<size_t>(j * c.width + i)]) Set(x + i, y + j, p);
   }
   // A filled triangle by its three corners.
   void Triangle(int ax, int ay, int bx, int by, int cx, int cy, u8 c) {
@@ -391,8 +398,237 @@ bool CampaignPieces(std::vector<SampleItem>* items, std::string* error) {
   return glass.Finish("campglas.imb", items, error);
 }
 
+// The in-game screen's list panel, in "mainmisc.imb" after the view's frame
+// strip (0) and the date and money plate (1): the small set's plate with the
+// header the size button sits on (2), the large set's upper part with its
+// header (3) and its lower part (4).
+bool ListPanelPlates(BankWriter* bank, std::string* error) {
+  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), ink = Colour(2, 1, 0);
+  auto plate = [&](int h, bool header, bool bottomEdge) {
+    Canvas c(548, h, gold);
+    c.Rect(3, header ? 3 : 0, 542, h - (header ? 3 : 0) - (bottomEdge ? 3 : 0), wood);
+    if (header) {
+      c.Rect(3, 3, 542, 21, dark);
+      c.Rect(3, 24, 542, 2, gold);
+      for (int x = 110; x < 530; x += 12) c.Rect(x, 12, 6, 2, ink);  // a row of rivets
+    }
+    c.Rect(6, header ? 28 : 0, 536, h - (header ? 28 : 0) - (bottomEdge ? 6 : 0), Colour(2, 1, 0));  // the rows' well
+    return c;
+  };
+  return bank->Add(plate(232, true, true), 0, 0, error) && bank->Add(plate(400, true, false), 0, 0, error) &&
+         bank->Add(plate(232, false, true), 0, 0, error);
+}
+
+// The info panel, 238 x 215: its base (0) under reports, messages and the
+// small map view, and the resting page (1): the base with an engine on its
+// rails, framed.
+bool InfoPanelBases(std::vector<SampleItem>* items, std::string* error) {
+  const u8 gold = Colour(6, 5, 1);
+  BankWriter bank;
+  Canvas base(238, 215);
+  base.Panel(0, 0, 238, 215, Colour(1, 1, 1), gold, 3);
+  base.Rect(5, 5, 228, 205, Colour(1, 1, 1));
+  base.Rect(6, 6, 226, 1, Colour(3, 3, 2));  // a bevel under the border
+  base.Rect(6, 6, 1, 203, Colour(3, 3, 2));
+  Canvas resting = base;
+  resting.Panel(24, 40, 190, 120, Colour(2, 3, 2), Colour(3, 3, 1), 2);  // a view onto a meadow
+  resting.Rect(26, 42, 186, 50, Colour(3, 5, 3));                            // the sky
+  resting.Rect(26, 132, 186, 3, Colour(3, 2, 1));                            // ballast
+  resting.Rect(26, 130, 186, 2, Colour(5, 5, 2));                            // the rails
+  for (int x = 28; x < 210; x += 8) resting.Rect(x, 133, 4, 2, Colour(2, 1, 0));  // sleepers
+  for (const CarType& t : kCarTypesSource) {
+    if (t.carClass != CAR_ENGINE || kEngineModelsSource[t.engineModel % kEngineModelCount].powerKind != 0) continue;
+    const Canvas engine = SideView(&t, 40);
+    resting.Paste(engine, 119 - engine.width / 2, 130 - engine.height);
+    break;
+  }
+  if (!bank.Add(base, 0, 0, error) || !bank.Add(resting, 0, 0, error)) return false;
+  return bank.Finish("brbase.imb", items, error);
+}
+
+// A capital letter N, E, S or W drawn in strokes into the box at (x, y).
+void Letter(Canvas* c, char letter, int x, int y, int w, int h, u8 colour) {
+  const int r = x + w - 1, b = y + h - 1, m = y + h / 2;
+  auto thick = [&](int x0, int y0, int x1, int y1) {
+    c->Line(x0, y0, x1, y1, colour);
+    c->Line(x0 + 1, y0, x1 + 1, y1, colour);
+  };
+  switch (letter) {
+    case 'N':
+      thick(x, b, x, y);
+      thick(x, y, r - 1, b);
+      thick(r - 1, b, r - 1, y);
+      break;
+    case 'E':
+      thick(x, y, x, b);
+      c->Line(x, y, r, y, colour);
+      c->Line(x, m, r - 1, m, colour);
+      c->Line(x, b, r, b, colour);
+      break;
+    case 'S':
+      c->Line(r, y, x, y, colour);
+      thick(x, y, x, m);
+      c->Line(x, m, r, m, colour);
+      thick(r - 1, m, r - 1, b);
+      c->Line(r, b, x, b, colour);
+      break;
+    default:  // W
+      thick(x, y, x + w / 4, b);
+      thick(x + w / 4, b, x + w / 2, m);
+      thick(x + w / 2, m, r - w / 4, b);
+      thick(r - w / 4, b, r - 1, y);
+      break;
+  }
+}
+
+// The in-game screen's small pieces: the speed slider ("mwspeed.imb": the
+// track with its marks, the knob), the list size button ("mwsize.imb": two
+// plain plates, then shrink and grow, each up and pressed), the list tabs
+// ("mwtabs.imb": stations, trains, companies and players, with the tab of
+// list mode 0..3 in front, then the station and train tabs in front in the
+// sandbox's green), the info panel's lock ("mwlock.imb": a plate, the
+// padlock shut and open) and the compass ("mwcompas.imb": for each of the
+// four rotations the rose with its needle, then the point of the compass at
+// the top of the view now and after turning it three, two and one quarters).
+bool MainScreenPieces(std::vector<SampleItem>* items, std::string* error) {
+  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), brass = Colour(7, 6, 1);
+  {
+    BankWriter bank;
+    Canvas track(24, 40);
+    track.Panel(0, 0, 24, 40, wood, gold, 1);
+    track.Rect(10, 3, 4, 34, kBlack);
+    for (int k = 0; k <= 10; ++k) track.Rect(4, 5 + k * 26 / 10, k % 5 ? 3 : 5, 1, Colour(6, 6, 3));
+    Canvas knob(24, 8);
+    knob.Panel(0, 0, 24, 8, brass, Colour(3, 2, 0), 1);
+    knob.Rect(3, 3, 18, 2, Colour(4, 3, 0));
+    if (!bank.Add(track, 0, 0, error) || !bank.Add(knob, 0, 0, error)) return false;
+    if (!bank.Finish("mwspeed.imb", items, error)) return false;
+  }
+  {
+    BankWriter bank;
+    for (int e = 0; e < 6; ++e) {
+      const bool pressed = e % 2 == 1;
+      Canvas c(20, 20);
+      c.Panel(0, 0, 20, 20, pressed ? dark : wood, gold, 1);
+      const int o = pressed ? 1 : 0;
+      if (e == 2 || e == 3) c.Triangle(5 + o, 7 + o, 14 + o, 7 + o, 10 + o, 13 + o, brass);  // shrink: down
+      if (e == 4 || e == 5) c.Triangle(5 + o, 13 + o, 14 + o, 13 + o, 10 + o, 6 + o, brass);  // grow: up
+      if (!bank.Add(c, 0, 0, error)) return false;
+    }
+    if (!bank.Finish("mwsize.imb", items, error)) return false;
+  }
+  {
+    BankWriter bank;
+    const int kFront[6] = {0, 1, 3, 2, 0, 1};  // the tab of each frame, by position
+    for (int f = 0; f < 6; ++f) {
+      Canvas c(548, 24);
+      for (int t = 0; t < 4; ++t) {
+        const bool front = t == kFront[f];
+        const int x = t * 137;
+        const u8 face = front ? (f >= 4 ? Colour(2, 4, 1) : wood) : Colour(2, 1, 0);
+        c.Panel(x, front ? 0 : 3, 137, front ? 24 : 21, face, gold, front ? 2 : 1);
+        const int cx = x + 68, y = front ? 5 : 7;
+        const u8 ink = front ? brass : Colour(5, 4, 1);
+        switch (t) {
+          case 0:  // a station: a hall under its roof
+            c.Triangle(cx - 12, y + 6, cx + 12, y + 6, cx, y, ink);
+            c.Rect(cx - 9, y + 6, 18, 9, ink);
+            c.Rect(cx - 2, y + 9, 4, 6, dark);
+            break;
+          case 1:  // a train: an engine with its chimney and cab
+            c.Rect(cx - 12, y + 5, 16, 7, ink);
+            c.Rect(cx + 4, y + 2, 8, 10, ink);
+            c.Rect(cx - 9, y + 1, 3, 4, ink);
+            for (int w = -9; w <= 9; w += 6) c.Ellipse(cx + w - 2, y + 11, 5, 5, dark);
+            break;
+          case 2:  // a company: a flag on its pole
+            c.Rect(cx - 8, y, 2, 16, ink);
+            c.Rect(cx - 6, y, 14, 8, ink);
+            break;
+          default:  // a player: head and shoulders
+            c.Ellipse(cx - 4, y, 8, 8, ink);
+            c.Ellipse(cx - 8, y + 8, 16, 12, ink);
+            break;
+        }
+      }
+      if (!bank.Add(c, 0, 0, error)) return false;
+    }
+    if (!bank.Finish("mwtabs.imb", items, error)) return false;
+  }
+  {
+    BankWriter bank;
+    for (int e = 0; e < 3; ++e) {
+      Canvas c(18, 20);
+      c.Panel(0, 0, 18, 20, dark, gold, 1);
+      if (e == 1) {  // shut: the shackle's two legs in the body
+        c.Rect(4, 3, 10, 2, brass);
+        c.Rect(4, 3, 2, 7, brass);
+        c.Rect(12, 3, 2, 7, brass);
+      } else if (e == 2) {  // open: the shackle lifted, one leg free
+        c.Rect(4, 1, 10, 2, brass);
+        c.Rect(4, 1, 2, 9, brass);
+        c.Rect(12, 1, 2, 4, brass);
+      }
+      if (e > 0) {
+        c.Rect(3, 9, 12, 8, brass);
+        c.Rect(8, 11, 2, 4, dark);  // the keyhole
+      }
+      if (!bank.Add(c, 0, 0, error)) return false;
+    }
+    if (!bank.Finish("mwlock.imb", items, error)) return false;
+  }
+  {
+    BankWriter bank;
+    constexpr double kPi = 3.14159265358979323846;
+    const char kPoints[4] = {'N', 'E', 'S', 'W'};
+    const int kTurns[4] = {0, 3, 2, 1};
+    for (int r = 0; r < 4; ++r) {
+      for (int i = 0; i < 5; ++i) {
+        Canvas c(44, 44);
+        c.Ellipse(0, 0, 44, 44, gold);
+        c.Ellipse(2, 2, 40, 40, i == 0 ? Colour(1, 1, 1) : wood);
+        if (i == 0) {
+          // The needle points where north lies in this rotation.
+          const double a = kPi / 2 - r * kPi / 2;
+          auto along = [a](double length, bool y) {
+            return static_cast<int>(std::lround(length * (y ? std::sin(a) : std::cos(a))));
+          };
+          const int tx = 22 + along(16, false), ty = 22 - along(16, true);  // the north end
+          const int bx = 22 - along(12, false), by = 22 + along(12, true);  // the south end
+          const int sx = along(4, true), sy = along(4, false);              // half the needle's width
+          c.Triangle(tx, ty, 22 + sx, 22 + sy, 22 - sx, 22 - sy, Colour(7, 1, 0));
+          c.Triangle(bx, by, 22 + sx, 22 + sy, 22 - sx, 22 - sy, Colour(6, 6, 3));
+          c.Ellipse(20, 20, 5, 5, gold);
+        } else {
+          Letter(&c, kPoints[(r + kTurns[i - 1]) % 4], 14, 12, 16, 20, i == 1 ? Colour(7, 7, 3) : brass);
+        }
+        if (!bank.Add(c, 0, 0, error)) return false;
+      }
+    }
+    if (!bank.Finish("mwcompas.imb", items, error)) return false;
+  }
+  return true;
+}
+
+// "brplyr01" .. "brplyr40": player n's portrait for the info panel's
+// messages, framed in its lower right corner.
+bool PanelPortraits(std::vector<SampleItem>* items, std::string* error) {
+  for (int n = 1; n <= 40; ++n) {
+    BankWriter bank;
+    Canvas frame(60, 68);
+    frame.Panel(0, 0, 60, 68, Colour(6, 5, 1), Colour(3, 2, 0), 2);
+    frame.Paste(Portrait(n, 56, 64, false, false), 2, 2);
+    if (!bank.Add(frame, 167, 137, error)) return false;
+    char name[32];
+    snprintf(name, sizeof name, "brplyr%02d.imb", n);
+    if (!bank.Finish(name, items, error)) return false;
+  }
+  return true;
+}
+
 // The screens' smaller banks. "mainmisc.imb": the main view's frame strip
-// (0) and the money field's plate (1). "brbase.imb": the info panel's base. "cdmisc.imb": the company
+// (0), the date and money plate (1) and the list panel's plates (2..4).
+// "brbase.imb": the info panel's base and resting page. "cdmisc.imb": the company
 // book's page header (0), its spare plates (1, 2) and the tab strip (3..7)
 // with tab 0..4 to the front. "playrdtl.imb": the player book's plates
 // (0..2) and its portrait frame (3).
@@ -402,18 +638,12 @@ bool ScreenPlates(std::vector<SampleItem>* items, std::string* error) {
     BankWriter bank;
     Canvas strip(1024, 8);
     strip.Panel(0, 0, 1024, 8, wood, gold, 1);
-    Canvas money(160, 28);
-    money.Panel(0, 0, 160, 28, Colour(1, 1, 0), gold, 2);
-    if (!bank.Add(strip, 0, 0, error) || !bank.Add(money, 0, 0, error)) return false;
-    if (!bank.Finish("mainmisc.imb", items, error)) return false;
+    Canvas field(196, 22);  // dark captions and the player's light cash both read on wood
+    field.Panel(0, 0, 196, 22, wood, gold, 2);
+    if (!bank.Add(strip, 0, 0, error) || !bank.Add(field, 0, 0, error)) return false;
+    if (!ListPanelPlates(&bank, error) || !bank.Finish("mainmisc.imb", items, error)) return false;
   }
-  {
-    BankWriter bank;
-    Canvas base(300, 184);
-    base.Panel(0, 0, 300, 184, Colour(1, 1, 1), gold, 3);
-    if (!bank.Add(base, 0, 0, error)) return false;
-    if (!bank.Finish("brbase.imb", items, error)) return false;
-  }
+  if (!InfoPanelBases(items, error)) return false;
   {
     BankWriter bank;
     Canvas header(480, 40);
@@ -698,5 +928,5 @@ bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleIte
   return ScreenBackgrounds(items, error) && ScreenPieces(items, error) && SideBanks(items, error) &&
          PortraitBanks(items, error) && EmblemBanks(items, error) && SpeedGauge(items, error) &&
          Panoramas(items, error) && CampaignPieces(items, error) && ScreenPlates(items, error) &&
-         SetupScreenBanks(items, error);
+         MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(items, error);
 }

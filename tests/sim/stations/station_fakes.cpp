@@ -78,7 +78,6 @@ void MakeWorld(i32 width, i32 height, i32 year) {
   gInFatalExit = 0;
   gInfoPanelMode = 0;
   gInfoPanelObject = 0;
-  gInfoPanelCountdown = 0;
   gLocalCompanyId = 0;
 }
 
@@ -135,7 +134,6 @@ ChangedArea gChangedArea;
 i32 gSessionOpen = 0;
 i32 gInfoPanelMode = 0;
 i32 gInfoPanelObject = 0;
-i32 gInfoPanelCountdown = 0;
 i32 gStationNetworkHold = 0;
 int WriteFileSlot(int, const void*, int) { return 0; }
 int ReadFileSlot(int, void*, int) { return 0; }

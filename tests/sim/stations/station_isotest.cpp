@@ -135,7 +135,7 @@ TEST_F(Stations, RemovalWritesOffTheBuildingAndUnlinksTheCatchment) {
   GetMapCell(s->entranceX, s->entranceY)->flags |= CELL_STATION;
   gInfoPanelMode = 3;
   gInfoPanelObject = id;
-  gInfoPanelCountdown = 40;
+  gGameState.InfoPanelPinned = 1;
   sf::calls.clear();
   RemoveStation(s);
   s = GetStation(id);
@@ -146,7 +146,7 @@ TEST_F(Stations, RemovalWritesOffTheBuildingAndUnlinksTheCatchment) {
   EXPECT_EQ(s->linkCount, 0);
   EXPECT_EQ(GetBuilding(house)->linkCount, 0);
   EXPECT_EQ(sf::Calls("SetInfoPanelMode"), Strings{"SetInfoPanelMode(5,-1,0,0)"});
-  EXPECT_EQ(gInfoPanelCountdown, 0);
+  EXPECT_EQ(gGameState.InfoPanelPinned, 0);  // the station's page was locked
   EXPECT_EQ(FindStationAtCell(s->entranceX, s->entranceY), nullptr);
   EXPECT_FALSE(GetMapCell(s->entranceX, s->entranceY)->flags & CELL_STATION);
   EXPECT_EQ(sf::calls.back(), "FillMainStationList()");
