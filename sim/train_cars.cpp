@@ -118,10 +118,14 @@ void TrimBehind(Train* train, const TrainCar* last) {
 // The ring entry after the car's, the route extended when the car stands at
 // its end; for the head (leads) a blocked cell halts the train in state 1.
 bool NextEntry(TrainCar* car, bool leads, Train** train, RingEntry* e) {
+  const Train* before = TrainOf(car);
+  const bool wasRunning = before && !before->halted;
   if (!car || !EnsurePath(car)) return false;
   *train = TrainOf(car);
   if (!*train || !ReadRingEntry(*train, RingWrap(car->ringPos + 1), e)) return false;
   if (!leads) return true;
+  // The extended route turned the head round into a way another train holds.
+  if (wasRunning && (*train)->halted) return false;
   const MapCell* cell = RingCell(*e);
   if (cell && !IsCellBlockedForTrain(cell, *train, e->entry, e->exit)) return true;
   SetTrainMoveState(*train, 1, 1, MOVE_BLOCKED);

@@ -54,6 +54,12 @@ void RewriteHeadEntry(Train* train, i32 index, i32 entry, i32 exit) {
   if (!ReadRingEntry(train, index, &old)) return;
   const bool claimed = train->claimFront >= 0 && RingSpan(train, train->claimRear, index) >= 0 &&
                        RingSpan(train, index, train->claimFront) >= 0;
+  // The new way through the cell is taken like a cell ahead: while another
+  // train holds it in a conflicting way the train halts and waits.
+  if (claimed && !train->halted) {
+    const MapCell* cell = RingCell(old);
+    if (!cell || IsCellBlockedForTrain(cell, train, entry, exit)) SetTrainMoveState(train, 1, 1, MOVE_BLOCKED);
+  }
   if (claimed) ReleaseRingCell(train, old);
   WriteEntry(train, index, entry, exit, static_cast<u16>(old.flags & ~RING_HALF_CELL));
   RingEntry now;

@@ -1,6 +1,7 @@
 # Helpers for the end-to-end scripts: a temporary working folder (removed on
 # exit, made current), failing with a message, and running a command that
-# must end with a given status (its output kept in out.txt and err.txt).
+# must end with a given status (its output kept in out.txt and err.txt) and
+# must not have its trains' track checker (on in the test build) report a fault.
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -10,6 +11,10 @@ expect_status() {  # expect_status STATUS COMMAND...
   local want=$1; shift
   set +e; "$@" >out.txt 2>err.txt; local got=$?; set -e
   [ "$got" -eq "$want" ] || { cat out.txt err.txt; fail "'$*' gave status $got, not $want"; }
+  if grep -q '^train check after train ' err.txt; then
+    fail "'$*': the train checker reported: $(grep '^train check after train ' err.txt)"
+  fi
+  return 0
 }
 
 # close_window PID: closes the window `window` as a window manager's close
