@@ -23,3 +23,13 @@ fvn_add_test(screens_main_panel
   SOURCES ${dir}/info_panel_screentest.cpp ${dir}/main_lists_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 target_link_options(screens_main_panel PRIVATE -Wl,--allow-multiple-definition)
+
+# The station improvements dialog on the fixture game; the second program
+# links a recording fake of the placement test in place of the real one.
+fvn_add_test(screens_station_improvements
+  SOURCES ${dir}/station_improvements_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+fvn_add_test(screens_station_improvements_fit
+  SOURCES ${dir}/station_improvements_fit_screentest.cpp
+  LIBS -Wl,--wrap=_Z16CanPlaceBuildingiiiiiPK8BuildingiPiS2_i
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
