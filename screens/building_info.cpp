@@ -28,6 +28,7 @@
 #include "scenario/editor_services.h"
 #include "screens/info_popups.h"
 #include "sim/availability.h"
+#include "sim/cargo_types.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
 #include "sim/player.h"
@@ -64,6 +65,11 @@ enum : i32 {
   PRODUCTION_SWITCH = 0x80,
   PRODUCTION_COUNT = 0x7F,
   CARGO_TYPES = 44,
+  TEXT_KIND_NAMES = 920,       // kinds 0..37
+  TEXT_MORE_KIND_NAMES = 3010, // kinds 38..52
+  TEXT_PROFITABILITY = 2466,   // levels 0..5
+  TEXT_RATE_YEAR = 197,
+  TEXT_RATE_PERIOD = 3410,
 };
 
 // The open pop-up: held, and the three flags set on opening.
@@ -88,15 +94,11 @@ bool InputUsable(u8 cargo, f32 share) {
 
 i32 EconomyLevel() { return gEditorMode ? 2 : gGameState.DifficultyLevel; }
 
-const char* CargoName(i32 cargo) {
-  if (cargo >= 0 && cargo < 32) return GetText(848 + cargo);
-  if (cargo >= 32 && cargo < CARGO_TYPES) return GetText(3290 + cargo - 32);
-  return "";
-}
+const char* CargoName(i32 cargo) { return cargo >= 0 && cargo < kCargoTypeCount ? GetText(gCargoNameTexts[cargo]) : ""; }
 
 const char* KindName(i32 kind) {
-  if (kind >= 0 && kind < 38) return GetText(920 + kind);
-  if (kind >= 38 && kind < kBuildingKindCount) return GetText(3010 + kind - 38);
+  if (kind >= 0 && kind < 38) return GetText(TEXT_KIND_NAMES + kind);
+  if (kind >= 38 && kind < kBuildingKindCount) return GetText(TEXT_MORE_KIND_NAMES + kind - 38);
   return "";
 }
 
@@ -147,7 +149,8 @@ void DrawOwnership(const Building& building, i32 x, i32 y, i32 width) {
   if (building.owner && building.owner == gLocalCompanyId)
     FormatMoney(earnings, sizeof earnings, static_cast<f64>(building.yearValue) * 1000, MONEY_WHOLE, 10);
   else
-    CopyTextBounded(earnings, GetText(2466 + ProfitabilityLevel(building.shownProductivity)), sizeof earnings - 1);
+    CopyTextBounded(earnings, GetText(TEXT_PROFITABILITY + ProfitabilityLevel(building.shownProductivity)),
+                    sizeof earnings - 1);
   if (company) {
     FormatText(prefix, sizeof prefix, "%1 ",
                FormatNumber(year, sizeof year, gGameState.Date.year - 1, NUMBER_PLAIN, 10, 1));
@@ -185,7 +188,8 @@ void DrawRateRow(const RecipeRow& row, bool centred, i32 x, i32 y, i32 width, i3
   DrawCargoIcons(row.product, static_cast<i32>(row.rate + 0.99f), iconX, y, 65, rowHeight);
   char rate[32], text[128];
   RateText(rate, sizeof rate, row.rate);
-  FormatText(text, sizeof text, GetText(gScenarioSettings.staticWorld ? 3410 : 197), rate);
+  const i32 rateText = gScenarioSettings.staticWorld ? TEXT_RATE_PERIOD : TEXT_RATE_YEAR;
+  FormatText(text, sizeof text, GetText(rateText), rate);
   const i32 raise = static_cast<i32>((7 - row.rate) * 0.5 * 4.5);
   DrawBoxText(gUseFonts[1], text, iconX + 65, y + rowHeight / 2 - raise, 30, 20, TEXT_LEFT);
   if (row.in1Cargo == kRecipeNone) return;

@@ -50,6 +50,12 @@ enum : i32 {
   STATION_INFO_PICTURE = 107,
   CARGO_COUNT = 46,  // cargo types 0..43, the dining car 44 and the caboose 45
   TEXT_EMPTY_HELP = 450,
+  TEXT_DOUBLE_TRACK = 242,
+  TEXT_SINGLE_TRACK = 243,
+  TEXT_TERRAIN_NAMES = 700,       // classes 0..12
+  TEXT_MORE_TERRAIN_NAMES = 2953, // classes 13..17
+  TEXT_WATER = 713,
+  TEXT_ACCESS = 2326,             // access states 0..3
   TEXT_OFF_MAP = 449,
   BANK_SIDE_LARGE = 6,  // "side08_2.imb"
   BANK_SIDE_SMALL = 5,  // "side06_5.imb"
@@ -68,9 +74,9 @@ const char* Whole(char* buffer, i32 capacity, f64 value) {
 }
 
 const char* TerrainName(i32 terrainClass) {
-  if (terrainClass >= 0 && terrainClass <= 12) return GetText(700 + terrainClass);
-  if (terrainClass >= 13 && terrainClass <= 17) return GetText(2953 + terrainClass - 13);
-  return GetText(713);
+  if (terrainClass >= 0 && terrainClass <= 12) return GetText(TEXT_TERRAIN_NAMES + terrainClass);
+  if (terrainClass >= 13 && terrainClass <= 17) return GetText(TEXT_MORE_TERRAIN_NAMES + terrainClass - 13);
+  return GetText(TEXT_WATER);
 }
 
 void DescribeTrack(char* out, i32 capacity, const TrackPiece& piece) {
@@ -86,7 +92,8 @@ void DescribeTrack(char* out, i32 capacity, const TrackPiece& piece) {
   Whole(first, sizeof first, static_cast<u32>(piece.lifetimeTraffic));
   Whole(second, sizeof second, static_cast<u32>(piece.trafficThisYear));
   FormatNumber(grade, sizeof grade, static_cast<f64>(piece.grade) / 10.0 / 100.0, NUMBER_PERCENT_ONE, 10, 1);
-  FormatText(out, capacity, kTrackLayout, GetText((piece.flags & TRACK_DOUBLE) ? 242 : 243), owner, GetText(246),
+  const i32 kindText = (piece.flags & TRACK_DOUBLE) ? TEXT_DOUBLE_TRACK : TEXT_SINGLE_TRACK;
+  FormatText(out, capacity, kTrackLayout, GetText(kindText), owner, GetText(246),
              first, GetText(247), second, GetText(448), grade);
 }
 
@@ -115,7 +122,7 @@ void DescribeGround(char* out, i32 capacity, const MapCell& cell, i32 cellX, i32
     const i32 block = territory->id;
     if (company && block >= 0 && block < COMPANY_TERRITORY_BLOCKS) {
       const u8 rights = company->territories[block].rights;
-      FormatText(line, sizeof line, GetText(2330), GetText(2326 + (rights & 3)));
+      FormatText(line, sizeof line, GetText(2330), GetText(TEXT_ACCESS + (rights & 3)));
       Append(out, capacity, line);
     }
     if (gScenarioSettings.territoryBalance) {
