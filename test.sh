@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs every test, then runs every fuzz target
-# for a short time (FVN_FUZZ_SECONDS each, 10 by default).
+# for a short time (FVN_FUZZ_SECONDS each, 10 by default), and says whether
+# the network tests could make their network namespaces.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/scripts/deps.sh
@@ -25,3 +26,6 @@ ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600
 echo "== fuzzing every loader briefly (fuzz/run.sh 600 is the long run)"
 fuzz/run.sh "${FVN_FUZZ_SECONDS:-10}"
 echo "== all tests passed"
+# Whether the network tests ran here: they skip (status 77) only where the
+# machine refuses network namespaces, and this line says so.
+bash tests/support/netns.sh probe || [ $? -eq 77 ]

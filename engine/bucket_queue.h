@@ -21,7 +21,15 @@
 // (at most width look-ups), never by walking the bucket, and Remove unlinks
 // without a walk. The queue is meant for small widths: it keeps bucket
 // count x (width + 2) 16-bit entries.
+//
+// BucketStackQueue gives the same order to a caller that only ever takes
+// the first element (the route search): see below.
 #pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
 
 #include "fvn_types.h"
 
@@ -98,4 +106,134 @@ class BucketQueue {
   u16& KeyFirst(u32 bucket, u32 key) {
     return keyFirst_[static_cast<size_t>(bucket) * static_cast<u32>(bucketWidth_) + key % static_cast<u32>(bucketWidth_)];
   }
+};
+
+// The order of a BucketQueue for a caller that never removes an element
+// but the first (FindFrom, Get, Remove): elements come out exactly as from
+// a BucketQueue given the same inserts, full at the same 65536th element
+// held, and nothing else about slots. Seen from the head, a bucket holds,
+// per key in rising order, the elements of that key newest first, then the
+// element it received first. So each bucket keeps that first element and a
+// stack per key: an insertion pushes, taking pops the lowest key's stack or
+// else the first element, with no walk and no free-slot search; a freed
+// element's room is the next one filled, so the elements held stay close.
+// Element begins with the BucketElementHeader fields (key, then a u16 link
+// the queue owns); Width is the bucket width.
+template <typename Element, u32 Width>
+class BucketStackQueue {
+ public:
+  BucketStackQueue() = default;
+  ~BucketStackQueue() {
+    free(buckets_);
+    free(elements_);
+  }
+  BucketStackQueue(const BucketStackQueue&) = delete;
+  BucketStackQueue& operator=(const BucketStackQueue&) = delete;
+
+  // Copies the element (key at least 1) in; its room (1..65535, good until
+  // it is taken), 0 when the key is 0, 65535 elements are held (a
+  // BucketQueue's slots are used up) or out of memory.
+  [[gnu::always_inline]] u16 Insert(const Element& element) {
+    const u32 key = KeyOf(element);
+    if (key == 0 || held_ >= BUCKET_QUEUE_MAX_SLOTS - 1) return 0;
+    const u32 b = key / Width;
+    if (b >= bucketCount_ && !GrowBuckets(b)) return 0;
+    if (!elements_ && !(elements_ = static_cast<Element*>(malloc(sizeof(Element) * BUCKET_QUEUE_MAX_SLOTS))))
+      return 0;
+    u32 at = free_;
+    if (at)
+      free_ = LinkOf(elements_[at]);
+    else
+      at = ++used_;  // below 65536: at most 65535 are held
+    Element& e = elements_[at];
+    e = element;
+    Bucket& bucket = buckets_[b];
+    if (bucket.first == 0) {
+      bucket.first = static_cast<u16>(at);
+    } else {
+      u16& top = bucket.top[key % Width];
+      SetLink(&e, top);
+      top = static_cast<u16>(at);
+    }
+    ++held_;
+    if (b < lowest_) lowest_ = b;
+    if (b > highest_) highest_ = b;
+    return static_cast<u16>(at);
+  }
+  // The element held in a room Insert returned, for the caller's bytes (not its key or link).
+  Element* At(u16 room) { return &elements_[room]; }
+  // The first element of the first non-empty bucket at or after bucket key
+  // / Width copied into out and removed; false (out untouched) when none.
+  [[gnu::always_inline]] bool TakeFrom(u32 key, Element* out) {
+    for (u32 b = key / Width; b < bucketCount_; ++b) {
+      Bucket& bucket = buckets_[b];
+      if (bucket.first == 0) continue;
+      u32 at = 0;
+      for (u32 k = 0; k < Width; ++k) {
+        if (bucket.top[k] == 0) continue;
+        at = bucket.top[k];
+        bucket.top[k] = LinkOf(elements_[at]);
+        __builtin_prefetch(&elements_[bucket.top[k]]);  // most often the next one taken
+        break;
+      }
+      if (at == 0) {
+        at = bucket.first;
+        bucket.first = 0;
+      }
+      *out = elements_[at];
+      SetLink(&elements_[at], static_cast<u16>(free_));
+      free_ = at;
+      --held_;
+      return true;
+    }
+    return false;
+  }
+  // Takes every element out; the memory stays for the next use.
+  void Empty() {
+    if (lowest_ <= highest_) std::fill(buckets_ + lowest_, buckets_ + highest_ + 1, Bucket{});
+    lowest_ = UINT32_MAX;
+    highest_ = 0;
+    free_ = used_ = held_ = 0;
+  }
+  u32 Count() const { return held_; }
+
+ private:
+  static_assert(sizeof(Element) >= sizeof(BucketElementHeader));
+  struct Bucket {
+    u16 top[Width] = {};  // per key in the bucket, the newest element of the others
+    u16 first = 0;        // the element the bucket received first, 0 when empty
+  };
+  static u32 KeyOf(const Element& e) {
+    u32 key;
+    memcpy(&key, &e, sizeof key);
+    return key;
+  }
+  static u16 LinkOf(const Element& e) {
+    u16 link;
+    memcpy(&link, reinterpret_cast<const u8*>(&e) + offsetof(BucketElementHeader, next), sizeof link);
+    return link;
+  }
+  static void SetLink(Element* e, u16 link) {
+    memcpy(reinterpret_cast<u8*>(e) + offsetof(BucketElementHeader, next), &link, sizeof link);
+  }
+  // Room for bucket b and 100 more, as a BucketQueue grows; false when out of memory.
+  bool GrowBuckets(u32 b) {
+    const u64 count = static_cast<u64>(b) + 100;
+    if (count * Width > 0xFFFFFFFFu) return false;  // beyond a BucketQueue's bucket heads
+    Bucket* grown = static_cast<Bucket*>(realloc(buckets_, count * sizeof(Bucket)));
+    if (!grown) return false;
+    std::fill(grown + bucketCount_, grown + count, Bucket{});
+    buckets_ = grown;
+    bucketCount_ = static_cast<u32>(count);
+    return true;
+  }
+
+  Bucket* buckets_ = nullptr;
+  u32 bucketCount_ = 0;
+  Element* elements_ = nullptr;  // 65536, 0 unused; a freed one links the next free
+  u32 free_ = 0;                 // the element freed last, 0 when none
+  u32 used_ = 0;                 // elements ever filled since the last Empty
+  u32 held_ = 0;
+  u32 lowest_ = UINT32_MAX;  // buckets touched since the last Empty
+  u32 highest_ = 0;
 };

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "byte_order.h"
@@ -406,18 +407,39 @@ void ReconvertPaletteSets() {
 int WriteDataPackFile(const char* path, const DataPackItem* items, int count) {
   if (count < 0) return 0;
   u64 indexEnd = 4 + 12 * static_cast<u64>(count);
+  // Items of equal bytes share one copy: each entry names where its bytes lie.
+  std::unordered_multimap<u64, int> stored;  // a hash of the bytes -> the item that holds them
+  std::vector<u64> offsets(static_cast<size_t>(count));
+  std::vector<int> owners;
   u64 offset = 0;
-  std::vector<u8> out;
-  AppendLe32(&out, static_cast<u32>(count));
   for (int i = 0; i < count; ++i) {
+    const u8* data = static_cast<const u8*>(items[i].data);
+    u64 key = 1469598103934665603ull ^ items[i].size;
+    for (u32 b = 0; b < items[i].size; ++b) key = (key ^ data[b]) * 1099511628211ull;
+    int same = -1;
+    for (auto [at, end] = stored.equal_range(key); at != end && same < 0; ++at) {
+      const DataPackItem& other = items[at->second];
+      if (other.size == items[i].size && (other.size == 0 || memcmp(other.data, data, other.size) == 0)) same = at->second;
+    }
+    if (same >= 0) {
+      offsets[static_cast<size_t>(i)] = offsets[static_cast<size_t>(same)];
+      continue;
+    }
     if (indexEnd + offset + items[i].size > 0xffffffffull) return 0;
-    AppendLe32(&out, items[i].hash);
-    AppendLe32(&out, static_cast<u32>(offset));
-    AppendLe32(&out, items[i].size);
+    stored.emplace(key, i);
+    owners.push_back(i);
+    offsets[static_cast<size_t>(i)] = offset;
     offset += items[i].size;
   }
+  std::vector<u8> out;
   out.reserve(static_cast<size_t>(indexEnd + offset));
+  AppendLe32(&out, static_cast<u32>(count));
   for (int i = 0; i < count; ++i) {
+    AppendLe32(&out, items[i].hash);
+    AppendLe32(&out, static_cast<u32>(offsets[static_cast<size_t>(i)]));
+    AppendLe32(&out, items[i].size);
+  }
+  for (int i : owners) {
     const u8* data = static_cast<const u8*>(items[i].data);
     out.insert(out.end(), data, data + items[i].size);
   }

@@ -123,5 +123,6 @@ struct DataPackItem {
   u32 size;
 };
 // Writes a pack of the newer layout with the items in that order, through a
-// temporary file; 1, or 0 when it cannot be written or is over 4 GB.
+// temporary file; items whose bytes equal an earlier item's name that item's
+// bytes instead of a copy. 1, or 0 when it cannot be written or is over 4 GB.
 int WriteDataPackFile(const char* path, const DataPackItem* items, int count);

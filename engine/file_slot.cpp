@@ -235,8 +235,32 @@ SDL_RWops* OpenFileStream(const char* name, const char* mode) {
   return fd < 0 ? nullptr : OpenReadStream(fd);
 }
 
+// Writes straight into what the path names when it is there and not a plain
+// file (/dev/null, a pipe): a temporary file renamed over it would put a plain
+// file in its place, for every other program too.
+static int WriteIntoSpecialFile(const char* path, const void* data, size_t size, bool* special) {
+  struct stat st;
+  *special = stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  if (!*special) return 0;
+  int fd = open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const u8* p = static_cast<const u8*>(data);
+  size_t left = size;
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return close(fd) == 0 && left == 0;
+}
+
 static int WriteWholeFileWithMode(const char* path, const void* data, size_t size, mode_t mode) {
   if (size > INT32_MAX) return 0;
+  bool special = false;
+  int written = WriteIntoSpecialFile(path, data, size, &special);
+  if (special) return written;
   SDL_RWops* rw = OpenWriteStream(path, nullptr, mode);
   if (!rw) return 0;
   int wrote = size ? SDL_RWwrite(rw, data, 1, static_cast<int>(size)) : 0;

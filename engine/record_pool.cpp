@@ -128,6 +128,7 @@ RecordPool::RecordPool(i32 recordSize, u32 initialSlots, u32 growthStep, u32 typ
       recordSize_(recordSize < 0 ? 0 : recordSize),
       growthStep_(growthStep),
       capacity_(0),
+      reserved_(0),
       count_(0),
       typeId_(typeId),
       ordered_(ordered),
@@ -150,6 +151,7 @@ void RecordPool::Clear() {
   next_ = prev_ = nullptr;
   bitmap_ = nullptr;
   capacity_ = 0;
+  reserved_ = 0;
   lastIdTaken_ = 0;
   // An empty pool must not keep the old count and ends: an Add would link to a freed id.
   count_ = 0;
@@ -165,8 +167,15 @@ u32 RecordPool::Grow(u32 n) {
   if (capacity_ >= POOL_MAX_CAPACITY) return 0;
   if (n > POOL_MAX_CAPACITY - capacity_) n = POOL_MAX_CAPACITY - capacity_;
   if (n == 0) return 0;
+  // The arrays hold room beyond the capacity, zeroed and free: a pool that
+  // grows step by step (smoke grows by 20) copies itself a few times only.
+  if (capacity_ + n <= reserved_) {
+    capacity_ += n;
+    return n;
+  }
+  const u32 room = std::max(capacity_ + n, std::min<u32>(2 * capacity_, POOL_MAX_CAPACITY));
   PoolArrays a;
-  if (!AllocateArrays(&a, capacity_ + n, recordSize_, ordered_ != 0)) return 0;
+  if (!AllocateArrays(&a, room, recordSize_, ordered_ != 0)) return 0;
   if (capacity_ > 0) {
     memcpy(a.records, records_, static_cast<size_t>(capacity_) * static_cast<size_t>(recordSize_));
     memcpy(a.bitmap, bitmap_, BitmapBytes(capacity_));
@@ -182,14 +191,24 @@ u32 RecordPool::Grow(u32 n) {
   prev_ = a.prev;
   bitmap_ = a.bitmap;
   capacity_ += n;
+  reserved_ = room;
   return n;
 }
 
 int RecordPool::FindFreeId(u32 from, u32 to) const {
   if (to > capacity_) to = capacity_;
+  const u32 bytes = BitmapBytes(capacity_);
   for (u32 id = from; id < to;) {
-    if ((id & 7) == 0 && bitmap_[id >> 3] == 0) {
-      id += 8;  // eight ids in use
+    const u32 byte = id >> 3;
+    if (byte + 8 <= bytes) {  // sixty-four ids at a time, from id on
+      u64 word;
+      memcpy(&word, bitmap_ + byte, sizeof word);
+      word >>= id & 7;
+      if (word) {
+        const u32 found = id + static_cast<u32>(std::countr_zero(word));
+        return found < to ? static_cast<int>(found) : 0;
+      }
+      id = (byte + 8) << 3;
       continue;
     }
     if (IsFree(bitmap_, id)) return static_cast<int>(id);
@@ -450,6 +469,7 @@ int RecordPool::LoadFrom(const PoolStream& stream, int olderSize) {
   prev_ = a.prev;
   bitmap_ = a.bitmap;
   capacity_ = capacity;
+  reserved_ = capacity;
   initialSlots_ = LoadLe32(head + 12);
   lastIdTaken_ = static_cast<i32>(lastIdTaken);
   growthStep_ = LoadLe32(head + 20);

@@ -19,8 +19,8 @@
 // file slot; SaveTo and LoadFrom do the same over any PoolStream. Load checks
 // a block completely before it replaces anything, and refuses a bad one.
 //
-// Growth moves the records: a pointer from Get, GetNth or GetNthUsed is valid
-// only until the next Add on the same pool. Keep ids, not pointers.
+// Growth may move the records: a pointer from Get, GetNth or GetNthUsed is
+// valid only until the next Add on the same pool. Keep ids, not pointers.
 //
 // Block format (little-endian, packed): u32 capacity C, u32 record size S,
 // u32 ordered flag, u32 initial slots, u32 last id taken, u32 growth step,
@@ -166,6 +166,7 @@ class RecordPool {
   i32 recordSize_;
   u32 growthStep_;
   u32 capacity_;
+  u32 reserved_;  // slots the arrays hold: those beyond the capacity are zero and free
   i32 count_;
   u32 typeId_;
   u32 ordered_;

@@ -266,12 +266,13 @@ void DrawBuildingImages(const Building* b, const BuildingType& type) {
     d.y = topY + IMAGE_DROP;
     QueueImage(d);
   } else {
-    const i32* step = kStationPartSteps[r][(t - STATION_FOUR_FIRST) >> 1];
+    i32 stepX, stepY;
+    GetStationPartStep(r, t, &stepX, &stepY);
     d.y = topY + IMAGE_DROP;
     for (i32 i = 0; i < 4; ++i) {
       d.entry = i;
-      d.depthX = gMapDrawState.cellX + i * step[0];
-      d.depthY = gMapDrawState.cellY + i * step[1];
+      d.depthX = gMapDrawState.cellX + i * stepX;
+      d.depthY = gMapDrawState.cellY + i * stepY;
       QueueImage(d);
     }
   }
@@ -355,6 +356,14 @@ void DrawCity(i32 id) {
 }
 
 }  // namespace
+
+void GetStationPartStep(i32 rotation, i32 type, i32* dx, i32* dy) {
+  *dx = *dy = 0;
+  if (type < STATION_FOUR_FIRST || type > STATION_FOUR_LAST) return;
+  const i32* step = kStationPartSteps[rotation & 3][(type - STATION_FOUR_FIRST) >> 1];
+  *dx = step[0];
+  *dy = step[1];
+}
 
 u32 GetCarDepthKey(const TrainCar* car, i32 rotation) {
   const Train* train = car ? GetTrain(car->train) : nullptr;

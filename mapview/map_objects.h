@@ -29,6 +29,10 @@ u32 GetCarDepthKey(const TrainCar* car, i32 rotation);
 // The entry of the car type's bank for the car's heading at the rotation
 // (0..7, 0..3 for types with load frames); -1 for an unknown type.
 i32 GetCarFrame(const TrainCar* car, i32 rotation);
+// The step (cells) from the depth cell of a large station (types 16..23)
+// to the cell its next picture part is sorted at, in the view rotation;
+// (0, 0) for other types.
+void GetStationPartStep(i32 rotation, i32 type, i32* dx, i32* dy);
 // The production label of a building (its kind's accepted cargos with their
 // stocks, then the cargos it makes this year) and of a town station (the
 // cargos its houses ask for), lines joined by "\n"; empty when it has none.

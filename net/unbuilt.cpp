@@ -2,12 +2,18 @@
 // values, no behaviour. Each is deleted by the change that builds the real one.
 // Those the screen manager and the lobby call are weak, so that their tests
 // may link a recording fake in place of one.
+#include "net/packets.h"
 #include "net/session.h"
+#include "net/session_records.h"
 #include "net/setup_screen.h"
 
 i32 gSessionOpen = 0;
 
 #define PLACEHOLDER __attribute__((weak))
+
+void AddSessionListing(const SessionListing*) {}
+void AddSessionPlayer(const SessionPlayer*) {}
+void ReassemblePacket(i32, u32, const u8*, i32) {}
 
 void PollNetwork() {}
 int PromptChatMessage() { return 0; }

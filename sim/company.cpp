@@ -233,8 +233,9 @@ void NameCompanyAfterCities(Company* company, i32 cityA, i32 cityB) {
 
 i32 CountCompanyTrainsOfKind(const Company* company, i32 kind) {
   i32 count = 0;
-  for (i32 n = 0; gTrainPool && n < gTrainPool->GetCount(); ++n) {
-    const Train* t = GetTrainByIndex(n);
+  if (!gTrainPool) return 0;
+  for (const int id : gTrainPool->OrderIds()) {
+    const Train* t = GetTrain(id);
     if (!t || t->company != company->id) continue;
     const i32 model = GetTrainEngineModel(t);
     if (model >= 0 && model < kEngineModelCount && gEngineModels[model].powerKind == kind) ++count;
@@ -291,8 +292,9 @@ i32 GetNextCompanyStation(const Company* company, i32 station) {
 }
 
 i32 GetNthCompanyStation(const Company* company, i32 n) {
-  for (i32 k = 0; gStationPool && k < gStationPool->GetCount(); ++k) {
-    const Station* s = GetStationByIndex(k);
+  if (!gStationPool) return 0;
+  for (const int id : gStationPool->OrderIds()) {
+    const Station* s = GetStation(id);
     if (StationCounts(s, company->id) && --n == 0) return s->id;
   }
   return 0;
@@ -300,8 +302,9 @@ i32 GetNthCompanyStation(const Company* company, i32 n) {
 
 i32 GetNthNetworkStation(const Company* company, i32 n) {
   if (!company->active) return 0;
-  for (i32 k = 0; gStationPool && k < gStationPool->GetCount(); ++k) {
-    const Station* s = GetStationByIndex(k);
+  if (!gStationPool) return -1;
+  for (const int id : gStationPool->OrderIds()) {
+    const Station* s = GetStation(id);
     if (s->network == company->homeNetwork && --n == 0) return s->id;
   }
   return -1;

@@ -14,6 +14,24 @@ namespace {
 constexpr double kFloorFactor = 0.010000000000000009;
 constexpr f32 kLeastFactor = 0.01f;
 
+// The records of the levels a query names; null where a level is absent.
+struct ModifierRecords {
+  const Company* company = nullptr;
+  const Player* player = nullptr;
+  const Territory* territory = nullptr;
+};
+
+ModifierRecords FindRecords(i32 companyId, i32 playerId, i32 territoryId) {
+  ModifierRecords r;
+  if ((r.company = companyId ? GetCompany(companyId) : nullptr)) {
+    // A company without a named player is judged with its chairman.
+    if (playerId == 0) playerId = r.company->chairman;
+  }
+  r.player = playerId ? GetPlayer(playerId) : nullptr;
+  r.territory = territoryId ? GetTerritory(territoryId) : nullptr;
+  return r;
+}
+
 // The percentages of one index at the four levels; a level without a record is absent.
 struct ModifierLevels {
   i16 game = 0;
@@ -21,21 +39,19 @@ struct ModifierLevels {
   bool hasCompany = false, hasPlayer = false, hasTerritory = false;
 };
 
-ModifierLevels GatherLevels(i32 index, i32 companyId, i32 playerId, i32 territoryId) {
+ModifierLevels GatherLevels(i32 index, const ModifierRecords& r) {
   ModifierLevels m;
   m.game = gGameState.gCostModifiers[index];
-  if (const Company* company = companyId ? GetCompany(companyId) : nullptr) {
-    m.company = company->costModifiers[index];
+  if (r.company) {
+    m.company = r.company->costModifiers[index];
     m.hasCompany = true;
-    // A company without a named player is judged with its chairman.
-    if (playerId == 0) playerId = company->chairman;
   }
-  if (const Player* player = playerId ? GetPlayer(playerId) : nullptr) {
-    m.player = player->modifiers[index];
+  if (r.player) {
+    m.player = r.player->modifiers[index];
     m.hasPlayer = true;
   }
-  if (const Territory* territory = territoryId ? GetTerritory(territoryId) : nullptr) {
-    m.territory = territory->modifiers[index];
+  if (r.territory) {
+    m.territory = r.territory->modifiers[index];
     m.hasTerritory = true;
   }
   return m;
@@ -44,26 +60,61 @@ ModifierLevels GatherLevels(i32 index, i32 companyId, i32 playerId, i32 territor
 bool ValidIndex(i32 index) { return index >= 0 && index < COST_MODIFIER_COUNT; }
 
 // Applies one level's percentage to the factor, rounding the result to f32.
+// A percentage of 0 leaves every factor the levels give as it is (they are
+// positive), so an absent level counts as 0.
 f32 ApplyPercentage(f32 f, i16 p) {
   if (p < -98) return static_cast<f32>(f * kFloorFactor);
   return static_cast<f32>(f + f * static_cast<double>(p) / 100.0);
+}
+
+f32 CombineLevels(i16 game, i16 company, i16 player, i16 territory) {
+  f32 f = game < -98 ? static_cast<f32>(kFloorFactor) : static_cast<f32>(1.0 + game / 100.0);
+  f = ApplyPercentage(f, company);
+  f = ApplyPercentage(f, player);
+  f = ApplyPercentage(f, territory);
+  return f < 0.01 ? kLeastFactor : f;
+}
+
+// The factors of the percentages met lately: the same four percentages give
+// the same bits, and the simulation asks for few combinations many times.
+struct RememberedFactor {
+  u64 levels;
+  f32 factor;
+  bool known;
+};
+RememberedFactor gRemembered[1024];
+
+f32 FactorOf(const ModifierLevels& m) {
+  const u64 levels = static_cast<u64>(static_cast<u16>(m.game)) |
+                     static_cast<u64>(static_cast<u16>(m.hasCompany ? m.company : 0)) << 16 |
+                     static_cast<u64>(static_cast<u16>(m.hasPlayer ? m.player : 0)) << 32 |
+                     static_cast<u64>(static_cast<u16>(m.hasTerritory ? m.territory : 0)) << 48;
+  RememberedFactor& slot = gRemembered[(levels * 0x9E3779B97F4A7C15ull) >> 54];
+  if (!slot.known || slot.levels != levels) {
+    slot.levels = levels;
+    slot.factor = CombineLevels(static_cast<i16>(levels), static_cast<i16>(levels >> 16), static_cast<i16>(levels >> 32),
+                                static_cast<i16>(levels >> 48));
+    slot.known = true;
+  }
+  return slot.factor;
 }
 
 }  // namespace
 
 f32 GetCostModifier(i32 index, i32 company, i32 player, i32 territory) {
   if (!ValidIndex(index)) return 1.0f;
-  const ModifierLevels m = GatherLevels(index, company, player, territory);
-  f32 f = m.game < -98 ? static_cast<f32>(kFloorFactor) : static_cast<f32>(1.0 + m.game / 100.0);
-  if (m.hasCompany) f = ApplyPercentage(f, m.company);
-  if (m.hasPlayer) f = ApplyPercentage(f, m.player);
-  if (m.hasTerritory) f = ApplyPercentage(f, m.territory);
-  return f < 0.01 ? kLeastFactor : f;
+  return FactorOf(GatherLevels(index, FindRecords(company, player, territory)));
+}
+
+void GetCostModifiers(const i32* indexes, i32 count, i32 company, i32 player, i32 territory, f32* out) {
+  const ModifierRecords records = FindRecords(company, player, territory);
+  for (i32 i = 0; i < count; ++i)
+    out[i] = ValidIndex(indexes[i]) ? FactorOf(GatherLevels(indexes[i], records)) : 1.0f;
 }
 
 i32 GetModifierSum(i32 index, i32 company, i32 player, i32 territory) {
   if (!ValidIndex(index)) return 0;
-  const ModifierLevels m = GatherLevels(index, company, player, territory);
+  const ModifierLevels m = GatherLevels(index, FindRecords(company, player, territory));
   return m.game + m.company + m.player + m.territory;
 }
 

@@ -23,6 +23,8 @@ enum : i32 {
 // The combined factor of the index for the company, player and territory
 // (0 = none), at least 0.01. An index outside 0..349 gives 1.0.
 f32 GetCostModifier(i32 index, i32 company, i32 player, i32 territory);
+// GetCostModifier of each of `count` indexes into out, with one look-up of the levels' records.
+void GetCostModifiers(const i32* indexes, i32 count, i32 company, i32 player, i32 territory, f32* out);
 // The plain sum of the four percentages of the index, with the same rules of
 // who counts (no floor for values below -98). 0 for an index outside 0..349.
 i32 GetModifierSum(i32 index, i32 company, i32 player, i32 territory);

@@ -74,14 +74,11 @@ void ForEachActive(T* (*byIndex)(int), Fn fn) {
   }
 }
 
+// The trains in pool order, for period work that adds and removes none (a
+// walk by position would count from the start for every train).
 template <typename Fn>
 void ForEachTrain(Fn fn) {
-  Train* train = GetTrainByIndex(0);
-  for (int n = 0; train; ++n) {
-    Train* next = GetTrainByIndex(n + 1);
-    fn(train);
-    train = next;
-  }
+  for (int id = GetNextTrainId(0); id; id = GetNextTrainId(id)) fn(GetTrain(id));
 }
 
 template <typename Fn>
@@ -89,9 +86,10 @@ void ForEachBuilding(Fn fn) {
   for (int n = 0; Building* b = GetBuildingByIndex(n); ++n) fn(b);
 }
 
+// The stations in pool order, for work that adds and removes none.
 template <typename Fn>
 void ForEachStation(Fn fn) {
-  for (int n = 0; Station* s = GetStationByIndex(n); ++n) fn(s);
+  for (int id = GetNextStationId(0); id; id = GetNextStationId(id)) fn(GetStation(id));
 }
 
 void AnimateSmokePuffs() {

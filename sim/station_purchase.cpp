@@ -6,6 +6,7 @@
 #include "sim/sim_services.h"
 #include "sim/station.h"
 #include "sim/station_improvements.h"
+#include "truncate.h"
 #include "world/building.h"
 #include "world/building_footprint.h"
 #include "world/catchment_link.h"
@@ -39,6 +40,12 @@ void UpgradeStationSize(Station* station, Building* b, i32 bits) {
 
 }  // namespace
 
+i32 GetStationImprovementCost(i32 n, i32 company, i32 player, i32 territory) {
+  const StationImprovementType* row = GetStationImprovementType(n);
+  if (!row) return 0;
+  return TruncateToI32(GetCostModifier(kStationCostModifier, company, player, territory) * static_cast<f32>(row->price));
+}
+
 bool IsStationImprovementPurchaseValid(i32 sizeClass, i32 bits) {
   if (bits & ~((1 << kStationImprovementTypeCount) - 1)) return false;
   const bool medium = (bits & kMediumBit) != 0, large = (bits & kLargeBit) != 0;
@@ -63,9 +70,7 @@ void BuyStationImprovements(i32 stationId, i32 bits) {
   }
   i32 sum = 0;
   for (i32 k = 0; k < kStationImprovementTypeCount; ++k)
-    if (bits & (1 << k))
-      sum += static_cast<i32>(GetCostModifier(kStationCostModifier, station->owner, 0, station->territory) *
-                              static_cast<f32>(GetStationImprovementType(k)->price));
+    if (bits & (1 << k)) sum += GetStationImprovementCost(k, station->owner, 0, station->territory);
   if (Company* owner = station->owner > 0 ? GetCompany(station->owner) : nullptr) {
     PostLedger(owner, kStationsAccount, sum - refund);
     PostIncome(owner, kStationRefundIncome, -refund);

@@ -43,7 +43,7 @@ TrainCarIds CarIds(const Train* train) {
   const u32 limit = gTrainCarPool->GetCapacity();
   i32 id = train->firstCar;
   while (ids.size() < limit) {
-    const TrainCar* car = GetTrainCar(id);
+    const TrainCar* car = TrainCarAt(id);
     if (!car) break;
     ids.push_back(id);
     id = car->nextCar;
@@ -90,7 +90,7 @@ i32 BuyTrain(i32 model, i32 reserved, i32 company) {
   }
   const i32 id = gTrainPool->Add(nullptr);
   if (id == 0) return -1;
-  InitTrain(GetTrain(id), id, model, reserved, company);
+  InitTrain(TrainAt(id), id, model, reserved, company);
   return id;
 }
 
@@ -134,7 +134,7 @@ i32 AddTrainCar(Train* train, i32 carType, i32 x, i32 y, i32 ringPos) {
   if (!train || !gTrainCarPool || carType < 0 || carType >= kCarTypeCount) return 0;
   const i32 id = gTrainCarPool->Add(nullptr);
   if (id == 0) return 0;
-  InitTrainCar(GetTrainCar(id), id, train->id, carType, x, y, ringPos);
+  InitTrainCar(TrainCarAt(id), id, train->id, carType, x, y, ringPos);
   return id;
 }
 
@@ -148,9 +148,9 @@ void InitTrainCar(TrainCar* car, i32 id, i32 trainId, i32 carType, i32 x, i32 y,
   car->prevCellX = car->prevCellY = -1;
   car->leftCellX = car->leftCellY = -1;
   car->serial = static_cast<i16>(gTrainCarSerial++);
-  Train* train = GetTrain(trainId);
+  Train* train = TrainAt(trainId);
   if (!train) return;
-  TrainCar* last = GetTrainCar(train->lastCar);
+  TrainCar* last = TrainCarAt(train->lastCar);
   if (last && train->firstCar != 0) {
     car->prevCar = static_cast<i16>(train->lastCar);
     last->nextCar = static_cast<i16>(id);
@@ -161,18 +161,18 @@ void InitTrainCar(TrainCar* car, i32 id, i32 trainId, i32 carType, i32 x, i32 y,
     train->lastCar = id;
     if (x != -1) PlaceTrainCars(car, x, y, ringPos);
   }
-  if (TrainCar* placed = GetTrainCar(id)) AcquireCarTypeImages(placed);
+  if (TrainCar* placed = TrainCarAt(id)) AcquireCarTypeImages(placed);
   RedrawMainTrainList();
 }
 
 void RemoveTrainCar(Train* train, i32 carId) {
-  TrainCar* car = GetTrainCar(carId);
+  TrainCar* car = TrainCarAt(carId);
   if (!train || !car || car->train != train->id) return;
   const i32 prev = car->prevCar, next = car->nextCar;
-  if (TrainCar* p = GetTrainCar(prev)) p->nextCar = static_cast<i16>(next);
-  if (TrainCar* n = GetTrainCar(next)) n->prevCar = static_cast<i16>(prev);
-  if (train->firstCar == carId) train->firstCar = GetTrainCar(next) ? next : 0;
-  if (train->lastCar == carId) train->lastCar = GetTrainCar(prev) ? prev : 0;
+  if (TrainCar* p = TrainCarAt(prev)) p->nextCar = static_cast<i16>(next);
+  if (TrainCar* n = TrainCarAt(next)) n->prevCar = static_cast<i16>(prev);
+  if (train->firstCar == carId) train->firstCar = TrainCarAt(next) ? next : 0;
+  if (train->lastCar == carId) train->lastCar = TrainCarAt(prev) ? prev : 0;
   car->prevCar = car->nextCar = 0;
 
   const i32 loadId = car->load;
@@ -191,7 +191,7 @@ void RemoveTrainCar(Train* train, i32 carId) {
 }
 
 void DeleteTrain(int id) {
-  Train* train = GetTrain(id);
+  Train* train = TrainAt(id);
   if (!train) return;
   train->deleting = 1;
   ++gScreenUpdateLock;
@@ -204,7 +204,7 @@ void DeleteTrain(int id) {
     train->company = 0;
     if (company == gLocalCompanyId) FillMainTrainList();
   }
-  for (u32 steps = 0; steps < gTrainCarPool->GetCapacity() && GetTrainCar(train->lastCar); ++steps) {
+  for (u32 steps = 0; steps < gTrainCarPool->GetCapacity() && TrainCarAt(train->lastCar); ++steps) {
     const i32 last = train->lastCar;
     RemoveTrainCar(train, last);
     if (train->lastCar == last) break;  // a car of another train: the chain is broken here
@@ -251,13 +251,13 @@ void ReplaceTrainEngine(Train* train, i32 model, i32 free) {
   train->gradeSupply = train->wearSupply = train->waterSupply = 100.0f;
 
   // The new engine starts a chain of its own; the cargo cars follow it.
-  const i32 restFirst = GetTrainCar(train->firstCar) ? train->firstCar : 0;
+  const i32 restFirst = TrainCarAt(train->firstCar) ? train->firstCar : 0;
   const i32 restLast = restFirst ? train->lastCar : 0;
   train->firstCar = train->lastCar = 0;
   AddEngineCars(train, model, x, y, ringPos);
   if (restFirst) {
-    TrainCar* joint = GetTrainCar(train->lastCar);
-    TrainCar* rest = GetTrainCar(restFirst);
+    TrainCar* joint = TrainCarAt(train->lastCar);
+    TrainCar* rest = TrainCarAt(restFirst);
     if (joint && rest) {
       joint->nextCar = static_cast<i16>(restFirst);
       rest->prevCar = static_cast<i16>(train->lastCar);
@@ -288,7 +288,7 @@ void RedateTrain(Train* train) {
 
 TrainCarIds GetTrainCarIds(const Train* train) { return CarIds(train); }
 
-TrainCar* GetTrainHead(const Train* train) { return train ? GetTrainCar(train->firstCar) : nullptr; }
+TrainCar* GetTrainHead(const Train* train) { return train ? TrainCarAt(train->firstCar) : nullptr; }
 
 i32 GetTrainEngineModel(const Train* train) {
   const CarType* type = TypeOf(GetTrainHead(train));
@@ -308,13 +308,13 @@ bool CountsAsCargoCar(const TrainCar* car, i32 withSpecial) {
 i32 CountCargoCars(const Train* train, i32 withSpecial) {
   i32 n = 0;
   for (i32 id : CarIds(train))
-    if (CountsAsCargoCar(GetTrainCar(id), withSpecial)) ++n;
+    if (CountsAsCargoCar(TrainCarAt(id), withSpecial)) ++n;
   return n;
 }
 
 TrainCar* GetNthCargoCar(const Train* train, i32 n) {
   for (i32 id : CarIds(train)) {
-    TrainCar* car = GetTrainCar(id);
+    TrainCar* car = TrainCarAt(id);
     if (CountsAsCargoCar(car, 1) && --n == 0) return car;
   }
   return nullptr;
@@ -323,7 +323,7 @@ TrainCar* GetNthCargoCar(const Train* train, i32 n) {
 i32 CountLoadedCars(const Train* train) {
   i32 n = 0;
   for (i32 id : CarIds(train))
-    if (GetTrainCar(id)->load != 0) ++n;
+    if (TrainCarAt(id)->load != 0) ++n;
   return n;
 }
 
@@ -337,7 +337,7 @@ void RecomputeTrainWeight(Train* train) {
   if (!train) return;
   i32 total = 0, cargo = 0;
   for (i32 id : CarIds(train)) {
-    const TrainCar* car = GetTrainCar(id);
+    const TrainCar* car = TrainCarAt(id);
     const i32 weight = GetCarWeight(car);
     total += weight;
     if (TypeOf(car) && TypeOf(car)->carClass == CAR_CARGO) cargo += weight;
@@ -368,7 +368,7 @@ i32 GetTrainNumberInCompany(const Train* train) {
   if (!train || !gTrainPool) return 0;
   i32 n = 0;
   for (int id = GetNextTrainId(0); id && id != train->id; id = GetNextTrainId(id))
-    if (GetTrain(id)->company == train->company) ++n;
+    if (TrainAt(id)->company == train->company) ++n;
   return n;
 }
 

@@ -33,7 +33,7 @@ enum : i32 {
   MAX_CELLS_A_MOVE = 256,
 };
 
-Train* TrainOf(const TrainCar* car) { return car ? GetTrain(car->train) : nullptr; }
+Train* TrainOf(const TrainCar* car) { return car ? TrainAt(car->train) : nullptr; }
 
 bool IsInOwnCell(const TrainCar* car) { return car->prevCellX == car->cellX && car->prevCellY == car->cellY; }
 
@@ -118,10 +118,14 @@ void TrimBehind(Train* train, const TrainCar* last) {
 // The ring entry after the car's, the route extended when the car stands at
 // its end; for the head (leads) a blocked cell halts the train in state 1.
 bool NextEntry(TrainCar* car, bool leads, Train** train, RingEntry* e) {
+  const Train* before = TrainOf(car);
+  const bool wasRunning = before && !before->halted;
   if (!car || !EnsurePath(car)) return false;
   *train = TrainOf(car);
   if (!*train || !ReadRingEntry(*train, RingWrap(car->ringPos + 1), e)) return false;
   if (!leads) return true;
+  // The extended route turned the head round into a way another train holds.
+  if (wasRunning && (*train)->halted) return false;
   const MapCell* cell = RingCell(*e);
   if (cell && !IsCellBlockedForTrain(cell, *train, e->entry, e->exit)) return true;
   SetTrainMoveState(*train, 1, 1, MOVE_BLOCKED);
@@ -214,7 +218,7 @@ i32 MoveCarAlong(TrainCar* car, i32 d) {
   i64 rest = std::max(d, 0);
   i64 total = 0;
   for (i32 guard = 0; guard < MAX_CELLS_A_MOVE && car->progress + rest >= car->cellLength; ++guard) {
-    Train* train = GetTrain(trainId);
+    Train* train = TrainAt(trainId);
     RingEntry here;
     if (!train || !ReadRingEntry(train, car->ringPos, &here)) break;
     const i64 toEnd = std::max<i64>(static_cast<i64>(car->cellLength) - car->progress, 0);
@@ -231,7 +235,7 @@ i32 MoveCarAlong(TrainCar* car, i32 d) {
       rest -= toEnd;
       total += toEnd;
       RingEntry now;
-      ReadRingEntry(GetTrain(trainId), car->ringPos, &now);
+      ReadRingEntry(TrainAt(trainId), car->ringPos, &now);
       car->cellLength = EntryLength(now, car->lane, (now.flags & RING_HALF_CELL) != 0);
       car->progress = (now.flags & RING_DESTINATION) && !(now.flags & RING_HALF_CELL) ? car->cellLength / 2 : 0;
       continue;
@@ -242,7 +246,7 @@ i32 MoveCarAlong(TrainCar* car, i32 d) {
       car->progress = car->cellLength;
       rest = 0;
       ArriveAtStop(train);
-      if ((car = GetTrainCar(carId)) == nullptr) return static_cast<i32>(total);
+      if ((car = TrainCarAt(carId)) == nullptr) return static_cast<i32>(total);
       car->arrivalDone = 1;
       break;
     }
@@ -256,7 +260,7 @@ i32 MoveCarAlong(TrainCar* car, i32 d) {
     rest -= toEnd;
     total += toEnd;
     RingEntry twin;
-    ReadRingEntry(GetTrain(trainId), car->ringPos, &twin);
+    ReadRingEntry(TrainAt(trainId), car->ringPos, &twin);
     car->cellLength = EntryLength(twin, car->lane, false);
     car->progress = car->cellLength / 2;
   }
@@ -270,8 +274,7 @@ i32 MoveCarAlong(TrainCar* car, i32 d) {
       ++car->wheelFrame;
       car->wheelDistance -= type.wheelStep;
     }
-    const i32 model = type.engineModel < kEngineModelCount ? type.engineModel : -1;
-    if (model >= 0 && gEngineModels[model].powerKind == POWER_STEAM && type.carClass == CAR_ENGINE) {
+    if (IsSteamEngineCarType(car->carType)) {
       car->rodDistance += moved;
       while (type.rodStep > 0 && car->rodDistance > type.rodStep) {
         ++car->rodFrame;
@@ -305,8 +308,8 @@ i32 MoveCar(TrainCar* car, i32 d) {
     const bool arrivedBefore = car->arrivalDone != 0;
     const i32 moved = MoveCarAlong(car, spacing);
     total += moved;
-    Train* owner = GetTrain(trainId);
-    if ((car = GetTrainCar(carId)) == nullptr || !owner) return static_cast<i32>(total);
+    Train* owner = TrainAt(trainId);
+    if ((car = TrainCarAt(carId)) == nullptr || !owner) return static_cast<i32>(total);
     if (owner->stepRate > 0) owner->stepMinute += TruncateToI32(static_cast<f64>(spacing) / owner->stepRate);
     rest -= spacing;
     EmitSmoke(car, owner->stepMinute);
@@ -322,11 +325,13 @@ i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
   if (!train) return 0;
   const i32 trainId = train->id;
   const TrainCar saved = *head;
-  // Lanes the ghost writes are put back, so the ring stays as it was.
+  // Lanes the ghost writes are put back, so the ring stays as it was; only
+  // the ghost's steps into further entries write any.
   const CellPath savedPath = train->path;
   u16 savedFlags[TRAIN_RING_CAPACITY];
   const bool ringSaved = TrainRing(train) != nullptr;
   if (ringSaved) memcpy(savedFlags, TrainRing(train)->flags, sizeof savedFlags);
+  bool stepped = false;
   ++head->ghost;
 
   const i64 half = HalfLength(head);
@@ -334,7 +339,7 @@ i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
   i64 moved = 0;
   i64 result = -1;  // set when the head stops at a half cell
   for (i32 guard = 0; guard < MAX_CELLS_A_MOVE; ++guard) {
-    train = GetTrain(trainId);
+    train = TrainAt(trainId);
     RingEntry here;
     if (!train || !ReadRingEntry(train, head->ringPos, &here)) break;
     const i64 toEnd = std::max<i64>(static_cast<i64>(head->cellLength) - head->progress, 0);
@@ -344,15 +349,16 @@ i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
       break;
     }
     if (!halfCell) {
+      stepped = true;
       if (!AdvanceGhost(head)) {
-        train = GetTrain(trainId);
+        train = TrainAt(trainId);
         if (train && !train->halted) SetTrainMoveState(train, 1, 1, MOVE_NO_ROUTE);
         moved += std::max<i64>(toEnd - 1, 0);
         break;
       }
       moved += toEnd;
       RingEntry now;
-      ReadRingEntry(GetTrain(trainId), head->ringPos, &now);
+      ReadRingEntry(TrainAt(trainId), head->ringPos, &now);
       head->cellLength = EntryLength(now, head->lane, (now.flags & RING_HALF_CELL) != 0);
       head->progress = (now.flags & RING_DESTINATION) && !(now.flags & RING_HALF_CELL) ? head->cellLength / 2 : 0;
       continue;
@@ -367,6 +373,7 @@ i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
       result = moved;
       break;
     }
+    stepped = true;
     if (!AdvanceGhost(head)) {
       result = moved;
       break;
@@ -374,13 +381,13 @@ i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
     head->prevCellX = head->cellX;
     head->prevCellY = head->cellY;
     RingEntry twin;
-    ReadRingEntry(GetTrain(trainId), head->ringPos, &twin);
+    ReadRingEntry(TrainAt(trainId), head->ringPos, &twin);
     head->cellLength = EntryLength(twin, head->lane, false);
     head->progress = head->cellLength / 2;
   }
   if (result < 0) result = std::max<i64>(moved - half, 0);
 
-  train = GetTrain(trainId);
+  train = TrainAt(trainId);
   i32 reached = head->ringPos;
   if (train && IsRingIndex(train, train->claimFront) &&
       IsCyclicCloser(train->claimFront, reached, train->path.head, 0, TRAIN_RING_CAPACITY))
@@ -390,7 +397,7 @@ i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
   // A route found during the trial may have turned the head's own entry.
   RingEntry own;
   if (train && head->onMap && ReadRingEntry(train, head->ringPos, &own)) FitCarToEntry(head, own);
-  if (train && ringSaved && TrainRing(train)) {
+  if (stepped && train && ringSaved && TrainRing(train)) {
     CellPathArrays* a = TrainRing(train);
     for (i32 k = 0; k < savedPath.length && k < TRAIN_RING_CAPACITY; ++k) {
       const i32 i = RingWrap(savedPath.head - k);
@@ -429,7 +436,7 @@ void PlaceHead(TrainCar* head, Train* train, i32 x, i32 y, i32 ringIndex) {
   head->ringPos = static_cast<i16>(ringIndex);
   const i32 oldStop = train->currentStop;
   const bool routed = EnsurePath(head);
-  if ((train = GetTrain(trainId)) == nullptr) return;
+  if ((train = TrainAt(trainId)) == nullptr) return;
   if (train->currentStop != oldStop) {
     train->currentStop = static_cast<i8>(oldStop);
     if (routed && TrainRing(train)) {

@@ -104,7 +104,19 @@ bool IsIncident(const Train* t) { return t->brokenDown || t->wrecked || t->robbe
 
 CellPathArrays* TrainRing(const Train* train) {
   if (!train || !train->path.allocated || train->path.capacity != TRAIN_RING_CAPACITY) return nullptr;
-  return GetTrainPathArrays(train);
+  // The step reads one train's ring many times over: its arrays are kept
+  // until another train is asked for or any path's arrays change.
+  static const Train* lastTrain = nullptr;
+  static i32 lastId = 0;
+  static u32 lastSerial = 0;
+  static CellPathArrays* lastArrays = nullptr;
+  if (train != lastTrain || train->id != lastId || gCellPathArraysSerial != lastSerial) {
+    lastArrays = GetTrainPathArrays(train);
+    lastTrain = train;
+    lastId = train->id;
+    lastSerial = gCellPathArraysSerial;
+  }
+  return lastArrays;
 }
 
 i32 RingOldest(const Train* train) {
@@ -208,14 +220,14 @@ i32 RingIndexUnderRear(const Train* train, const TrainCar* car) {
   return index;
 }
 
-TrainCar* CarInFront(const TrainCar* car) { return car && car->prevCar ? GetTrainCar(car->prevCar) : nullptr; }
+TrainCar* CarInFront(const TrainCar* car) { return car && car->prevCar ? TrainCarAt(car->prevCar) : nullptr; }
 
 i32 HalfLength(const TrainCar* car) {
   return car && car->carType < kCarTypeCount ? (static_cast<i32>(gCarTypes[car->carType].length) << 16) / 2 : 0;
 }
 
 bool IsHeadCar(const TrainCar* car) {
-  const Train* train = car ? GetTrain(car->train) : nullptr;
+  const Train* train = car ? TrainAt(car->train) : nullptr;
   return train && train->firstCar == car->id;
 }
 
@@ -328,7 +340,7 @@ void UpdateClaims(Train* train) {
   i32 rear = front;
   const TrainCarIds ids = GetTrainCarIds(train);
   for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
-    const TrainCar* car = GetTrainCar(*it);
+    const TrainCar* car = TrainCarAt(*it);
     if (!car->onMap || !IsRingIndex(train, car->ringPos)) continue;
     if (car->atPlatform && CarInFront(car)) continue;
     rear = RingIndexUnderRear(train, car);

@@ -11,6 +11,7 @@
 #include "sim/train.h"
 #include "sim/train_ring.h"
 #include "sim/train_schedule.h"
+#include "sim/train_smoke.h"
 #include "sim/train_speed.h"
 #include "truncate.h"
 #include "world/map_cell.h"
@@ -54,6 +55,12 @@ void RewriteHeadEntry(Train* train, i32 index, i32 entry, i32 exit) {
   if (!ReadRingEntry(train, index, &old)) return;
   const bool claimed = train->claimFront >= 0 && RingSpan(train, train->claimRear, index) >= 0 &&
                        RingSpan(train, index, train->claimFront) >= 0;
+  // The new way through the cell is taken like a cell ahead: while another
+  // train holds it in a conflicting way the train halts and waits.
+  if (claimed && !train->halted) {
+    const MapCell* cell = RingCell(old);
+    if (!cell || IsCellBlockedForTrain(cell, train, entry, exit)) SetTrainMoveState(train, 1, 1, MOVE_BLOCKED);
+  }
   if (claimed) ReleaseRingCell(train, old);
   WriteEntry(train, index, entry, exit, static_cast<u16>(old.flags & ~RING_HALF_CELL));
   RingEntry now;
@@ -62,7 +69,7 @@ void RewriteHeadEntry(Train* train, i32 index, i32 entry, i32 exit) {
   const TrainCar* head = GetTrainHead(train);
   const bool turned = now.entry != old.entry;
   for (i32 id : GetTrainCarIds(train)) {
-    TrainCar* car = GetTrainCar(id);
+    TrainCar* car = TrainCarAt(id);
     if (!car->onMap) continue;
     if (turned && car != head)
       TakeCarOffMap(car);
@@ -150,7 +157,7 @@ i32 RecomputeRoute(Train* train) {
     if (gx == sx && gy == sy) {
       const i32 id = train->id;
       SetCurrentStop(train, train->currentStop + 1, 0);
-      train = GetTrain(id);
+      train = TrainAt(id);
       if (!train || !TrainRing(train)) return 0;
       continue;
     }
@@ -177,7 +184,7 @@ i32 RecomputeRoute(Train* train) {
       // The head stands in the route's first cell; the others follow anew.
       head->ringPos = static_cast<i16>(RingOldest(train));
       for (i32 id : GetTrainCarIds(train))
-        if (id != head->id && GetTrainCar(id)->onMap) TakeCarOffMap(GetTrainCar(id));
+        if (id != head->id && TrainCarAt(id)->onMap) TakeCarOffMap(TrainCarAt(id));
     }
     train->expectedCells = static_cast<i16>(train->cellsSinceStop + cells);
     train->noRoute = 0;
@@ -188,7 +195,7 @@ i32 RecomputeRoute(Train* train) {
 }
 
 bool EnsurePath(TrainCar* car) {
-  Train* train = car ? GetTrain(car->train) : nullptr;
+  Train* train = car ? TrainAt(car->train) : nullptr;
   if (!train) return false;
   if (TrainRing(train) && train->path.length > 0 && car->ringPos != train->path.head) return true;
   return RecomputeRoute(train) != 0;
@@ -253,7 +260,7 @@ void ResetLegCounters(Train* train) {
 
 void RemoveTrainFromTrack(Train* train) {
   if (!train) return;
-  for (i32 id : GetTrainCarIds(train)) TakeCarOffMap(GetTrainCar(id));
+  for (i32 id : GetTrainCarIds(train)) TakeCarOffMap(TrainCarAt(id));
   ClaimPathRange(train, -1, -1);
   train->onMap = 0;
 }
@@ -297,7 +304,7 @@ void StepTrainOnce(Train* train, i32 minutes, i32 updateSpeed);
 
 // The checks after a step; faults are written once, when they first appear.
 void AfterStep(i32 id) {
-  if (gTrainStepObserver) gTrainStepObserver(GetTrain(id), id);
+  if (gTrainStepObserver) gTrainStepObserver(TrainAt(id), id);
   if (!gCheckTrainsEveryStep) return;
   static bool reported = false;
   const std::vector<std::string> faults = CheckTrainTrack();
@@ -327,13 +334,13 @@ void StepTrainOnce(Train* train, i32 minutes, i32 updateSpeed) {
   if (!train->onMap) {
     if (train->stopCount >= 1) {
       RebuildConsist(train);
-      if ((train = GetTrain(id)) == nullptr) return;
+      if ((train = TrainAt(id)) == nullptr) return;
       if (TrainCar* head = GetTrainHead(train)) PlaceTrainCars(head, -1, -1, -1);
       CheckElectricPower(train);
     }
   } else {
     if (updateSpeed) UpdateTrainSpeed(train, now);
-    if ((train = GetTrain(id)) == nullptr) return;
+    if ((train = TrainAt(id)) == nullptr) return;
     bool move = true;
     if (train->halted) {
       move = train->waitUntil == 0 && TryDepart(train);
@@ -350,19 +357,22 @@ void StepTrainOnce(Train* train, i32 minutes, i32 updateSpeed) {
       i32 carDistance = TryMoveHead(head, d, nullptr);
       bool first = true;
       for (i32 carId : GetTrainCarIds(train)) {
-        TrainCar* car = GetTrainCar(carId);
+        TrainCar* car = TrainCarAt(carId);
         const i32 moved = MoveCar(car, carDistance);
         if (first && moved != carDistance) carDistance = moved;
         first = false;
       }
-      if ((train = GetTrain(id)) == nullptr) return;
+      if ((train = TrainAt(id)) == nullptr) return;
       UpdateClaims(train);
       if (train->speed > 0 && !train->halted) CheckTrainIncidents(train);
-      if ((train = GetTrain(id)) == nullptr) return;
+      if ((train = TrainAt(id)) == nullptr) return;
     }
   }
+  // Time smoke comes from a train in trouble or from steam engines.
+  const bool trouble = train->brokenDown || train->wrecked;
   for (i32 carId : GetTrainCarIds(train))
-    if (TrainCar* car = GetTrainCar(carId); car->onMap) EmitTimedSmoke(car);
+    if (TrainCar* car = TrainCarAt(carId); car->onMap && (trouble || IsSteamEngineCarType(car->carType)))
+      EmitTimedSmokeOf(train, car);
   train->stepMinute = 0;
   if (gValidateAllTrainsRequests) ValidateAllTrainSchedules();
 }

@@ -60,7 +60,7 @@ void EmitSmoke(TrainCar* car, i32 minute) {
   car->lastSmokeMinute = minute;
   const CarType* type = TypeOf(car);
   if (!type) return;
-  const Train* train = GetTrain(car->train);
+  const Train* train = TrainAt(car->train);
   const bool brokenDown = train && train->brokenDown, wrecked = train && train->wrecked;
   const EngineModel* model = ModelOf(*type);
 
@@ -120,10 +120,16 @@ void EmitSmoke(TrainCar* car, i32 minute) {
   AnimateSmokePuff(id);
 }
 
+bool IsSteamEngineCarType(i32 carType) {
+  return carType >= 0 && carType < kCarTypeCount && IsSteamEngineCar(gCarTypes[carType]);
+}
+
 void EmitTimedSmoke(TrainCar* car) {
-  if (!car) return;
+  if (car) EmitTimedSmokeOf(TrainAt(car->train), car);
+}
+
+void EmitTimedSmokeOf(const Train* train, TrainCar* car) {
   const CarType* type = TypeOf(car);
-  const Train* train = GetTrain(car->train);
   if (!type || !train) return;
   i64 interval = 0;
   if (train->brokenDown || train->wrecked) {

@@ -17,6 +17,7 @@
 
 #include "fvn_types.h"
 
+struct Train;
 struct TrainCar;
 
 enum : i32 {
@@ -31,5 +32,10 @@ enum : i32 {
 // neighbour inside the map its point lies in) and is animated at once. Null
 // or a full pool emits nothing.
 void EmitSmoke(TrainCar* car, i32 minute);
+// Whether cars of the type are steam engines (engine class, steam power): they
+// puff while they stand and turn rods; false for a type out of range.
+bool IsSteamEngineCarType(i32 carType);
+// EmitTimedSmoke of a car of the train (the train step has it at hand).
+void EmitTimedSmokeOf(const Train* train, TrainCar* car);
 // The car's bank name for view rotation 0..3 into out: "cr1sroc_.imb".
 void FormatCarBankName(char* out, i32 capacity, i32 rotation, i32 carType);

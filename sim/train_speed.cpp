@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "sim/cost_modifier.h"
 #include "sim/game_state.h"
@@ -26,10 +27,6 @@ enum : i32 {
   DISPLAY_CAR_WEIGHT = 40,
   DISPLAY_CARS = 3,
 };
-
-f64 Modifier(i32 index, i32 company, i32 territory) {
-  return static_cast<f64>(GetCostModifier(index, company, 0, territory));
-}
 
 bool IsIncident(const Train* t) { return t->brokenDown || t->wrecked || t->robbed; }
 
@@ -65,23 +62,65 @@ i32 EffectiveLoad(i32 weight, bool slowed, f64 grade, i32 model) {
   return static_cast<i32>(std::clamp<i64>(load, 0, INT32_MAX));
 }
 
-i32 ComputeEngineSpeed(i32 model, i32 weight, f64 grade, bool slowed, i32 age, i32 company, i32 territory) {
-  if (model < 0 || model >= kEngineModelCount) return MIN_ENGINE_SPEED;
-  const EngineModel& m = gEngineModels[model];
+namespace {
+
+// The cost modifiers of the engine formula for one power kind: power (42,
+// 43 + kind) and speed (35, 36 + kind).
+struct EngineModifiers {
+  f32 power, powerOfKind, speed, speedOfKind;
+};
+
+EngineModifiers GetEngineModifiers(i32 kind, i32 company, i32 territory) {
+  const i32 indexes[4] = {POWER_MODIFIER, POWER_MODIFIER + 1 + kind, SPEED_MODIFIER, SPEED_MODIFIER + 1 + kind};
+  f32 f[4];
+  GetCostModifiers(indexes, 4, company, 0, territory, f);
+  return {f[0], f[1], f[2], f[3]};
+}
+
+i32 EngineSpeed(const EngineModel& m, i32 model, i32 weight, f64 grade, bool slowed, i32 age,
+                const EngineModifiers& mod) {
   const f32 a = static_cast<f32>(std::clamp(age, 0, 50)) * 0.005f;
   if (grade > 0) grade = grade * (4 * grade + 1);
   const i32 load = TruncateToI32(EffectiveLoad(weight, slowed, grade, model) * (1 + static_cast<f64>(a)));
-  const f64 power = std::max(
-      Modifier(POWER_MODIFIER, company, territory) * Modifier(POWER_MODIFIER + 1 + m.powerKind, company, territory) *
-          m.power * 0.92,
-      1.0);
+  const f64 power =
+      std::max(static_cast<f64>(mod.power) * static_cast<f64>(mod.powerOfKind) * m.power * 0.92, 1.0);
   const f64 top = static_cast<f64>(static_cast<i64>(m.topSpeed) << 16);
   i32 s = TruncateToI32(Decay(load / power) * top);
   s = TruncateToI32(s * (1 - static_cast<f64>(a)));
   if (slowed) s = TruncateToI32(s * 0.6);
-  s = TruncateToI32(Modifier(SPEED_MODIFIER, company, territory) *
-                    Modifier(SPEED_MODIFIER + 1 + m.powerKind, company, territory) * s);
+  s = TruncateToI32(static_cast<f64>(mod.speed) * static_cast<f64>(mod.speedOfKind) * s);
   return s <= 65535 ? MIN_ENGINE_SPEED : s;
+}
+
+// The engine formula's answers met lately, by every input: a running train
+// asks the same question step after step until its weight, grade or place
+// changes, and the powers in the formula are dear.
+struct RememberedSpeed {
+  i32 model, weight, age;
+  u64 grade;
+  EngineModifiers mod;
+  bool slowed, known;
+  i32 speed;
+};
+RememberedSpeed gRememberedSpeeds[256];
+
+}  // namespace
+
+i32 ComputeEngineSpeed(i32 model, i32 weight, f64 grade, bool slowed, i32 age, i32 company, i32 territory) {
+  if (model < 0 || model >= kEngineModelCount) return MIN_ENGINE_SPEED;
+  const EngineModel& m = gEngineModels[model];
+  const EngineModifiers mod = GetEngineModifiers(m.powerKind, company, territory);
+  age = std::clamp(age, 0, 50);  // the formula reads no more of the age
+  u64 gradeBits;
+  memcpy(&gradeBits, &grade, sizeof gradeBits);
+  const u64 key = (static_cast<u64>(static_cast<u32>(weight)) * 0x9E3779B97F4A7C15ull) ^ (gradeBits * 0xC2B2AE3D27D4EB4Full) ^
+                  static_cast<u64>(model * 64 + age);
+  RememberedSpeed& r = gRememberedSpeeds[key >> 56];
+  if (!r.known || r.model != model || r.weight != weight || r.age != age || r.grade != gradeBits ||
+      r.slowed != slowed || memcmp(&r.mod, &mod, sizeof mod) != 0) {
+    r = {model, weight, age, gradeBits, mod, slowed, true, EngineSpeed(m, model, weight, grade, slowed, age, mod)};
+  }
+  return r.speed;
 }
 
 f64 GetCarGrade(const TrainCar* car) {
@@ -90,11 +129,14 @@ f64 GetCarGrade(const TrainCar* car) {
   return GetCellEdgeGrade(vertex, car->entryDir, car->exitDir);
 }
 
-f64 GetTrainGrade(const Train* train) {
+namespace {
+
+// The grade of the train whose cars these are (GetTrainGrade).
+f64 GradeOfCars(const TrainCarIds& ids) {
   f64 sum = 0, weights = 0;
   i32 counted = 0;
-  for (i32 id : GetTrainCarIds(train)) {
-    const TrainCar* car = GetTrainCar(id);
+  for (i32 id : ids) {
+    const TrainCar* car = TrainCarAt(id);
     if (!car->onMap) continue;
     const f64 w = GetCarWeight(car);
     sum += GetCarGrade(car) * w;
@@ -104,6 +146,10 @@ f64 GetTrainGrade(const Train* train) {
   return weights > 0 ? sum / weights : 0;
 }
 
+}  // namespace
+
+f64 GetTrainGrade(const Train* train) { return GradeOfCars(GetTrainCarIds(train)); }
+
 i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
   bool slowed = false;
   if (slowedOut) *slowedOut = false;
@@ -111,8 +157,9 @@ i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
   const i32 model = GetTrainEngineModel(train);
   if (model < 0) return 0;
   i32 kind = 0;
-  for (i32 id : GetTrainCarIds(train)) {
-    const TrainCar* car = GetTrainCar(id);
+  const TrainCarIds ids = GetTrainCarIds(train);
+  for (i32 id : ids) {
+    const TrainCar* car = TrainCarAt(id);
     if (!car->onMap) continue;
     if (((car->entryDir - car->exitDir) & 7) != 4) {
       slowed = true;
@@ -127,7 +174,7 @@ i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
     if ((cell->cover & COVER_BRIDGE) && (piece->bridgeFlags & BRIDGE_LAID_SPAN)) k = 3;
     if (k >= 0 && k < 5 && kKindRank[k] > kKindRank[kind]) kind = k;
   }
-  f64 grade = GetTrainGrade(train);
+  f64 grade = GradeOfCars(ids);
   if (train->gradeSupply <= 1) grade *= 2;
   const i32 age = gGameState.Date.year - train->engineYear;
   i32 s = ComputeEngineSpeed(model, train->totalWeight, grade, slowed, age, train->company, train->territory);
@@ -171,7 +218,7 @@ i32 RunStopWork(Train* train) {
     const i32 state = train->moveState;
     if (state == 3 || state == 4 || state == 6) {
       LoadAtStation(train);
-      train = GetTrain(trainId);
+      train = TrainAt(trainId);
       if (!train) return -1;
     }
     if (!WaitOver(train) || !GetTrainStop(train, train->currentStop)) break;
@@ -191,7 +238,7 @@ i32 RunStopWork(Train* train) {
       Depart(train);
       return from;
     }
-    train = GetTrain(trainId);
+    train = TrainAt(trainId);
     if (!train) return -1;
   }
   return -1;
@@ -210,6 +257,14 @@ void UpdateTrainSpeed(Train* train, i32 now) {
     train->lastSpeedMinute = now;
     return;
   }
+  // A halted train whose wait is not over stays halted and at speed 0: the
+  // target and the approach time, taken from the train as it stands before
+  // any stop work, are needed only when it may run.
+  if (train->halted && !WaitOver(train)) {
+    train->speed = 0;
+    train->lastSpeedMinute = now;
+    return;
+  }
   bool slowed = false;
   const i32 target = ComputeTrainTopSpeed(train, &slowed);
   const i32 model = GetTrainEngineModel(train);
@@ -218,9 +273,10 @@ void UpdateTrainSpeed(Train* train, i32 now) {
   if (train->speed > target) t = slowed ? t >> 4 : t >> 1;
   if (train->brokenDown || train->wrecked) t >>= 1;
   t -= t >> 2;
-  const f64 accel = std::max(Modifier(ACCEL_MODIFIER, train->company, train->territory) *
-                                 Modifier(ACCEL_MODIFIER + 1 + kind, train->company, train->territory),
-                             0.1);
+  const i32 accelIndexes[2] = {ACCEL_MODIFIER, ACCEL_MODIFIER + 1 + kind};
+  f32 accelFactors[2];
+  GetCostModifiers(accelIndexes, 2, train->company, 0, train->territory, accelFactors);
+  const f64 accel = std::max(static_cast<f64>(accelFactors[0]) * static_cast<f64>(accelFactors[1]), 0.1);
   i32 T = TruncateToI32(static_cast<f64>(t) / accel);
 
   i32 from = train->lastSpeedMinute;
@@ -228,7 +284,7 @@ void UpdateTrainSpeed(Train* train, i32 now) {
     train->speed = 0;
     const i32 id = train->id;
     const i32 departedFrom = RunStopWork(train);
-    train = GetTrain(id);
+    train = TrainAt(id);
     if (!train) return;
     if (departedFrom >= 0) from = departedFrom;
   }

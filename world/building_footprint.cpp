@@ -1,5 +1,6 @@
 #include "world/building_footprint.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "mapview/viewport.h"
@@ -32,31 +33,17 @@ void RegisterBuildingFootprint(Building* b) {
   const BuildingType& t = gBuildingTypes[b->type];
   const i32 ax = b->anchorX, ay = b->anchorY;
   i32 minX = 9999, minY = 9999, maxX = 0, maxY = 0;
+  for (i32 dy = 0; dy < 10; ++dy)
+    for (i32 dx = 0; dx < 10; ++dx) {
+      if (!(FootprintCell(t.footprint, dx, dy) & kCoveredFlags)) continue;
+      minX = std::min(minX, ax - dx), minY = std::min(minY, ay - dy);
+      maxX = std::max(maxX, ax - dx), maxY = std::max(maxY, ay - dy);
+    }
   for (i32 r = 0; r < 4; ++r) {
-    i32 best = -1, bestX = -1, bestY = -1;
-    for (i32 dy = 0; dy < 10; ++dy)
-      for (i32 dx = 0; dx < 10; ++dx) {
-        const u16 f = FootprintCell(t.footprint, dx, dy);
-        if (!(f & kCoveredFlags)) continue;
-        const i32 x = ax - dx, y = ay - dy;
-        if (x < minX) minX = x;
-        if (y < minY) minY = y;
-        if (x > maxX) maxX = x;
-        if (y > maxY) maxY = y;
-        if (!(f & (FOOT_BUILDING | FOOT_PIER))) continue;
-        const i32 W = gMapWidth, H = gMapHeight;
-        const i32 score = r == 0   ? 1000 * y + 1001 * x
-                          : r == 1 ? 1001 * y + 1000 * (W - x)
-                          : r == 2 ? 1001 * (W - x) + 1000 * (H - y)
-                                   : 1001 * (H - y) + 1000 * x;
-        if (bestX < 0 || score > best) {
-          best = score;
-          bestX = x;
-          bestY = y;
-        }
-      }
-    b->depthX[r] = static_cast<i16>(bestX);
-    b->depthY[r] = static_cast<i16>(bestY);
+    int x = -1, y = -1;
+    FindFootprintDepthCell(t.footprint, r, ax, ay, gMapWidth, gMapHeight, &x, &y);
+    b->depthX[r] = static_cast<i16>(x);
+    b->depthY[r] = static_cast<i16>(y);
   }
   b->minX = static_cast<i16>(minX);
   b->minY = static_cast<i16>(minY);

@@ -61,3 +61,28 @@ inline FootprintShape DeriveFootprintShape(const u16 (&grid)[10][10]) {
   s.mainRow = static_cast<u8>(cy[pick]);
   return s;
 }
+
+// The building or pier cell of a footprint anchored at (anchorX, anchorY) on
+// a W x H map that view rotation 0..3 draws the building at: the one with
+// the largest score, the first scanned (dy, then dx, from 0) on ties. Its
+// map cell goes to (x, y); false when the grid has no such cell.
+inline bool FindFootprintDepthCell(const u16 (&grid)[10][10], int rotation, int anchorX, int anchorY, int W, int H,
+                                   int* x, int* y) {
+  int best = -1;
+  bool found = false;
+  for (int dy = 0; dy < 10; ++dy)
+    for (int dx = 0; dx < 10; ++dx) {
+      if (!(FootprintCell(grid, dx, dy) & (FOOT_BUILDING | FOOT_PIER))) continue;
+      const int cx = anchorX - dx, cy = anchorY - dy;
+      const int score = rotation == 0   ? 1000 * cy + 1001 * cx
+                        : rotation == 1 ? 1001 * cy + 1000 * (W - cx)
+                        : rotation == 2 ? 1001 * (W - cx) + 1000 * (H - cy)
+                                        : 1001 * (H - cy) + 1000 * cx;
+      if (!found || score > best) {
+        best = score;
+        *x = cx, *y = cy;
+        found = true;
+      }
+    }
+  return found;
+}

@@ -23,12 +23,13 @@
 #include "world/world_pools.h"
 #include "world/world_tables.h"
 
-u16* gRouteCellNodes = nullptr;
+RouteCellMark* gRouteCellNodes = nullptr;
 i32 gRouteCountingCompany = 0;
 i32 gRouteStepCount = 0;
 i32 gRouteForeignStepCount = 0;
 i32 gTrackAllowanceExceeded = 0;
 i32 gTrackToolNoCurves = 0;
+u32 gCellPathArraysSerial = 0;
 
 namespace {
 
@@ -99,24 +100,39 @@ struct SearchState {
   i32 electricBase = 0;
   bool failed = false;      // a pool or the open list ran full
   i32 lastStraightWater = 0;  // the water code the last straight move computed
+  // Build mode with the territory check: whether a move may enter a cell of
+  // each territory (CanStep's rights rule for moves without a water code).
+  u8 entryRights[256] = {};
 };
 SearchState gSearch;
 
 // The search's records. They outlive a search, so that one search after
-// another allocates only to grow: FreeSearch empties them (gRouteCellNodes
-// is null again outside a search).
+// another allocates only to grow (gRouteCellNodes is null again outside a
+// search): the marks and states of every cell, told apart by the number of
+// the search that wrote them, the window's open cells of a build search,
+// and the open list, emptied after each search.
+// A cell's mark and its eight states (by arrival side), one cache line: a
+// state is valid where the mark names the search and has the side reached.
+struct alignas(64) RouteCell {
+  RouteCellMark mark;
+  i32 cost[8];
+  u16 entry[8];  // build mode: the open list room of the state's newest entry
+  u8 previous[8];
+};
+static_assert(sizeof(RouteCell) == 64);
+
 struct SearchRecords {
-  std::vector<u16> cellNodes;  // W x H node ids, 0 = none
-  std::vector<RouteNode> nodes;  // by id; id 0 unused
-  std::vector<u32> nodeCells;    // the cell index of each node, to clear cellNodes after the search
-  i32 nodeCount = 0;
-  BucketQueue openList{sizeof(RouteOpenEntry), 1000, 1000, 4, 1000};
+  std::vector<RouteCell> cells;  // W x H
+  u16 search = 0;            // the running search's number, 1..65535
+  i32 nodeCount = 0;         // cells with a state reached in the running search
+  std::vector<u8> kinds, rows;  // MarkOpenCells' working rows
+  BucketStackQueue<RouteOpenEntry, 4> openList;  // a BucketQueue's order (width 4), taken from the head only
 };
 SearchRecords gRecords;
-// Node ids are 16-bit, as a record pool's: the 65536th node fails the search.
+// A search may reach states in as many cells as 16-bit ids name: the 65536th fails it.
 constexpr i32 kMaxRouteNodes = 65535;
 
-BucketQueue* gRouteOpenList = nullptr;
+BucketStackQueue<RouteOpenEntry, 4>* gRouteOpenList = nullptr;
 i32 gRouteOpenCount = 0;
 
 MapCell* CellAt(i32 x, i32 y) { return IsCellOnMap(x, y) ? GetMapCell(x, y) : nullptr; }
@@ -195,46 +211,36 @@ void SetBaseCosts(i32 company, i32 territory) {
 bool AllocateSearch() {
   SearchRecords& r = gRecords;
   const size_t cells = static_cast<size_t>(gMapWidth) * static_cast<size_t>(gMapHeight);
-  if (r.cellNodes.size() != cells) r.cellNodes.assign(cells ? cells : 1, 0);
+  if (r.cells.size() != cells) {
+    r.cells.assign(cells ? cells : 1, RouteCell{});
+    r.search = 0;
+  }
+  if (++r.search == 0) {  // the numbers wrapped: old marks could pass for new ones
+    for (RouteCell& cell : r.cells) cell.mark.search = 0;
+    r.search = 1;
+  }
   r.nodeCount = 0;
-  gRouteCellNodes = r.cellNodes.data();
+  gRouteCellNodes = &r.cells[0].mark;
   gRouteOpenList = &r.openList;
   gRouteOpenCount = 0;
   return true;
 }
 
 void FreeSearch() {
-  SearchRecords& r = gRecords;
-  for (i32 id = 1; id <= r.nodeCount; ++id) r.cellNodes[r.nodeCells[static_cast<size_t>(id)]] = 0;
-  r.nodeCount = 0;
+  gRecords.nodeCount = 0;
   if (gRouteOpenList) gRouteOpenList->Empty();
   gRouteCellNodes = nullptr;
   gRouteOpenList = nullptr;
   gRouteOpenCount = 0;
 }
 
-RouteNode* NodeAt(i32 x, i32 y) {
-  if (!gRouteCellNodes || !IsCellOnMap(x, y)) return nullptr;
-  const u16 id = gRouteCellNodes[x + y * gMapWidth];
-  return id ? &gRecords.nodes[id] : nullptr;
-}
-
-// A new node for the cell, no side reached yet; null when the ids are used up.
-RouteNode* AddNode(size_t cell, u16* id) {
-  SearchRecords& r = gRecords;
-  if (r.nodeCount >= kMaxRouteNodes) return nullptr;
-  const size_t at = static_cast<size_t>(++r.nodeCount);
-  if (at >= r.nodes.size()) {
-    const size_t grown = std::min<size_t>(std::max<size_t>(r.nodes.size() * 2, 1024), kMaxRouteNodes + 1);
-    r.nodes.resize(grown);
-    r.nodeCells.resize(grown);
-  }
-  RouteNode& node = r.nodes[at];
-  node.inUse = 1;
-  node.reached = 0;
-  r.nodeCells[at] = static_cast<u32>(cell);
-  *id = static_cast<u16>(at);
-  return &node;
+bool ReachedState(i32 x, i32 y, i32 a, i32* cost, i32* previous) {
+  const size_t cell = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(gMapWidth);
+  const RouteCell& c = gRecords.cells[cell];
+  if (c.mark.search != gRecords.search || !(c.mark.reached & (1 << a))) return false;
+  if (cost) *cost = c.cost[a];
+  if (previous) *previous = c.previous[a];
+  return true;
 }
 
 // The arrays of a path inside a train record are kept by the train's pool
@@ -323,6 +329,7 @@ i32 GetJunctionShape(i32 sides, bool strict) {
 
 bool InitCellPath(CellPath* path, i32 capacity) {
   FreeCellPath(path);
+  ++gCellPathArraysSerial;
   if (capacity < 1) capacity = 1;
   HeldArrays arrays = AllocatePathArrays(capacity);
   if (!arrays.arrays.x) return false;
@@ -345,6 +352,7 @@ bool InitCellPath(CellPath* path, i32 capacity) {
 
 void FreeCellPath(CellPath* path) {
   if (!path->allocated) return;
+  ++gCellPathArraysSerial;
   if (HeldArrays* held = FindPathArrays(path)) {
     ReleasePathArrays(held);
     if (!TrainSlotOf(path)) {
@@ -455,6 +463,64 @@ bool IsOpenGround(const MapCell& cell) {
 bool HasBuildingBit(i32 x, i32 y) {
   const MapCell* cell = CellAt(x, y);
   return cell && (cell->ground & GROUND_BUILDING);
+}
+
+// Marks the window's cells that are open all round: off the window's edge
+// (every move stays inside), the cell and its eight neighbours are open
+// ground, and no cell within two of it (all on the map) is water or river.
+// From such a cell, entered with both codes 0, every move passes CanStep but
+// for the territory rights (the open-ground answer), its crossing and water
+// codes are 0, and it costs its direction's base cost, 10 for each end
+// without track and 15 for a bend, before the slope.
+void MarkOpenCells() {
+  SearchRecords& r = gRecords;
+  std::vector<u8>& kinds = r.kinds;
+  std::vector<u8>& rows = r.rows;
+  const i32 w = gSearch.xMax - gSearch.xMin + 1;
+  const i32 h = gSearch.yMax - gSearch.yMin + 1;
+  if (w <= 0 || h <= 0) return;
+  // Over the window widened by two: 1 for open ground, 2 for a dry cell without river.
+  const i32 w4 = w + 4, h4 = h + 4;
+  kinds.assign(static_cast<size_t>(w4) * h4, 0);
+  for (i32 j = 0; j < h4; ++j) {
+    const i32 y = gSearch.yMin - 2 + j;
+    if (y < 0 || y >= gMapHeight) continue;
+    for (i32 i = 0; i < w4; ++i) {
+      const i32 x = gSearch.xMin - 2 + i;
+      if (x < 0 || x >= gMapWidth) continue;
+      const MapCell& cell = *GetMapCell(x, y);
+      const bool dry = !(cell.terrain & TERRAIN_RIVER) && !IsWaterCell(cell);
+      kinds[static_cast<size_t>(i) + static_cast<size_t>(j) * w4] =
+          static_cast<u8>((dry ? 2 : 0) | (IsOpenGround(cell) ? 1 : 0));
+    }
+  }
+  // Across each row: bit 0 over three cells, bit 1 over five.
+  rows.assign(kinds.size(), 0);
+  for (i32 j = 0; j < h4; ++j) {
+    const u8* k = &kinds[static_cast<size_t>(j) * w4];
+    u8* out = &rows[static_cast<size_t>(j) * w4];
+    for (i32 i = 2; i < w4 - 2; ++i)
+      out[i] = static_cast<u8>((k[i - 1] & k[i] & k[i + 1] & 1) | (k[i - 2] & k[i - 1] & k[i] & k[i + 1] & k[i + 2] & 2));
+  }
+  // Into the marks of the window's cells, where a search reads them with the
+  // rest of the cell's mark.
+  for (i32 j = 0; j < h; ++j) {
+    const i32 y = gSearch.yMin + j;
+    RouteCell* out = &r.cells[static_cast<size_t>(gSearch.xMin) + static_cast<size_t>(y) * gMapWidth];
+    if (y < 2 || y + 2 >= gMapHeight) {
+      for (i32 i = 0; i < w; ++i) out[i].mark.open = 0;
+      continue;
+    }
+    const u8* a[5];
+    for (i32 k = 0; k < 5; ++k) a[k] = &rows[static_cast<size_t>(j + k) * w4 + 2];
+    for (i32 i = 0; i < w; ++i) {
+      const i32 x = gSearch.xMin + i;
+      const u8 three = a[1][i] & a[2][i] & a[3][i] & 1;
+      const u8 five = a[0][i] & a[1][i] & a[2][i] & a[3][i] & a[4][i] & 2;
+      const bool inside = x >= 2 && x + 2 < gMapWidth && i != 0 && i != w - 1 && j != 0 && j != h - 1;
+      out[i].mark.open = inside && three && five;
+    }
+  }
 }
 
 }  // namespace
@@ -675,35 +741,75 @@ void GetStepValueFor(i32 x, i32 y, i32 exitSide, i32 entrySide, i32 cc, i32 wc, 
 // ---------------------------------------------------------------------------
 // The search
 
-bool PushRouteNode(i32 x, i32 y, i32 arrivalSide, i32 previousSide, i32 cost, i32 cc, i32 wc) {
-  if (x < gSearch.xMin || x > gSearch.xMax || y < gSearch.yMin || y > gSearch.yMax) return true;
-  if (cost > gSearch.costCap || cost < 1) return true;
-  if (!gRouteCellNodes || !gRouteOpenList) return false;
-  const size_t cell = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(gMapWidth);
-  u16& id = gRouteCellNodes[cell];
-  RouteNode* node = id ? &gRecords.nodes[id] : nullptr;
-  if (node && (node->reached & (1 << arrivalSide)) && node->cost[arrivalSide] <= cost) return true;
-  if (!node && !(node = AddNode(cell, &id))) {
-    gSearch.failed = true;
-    return false;
+namespace {
+
+// The arrays of the running search, taken into locals for its loop.
+struct SearchView {
+  RouteCell* cells;
+  u16 search;
+  bool build;
+};
+SearchView ViewOfSearch() {
+  SearchRecords& r = gRecords;
+  return {r.cells.data(), r.search, gSearch.build};
+}
+
+// PushRouteNode past its window and cap tests, for the cell at that index of the map.
+[[gnu::always_inline]] inline bool RecordState(const SearchView& v, size_t cell, i32 x, i32 y, i32 arrivalSide,
+                                               i32 previousSide, i32 cost, i32 cc, i32 wc) {
+  RouteCell& c = v.cells[cell];
+  RouteCellMark& mark = c.mark;
+  const u8 side = static_cast<u8>(1 << arrivalSide);
+  bool superseding = false;
+  if (mark.search != v.search) {  // the cell's first state: a node of the search
+    if (gRecords.nodeCount >= kMaxRouteNodes) {
+      gSearch.failed = true;
+      return false;
+    }
+    ++gRecords.nodeCount;
+    mark.search = v.search;
+    mark.reached = 0;
+  } else if (mark.reached & side) {
+    if (c.cost[arrivalSide] <= cost) return true;
+    superseding = v.build;
   }
   RouteOpenEntry entry;
-  memset(&entry, 0, sizeof entry);
   entry.cost = static_cast<u32>(cost);
+  entry.link = 0;
   entry.x = static_cast<u16>(x);
   entry.y = static_cast<u16>(y);
   entry.arrivalSide = static_cast<u8>(arrivalSide);
   entry.crossingCode = static_cast<u8>(cc);
   entry.waterCode = static_cast<u8>(wc);
-  if (gRouteOpenList->Insert(&entry) == 0) {
+  entry.superseded = 0;
+  entry.openCell = mark.open;
+  entry.unused = 0;
+  const u16 room = gRecords.openList.Insert(entry);
+  if (room == 0) {
     gSearch.failed = true;
     return false;
   }
-  node->cost[arrivalSide] = cost;
-  node->previous[arrivalSide] = static_cast<u8>(previousSide);
-  node->reached |= static_cast<u8>(1 << arrivalSide);
+  // A build search takes its entries bucket by bucket and every move costs
+  // at least 20, more than a bucket's width: an entry's state is expanded
+  // only when its cheapest entry comes out, so the entry a cheaper one
+  // supersedes is still waiting; it is marked, and skipped when it comes.
+  if (superseding) gRecords.openList.At(c.entry[arrivalSide])->superseded = 1;
+  if (v.build) c.entry[arrivalSide] = room;
+  c.cost[arrivalSide] = cost;
+  c.previous[arrivalSide] = static_cast<u8>(previousSide);
+  mark.reached |= side;
   ++gRouteOpenCount;
   return true;
+}
+
+}  // namespace
+
+bool PushRouteNode(i32 x, i32 y, i32 arrivalSide, i32 previousSide, i32 cost, i32 cc, i32 wc) {
+  if (x < gSearch.xMin || x > gSearch.xMax || y < gSearch.yMin || y > gSearch.yMax) return true;
+  if (cost > gSearch.costCap || cost < 1) return true;
+  if (!gRouteCellNodes || !gRouteOpenList) return false;
+  return RecordState(ViewOfSearch(), static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(gMapWidth),
+                     x, y, arrivalSide & 7, previousSide, cost, cc, wc);
 }
 
 bool PushRouteStep(i32 x, i32 y, i32 d, i32 previousSide, i32 cost) {
@@ -733,14 +839,62 @@ bool WouldRecord(i32 x, i32 y, i32 arrivalSide, i32 cost) {
   if (x < gSearch.xMin || x > gSearch.xMax || y < gSearch.yMin || y > gSearch.yMax) return false;
   if (cost > gSearch.costCap || cost < 1) return false;
   if (!gRouteCellNodes) return true;
-  const u16 id = gRouteCellNodes[static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(gMapWidth)];
-  if (!id) return true;
-  const RouteNode& node = gRecords.nodes[id];
-  return !((node.reached & (1 << arrivalSide)) && node.cost[arrivalSide] <= cost);
+  i32 recorded;
+  return !ReachedState(x, y, arrivalSide, &recorded, nullptr) || recorded > cost;
+}
+
+// What the moves from open cells need, fixed for a build search: per
+// direction the step to the cell ahead in the map, in the corner grid and
+// the cost before the slope, straight and as a bend.
+struct OpenMoves {
+  ptrdiff_t cellStep[8];
+  i32 cornerStep[8];
+  i32 straightCost[8];
+  i32 bendCost[8];
+};
+OpenMoves gOpenMoves;
+
+void PrepareOpenMoves() {
+  for (i32 o = 0; o < 8; ++o) {
+    gOpenMoves.cellStep[o] = gDirDX[o] + static_cast<ptrdiff_t>(gDirDY[o]) * gMapWidth;
+    gOpenMoves.cornerStep[o] = gDirDX[o] + gDirDY[o] * gVertexWidth;
+    gOpenMoves.straightCost[o] = gSearch.baseCost[o] + 20;  // no track at either end
+    gOpenMoves.bendCost[o] = gSearch.baseCost[o] + 20 + 15;
+  }
+}
+
+// Expand for an entry with codes 0 in a cell open all round (see
+// MarkOpenCells): the same pushes in the same order (left bend, straight,
+// right bend), without the general tests.
+bool ExpandOpen(const SearchView& v, const RouteOpenEntry& e) {
+  const OpenMoves& m = gOpenMoves;
+  const i32 s = e.arrivalSide;
+  const size_t cell = static_cast<size_t>(e.x) + static_cast<size_t>(e.y) * static_cast<size_t>(gMapWidth);
+  const i32 corner = e.x + e.y * gVertexWidth;
+  const i32 cap = gSearch.costCap;
+  const bool rights = gSearch.territoryCheck;
+  const bool slope = gAiTurnDepth > 0;
+  const i32 last = gTrackToolNoCurves ? 1 : 2;
+  for (i32 k = gTrackToolNoCurves ? 1 : 0; k <= last; ++k) {
+    const i32 o = (s + 3 + k) & 7;
+    const size_t ahead = cell + static_cast<size_t>(m.cellStep[o]);
+    if (rights && !gSearch.entryRights[gMapCells[ahead].territory]) continue;  // CanStep refuses it
+    i32 step = k == 1 ? m.straightCost[o] : m.bendCost[o];
+    if (slope) {
+      const i32 h = gHeightGrid[corner].height - gHeightGrid[corner + m.cornerStep[o]].height;
+      if (h > 8 || h < -8) step = static_cast<i32>((static_cast<i64>(step) * h * h) >> 6);
+    }
+    const i32 wc = k == 1 ? 0 : gSearch.lastStraightWater;
+    if (k == 1) gSearch.lastStraightWater = 0;  // the water code of a straight move that passed CanStep
+    const i32 cost = static_cast<i32>(e.cost) + step;
+    if (cost <= cap && !RecordState(v, ahead, e.x + gDirDX[o], e.y + gDirDY[o], o ^ 4, s, cost, 0, wc)) return false;
+  }
+  return true;
 }
 
 // Expands one open entry; false when the search must stop (a full pool).
-bool Expand(const RouteOpenEntry& e) {
+bool Expand(const SearchView& v, const RouteOpenEntry& e) {
+  if (gSearch.build && e.crossingCode == 0 && e.waterCode == 0 && e.openCell) return ExpandOpen(v, e);
   const i32 x = e.x;
   const i32 y = e.y;
   const i32 s = e.arrivalSide;
@@ -842,6 +996,13 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
   }
 
   SetSearchCompany(company, build);
+  if (gSearch.territoryCheck && build) {
+    const bool human = IsCompanyHumanControlled(gSearch.companyRecord) != 0;
+    for (i32 t = 0; t < COMPANY_TERRITORY_BLOCKS; ++t) {
+      const u8 rights = gSearch.companyRecord->territories[t].rights;
+      gSearch.entryRights[t] = (rights & 2) && ((rights & 1) || human);
+    }
+  }
   if (gSearch.territoryCheck) {
     const u8 needed = build ? 2 : 1;
     if ((!(RightsAt(start) & needed) && !IsWaterCell(*start)) || (!(RightsAt(goal) & needed) && !IsWaterCell(*goal)))
@@ -897,6 +1058,10 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
   }
 
   if (!AllocateSearch()) return finish(0);
+  if (build) {
+    MarkOpenCells();
+    PrepareOpenMoves();
+  }
 
   if (build && startSide != -1) {
     startSide &= 7;
@@ -936,22 +1101,17 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
   }
 
   // Loop.
+  const SearchView view = ViewOfSearch();
   bool found = false;
   RouteOpenEntry goalEntry;
   memset(&goalEntry, 0, sizeof goalEntry);
   u32 lastCost = 0;
   while (ok && !gSearch.failed && gRouteOpenCount > 0) {
-    int slot = gRouteOpenList->FindFrom(lastCost);
-    if (slot == 0) slot = gRouteOpenList->FindFrom(0);
-    if (slot == 0) break;
     RouteOpenEntry e;
-    memcpy(&e, gRouteOpenList->Get(slot), sizeof e);
-    gRouteOpenList->Remove(slot);
+    if (!gRecords.openList.TakeFrom(lastCost, &e) && !gRecords.openList.TakeFrom(0, &e)) break;
     --gRouteOpenCount;
     lastCost = e.cost;
-    const RouteNode* node = NodeAt(e.x, e.y);
-    if (!node) continue;
-    if (build && static_cast<i32>(e.cost) > node->cost[e.arrivalSide]) continue;
+    if (e.superseded) continue;  // build mode: its state has a cheaper entry, taken before it
     if (e.x == goalX && e.y == goalY &&
         (goalSide == -1 || e.arrivalSide == goalSide || e.arrivalSide == Opposite(goalSide))) {
       if (!build || CanStep(goalX, goalY, e.arrivalSide, Opposite(e.arrivalSide), 0, 0, e.crossingCode, e.waterCode)) {
@@ -968,7 +1128,7 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
       if (gSearch.territoryCheck && !(RightsAt(cell) & 1) && !IsWaterCell(*cell)) continue;
       if (avoidClosed && (cell->flags & CELL_STATION) && IsClosedStationCell(e.x, e.y)) continue;
     }
-    ok = Expand(e);
+    ok = Expand(view, e);
   }
   if (!found || gSearch.failed) return finish(0);
 
@@ -993,13 +1153,12 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
       }
       steps.push_back({x, y, s, exit});
       if (atStart && steps.size() == 1) break;
-      const RouteNode* node = NodeAt(x, y);
-      if (!node || !(node->reached & (1 << s))) {
+      i32 prev;
+      if (!ReachedState(x, y, s, nullptr, &prev)) {
         if (atStart) break;  // the start has no node of its own to go on through
         return finish(0);
       }
       if (steps.size() > limit) return finish(0);
-      const i32 prev = node->previous[s];
       exit = Opposite(s);
       x += gDirDX[s];
       y += gDirDY[s];

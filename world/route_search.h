@@ -8,14 +8,14 @@
 // only, for trains and connectivity tests; a train may also reverse.
 //
 // Data flow: set-up checks the ends and fixes a search window and cost cap;
-// the start's moves are pushed into the open list (a BucketQueue of width 4,
+// the start's moves are pushed into the open list (a bucket queue of width 4,
 // so costs inside one bucket are taken in the queue's order, not strictly);
-// each cell keeps one RouteNode with a cost and a previous side per arrival
-// side. When the goal comes out of the open list the route is read back from
-// the goal through the previous sides, checked (build mode), priced
-// (GetStepValue) and appended to a CellPath in travel order. Every search
-// allocates its records and frees them before it returns; a full node pool
-// or open list fails the search.
+// each state (a cell and an arrival side) keeps a cost and a previous side. When the goal comes out of
+// the open list the route is read back from the goal through the previous
+// sides, checked (build mode), priced (GetStepValue) and appended to a
+// CellPath in travel order. A search that
+// reaches states in more than 65535 cells, or holds more than 65535 open
+// entries at once, fails.
 //
 // Directions are those of gDirDX/DY (0 north, clockwise); a side number names
 // the direction through which a route crosses a cell's edge.
@@ -54,19 +54,24 @@ void FreeCellPath(CellPath* path);
 CellPathArrays* GetCellPathArrays(const CellPath* path);
 // The same for a train's own path, found by the train's id.
 CellPathArrays* GetTrainPathArrays(const Train* train);
+// Changes whenever a path's arrays are made or freed: an answer of
+// GetTrainPathArrays holds while it stays the same.
+extern u32 gCellPathArraysSerial;
 // Appends one step at (head + 1) mod capacity; the ring index written, -1
 // when the path is not allocated. A full ring overwrites its oldest step.
 i32 AppendCellPathStep(CellPath* path, i32 x, i32 y, i32 entrySide, i32 exitSide, u16 flags);
 
-// A search node: per arrival side its cost and the previous side.
-struct FVN_PACKED RouteNode {
-  u8 inUse;
-  i32 cost[8];
-  u8 previous[8];
-  u8 reached;  // mask of the arrival sides reached
-  u8 unused[6];
+// A cell's mark in the search: the search that reached a state of the cell
+// (it has a node: the search counts them) and the arrival sides reached. The
+// marks of every cell are kept from search to search and tell their search
+// by its number. A build search also marks the cells of its window open all
+// round or not before it starts.
+struct FVN_PACKED RouteCellMark {
+  u16 search;  // 0 never
+  u8 reached;
+  u8 open;
 };
-FVN_RECORD_SIZE(RouteNode, 48);
+FVN_RECORD_SIZE(RouteCellMark, 4);
 
 // An element of the open list; cost is the queue key (never 0).
 struct FVN_PACKED RouteOpenEntry {
@@ -77,12 +82,15 @@ struct FVN_PACKED RouteOpenEntry {
   u8 arrivalSide;
   u8 crossingCode;
   u8 waterCode;
-  u8 unused[3];
+  u8 superseded;  // build mode: a cheaper entry of the same state came after it
+  u8 openCell;    // build mode: the cell's mark's open
+  u8 unused;
 };
 FVN_RECORD_SIZE(RouteOpenEntry, 16);
 
-// W x H node ids of the running search (0 = none); null outside a search.
-extern u16* gRouteCellNodes;
+// The first cell mark of the running search (each in a record of its cell
+// that also holds its states); null outside a search.
+extern RouteCellMark* gRouteCellNodes;
 // Set by a caller around one search: counts its steps and its steps on other companies' track.
 extern i32 gRouteCountingCompany;
 extern i32 gRouteStepCount;
@@ -136,7 +144,8 @@ bool HasTrackOnAxis(i32 x, i32 y, i32 d, i32 laidOnly);
 i32 GetRouteStepCost(i32 x, i32 y, i32 o, i32 straight);
 // Records (x, y) reached through arrivalSide at cost, unless outside the
 // window, above the cap or no cheaper than its node holds; false when the
-// node pool or the open list is full (the search then fails).
+// search has reached states in 65535 cells or the open list is full (the
+// search then fails).
 bool PushRouteNode(i32 x, i32 y, i32 arrivalSide, i32 previousSide, i32 cost, i32 crossingCode, i32 waterCode);
 // Pushes the cell ahead of (x, y) in direction d; in build mode with the
 // codes of the next straight move from it.

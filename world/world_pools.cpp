@@ -62,10 +62,15 @@ FVN_GET_BY_INDEX(Company, Company, gCompanyPool)
 FVN_GET_BY_INDEX(MergerVote, MergerVote, gMergerVotePool)
 FVN_GET_BY_INDEX(ChairmanshipVote, ChairmanshipVote, gChairmanshipVotePool)
 
-int GetNextTrainId(int id) {
-  if (!gTrainPool) return 0;
-  return id ? gTrainPool->GetNextId(id) : gTrainPool->GetFirstId();
+namespace {
+int NextInOrder(const RecordPool* pool, int id) {
+  if (!pool) return 0;
+  return id ? pool->GetNextId(id) : pool->GetFirstId();
 }
+}  // namespace
+
+int GetNextTrainId(int id) { return NextInOrder(gTrainPool, id); }
+int GetNextStationId(int id) { return NextInOrder(gStationPool, id); }
 
 // The lowest-id rule of the world's pools: every machine of a session hands out the same ids.
 static i32 SessionIsOpen() { return gSessionOpen; }

@@ -97,6 +97,11 @@ extern RecordPool* gParkedBatchPool;
 extern RecordPool* gPendingCommandPool;
 extern RecordPool* gDelayedPacketPool;
 
+// GetTrain and GetTrainCar inline, for the train step's hot paths (the
+// accessors below answer the same; tests may replace those).
+inline Train* TrainAt(int id) { return gTrainPool ? static_cast<Train*>(gTrainPool->Get(id)) : nullptr; }
+inline TrainCar* TrainCarAt(int id) { return gTrainCarPool ? static_cast<TrainCar*>(gTrainCarPool->Get(id)) : nullptr; }
+
 // Get by id (null for 0, out-of-range and free ids).
 Station* GetStation(int id);
 Train* GetTrain(int id);
@@ -139,9 +144,12 @@ Company* GetCompanyByIndex(int n);
 MergerVote* GetMergerVoteByIndex(int n);
 ChairmanshipVote* GetChairmanshipVoteByIndex(int n);
 
-// The train after the given one in pool order (0 gives the first), 0 at the
-// end; a walk that looks its next train up first may remove the current one.
+// The train (station) after the given one in pool order (0 gives the first),
+// 0 at the end; a walk that looks its next record up first may remove the
+// current one. Walks over every record use these, not the positions above,
+// which count from an end each time.
 int GetNextTrainId(int id);
+int GetNextStationId(int id);
 
 // Deletes: release, then free the id. Id 0 and free ids do nothing.
 void DeleteStation(int id);        // RemoveStation

@@ -1,6 +1,7 @@
 # Helpers for the end-to-end scripts: a temporary working folder (removed on
 # exit, made current), failing with a message, and running a command that
-# must end with a given status (its output kept in out.txt and err.txt).
+# must end with a given status (its output kept in out.txt and err.txt) and
+# must not have its trains' track checker (on in the test build) report a fault.
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -10,6 +11,10 @@ expect_status() {  # expect_status STATUS COMMAND...
   local want=$1; shift
   set +e; "$@" >out.txt 2>err.txt; local got=$?; set -e
   [ "$got" -eq "$want" ] || { cat out.txt err.txt; fail "'$*' gave status $got, not $want"; }
+  if grep -q '^train check after train ' err.txt; then
+    fail "'$*': the train checker reported: $(grep '^train check after train ' err.txt)"
+  fi
+  return 0
 }
 
 # close_window PID: closes the window `window` as a window manager's close
@@ -73,6 +78,16 @@ make_screen_fixture() {
     "$FVN_SOURCE_DIR/tests/e2e/screens/fixture.script" >/dev/null) || fail "the screens' fixture game was not made"
 }
 export -f make_screen_fixture
+# fixture_variant HOME NAME [LINE...]: "games/NAME.gm2" of HOME's preferences
+# folder, the fixture game (make_screen_fixture) with the world script's
+# LINEs run on it.
+fixture_variant() {
+  local home=$1 name=$2
+  shift 2
+  (cd "$home/.tarn/fvn/games" && { echo "load fixture.gm2"; printf '%s\n' "$@"; echo "save $name.gm2"; } |
+    FVN_DATA="${FVN_DATA:-$work/sample}" "$FVNTOOL_BIN" world run - >/dev/null) || fail "the game $name was not made"
+}
+export -f fixture_variant
 
 # wait_line FILE N PID: waits up to 30 s, while process PID runs, for line N
 # of FILE and prints it (empty when none came).
@@ -229,3 +244,30 @@ shows() {
   fail "the window does not show $1 outside its controls"
 }
 export -f grab layout_rectangles layout_rect same_outside layout_view shows
+
+# The dialogue with screen_view (started by start_screen_view): `n` counts the
+# lines it has printed so far (the script sets it to 0 at the start).
+# expect TEXT: the program's next line is TEXT.
+expect() {
+  n=$((n + 1))
+  local got
+  got=$(wait_line "$work/out.txt" $n $tool)
+  [ "$got" = "$1" ] || fail "line $n is '$got', not '$1'"
+}
+# where ID: the control's rectangle on the screen into x y w h, asked (while
+# a dialog runs) until the control shows.
+where() {
+  local got=""
+  for _ in $(seq 100); do
+    echo "where $1" >&3
+    n=$((n + 1))
+    got=$(wait_line "$work/out.txt" $n $tool)
+    [ "${got#at $1 }" != "$got" ] && break
+    sleep 0.1
+  done
+  [ "${got#at $1 }" != "$got" ] || fail "no control $1 is shown: '$got'"
+  read -r x y w h <<<"${got#at $1 }"
+}
+# click X Y: a click at the point of the 1024 x 768 screen.
+click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; }
+export -f expect where click

@@ -17,9 +17,7 @@ set -euo pipefail
 "$FVNTOOL_BIN" sample "$work/sample" >/dev/null
 mkdir -p "$work/home"
 FVN_DATA="$work/sample" make_screen_fixture "$work/home"
-games="$work/home/.tarn/fvn/games"
-(cd "$games" && printf 'load fixture.gm2\nsave Alpha.gm2\nsave Beta.gm2\n' |
-  FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - >/dev/null) || fail "the other saved games were not made"
+for name in Alpha Beta; do FVN_DATA="$work/sample" fixture_variant "$work/home" $name; done
 
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
@@ -28,29 +26,6 @@ grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$1"; }
 
 start_screen_view "$work/home" --game fixture
 n=0
-# expect TEXT: the program's next line is TEXT.
-expect() {
-  n=$((n + 1))
-  local got
-  got=$(wait_line "$work/out.txt" $n $tool)
-  [ "$got" = "$1" ] || fail "line $n is '$got', not '$1'"
-}
-# where ID: the control's rectangle on the screen into x y w h, asked (while
-# a dialog runs) until the control shows.
-where() {
-  local got=""
-  for _ in $(seq 100); do
-    echo "where $1" >&3
-    n=$((n + 1))
-    got=$(wait_line "$work/out.txt" $n $tool)
-    [ "${got#at $1 }" != "$got" ] && break
-    sleep 0.1
-  done
-  [ "${got#at $1 }" != "$got" ] || fail "no control $1 is shown: '$got'"
-  read -r x y w h <<<"${got#at $1 }"
-}
-# click X Y: a click at the point of the 1024 x 768 screen.
-click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; }
 
 wait_for_window $tool "$work/out.txt"
 expect "screen 1"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The sample art as a player sees it, drawn by the game's map renderer on
 # the sample data set. The demo world at every zoom 2..7, in all four
-# rotations, at 16 and 8 bits, is written into the build folder
-# (art/demo_z<ZOOM>_r<ROTATION>_<DEPTH>.png) to look at; every class of
+# rotations, at 16 and 8 bits, and the catalogue sheets of the cars and the
+# buildings are written into the build folder
+# (art/demo_z<ZOOM>_r<ROTATION>_<DEPTH>.png, art/catalogue_*.png) to look at; every class of
 # ground shows at 256 colours the colour it shows at 65536; and the rails of
 # a straight track run along it, two of them, in every rotation.
 . "$(dirname "$0")/e2e_lib.sh"
@@ -40,6 +41,21 @@ for zoom in 2 3 4 5 6 7; do
     awk -v a="$h16" -v b="$h8" -v va="$v16" -v vb="$v8" 'BEGIN { d = a - b; if (d < 0) d = -d; if (d > 180) d = 360 - d;
       e = va - vb; if (e < 0) e = -e; exit !(d <= 10 && e <= 0.06) }' ||
       fail "zoom $zoom rotation $rotation: 16 bits show hue $h16 value $v16, 8 bits hue $h8 value $v8"
+  done
+done
+
+# The catalogue sheets: every car and every building on one sheet at the
+# largest zoom, in two rotations; the sheet shows more than its background.
+for what in cars buildings; do
+  for rotation in 0 1; do
+    name="catalogue_${what}_r${rotation}"
+    expect_status 0 "$FVNTOOL_BIN" render --catalogue "$name.pcx" --what "$what" --rotation "$rotation" --zoom 7
+    convert "$name.pcx" "$pictures/$name.png"
+    listed=$(grep -c "^${what%s} " out.txt || true)
+    [ "$listed" -gt 20 ] || fail "$name lists only $listed pictures"
+    background=$(convert "$name.pcx" -format '%[pixel:p{0,0}]' info:)
+    drawn=$(convert "$name.pcx" -fill black -opaque "$background" -fill white +opaque black -format '%[fx:mean]' info:)
+    awk -v d="$drawn" 'BEGIN { exit !(d >= 0.1) }' || fail "$name is nearly all background ($drawn drawn)"
   done
 done
 

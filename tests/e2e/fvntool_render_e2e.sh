@@ -26,20 +26,29 @@ done
 [ "$(pixel 200 150)" != "(0,0,0)" ] || fail "the middle of the map is not drawn"
 
 # The demo's running train: its engine stands where the projection puts it
-# (the tool prints each car's point), in the sample engine's body colour for
-# its frame, on both sides of the point, over the ground.
+# (the tool prints each car's point, frame 3 running east). The same view of
+# the demo world without its trains differs from it at the engine, on its
+# rail: the lowest changed pixel under the point (the near wheels, the body's
+# near edge, its shadow) lies a few pixels from it, and the body rises above.
 expect_status 0 "$FVNTOOL_BIN" render --demo cars.pcx --size 400x300 --zoom 7 --centre 10,24
 grep -Eq '^car [0-9]+ train 2 ' out.txt || fail "the halted train's cars are not on the map: $(grep '^car' out.txt)"
 set -- $(awk '$1 == "car" && $4 == 1 && $6 == 0 && $8 == 3 { split($10, p, ","); print p[1], p[2]; exit }' out.txt)
 [ $# -eq 2 ] || fail "the running train's engine is not listed: $(grep '^car' out.txt)"
+grep -v '^CMD_BUY_TRAIN\|^CMD_REPLAN_TRAIN\|^CMD_ADD_STOP\|^CMD_REMOVE_STOP\|^CMD_SET_STOP_CARS' "$FVN_SOURCE_DIR/data/maps/render_demo.script" > no_trains.script
+expect_status 0 "$FVNTOOL_BIN" render --demo empty.pcx --script no_trains.script --size 400x300 --zoom 7 --centre 10,24
 convert cars.pcx txt:- > cars.txt
-at() { awk -v p="$1,$2:" '$1 == p { print $3 }' cars.txt; }
-# The body colour reads the sample art: the placeholder engine's colour index
-# in the map palette, as the 16-bit screen shows it.
-body="#102028"
-[ "$(at $(($1 - 5)) $(($2 + 2)))" = "$body" ] || fail "no engine left of its point ($1, $2): $(at $(($1 - 5)) $(($2 + 2)))"
-[ "$(at $(($1 + 5)) $(($2 + 2)))" = "$body" ] || fail "no engine right of its point ($1, $2)"
-[ "$(at $1 $(($2 + 12)))" != "$body" ] || fail "the ground below the engine has the engine's colour"
+convert empty.pcx txt:- > empty.txt
+# The changed pixels of the column through the point and its neighbours, from
+# 30 above the point to 8 below it: their highest and lowest rows.
+read -r top bottom < <(awk -v x="$1" -v y="$2" -F'[ ,:]+' 'FNR == 1 { next }
+  FILENAME == ARGV[1] { seen[$1 "," $2] = $0; next }
+  ($1 >= x - 1 && $1 <= x + 1 && $2 >= y - 30 && $2 <= y + 8 && seen[$1 "," $2] != $0) {
+    if (top == "" || $2 < top) top = $2; if (bottom == "" || $2 > bottom) bottom = $2 }
+  END { print (top == "" ? -1 : top), (bottom == "" ? -1 : bottom) }' empty.txt cars.txt)
+[ "$bottom" -ge 0 ] || fail "nothing of the engine is drawn at its point ($1, $2)"
+awk -v b="$bottom" -v y="$2" 'BEGIN { d = b - y; if (d < 0) d = -d; exit !(d <= 6) }' ||
+  fail "the engine's wheels end at row $bottom, not on its rail at row $2"
+[ $(($2 - top)) -ge 8 ] || fail "the engine rises only $(($2 - top)) pixels above its rail"
 convert cars.pcx "$(dirname "$FVN_BIN")/render_demo_trains.png"
 # Production labels: the town's houses and the stations get their labels.
 expect_status 0 "$FVNTOOL_BIN" render --demo labels.pcx --size 640x480 --zoom 5 --centre 13,18 --labels production
@@ -55,7 +64,8 @@ expect_status 0 "$FVNTOOL_BIN" render --demo demo8.pcx --size 320x200 --zoom 3 -
   fail "the 8-bit picture shows the background in the middle"
 
 # A saved game drawn as the demo world.
-"$FVNTOOL_BIN" world run - > /dev/null <<SCRIPT || fail "the demo world cannot be saved"
+# Strict: a command of the demo script refused fails the test.
+"$FVNTOOL_BIN" world run --strict - > /dev/null <<SCRIPT || fail "the demo world cannot be saved"
 $(cat "$FVN_SOURCE_DIR/data/maps/render_demo.script")
 save $PWD/demo.gam
 SCRIPT

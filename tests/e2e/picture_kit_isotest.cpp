@@ -26,6 +26,38 @@ ArtScene OneSolid(ArtShape shape, float halfX, float halfY, float height, ArtCol
   return scene;
 }
 
+// The pixels a run-coded stream paints from its palette and through shade tables.
+struct RunCounts {
+  int literal = 0, shaded = 0;
+};
+RunCounts CountRuns(const std::vector<u8>& code) {
+  RunCounts n;
+  size_t i = 0;
+  bool rowStart = true;
+  while (i < code.size()) {
+    if (rowStart) {  // the row header: one byte, or two with bit 7 set
+      i += (code[i] & 0x80) ? 2 : 1;
+      rowStart = false;
+      continue;
+    }
+    const u8 c = code[i++];
+    if (c == 0xC0) break;
+    if (c == 0x00) {
+      rowStart = true;
+    } else if (c < 0x80) {
+      n.literal += c;
+      i += c;
+    } else if (c < 0xA0) {
+      const int count = (c & 7) ? (c & 7) : code[i++];
+      n.shaded += count;
+    } else if (c < 0xC0) {
+      const int count = (c & 0x1F) ? (c & 0x1F) : code[i++];
+      i += static_cast<size_t>(count);
+    }
+  }
+  return n;
+}
+
 bool Covered(const ArtImage& image, int x, int y) {
   return x >= 0 && y >= 0 && x < image.width && y < image.height && image.cover[static_cast<size_t>(y * image.width + x)] > 0;
 }
@@ -160,6 +192,141 @@ TEST(PictureKit, ASpriteHasAFrameForEveryZoomLevelAroundItsAnchor) {
     EXPECT_NEAR(frame.xOffset + frame.width / 2.0, 0, 1.0);
   }
   EXPECT_LT(full.yOffset, -45);
+}
+
+// A scene cut by map regions: each part holds the pixels of what lies in its
+// region, on a canvas of its own around the same anchor, and the parts
+// together are the whole drawing.
+TEST(PictureKit, ADrawingCutByRegionsKeepsEachPixelInOnePart) {
+  ArtScene scene;
+  for (float x : {-20.f, 20.f}) {
+    ArtSolid s;
+    s.x = x, s.halfX = 8, s.halfY = 8, s.height = 12;
+    s.colour = {150, 150, 150};
+    scene.Add(s);
+  }
+  int ax, ay;
+  const ArtImage whole = scene.Draw(0, &ax, &ay);
+  const std::vector<ArtPicture> parts = scene.DrawRegions(0, 2, [](float x, float) { return x < 0 ? 0 : 1; });
+  ASSERT_EQ(parts.size(), 2u);
+  // A pixel of the whole drawing in part p's canvas.
+  auto in = [&](int p, int x, int y) {
+    const ArtPicture& part = parts[static_cast<size_t>(p)];
+    return Covered(part.image, x - ax + part.anchorX, y - ay + part.anchorY);
+  };
+  int counts[2] = {0, 0};
+  for (int y = 0; y < whole.height; ++y)
+    for (int x = 0; x < whole.width; ++x) {
+      const bool in0 = in(0, x, y), in1 = in(1, x, y);
+      EXPECT_EQ(in0 || in1, Covered(whole, x, y));
+      EXPECT_FALSE(in0 && in1);
+      counts[0] += in0, counts[1] += in1;
+      // West of the anchor on the map is up and left on the screen in rotation 0.
+      if (in0) {
+        EXPECT_LT(x - ax, 8);
+      }
+      if (in1) {
+        EXPECT_GT(x - ax, -8);
+      }
+    }
+  EXPECT_GT(counts[0], 200);
+  EXPECT_GT(counts[1], 200);
+  // Each part's canvas holds its own pixels only, a pixel of margin kept.
+  EXPECT_LT(parts[0].image.width, whole.width * 3 / 4);
+}
+
+// A drawing coloured again: the same pixels, in the other scene's colours,
+// lit and outlined alike.
+TEST(PictureKit, ADrawingIsColouredAgainInAnotherScenesColours) {
+  ArtScene red, blue;
+  for (ArtScene* scene : {&red, &blue}) {
+    ArtSolid s;
+    s.halfX = 10, s.halfY = 10, s.height = 14;
+    s.colour = scene == &red ? ArtColour{200, 40, 40} : ArtColour{40, 40, 200};
+    s.stripe = 4, s.stripeShare = 0.25f, s.stripeColour = scene == &red ? ArtColour{100, 20, 20} : ArtColour{20, 20, 100};
+    scene->Add(s);
+  }
+  const ArtSight sight = red.See(1);
+  const ArtPicture again = sight.Recoloured(blue);
+  const ArtPicture drawn = blue.Picture(1);
+  ASSERT_EQ(again.image.width, drawn.image.width);
+  ASSERT_EQ(again.image.height, drawn.image.height);
+  for (size_t i = 0; i < drawn.image.cover.size(); ++i) {
+    ASSERT_EQ(again.image.cover[i], drawn.image.cover[i]);
+    EXPECT_NEAR(again.image.colour[i].b, drawn.image.colour[i].b, 0.01) << i;
+    EXPECT_NEAR(again.image.colour[i].r, drawn.image.colour[i].r, 0.01) << i;
+  }
+}
+
+// A tall box casts its shadow away from the light (to the right on the
+// screen, a little down), longer for a taller box; the entry's second
+// layer holds it as shade runs around the picture, never over it.
+TEST(PictureKit, ASolidCastsItsShadowOnTheGroundAwayFromTheLight) {
+  u8 rgb[768];
+  for (int i = 0; i < 768; ++i) rgb[i] = static_cast<u8>(i / 3);
+  const ArtPalette palette(rgb, {});
+  int reach[2] = {0, 0};
+  for (int tall = 0; tall < 2; ++tall) {
+    const ArtScene scene = OneSolid(ArtShape::Box, 10, 10, tall ? 40.f : 20.f, {160, 160, 160});
+    for (int r = 0; r < 4; ++r) {
+      const ArtPicture shadow = scene.Shadow(r);
+      int right = -1000, lowest = -1000;
+      for (int y = 0; y < shadow.image.height; ++y)
+        for (int x = 0; x < shadow.image.width; ++x)
+          if (Covered(shadow.image, x, y)) right = std::max(right, x - shadow.anchorX), lowest = std::max(lowest, y - shadow.anchorY);
+      // The box's own right corner is 20 pixels right of the anchor.
+      EXPECT_GT(right, 30) << "rotation " << r;
+      EXPECT_LT(lowest, 16) << "rotation " << r;  // the ground under the box reaches 10 below the anchor
+      if (r == 0) reach[tall] = right;
+    }
+    ArtSprite sprite;
+    sprite.frames.push_back(scene.Picture(0));
+    sprite.shadow = scene.Shadow(0);
+    const ImageEntrySource entry = ArtSpriteEntry(sprite, palette, 1);
+    EXPECT_EQ(entry.flags, LAYER_BASE | LAYER_TOP);
+    const ImageFrameSource& body = entry.sequences[static_cast<size_t>(entry.sequenceIndex[0][0])].frames[0];
+    const ImageFrameSource& dark = entry.sequences[static_cast<size_t>(entry.sequenceIndex[0][1])].frames[0];
+    EXPECT_NE(entry.sequenceIndex[0][0], entry.sequenceIndex[0][1]);
+    EXPECT_GT(dark.xOffset + dark.width, body.xOffset + body.width + 5);
+    const RunCounts counts = CountRuns(dark.data);
+    EXPECT_GT(counts.shaded, 200);
+    EXPECT_EQ(counts.literal, 0);
+  }
+  EXPECT_GT(reach[1], reach[0] + 15);
+}
+
+// An animated sprite: frame 0 whole, the later frames only where they differ
+// from it, every zoom level with the same animation table.
+TEST(PictureKit, LaterFramesOfASpriteHoldOnlyWhatChanges) {
+  u8 rgb[768];
+  for (int i = 0; i < 768; ++i) rgb[i] = static_cast<u8>(i / 3);
+  const ArtPalette palette(rgb, {});
+  ArtSprite sprite;
+  for (int f = 0; f < 3; ++f) {
+    ArtScene scene;
+    ArtSolid body;
+    body.halfX = 30, body.halfY = 6, body.height = 14;
+    body.colour = {90, 90, 90};
+    scene.Add(body);
+    ArtSolid lamp;
+    lamp.x = -10 + 10.f * f, lamp.y = 7, lamp.z = 4, lamp.halfX = lamp.halfY = 2, lamp.height = 4;
+    lamp.colour = {250, 250, 250};
+    scene.Add(lamp);
+    sprite.frames.push_back(scene.Picture(0));
+  }
+  sprite.ticks = {0, 1, 2, 1};
+  const ImageEntrySource entry = ArtSpriteEntry(sprite, palette, 1);
+  for (int z = 0; z < 3; ++z) {
+    const ImageSequenceSource& sequence = entry.sequences[static_cast<size_t>(entry.sequenceIndex[z][0])];
+    ASSERT_EQ(sequence.frames.size(), 3u);
+    EXPECT_EQ(sequence.ticks, sprite.ticks);
+    const ImageFrameSource& first = sequence.frames[0];
+    for (int f = 1; f < 3; ++f) {
+      const ImageFrameSource& later = sequence.frames[static_cast<size_t>(f)];
+      EXPECT_LT(later.width * later.height, first.width * first.height / 4) << "level " << z << " frame " << f;
+      EXPECT_GE(later.xOffset, first.xOffset);
+    }
+  }
 }
 
 }  // namespace

@@ -108,6 +108,10 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TEXT_IMPROVEMENT_DESCRIPTIONS + improvement", Joined(Range(1076, 1087), Range(1091, 1098))},
     {"TEXT_TRAIN_NAME_SUFFIXES + gGameState.TrainNameSuffix % TRAIN_NAME_SUFFIX_COUNT", Range(1181, 1185)},
     {"TEXT_NEW_TRAIN_OFFER", {2900}},
+    {"improvementBoxText", {345, 346, 347}},  // the station improvements dialog
+    {"TEXT_IMPROVEMENT_TICK", {2260}},
+    {"TEXT_IMPROVEMENT_PRICE", {137}},
+    {"TEXT_IMPROVEMENT_PRICES", {2704}},
     {"saveText", {2936, 2939, 4500, 4501, 4502}},  // the saved games' refusals and write failure
     {"buttons.singleCaption", {451, 454}},
     {"buttons.firstCaption", {451, 452, 3414}},
@@ -299,22 +303,17 @@ int MakeSample(const std::string& dir) {
   return r.status;
 }
 
+// The tests read the sample set the build made with the tool (each test runs
+// in a process of its own: making one each would cost a sample a test);
+// TheToolMakesTheSameBytesEveryRun makes it again.
 class SampleDataTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    tmp_ = new TempDir();
-    ASSERT_EQ(MakeSample(tmp_->Join("sample")), 0);
-  }
-  static void TearDownTestSuite() {
-    delete tmp_;
-    tmp_ = nullptr;
-  }
   void SetUp() override {
     ASSERT_EQ(OpenDataPackFile(Path("data/fvn.pk2").c_str()), 1);
   }
   void TearDown() override { CloseDataPacks(); }
 
-  static std::string Path(const std::string& relative) { return tmp_->Join("sample/" + relative); }
+  static std::string Path(const std::string& relative) { return std::string(FVN_BINARY_DIR) + "/sample/" + relative; }
 
   // Each bank is in the pack, loads in the 16-bit screen format and holds at
   // least its entries; then the check looks inside it.
@@ -335,10 +334,7 @@ class SampleDataTest : public ::testing::Test {
     gEightBitMode = eightBit;
     gPixelFormat = format;
   }
-  static TempDir* tmp_;
 };
-
-TempDir* SampleDataTest::tmp_ = nullptr;
 
 TEST_F(SampleDataTest, TheToolMakesTheSameBytesEveryRun) {
   TempDir again;

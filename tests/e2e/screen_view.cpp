@@ -11,6 +11,8 @@
 //         requester KIND   RunFileRequester (KIND, 0..10): "chosen NAME" (and
 //                    " TITLE" when the kind returns one), or "cancelled"
 //         credits    ShowCredits; "credits done" when they end
+//         improvements STATION   StationImprovementsDialog (STATION): "chosen
+//                    0xBITS" (the chosen bits in hex), or "none"
 //         where ID   "at ID X Y W H": the shown control ID of the topmost
 //                    shown window holding one, on the 1024 x 768 screen; else
 //                    "none ID". Answered at once, also while a dialog is open.
@@ -52,6 +54,7 @@
 #include "screens/file_list.h"
 #include "screens/file_requester.h"
 #include "screens/screen_services.h"
+#include "screens/station_improvements.h"
 #include "sim/train.h"
 #include "world/saved_game.h"
 #include "world/world_engine.h"
@@ -187,6 +190,11 @@ bool RunLine(const std::string& line) {
   } else if (line.rfind("building ", 0) == 0 && ParseNumber(line.substr(9), &kind)) {
     // As the map tool's click opens it: not held, purchase allowed.
     Say("building " + std::to_string(ShowBuildingInfo(-1, -1, kind, 0, "", 1)));
+  } else if (line.rfind("improvements ", 0) == 0 && ParseNumber(line.substr(13), &kind)) {
+    const i32 chosen = StationImprovementsDialog(kind);
+    char bits[32];
+    snprintf(bits, sizeof bits, "0x%x", gChosenImprovements);
+    Say(chosen ? std::string("chosen ") + bits : std::string("none"));
   } else {
     Say("unknown " + line);
   }

@@ -271,4 +271,73 @@ TEST(BucketQueue, MatchesTheReferenceModel) {
   }
 }
 
+// The stack queue against a BucketQueue given the same inserts, taking the
+// first element from the key taken last as the route search does; inserts
+// land in the bucket being taken from (keys two above the last) and far
+// beyond it (new buckets), and a queue is emptied and used again.
+template <u32 Width>
+void ExpectTheBucketQueueOrder(u32 seed) {
+  std::mt19937 rng(seed);
+  BucketStackQueue<Element, Width> stacks;
+  for (int round = 0; round < 3; ++round) {
+    BucketQueue q(16, 10, 10, static_cast<i32>(Width), 5);
+    u32 lastKey = 1;
+    int held = 0;
+    for (int op = 0; op < 4000; ++op) {
+      const u32 r = rng() % 10;
+      if (r < 5 || held == 0) {
+        const u32 key = lastKey + (r == 0 ? rng() % 600 : 2 + rng() % 9);
+        const Element e = Make(key, static_cast<u16>(op));
+        ASSERT_NE(q.Insert(&e), 0);
+        ASSERT_NE(stacks.Insert(e), 0);
+        ++held;
+      } else {
+        const int slot = q.FindFrom(lastKey);
+        const Element want = Read(q, slot);
+        q.Remove(slot);
+        Element got;
+        ASSERT_TRUE(stacks.TakeFrom(lastKey, &got));
+        ASSERT_EQ(got.key, want.key) << "round " << round << " op " << op;
+        ASSERT_EQ(got.tag, want.tag) << "round " << round << " op " << op;
+        ASSERT_EQ(memcmp(got.rest, want.rest, sizeof got.rest), 0);
+        lastKey = got.key;
+        --held;
+      }
+      ASSERT_EQ(stacks.Count(), static_cast<u32>(held));
+    }
+    Element none;
+    EXPECT_FALSE(stacks.TakeFrom(lastKey + 100000, &none));
+    stacks.Empty();
+    EXPECT_FALSE(stacks.TakeFrom(0, &none));
+  }
+}
+
+TEST(BucketStackQueue, TakesInTheBucketQueueOrder) {
+  ExpectTheBucketQueueOrder<4>(7);
+  ExpectTheBucketQueueOrder<1>(8);
+  ExpectTheBucketQueueOrder<3>(9);
+}
+
+TEST(BucketStackQueue, HoldsWhatABucketQueueHolds) {
+  BucketStackQueue<Element, 4> stacks;
+  const Element zero = Make(0, 1);
+  EXPECT_EQ(stacks.Insert(zero), 0);  // key 0 marks a free slot in a BucketQueue
+  // A BucketQueue's 16-bit slots hold 65535 elements; the 65536th fails.
+  for (int i = 0; i < BUCKET_QUEUE_MAX_SLOTS - 1; ++i) {
+    const Element e = Make(5 + static_cast<u32>(i % 1000), static_cast<u16>(i));
+    ASSERT_NE(stacks.Insert(e), 0) << i;
+  }
+  const Element more = Make(2000, 1);  // a bucket of its own
+  EXPECT_EQ(stacks.Insert(more), 0);
+  Element got;
+  ASSERT_TRUE(stacks.TakeFrom(0, &got));
+  EXPECT_EQ(got.key, 5u);
+  const u16 room = stacks.Insert(more);  // the room just freed
+  ASSERT_NE(room, 0);
+  stacks.At(room)->tag = 77;  // the caller's bytes of an element held
+  ASSERT_TRUE(stacks.TakeFrom(1500, &got));
+  EXPECT_EQ(got.key, 2000u);
+  EXPECT_EQ(got.tag, 77);
+}
+
 }  // namespace

@@ -157,6 +157,25 @@ TEST_F(DataPackTest, NestedReadersContinueByteExactly) {
   EXPECT_EQ(rest.substr(0, 1996), outer.substr(1004));
 }
 
+// Items of equal bytes are stored once, each entry naming the one copy; an
+// item that only starts like another, or is as long, keeps its own bytes.
+TEST_F(DataPackTest, ItemsOfEqualBytesShareOneCopy) {
+  const std::string picture(4000, 'p'), other = std::string(3999, 'p') + "q";
+  WritePack(install.Join("data/fvn.pk2"), {{"r1.imb", picture},
+                                           {"r2.imb", picture},
+                                           {"near.imb", other},
+                                           {"short.imb", picture.substr(0, 100)},
+                                           {"empty.a", ""},
+                                           {"r3.imb", picture},
+                                           {"empty.b", ""}});
+  EXPECT_EQ(std::filesystem::file_size(install.Join("data/fvn.pk2")), 4u + 7 * 12 + 4000 + 4000 + 100);
+  OpenDataPacks();
+  for (const char* name : {"r1.imb", "r2.imb", "r3.imb"}) EXPECT_EQ(ReadItem(name), picture) << name;
+  EXPECT_EQ(ReadItem("near.imb"), other);
+  EXPECT_EQ(ReadItem("short.imb"), picture.substr(0, 100));
+  EXPECT_EQ(ReadItem("empty.b"), "");
+}
+
 TEST_F(DataPackTest, BlocksAndStrings) {
   std::string item = Block(3001, "window caption") + Block(3002, "") + Block(3003, std::string("\x00\x01\x02", 3)) +
                      Block(3004, "no end");

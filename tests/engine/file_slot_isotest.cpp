@@ -2,6 +2,7 @@
 // the three folders, gzip and plain writes through a temporary name.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -401,6 +402,25 @@ TEST(WholeFiles, WriteAndReadAtFullPaths) {
   ASSERT_EQ(WriteWholeFile(path.c_str(), "", 0), 1);
   EXPECT_EQ(TempDir::ReadFile(path), "");
   EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"out.bin"});
+}
+
+TEST(WholeFiles, APipeOrDeviceIsWrittenIntoNotReplaced) {
+  // A pipe stands for /dev/null and its kind: renaming a temporary file over
+  // it would leave a plain file there.
+  TempDir dir;
+  const std::string path = dir.Join("pipe");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const int reader = open(path.c_str(), O_RDWR | O_NONBLOCK);  // keeps the pipe open for the write
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(WriteWholeFile(path.c_str(), "sound", 5), 1);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  char got[16] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), 5);
+  EXPECT_STREQ(got, "sound");
+  close(reader);
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"pipe"});  // no temporary file left
 }
 
 }  // namespace

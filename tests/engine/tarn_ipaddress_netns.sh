@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
 # The own address on a machine whose host name maps to 127.0.1.1 (as Debian's
-# /etc/hosts does): in a network namespace of its own with a loopback and one
-# interface at 10.0.0.2, no packet leaves it.
+# /etc/hosts does): in a network namespace of its own (tests/support/netns.sh,
+# with a mount and a host-name namespace for the hosts file and the name)
+# with a loopback and one interface at 10.0.0.2; no packet leaves it.
 set -euo pipefail
-if [ "${1:-}" != "--inside" ]; then
-  if ! unshare -n -m -u true 2>/dev/null; then
-    echo "cannot make namespaces here: skipped"
-    exit 77
-  fi
-  exec unshare -n -m -u bash "$0" --inside
-fi
+NETNS_UNSHARE_EXTRA="-m -u"
+. "$(dirname "$0")/../support/netns.sh"
+netns_enter "$0" "$@"
 
 hosts=$(mktemp)
 trap 'rm -f "$hosts"' EXIT

@@ -81,10 +81,10 @@ class MainListsTest : public screentest::ScreenTest {
 };
 
 TEST_F(MainListsTest, TheListsHoldTheLocalCompanysAndTheActiveRecordsInOrder) {
-  // The loaded game's lists: Tester_Lines' stations and train, both
+  // The loaded game's lists: Tester_Lines' three stations and train, both
   // companies (founding is open in the sample scenario), the scenario's
   // player and the fixture's two.
-  EXPECT_EQ(Values(MAIN_LIST_STATIONS), (std::vector<i32>{2, 3}));
+  EXPECT_EQ(Values(MAIN_LIST_STATIONS), (std::vector<i32>{2, 3, 4}));
   EXPECT_EQ(Values(MAIN_LIST_TRAINS), std::vector<i32>{2});
   EXPECT_EQ(Values(MAIN_LIST_COMPANIES), (std::vector<i32>{1, 2, FOUND_COMPANY_ROW}));
   EXPECT_EQ(Values(MAIN_LIST_PLAYERS), (std::vector<i32>{1, kTester, kRival}));
@@ -93,7 +93,7 @@ TEST_F(MainListsTest, TheListsHoldTheLocalCompanysAndTheActiveRecordsInOrder) {
   // the order of their active lists.
   GetStation(2)->removed = 1;
   FillMainStationList();
-  EXPECT_EQ(Values(MAIN_LIST_STATIONS), std::vector<i32>{3});
+  EXPECT_EQ(Values(MAIN_LIST_STATIONS), (std::vector<i32>{3, 4}));
   gGameState.gActiveCompanies.ids[0] = 2;
   gGameState.gActiveCompanies.ids[1] = 1;
   gGameState.gActivePlayers.ids[0] = kRival;

@@ -31,3 +31,13 @@ fvn_add_test(screens_help_popups_screen
   SOURCES ${dir}/help_popups_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 target_link_options(screens_help_popups_screen PRIVATE -Wl,--allow-multiple-definition)
+
+# The station improvements dialog on the fixture game; the second program
+# links a recording fake of the placement test in place of the real one.
+fvn_add_test(screens_station_improvements
+  SOURCES ${dir}/station_improvements_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+fvn_add_test(screens_station_improvements_fit
+  SOURCES ${dir}/station_improvements_fit_screentest.cpp
+  LIBS -Wl,--wrap=_Z16CanPlaceBuildingiiiiiPK8BuildingiPiS2_i
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)

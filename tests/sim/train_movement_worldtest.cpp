@@ -85,11 +85,12 @@ class TrainMovement : public ::testing::Test {
     t->placeRequested = 1;
     return id;
   }
-  // Steps every train by `minutes`, checking the track after each train.
-  void Step(i32 minutes) {
+  // Steps every train (or only those listed) by `minutes`, checking the
+  // track after each train.
+  void Step(i32 minutes, std::vector<i32> ids = {}) {
     gGameState.Minute += minutes;
-    std::vector<i32> ids;
-    for (i32 n = 0; Train* t = GetTrainByIndex(n); ++n) ids.push_back(t->id);
+    if (ids.empty())
+      for (i32 n = 0; Train* t = GetTrainByIndex(n); ++n) ids.push_back(t->id);
     for (i32 id : ids) {
       if (Train* t = GetTrain(id)) StepTrain(t, minutes, 1);
       const std::string faults = Faults();
@@ -398,6 +399,43 @@ TEST_F(TrainMovement, BrakingForACurveIsEightTimesFaster) {
     UpdateTrainSpeed(t, 1000 + (onCurve ? 675 : 5400));
     EXPECT_EQ(2 * target - t->speed, static_cast<i32>(target * 0.2)) << onCurve;
   }
+}
+
+// Trains placed together at a station of double track, the first two leaving
+// the other way: the head of each turns round in its cell, which takes a new
+// way through it. While the first still stands in the cell on that way, the
+// second must wait for it as it would to enter any cell, and the third,
+// leaving the way it faces, still finds a holder slot free.
+TEST_F(TrainMovement, AHeadTurningRoundInItsCellWaitsWhileAnotherHoldsThatWay) {
+  Line(2, 20, 5, true);
+  const i32 west = AddStation(3, 5), middle = AddStation(10, 5), east = AddStation(18, 5);
+  const i32 first = AddTrain(0, {middle, west}), second = AddTrain(0, {middle, west});
+  const i32 third = AddTrain(0, {middle, east});
+  for (i32 step = 0; step < 3000 && Head(first)->exitDir != kWest; ++step) {
+    Step(60);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_EQ(Head(first)->exitDir, kWest);
+  // The first stands in the cell, holding the way west, while the others start.
+  for (i32 step = 0; step < 3000 && Head(third)->cellX == 10; ++step) {
+    Step(60, {second, third});
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_EQ(Head(third)->cellX, 11);
+  const Train* t = GetTrain(second);
+  EXPECT_TRUE(t->halted && t->moveState == MOVE_BLOCKED && t->waitingForTrack);
+  EXPECT_EQ(Head(second)->cellX, 10);
+  EXPECT_EQ(Head(first)->cellX, 10);
+  // Then all run on and reach their stations.
+  i32 arrived = 0;
+  for (i32 step = 0; step < 5000 && arrived != 7; ++step) {
+    Step(60);
+    if (HasFatalFailure()) return;
+    const i32 ids[3] = {first, second, third};
+    for (i32 k = 0; k < 3; ++k)
+      if (GetTrain(ids[k])->lastStation == (k < 2 ? west : east)) arrived |= 1 << k;
+  }
+  EXPECT_EQ(arrived, 7);
 }
 
 // A network with double track, a junction, a loop and termini: random

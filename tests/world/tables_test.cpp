@@ -397,7 +397,18 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
     SCOPED_TRACE(c.expected);
     SetUp();
     if (std::string(c.file) == "building_animation.txt") {
-      for (int r = 0; r < 5; ++r) Edit(c.file, "\n" + std::to_string(r) + " 255 ", "\n" + std::to_string(r) + " 66 ");
+      // Rows 0..4 get type 66 whatever types the table gives them.
+      std::istringstream in(TempDir::ReadFile(dir_.Join(c.file)));
+      std::string text, line;
+      while (std::getline(in, line)) {
+        std::istringstream words(line);
+        int row = -1, type = 0;
+        std::string rest;
+        if (line[0] != '#' && words >> row >> type && row >= 0 && row < 5 && std::getline(words, rest))
+          line = std::to_string(row) + " 66" + rest;
+        text += line + "\n";
+      }
+      dir_.WriteFile(c.file, text);
     } else {
       Edit(c.file, c.from, c.to);
     }

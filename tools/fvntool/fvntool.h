@@ -50,3 +50,7 @@ bool BuildImageBankFromSource(const std::string& path, std::vector<u8>* bytes, s
 // drawn as its overview of W x H pixels (117x117: the saved-game preview's
 // picture) and written as a 24-bit PCX. 0, or 1 with a message.
 int RenderOverview(int argc, char** argv);
+// fvntool render --catalogue OUT.pcx ...: a sheet of the car or building pictures (render_catalogue.cpp).
+int RenderCatalogue(int argc, char** argv);
+// The data set FVN_DATA names, its pack opened; null (the error printed) without one.
+const char* OpenRenderDataSet();

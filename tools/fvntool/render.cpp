@@ -49,7 +49,8 @@ const char kRenderUsage[] =
     "           --depth 8|16 (16), --detail 1..5 (5), --script FILE (the demo's world script),\n"
     "           --boards 0|1 (0: the station boards)\n"
     "           --labels production (the buildings' and town stations' production labels)\n"
-    "       fvntool render --overview WxH [--pack PK2] SCRIPT OUT.pcx";
+    "       fvntool render --overview WxH [--pack PK2] SCRIPT OUT.pcx\n"
+    "       fvntool render --catalogue OUT.pcx [--what cars|buildings] [--zoom Z] [--direction D] [--rotation R]";
 
 const char kDemoScript[] = FVN_SOURCE_DIR "/data/maps/render_demo.script";
 
@@ -258,10 +259,8 @@ int RenderMapView(int argc, char** argv) {
   ViewOptions o;
   std::string error;
   if (!ParseViewOptions(argc, argv, &o, &error)) return ToolError("%s\n%s", error.c_str(), kRenderUsage);
-  const char* data = getenv("FVN_DATA");
-  if (!data || !*data) return ToolError("set FVN_DATA to the data set's folder");
-  const std::string pack = std::string(data) + "/data/fvn.pk2";
-  if (!OpenDataPackFile(pack.c_str())) return ToolError("'%s' is not a readable data pack", pack.c_str());
+  const char* data = OpenRenderDataSet();
+  if (!data) return 1;
   SetDepth(o.depth);
   LoadDataSetTexts(data);
   ResetPreferences();
@@ -333,13 +332,24 @@ int RunRender(int argc, char** argv) {
   const char* first = argc >= 2 ? argv[1] : "";
   if (!strcmp(first, "--demo") || !strcmp(first, "--world")) return RenderMapView(argc, argv);
   if (!strcmp(first, "--overview")) return RenderOverview(argc - 2, argv + 2);
+  if (!strcmp(first, "--catalogue")) return RenderCatalogue(argc, argv);
   return ToolError("%s", kRenderUsage);
 }
 
 }  // namespace
 
+const char* OpenRenderDataSet() {
+  const char* data = getenv("FVN_DATA");
+  if (!data || !*data) return ToolError("set FVN_DATA to the data set's folder"), nullptr;
+  const std::string pack = std::string(data) + "/data/fvn.pk2";
+  if (!OpenDataPackFile(pack.c_str())) return ToolError("'%s' is not a readable data pack", pack.c_str()), nullptr;
+  return data;
+}
+
 FVNTOOL_COMMAND(render,
                 "render --demo OUT.pcx | render --world FILE OUT.pcx  [--zoom Z] [--rotation R] [--centre X,Y | --origin X,Y] "
                 "[--cell X,Y]... [--size WxH] [--depth 8|16] [--detail P] [--boards 0|1] [--labels production]   one view drawn by the map renderer, with its counters; "
-                "render --overview WxH [--pack PK2] SCRIPT OUT.pcx   the world's overview picture",
+                "render --overview WxH [--pack PK2] SCRIPT OUT.pcx   the world's overview picture; "
+                "render --catalogue OUT.pcx [--what cars|buildings] [--zoom Z] [--direction D] [--rotation R]   "
+                "a sheet of the rolling stock or building pictures",
                 RunRender);

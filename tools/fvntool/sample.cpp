@@ -2,6 +2,7 @@
 #include "tools/fvntool/sample.h"
 
 #include <dirent.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <thread>
 
 #include "engine/data_pack.h"
 #include "engine/file_slot.h"
@@ -42,6 +44,7 @@ const GeneratorEntry kGenerators[] = {
     {"flatcolours", MakeFlatColours},
     {"terrainart", MakeTerrainArt},
     {"sceneryart", MakeSceneryArt},
+    {"smokeart", MakeSmokeArt},
     {"scenario", MakeScenario},
 };
 
@@ -172,6 +175,11 @@ bool CheckPackHashes(const std::vector<const SampleRow*>& items, std::string* er
 }
 
 int RunSample(int argc, char** argv) {
+  // The art is drawn in large pictures made and dropped many times on several
+  // threads: freed memory stays with the process for the next one, instead of
+  // going back to the system (and coming back as fresh zeroed pages).
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
   std::string out, dataDir = FVN_SOURCE_DIR "/data";
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -193,8 +201,6 @@ int RunSample(int argc, char** argv) {
   std::vector<SampleRow> listed;
   std::string error;
   if (!ReadLists(dataDir, &listed, &error)) return ToolError("%s", error.c_str());
-  // Rows of expanders are set aside: they run last, so that a fault in any
-  // other source is found without waiting for them.
   SampleContext context(dataDir);
   std::vector<SampleRow> rows, expanderRows;
   for (const SampleRow& row : listed) {
@@ -217,24 +223,45 @@ int RunSample(int argc, char** argv) {
     if (row.place == "pack") packItems.push_back(&row);
   if (!CheckPackHashes(packItems, &error)) return ToolError("%s", error.c_str());
 
-  // Every item is made before anything is written, so a fault in the sources
-  // leaves the folder as it was.
-  std::vector<std::string> made(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const SampleRow& row = rows[i];
-    if (!FindGenerator(row.generator)(context, row, &made[i], &error))
-      return ToolError("%s: %s", row.where.c_str(), error.c_str());
-    if (made[i].size() > 0x7fffffffu) return ToolError("%s: the item is too large", row.where.c_str());
-  }
-  for (const SampleRow& row : expanderRows) {
+  // The expanders' pictures are drawn on threads of their own while the
+  // other rows are made. Every item is made before anything is written, so
+  // a fault in the sources leaves the folder as it was.
+  struct Expanding {
+    const SampleRow* row;
     std::vector<SampleItem> items;
-    if (!FindExpander(row.generator)(context, row, &items, &error))
-      return ToolError("%s: %s", row.where.c_str(), error.c_str());
-    for (SampleItem& item : items) {
-      SampleRow named = row;
+    SampleWork work;
+    std::string error;
+    bool ok = true;
+  };
+  std::vector<Expanding> expanding(expanderRows.size());
+  for (size_t e = 0; e < expanderRows.size(); ++e) {
+    Expanding& x = expanding[e];
+    x.row = &expanderRows[e];
+    if (!FindExpander(x.row->generator)(context, *x.row, &x.items, &x.work, &error))
+      return ToolError("%s: %s", x.row->where.c_str(), error.c_str());
+  }
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> workers;
+  for (Expanding& x : expanding)
+    if (x.work) workers.emplace_back([&x, &stop] { x.ok = x.work(stop, &x.items, &x.error); });
+  std::vector<std::string> made(rows.size());
+  bool rowsMade = true;
+  for (size_t i = 0; i < rows.size() && rowsMade; ++i) {
+    const SampleRow& row = rows[i];
+    rowsMade = FindGenerator(row.generator)(context, row, &made[i], &error);
+    if (!rowsMade) error = row.where + ": " + error;
+    if (rowsMade && made[i].size() > 0x7fffffffu) rowsMade = false, error = row.where + ": the item is too large";
+  }
+  if (!rowsMade) stop = true;
+  for (std::thread& t : workers) t.join();
+  if (!rowsMade) return ToolError("%s", error.c_str());
+  for (Expanding& x : expanding) {
+    if (!x.ok) return ToolError("%s: %s", x.row->where.c_str(), x.error.c_str());
+    for (SampleItem& item : x.items) {
+      SampleRow named = *x.row;
       named.place = "pack";
       named.name = item.name;
-      named.where = row.where + " (" + item.name + ")";
+      named.where = x.row->where + " (" + item.name + ")";
       rows.push_back(named);
       made.push_back(std::move(item.bytes));
     }

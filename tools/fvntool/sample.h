@@ -11,6 +11,8 @@
 // to the lists. The same sources give the same bytes on every run.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,17 +53,27 @@ using SampleGenerator = bool (*)(SampleContext& context, const SampleRow& row, s
                                  std::string* error);
 
 // A row whose place is "packs" names no item itself: its expander makes
-// several pack items, each with its own name.
+// several pack items, each with its own name. RunSample calls the expander
+// before the other rows: it names the items and prepares, and hands back
+// the work that makes their bytes (or makes them at once and hands back
+// none). The work runs on a thread of its own
+// beside the other rows, so it reads nothing but constant tables and what
+// the expander prepared, and writes nothing but the items' bytes (the list
+// keeps its size); false with a reason. When another row fails, `stop` is
+// set: the work should give up soon (its result is not used).
 struct SampleItem {
   std::string name;
   std::string bytes;
 };
+using SampleWork =
+    std::function<bool(const std::atomic<bool>& stop, std::vector<SampleItem>* items, std::string* error)>;
 using SampleExpander = bool (*)(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items,
-                                std::string* error);
-bool MakeBuildingBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items,
+                                SampleWork* work, std::string* error);
+bool MakeBuildingBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, SampleWork* work,
                        std::string* error);
-bool MakeCarBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, std::string* error);
-bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items,
+bool MakeCarBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, SampleWork* work,
+                  std::string* error);
+bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, SampleWork* work,
                      std::string* error);
 
 // The generators (one source file each).
@@ -79,6 +91,7 @@ bool MakeImageBank(SampleContext& context, const SampleRow& row, std::string* by
 bool MakeFlatColours(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeTerrainArt(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeSceneryArt(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
+bool MakeSmokeArt(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 bool MakeScenario(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error);
 
 // The 256 colours of a palette source (8-bit red, green, blue each) and,

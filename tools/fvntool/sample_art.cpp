@@ -249,27 +249,145 @@ bool SpriteFrame(const std::vector<u8>& indices, int width, int height, int anch
 
 }  // namespace
 
-ImageEntrySource ArtSpriteEntry(const ArtImage& picture, int anchorX, int anchorY, const ArtPalette& palette,
-                                int paletteSet) {
+namespace {
+
+constexpr u8 kShadowShade = 1;  // the shade table of shadows: darkens lightly
+
+// The picture on a canvas of the given box (left, top relative to the anchor).
+ArtImage Placed(const ArtPicture& p, int left, int top, int width, int height) {
+  ArtImage out(width, height);
+  for (int y = 0; y < p.image.height; ++y)
+    for (int x = 0; x < p.image.width; ++x) {
+      const int tx = x - p.anchorX - left, ty = y - p.anchorY - top;
+      if (tx < 0 || ty < 0 || tx >= width || ty >= height) continue;
+      const size_t from = static_cast<size_t>(y * p.image.width + x), to = static_cast<size_t>(ty * width + tx);
+      out.colour[to] = p.image.colour[from];
+      out.cover[to] = p.image.cover[from];
+    }
+  return out;
+}
+
+// The frames on one canvas cut to what any of them covers, a pixel of
+// margin kept; the shared anchor is returned.
+std::vector<ArtImage> OnOneCanvas(const std::vector<ArtPicture>& frames, int* anchorX, int* anchorY) {
+  if (frames.size() == 1) {
+    *anchorX = frames[0].anchorX, *anchorY = frames[0].anchorY;
+    return {Cropped(frames[0].image, anchorX, anchorY)};
+  }
+  int x0 = 1 << 20, y0 = 1 << 20, x1 = -(1 << 20), y1 = -(1 << 20);
+  for (const ArtPicture& f : frames)
+    for (int y = 0; y < f.image.height; ++y)
+      for (int x = 0; x < f.image.width; ++x)
+        if (f.image.cover[static_cast<size_t>(y * f.image.width + x)] > 0) {
+          x0 = std::min(x0, x - f.anchorX), x1 = std::max(x1, x - f.anchorX);
+          y0 = std::min(y0, y - f.anchorY), y1 = std::max(y1, y - f.anchorY);
+        }
+  if (x1 < x0) x0 = x1 = y0 = y1 = 0;
+  --x0, --y0, ++x1, ++y1;
+  std::vector<ArtImage> out;
+  for (const ArtPicture& f : frames) out.push_back(Placed(f, x0, y0, x1 - x0 + 1, y1 - y0 + 1));
+  *anchorX = -x0, *anchorY = -y0;
+  return out;
+}
+
+// Halved with the anchor kept on a pixel corner.
+ArtImage ShrinkAround(const ArtImage& image, int* anchorX, int* anchorY) {
+  const int padX = *anchorX & 1, padY = *anchorY & 1;
+  *anchorX = (*anchorX + padX) / 2;
+  *anchorY = (*anchorY + padY) / 2;
+  return Shrink(image, padX, padY);
+}
+
+// The shadow's pixels that the picture leaves uncovered, as a frame of shade runs.
+void ShadowFrame(const ArtImage& shadow, int shadowX, int shadowY, const std::vector<u8>& picture, int width,
+                 int height, int anchorX, int anchorY, int zoom, ImageFrameSource* out) {
+  int x0 = shadow.width, y0 = shadow.height, x1 = -1, y1 = -1;
+  std::vector<bool> dark(shadow.cover.size(), false);
+  for (int y = 0; y < shadow.height; ++y)
+    for (int x = 0; x < shadow.width; ++x) {
+      const size_t at = static_cast<size_t>(y * shadow.width + x);
+      if (shadow.cover[at] < 0.5f) continue;
+      const int px = x - shadowX + anchorX, py = y - shadowY + anchorY;
+      if (px >= 0 && py >= 0 && px < width && py < height && picture[static_cast<size_t>(py * width + px)]) continue;
+      dark[at] = true;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  if (x1 < 0) {
+    const CodedPixel clear{CODED_CLEAR, 0};
+    MakeCodedFrame(&clear, 1, 1, 0, 0, zoom, out);
+    return;
+  }
+  const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  std::vector<CodedPixel> coded(static_cast<size_t>(w * h), CodedPixel{CODED_CLEAR, 0});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (dark[static_cast<size_t>((y + y0) * shadow.width + x + x0)]) coded[static_cast<size_t>(y * w + x)] = {CODED_SHADE, kShadowShade};
+  MakeCodedFrame(coded.data(), w, h, x0 - shadowX, y0 - shadowY, zoom, out);
+}
+
+}  // namespace
+
+ImageEntrySource ArtSpriteEntry(const ArtSprite& sprite, const ArtPalette& palette, int paletteSet) {
   ImageEntrySource entry;
   entry.flags = LAYER_BASE | LAYER_TOP;
   entry.paletteNumber = paletteSet;
-  ArtImage level = Cropped(picture, &anchorX, &anchorY);
-  for (int z = 0; z < IMAGE_ZOOM_LEVELS; ++z) {
+  int anchorX, anchorY;
+  std::vector<ArtImage> frames = OnOneCanvas(sprite.frames, &anchorX, &anchorY);
+  const bool shadowed = sprite.shadow.image.width > 0;
+  ArtImage shadow = sprite.shadow.image;
+  int shadowX = sprite.shadow.anchorX, shadowY = sprite.shadow.anchorY;
+  const int levels = std::max(1, std::min(sprite.levels, static_cast<int>(IMAGE_ZOOM_LEVELS)));
+  for (int z = 0; z < levels; ++z) {
     if (z > 0) {
-      // Halved with the anchor kept on a pixel corner.
-      const int padX = anchorX & 1, padY = anchorY & 1;
-      level = Shrink(level, padX, padY);
-      anchorX = (anchorX + padX) / 2;
-      anchorY = (anchorY + padY) / 2;
+      int x = anchorX, y = anchorY;
+      for (ArtImage& level : frames) {
+        x = anchorX, y = anchorY;
+        level = ShrinkAround(level, &x, &y);
+      }
+      anchorX = x, anchorY = y;
+      if (shadowed) shadow = ShrinkAround(shadow, &shadowX, &shadowY);
     }
-    const std::vector<u8> indices = ArtQuantise(level, palette);
-    ImageFrameSource frame;
-    SpriteFrame(indices, level.width, level.height, anchorX, anchorY, z, &frame);
-    entry.sequences.push_back({{}, {frame}});
-    entry.sequenceIndex[z][0] = entry.sequenceIndex[z][1] = z;
+    const int width = frames[0].width, height = frames[0].height;
+    const std::vector<u8> first = ArtQuantise(frames[0], palette);
+    ImageSequenceSource sequence;
+    sequence.ticks = sprite.ticks;
+    for (size_t k = 0; k < frames.size(); ++k) {
+      std::vector<u8> indices = first;
+      if (k > 0) {
+        // Only what frame 0 does not show already: a pixel of the same colour
+        // and cover is frame 0's, the rest is quantised.
+        const ArtImage& f = frames[k];
+        const ArtImage& f0 = frames[0];
+        for (size_t i = 0; i < indices.size(); ++i) {
+          const bool same = f.cover[i] == f0.cover[i] && f.colour[i].r == f0.colour[i].r && f.colour[i].g == f0.colour[i].g &&
+                            f.colour[i].b == f0.colour[i].b;
+          const u8 index = same || f.cover[i] < 0.5f ? 0 : palette.Nearest(f.colour[i]);
+          indices[i] = index == first[i] ? 0 : index;
+        }
+      }
+      ImageFrameSource frame;
+      SpriteFrame(indices, width, height, anchorX, anchorY, z, &frame);
+      sequence.frames.push_back(frame);
+    }
+    entry.sequenceIndex[z][0] = entry.sequenceIndex[z][1] = static_cast<i32>(entry.sequences.size());
+    entry.sequences.push_back(sequence);
+    if (shadowed) {
+      ImageFrameSource frame;
+      ShadowFrame(shadow, shadowX, shadowY, first, width, height, anchorX, anchorY, z, &frame);
+      entry.sequenceIndex[z][1] = static_cast<i32>(entry.sequences.size());
+      entry.sequences.push_back({{}, {frame}});
+    }
   }
+  for (int z = levels; z < IMAGE_ZOOM_LEVELS; ++z)
+    for (int l = 0; l < IMAGE_LAYERS; ++l) entry.sequenceIndex[z][l] = entry.sequenceIndex[levels - 1][l];
   return entry;
+}
+
+ImageEntrySource ArtSpriteEntry(const ArtImage& picture, int anchorX, int anchorY, const ArtPalette& palette,
+                                int paletteSet) {
+  ArtSprite sprite;
+  sprite.frames.push_back({picture, anchorX, anchorY});
+  return ArtSpriteEntry(sprite, palette, paletteSet);
 }
 
 bool ArtEncodeBank(const std::vector<ImageEntrySource>& entries, std::string* bytes, std::string* error) {
@@ -326,20 +444,18 @@ inline Vec FromView(int r, Vec p) {
   }
 }
 
-// A solid's frame: its base centre and its turn about the vertical.
-Vec ToLocal(const ArtSolid& s, Vec p) {
+// A solid's frame: its base centre and its turn about the vertical (the
+// turn's cosine and sine, worked out once a solid).
+struct Turn {
+  explicit Turn(float angle) : c(std::cos(angle)), n(std::sin(angle)) {}
+  float c, n;
+};
+Vec ToLocal(const ArtSolid& s, const Turn& t, Vec p) {
   const Vec d = {p.x - s.x, p.y - s.y, p.z - s.z};
-  const float c = std::cos(s.turn), n = std::sin(s.turn);
-  return {c * d.x + n * d.y, -n * d.x + c * d.y, d.z};
+  return {t.c * d.x + t.n * d.y, -t.n * d.x + t.c * d.y, d.z};
 }
-Vec LocalDirection(const ArtSolid& s, Vec d) {
-  const float c = std::cos(s.turn), n = std::sin(s.turn);
-  return {c * d.x + n * d.y, -n * d.x + c * d.y, d.z};
-}
-Vec FromLocalDirection(const ArtSolid& s, Vec d) {
-  const float c = std::cos(s.turn), n = std::sin(s.turn);
-  return {c * d.x - n * d.y, n * d.x + c * d.y, d.z};
-}
+Vec LocalDirection(const Turn& t, Vec d) { return {t.c * d.x + t.n * d.y, -t.n * d.x + t.c * d.y, d.z}; }
+Vec FromLocalDirection(const Turn& t, Vec d) { return {t.c * d.x - t.n * d.y, t.n * d.x + t.c * d.y, d.z}; }
 
 // The part [t0, t1] of a ray inside a solid, and the outward normal where it enters.
 struct Span {
@@ -348,8 +464,9 @@ struct Span {
 };
 
 // Clips the span to the half-space n . p <= d; false when nothing is left.
-inline bool ClipPlane(Vec origin, Vec dir, Vec n, float d, Span* s) {
-  const float denominator = Dot(n, dir), distance = d - Dot(n, origin);
+// The clipping of ClipPlane and ClipAxis, by a plane's denominator n . dir
+// and the distance d - n . origin.
+[[gnu::always_inline]] inline bool ClipBy(float denominator, float distance, Vec n, Span* s) {
   if (std::fabs(denominator) < 1e-7f) return distance >= 0;
   const float t = distance / denominator;
   if (denominator < 0) {  // entering
@@ -361,6 +478,15 @@ inline bool ClipPlane(Vec origin, Vec dir, Vec n, float d, Span* s) {
     s->t1 = t;
   }
   return s->t0 <= s->t1;
+}
+
+inline bool ClipPlane(Vec origin, Vec dir, Vec n, float d, Span* s) { return ClipBy(Dot(n, dir), d - Dot(n, origin), n, s); }
+
+// ClipPlane for a plane whose normal is `sign` (+1 or -1) times an axis
+// (n): the dot products are the ray's components on that axis, the same
+// numbers ClipPlane works out.
+[[gnu::always_inline]] inline bool ClipAxis(float origin, float dir, float sign, float d, Vec n, Span* s) {
+  return ClipBy(sign * dir, d - sign * origin, n, s);
 }
 
 // Clips the span to q(t) = a t^2 + b t + c <= 0 (the inside of a quadric);
@@ -397,18 +523,42 @@ bool ClipQuadric(float a, float b, float c, Vec origin, Vec dir, Gradient gradie
   return s->t0 <= s->t1;
 }
 
+// Whether a point of an upright face (outward normal n, the solid's frame) is glass.
+bool IsPane(const ArtSolid& s, Vec n, Vec p) {
+  const bool acrossX = std::fabs(n.x) > std::fabs(n.y);
+  const float along = acrossX ? p.y + s.halfY : p.x + s.halfX, length = 2 * (acrossX ? s.halfY : s.halfX);
+  if (along < s.panePitch * 0.4f || along > length - s.panePitch * 0.4f) return false;
+  const float z = p.z - s.paneZ;
+  if (z < 0) return false;
+  const float storey = std::floor(z / s.paneStorey);
+  if (z - storey * s.paneStorey >= s.paneHeight || s.paneZ + storey * s.paneStorey + s.paneHeight > s.height - 1) return false;
+  const float column = along / s.panePitch;
+  return std::fabs(column - std::floor(column) - 0.5f) < s.paneShare / 2;
+}
+
+// The ray's span inside a box of half extents hx, hy and height h (Intersect's
+// box, its planes clipped in the same order).
+[[gnu::always_inline]] inline bool IntersectBox(float hx, float hy, float h, Vec o, Vec d, Span* span) {
+  span->t0 = -1e30f;
+  span->t1 = 1e30f;
+  span->normal = {0, 0, 1};
+  return ClipAxis(o.z, d.z, -1, 0, {0, 0, -1}, span) && ClipAxis(o.x, d.x, 1, hx, {1, 0, 0}, span) &&
+         ClipAxis(o.x, d.x, -1, hx, {-1, 0, 0}, span) && ClipAxis(o.y, d.y, 1, hy, {0, 1, 0}, span) &&
+         ClipAxis(o.y, d.y, -1, hy, {0, -1, 0}, span) && ClipAxis(o.z, d.z, 1, h, {0, 0, 1}, span);
+}
+
 // The ray's span inside the solid, in the solid's frame.
 bool Intersect(const ArtSolid& s, Vec o, Vec d, Span* span) {
   const float hx = std::max(s.halfX, 0.01f), hy = std::max(s.halfY, 0.01f), h = std::max(s.height, 0.01f);
   span->t0 = -1e30f;
   span->t1 = 1e30f;
   span->normal = {0, 0, 1};
-  if (!ClipPlane(o, d, {0, 0, -1}, 0, span)) return false;
+  if (!ClipAxis(o.z, d.z, -1, 0, {0, 0, -1}, span)) return false;
   switch (s.shape) {
     case ArtShape::Box:
-      return ClipPlane(o, d, {1, 0, 0}, hx, span) && ClipPlane(o, d, {-1, 0, 0}, hx, span) &&
-             ClipPlane(o, d, {0, 1, 0}, hy, span) && ClipPlane(o, d, {0, -1, 0}, hy, span) &&
-             ClipPlane(o, d, {0, 0, 1}, h, span);
+      return ClipAxis(o.x, d.x, 1, hx, {1, 0, 0}, span) && ClipAxis(o.x, d.x, -1, hx, {-1, 0, 0}, span) &&
+             ClipAxis(o.y, d.y, 1, hy, {0, 1, 0}, span) && ClipAxis(o.y, d.y, -1, hy, {0, -1, 0}, span) &&
+             ClipAxis(o.z, d.z, 1, h, {0, 0, 1}, span);
     case ArtShape::Wedge: {
       // Full height at -x, `top` of it at +x: z <= h - (1 - top) h (x + hx) / 2hx.
       const float slope = (1 - s.top) * h / (2 * hx);
@@ -494,43 +644,52 @@ float SpaceNoise(u32 seed, Vec p) {
   return plane[0] + (plane[1] - plane[0]) * tz;
 }
 
+using Pt = std::array<float, 2>;
+// A convex outline on the screen, counterclockwise.
+struct Polygon {
+  std::array<Pt, 96> p;
+  int n = 0;
+};
+
+// The convex hull of up to 47 screen points (sorted in place).
+void ConvexHull(Pt* points, int count, Polygon* hull) {
+  std::sort(points, points + count);
+  auto cross = [](const Pt& o, const Pt& a, const Pt& b) { return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]); };
+  int k = 0;
+  for (int i = 0; i < count; ++i) {
+    while (k >= 2 && cross(hull->p[k - 2], hull->p[k - 1], points[i]) <= 0) --k;
+    hull->p[k++] = points[i];
+  }
+  for (int i = count - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && cross(hull->p[k - 2], hull->p[k - 1], points[i]) <= 0) --k;
+    hull->p[k++] = points[i];
+  }
+  hull->n = k > 1 ? k - 1 : k;
+}
+
 // The outline on the screen (full-scale pixels, anchor at 0, 0) of the box
-// that holds a solid: the convex hull of its corners, counterclockwise.
-std::vector<std::array<float, 2>> ScreenOutline(const ArtSolid& s, int rotation) {
-  std::vector<std::array<float, 2>> points;
+// that holds a solid: the convex hull of its corners.
+void ScreenOutline(const ArtSolid& s, const Turn& t, int rotation, Polygon* out) {
+  Pt points[8];
+  const float spread = s.shape == ArtShape::Cone ? std::max(1.f, s.top) : 1.f;  // a flared cone is wider at its top
   for (int k = 0; k < 8; ++k) {
-    Vec local = {(k & 1) ? s.halfX : -s.halfX, (k & 2) ? s.halfY : -s.halfY, (k & 4) ? s.height : 0.f};
+    Vec local = {(k & 1) ? s.halfX * spread : -s.halfX * spread, (k & 2) ? s.halfY * spread : -s.halfY * spread, (k & 4) ? s.height : 0.f};
     if (s.shape == ArtShape::Wedge && s.slab > 0) {  // the slab under the slope only
       const float top = (k & 1) ? s.height * s.top : s.height;
       local.z = (k & 4) ? top : std::max(0.f, top - s.slab);
     }
-    const Vec v = ToView(rotation, FromLocalDirection(s, local) + Vec{s.x, s.y, s.z});
-    points.push_back({v.x - v.y, (v.x + v.y) / 2 - kHeightScale * v.z});
+    const Vec v = ToView(rotation, FromLocalDirection(t, local) + Vec{s.x, s.y, s.z});
+    points[k] = {v.x - v.y, (v.x + v.y) / 2 - kHeightScale * v.z};
   }
-  std::sort(points.begin(), points.end());
-  auto cross = [](const std::array<float, 2>& o, const std::array<float, 2>& a, const std::array<float, 2>& b) {
-    return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
-  };
-  std::vector<std::array<float, 2>> hull(16);
-  size_t k = 0;
-  for (size_t i = 0; i < points.size(); ++i) {
-    while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
-    hull[k++] = points[i];
-  }
-  for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-    while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
-    hull[k++] = points[i];
-  }
-  hull.resize(k > 1 ? k - 1 : k);
-  return hull;
+  ConvexHull(points, 8, out);
 }
 
 // The span of screen x an outline covers on the row at screen y; false when none.
-bool OutlineRow(const std::vector<std::array<float, 2>>& hull, float y, float* x0, float* x1) {
+bool OutlineRow(const Polygon& hull, float y, float* x0, float* x1) {
   *x0 = 1e30f, *x1 = -1e30f;
-  for (size_t i = 0; i < hull.size(); ++i) {
-    const auto& a = hull[i];
-    const auto& b = hull[(i + 1) % hull.size()];
+  for (int i = 0; i < hull.n; ++i) {
+    const Pt& a = hull.p[i];
+    const Pt& b = hull.p[(i + 1) % hull.n];
     if ((y < a[1] && y < b[1]) || (y > a[1] && y > b[1])) continue;
     const float x = std::fabs(b[1] - a[1]) < 1e-6f ? std::min(a[0], b[0]) : a[0] + (y - a[1]) * (b[0] - a[0]) / (b[1] - a[1]);
     const float xe = std::fabs(b[1] - a[1]) < 1e-6f ? std::max(a[0], b[0]) : x;
@@ -541,27 +700,188 @@ bool OutlineRow(const std::vector<std::array<float, 2>>& hull, float y, float* x
 
 }  // namespace
 
+ArtSolid ArtBlock(ArtShape shape, float x, float y, float z, float halfX, float halfY, float height, ArtColour colour) {
+  ArtSolid s;
+  s.shape = shape;
+  s.x = x, s.y = y, s.z = z;
+  s.halfX = halfX, s.halfY = halfY, s.height = height;
+  s.colour = colour;
+  return s;
+}
+
+ArtSolid ArtPlace::Put(ArtSolid solid) const {
+  const float c = std::cos(turn), n = std::sin(turn);
+  const float along = solid.x, across = solid.y;
+  solid.x = x + along * c - across * n;
+  solid.y = y + along * n + across * c;
+  solid.turn += turn;
+  return solid;
+}
+
+ArtScene ArtScene::Placed(const ArtPlace& place) const {
+  ArtScene out;
+  for (const ArtSolid& s : solids_) out.Add(place.Put(s));
+  return out;
+}
+
 ArtImage ArtScene::Draw(int rotation, int* anchorX, int* anchorY) const {
   return Render(rotation, nullptr, anchorX, anchorY);
 }
 
-void ArtScene::DrawSplit(int rotation, float frontCut, ArtImage* back, ArtImage* front, int* anchorX,
-                         int* anchorY) const {
-  std::vector<float> reach;
-  *back = Render(rotation, &reach, anchorX, anchorY);
-  *front = *back;
-  for (size_t at = 0; at < reach.size(); ++at) (reach[at] > frontCut ? back : front)->cover[at] = 0;
+ArtPicture ArtScene::Picture(int rotation) const {
+  ArtPicture p;
+  p.image = Render(rotation, nullptr, &p.anchorX, &p.anchorY);
+  return p;
 }
 
-ArtImage ArtScene::Render(int rotation, std::vector<float>* reachOut, int* anchorX, int* anchorY) const {
+void ArtScene::DrawSplit(int rotation, float frontCut, ArtImage* back, ArtImage* front, int* anchorX,
+                         int* anchorY) const {
+  ArtSight sight;
+  *back = Render(rotation, &sight, anchorX, anchorY);
+  *front = *back;
+  for (size_t at = 0; at < sight.hits.size(); ++at) {
+    const Vec seen = ToView(rotation, {sight.hits[at][0], sight.hits[at][1], 0});
+    (seen.x + seen.y > frontCut ? back : front)->cover[at] = 0;
+  }
+}
+
+ArtSight ArtScene::See(int rotation) const {
+  ArtSight sight;
+  sight.picture.image = Render(rotation, &sight, &sight.picture.anchorX, &sight.picture.anchorY);
+  return sight;
+}
+
+std::vector<ArtPicture> ArtScene::DrawRegions(int rotation, int count,
+                                              const std::function<int(float x, float y)>& region) const {
+  const ArtSight sight = See(rotation);
+  return sight.Regions(sight.picture, count, region);
+}
+
+ArtPicture ArtSight::Recoloured(const ArtScene& scene) const {
+  ArtPicture out = picture;
+  for (size_t at = 0; at < owner.size(); ++at) {
+    if (owner[at] < 0 || static_cast<size_t>(owner[at]) >= scene.solids_.size()) continue;
+    const ArtSolid& s = scene.solids_[static_cast<size_t>(owner[at])];
+    const ArtColour& c = which[at] == 2 ? s.paneColour : (which[at] == 1 ? s.stripeColour : s.colour);
+    out.image.colour[at] = c * shade[at];
+  }
+  return out;
+}
+
+std::vector<ArtPicture> ArtSight::Regions(const ArtPicture& drawing, int count,
+                                          const std::function<int(float x, float y)>& region) const {
+  // Each part on a canvas of its own pixels' box (a pixel of margin kept).
+  std::vector<int> part(drawing.image.cover.size(), -1);
+  std::vector<std::array<int, 4>> box(static_cast<size_t>(std::max(count, 1)), {1 << 20, 1 << 20, -1, -1});
+  const int width = drawing.image.width;
+  for (size_t at = 0; at < hits.size() && at < part.size(); ++at) {
+    if (!drawing.image.cover[at]) continue;
+    const int keep = region(hits[at][0], hits[at][1]);
+    if (keep < 0 || keep >= count) continue;
+    part[at] = keep;
+    const int x = static_cast<int>(at) % width, y = static_cast<int>(at) / width;
+    auto& b = box[static_cast<size_t>(keep)];
+    b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
+  }
+  std::vector<ArtPicture> parts(static_cast<size_t>(std::max(count, 1)));
+  for (int n = 0; n < count; ++n) {
+    auto b = box[static_cast<size_t>(n)];
+    if (b[2] < 0) b = {0, 0, 0, 0};
+    b = {std::max(0, b[0] - 1), std::max(0, b[1] - 1), std::min(width - 1, b[2] + 1), std::min(drawing.image.height - 1, b[3] + 1)};
+    ArtPicture& p = parts[static_cast<size_t>(n)];
+    p.image = ArtImage(b[2] - b[0] + 1, b[3] - b[1] + 1);
+    p.anchorX = drawing.anchorX - b[0], p.anchorY = drawing.anchorY - b[1];
+    for (int y = b[1]; y <= b[3]; ++y)
+      for (int x = b[0]; x <= b[2]; ++x) {
+        const size_t at = static_cast<size_t>(y * width + x);
+        if (part[at] != n) continue;
+        const size_t to = static_cast<size_t>((y - b[1]) * p.image.width + x - b[0]);
+        p.image.colour[to] = drawing.image.colour[at];
+        p.image.cover[to] = drawing.image.cover[at];
+      }
+  }
+  return parts;
+}
+
+namespace {
+
+bool SameSolid(const ArtSolid& a, const ArtSolid& b) {
+  return a.shape == b.shape && a.x == b.x && a.y == b.y && a.z == b.z && a.halfX == b.halfX && a.halfY == b.halfY &&
+         a.height == b.height && a.turn == b.turn && a.top == b.top && a.slab == b.slab && a.axis == b.axis &&
+         a.colour.r == b.colour.r && a.colour.g == b.colour.g && a.colour.b == b.colour.b && a.texture == b.texture &&
+         a.mottle == b.mottle && a.stripe == b.stripe && a.stripeShare == b.stripeShare &&
+         a.stripeColour.r == b.stripeColour.r && a.stripeColour.g == b.stripeColour.g && a.stripeColour.b == b.stripeColour.b &&
+         a.panePitch == b.panePitch && a.paneShare == b.paneShare && a.paneZ == b.paneZ && a.paneHeight == b.paneHeight &&
+         a.paneStorey == b.paneStorey && a.paneColour.r == b.paneColour.r && a.paneColour.g == b.paneColour.g &&
+         a.paneColour.b == b.paneColour.b;
+}
+
+}  // namespace
+
+ArtPicture ArtScene::PictureOver(const ArtScene& baseScene, const ArtPicture& base, int rotation) const {
+  if (baseScene.solids_.size() != solids_.size()) return Picture(rotation);
+  const int width = base.image.width, height = base.image.height, left = -base.anchorX, top = -base.anchorY;
+  // Around every solid that moved, where it was and where it is, with a
+  // margin for the outline pass.
+  std::vector<u8> only(static_cast<size_t>(width * height), 0);
+  constexpr int kMargin = 3;
+  bool moved = false;
+  for (size_t n = 0; n < solids_.size(); ++n) {
+    if (SameSolid(solids_[n], baseScene.solids_[n])) continue;
+    moved = true;
+    for (const ArtSolid* s : {&solids_[n], &baseScene.solids_[n]}) {
+      float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+      Polygon outline;
+      ScreenOutline(*s, Turn(s->turn), rotation, &outline);
+      for (int k = 0; k < outline.n; ++k) {
+        const Pt& p = outline.p[static_cast<size_t>(k)];
+        x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]), x1 = std::max(x1, p[0]), y1 = std::max(y1, p[1]);
+      }
+      for (int j = std::max(0, static_cast<int>(std::floor(y0)) - top - kMargin); j < height && j <= static_cast<int>(std::ceil(y1)) - top + kMargin; ++j)
+        for (int i = std::max(0, static_cast<int>(std::floor(x0)) - left - kMargin); i < width && i <= static_cast<int>(std::ceil(x1)) - left + kMargin; ++i)
+          only[static_cast<size_t>(j * width + i)] = 1;
+    }
+  }
+  ArtPicture out = base;
+  if (!moved) return out;
+  // Drawn on a canvas of just the pixels around what moved.
+  int wx0 = width, wy0 = height, wx1 = -1, wy1 = -1;
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width; ++i)
+      if (only[static_cast<size_t>(j * width + i)]) wx0 = std::min(wx0, i), wx1 = std::max(wx1, i), wy0 = std::min(wy0, j), wy1 = std::max(wy1, j);
+  const int ww = wx1 - wx0 + 1, wh = wy1 - wy0 + 1;
+  std::vector<u8> window(static_cast<size_t>(ww * wh));
+  for (int j = 0; j < wh; ++j)
+    for (int i = 0; i < ww; ++i) window[static_cast<size_t>(j * ww + i)] = only[static_cast<size_t>((j + wy0) * width + i + wx0)];
+  const Limits limits = {left + wx0, top + wy0, ww, wh, &window};
+  int ax, ay;
+  const ArtImage drawn = Render(rotation, nullptr, &ax, &ay, &limits);
+  // A pixel is drawn right when it and its four neighbours were drawn.
+  auto in = [&](int i, int j) { return i >= 0 && j >= 0 && i < ww && j < wh && window[static_cast<size_t>(j * ww + i)]; };
+  for (int j = 0; j < wh; ++j)
+    for (int i = 0; i < ww; ++i)
+      if (in(i, j) && in(i - 1, j) && in(i + 1, j) && in(i, j - 1) && in(i, j + 1)) {
+        const size_t from = static_cast<size_t>(j * ww + i), to = static_cast<size_t>((j + wy0) * width + i + wx0);
+        out.image.colour[to] = drawn.colour[from];
+        out.image.cover[to] = drawn.cover[from];
+      }
+  return out;
+}
+
+ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anchorY, const Limits* limits) const {
   float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
-  std::vector<std::vector<std::array<float, 2>>> outlines;
+  std::vector<Turn> turns;
+  std::vector<Polygon> outlines(solids_.size());
   std::vector<std::array<float, 4>> boxes;
-  for (const ArtSolid& s : solids_) {
-    outlines.push_back(ScreenOutline(s, rotation));
+  for (size_t n = 0; n < solids_.size(); ++n) {
+    const ArtSolid& s = solids_[n];
+    turns.emplace_back(s.turn);
+    ScreenOutline(s, turns.back(), rotation, &outlines[n]);
     std::array<float, 4> b = {1e30f, 1e30f, -1e30f, -1e30f};
-    for (const auto& p : outlines.back())
+    for (int k = 0; k < outlines[n].n; ++k) {
+      const Pt& p = outlines[n].p[static_cast<size_t>(k)];
       b[0] = std::min(b[0], p[0]), b[1] = std::min(b[1], p[1]), b[2] = std::max(b[2], p[0]), b[3] = std::max(b[3], p[1]);
+    }
     boxes.push_back(b);
     bx0 = std::min(bx0, b[0]), by0 = std::min(by0, b[1]), bx1 = std::max(bx1, b[2]), by1 = std::max(by1, b[3]);
   }
@@ -571,72 +891,137 @@ ArtImage ArtScene::Render(int rotation, std::vector<float>* reachOut, int* ancho
   }
   // A pixel of margin for the outline; pixel (i, j) is centred on screen
   // point (left + i + 0.5, topRow + j + 0.5).
-  const int left = static_cast<int>(std::floor(bx0)) - 1, topRow = static_cast<int>(std::floor(by0)) - 1;
-  const int width = static_cast<int>(std::ceil(bx1)) + 2 - left, height = static_cast<int>(std::ceil(by1)) + 2 - topRow;
+  const int left = limits ? limits->left : static_cast<int>(std::floor(bx0)) - 1;
+  const int topRow = limits ? limits->top : static_cast<int>(std::floor(by0)) - 1;
+  const int width = limits ? limits->width : static_cast<int>(std::ceil(bx1)) + 2 - left;
+  const int height = limits ? limits->height : static_cast<int>(std::ceil(by1)) + 2 - topRow;
+  const u8* only = limits && limits->only ? limits->only->data() : nullptr;
+  // With `only`: the count of its pixels above and left of each point, so
+  // that solids and rows with none of them are passed over at once.
+  std::vector<int> counted(only ? static_cast<size_t>((width + 1) * (height + 1)) : 0, 0);
+  for (int j = 0; only && j < height; ++j)
+    for (int i = 0; i < width; ++i)
+      counted[static_cast<size_t>((j + 1) * (width + 1) + i + 1)] = only[static_cast<size_t>(j * width + i)] +
+          counted[static_cast<size_t>(j * (width + 1) + i + 1)] + counted[static_cast<size_t>((j + 1) * (width + 1) + i)] -
+          counted[static_cast<size_t>(j * (width + 1) + i)];
+  auto anyDrawn = [&](int i0, int j0, int i1, int j1) {  // inclusive
+    if (!only) return true;
+    if (i0 > i1 || j0 > j1) return false;
+    const int w = width + 1;
+    return counted[static_cast<size_t>((j1 + 1) * w + i1 + 1)] - counted[static_cast<size_t>(j0 * w + i1 + 1)] -
+               counted[static_cast<size_t>((j1 + 1) * w + i0)] + counted[static_cast<size_t>(j0 * w + i0)] > 0;
+  };
   ArtImage image(width, height);
   std::vector<float> depth(static_cast<size_t>(width * height), 1e30f);
   std::vector<int> owner(static_cast<size_t>(width * height), -1);
-  std::vector<float> reach(static_cast<size_t>(width * height), 0.f);  // u + v of the point seen
+  std::vector<std::array<float, 2>> hits(sight ? static_cast<size_t>(width * height) : 0);  // map point seen
+  std::vector<u8> which(sight ? static_cast<size_t>(width * height) : 0);
+  std::vector<float> shade(sight ? static_cast<size_t>(width * height) : 0);
   const Vec forwardMap = FromView(rotation, kForward);
   // The point of the view's ground frame on the screen plane for a screen
   // point, moved well toward the viewer; it moves linearly with the pixel.
   auto onScreen = [&](float sx, float sy) { return kRight * (sx / kRoot2) + kUp * (-sy / kRoot2) - kForward * 2000.f; };
+  // Nearest solids first: a pixel that a solid cannot come nearer at than
+  // what is drawn there already is passed over without a ray (the depth of a
+  // point is its distance along the view from the plane the rays start at).
+  std::vector<float> nearest(solids_.size());
   for (size_t n = 0; n < solids_.size(); ++n) {
     const ArtSolid& s = solids_[n];
-    const Vec dir = LocalDirection(s, forwardMap);
-    const int i0 = std::max(0, static_cast<int>(std::floor(boxes[n][0])) - left - 1);
+    const float spread = s.shape == ArtShape::Cone ? std::max(1.f, s.top) : 1.f;
+    float least = 1e30f;
+    for (int k = 0; k < 8; ++k) {
+      const Vec corner = {(k & 1) ? s.halfX * spread : -s.halfX * spread, (k & 2) ? s.halfY * spread : -s.halfY * spread, (k & 4) ? s.height : 0.f};
+      least = std::min(least, Dot(ToView(rotation, FromLocalDirection(turns[n], corner) + Vec{s.x, s.y, s.z}), kForward) + 2000.f);
+    }
+    nearest[n] = least - 0.01f;
+  }
+  std::vector<size_t> order(solids_.size());
+  for (size_t n = 0; n < order.size(); ++n) order[n] = n;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return nearest[a] < nearest[b]; });
+  std::vector<std::array<float, 2>> rowSpan;
+  int drawnX0 = width, drawnY0 = height, drawnX1 = -1, drawnY1 = -1;  // the box of what is drawn
+  for (const size_t n : order) {
+    const ArtSolid& s = solids_[n];
+    const Turn& turn = turns[n];
+    const Vec dir = LocalDirection(turn, forwardMap);
+    // The rays start from the corner of the solid's box on the screen (sx, sy),
+    // wherever the canvas lies, so that a pixel's ray is the same in any canvas.
+    const int sx = static_cast<int>(std::floor(boxes[n][0])) - 1, sy = static_cast<int>(std::floor(boxes[n][1])) - 1;
+    const int i0 = std::max(0, sx - left);
     const int i1 = std::min(width - 1, static_cast<int>(std::ceil(boxes[n][2])) - left + 1);
-    const int j0 = std::max(0, static_cast<int>(std::floor(boxes[n][1])) - topRow - 1);
+    const int j0 = std::max(0, sy - topRow);
     const int j1 = std::min(height - 1, static_cast<int>(std::ceil(boxes[n][3])) - topRow + 1);
-    const Vec start = ToLocal(s, FromView(rotation, onScreen(left + i0 + 0.5f, topRow + j0 + 0.5f)));
-    const Vec stepI = LocalDirection(s, FromView(rotation, kRight * (1 / kRoot2)));
-    const Vec stepJ = LocalDirection(s, FromView(rotation, kUp * (-1 / kRoot2)));
+    if (i0 > i1 || j0 > j1 || !anyDrawn(i0, j0, i1, j1)) continue;
+    const Vec start = ToLocal(s, turn, FromView(rotation, onScreen(sx + 0.5f, sy + 0.5f)));
+    const Vec stepI = LocalDirection(turn, FromView(rotation, kRight * (1 / kRoot2)));
+    const Vec stepJ = LocalDirection(turn, FromView(rotation, kUp * (-1 / kRoot2)));
     const Vec centre = {s.x, s.y, s.z};
-    const float turnCos = std::cos(s.turn), turnSin = std::sin(s.turn);
-    auto toMap = [&](Vec d) { return Vec{turnCos * d.x - turnSin * d.y, turnSin * d.x + turnCos * d.y, d.z}; };
+    auto toMap = [&](Vec d) { return Vec{turn.c * d.x - turn.n * d.y, turn.n * d.x + turn.c * d.y, d.z}; };
+    // The light of the face last met: most pixels in a row see the same face.
+    Vec litNormal = {0, 0, 0};
+    float litLight = 0;
+    const bool box = s.shape == ArtShape::Box;
+    const float boxX = std::max(s.halfX, 0.01f), boxY = std::max(s.halfY, 0.01f), boxH = std::max(s.height, 0.01f);
+    // The outline's span on the rows j0 - 1 .. j1 + 1 (clamped to its box).
+    rowSpan.assign(static_cast<size_t>(j1 - j0 + 3), {1e30f, -1e30f});
+    for (int j = j0 - 1; j <= j1 + 1; ++j) {
+      const float y = std::min(std::max(topRow + j + 0.5f, boxes[n][1]), boxes[n][3]);
+      float x0, x1;
+      if (OutlineRow(outlines[n], y, &x0, &x1)) rowSpan[static_cast<size_t>(j - j0 + 1)] = {x0, x1};
+    }
     for (int j = j0; j <= j1; ++j) {
+      if (!anyDrawn(i0, j, i1, j)) continue;
       // Only the pixels whose centres lie near the solid's outline on this row.
-      float rowX0, rowX1;
-      const float y = topRow + j + 0.5f;
-      if (!OutlineRow(outlines[n], std::min(std::max(y, boxes[n][1]), boxes[n][3]), &rowX0, &rowX1)) continue;
-      float upper0, upper1, lower0, lower1;
-      OutlineRow(outlines[n], std::max(y - 1, boxes[n][1]), &upper0, &upper1);
-      OutlineRow(outlines[n], std::min(y + 1, boxes[n][3]), &lower0, &lower1);
-      rowX0 = std::min(rowX0, std::min(upper0, lower0)), rowX1 = std::max(rowX1, std::max(upper1, lower1));
+      const auto& here = rowSpan[static_cast<size_t>(j - j0 + 1)];
+      if (here[0] > here[1]) continue;
+      const auto& above = rowSpan[static_cast<size_t>(j - j0)];
+      const auto& below = rowSpan[static_cast<size_t>(j - j0 + 2)];
+      const float rowX0 = std::min(here[0], std::min(above[0], below[0])), rowX1 = std::max(here[1], std::max(above[1], below[1]));
       const int from = std::max(i0, static_cast<int>(std::floor(rowX0)) - left - 1);
       const int to = std::min(i1, static_cast<int>(std::ceil(rowX1)) - left + 1);
       for (int i = from; i <= to; ++i) {
-        const Vec origin = start + stepI * static_cast<float>(i - i0) + stepJ * static_cast<float>(j - j0);
-        Span span;
-        if (!Intersect(s, origin, dir, &span) || span.t0 < 0) continue;
         const size_t at = static_cast<size_t>(j * width + i);
+        if ((only && !only[at]) || depth[at] <= nearest[n]) continue;
+        const Vec origin = start + stepI * static_cast<float>(i + left - sx) + stepJ * static_cast<float>(j + topRow - sy);
+        Span span;
+        if (!(box ? IntersectBox(boxX, boxY, boxH, origin, dir, &span) : Intersect(s, origin, dir, &span)) || span.t0 < 0) continue;
         if (span.t0 >= depth[at]) continue;
         depth[at] = span.t0;
         owner[at] = static_cast<int>(n);
         const Vec hitLocal = origin + dir * span.t0;
-        const Vec normal = ToView(rotation, toMap(Normalised(span.normal)));
-        const Vec hitView = ToView(rotation, toMap(hitLocal) + centre);
-        reach[at] = hitView.x + hitView.y;
-        float light = 0.58f + 0.62f * std::max(0.f, Dot(normal, kLight));
+        if (span.normal.x != litNormal.x || span.normal.y != litNormal.y || span.normal.z != litNormal.z) {
+          const Vec normal = ToView(rotation, toMap(Normalised(span.normal)));
+          litNormal = span.normal;
+          litLight = 0.58f + 0.62f * std::max(0.f, Dot(normal, kLight));
+        }
+        if (sight) {
+          const Vec hitMap = toMap(hitLocal) + centre;
+          hits[at] = {hitMap.x, hitMap.y};
+        }
+        float light = litLight;
         if (s.texture) light *= 1 + s.mottle * (SpaceNoise(s.texture, hitLocal * 0.25f) - 0.5f);
         ArtColour base = s.colour;
+        u8 seen = 0;
         if (s.stripe > 0) {
           const float band = (hitLocal.x + s.halfX) / s.stripe;
-          if (band - std::floor(band) < s.stripeShare) base = s.stripeColour;
+          if (band - std::floor(band) < s.stripeShare) base = s.stripeColour, seen = 1;
         }
+        if (s.panePitch > 0 && std::fabs(span.normal.z) < 0.5f && IsPane(s, span.normal, hitLocal)) base = s.paneColour, seen = 2;
+        if (sight) which[at] = seen, shade[at] = light;
         image.colour[at] = base * light;
         image.cover[at] = 1;
+        drawnX0 = std::min(drawnX0, i), drawnX1 = std::max(drawnX1, i);
+        drawnY0 = std::min(drawnY0, j), drawnY1 = std::max(drawnY1, j);
       }
     }
   }
   // Outlines: the group's edge, and a solid's edge where it stands well
   // before another.
-  const std::vector<float> cover = image.cover;
-  const std::vector<ArtColour> colour = image.colour;
-  for (int j = 0; j < height; ++j)
-    for (int i = 0; i < width; ++i) {
+  const std::vector<float>& cover = image.cover;
+  for (int j = drawnY0; j <= drawnY1; ++j)
+    for (int i = drawnX0; i <= drawnX1; ++i) {
       const size_t at = static_cast<size_t>(j * width + i);
-      if (!cover[at]) continue;
+      if (!cover[at] || (only && !only[at])) continue;
       float darken = 1;
       const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
       for (int k = 0; k < 4; ++k) {
@@ -648,10 +1033,108 @@ ArtImage ArtScene::Render(int rotation, std::vector<float>* reachOut, int* ancho
         const size_t near = static_cast<size_t>(y * width + x);
         if (owner[near] != owner[at] && depth[near] + 6 < depth[at]) darken = std::min(darken, 0.62f);
       }
-      image.colour[at] = colour[at] * darken;
+      image.colour[at] = image.colour[at] * darken;
+      if (sight) shade[at] *= darken;
     }
-  if (reachOut) *reachOut = reach;
+  if (sight) {
+    for (size_t at = 0; at < owner.size(); ++at)
+      if (!image.cover[at]) owner[at] = -1;
+    sight->owner = std::move(owner);
+    sight->which = std::move(which);
+    sight->shade = std::move(shade);
+    sight->hits = std::move(hits);
+  }
   *anchorX = -left;
   *anchorY = -topRow;
   return image;
+}
+
+namespace {
+
+// Points of a solid's surface, in its own frame, whose outline is the
+// solid's: the box corners, or rims round a round solid.
+std::vector<Vec> OutlinePoints(const ArtSolid& s) {
+  std::vector<Vec> points;
+  const float hx = s.halfX, hy = s.halfY, h = s.height;
+  constexpr int kRim = 12;
+  auto rim = [&](float rx, float ry, float z) {
+    for (int k = 0; k < kRim; ++k) {
+      const float a = 2 * 3.14159265f * k / kRim;
+      points.push_back({rx * std::cos(a), ry * std::sin(a), z});
+    }
+  };
+  switch (s.shape) {
+    case ArtShape::Cylinder:
+      if (s.axis == 2) {
+        rim(hx, hy, 0), rim(hx, hy, h);
+      } else {
+        // Lying: the two end circles.
+        for (int end : {-1, 1})
+          for (int k = 0; k < kRim; ++k) {
+            const float a = 2 * 3.14159265f * k / kRim, across = std::cos(a), up = h / 2 + h / 2 * std::sin(a);
+            points.push_back(s.axis == 0 ? Vec{end * hx, hy * across, up} : Vec{hx * across, end * hy, up});
+          }
+      }
+      break;
+    case ArtShape::Cone:
+      rim(hx, hy, 0), rim(hx * s.top, hy * s.top, h);
+      points.push_back({0, 0, h});
+      break;
+    case ArtShape::Sphere:
+      rim(hx, hy, h / 2), rim(hx * 0.7f, hy * 0.7f, h * 0.15f), rim(hx * 0.7f, hy * 0.7f, h * 0.85f);
+      points.push_back({0, 0, 0}), points.push_back({0, 0, h});
+      break;
+    default:
+      for (int k = 0; k < 8; ++k)
+        points.push_back({(k & 1) ? hx : -hx, (k & 2) ? hy : -hy, (k & 4) ? h : 0.f});
+      break;
+  }
+  return points;
+}
+
+}  // namespace
+
+ArtPicture ArtScene::Shadow(int rotation) const {
+  // Along the light down to the ground, then onto the screen.
+  std::vector<Polygon> hulls;
+  float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
+  for (const ArtSolid& s : solids_) {
+    if (s.z + s.height <= 0) continue;  // under the ground
+    const Turn turn(s.turn);
+    Pt cast[47];
+    int count = 0;
+    for (const Vec& local : OutlinePoints(s)) {
+      if (count == 47) break;
+      Vec p = ToView(rotation, FromLocalDirection(turn, local) + Vec{s.x, s.y, s.z});
+      if (p.z < 0) p.z = 0;
+      const Vec g = p - kLight * (p.z / kLight.z);
+      cast[count++] = {g.x - g.y, (g.x + g.y) / 2};
+    }
+    hulls.emplace_back();
+    ConvexHull(cast, count, &hulls.back());
+    for (int k = 0; k < hulls.back().n; ++k) {
+      const Pt& q = hulls.back().p[static_cast<size_t>(k)];
+      bx0 = std::min(bx0, q[0]), by0 = std::min(by0, q[1]), bx1 = std::max(bx1, q[0]), by1 = std::max(by1, q[1]);
+    }
+  }
+  ArtPicture out;
+  if (hulls.empty()) return out;
+  const int left = static_cast<int>(std::floor(bx0)) - 1, topRow = static_cast<int>(std::floor(by0)) - 1;
+  out.image = ArtImage(static_cast<int>(std::ceil(bx1)) + 2 - left, static_cast<int>(std::ceil(by1)) + 2 - topRow);
+  for (const auto& hull : hulls) {
+    float y0 = 1e30f, y1 = -1e30f;
+    for (int k = 0; k < hull.n; ++k) y0 = std::min(y0, hull.p[static_cast<size_t>(k)][1]), y1 = std::max(y1, hull.p[static_cast<size_t>(k)][1]);
+    for (int j = std::max(0, static_cast<int>(std::floor(y0)) - topRow); j < out.image.height; ++j) {
+      const float y = topRow + j + 0.5f;
+      if (y > y1) break;
+      if (y < y0) continue;
+      float x0, x1;
+      if (!OutlineRow(hull, y, &x0, &x1)) continue;
+      for (int i = std::max(0, static_cast<int>(std::ceil(x0 - 0.5f)) - left); i < out.image.width && left + i + 0.5f <= x1; ++i)
+        out.image.cover[static_cast<size_t>(j * out.image.width + i)] = 1;
+    }
+  }
+  out.anchorX = -left;
+  out.anchorY = -topRow;
+  return out;
 }

@@ -14,6 +14,7 @@
 // breaking up. Nothing here reads the clock or any global state.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -108,9 +109,32 @@ std::vector<u8> ArtQuantise(const ArtImage& image, const ArtPalette& palette, fl
 // level 0..5 (64 >> L texels for a 64-texel picture), each level the one
 // before shrunk, in the map palette set.
 ImageEntrySource ArtTextureEntry(const ArtImage& picture, const ArtPalette& palette, int paletteSet);
-// A sprite entry standing on its anchor: one raw frame per zoom level with
-// index 0 transparent; (anchorX, anchorY) is the anchor's pixel in the
-// full-scale picture.
+// A picture and the pixel of its anchor.
+struct ArtPicture {
+  ArtImage image;
+  int anchorX = 0, anchorY = 0;
+};
+
+// What a sprite entry shows. The game draws frame 0 and then the frame of
+// the animation tick over it, so every later frame keeps only the pixels
+// where it differs from frame 0 (what frame 0 covers and a later frame
+// does not stays drawn). `ticks` is the frame of each animation tick (empty
+// with one frame). The shadow, when its image is not empty, is the ground
+// the entry darkens: layer 1, which the map's shadow pass draws under every
+// object; it leaves out what the picture itself covers.
+struct ArtSprite {
+  std::vector<ArtPicture> frames;
+  std::vector<u8> ticks;
+  ArtPicture shadow;
+  // Zoom levels drawn (1..6); the coarser ones show the last drawn level's
+  // frames, which the game shrinks as it draws them.
+  int levels = IMAGE_ZOOM_LEVELS;
+};
+// A sprite entry standing on its anchor: run-coded frames per zoom level
+// with index 0 transparent, each level the one before shrunk; the shadow as
+// runs of shade table 1.
+ImageEntrySource ArtSpriteEntry(const ArtSprite& sprite, const ArtPalette& palette, int paletteSet);
+// One still picture; (anchorX, anchorY) is the anchor's pixel in it.
 ImageEntrySource ArtSpriteEntry(const ArtImage& picture, int anchorX, int anchorY, const ArtPalette& palette,
                                 int paletteSet);
 // The bytes of a bank of entries; false with a reason.
@@ -141,6 +165,47 @@ struct ArtSolid {
   float stripe = 0;
   float stripeShare = 0.5f;
   ArtColour stripeColour;
+  // Windows on the upright faces: rows `paneHeight` high from `paneZ` above
+  // the base, one every `paneStorey` while a whole row fits below the top;
+  // along a face one pane every `panePitch`, `paneShare` of it wide, none
+  // at the corners. No panes while panePitch is 0.
+  float panePitch = 0, paneShare = 0.5f, paneZ = 3, paneHeight = 5, paneStorey = 10;
+  ArtColour paneColour;
+};
+
+// A solid of a shape with its base centre at (x, y, z), its half extents and
+// height, in one colour.
+ArtSolid ArtBlock(ArtShape shape, float x, float y, float z, float halfX, float halfY, float height, ArtColour colour);
+
+// A frame on the map for a group of solids: a solid given in the frame (x
+// along its axis, y across, turn relative to it) is put turned by `turn`
+// about the frame's origin (x, y).
+struct ArtPlace {
+  float x = 0, y = 0, turn = 0;
+  ArtSolid Put(ArtSolid solid) const;
+};
+
+class ArtScene;
+
+// A drawing kept with what it saw at each pixel, so that it can be
+// coloured again: the scene it was drawn from, with its solids in other
+// colours (the same solids, in the same order, nothing else changed), gives
+// its drawing at once, and the drawing can be cut by where each point seen
+// lies on the map.
+class ArtSight {
+ public:
+  ArtPicture picture;  // as drawn
+  ArtPicture Recoloured(const ArtScene& scene) const;
+  // A picture cut into `count` by region(x, y) (sub-units from the anchor,
+  // 0 .. count - 1), as ArtScene::DrawRegions does.
+  std::vector<ArtPicture> Regions(const ArtPicture& drawing, int count, const std::function<int(float x, float y)>& region) const;
+
+ private:
+  friend class ArtScene;
+  std::vector<int> owner;                   // the solid seen, -1 none
+  std::vector<u8> which;                    // its colour: 0 body, 1 stripe, 2 pane
+  std::vector<float> shade;                 // light and outline together
+  std::vector<std::array<float, 2>> hits;   // the map point seen
 };
 
 // A group of solids, drawn for a view rotation and lit from the upper left of
@@ -150,9 +215,29 @@ class ArtScene {
  public:
   void Add(const ArtSolid& solid) { solids_.push_back(solid); }
   bool Empty() const { return solids_.empty(); }
+  // Every solid put through the frame.
+  ArtScene Placed(const ArtPlace& place) const;
+  // Every solid of the other scene added to this one.
+  void Merge(const ArtScene& other) { solids_.insert(solids_.end(), other.solids_.begin(), other.solids_.end()); }
   // Draws the scene as seen in view rotation 0..3; the anchor's pixel in the
   // result is returned.
   ArtImage Draw(int rotation, int* anchorX, int* anchorY) const;
+  ArtPicture Picture(int rotation) const;
+  // The drawing with what it saw (see ArtSight).
+  ArtSight See(int rotation) const;
+  // The scene drawn as a later frame of `base`, the picture of `baseScene`
+  // in the same rotation: the scenes have the same solids, some of them
+  // moved, and only around those is anything drawn again (on base's canvas,
+  // with base's anchor). Scenes of other solids are drawn whole.
+  ArtPicture PictureOver(const ArtScene& baseScene, const ArtPicture& base, int rotation) const;
+  // The same drawing cut into `count` pictures by where each point seen lies
+  // on the map: region(x, y) (sub-units from the anchor, 0 .. count - 1)
+  // names the picture a pixel goes to. All share the anchor.
+  std::vector<ArtPicture> DrawRegions(int rotation, int count, const std::function<int(float x, float y)>& region) const;
+  // The ground (the plane through the anchor) that the solids keep the light
+  // from, as covered pixels: each solid's shadow is the outline of its
+  // corners (of its rims, for round solids) cast along the light.
+  ArtPicture Shadow(int rotation) const;
   // The same drawing split in two: what is seen at points farther from the
   // viewer than `frontCut` (a depth along the view's ground axes, u + v in
   // sub-units from the anchor) and what is seen nearer, so that a train
@@ -160,6 +245,14 @@ class ArtScene {
   void DrawSplit(int rotation, float frontCut, ArtImage* back, ArtImage* front, int* anchorX, int* anchorY) const;
 
  private:
-  ArtImage Render(int rotation, std::vector<float>* reach, int* anchorX, int* anchorY) const;
+  friend class ArtSight;
+  // Where Render draws: a canvas (its left and top in pixels from the
+  // anchor) and the pixels of it drawn (1), the rest left empty.
+  struct Limits {
+    int left, top, width, height;
+    const std::vector<u8>* only;
+  };
+  // `sight`, when given, receives what is seen at each pixel.
+  ArtImage Render(int rotation, ArtSight* sight, int* anchorX, int* anchorY, const Limits* limits = nullptr) const;
   std::vector<ArtSolid> solids_;
 };

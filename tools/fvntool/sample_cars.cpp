@@ -1,6 +1,15 @@
 // The car picture banks of the sample set: for every code of the car type
 // table and view rotation the "cr" bank the game loads, walked from the
 // game's own table so that no row can lack its banks.
+//
+// Entry d of a bank shows the car running in direction (d + 7) mod 8 of the
+// view (the map draws entry (heading + 9 - 2 x rotation) mod 8), so the four
+// rotations' banks of a code hold the same pictures: they are drawn once.
+// Each entry animates the wheels (frames of the rolling stock scene) over
+// the shadow the car casts on the track.
+#include <cmath>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -8,64 +17,86 @@
 #include "sim/rolling_stock.h"
 #include "sim/train_smoke.h"
 #include "tools/fvntool/sample.h"
-#include "tools/fvntool/sample_terrain.h"
+#include "tools/fvntool/sample_art.h"
+#include "tools/fvntool/sample_rolling_stock.h"
 
 namespace {
 
 constexpr int kMapPaletteSet = 1;  // "PALT0001.PAL": map pictures
-constexpr int kDirections = 8;     // entry d: direction d (entry 3 also the pop-up picture)
-constexpr int kWheelFrames = 2;
-constexpr int kWidth = 13, kHeight = 7;
+constexpr int kDirections = 8;
+constexpr int kDrawnLevels = 3;  // zooms 7, 6 and 5; the coarser ones shrink zoom 5's pictures
 
-// The car seen in one direction at one wheel frame: a box in its class's
-// colour, lighter toward the front, with the row number on it and the wheel
-// marks under it moving with the frame.
-bool CarFrame(int row, const CarType& type, int direction, int frame, ImageFrameSource* out) {
-  std::vector<u8> pixels(static_cast<size_t>(kWidth * kHeight), 0);
-  const u8 body = CubeIndex(type.carClass == CAR_CARGO ? 1 : 4, 1 + direction % 4, type.carClass == CAR_TENDER ? 4 : 1);
-  for (int y = 0; y < kHeight - 1; ++y)
-    for (int x = 0; x < kWidth; ++x) pixels[static_cast<size_t>(y * kWidth + x)] = body;
-  for (int x = frame; x < kWidth; x += kWheelFrames + 1) pixels[static_cast<size_t>((kHeight - 1) * kWidth + x)] = CubeIndex(0, 0, 0);
-  DrawSampleText(pixels, kWidth, 1, 0, 1, std::to_string(row), CubeIndex(5, 5, 5));
-  std::vector<CodedPixel> coded(pixels.size());
-  for (size_t i = 0; i < pixels.size(); ++i)
-    coded[i] = pixels[i] ? CodedPixel{CODED_INDEX, pixels[i]} : CodedPixel{CODED_CLEAR, 0};
-  return MakeCodedFrame(coded.data(), kWidth, kHeight, -(kWidth / 2), -kHeight, 0, out);  // standing on its anchor
+// The map moves a car's picture down by a few pixels for some directions
+// (more for the sides seen across the screen); the pictures stand that much
+// higher, so that the wheels meet the rails.
+int MapDrop(int direction) {
+  const int side = direction % 4;
+  return side == 2 ? 3 : (side == 1 || side == 3 ? 4 : 0);
+}
+
+// The turn of a car running in view direction h (0 north, clockwise).
+float HeadingTurn(int heading) {
+  static const float kDirX[8] = {0, 1, 1, 1, 0, -1, -1, -1}, kDirY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+  return std::atan2(kDirY[heading & 7], kDirX[heading & 7]);
+}
+
+ImageEntrySource CarEntry(int carType, int direction, const ArtPalette& palette) {
+  const ArtPlace place{0, 0, HeadingTurn(direction + 7)};
+  ArtSprite sprite;
+  // The map draws a car with load frames from entries 0..3 only, whichever
+  // way it runs: its entries 4..7 (the same car turned round) are kept
+  // still and at full scale.
+  const bool shown = direction < 4 || !kCarTypesSource[carType].loadFrames;
+  sprite.levels = shown ? kDrawnLevels : 1;
+  const int frames = shown ? RollingStockFrameCount(carType) : 1;
+  const ArtScene first = RollingStockScene(carType, 0).Placed(place);
+  sprite.frames.push_back(first.Picture(0));
+  for (int f = 1; f < frames; ++f)
+    sprite.frames.push_back(RollingStockScene(carType, f).Placed(place).PictureOver(first, sprite.frames[0], 0));
+  sprite.shadow = first.Shadow(0);
+  for (int f = 0; f < frames; ++f) sprite.ticks.push_back(static_cast<u8>(f));
+  sprite.shadow.anchorY += MapDrop(direction);
+  for (ArtPicture& p : sprite.frames) p.anchorY += MapDrop(direction);
+  return ArtSpriteEntry(sprite, palette, kMapPaletteSet);
 }
 
 }  // namespace
 
-// carbanks: every "cr" bank AcquireCarTypeImages asks for, from the car type table.
-bool MakeCarBanks(SampleContext&, const SampleRow& row, std::vector<SampleItem>* items, std::string* error) {
-  if (!CheckSampleArgCount(row, 0, 0, "", error)) return false;
+// carbanks PALETTE: every "cr" bank AcquireCarTypeImages asks for, from the car type table.
+bool MakeCarBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, SampleWork* work,
+                  std::string* error) {
+  if (!CheckSampleArgCount(row, 1, 1, "PALETTE", error)) return false;
+  const ArtPalette* palette;
+  if (!LoadArtPalette(context, row.args[0], &palette, error)) return false;
+  // The first row of each code draws it; rows sharing a code share its banks.
+  auto drawn = std::make_shared<std::vector<int>>();
+  auto bankOfItem = std::make_shared<std::vector<size_t>>();  // per item, its code's place in `drawn`
+  std::map<std::string, size_t> codes;
+  for (int t = 0; t < kCarTypeCount; ++t)
+    if (codes.emplace(kCarTypesSource[t].code, drawn->size()).second) drawn->push_back(t);
   std::set<std::string> made;
-  for (int t = 0; t < kCarTypeCount; ++t) {
+  for (int t = 0; t < kCarTypeCount; ++t)
     for (int r = 0; r < 4; ++r) {
       char name[32];
       FormatCarBankName(name, sizeof name, r, t);
-      if (!made.insert(name).second) continue;  // rows sharing a code share its banks
-      std::vector<ImageEntrySource> entries;
-      for (int d = 0; d < kDirections; ++d) {
-        ImageEntrySource entry;
-        entry.flags = LAYER_BASE;
-        entry.paletteNumber = kMapPaletteSet;
-        ImageSequenceSource sequence;
-        for (int f = 0; f < kWheelFrames; ++f) {
-          ImageFrameSource frame;
-          if (!CarFrame(t, kCarTypesSource[t], d, f, &frame)) {
-            *error = std::string(name) + ": the frame cannot be coded";
-            return false;
-          }
-          sequence.ticks.push_back(static_cast<u8>(f));
-          sequence.frames.push_back(frame);
-        }
-        entry.sequences.push_back(sequence);
-        entries.push_back(entry);
-      }
-      std::vector<u8> encoded;
-      if (!EncodeImageBank(entries, &encoded, error)) return false;
-      items->push_back({name, std::string(encoded.begin(), encoded.end())});
+      if (!made.insert(name).second) continue;
+      items->push_back({name, ""});
+      bankOfItem->push_back(codes[kCarTypesSource[t].code]);
     }
-  }
+  *work = [palette, drawn, bankOfItem](const std::atomic<bool>& stop, std::vector<SampleItem>* items, std::string* error) {
+    std::vector<ImageEntrySource> entries(drawn->size() * kDirections);
+    ArtParallel(static_cast<int>(entries.size()), [&](int job) {
+      if (!stop) entries[static_cast<size_t>(job)] = CarEntry((*drawn)[static_cast<size_t>(job / kDirections)], job % kDirections, *palette);
+    });
+    if (stop) return *error = "stopped", false;
+    std::vector<std::string> banks(drawn->size());
+    for (size_t n = 0; n < drawn->size(); ++n) {
+      const std::vector<ImageEntrySource> bank(entries.begin() + static_cast<long>(n * kDirections),
+                                               entries.begin() + static_cast<long>((n + 1) * kDirections));
+      if (!ArtEncodeBank(bank, &banks[n], error)) return false;
+    }
+    for (size_t i = 0; i < items->size(); ++i) (*items)[i].bytes = banks[(*bankOfItem)[i]];
+    return true;
+  };
   return true;
 }

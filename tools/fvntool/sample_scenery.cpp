@@ -22,14 +22,7 @@ constexpr int kMapPaletteSet = 1;  // "PALT0001.PAL": map pictures
 constexpr float kPi = 3.14159265f;
 constexpr float kRoot2 = 1.41421356f;
 
-ArtSolid Make(ArtShape shape, float x, float y, float z, float halfX, float halfY, float height, ArtColour colour) {
-  ArtSolid s;
-  s.shape = shape;
-  s.x = x, s.y = y, s.z = z;
-  s.halfX = halfX, s.halfY = halfY, s.height = height;
-  s.colour = colour;
-  return s;
-}
+const auto Make = ArtBlock;
 
 ArtSolid Leafy(ArtSolid s, u32 seed) {
   s.texture = seed | 1;

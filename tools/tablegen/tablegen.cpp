@@ -533,7 +533,8 @@ void Animation(std::ostream& out) {
 }
 
 // The two-part pictures of the port types, one row per port orientation 1..4:
-// per view rotation two parts, each an entry of the type's bank and an offset.
+// per view rotation two parts, each an entry of the type's bank (which holds
+// a pair for each of the four orientations) and an offset.
 void PortLayouts(std::ostream& out) {
   const auto lines = ReadSource("port_layouts.txt");
   if (lines.size() != 4) FailFile("port_layouts.txt", "4 rows expected, found %zu", lines.size());
@@ -547,7 +548,7 @@ void PortLayouts(std::ostream& out) {
       rows << "{";
       for (size_t part = 0; part < 2; ++part) {
         const size_t at = 1 + rotation * 6 + part * 3;
-        rows << "{" << Int(l, at, 0, 1) << ", " << Int(l, at + 1, -512, 512) << ", " << Int(l, at + 2, -512, 512) << "},";
+        rows << "{" << Int(l, at, 0, 7) << ", " << Int(l, at + 1, -512, 512) << ", " << Int(l, at + 2, -512, 512) << "},";
       }
       rows << "},";
     }

@@ -104,14 +104,17 @@ using namespace simfakes;
 Company* GetCompanyByIndex(int n) { return At(companies, n); }
 Player* GetPlayerByIndex(int n) { return At(players, n); }
 Train* GetTrainByIndex(int n) { return At(trains, n); }
-int GetNextTrainId(int id) {
-  for (size_t i = 0; i < trains.size(); ++i)
-    if (id == 0 || trains[i].id == id) {
+template <typename T>
+static int NextIdOf(const std::vector<T>& records, int id) {
+  for (size_t i = 0; i < records.size(); ++i)
+    if (id == 0 || records[i].id == id) {
       const size_t at = id == 0 ? i : i + 1;
-      return at < trains.size() ? trains[at].id : 0;
+      return at < records.size() ? records[at].id : 0;
     }
   return 0;
 }
+int GetNextTrainId(int id) { return NextIdOf(trains, id); }
+int GetNextStationId(int id) { return NextIdOf(stations, id); }
 Building* GetBuildingByIndex(int n) { return At(buildings, n); }
 City* GetCityByIndex(int n) { return At(cities, n); }
 void ResetBuildingForNewDate(Building* b) { calls.push_back("ResetBuildingForNewDate(" + IndexOf(buildings, b) + ")"); }

@@ -1,0 +1,110 @@
+// The records of a network session: the session listing a host describes
+// its session with, the session player that names each machine, and the
+// session state that holds both tables.
+//
+// SessionListing and SessionPlayer travel whole in datagrams and messages,
+// so their bytes are a network format (packed, little-endian as they lie in
+// memory, addresses in network order). SessionState is this machine's own
+// and never leaves it; its tables are malloc'd arrays replaced whole by the
+// session layer on every insertion or removal. The transport and the packet
+// layer read the player table through FindSessionPlayer; the session layer
+// fills it (AddSessionPlayer).
+#pragma once
+
+#include "fvn_types.h"
+
+enum : i32 {
+  SESSION_NAME_BYTES = 28,   // name field of a listing, NUL included
+  SESSION_NAME_MAX = 27,     // characters a session name keeps
+  SESSION_PROFILE_BYTES = 284,
+  SESSION_PLAYER_CREATED = 9001,  // written at creation, read by nothing
+  // Flag bits of a session player.
+  SESSION_FLAG_LOBBY_READY = 1,
+  SESSION_FLAG_FILE_KNOWN = 2,
+  SESSION_FLAG_HAS_FILE = 4,
+  SESSION_FLAG_READY = 8,
+  SESSION_FLAG_FILE_SENT = 16,
+};
+
+// What a host tells searchers about its session ("srvr", NET_JOIN_ACCEPT).
+struct FVN_PACKED SessionListing {
+  u32 sessionId;
+  i32 hostPlayerId;
+  u32 hostAddress;    // IPv4, network order
+  i32 playerCount;    // filled in when answering a search
+  char name[SESSION_NAME_BYTES];  // NUL-terminated
+  u16 reserved44;
+  u8 reserved46;
+};
+FVN_RECORD_SIZE(SessionListing, 47);
+FVN_FIELD_AT(SessionListing, sessionId, 0);
+FVN_FIELD_AT(SessionListing, hostPlayerId, 4);
+FVN_FIELD_AT(SessionListing, hostAddress, 8);
+FVN_FIELD_AT(SessionListing, playerCount, 12);
+FVN_FIELD_AT(SessionListing, name, 16);
+FVN_FIELD_AT(SessionListing, reserved44, 44);
+FVN_FIELD_AT(SessionListing, reserved46, 46);
+
+// One machine of the session (NET_JOIN_REQUEST, NET_JOIN_ACCEPT). The tick
+// fields are this machine's own and mean nothing once sent.
+struct FVN_PACKED SessionPlayer {
+  i32 playerId;
+  u32 address;          // IPv4, network order
+  i32 created;          // SESSION_PLAYER_CREATED
+  i32 rulesVersion;
+  i32 roundTripMs;      // last NET_PING to NET_PONG
+  i32 pingTick;         // when the last NET_PING went out
+  i32 lastHeardTick;    // last packet heard from it
+  i32 lastSentTick;     // last packet sent to it
+  i32 lastQueryTick;    // last NET_ALIVE_QUERY sent to it
+  u32 installationId;
+  u16 memoryMb;
+  u8 flags;             // SESSION_FLAG_*
+  u8 profile[SESSION_PROFILE_BYTES];  // the player profile of the preferences, name first
+};
+FVN_RECORD_SIZE(SessionPlayer, 327);
+FVN_FIELD_AT(SessionPlayer, playerId, 0);
+FVN_FIELD_AT(SessionPlayer, address, 4);
+FVN_FIELD_AT(SessionPlayer, created, 8);
+FVN_FIELD_AT(SessionPlayer, rulesVersion, 12);
+FVN_FIELD_AT(SessionPlayer, roundTripMs, 16);
+FVN_FIELD_AT(SessionPlayer, pingTick, 20);
+FVN_FIELD_AT(SessionPlayer, lastHeardTick, 24);
+FVN_FIELD_AT(SessionPlayer, lastSentTick, 28);
+FVN_FIELD_AT(SessionPlayer, lastQueryTick, 32);
+FVN_FIELD_AT(SessionPlayer, installationId, 36);
+FVN_FIELD_AT(SessionPlayer, memoryMb, 40);
+FVN_FIELD_AT(SessionPlayer, flags, 42);
+FVN_FIELD_AT(SessionPlayer, profile, 43);
+
+// This machine's session, zeroed when a session opens. Memory only.
+struct SessionState {
+  i32 transportKind;       // NetTransportKind; 0 while no session is open
+  i32 listingCount;
+  i32 playerCount;
+  i32 localPlayerId;       // this machine's entry
+  u32 hostedSessionId;     // nonzero exactly while this machine hosts
+  u32 currentSessionId;    // joined or hosted
+  i32 joinAccepted;        // set by NET_JOIN_ACCEPT
+  i32 transportOverhead;   // bytes a packet costs the transport (raw statistics); 0 for every kind
+  SessionListing ownListing;   // the hosted session's listing
+  SessionListing* listings;    // listingCount entries, malloc'd
+  SessionPlayer* players;      // playerCount entries in ascending id order, malloc'd
+};
+extern SessionState gSessionState;
+
+// The tick the last network poll began; the statistics display pushes it
+// ahead so that a nested poll waits.
+extern i32 gNetLastPollTick;
+
+// The session player of the id, or null when it is not in the table. The
+// pointer is valid until the table changes.
+SessionPlayer* FindSessionPlayer(i32 playerId);
+// Frees the listing table; no listing is left.
+void ClearSessionListings();
+
+// The session layer's table operations (placeholders until the sessions are built).
+// Appends a copy of the listing to the listing table.
+void AddSessionListing(const SessionListing* listing);
+// Adds a copy of the player to the player table (and its address to the peer list).
+void AddSessionPlayer(const SessionPlayer* player);

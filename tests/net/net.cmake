@@ -1,0 +1,32 @@
+# The UDP link and the packet layer on the real game library, with the
+# operations outside net/ that they call (the local generator, the log, the
+# message box, the status line, the screen, the texts, the own address and
+# the session layer's placeholders) replaced by the recording fakes of
+# net_fakes.cpp, whose definitions come first and win. Real sockets on this
+# machine's loopback, on a free port.
+fvn_add_test(net_transport
+  SOURCES
+    ${dir}/net_fakes.cpp
+    ${dir}/net_fixture.cpp
+    ${dir}/udp_link_isotest.cpp
+    ${dir}/packets_isotest.cpp)
+target_link_options(net_transport PRIVATE -Wl,--allow-multiple-definition)
+
+# A machine of the network tests in namespaces: the real link and packet
+# layer driven by commands on standard input (see udp_probe.cpp).
+add_executable(udp_probe ${dir}/udp_probe.cpp)
+target_link_libraries(udp_probe PRIVATE fvn_test_support)
+set_target_properties(udp_probe PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}")
+
+# The link between machines: namespaces made by tests/support/netns.sh
+# (skipped with status 77 only where the machine refuses them), probes of
+# the game's link and the Python test peer.
+add_test(NAME net_udp_netns COMMAND bash ${dir}/udp_netns.sh)
+set_tests_properties(net_udp_netns PROPERTIES
+  ENVIRONMENT "PROBE=$<TARGET_FILE:udp_probe>;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  SKIP_RETURN_CODE 77
+  TIMEOUT 400)
+
+# The namespace helper itself: where it runs, skips and fails.
+add_test(NAME net_netns_helper COMMAND bash ${dir}/netns_helper_test.sh)
+set_tests_properties(net_netns_helper PROPERTIES TIMEOUT 120)

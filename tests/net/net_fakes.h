@@ -1,0 +1,49 @@
+// Recording fakes of what the transport and the packet layer call outside
+// net/: the local generator (scripted), the log, the message box, the status
+// line, the statistics strip, the screen update, the texts, the own address
+// and the session layer's table operations and reassembly, which are not
+// built yet. Linked before the game library, whose definitions they replace.
+#pragma once
+
+#include <deque>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "net/session_records.h"
+
+namespace netfakes {
+
+// LocalRandomRange returns these values in order (each checked against its
+// range); when none is left, draws uniformly from a fixed-seed generator.
+extern std::deque<i32> draws;
+extern std::mt19937 generator;
+// The ranges LocalRandomRange was asked for, in order.
+extern std::vector<std::pair<i32, i32>> ranges;
+
+extern std::vector<std::string> logLines;        // WriteLog: the tag and its numbers, blank-separated
+extern std::vector<std::string> boxes;       // MessageBox texts
+extern bool windowManager;                   // IsWindowManagerRunning's answer
+struct Status {
+  std::string text;
+  i32 priority, sticky;
+};
+extern std::vector<Status> status;           // SetStatusText
+extern std::vector<std::string> debugTexts;  // SetDebugText
+extern std::vector<i32> updateLocks;         // gScreenUpdateLock at each UpdateScreen
+extern std::vector<SessionListing> listingsAdded;
+extern std::vector<SessionPlayer> playersAdded;
+struct Packet {
+  i32 sender;
+  u32 source;
+  std::vector<u8> bytes;
+};
+extern std::vector<Packet> reassembled;      // ReassemblePacket
+extern u32 ownAddress;                       // tarn_ipaddress (network order)
+extern i32 memoryMb;                         // GetMemorySizeMb
+
+// Everything back to its start (no draws, window manager running, own address 127.0.0.1).
+void Reset();
+
+}  // namespace netfakes

@@ -1,0 +1,158 @@
+#include "net_fixture.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "engine/engine_state.h"
+#include "net/packets.h"
+#include "net/udp_link.h"
+#include "support/session_table.h"
+
+namespace {
+
+NetTest* gCurrent = nullptr;
+
+void IdleHook() {
+  NetTest* test = gCurrent;
+  if (!test) return;
+  test->IdleStep();
+}
+
+void ResetLinkState() {
+  UdpClose();
+  gUdpPort = UDP_PORT;
+  gOwnAddress = 0;
+  gUdpTargetAddress = 0;
+  gUdpHosting = gUdpJoinsClosed = gUdpJoinAccepted = gUdpSearching = gUdpJoinWaiting = 0;
+  gUdpJoinHost = 0;
+  while (gUdpPeerCount > 0) RemoveUdpPeer(gUdpPeers[0]);
+  gUdpReplyCount = 0;
+}
+
+}  // namespace
+
+u32 Ip(const char* dotted) {
+  in_addr a;
+  EXPECT_EQ(inet_pton(AF_INET, dotted, &a), 1) << dotted;
+  return a.s_addr;
+}
+
+void NetTest::SetUp() {
+  netfakes::Reset();
+  ClearTestSession();
+  ResetLinkState();
+  gNetStatistics = {};
+  snprintf(prefs.playerName, sizeof prefs.playerName, "Ada");
+  prefs.portrait = 7;
+  snprintf(prefs.biography, sizeof prefs.biography, "Builds lines.");
+  gPreferences = &prefs;
+  display.installationId = 0xABCD1234u;
+  gDisplaySettings = &display;
+  gCurrent = this;
+  gIdleHook = IdleHook;
+}
+
+void NetTest::TearDown() {
+  gIdleHook = nullptr;
+  gCurrent = nullptr;
+  ResetLinkState();
+  ClearTestSession();
+  FreeMessageLayer();
+  gPreferences = nullptr;
+  gDisplaySettings = nullptr;
+}
+
+bool NetTest::OpenLink() {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in any = {};
+    any.sin_family = AF_INET;
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t length = sizeof any;
+    if (bind(probe, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0 ||
+        getsockname(probe, reinterpret_cast<sockaddr*>(&any), &length) != 0) {
+      close(probe);
+      continue;
+    }
+    close(probe);
+    gUdpPort = ntohs(any.sin_port);
+    if (UdpOpen()) {
+      const int on = 1;
+      setsockopt(UdpSocket(), IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
+      netfakes::boxes.clear();
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<Datagram> NetTest::TakeWaitingDatagrams() {
+  std::vector<Datagram> out;
+  for (;;) {
+    u8 buffer[2048];
+    char control[256];
+    iovec io = {buffer, sizeof buffer};
+    msghdr message = {};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t got = recvmsg(UdpSocket(), &message, MSG_DONTWAIT);
+    if (got < 0) break;
+    Datagram d = {};
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+      if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+        in_pktinfo info;
+        memcpy(&info, CMSG_DATA(c), sizeof info);
+        d.to = info.ipi_addr.s_addr;
+      }
+    }
+    d.tag.assign(reinterpret_cast<char*>(buffer), static_cast<size_t>(got < 4 ? got : 4));
+    if (got > 4) d.payload.assign(buffer + 4, buffer + got);
+    out.push_back(d);
+  }
+  return out;
+}
+
+std::vector<Datagram> NetTest::ReadOwnDatagrams(size_t count) {
+  std::vector<Datagram> out;
+  for (int rounds = 0; out.size() < count && rounds < 100; ++rounds) {
+    pollfd p = {UdpSocket(), POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    std::vector<Datagram> more = TakeWaitingDatagrams();
+    out.insert(out.end(), more.begin(), more.end());
+  }
+  EXPECT_GE(out.size(), count) << "the link did not send as many datagrams as expected";
+  std::vector<Datagram> more = TakeWaitingDatagrams();
+  out.insert(out.end(), more.begin(), more.end());
+  return out;
+}
+
+std::vector<u8> NetTest::Make(const std::string& tag, const std::vector<u8>& payload) {
+  std::vector<u8> d(tag.begin(), tag.end());
+  d.insert(d.end(), payload.begin(), payload.end());
+  return d;
+}
+
+void NetTest::Deliver(u32 source, const std::vector<u8>& datagram) {
+  HandleUdpDatagram(source, datagram.empty() ? nullptr : datagram.data(), static_cast<i32>(datagram.size()));
+}
+
+void NetTest::IdleStep() {
+  ++idleCalls;
+  platform.Advance(idleStep);
+  while (!scheduled.empty() && static_cast<i32>(platform.now - scheduled.begin()->first) >= 0) {
+    auto entry = scheduled.begin()->second;
+    scheduled.erase(scheduled.begin());
+    Deliver(entry.first, entry.second);
+  }
+}
+
+void NetTest::DeliverAt(u32 tick, u32 source, std::vector<u8> datagram) {
+  scheduled.emplace(tick, std::make_pair(source, std::move(datagram)));
+}
