@@ -22,6 +22,7 @@
 #include "screens/station_cargo_list.h"
 #include "sim/availability.h"
 #include "sim/company.h"
+#include "sim/player.h"
 #include "sim/rolling_stock.h"
 #include "sim/train.h"
 #include "world/building.h"
@@ -231,9 +232,11 @@ int ShowInfoPopup(i32 x, i32 y, i32 controlId, i32 row) {
         ShowPlayerInfo(x, y, id, 1, "");
       return 1;
     }
-    case PLAYER_DETAIL_PORTRAIT:
-      ShowPlayerInfo(x, y, gSelectedPlayerId, 1, "");
+    case PLAYER_DETAIL_PORTRAIT: {
+      const Player* player = GetSelectedPlayer();
+      ShowPlayerInfo(x, y, player ? player->id : 0, 1, "");
       return 1;
+    }
     case COMPANY_CHAIRMAN: {
       const Company* company = GetSelectedCompany();
       if (company && company->chairman) {

@@ -41,6 +41,7 @@
 #include "world/map_cell.h"
 #include "world/production_recipes.h"
 #include "world/projection.h"
+#include "world/world_engine.h"
 #include "world/scenario_settings.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
@@ -128,6 +129,40 @@ class HelpPopupsTest : public screentest::ScreenTest {
     control->rec.objectId = static_cast<u16>(object);
   }
 };
+
+// A point of the main view where the pick finds that object, near the
+// ground centre of the cell; false when none is within 24 pixels.
+bool PointOver(i32 kind, i32 id, i32 cellX, i32 cellY, InputEvent* at) {
+  Control* view = FindMainMapView();
+  i32 px = 0, py = 0;
+  if (!view || !ProjectCellGroundCentre(&static_cast<MapView*>(view)->view, cellX, cellY, &px, &py)) return false;
+  for (i32 dy = -24; dy <= 24; dy += 2)
+    for (i32 dx = -24; dx <= 24; dx += 2) {
+      InputEvent probe{};
+      probe.type = MSG_RBUTTONDOWN;
+      probe.source = view;
+      probe.x = view->ScreenLeft() + px + dx;
+      probe.y = view->ScreenTop() + py + dy;
+      if (probe.x < view->ScreenLeft() || probe.y < view->ScreenTop()) continue;
+      if (PickMapObject(&probe, -1, -1) == kind && gPickId == id) {
+        *at = probe;
+        return true;
+      }
+    }
+  return false;
+}
+
+// The cell the main view shows at the screen point, described.
+std::string CellTextAt(const InputEvent& at) {
+  Control* view = FindMainMapView();
+  i32 cx = -1, cy = -1;
+  PickCellAtScreen(&static_cast<MapView*>(view)->view, at.x - view->ScreenLeft(), at.y - view->ScreenTop(), &cx, &cy,
+                   1);
+  char text[2048];
+  FormatCellDescription(text, sizeof text, cx, cy);
+  return text;
+}
+
 
 TEST_F(HelpPopupsTest, ListRowsOpenTheirPopupsHeldAndEmptyRowsNothing) {
   auto* stations = dynamic_cast<ListBox*>(Main(313));
@@ -455,6 +490,50 @@ TEST_F(HelpPopupsTest, TheEditorEditsTheProductionByteUnderTheRuleFlag) {
   EXPECT_EQ(mill->quota, 0x05);
   gBuildingInfoId = -1;
   gScenarioSettings.keepWaitingLoads = flag;
+}
+
+// (The fixture's train stands under its station's roof, which is drawn over
+// it: the pick finds the station there, as the renderer's order says.)
+TEST_F(HelpPopupsTest, TheMapHelpOpensWhatThePickFindsElseDescribesTheCell) {
+  // The mill: its pop-up, held, with its production picture and no offer.
+  const Building* mill = GetBuilding(kLumberMill);
+  ASSERT_NE(mill, nullptr);
+  InputEvent at{};
+  ASSERT_TRUE(PointOver(PICKED_BUILDING, kLumberMill, mill->mainX, mill->mainY, &at));
+  AnswerBox("", 0);
+  DescribeMapCell(at.x, at.y);
+  ASSERT_EQ(gBoxControls.size(), 1u);
+  EXPECT_EQ(gBoxControls[0].style, MB_STYLE_HELP);
+  EXPECT_TRUE(gBoxControls[0].picture);
+  EXPECT_FALSE(gBoxControls[0].buy);
+
+  // A station building still placed by the build tool: the cell under it.
+  Building* station = nullptr;
+  for (i32 n = 0; Building* b = GetBuildingByIndex(n); ++n)
+    if (b->kind == 0 && !station) station = b;
+  ASSERT_NE(station, nullptr);
+  ASSERT_TRUE(PointOver(PICKED_BUILDING, station->id, station->mainX, station->mainY, &at));
+  station->previewState = 1;
+  const std::string cell = CellTextAt(at);
+  gBoxControls.clear();
+  AnswerBox(cell, 0);
+  DescribeMapCell(at.x, at.y);
+  station->previewState = 0;
+  ASSERT_EQ(gBoxControls.size(), 1u);
+  EXPECT_EQ(Boxes().back().text, cell);
+  EXPECT_FALSE(gBoxControls[0].picture);
+
+
+  // Off the map: text 449.
+  Viewport& shown = static_cast<MapView*>(FindMainMapView())->view;
+  const i32 originX = shown.originX;
+  shown.originX -= 5000;  // the view scrolled far west of the map
+  i32 cx, cy;
+  EXPECT_FALSE(PickCellAtScreen(&shown, 10, 10, &cx, &cy, 1));
+  AnswerBox(GetText(449), 0);
+  DescribeMapCell(FindMainMapView()->ScreenLeft() + 10, FindMainMapView()->ScreenTop() + 10);
+  shown.originX = originX;
+  EXPECT_EQ(Boxes().back().text, GetText(449));
 }
 
 }  // namespace
