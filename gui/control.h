@@ -168,6 +168,7 @@ class Control {
   HoverCallback hoverCallback = nullptr;
   CustomDrawCallback customDrawCallback = nullptr;
   bool removed = false;  // taken out of its window during a walk; freed after it
+  u32 joinedInWalk = 0;  // the window's paint walk it joined during (0: none); skipped by that walk
 
   // Init, then the record, copies of the texts, the bank (when named), the
   // font (number 0 is font 2) and the saved rectangle and id.

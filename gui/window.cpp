@@ -129,6 +129,7 @@ Control* Window::FindControl(i32 id) {
 
 void Window::AddControl(Control* control) {
   control->AttachToWindow(this);
+  control->joinedInWalk = painting ? paintWalk : 0;
   Control* above = firstControl;
   while (above && above->rec.order <= control->rec.order) above = above->next;
   control->next = above;
@@ -193,14 +194,22 @@ void Window::DestroyControls(i32 update) {
 void Window::Paint() {
   if (!shown) return;
   if (gIdleHook) gIdleHook();
-  for (Control* c = firstControl; c; c = c->next) c->Draw();
+  const u32 walk = ++paintWalk;
+  painting = true;
+  for (Control* c = firstControl; c; c = c->next)
+    if (c->joinedInWalk != walk) c->Draw();
+  painting = false;
   DrawDebugOutline();
 }
 
 void Window::PaintDirty() {
   if (!shown) return;
   if (gIdleHook) gIdleHook();
-  for (Control* c = firstControl; c; c = c->next) c->DrawClipped();
+  const u32 walk = ++paintWalk;
+  painting = true;
+  for (Control* c = firstControl; c; c = c->next)
+    if (c->joinedInWalk != walk) c->DrawClipped();
+  painting = false;
   DrawDebugOutline();
 }
 

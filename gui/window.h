@@ -67,6 +67,8 @@ class Window {
   Control* firstControl = nullptr;  // lowest order
   Control* lastControl = nullptr;   // highest order, top-most
   u32 serial = 0;             // unique per window made in this run
+  u32 paintWalk = 0;          // counts the walks that paint the controls
+  bool painting = false;      // a walk paints the controls now
 
   // An empty window (Reset).
   Window();
@@ -89,7 +91,9 @@ class Window {
   void MoveResize(i32 x, i32 y, i32 width, i32 height, i32 update);
   // The first control (lowest order first) with the id, or null.
   Control* FindControl(i32 id);
-  // Attaches and inserts above every control of lower or equal order.
+  // Attaches and inserts above every control of lower or equal order. One
+  // added while the window is painted joins without disturbing the walk and
+  // is drawn from the next walk on.
   void AddControl(Control* control);
   // Detaches, unlinks and deletes (deferred while a message is routed).
   void RemoveControl(Control* control);

@@ -29,6 +29,9 @@ enum : i32 {
 };
 // Runs the scenario events of one trigger.
 void FireEvents(i32 trigger);
+// Runs the scenario's reporting events, gathering their texts into the
+// buffer (capacity bytes): cut at the capacity, always terminated.
+void CollectEventReports(char* buffer, i32 capacity);
 
 // Sets or clears the map editor mode.
 void SetEditorMode(i32 flag);

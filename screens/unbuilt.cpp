@@ -2,6 +2,8 @@
 // values, no behaviour. Each is deleted by the change that builds the real one.
 // Those the screen manager calls are weak, so that its tests may link a
 // recording fake in place of one.
+#include "screens/company_dialogs.h"
+#include "screens/company_territory.h"
 #include "screens/notice_services.h"
 #include "screens/info_popups.h"
 #include "screens/screen_services.h"
@@ -25,11 +27,9 @@ const char* GetCampaignScenarioName(i32) { return nullptr; }
 int HandleMainScreen(InputEvent*) { return 1; }
 int HandleStationDetailScreen(InputEvent*) { return 1; }
 int HandleTrainDetailScreen(InputEvent*) { return 1; }
-int HandleCompanyDetailScreen(InputEvent*) { return 1; }
 int HandlePlayerDetailScreen(InputEvent*) { return 1; }
 int HandleStationListScreen(InputEvent*) { return 1; }
 int HandleTrainListScreen(InputEvent*) { return 1; }
-int HandleCompanyListScreen(InputEvent*) { return 1; }
 int HandlePlayerListScreen(InputEvent*) { return 1; }
 int HandleStockDetailScreen(InputEvent*) { return 1; }
 int HandleCampaignScreen(InputEvent*) { return 1; }
@@ -60,19 +60,15 @@ void NoteTrainStopInserted(i32) {}
 void NoteTrainStopRemoved(i32, i32) {}
 void NoteTrainStopRule(i32, i32, i32, i32) {}
 void RefreshTrainDetail(i32) {}
-void RefreshCompanyFinancePage(i32, i32) {}
-void RebuildCompanyScreenPage(i32, i32) {}
 void RefreshStockMarketPage() {}
 void ResetStockMarketPage() {}
 f64 GetTerritoryRightsPrice(Company*, i32, i32) { return 0; }
 
 i32 gTrainDetailLoopSound = 0;
 PLACEHOLDER void FillStationDetailWindow() {}
-PLACEHOLDER void FillCompanyDetailWindow() {}
 PLACEHOLDER void FillPlayerDetailWindow() {}
 PLACEHOLDER void FillStationListWindow() {}
 PLACEHOLDER void FillTrainListWindow() {}
-PLACEHOLDER void FillCompanyListWindow() {}
 PLACEHOLDER void FillPlayerListWindow() {}
 PLACEHOLDER void BuildStockDetailWindow() {}
 PLACEHOLDER void PrepareCampaignScreen() {}
@@ -91,3 +87,13 @@ PLACEHOLDER int ShowCompanyInfo(i32, i32, i32, i32, const char*) { return 0; }
 PLACEHOLDER int ShowManagerInfo(i32, i32, i32, i32, const char*) { return 0; }
 PLACEHOLDER int ShowCityInfo(i32, i32, i32, i32, const char*) { return 0; }
 PLACEHOLDER int ShowTerritoryInfo(i32, i32, i32, i32) { return 0; }
+
+void ShowNewCompanyDialog(i32) {}
+void ShowIssueStockDialog() {}
+void ShowBuyBackStockDialog() {}
+void ShowIssueBondDialog() {}
+void ShowRepayBondDialog(i32) {}
+void ShowDividendDialog() {}
+void ShowManagerDialog() {}
+void ShowTerritoryRightsDialog(i32) {}
+void DrawCompanyTerritoryPage(Surface*, i32, i32, i32, i32, i32, i32, i32) {}

@@ -25,6 +25,9 @@ enum : i32 {
   BOND_AMOUNT = 500000,
   BOND_YEARS = 30,
   BANKRUPTCY_WAIT_YEARS = 4,
+  TEXT_NOT_ALLOWED = 23,
+  TEXT_BANKRUPT_LATELY = 297,
+  TEXT_NOT_FAILING = 3412,
 };
 
 bool Rule(i32 rule) { return gGameState.RuleFlags[rule] != 0; }
@@ -40,13 +43,16 @@ bool CanIssueStock(Company* company, i32 count) {
          MinutesBetweenDates(gGameState.Date, company->lastStockIssueDate) >= MERGER_RETRY_MINUTES;
 }
 
-bool CanDeclareBankruptcy(const Company* company) {
-  if (!Rule(RULE_BANKRUPTCY) || Year() - company->lastBankruptcyYear <= BANKRUPTCY_WAIT_YEARS) return false;
-  if (company->foundingYear > Year() - 2) return false;
-  return GetIncomeInYear(company, Year() - 2, INCOME_NET) <= 0 && GetIncomeInYear(company, Year() - 1, INCOME_NET) <= 0;
-}
-
 }  // namespace
+
+i32 GetBankruptcyRefusal(const Company* company) {
+  if (!Rule(RULE_BANKRUPTCY)) return TEXT_NOT_ALLOWED;
+  if (Year() - company->lastBankruptcyYear <= BANKRUPTCY_WAIT_YEARS) return TEXT_BANKRUPT_LATELY;
+  if (company->foundingYear > Year() - 2 || GetIncomeInYear(company, Year() - 2, INCOME_NET) > 0 ||
+      GetIncomeInYear(company, Year() - 1, INCOME_NET) > 0)
+    return TEXT_NOT_FAILING;
+  return 0;
+}
 
 i32 GetShareIssueBlock(const Company* company) {
   const i32 block = company->shares / SHARES_PER_BLOCK_STEP * 1000;
@@ -65,7 +71,7 @@ i32 MeetsCommandConditions(const u8* command) {
     case CMD_SET_DIVIDEND:
       return Rule(RULE_SET_DIVIDEND);
     case CMD_DECLARE_BANKRUPTCY:
-      return company && CanDeclareBankruptcy(company);
+      return company && GetBankruptcyRefusal(company) == 0;
     case CMD_ISSUE_BOND:
       return Rule(RULE_ISSUE_BONDS) && LoadLeI32(command + 13) == BOND_AMOUNT &&
              static_cast<i8>(command[17]) == BOND_YEARS;

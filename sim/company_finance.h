@@ -44,3 +44,7 @@ f64 GetMaxDividend(Company* company);
 // Halves the bonds, loses the cash (halves a debt), may issue half as many
 // shares again (rules above 9009); nothing for a dissolved company.
 void DeclareBankruptcy(Company* company);
+// Why the company may not declare bankruptcy now: text 23 (the rule), 297
+// (it did within the last four years), 3412 (founded after the year before
+// last, or a profit in one of the last two years); 0 when it may.
+i32 GetBankruptcyRefusal(const Company* company);

@@ -2,6 +2,8 @@
 # fvntool world run's company lines on the sample scenario: a player founds a
 # company by the found-company command, the books show the capital, shares,
 # price, rating and holdings; a 37th company and a capital of 5000 are refused.
+# A bond the rating does not allow is issued only while the editing tools are
+# on; "announced" counts the calendar's notices as shown up to today.
 # The scenario's first seat is player 1 and its two empty seats keep ids 2 and
 # 3, so the script's own player is 4.
 . "$(dirname "$0")/e2e_lib.sh"
@@ -41,4 +43,26 @@ expect_status 1 "$FVNTOOL_BIN" world run early.txt
 grep -q 'no world yet' err.txt || fail "books before a world: $(cat err.txt)"
 printf 'scenario\nfound 0 500000\n' > bad.txt
 expect_status 1 "$FVNTOOL_BIN" world run bad.txt
+# The editing tools lift the rating check of a bond (rated 3, the least is 5).
+cat > tools.txt <<'SCRIPT'
+scenario
+player Ada Lovelace
+found 4 500000 investment=75000 Valley Railway
+CMD_ISSUE_BOND company=1 amount=500000 term=30
+tools 1
+CMD_ISSUE_BOND company=1 amount=500000 term=30
+tools 0
+CMD_ISSUE_BOND company=1 amount=500000 term=30
+books
+days 70
+announced
+SCRIPT
+expect_status 0 "$FVNTOOL_BIN" world run --seed 5 tools.txt
+[ "$(grep -c '^  bond ' out.txt)" -eq 1 ] || fail "bonds with and without the tools: $(cat out.txt)"
+grep -q '^tools 1$' out.txt && grep -q '^tools 0$' out.txt || fail "the tools lines: $(cat out.txt)"
+grep -q '^announced up to 1830-03-15$' out.txt || fail "announced: $(cat out.txt)"
+printf 'scenario
+tools 2
+' > badtools.txt
+expect_status 1 "$FVNTOOL_BIN" world run badtools.txt
 echo "PASS"

@@ -86,6 +86,13 @@ std::vector<int> DefaultCompanyNames() {
   return texts;
 }
 
+// The name texts of the 40 managers: 1456 + 2k.
+std::vector<int> ManagerNameTexts() {
+  std::vector<int> texts;
+  for (int k = 0; k < 40; ++k) texts.push_back(1456 + 2 * k);
+  return texts;
+}
+
 const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"1425 + month", {1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433, 1434, 1435, 1436, 1437}},
     {"1440 + month", {1441, 1442, 1443, 1444, 1445, 1446, 1447, 1448, 1449, 1450, 1451, 1452}},
@@ -279,6 +286,32 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"incidentText", {2222, 2223, 2224, 2225}},
     {"gang >= 0 ? TEXT_GANG_CAUGHT : TEXT_ROBBERS_CAUGHT", {2226, 2227}},
     {"TEXT_STARTING_GAME", {2211}},
+    // The company screens: the detail screen's questions and refusals, the
+    // book's tabs, buttons, label tables and the list's cards.
+    {"TEXT_BANKRUPT_LATELY", {297}},
+    {"textNumber", {23, 297, 348, 349, 364, 3412}},
+    {"TEXT_ASK_BANKRUPTCY", {366}},
+    {"questionText", {362, 363}},
+    {"TEXT_ASK_BID", {365}},
+    {"TEXT_EDIT_CASH", {230}},
+    {"kTabCaptions[tab]", {433, 434, 435, 2369, 437}},
+    {"buttonCaption", {313, 315, 317, 319, 321, 323, 325, 327, 329, 331}},
+    {"buttonStatus", {314, 316, 318, 320, 322, 324, 326, 328, 330, 332}},
+    {"b.caption", {2895, 3323, 298, 2366}},
+    {"b.status", {3324, 300, 2367}},
+    {"column.text", {58, 59, 60}},
+    {"cashInterest < 0 ? 270 : 269", {269, 270}},
+    {"TEXT_LIFETIME_INCOME", {2368}},
+    {"IncomeLabelText(category)", {961, 962, 963, 964, 965, 966, 967, 968, 969, 970, 971, 972, 973}},
+    {"BalanceLabelText(account)", Range(974, 981)},
+    {"BalanceLabelText(ACCT_BONDS)", {979}},
+    {"cardLabel", {974, 975, 976, 977, 978, 190}},
+    {"TEXT_EQUITY", {2891}},
+    {"TEXT_NO_COMPANY", {336}},
+    {"CreditRatingText(rating)", Range(1020, 1030)},
+    {"ChairmanRatingText(GetChairmanRatingLevel(company))", Range(1223, 1235)},
+    {"GoodwillLevelText(goodwill)", Range(2489, 2498)},
+    {"manager.nameText", ManagerNameTexts()},
     {"TEXT_ROBBERS_HEADLINE", {2228}},
 };
 
@@ -516,7 +549,7 @@ TEST_F(SampleDataTest, TheScreenBanksHoldTheEntriesTheScreensDrawFrom) {
       {"portmang.imb", 40}, {"clogo_56.imb", 42}, {"clogom14.imb", 42},  {"cdmisc.imb", 8},     {"playrdtl.imb", 4},
       {"setupb.imb", 29},   {"setupsl.imb", 29},  {"campaign.imb", 48}, {"campaig2.imb", 48},  {"campmisc.imb", 6},   {"campglas.imb", 3},
       {"screenbg.imb", 13}, {"scrnmisc.imb", 18}, {"side05_0.imb", 139}, {"side06_5.imb", 139}, {"side08_2.imb", 139},
-      {"side10_7.imb", 139}, {"side15_1.imb", 139}};
+      {"side10_7.imb", 139}, {"side15_1.imb", 139}, {"listcard.imb", 6}};
   std::vector<i32> previousWidths;
   WalkBanks(banks, [&](const std::string& name, ImageBank* bank) {
     std::vector<i32> widths;

@@ -2,11 +2,11 @@
 # The station improvements dialog on the real program and display, on the
 # sample data set, on an X server of its own: screen_view on the screens'
 # fixture game, whose station 4 is a small station of the local company
-# (offered first: the medium station, bit 1; third: the small restaurant,
-# bit 5), and on "poor", the same game with the company's cash cut below the
+# (offered first: the medium station, bit 1; fourth, in 1841: the small
+# restaurant, bit 5), and on "poor", the same game with the company's cash cut below the
 # medium station's price.
 # - "improvements 4" opens the dialog at (130, 98) of the game's window;
-#   ticking the third row and clicking OK (3305) prints "chosen 0x20";
+#   ticking the fourth row and clicking OK (3305) prints "chosen 0x20";
 # - again, OK without ticks prints the first row's bit, "chosen 0x2";
 # - on "poor", OK shows the refusal box over the dialog; after Enter and a
 #   click on Cancel (3306) the program prints "none".
@@ -63,13 +63,13 @@ expect "screen 1"
 echo "improvements 4" >&3
 where 3301
 [ "$x $y" = "$((130 + lx)) $((98 + ly))" ] || fail "the list is at $x, $y: the dialog is not at (130, 98)"
-# The third row's tick box is the small restaurant's (3340 + 5), at the row's left end.
+# The fourth row's tick box is the small restaurant's (3340 + 5), at the row's left end.
 where 3345
-[ "$x $y" = "$(tick_point 2)" ] || fail "the third row's tick box is at $x, $y, not $(tick_point 2)"
+[ "$x $y" = "$(tick_point 3)" ] || fail "the fourth row's tick box is at $x, $y, not $(tick_point 3)"
 box_changes 3345
 click "$okx" "$oky"
 expect "chosen 0x20"
-echo "ticking the third row and OK choose the small restaurant alone"
+echo "ticking the fourth row and OK choose the small restaurant alone"
 
 echo "improvements 4" >&3
 where 3305

@@ -177,6 +177,39 @@ TEST_F(WindowManagerTest, UpdatesPaintAndPresentExactlyTheMergedRectangles) {
   CloseAll();
 }
 
+// A control a drawing adds to the window being painted (the book pages make
+// their page buttons so) joins the list without disturbing the walk: the
+// controls above it are still drawn, and it is drawn from the next update on.
+TEST_F(WindowManagerTest, AControlAddedWhileItsWindowIsPaintedIsDrawnFromTheNextUpdateOn) {
+  Start(0);
+  Window* win = MakeWindow(0, 0, 0, 1024, 768);
+  auto* page = new Probe(5, 0, 0, 400, 300);
+  auto* above = new Probe(6, 0, 0, 400, 300);
+  above->rec.order = 2;
+  win->AddControl(page);
+  win->AddControl(above);
+  Probe* added = nullptr;
+  page->onDraw = [&] {
+    if (added) return;
+    added = new Probe(7, 10, 10, 20, 20);
+    added->rec.order = 1;  // between the two: the walk reaches it next
+    win->AddControl(added);
+  };
+  FreeDirtyLists();
+  InvalidateRect(0, 0, 399, 299);
+  UpdateScreen(1, 0);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(win->FindControl(7), added);
+  EXPECT_EQ(added->draws, 0);
+  EXPECT_EQ(above->draws, 1);
+  InvalidateRect(0, 0, 399, 299);
+  UpdateScreen(1, 0);
+  EXPECT_EQ(added->draws, 1);
+  EXPECT_EQ(page->draws, 2);
+  EXPECT_EQ(above->draws, 2);
+  CloseAll();
+}
+
 TEST_F(WindowManagerTest, WindowsStackByLayerTheLastShownOnTop) {
   Start(0);
   Window* a = MakeWindow(1, 0, 0, 10, 10);

@@ -255,7 +255,7 @@ TEST_F(HelpPopupsTest, ScreenControlsAndTagsDispatchAsWritten) {
   const struct {
     i32 kind, id;
   } nothing[] = {{9, 1}, {0, 0}, {INFO_CAR_TYPE, 999}, {INFO_CARGO, 46}, {INFO_STATION, 29},
-                 {INFO_TRAIN, 49}, {INFO_COMPANY, 3}, {INFO_PLAYER, 0}, {INFO_CAR, 0}, {INFO_TERRITORY, 0}};
+                 {INFO_TRAIN, 49}, {INFO_COMPANY, 99}, {INFO_PLAYER, 0}, {INFO_CAR, 0}, {INFO_TERRITORY, 0}};
   gPopups.clear();
   for (const auto& n : nothing) {
     Tag(267, n.kind, n.id);

@@ -48,7 +48,9 @@ void DrawStationCargoList(i32 listId, i32 item, const char* text, i32 station, i
 namespace {
 
 // The fixture's players: the scenario's own is player 1.
-constexpr i32 kTester = 4, kRival = 5;
+constexpr i32 kTester = 4, kRival = 5, kPartner = 6, kFounder = 7;
+// The fixture's companies: Old_Union (3) is dissolved by the merger.
+constexpr i32 kTesterLines = 1, kRivalRail = 2, kNewVenture = 4;
 
 class MainListsTest : public screentest::ScreenTest {
  protected:
@@ -81,27 +83,27 @@ class MainListsTest : public screentest::ScreenTest {
 };
 
 TEST_F(MainListsTest, TheListsHoldTheLocalCompanysAndTheActiveRecordsInOrder) {
-  // The loaded game's lists: Tester_Lines' three stations and train, both
-  // companies (founding is open in the sample scenario), the scenario's
-  // player and the fixture's two.
+  // The loaded game's lists: Tester_Lines' three stations and train, the
+  // active companies without the merged one (founding is open in the sample
+  // scenario), the scenario's player and the fixture's four.
   EXPECT_EQ(Values(MAIN_LIST_STATIONS), (std::vector<i32>{2, 3, 4}));
   EXPECT_EQ(Values(MAIN_LIST_TRAINS), std::vector<i32>{2});
-  EXPECT_EQ(Values(MAIN_LIST_COMPANIES), (std::vector<i32>{1, 2, FOUND_COMPANY_ROW}));
-  EXPECT_EQ(Values(MAIN_LIST_PLAYERS), (std::vector<i32>{1, kTester, kRival}));
+  EXPECT_EQ(Values(MAIN_LIST_COMPANIES), (std::vector<i32>{kTesterLines, kRivalRail, kNewVenture, FOUND_COMPANY_ROW}));
+  EXPECT_EQ(Values(MAIN_LIST_PLAYERS), (std::vector<i32>{1, kTester, kRival, kPartner, kFounder}));
 
   // Stations in pool order without the removed one; companies and players in
   // the order of their active lists.
   GetStation(2)->removed = 1;
   FillMainStationList();
   EXPECT_EQ(Values(MAIN_LIST_STATIONS), (std::vector<i32>{3, 4}));
-  gGameState.gActiveCompanies.ids[0] = 2;
-  gGameState.gActiveCompanies.ids[1] = 1;
+  gGameState.gActiveCompanies.ids[0] = kRivalRail;
+  gGameState.gActiveCompanies.ids[1] = kTesterLines;
   gGameState.gActivePlayers.ids[0] = kRival;
   gGameState.gActivePlayers.ids[2] = 1;
   FillMainCompanyList();
   FillMainPlayerList();
-  EXPECT_EQ(Values(MAIN_LIST_COMPANIES), (std::vector<i32>{2, 1, FOUND_COMPANY_ROW}));
-  EXPECT_EQ(Values(MAIN_LIST_PLAYERS), (std::vector<i32>{kRival, kTester, 1}));
+  EXPECT_EQ(Values(MAIN_LIST_COMPANIES), (std::vector<i32>{kRivalRail, kTesterLines, kNewVenture, FOUND_COMPANY_ROW}));
+  EXPECT_EQ(Values(MAIN_LIST_PLAYERS), (std::vector<i32>{kRival, kTester, 1, kPartner, kFounder}));
 
   // Another company's station and train are not the local company's.
   gLocalCompanyId = 2;
@@ -136,7 +138,8 @@ TEST_F(MainListsTest, TheFoundCompanyRowFollowsTheRules) {
 TEST_F(MainListsTest, TheEditorsPlayerListEndsWithItsTwoRows) {
   gEditorMode = 1;
   FillMainPlayerList();
-  EXPECT_EQ(Values(MAIN_LIST_PLAYERS), (std::vector<i32>{1, kTester, kRival, ADD_PLAYER_ROW, NEXT_LOCAL_PLAYER_ROW}));
+  EXPECT_EQ(Values(MAIN_LIST_PLAYERS),
+            (std::vector<i32>{1, kTester, kRival, kPartner, kFounder, ADD_PLAYER_ROW, NEXT_LOCAL_PLAYER_ROW}));
 }
 
 TEST_F(MainListsTest, EachModeShowsItsPageAndTab) {

@@ -52,11 +52,16 @@
 std::vector<std::string> gCalls;
 static void Called(const std::string& what) { gCalls.push_back(what); }
 void FillStationDetailWindow() { Called("FillStationDetailWindow " + std::to_string(gSelectedStationId)); }
-void FillCompanyDetailWindow() { Called("FillCompanyDetailWindow " + std::to_string(gSelectedCompanyId)); }
+// The company screens' fills are built: the screen manager's calls of them are wrapped (screens.cmake).
+extern "C" void __wrap__Z23FillCompanyDetailWindowv() {
+  Called("FillCompanyDetailWindow " + std::to_string(gSelectedCompanyId));
+}
 void FillPlayerDetailWindow() { Called("FillPlayerDetailWindow " + std::to_string(gSelectedPlayerId)); }
 void FillStationListWindow() { Called("FillStationListWindow " + std::to_string(gSelectedStationId)); }
 void FillTrainListWindow() { Called("FillTrainListWindow " + std::to_string(gSelectedTrainId)); }
-void FillCompanyListWindow() { Called("FillCompanyListWindow " + std::to_string(gSelectedCompanyId)); }
+extern "C" void __wrap__Z21FillCompanyListWindowv() {
+  Called("FillCompanyListWindow " + std::to_string(gSelectedCompanyId));
+}
 void FillPlayerListWindow() { Called("FillPlayerListWindow " + std::to_string(gSelectedPlayerId)); }
 void BuildTrainDetailWindow() { Called("BuildTrainDetailWindow " + std::to_string(gSelectedTrainId)); }
 void BuildStockDetailWindow() { Called("BuildStockDetailWindow"); }

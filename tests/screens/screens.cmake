@@ -10,9 +10,17 @@ set_tests_properties(screens_fixture_game PROPERTIES
 
 # The screen manager and the screens' test support, on the real game library
 # over the toolkit's fakes; the test's recording fakes of the info panel and
-# the main lists come first and win.
+# the main lists come first and win. The screen manager's calls of the
+# company screens' fills are wrapped, so that the test records them.
 fvn_add_test(screens_screen_manager
   SOURCES ${dir}/screen_manager_screentest.cpp ${dir}/screen_support_screentest.cpp
+  LIBS -Wl,--wrap=_Z23FillCompanyDetailWindowv -Wl,--wrap=_Z21FillCompanyListWindowv
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+# The company screens on the fixture game, the texts they draw recorded
+# through a wrapped DrawText.
+fvn_add_test(screens_company
+  SOURCES ${dir}/company_screens_screentest.cpp
+  LIBS -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 target_link_options(screens_screen_manager PRIVATE -Wl,--allow-multiple-definition)
 

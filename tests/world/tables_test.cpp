@@ -313,7 +313,7 @@ class TableCheckTest : public ::testing::Test {
     for (const char* name : {"cargo_types.txt", "engine_models.txt", "car_types.txt", "building_kinds.txt", "building_types.txt",
                              "building_animation.txt", "port_layouts.txt", "terrain_classes.txt", "vegetation.txt", "scatter_points.txt",
                              "shared_banks.txt", "recipes.txt", "personalities.txt", "economic_factors.txt",
-                             "station_improvements.txt", "managers.txt", "difficulty_presets.txt"})
+                             "station_improvements.txt", "managers.txt", "difficulty_presets.txt", "page_bend.txt"})
       dir_.WriteFile(name, ReadAll(std::string(FVN_SOURCE_DIR) + "/data/tables/" + name));
   }
   // Replaces the first occurrence of `from` in a source of the copy.
@@ -392,6 +392,10 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
       {"difficulty_presets.txt", "3 2 2 1 9", "3 2 1 1 9", "preset 3: column 3 is 1, the preset table gives 2"},
       {"difficulty_presets.txt", "1 1 1 5 5", "1 1 1 5 11", "column 5: 11 is outside 0..10"},
       {"difficulty_presets.txt", "2 2 2 3 7\n", "", "4 rows expected, found 3"},
+      {"page_bend.txt", "10 x45", "11 x45", "column 1: 11 is outside 0..10"},
+      {"page_bend.txt", "0 x127", "0 x126", "1264 entries expected, found 1263"},
+      {"page_bend.txt", "0 x127", "0 x128", "the runs pass entry 1263"},
+      {"page_bend.txt", "2 x1 ", "2 1 ", "is not xCOUNT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/image_encode.h"
+#include "screens/company_detail.h"
 #include "sim/rolling_stock.h"
 #include "sim/station_improvements.h"
 #include "tools/fvntool/sample.h"
@@ -628,12 +629,72 @@ bool PanelPortraits(std::vector<SampleItem>* items, std::string* error) {
   return true;
 }
 
+// The company book ("cdmisc.imb"): the page header (0), a ruled band with
+// a dark bottom row the width of a page's writing; a button plate up (1)
+// and pressed (2); and the book's cover with its five tabs (3..7), one
+// frame per open tab, drawn at (160, 100) of the screen: the tabs before the
+// open one stand out of the book's left edge, the others out of its right
+// edge, where the company screen's tab table puts their buttons.
+bool CompanyBook(std::vector<SampleItem>* items, std::string* error) {
+  const u8 paper = Colour(6, 6, 2), ink = Colour(2, 1, 0), gold = Colour(6, 5, 1);
+  const u8 leather = Colour(3, 1, 0), spine = Colour(2, 0, 0);
+  BankWriter bank;
+  Canvas header(247, 30, paper);
+  header.Rect(0, 0, 247, 2, ink);
+  for (int y = 8; y < 26; y += 6) header.Rect(6, y, 235, 1, Colour(5, 5, 2));
+  header.Rect(0, 28, 247, 2, Colour(1, 0, 0));  // the dark bottom row
+  if (!bank.Add(header, 0, 0, error)) return false;
+  for (int pressed = 0; pressed < 2; ++pressed) {
+    Canvas plate(110, 30);
+    plate.Panel(0, 0, 110, 30, pressed ? Colour(5, 5, 1) : paper, ink, 2);
+    plate.Rect(2, pressed ? 26 : 2, 106, 2, pressed ? Colour(4, 4, 1) : Colour(7, 7, 3));
+    if (!bank.Add(plate, 0, 0, error)) return false;
+  }
+  const u8 tabColours[5] = {Colour(7, 5, 1), Colour(5, 7, 1), Colour(4, 6, 3), Colour(7, 4, 3), Colour(6, 6, 3)};
+  for (int open = 0; open < 5; ++open) {
+    Canvas cover(712, 510);
+    for (int i = 0; i < 5; ++i) {
+      const CompanyTabPlace& at = gCompanyTabTable[open][i];
+      cover.Panel(at.x - 3 - 160, at.y - 5 - 100, 36, 88, tabColours[i], ink, 1);
+    }
+    cover.Panel(36, 2, 640, 506, leather, gold, 3);
+    cover.Rect(331, 5, 62, 500, spine);
+    for (int y = 20; y < 500; y += 16) cover.Rect(361, y, 2, 8, gold);  // the stitching
+    // The open tab reaches over the cover to its page.
+    const CompanyTabPlace& at = gCompanyTabTable[open][open];
+    cover.Panel(at.x - 3 - 160 - 12, at.y - 5 - 100, 48, 88, tabColours[open], ink, 1);
+    if (!bank.Add(cover, 0, 0, error)) return false;
+  }
+  return bank.Finish("cdmisc.imb", items, error);
+}
+
+// The list screens' cards ("listcard.imb"): two spare plates (0, 1) and the
+// four card backgrounds (2..5) of the four rows a list screen shows, each a
+// dark panel of its own tint with a lighter well at its left for the picture.
+bool ListCards(std::vector<SampleItem>* items, std::string* error) {
+  const u8 gold = Colour(6, 5, 1);
+  BankWriter bank;
+  for (int k = 0; k < 2; ++k) {
+    Canvas plate(110, 30);
+    plate.Panel(0, 0, 110, 30, Colour(1, 1, 1), gold, 2);
+    if (!bank.Add(plate, 0, 0, error)) return false;
+  }
+  const u8 tints[4][2] = {{Colour(1, 1, 2), Colour(2, 2, 3)}, {Colour(1, 2, 1), Colour(2, 3, 2)},
+                          {Colour(2, 1, 1), Colour(3, 2, 2)}, {Colour(1, 2, 2), Colour(2, 3, 3)}};
+  for (const auto& tint : tints) {
+    Canvas card(920, 146);
+    card.Panel(0, 0, 920, 146, tint[0], gold, 2);
+    card.Panel(6, 6, 103, 134, tint[1], gold, 1);
+    if (!bank.Add(card, 0, 0, error)) return false;
+  }
+  return bank.Finish("listcard.imb", items, error);
+}
+
 // The screens' smaller banks. "mainmisc.imb": the main view's frame strip
 // (0), the date and money plate (1) and the list panel's plates (2..4).
-// "brbase.imb": the info panel's base and resting page. "cdmisc.imb": the company
-// book's page header (0), its spare plates (1, 2) and the tab strip (3..7)
-// with tab 0..4 to the front. "playrdtl.imb": the player book's plates
-// (0..2) and its portrait frame (3).
+// "brbase.imb": the info panel's base and resting page. "cdmisc.imb" and
+// "listcard.imb": CompanyBook and ListCards. "playrdtl.imb": the player
+// book's plates (0..2) and its portrait frame (3).
 bool ScreenPlates(std::vector<SampleItem>* items, std::string* error) {
   const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), paper = Colour(6, 6, 2), ink = Colour(2, 1, 0);
   {
@@ -646,24 +707,7 @@ bool ScreenPlates(std::vector<SampleItem>* items, std::string* error) {
     if (!ListPanelPlates(&bank, error) || !bank.Finish("mainmisc.imb", items, error)) return false;
   }
   if (!InfoPanelBases(items, error)) return false;
-  {
-    BankWriter bank;
-    Canvas header(480, 40);
-    header.Panel(0, 0, 480, 40, paper, ink, 2);
-    header.Rect(20, 30, 440, 2, ink);
-    if (!bank.Add(header, 0, 0, error)) return false;
-    for (int k = 0; k < 2; ++k) {
-      Canvas plate(120, 32);
-      plate.Panel(0, 0, 120, 32, paper, ink, 2);
-      if (!bank.Add(plate, 0, 0, error)) return false;
-    }
-    for (int front = 0; front < 5; ++front) {
-      Canvas tabs(600, 36);
-      for (int t = 0; t < 5; ++t) tabs.Panel(t * 120, t == front ? 0 : 6, 116, t == front ? 36 : 30, t == front ? paper : Colour(5, 5, 2), ink, 2);
-      if (!bank.Add(tabs, 0, 0, error)) return false;
-    }
-    if (!bank.Finish("cdmisc.imb", items, error)) return false;
-  }
+  if (!CompanyBook(items, error) || !ListCards(items, error)) return false;
   {
     BankWriter bank;
     for (int k = 0; k < 3; ++k) {

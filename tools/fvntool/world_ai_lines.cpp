@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "scenario/editor_services.h"
 #include "sim/ai_company.h"
 #include "sim/company.h"
 #include "sim/company_ledger.h"
@@ -114,6 +115,16 @@ bool RunOptions(ScriptLine* line, FILE* out) {
   gGameState.EasyProductionOption = difficulty == 0;
   gGameState.MarginOption = gGameState.ShortOption = gGameState.OpenMarketOption = static_cast<u8>(market);
   fprintf(out, "options difficulty=%d market=%d\n", gGameState.DifficultyLevel, gGameState.OpenMarketOption);
+  return true;
+}
+
+// tools 0|1: the editing tools of this machine, as the editor switches them
+// (gToolsEnabled; not saved with the game).
+bool RunTools(ScriptLine* line, FILE* out) {
+  long on;
+  if (!line->Expect(2, 2, nullptr) || !line->Number(1, 0, 1, &on)) return false;
+  gToolsEnabled = static_cast<i32>(on);
+  fprintf(out, "tools %d\n", gToolsEnabled);
   return true;
 }
 
@@ -257,6 +268,7 @@ WORLD_SCRIPT_LINE(invariants,
                   "invariants on|check|off   at every month end: no turn's company left set, holdings in whole "
                   "blocks, no stop at a removed or freed station",
                   RunInvariants);
+WORLD_SCRIPT_LINE(tools, "tools 0|1             the editing tools of this machine off or on (not saved)", RunTools);
 WORLD_SCRIPT_LINE(options, "options [difficulty=0..2] [market=0|1] [rules=all]   the new game's options", RunOptions);
 WORLD_SCRIPT_LINE(companies,
                   "companies [monthly|off]   each company's stations, track cells, lines and cash, and its stations' "

@@ -175,6 +175,18 @@ bool RunSeed(ScriptLine* line, FILE* out) {
   return true;
 }
 
+// announced: the calendar's notices counted as shown up to today, as the
+// frame step of a game played on a screen would have shown them (the runner
+// has no screen), and no newspaper waiting.
+bool RunAnnounced(ScriptLine* line, FILE* out) {
+  if (!line->Expect(1, 1, nullptr) || !NeedClock(line)) return false;
+  gGameState.LastAnnouncedDate = gGameState.Date;
+  gGameState.CalendarMinute = gGameState.Minute;
+  gGameState.NewsPending = 0;
+  fprintf(out, "announced up to %04d-%02d-%02d\n", gGameState.Date.year, gGameState.Date.month, gGameState.Date.day);
+  return true;
+}
+
 // advance MINUTES
 bool RunAdvance(ScriptLine* line, FILE* out) {
   long minutes;
@@ -323,6 +335,7 @@ int CompareWorldTraces(const char* pathA, const char* pathB) {
 }
 
 WORLD_SCRIPT_LINE(date, "date YYYY-MM-DD[THH:MM]   set the game date (as a new game's date is set)", RunDate);
+WORLD_SCRIPT_LINE(announced, "announced             the calendar's notices counted as shown up to today", RunAnnounced);
 WORLD_SCRIPT_LINE(seed, "seed N                set the game generator's seed", RunSeed);
 WORLD_SCRIPT_LINE(advance, "advance MINUTES       let the clock run (in pieces of --step minutes)", RunAdvance);
 WORLD_SCRIPT_LINE(days, "days N                let the clock run N days", RunDays);

@@ -904,6 +904,34 @@ void DifficultyPresets(std::ostream& out) {
   out << "};\n\n";
 }
 
+// ---- page bend -----------------------------------------------------------
+
+// Runs of "value xcount" from entry 0, filling exactly the 1264 entries; a
+// value lifts a column by at most 10 pixels.
+void PageBend(std::ostream& out) {
+  enum { kEntries = 1264, kMaxLift = 10 };
+  const auto lines = ReadSource("page_bend.txt");
+  std::vector<long> table;
+  for (const Line& l : lines) {
+    if (l.words.size() % 2) Fail(l, "expected pairs of value and xcount, found %zu columns", l.words.size());
+    for (size_t i = 0; i < l.words.size(); i += 2) {
+      const long value = Int(l, i, 0, kMaxLift);
+      if (l.words[i + 1].size() < 2 || l.words[i + 1][0] != 'x')
+        Fail(l, "column %zu: \"%s\" is not xCOUNT", i + 2, l.words[i + 1].c_str());
+      Line count = l;
+      count.words = {l.words[i + 1].substr(1)};
+      const long n = Int(count, 0, 1, kEntries);
+      if (table.size() + static_cast<size_t>(n) > kEntries) Fail(l, "the runs pass entry %d", kEntries - 1);
+      table.insert(table.end(), static_cast<size_t>(n), value);
+    }
+  }
+  if (table.size() != kEntries) FailFile("page_bend.txt", "%d entries expected, found %zu", kEntries, table.size());
+  out << "#include \"screens/company_book.h\"\n\n";
+  out << "const u8 gPageBendTable[PAGE_BEND_ENTRIES] = {";
+  for (size_t k = 0; k < table.size(); ++k) out << (k % 32 ? " " : "\n  ") << table[k] << ",";
+  out << "\n};\n\n";
+}
+
 int main(int argc, char** argv) {
   bool checkOnly = argc == 3 && strcmp(argv[1], "--check") == 0;
   if (argc != 3) {
@@ -929,6 +957,7 @@ int main(int argc, char** argv) {
   Managers(out);
   EconomicFactors(out);
   DifficultyPresets(out);
+  PageBend(out);
   if (checkOnly) return 0;
   // Written only when changed, so that an unchanged table does not rebuild.
   const std::string text = out.str();
