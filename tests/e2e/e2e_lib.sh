@@ -17,6 +17,17 @@ expect_status() {  # expect_status STATUS COMMAND...
   return 0
 }
 
+# make_sample DIR: a sample data set in DIR. The build's own set, made by the
+# same data tool, is copied when there is one (making it anew costs seconds
+# under the sanitizers); the data tool's own tests make theirs.
+make_sample() {
+  if [ -n "${FVN_BUILD_SAMPLE:-}" ] && [ -f "$FVN_BUILD_SAMPLE/data/fvn.pk2" ]; then
+    cp -r "$FVN_BUILD_SAMPLE" "$1"
+  else
+    "$FVNTOOL_BIN" sample "$1" >/dev/null
+  fi
+}
+
 # close_window PID: closes the window `window` as a window manager's close
 # button does and waits up to 20 s for process PID (a child of this shell) to
 # end; fails unless it ended with status 0. Clears the EXIT trap that kills

@@ -10,7 +10,7 @@ set -euo pipefail
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 caption="Ferrovane - Quillon Edition"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 
 # One start: $1 depth, $2 "after" or "during" (when the window is closed).
 cat >"$work/start.sh" <<'EOF'

@@ -8,7 +8,7 @@ set -euo pipefail
 : "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 "$FVNTOOL_BIN" win build "$FVN_SOURCE_DIR/data/layouts/listtest.txt" "$work/listtest.win" >/dev/null
 "$FVNTOOL_BIN" pack build "$work/sample/data/listtest.pk2" "$work/listtest.win" >/dev/null
 mkdir -p "$work/home"

@@ -10,7 +10,7 @@ set -euo pipefail
 : "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 rm "$work/sample/splash.bmp"
 "$FVNTOOL_BIN" win build "$FVN_SOURCE_DIR/data/layouts/maptest.txt" "$work/maptest.win" >/dev/null
 "$FVNTOOL_BIN" pack build "$work/sample/data/maptest.pk2" "$work/maptest.win" >/dev/null

@@ -7,7 +7,7 @@ set -euo pipefail
 : "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 mkdir -p "$work/home"
 
 cat >"$work/run.sh" <<'EOS'
