@@ -190,6 +190,20 @@ prefs_without_hints() {
 }
 export -f prefs_without_hints
 
+# wait_shows PICTURE FUZZ GEOMETRY FILE: waits up to 30 s until the X
+# screen's GEOMETRY (WxH+X+Y), grabbed into FILE, equals PICTURE within FUZZ
+# percent; false when it does not, with `differ` holding how many pixels differ.
+wait_shows() {
+  for _ in $(seq 300); do
+    import -window root -crop "$3" +repage "$4"
+    differ=$(compare -metric AE -fuzz "$2%" "$1" "$4" null: 2>&1 || true)
+    [ "$differ" = 0 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+export -f wait_shows
+
 # grab FILE: the game's 1024 x 768 screen (the window found by
 # wait_for_window) from the X server into FILE.
 grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$1"; }
