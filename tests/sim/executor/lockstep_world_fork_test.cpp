@@ -92,8 +92,8 @@ void Frame(FakePlatform& platform) {
 }
 
 void Handle(i32 type, std::vector<u8>& data) {
-  if (type == NET_MSG_COMMAND_BATCH) ReceiveCommandBatch(static_cast<i32>(data.size()), data.data());
-  if (type == NET_MSG_GAME_COMMAND && gHost &&
+  if (type == NET_COMMAND_BATCH) ReceiveCommandBatch(static_cast<i32>(data.size()), data.data());
+  if (type == NET_COMMAND && gHost &&
       AcceptClientCommand(data.data(), static_cast<i32>(data.size()), CLIENT_ID))
     QueueHostCommand(data.data());
 }
