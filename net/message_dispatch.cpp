@@ -171,7 +171,10 @@ void ReceiveMessage(i32 type, i32 sender, const u8* payload, i32 length) {
       ReceiveFragmentStatus(sender, payload, length);
       break;
     case NET_STATUS_REQUEST:
-      if (length >= 2) SendFragmentStatus(LoadLe16(payload), sender);
+      if (length >= 2) {
+        NoteStatusRequest(LoadLe16(payload), sender);
+        SendFragmentStatus(LoadLe16(payload), sender);
+      }
       break;
     case NET_CHAT:
       // One's own line comes back from the broadcast; only the lobby shows it that way.

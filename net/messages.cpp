@@ -51,6 +51,7 @@ struct Assembly {
   i64 bytes = 0;             // payload bytes stored
   i32 firstStoredAt = 0;
   i32 lastActivity = 0;
+  i32 lastHeard = 0;         // last fragment or status request from its sender
   i32 lastShown = 0;         // stored count last shown with text 2707
 };
 
@@ -304,7 +305,7 @@ void ReassemblePacket(i32 sender, u32 source, const u8* packet, i32 size) {
   // again below; a piece of a longer one is not stored again.
   if (!a && !outside && count != 1 && IsReceived(sender, id)) return;
   if (a && index < static_cast<i32>(a->ids.size()) && a->ids[static_cast<size_t>(index)] != 0) {
-    a->lastActivity = Now();  // a repeat: the first copy stays
+    a->lastActivity = a->lastHeard = Now();  // a repeat: the first copy stays
     return;
   }
   const i32 stored = a ? a->stored : 0;
@@ -334,7 +335,7 @@ void ReassemblePacket(i32 sender, u32 source, const u8* packet, i32 size) {
     if (outside) ++gOutsideMessages;
   }
   a->count = count;
-  a->lastActivity = Now();
+  a->lastActivity = a->lastHeard = Now();
   if (!Store(key, *a, index, packet, size)) {
     if (a->stored == 0) DeleteAssembly(it);
     return RefuseFragment();
@@ -368,6 +369,11 @@ void SendFragmentStatus(i32 messageId, i32 player) {
   SendNetMessage(NET_FRAGMENT_STATUS, player, payload.data(), static_cast<i32>(payload.size()));
 }
 
+void NoteStatusRequest(i32 messageId, i32 player) {
+  const auto it = gAssemblies.find(MessageKey{player, 0, static_cast<u16>(messageId)});
+  if (it != gAssemblies.end()) it->second.lastHeard = Now();
+}
+
 i32 KeptFragmentCount(i32 messageId, i32 player) {
   if (!gKeptMessagePool) return 0;
   for (int k = gKeptMessagePool->GetFirstId(); k != 0; k = gKeptMessagePool->GetNextId(k)) {
@@ -384,8 +390,10 @@ void ReceiveFragmentStatus(i32 player, const u8* payload, i32 length) {
   for (int k = gKeptMessagePool->GetFirstId(); k != 0; k = gKeptMessagePool->GetNextId(k)) {
     KeptMessage* kept = Kept(k);
     if (kept->messageId != id || kept->destination != player) continue;
-    const i32 known = std::min(n, kept->fragmentCount);
-    for (i32 i = 0; i < known && 4 + i / 8 < length; ++i) kept->fragmentFlags[i] = (payload[4 + i / 8] >> (i % 8)) & 1;
+    // n is the receiver's highest stored index + 1: it holds nothing from n on,
+    // even what it once reported (it may have dropped a partial message).
+    for (i32 i = 0; i < kept->fragmentCount; ++i)
+      kept->fragmentFlags[i] = i < n && 4 + i / 8 < length ? (payload[4 + i / 8] >> (i % 8)) & 1 : 0;
     for (i32 i = 0; i < kept->fragmentCount; ++i)
       if (!kept->fragmentFlags[i]) SendKeptFragment(kept, i);
     kept->time = Now();
@@ -409,7 +417,10 @@ void ServiceIncompleteMessages() {
   for (auto it = gAssemblies.begin(); it != gAssemblies.end();) {
     const MessageKey key = it->first;
     Assembly& a = it->second;
-    if (Since(a.firstStoredAt) > NET_FRAGMENT_LIFETIME_MS || (key.sender != -1 && !FindSessionPlayer(key.sender))) {
+    // A message its sender no longer sends nor asks about is never completed
+    // (an unreliable one that lost a fragment, or one its sender gave up).
+    if (Since(a.firstStoredAt) > NET_FRAGMENT_LIFETIME_MS || Since(a.lastHeard) > NET_ABANDONED_MS ||
+        (key.sender != -1 && !FindSessionPlayer(key.sender))) {
       DeleteAssembly(it++);
       continue;
     }

@@ -46,6 +46,7 @@ enum : i32 {
   NET_INCOMPLETE_SERVICE_MS = 2000,
   NET_FRAGMENT_LIFETIME_MS = 1800000,  // stored fragments are dropped 30 minutes after they came
   NET_STALL_MS = 3000,                 // silence on a partial message before a fragment status
+  NET_ABANDONED_MS = 10000,            // a partial message its sender neither sends nor asks about this long goes
   NET_RESEND_SERVICE_MS = 1000,
   NET_RESEND_MS = 3000,
   NET_PURGE_SERVICE_MS = 60000,
@@ -94,7 +95,8 @@ void SetMessageIdCounter(u16 value);
 
 // Periodic work of the layer, on every network poll; not re-entrant.
 void ServiceMessageLayer();
-// Stored fragments older than 30 minutes or of a sender no longer in the
+// Stored fragments older than 30 minutes, of a message its sender has
+// neither sent nor asked about for 10 s, or of a sender no longer in the
 // session go; a message silent for 3 s gets a fragment status (at most
 // every 2 s).
 void ServiceIncompleteMessages();
@@ -112,6 +114,8 @@ void SendFragmentStatus(i32 messageId, i32 player);
 void ReceiveAck(i32 player, const u8* payload, i32 length);
 // NET_FRAGMENT_STATUS from the player: the fragments it lacks go again.
 void ReceiveFragmentStatus(i32 player, const u8* payload, i32 length);
+// A status request of the player about message m: its partial message is still wanted.
+void NoteStatusRequest(i32 messageId, i32 player);
 // The fragment count of the message kept for the player, 0 when none is kept.
 i32 KeptFragmentCount(i32 messageId, i32 player);
 // Forgets every stored fragment and assembly, zeroes the refusal counters

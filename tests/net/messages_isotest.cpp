@@ -302,16 +302,47 @@ TEST_F(MessageTest, APartialMessageGetsAFragmentStatusAfter3sOfSilence) {
   EXPECT_EQ(Stored(), 0);
 }
 
-TEST_F(MessageTest, StoredFragmentsGoAfter30MinutesOrWithTheirSender) {
+TEST_F(MessageTest, StoredFragmentsGoAfter30MinutesWithTheirSenderOrWhenNobodyAsks) {
   Feed(kHost, MessagePackets(NET_COMMAND_BATCH, Batch(1, 100), 1)[0]);
   Feed(kOther, MessagePackets(NET_CHAT, Chat(std::string(500, 'c')), 2)[1]);
   ASSERT_EQ(Stored(), 2);
   SetTestSessionPlayers({MakeTestSessionPlayer(kLocal, Ip("10.77.0.1")), MakeTestSessionPlayer(kHost, Ip("10.77.0.2"))});
   Step(2000);
   EXPECT_EQ(Stored(), 1) << "its sender left";
-  for (u32 t = 0; t < NET_FRAGMENT_LIFETIME_MS; t += 60000) Step(60000);
+  // The host keeps asking about its message: it stays until 30 minutes have passed.
+  const u8 request[2] = {1, 0};
+  u16 id = 10;
+  for (u32 t = 2000; t <= NET_FRAGMENT_LIFETIME_MS; t += 4000) {
+    FeedAll(kHost, MessagePackets(NET_STATUS_REQUEST, {request, request + 2}, ++id));
+    Step(4000);
+    if (t + 4000 <= NET_FRAGMENT_LIFETIME_MS) {
+      ASSERT_EQ(Stored(), 1) << t;
+    }
+  }
   Step(2000);
   EXPECT_EQ(Stored(), 0);
+
+  // A part of a message its sender neither sends nor asks about goes after 10 s,
+  // though this machine's own fragment statuses went out.
+  Feed(kHost, MessagePackets(NET_COMMAND_BATCH, Batch(1, 100), 3)[1]);
+  for (int i = 0; i < 5; ++i) Step(2000);
+  EXPECT_EQ(Stored(), 1);
+  EXPECT_FALSE(SentOfType(kHost, NET_FRAGMENT_STATUS).empty());
+  Step(2000);
+  EXPECT_EQ(Stored(), 0);
+}
+
+TEST_F(MessageTest, FragmentsFromTheReportedCountOnAreSentAgain) {
+  const std::vector<u8> payload = Bytes(1000, 1);  // 5 fragments
+  netfakes::draws = {88};
+  SendNetMessage(NET_FILE, kOther, payload.data(), static_cast<i32>(payload.size()));
+  const u8 first[7] = {88, 0, 4, 0, 0x0f, 0, 0};
+  FeedAll(kOther, MessagePackets(NET_FRAGMENT_STATUS, {first, first + 7}, 12));
+  // The receiver dropped its part of the message: it reports nothing stored.
+  gSent.clear();
+  const u8 none[7] = {88, 0, 1, 0, 0, 0, 0};
+  FeedAll(kOther, MessagePackets(NET_FRAGMENT_STATUS, {none, none + 7}, 13));
+  EXPECT_EQ(FragmentsSent(kOther, 88), (std::vector<u16>{0, 1, 2, 3, 4}));
 }
 
 TEST_F(MessageTest, DuplicatesAreKnownForTwoMinutes) {
