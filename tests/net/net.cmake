@@ -42,3 +42,12 @@ fvn_add_test(net_messages
     ${dir}/net_fixture.cpp
     ${dir}/messages_isotest.cpp)
 target_link_options(net_messages PRIVATE -Wl,--allow-multiple-definition)
+
+# Two machines in forked processes through a relay that drops, duplicates,
+# delays and reorders their packets: the message layer end to end.
+fvn_add_test(net_message_relay
+  SOURCES
+    ${dir}/net_fakes.cpp
+    ${dir}/message_fakes.cpp
+    ${dir}/message_relay_forktest.cpp)
+target_link_options(net_message_relay PRIVATE -Wl,--allow-multiple-definition)
