@@ -32,6 +32,17 @@ int IsSafeRelativeName(const char* relative) {
   return 1;
 }
 
+std::string MakeSafeFileStem(const char* name, int maxLength) {
+  std::string stem;
+  for (int i = 0; name && name[i] && i < maxLength; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+                      c == '_';
+    stem += kept ? static_cast<char>(c) : '_';
+  }
+  return stem.empty() ? "scenario" : stem;
+}
+
 bool JoinRootPath(char* buffer, int size, const char* root, const char* relative) {
   if (!root || !*root || size <= 0 || !IsSafeRelativeName(relative)) return false;
   int n = snprintf(buffer, static_cast<size_t>(size), "%s/%s", root, relative);

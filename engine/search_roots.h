@@ -18,6 +18,10 @@ enum { SEARCH_ROOT_COUNT = 3 };
 const char* GetSearchRoot(int index);
 // 1 for a non-empty name that is not absolute and has no ".." component.
 int IsSafeRelativeName(const char* relative);
+// A file stem made from a name that came from a file or a peer: its first
+// maxLength characters, each letter, digit, space, '-' and '_' kept and any
+// other byte (including '.' and '/') made '_'; "scenario" when empty.
+std::string MakeSafeFileStem(const char* name, int maxLength);
 // Joins a root and a relative name into buffer; false when the root is null
 // or empty (never a path at the file system's root), the name is not a safe
 // relative name, or the result does not fit.

@@ -13,6 +13,7 @@
 #include "engine/preferences.h"
 #include "engine/random.h"
 #include "gui/window_manager.h"
+#include "net/messages.h"
 #include "net/session.h"
 #include "net/session_records.h"
 #include "net/transport.h"
@@ -289,6 +290,7 @@ void InitMessageLayer() {
 }
 
 void FreeMessageLayer() {
+  ClearMessageLayerState();
   FreePool<KeptMessage>(&gKeptMessagePool, [](KeptMessage* m) {
     FreeAndClear(&m->message);
     FreeAndClear(&m->fragmentFlags);

@@ -87,6 +87,7 @@ struct StoredFragment {
   i32 sender;          // player id, -1 outside the session
   i32 size;
   u8* packet;          // the whole packet
+  u32 source;          // the address (network order) of a sender outside the session, else 0
 };
 // A message dispatched lately, so that a repeat is recognised.
 struct ReceivedMessage {

@@ -22,8 +22,31 @@ void BroadcastPing();
 enum : i32 {
   RULES_VERSION_CURRENT = 9012,     // this program's rules; single play always uses it
   NET_ALL_PLAYERS = 2147483599,     // SendNetMessage destination: every player
-  NET_MSG_GAME_COMMAND = 7,         // client to host: one whole GameCommand
-  NET_MSG_COMMAND_BATCH = 8,        // host to every machine: one CommandBatch
+};
+
+// The message types; their names, reliable flags and payload lengths are one
+// table of the message layer (net/messages.h).
+enum NetMessageType : i32 {
+  NET_ACK = 1,               // u16 message id acknowledged
+  NET_FRAGMENT_STATUS = 2,   // u16 message id, u16 n, bitmap of (n + 7) / 8 bytes, 2 bytes 0
+  NET_STATUS_REQUEST = 3,    // u16 message id
+  NET_CHAT = 4,              // the text with its NUL
+  NET_JOIN_REQUEST = 5,      // the joiner's SessionPlayer
+  NET_JOIN_ACCEPT = 6,       // u32 batch sequence, SessionListing, i32 n, n SessionPlayers
+  NET_COMMAND = 7,           // client to host: one whole GameCommand
+  NET_COMMAND_BATCH = 8,     // host to every machine: one CommandBatch
+  NET_NEW_HOST = 9,          // i32 player id of the new host
+  NET_PING = 10,
+  NET_PONG = 11,
+  NET_LEAVE = 12,
+  NET_ALIVE = 13,
+  NET_ALIVE_QUERY = 14,
+  NET_SYNCH = 15,            // one SynchSnapshot
+  NET_FILE = 16,             // u32 size, u32 kind, u32 Checksum32 of the stream, the LZHUF stream
+  NET_READY = 17,
+  NET_FILE_RECEIVED = 18,
+  NET_READY_QUERY = 19,
+  NET_MESSAGE_TYPES = 20,    // rows of the type table, 0 unused
 };
 
 // The lowest rules version among the session's players, kept by the session

@@ -2,6 +2,7 @@
 // values, no behaviour. Each is deleted by the change that builds the real one.
 // Those the screen manager and the lobby call are weak, so that their tests
 // may link a recording fake in place of one.
+#include "net/messages.h"
 #include "net/packets.h"
 #include "net/session.h"
 #include "net/session_records.h"
@@ -13,9 +14,12 @@ i32 gSessionOpen = 0;
 
 void AddSessionListing(const SessionListing*) {}
 void AddSessionPlayer(const SessionPlayer*) {}
-void ReassemblePacket(i32, u32, const u8*, i32) {}
 
 void PollNetwork() {}
+void ShowChatMessage(i32, const char*) {}
+void SetSessionHost(i32) {}
+void DropSessionPlayer(i32) {}
+void CheckSynch(i32, const u8*) {}
 int PromptChatMessage() { return 0; }
 
 PLACEHOLDER i32 GetSessionPlayerCount() { return 1; }
@@ -23,7 +27,6 @@ i32 GetLocalSessionPlayerId() { return 0; }
 int WaitForAllPlayersReady() { return 1; }
 PLACEHOLDER i32 IsSessionHost() { return 0; }
 i32 GetHostPlayerId() { return 0; }
-void SendNetMessage(i32, i32, const void*, i32) {}
 void SubmitSynchSnapshot() {}
 void RemoveSessionPlayer(i32) {}
 const void* GetSessionPlayer(i32) { return nullptr; }

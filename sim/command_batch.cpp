@@ -158,7 +158,7 @@ void SendCommandBatch() {
   StoreLe32(&message[4], static_cast<u32>(executeAt));
   StoreLe32(&message[8], static_cast<u32>(grant));
 
-  SendNetMessage(NET_MSG_COMMAND_BATCH, NET_ALL_PLAYERS, message.data(), static_cast<i32>(used));
+  SendNetMessage(NET_COMMAND_BATCH, NET_ALL_PLAYERS, message.data(), static_cast<i32>(used));
   // The host's own copy, as its message dispatcher would hand it on.
   ReceiveCommandBatch(static_cast<i32>(used), message.data());
 }

@@ -56,7 +56,7 @@ void PostGameCommand(const void* command) {
     gCommandCatchUpMinute = gHostGrantMinute;
   } else {
     gCommandAwaitingReturn = 1;
-    SendNetMessage(NET_MSG_GAME_COMMAND, GetHostPlayerId(), bytes, LoadLeI32(bytes + 4));
+    SendNetMessage(NET_COMMAND, GetHostPlayerId(), bytes, LoadLeI32(bytes + 4));
   }
 }
 

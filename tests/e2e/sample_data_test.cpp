@@ -319,6 +319,8 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"incidentText", {2222, 2223, 2224, 2225}},
     {"gang >= 0 ? TEXT_GANG_CAUGHT : TEXT_ROBBERS_CAUGHT", {2226, 2227}},
     {"TEXT_STARTING_GAME", {2211}},
+    {"TEXT_FILE_ARRIVED", {2706}},
+    {"TEXT_FILE_PROGRESS", {2707}},
     // The company screens: the detail screen's questions and refusals, the
     // book's tabs, buttons, label tables and the list's cards.
     {"TEXT_BANKRUPT_LATELY", {297}},

@@ -7,6 +7,7 @@
 fvn_add_test(net_transport
   SOURCES
     ${dir}/net_fakes.cpp
+    ${dir}/reassembly_fake.cpp
     ${dir}/net_fixture.cpp
     ${dir}/udp_link_isotest.cpp
     ${dir}/packets_isotest.cpp)
@@ -30,3 +31,23 @@ set_tests_properties(net_udp_netns PROPERTIES
 # The namespace helper itself: where it runs, skips and fails.
 add_test(NAME net_netns_helper COMMAND bash ${dir}/netns_helper_test.sh)
 set_tests_properties(net_netns_helper PROPERTIES TIMEOUT 120)
+
+# The message layer on the real game library against a scripted peer: the
+# packet layer's recording fakes, a recording transport, and fakes of the
+# session layer, the command queue and the batch receiver (message_fakes.cpp).
+fvn_add_test(net_messages
+  SOURCES
+    ${dir}/net_fakes.cpp
+    ${dir}/message_fakes.cpp
+    ${dir}/net_fixture.cpp
+    ${dir}/messages_isotest.cpp)
+target_link_options(net_messages PRIVATE -Wl,--allow-multiple-definition)
+
+# Two machines in forked processes through a relay that drops, duplicates,
+# delays and reorders their packets: the message layer end to end.
+fvn_add_test(net_message_relay
+  SOURCES
+    ${dir}/net_fakes.cpp
+    ${dir}/message_fakes.cpp
+    ${dir}/message_relay_forktest.cpp)
+target_link_options(net_message_relay PRIVATE -Wl,--allow-multiple-definition)

@@ -100,9 +100,5 @@ const char* GetText(i32 number) {
 void AddSessionListing(const SessionListing* listing) { listingsAdded.push_back(*listing); }
 void AddSessionPlayer(const SessionPlayer* player) { playersAdded.push_back(*player); }
 
-void ReassemblePacket(i32 sender, u32 source, const u8* packet, i32 size) {
-  reassembled.push_back({sender, source, std::vector<u8>(packet, packet + size)});
-}
-
 u32 tarn_ipaddress() { return ownAddress; }
 int GetMemorySizeMb() { return memoryMb; }

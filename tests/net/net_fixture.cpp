@@ -8,7 +8,9 @@
 
 #include <cstring>
 
+#include "byte_order.h"
 #include "engine/engine_state.h"
+#include "engine/random.h"
 #include "net/packets.h"
 #include "net/udp_link.h"
 #include "support/session_table.h"
@@ -40,6 +42,16 @@ u32 Ip(const char* dotted) {
   in_addr a;
   EXPECT_EQ(inet_pton(AF_INET, dotted, &a), 1) << dotted;
   return a.s_addr;
+}
+
+std::vector<u8> GoodPacket(const std::vector<u8>& payload, u16 messageId, u16 fragment) {
+  std::vector<u8> p(8 + payload.size());
+  p[0] = static_cast<u8>(payload.size());
+  StoreLe16(p.data() + 4, messageId);
+  StoreLe16(p.data() + 6, fragment);
+  std::copy(payload.begin(), payload.end(), p.begin() + 8);
+  StoreLe16(p.data() + 2, static_cast<u16>(Checksum32(p.data(), static_cast<i32>(p.size()))));
+  return p;
 }
 
 void NetTest::SetUp() {

@@ -23,6 +23,9 @@
 // A dotted address in network order.
 u32 Ip(const char* dotted);
 
+// A well-formed packet of the payload (at most 247 bytes), built as the receiver checks it.
+std::vector<u8> GoodPacket(const std::vector<u8>& payload, u16 messageId, u16 fragment);
+
 struct Datagram {
   u32 to;                  // destination, network order
   std::string tag;         // the first four bytes

@@ -30,16 +30,6 @@ void RecordSend(i32 destination, const void* bytes, i32 length) {
 }
 const NetTransport kRecording = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, RecordSend, nullptr, nullptr};
 
-// A well-formed packet of the payload, built here as the receiver checks it.
-std::vector<u8> GoodPacket(const std::vector<u8>& payload, u16 messageId, u16 fragment) {
-  std::vector<u8> p(8 + payload.size());
-  p[0] = static_cast<u8>(payload.size());
-  StoreLe16(p.data() + 4, messageId);
-  StoreLe16(p.data() + 6, fragment);
-  std::copy(payload.begin(), payload.end(), p.begin() + 8);
-  StoreLe16(p.data() + 2, static_cast<u16>(Checksum32(p.data(), static_cast<i32>(p.size()))));
-  return p;
-}
 
 class PacketTest : public NetTest {
  protected:

@@ -25,7 +25,7 @@ TEST(SimFakes, SessionRolesAndCapturedMessages) {
   simfakes::SetNetRole(simfakes::NetRole::Client, 2);
   EXPECT_EQ(IsSessionHost(), 0);
   u8 payload[3] = {1, 2, 3};
-  SendNetMessage(NET_MSG_GAME_COMMAND, 0, payload, 3);
+  SendNetMessage(NET_COMMAND, 0, payload, 3);
   payload[0] = 9;  // the fake keeps its own copy
   ASSERT_EQ(simfakes::sentMessages.size(), 1u);
   EXPECT_EQ(simfakes::sentMessages[0].data, (std::vector<u8>{1, 2, 3}));

@@ -216,7 +216,7 @@ class Host : public Batches {
 TEST_F(Host, AnIdleHostGrantsOncePerSecond) {
   SendCommandBatch();
   ASSERT_EQ(cmdfakes::sent.size(), 1u);
-  EXPECT_EQ(cmdfakes::sent[0].type, NET_MSG_COMMAND_BATCH);
+  EXPECT_EQ(cmdfakes::sent[0].type, NET_COMMAND_BATCH);
   EXPECT_EQ(cmdfakes::sent[0].destination, NET_ALL_PLAYERS);
   EXPECT_EQ(Sent(0), (std::vector<i32>{1, 0, 100000 + 6401}));
   EXPECT_EQ(gGrantedMinute, 106401);  // applied here too

@@ -131,7 +131,7 @@ TEST_F(Commands, AClientsCommandWaitsForItsBatchAndItsMinute) {
   const std::vector<u8> c = Command(CMD_SELL_TRAIN, {4, 0});
   PostGameCommand(c.data());
   ASSERT_EQ(cmdfakes::sent.size(), 1u);
-  EXPECT_EQ(cmdfakes::sent[0].type, NET_MSG_GAME_COMMAND);
+  EXPECT_EQ(cmdfakes::sent[0].type, NET_COMMAND);
   EXPECT_EQ(cmdfakes::sent[0].destination, 7);
   EXPECT_EQ(cmdfakes::sent[0].data, c);
   EXPECT_EQ(gCommandAwaitingReturn, 1);

@@ -79,7 +79,7 @@ void RunClient(const Pipe& pipe, u8 train) {
     i32 type;
     std::vector<u8> data;
     while (pipe.Receive(&type, &data, false)) {
-      if (type == NET_MSG_COMMAND_BATCH) ReceiveCommandBatch(static_cast<i32>(data.size()), data.data());
+      if (type == NET_COMMAND_BATCH) ReceiveCommandBatch(static_cast<i32>(data.size()), data.data());
       if (type == MSG_END) end = LoadLeI32(data.data());
     }
     if (posting && frame % 3 == 2) Post(train, frame);
@@ -127,7 +127,7 @@ TEST(Lockstep, TwoProcessesExecuteTheSameCommandsAtTheSameMinutes) {
     i32 type;
     std::vector<u8> data;
     while (pipe.Receive(&type, &data, false)) {
-      if (type == NET_MSG_GAME_COMMAND && AcceptClientCommand(data.data(), static_cast<i32>(data.size()), CLIENT_ID))
+      if (type == NET_COMMAND && AcceptClientCommand(data.data(), static_cast<i32>(data.size()), CLIENT_ID))
         QueueHostCommand(data.data());
       if (type == MSG_DONE_POSTING) clientDone = true;
     }

@@ -53,8 +53,8 @@ void Frame(FakePlatform& platform) {
 }
 
 void Handle(i32 type, std::vector<u8>& data) {
-  if (type == NET_MSG_COMMAND_BATCH) ReceiveCommandBatch(static_cast<i32>(data.size()), data.data());
-  if (type == NET_MSG_GAME_COMMAND && gLockstepHost &&
+  if (type == NET_COMMAND_BATCH) ReceiveCommandBatch(static_cast<i32>(data.size()), data.data());
+  if (type == NET_COMMAND && gLockstepHost &&
       AcceptClientCommand(data.data(), static_cast<i32>(data.size()), LOCKSTEP_CLIENT_ID))
     QueueHostCommand(data.data());
 }
