@@ -56,11 +56,12 @@ bool SameRun(const CodedPixel& a, const CodedPixel& b) {
   return a.kind == b.kind && (a.kind != CODED_SHADE || a.value == b.value);
 }
 
-// One row: header, codes, end of row.
-bool PutRow(std::vector<u8>* out, const CodedPixel* row, int width) {
+// One row: header, codes, end of row; `body` is room for the codes, reused row after row.
+bool PutRow(std::vector<u8>* out, const CodedPixel* row, int width, std::vector<u8>* rowBody) {
   int used = width;
   while (used > 0 && row[used - 1].kind == CODED_CLEAR) --used;
-  std::vector<u8> body;
+  std::vector<u8>& body = *rowBody;
+  body.clear();
   for (int x = 0; x < used;) {
     int n = 1;
     int longest = LongestRun(row[x].kind);
@@ -97,9 +98,10 @@ bool EncodeRunCodedFrame(const CodedPixel* pixels, int width, int height, std::v
   for (size_t i = 0; i < count; ++i) {
     if (pixels[i].kind > CODED_ALPHA || (pixels[i].kind == CODED_SHADE && pixels[i].value > 3)) return false;
   }
-  std::vector<u8> stream;
+  std::vector<u8> stream, body;
+  stream.reserve(count + static_cast<size_t>(height) * 4 + 2);
   for (int y = 0; y < height; ++y) {
-    if (!PutRow(&stream, pixels + static_cast<size_t>(y) * width, width)) return false;
+    if (!PutRow(&stream, pixels + static_cast<size_t>(y) * width, width, &body)) return false;
   }
   // A one-byte header of a row of length 1 and the end code: both the full-size
   // and the shrinking readers meet the end where they look for it.

@@ -91,27 +91,36 @@ namespace {
 // padY pixels (0 or 1), the pixels moved in being empty.
 ArtImage Shrink(const ArtImage& image, int padX, int padY) {
   ArtImage out((image.width + padX + 1) / 2, (image.height + padY + 1) / 2);
-  for (int y = 0; y < out.height; ++y)
+  for (int y = 0; y < out.height; ++y) {
+    // The block's rows, -1 where it reaches past the picture.
+    const int rows[2] = {2 * y - padY, 2 * y + 1 - padY};
+    const float* covers[2];
+    const ArtColour* colours[2];
+    for (int dy = 0; dy < 2; ++dy) {
+      const bool inside = rows[dy] >= 0 && rows[dy] < image.height;
+      covers[dy] = inside ? &image.cover[static_cast<size_t>(rows[dy] * image.width)] : nullptr;
+      colours[dy] = inside ? &image.colour[static_cast<size_t>(rows[dy] * image.width)] : nullptr;
+    }
+    float* coverOut = &out.cover[static_cast<size_t>(y * out.width)];
+    ArtColour* colourOut = &out.colour[static_cast<size_t>(y * out.width)];
     for (int x = 0; x < out.width; ++x) {
       ArtColour sum;
       float cover = 0;
+      const int sx0 = 2 * x - padX;
       for (int dy = 0; dy < 2; ++dy) {
-        const int sy = 2 * y + dy - padY;
-        if (sy < 0 || sy >= image.height) continue;
-        for (int dx = 0; dx < 2; ++dx) {
-          const int sx = 2 * x + dx - padX;
+        if (!covers[dy]) continue;
+        for (int sx = sx0; sx < sx0 + 2; ++sx) {
           if (sx < 0 || sx >= image.width) continue;
-          const size_t at = static_cast<size_t>(sy * image.width + sx);
-          const float c = image.cover[at];
+          const float c = covers[dy][sx];
           if (c <= 0) continue;
-          sum = sum + image.colour[at] * c;
+          sum = sum + colours[dy][sx] * c;
           cover += c;
         }
       }
-      const size_t at = static_cast<size_t>(y * out.width + x);
-      if (cover > 0) out.colour[at] = sum * (1 / cover);
-      out.cover[at] = cover / 4;
+      if (cover > 0) colourOut[x] = sum * (1 / cover);
+      coverOut[x] = cover / 4;
     }
+  }
   return out;
 }
 
@@ -197,26 +206,53 @@ ImageEntrySource ArtTextureEntry(const ArtImage& picture, const ArtPalette& pale
 
 namespace {
 
-// The covered part of a picture, a pixel of margin kept; the anchor moves with it.
-ArtImage Cropped(const ArtImage& image, int* anchorX, int* anchorY) {
-  int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x)
-      if (image.cover[static_cast<size_t>(y * image.width + x)] > 0) {
-        x0 = std::min(x0, x), x1 = std::max(x1, x);
-        y0 = std::min(y0, y), y1 = std::max(y1, y);
+// The box of the pixels for which on(pixel index) holds: x0 = width and
+// x1 = -1 when none. Rows are searched from both ends, and a row only
+// outside the columns already known to be in the box.
+template <typename On>
+void FindBox(int width, int height, On on, int* x0, int* y0, int* x1, int* y1) {
+  *x0 = width, *y0 = height, *x1 = -1, *y1 = -1;
+  auto rowHas = [&](int y) {
+    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
+    for (int x = 0; x < width; ++x)
+      if (on(row + static_cast<size_t>(x))) return true;
+    return false;
+  };
+  int top = 0, bottom = height - 1;
+  while (top < height && !rowHas(top)) ++top;
+  if (top == height) return;
+  while (!rowHas(bottom)) --bottom;
+  int left = width, right = -1;
+  for (int y = top; y <= bottom; ++y) {
+    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
+    for (int x = 0; x < left; ++x)
+      if (on(row + static_cast<size_t>(x))) {
+        left = x;
+        break;
       }
+    for (int x = width - 1; x > right; --x)
+      if (on(row + static_cast<size_t>(x))) {
+        right = x;
+        break;
+      }
+  }
+  *x0 = left, *x1 = right, *y0 = top, *y1 = bottom;
+}
+
+// The covered part of a picture, a pixel of margin kept; the anchor moves with it.
+ArtImage Cropped(ArtImage image, int* anchorX, int* anchorY) {
+  int x0, y0, x1, y1;
+  FindBox(image.width, image.height, [&](size_t at) { return image.cover[at] > 0; }, &x0, &y0, &x1, &y1);
   if (x1 < 0) return ArtImage(1, 1);
   x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
   x1 = std::min(image.width - 1, x1 + 1), y1 = std::min(image.height - 1, y1 + 1);
   if (x0 == 0 && y0 == 0 && x1 == image.width - 1 && y1 == image.height - 1) return image;
   ArtImage out(x1 - x0 + 1, y1 - y0 + 1);
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) {
-      const size_t from = static_cast<size_t>((y + y0) * image.width + x + x0), to = static_cast<size_t>(y * out.width + x);
-      out.colour[to] = image.colour[from];
-      out.cover[to] = image.cover[from];
-    }
+  for (int y = 0; y < out.height; ++y) {
+    const size_t from = static_cast<size_t>((y + y0) * image.width + x0), to = static_cast<size_t>(y * out.width);
+    std::copy_n(&image.colour[from], out.width, &out.colour[to]);
+    std::copy_n(&image.cover[from], out.width, &out.cover[to]);
+  }
   *anchorX -= x0;
   *anchorY -= y0;
   return out;
@@ -226,13 +262,8 @@ ArtImage Cropped(const ArtImage& image, int* anchorX, int* anchorY) {
 // picture gives one clear pixel at the anchor.
 bool SpriteFrame(const std::vector<u8>& indices, int width, int height, int anchorX, int anchorY, int zoom,
                  ImageFrameSource* out) {
-  int x0 = width, y0 = height, x1 = -1, y1 = -1;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (indices[static_cast<size_t>(y * width + x)]) {
-        x0 = std::min(x0, x), x1 = std::max(x1, x);
-        y0 = std::min(y0, y), y1 = std::max(y1, y);
-      }
+  int x0, y0, x1, y1;
+  FindBox(width, height, [&](size_t at) { return indices[at] != 0; }, &x0, &y0, &x1, &y1);
   if (x1 < 0) {
     const CodedPixel clear{CODED_CLEAR, 0};
     return MakeCodedFrame(&clear, 1, 1, 0, 0, zoom, out);
@@ -269,19 +300,21 @@ ArtImage Placed(const ArtPicture& p, int left, int top, int width, int height) {
 
 // The frames on one canvas cut to what any of them covers, a pixel of
 // margin kept; the shared anchor is returned.
-std::vector<ArtImage> OnOneCanvas(const std::vector<ArtPicture>& frames, int* anchorX, int* anchorY) {
+std::vector<ArtImage> OnOneCanvas(std::vector<ArtPicture>&& frames, int* anchorX, int* anchorY) {
   if (frames.size() == 1) {
     *anchorX = frames[0].anchorX, *anchorY = frames[0].anchorY;
-    return {Cropped(frames[0].image, anchorX, anchorY)};
+    std::vector<ArtImage> out;
+    out.push_back(Cropped(std::move(frames[0].image), anchorX, anchorY));
+    return out;
   }
   int x0 = 1 << 20, y0 = 1 << 20, x1 = -(1 << 20), y1 = -(1 << 20);
-  for (const ArtPicture& f : frames)
-    for (int y = 0; y < f.image.height; ++y)
-      for (int x = 0; x < f.image.width; ++x)
-        if (f.image.cover[static_cast<size_t>(y * f.image.width + x)] > 0) {
-          x0 = std::min(x0, x - f.anchorX), x1 = std::max(x1, x - f.anchorX);
-          y0 = std::min(y0, y - f.anchorY), y1 = std::max(y1, y - f.anchorY);
-        }
+  for (const ArtPicture& f : frames) {
+    int fx0, fy0, fx1, fy1;
+    FindBox(f.image.width, f.image.height, [&](size_t at) { return f.image.cover[at] > 0; }, &fx0, &fy0, &fx1, &fy1);
+    if (fx1 < 0) continue;
+    x0 = std::min(x0, fx0 - f.anchorX), x1 = std::max(x1, fx1 - f.anchorX);
+    y0 = std::min(y0, fy0 - f.anchorY), y1 = std::max(y1, fy1 - f.anchorY);
+  }
   if (x1 < x0) x0 = x1 = y0 = y1 = 0;
   --x0, --y0, ++x1, ++y1;
   std::vector<ArtImage> out;
@@ -301,17 +334,20 @@ ArtImage ShrinkAround(const ArtImage& image, int* anchorX, int* anchorY) {
 // The shadow's pixels that the picture leaves uncovered, as a frame of shade runs.
 void ShadowFrame(const ArtImage& shadow, int shadowX, int shadowY, const std::vector<u8>& picture, int width,
                  int height, int anchorX, int anchorY, int zoom, ImageFrameSource* out) {
-  int x0 = shadow.width, y0 = shadow.height, x1 = -1, y1 = -1;
-  std::vector<bool> dark(shadow.cover.size(), false);
-  for (int y = 0; y < shadow.height; ++y)
+  std::vector<u8> dark(shadow.cover.size(), 0);
+  for (int y = 0; y < shadow.height; ++y) {
+    const int py = y - shadowY + anchorY;
+    const u8* pictureRow = py >= 0 && py < height ? &picture[static_cast<size_t>(py * width)] : nullptr;
     for (int x = 0; x < shadow.width; ++x) {
       const size_t at = static_cast<size_t>(y * shadow.width + x);
       if (shadow.cover[at] < 0.5f) continue;
-      const int px = x - shadowX + anchorX, py = y - shadowY + anchorY;
-      if (px >= 0 && py >= 0 && px < width && py < height && picture[static_cast<size_t>(py * width + px)]) continue;
-      dark[at] = true;
-      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      const int px = x - shadowX + anchorX;
+      if (pictureRow && px >= 0 && px < width && pictureRow[px]) continue;
+      dark[at] = 1;
     }
+  }
+  int x0, y0, x1, y1;
+  FindBox(shadow.width, shadow.height, [&](size_t at) { return dark[at] != 0; }, &x0, &y0, &x1, &y1);
   if (x1 < 0) {
     const CodedPixel clear{CODED_CLEAR, 0};
     MakeCodedFrame(&clear, 1, 1, 0, 0, zoom, out);
@@ -327,14 +363,14 @@ void ShadowFrame(const ArtImage& shadow, int shadowX, int shadowY, const std::ve
 
 }  // namespace
 
-ImageEntrySource ArtSpriteEntry(const ArtSprite& sprite, const ArtPalette& palette, int paletteSet) {
+ImageEntrySource ArtSpriteEntry(ArtSprite sprite, const ArtPalette& palette, int paletteSet) {
   ImageEntrySource entry;
   entry.flags = LAYER_BASE | LAYER_TOP;
   entry.paletteNumber = paletteSet;
   int anchorX, anchorY;
-  std::vector<ArtImage> frames = OnOneCanvas(sprite.frames, &anchorX, &anchorY);
+  std::vector<ArtImage> frames = OnOneCanvas(std::move(sprite.frames), &anchorX, &anchorY);
   const bool shadowed = sprite.shadow.image.width > 0;
-  ArtImage shadow = sprite.shadow.image;
+  ArtImage shadow = std::move(sprite.shadow.image);
   int shadowX = sprite.shadow.anchorX, shadowY = sprite.shadow.anchorY;
   const int levels = std::max(1, std::min(sprite.levels, static_cast<int>(IMAGE_ZOOM_LEVELS)));
   for (int z = 0; z < levels; ++z) {
@@ -352,8 +388,9 @@ ImageEntrySource ArtSpriteEntry(const ArtSprite& sprite, const ArtPalette& palet
     ImageSequenceSource sequence;
     sequence.ticks = sprite.ticks;
     for (size_t k = 0; k < frames.size(); ++k) {
-      std::vector<u8> indices = first;
+      std::vector<u8> indices;
       if (k > 0) {
+        indices.resize(first.size());
         // Only what frame 0 does not show already: a pixel of the same colour
         // and cover is frame 0's, the rest is quantised.
         const ArtImage& f = frames[k];
@@ -366,11 +403,11 @@ ImageEntrySource ArtSpriteEntry(const ArtSprite& sprite, const ArtPalette& palet
         }
       }
       ImageFrameSource frame;
-      SpriteFrame(indices, width, height, anchorX, anchorY, z, &frame);
-      sequence.frames.push_back(frame);
+      SpriteFrame(k > 0 ? indices : first, width, height, anchorX, anchorY, z, &frame);
+      sequence.frames.push_back(std::move(frame));
     }
     entry.sequenceIndex[z][0] = entry.sequenceIndex[z][1] = static_cast<i32>(entry.sequences.size());
-    entry.sequences.push_back(sequence);
+    entry.sequences.push_back(std::move(sequence));
     if (shadowed) {
       ImageFrameSource frame;
       ShadowFrame(shadow, shadowX, shadowY, first, width, height, anchorX, anchorY, z, &frame);
@@ -387,7 +424,7 @@ ImageEntrySource ArtSpriteEntry(const ArtImage& picture, int anchorX, int anchor
                                 int paletteSet) {
   ArtSprite sprite;
   sprite.frames.push_back({picture, anchorX, anchorY});
-  return ArtSpriteEntry(sprite, palette, paletteSet);
+  return ArtSpriteEntry(std::move(sprite), palette, paletteSet);
 }
 
 bool ArtEncodeBank(const std::vector<ImageEntrySource>& entries, std::string* bytes, std::string* error) {
@@ -774,15 +811,18 @@ std::vector<ArtPicture> ArtSight::Regions(const ArtPicture& drawing, int count,
   std::vector<int> part(drawing.image.cover.size(), -1);
   std::vector<std::array<int, 4>> box(static_cast<size_t>(std::max(count, 1)), {1 << 20, 1 << 20, -1, -1});
   const int width = drawing.image.width;
-  for (size_t at = 0; at < hits.size() && at < part.size(); ++at) {
-    if (!drawing.image.cover[at]) continue;
-    const int keep = region(hits[at][0], hits[at][1]);
-    if (keep < 0 || keep >= count) continue;
-    part[at] = keep;
-    const int x = static_cast<int>(at) % width, y = static_cast<int>(at) / width;
-    auto& b = box[static_cast<size_t>(keep)];
-    b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
-  }
+  const size_t seen = std::min(hits.size(), part.size());
+  for (int y = 0; y < drawing.image.height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t at = static_cast<size_t>(y * width + x);
+      if (at >= seen) break;
+      if (!drawing.image.cover[at]) continue;
+      const int keep = region(hits[at][0], hits[at][1]);
+      if (keep < 0 || keep >= count) continue;
+      part[at] = keep;
+      auto& b = box[static_cast<size_t>(keep)];
+      b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
+    }
   std::vector<ArtPicture> parts(static_cast<size_t>(std::max(count, 1)));
   for (int n = 0; n < count; ++n) {
     auto b = box[static_cast<size_t>(n)];

@@ -49,8 +49,8 @@ std::vector<std::vector<ImageEntrySource>> TypeEntries(int type, const std::vect
   const bool parts = t.kind == 0 && t.stationSizeClass == 2;
   std::vector<std::vector<ImageEntrySource>> banks;
   for (int style : styles) {
-    const ArtPicture picture = style == styles[0] ? sight.picture : sight.Recoloured(BuildingScene(type, style).scene);
-    std::vector<ArtPicture> pieces = {picture};
+    ArtPicture picture = style == styles[0] ? sight.picture : sight.Recoloured(BuildingScene(type, style).scene);
+    std::vector<ArtPicture> pieces;
     if (parts) {
       // Part i holds what lies nearest the cell i steps from the depth cell
       // along the station's row.
@@ -58,14 +58,16 @@ std::vector<std::vector<ImageEntrySource>> TypeEntries(int type, const std::vect
         const float along = (x * static_cast<float>(sx) + y * static_cast<float>(sy)) / kCell;
         return std::max(0, std::min(3, static_cast<int>(std::lround(along))));
       });
+    } else {
+      pieces.push_back(std::move(picture));
     }
     std::vector<ImageEntrySource> entries;
     for (size_t i = 0; i < pieces.size(); ++i) {
       ArtSprite sprite;
       sprite.levels = kDrawnLevels;
-      sprite.frames.push_back(pieces[i]);
+      sprite.frames.push_back(std::move(pieces[i]));
       if (i == 0) sprite.shadow = shadow;
-      entries.push_back(ArtSpriteEntry(sprite, palette, kMapPaletteSet));
+      entries.push_back(ArtSpriteEntry(std::move(sprite), palette, kMapPaletteSet));
     }
     banks.push_back(std::move(entries));
   }
@@ -122,7 +124,7 @@ std::vector<ImageEntrySource> PortEntries(const ArtPalette& palette) {
       sprite.levels = kDrawnLevels;
       sprite.frames.push_back(parts[static_cast<size_t>(part)]);
       if (part == 0) sprite.shadow = shadow;
-      entries.push_back(ArtSpriteEntry(sprite, palette, kMapPaletteSet));
+      entries.push_back(ArtSpriteEntry(std::move(sprite), palette, kMapPaletteSet));
     }
   }
   return entries;

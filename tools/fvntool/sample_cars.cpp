@@ -57,7 +57,7 @@ ImageEntrySource CarEntry(int carType, int direction, const ArtPalette& palette)
   for (int f = 0; f < frames; ++f) sprite.ticks.push_back(static_cast<u8>(f));
   sprite.shadow.anchorY += MapDrop(direction);
   for (ArtPicture& p : sprite.frames) p.anchorY += MapDrop(direction);
-  return ArtSpriteEntry(sprite, palette, kMapPaletteSet);
+  return ArtSpriteEntry(std::move(sprite), palette, kMapPaletteSet);
 }
 
 }  // namespace
