@@ -287,14 +287,13 @@ constexpr u8 kShadowShade = 1;  // the shade table of shadows: darkens lightly
 // The picture on a canvas of the given box (left, top relative to the anchor).
 ArtImage Placed(const ArtPicture& p, int left, int top, int width, int height) {
   ArtImage out(width, height);
-  for (int y = 0; y < p.image.height; ++y)
-    for (int x = 0; x < p.image.width; ++x) {
-      const int tx = x - p.anchorX - left, ty = y - p.anchorY - top;
-      if (tx < 0 || ty < 0 || tx >= width || ty >= height) continue;
-      const size_t from = static_cast<size_t>(y * p.image.width + x), to = static_cast<size_t>(ty * width + tx);
-      out.colour[to] = p.image.colour[from];
-      out.cover[to] = p.image.cover[from];
-    }
+  const int dx = p.anchorX + left, dy = p.anchorY + top;  // the picture's pixel at the canvas's (0, 0)
+  const int x0 = std::max(0, dx), x1 = std::min(p.image.width, dx + width);
+  for (int y = std::max(0, dy); y < std::min(p.image.height, dy + height) && x0 < x1; ++y) {
+    const size_t from = static_cast<size_t>(y * p.image.width + x0), to = static_cast<size_t>((y - dy) * width + x0 - dx);
+    std::copy_n(&p.image.colour[from], x1 - x0, &out.colour[to]);
+    std::copy_n(&p.image.cover[from], x1 - x0, &out.cover[to]);
+  }
   return out;
 }
 
@@ -706,8 +705,8 @@ void ConvexHull(Pt* points, int count, Polygon* hull) {
 
 // The outline on the screen (full-scale pixels, anchor at 0, 0) of the box
 // that holds a solid: the convex hull of its corners.
-void ScreenOutline(const ArtSolid& s, const Turn& t, int rotation, Polygon* out) {
-  Pt points[8];
+// The corners of the box that holds a solid, on the screen.
+void ScreenCorners(const ArtSolid& s, const Turn& t, int rotation, Pt points[8]) {
   const float spread = s.shape == ArtShape::Cone ? std::max(1.f, s.top) : 1.f;  // a flared cone is wider at its top
   for (int k = 0; k < 8; ++k) {
     Vec local = {(k & 1) ? s.halfX * spread : -s.halfX * spread, (k & 2) ? s.halfY * spread : -s.halfY * spread, (k & 4) ? s.height : 0.f};
@@ -718,6 +717,11 @@ void ScreenOutline(const ArtSolid& s, const Turn& t, int rotation, Polygon* out)
     const Vec v = ToView(rotation, FromLocalDirection(t, local) + Vec{s.x, s.y, s.z});
     points[k] = {v.x - v.y, (v.x + v.y) / 2 - kHeightScale * v.z};
   }
+}
+
+void ScreenOutline(const ArtSolid& s, const Turn& t, int rotation, Polygon* out) {
+  Pt points[8];
+  ScreenCorners(s, t, rotation, points);
   ConvexHull(points, 8, out);
 }
 
@@ -911,15 +915,16 @@ ArtPicture ArtScene::PictureOver(const ArtScene& baseScene, const ArtPicture& ba
 ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anchorY, const Limits* limits) const {
   float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
   std::vector<Turn> turns;
-  std::vector<Polygon> outlines(solids_.size());
+  // The corners of each solid's box on the screen; their outline is made
+  // only for the solids that reach the pixels drawn.
+  std::vector<std::array<Pt, 8>> corners(solids_.size());
   std::vector<std::array<float, 4>> boxes;
   for (size_t n = 0; n < solids_.size(); ++n) {
     const ArtSolid& s = solids_[n];
     turns.emplace_back(s.turn);
-    ScreenOutline(s, turns.back(), rotation, &outlines[n]);
+    ScreenCorners(s, turns.back(), rotation, corners[n].data());
     std::array<float, 4> b = {1e30f, 1e30f, -1e30f, -1e30f};
-    for (int k = 0; k < outlines[n].n; ++k) {
-      const Pt& p = outlines[n].p[static_cast<size_t>(k)];
+    for (const Pt& p : corners[n]) {
       b[0] = std::min(b[0], p[0]), b[1] = std::min(b[1], p[1]), b[2] = std::max(b[2], p[0]), b[3] = std::max(b[3], p[1]);
     }
     boxes.push_back(b);
@@ -964,8 +969,22 @@ ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anch
   // Nearest solids first: a pixel that a solid cannot come nearer at than
   // what is drawn there already is passed over without a ray (the depth of a
   // point is its distance along the view from the plane the rays start at).
-  std::vector<float> nearest(solids_.size());
+  // The pixels each solid may reach: the box of its outline, a pixel of
+  // margin kept; solids that reach none drawn are passed over.
+  std::vector<std::array<int, 4>> reach(solids_.size());
+  std::vector<u8> reaches(solids_.size());
   for (size_t n = 0; n < solids_.size(); ++n) {
+    const int sx = static_cast<int>(std::floor(boxes[n][0])) - 1, sy = static_cast<int>(std::floor(boxes[n][1])) - 1;
+    const int i0 = std::max(0, sx - left);
+    const int i1 = std::min(width - 1, static_cast<int>(std::ceil(boxes[n][2])) - left + 1);
+    const int j0 = std::max(0, sy - topRow);
+    const int j1 = std::min(height - 1, static_cast<int>(std::ceil(boxes[n][3])) - topRow + 1);
+    reach[n] = {i0, j0, i1, j1};
+    reaches[n] = !(i0 > i1 || j0 > j1 || !anyDrawn(i0, j0, i1, j1));
+  }
+  std::vector<float> nearest(solids_.size(), 1e30f);
+  for (size_t n = 0; n < solids_.size(); ++n) {
+    if (!reaches[n]) continue;
     const ArtSolid& s = solids_[n];
     const float spread = s.shape == ArtShape::Cone ? std::max(1.f, s.top) : 1.f;
     float least = 1e30f;
@@ -980,18 +999,17 @@ ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anch
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return nearest[a] < nearest[b]; });
   std::vector<std::array<float, 2>> rowSpan;
   int drawnX0 = width, drawnY0 = height, drawnX1 = -1, drawnY1 = -1;  // the box of what is drawn
+  Polygon outline;
   for (const size_t n : order) {
+    if (!reaches[n]) continue;
     const ArtSolid& s = solids_[n];
     const Turn& turn = turns[n];
     const Vec dir = LocalDirection(turn, forwardMap);
     // The rays start from the corner of the solid's box on the screen (sx, sy),
     // wherever the canvas lies, so that a pixel's ray is the same in any canvas.
     const int sx = static_cast<int>(std::floor(boxes[n][0])) - 1, sy = static_cast<int>(std::floor(boxes[n][1])) - 1;
-    const int i0 = std::max(0, sx - left);
-    const int i1 = std::min(width - 1, static_cast<int>(std::ceil(boxes[n][2])) - left + 1);
-    const int j0 = std::max(0, sy - topRow);
-    const int j1 = std::min(height - 1, static_cast<int>(std::ceil(boxes[n][3])) - topRow + 1);
-    if (i0 > i1 || j0 > j1 || !anyDrawn(i0, j0, i1, j1)) continue;
+    const auto [i0, j0, i1, j1] = reach[n];
+    ConvexHull(corners[n].data(), 8, &outline);
     const Vec start = ToLocal(s, turn, FromView(rotation, onScreen(sx + 0.5f, sy + 0.5f)));
     const Vec stepI = LocalDirection(turn, FromView(rotation, kRight * (1 / kRoot2)));
     const Vec stepJ = LocalDirection(turn, FromView(rotation, kUp * (-1 / kRoot2)));
@@ -1007,7 +1025,7 @@ ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anch
     for (int j = j0 - 1; j <= j1 + 1; ++j) {
       const float y = std::min(std::max(topRow + j + 0.5f, boxes[n][1]), boxes[n][3]);
       float x0, x1;
-      if (OutlineRow(outlines[n], y, &x0, &x1)) rowSpan[static_cast<size_t>(j - j0 + 1)] = {x0, x1};
+      if (OutlineRow(outline, y, &x0, &x1)) rowSpan[static_cast<size_t>(j - j0 + 1)] = {x0, x1};
     }
     for (int j = j0; j <= j1; ++j) {
       if (!anyDrawn(i0, j, i1, j)) continue;
@@ -1064,14 +1082,15 @@ ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anch
       if (!cover[at] || (only && !only[at])) continue;
       float darken = 1;
       const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+      const bool inner = i > 0 && j > 0 && i < width - 1 && j < height - 1;
       for (int k = 0; k < 4; ++k) {
         const int x = i + dx[k], y = j + dy[k];
-        if (x < 0 || y < 0 || x >= width || y >= height || !cover[static_cast<size_t>(y * width + x)]) {
-          darken = std::min(darken, 0.42f);
-          continue;
+        if ((!inner && (x < 0 || y < 0 || x >= width || y >= height)) || !cover[static_cast<size_t>(y * width + x)]) {
+          darken = 0.42f;  // the darkest: nothing darkens it more
+          break;
         }
         const size_t near = static_cast<size_t>(y * width + x);
-        if (owner[near] != owner[at] && depth[near] + 6 < depth[at]) darken = std::min(darken, 0.62f);
+        if (owner[near] != owner[at] && depth[near] + 6 < depth[at]) darken = 0.62f;
       }
       image.colour[at] = image.colour[at] * darken;
       if (sight) shade[at] *= darken;
