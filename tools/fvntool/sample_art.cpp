@@ -104,15 +104,16 @@ ArtImage Shrink(const ArtImage& image, int padX, int padY) {
     float* coverOut = &out.cover[static_cast<size_t>(y * out.width)];
     ArtColour* colourOut = &out.colour[static_cast<size_t>(y * out.width)];
     for (int x = 0; x < out.width; ++x) {
+      // An empty pixel adds nothing (its cover is 0), so none is passed over.
       ArtColour sum;
       float cover = 0;
       const int sx0 = 2 * x - padX;
+      const bool inside = sx0 >= 0 && sx0 + 1 < image.width;
       for (int dy = 0; dy < 2; ++dy) {
         if (!covers[dy]) continue;
         for (int sx = sx0; sx < sx0 + 2; ++sx) {
-          if (sx < 0 || sx >= image.width) continue;
+          if (!inside && (sx < 0 || sx >= image.width)) continue;
           const float c = covers[dy][sx];
-          if (c <= 0) continue;
           sum = sum + colours[dy][sx] * c;
           cover += c;
         }
