@@ -41,15 +41,19 @@ std::vector<std::vector<ImageEntrySource>> TypeEntries(int type, const std::vect
   BuildingDepthCellMiddle(type, rotation, &mx, &my);
   const ArtPlace toDepthCell{-mx, -my, 0};
   const ArtScene first = BuildingScene(type, styles[0]).scene.Placed(toDepthCell);
-  const ArtSight sight = first.See(rotation);
-  const ArtPicture shadow = first.Shadow(rotation);
   const BuildingType& t = kBuildingTypesSource[type];
+  const bool parts = t.kind == 0 && t.stationSizeClass == 2;
+  // What each pixel saw is kept only when the drawing is coloured again or cut.
+  ArtSight sight;
+  if (styles.size() > 1 || parts) sight = first.See(rotation);
+  else sight.picture = first.Picture(rotation);
+  const ArtPicture shadow = first.Shadow(rotation);
   i32 sx = 0, sy = 0;
   GetStationPartStep(rotation, type, &sx, &sy);
-  const bool parts = t.kind == 0 && t.stationSizeClass == 2;
   std::vector<std::vector<ImageEntrySource>> banks;
   for (int style : styles) {
-    ArtPicture picture = style == styles[0] ? sight.picture : sight.Recoloured(BuildingScene(type, style).scene);
+    ArtPicture picture = style != styles[0] ? sight.Recoloured(BuildingScene(type, style).scene)
+                                            : (styles.size() == 1 ? std::move(sight.picture) : sight.picture);
     std::vector<ArtPicture> pieces;
     if (parts) {
       // Part i holds what lies nearest the cell i steps from the depth cell
