@@ -109,13 +109,25 @@ ArtImage Shrink(const ArtImage& image, int padX, int padY) {
       float cover = 0;
       const int sx0 = 2 * x - padX;
       const bool inside = sx0 >= 0 && sx0 + 1 < image.width;
-      for (int dy = 0; dy < 2; ++dy) {
-        if (!covers[dy]) continue;
-        for (int sx = sx0; sx < sx0 + 2; ++sx) {
-          if (!inside && (sx < 0 || sx >= image.width)) continue;
-          const float c = covers[dy][sx];
-          sum = sum + colours[dy][sx] * c;
-          cover += c;
+      if (inside && covers[0] && covers[1]) {
+        // The whole block: the sums of the loop below, in its order.
+        const float* a = covers[0] + sx0;
+        const float* b = covers[1] + sx0;
+        const ArtColour* p = colours[0] + sx0;
+        const ArtColour* q = colours[1] + sx0;
+        sum = sum + p[0] * a[0], cover += a[0];
+        sum = sum + p[1] * a[1], cover += a[1];
+        sum = sum + q[0] * b[0], cover += b[0];
+        sum = sum + q[1] * b[1], cover += b[1];
+      } else {
+        for (int dy = 0; dy < 2; ++dy) {
+          if (!covers[dy]) continue;
+          for (int sx = sx0; sx < sx0 + 2; ++sx) {
+            if (!inside && (sx < 0 || sx >= image.width)) continue;
+            const float c = covers[dy][sx];
+            sum = sum + colours[dy][sx] * c;
+            cover += c;
+          }
         }
       }
       if (cover > 0) colourOut[x] = sum * (1 / cover);
@@ -1081,16 +1093,13 @@ ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anch
     for (int i = drawnX0; i <= drawnX1; ++i) {
       const size_t at = static_cast<size_t>(j * width + i);
       if (!cover[at] || (only && !only[at])) continue;
-      float darken = 1;
-      const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
-      const bool inner = i > 0 && j > 0 && i < width - 1 && j < height - 1;
-      for (int k = 0; k < 4; ++k) {
-        const int x = i + dx[k], y = j + dy[k];
-        if ((!inner && (x < 0 || y < 0 || x >= width || y >= height)) || !cover[static_cast<size_t>(y * width + x)]) {
-          darken = 0.42f;  // the darkest: nothing darkens it more
-          break;
-        }
-        const size_t near = static_cast<size_t>(y * width + x);
+      // The group's edge is the darkest: beside an empty pixel or the canvas's side.
+      const size_t w = static_cast<size_t>(width);
+      const bool edge = i == 0 || j == 0 || i == width - 1 || j == height - 1 || !cover[at + 1] || !cover[at - 1] ||
+                        !cover[at + w] || !cover[at - w];
+      float darken = edge ? 0.42f : 1;
+      for (const size_t near : {at + 1, at - 1, at + w, at - w}) {
+        if (edge) break;
         if (owner[near] != owner[at] && depth[near] + 6 < depth[at]) darken = 0.62f;
       }
       image.colour[at] = image.colour[at] * darken;
