@@ -414,8 +414,16 @@ int WriteDataPackFile(const char* path, const DataPackItem* items, int count) {
   u64 offset = 0;
   for (int i = 0; i < count; ++i) {
     const u8* data = static_cast<const u8*>(items[i].data);
+    // Eight bytes a step: the packs hold tens of megabytes.
     u64 key = 1469598103934665603ull ^ items[i].size;
-    for (u32 b = 0; b < items[i].size; ++b) key = (key ^ data[b]) * 1099511628211ull;
+    u32 b = 0;
+    for (; b + 8 <= items[i].size; b += 8) {
+      u64 word;
+      memcpy(&word, data + b, 8);
+      key = (key ^ word) * 0x9E3779B97F4A7C15ull;
+      key ^= key >> 29;
+    }
+    for (; b < items[i].size; ++b) key = (key ^ data[b]) * 1099511628211ull;
     int same = -1;
     for (auto [at, end] = stored.equal_range(key); at != end && same < 0; ++at) {
       const DataPackItem& other = items[at->second];

@@ -1,5 +1,6 @@
 #include "engine/image_encode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -18,10 +19,14 @@ constexpr int kMaxSkip = 0x3F, kMaxLiteral = 0x7F, kMaxCounted = 0xFF, kMaxShade
 void PutRun(std::vector<u8>* body, const CodedPixel* run, int n) {
   switch (run->kind) {
     case CODED_CLEAR: body->push_back(static_cast<u8>(RUN_SKIP | n)); break;
-    case CODED_INDEX:
-      body->push_back(static_cast<u8>(n));
-      for (int i = 0; i < n; ++i) body->push_back(run[i].value);
+    case CODED_INDEX: {
+      const size_t at = body->size();
+      body->resize(at + 1 + static_cast<size_t>(n));
+      u8* to = body->data() + at;
+      *to++ = static_cast<u8>(n);
+      for (int i = 0; i < n; ++i) to[i] = run[i].value;
       break;
+    }
     case CODED_SHADE: {
       u8 code = static_cast<u8>(RUN_SHADE | (run->value << 3));
       if (n <= kMaxShadeInCode) {
@@ -56,15 +61,20 @@ bool SameRun(const CodedPixel& a, const CodedPixel& b) {
   return a.kind == b.kind && (a.kind != CODED_SHADE || a.value == b.value);
 }
 
-// One row: header, codes, end of row.
-bool PutRow(std::vector<u8>* out, const CodedPixel* row, int width) {
+// One row: header, codes, end of row; `body` is room for the codes, reused row after row.
+bool PutRow(std::vector<u8>* out, const CodedPixel* row, int width, std::vector<u8>* rowBody) {
   int used = width;
   while (used > 0 && row[used - 1].kind == CODED_CLEAR) --used;
-  std::vector<u8> body;
+  std::vector<u8>& body = *rowBody;
+  body.clear();
   for (int x = 0; x < used;) {
     int n = 1;
-    int longest = LongestRun(row[x].kind);
-    while (x + n < used && n < longest && SameRun(row[x], row[x + n])) ++n;
+    const int longest = std::min(LongestRun(row[x].kind), used - x);
+    if (row[x].kind == CODED_SHADE) {
+      while (n < longest && SameRun(row[x], row[x + n])) ++n;
+    } else {
+      while (n < longest && row[x + n].kind == row[x].kind) ++n;
+    }
     PutRun(&body, row + x, n);
     x += n;
   }
@@ -97,9 +107,10 @@ bool EncodeRunCodedFrame(const CodedPixel* pixels, int width, int height, std::v
   for (size_t i = 0; i < count; ++i) {
     if (pixels[i].kind > CODED_ALPHA || (pixels[i].kind == CODED_SHADE && pixels[i].value > 3)) return false;
   }
-  std::vector<u8> stream;
+  std::vector<u8> stream, body;
+  stream.reserve(count + static_cast<size_t>(height) * 4 + 2);
   for (int y = 0; y < height; ++y) {
-    if (!PutRow(&stream, pixels + static_cast<size_t>(y) * width, width)) return false;
+    if (!PutRow(&stream, pixels + static_cast<size_t>(y) * width, width, &body)) return false;
   }
   // A one-byte header of a row of length 1 and the end code: both the full-size
   // and the shrinking readers meet the end where they look for it.

@@ -91,27 +91,49 @@ namespace {
 // padY pixels (0 or 1), the pixels moved in being empty.
 ArtImage Shrink(const ArtImage& image, int padX, int padY) {
   ArtImage out((image.width + padX + 1) / 2, (image.height + padY + 1) / 2);
-  for (int y = 0; y < out.height; ++y)
+  for (int y = 0; y < out.height; ++y) {
+    // The block's rows, -1 where it reaches past the picture.
+    const int rows[2] = {2 * y - padY, 2 * y + 1 - padY};
+    const float* covers[2];
+    const ArtColour* colours[2];
+    for (int dy = 0; dy < 2; ++dy) {
+      const bool inside = rows[dy] >= 0 && rows[dy] < image.height;
+      covers[dy] = inside ? &image.cover[static_cast<size_t>(rows[dy] * image.width)] : nullptr;
+      colours[dy] = inside ? &image.colour[static_cast<size_t>(rows[dy] * image.width)] : nullptr;
+    }
+    float* coverOut = &out.cover[static_cast<size_t>(y * out.width)];
+    ArtColour* colourOut = &out.colour[static_cast<size_t>(y * out.width)];
     for (int x = 0; x < out.width; ++x) {
+      // An empty pixel adds nothing (its cover is 0), so none is passed over.
       ArtColour sum;
       float cover = 0;
-      for (int dy = 0; dy < 2; ++dy) {
-        const int sy = 2 * y + dy - padY;
-        if (sy < 0 || sy >= image.height) continue;
-        for (int dx = 0; dx < 2; ++dx) {
-          const int sx = 2 * x + dx - padX;
-          if (sx < 0 || sx >= image.width) continue;
-          const size_t at = static_cast<size_t>(sy * image.width + sx);
-          const float c = image.cover[at];
-          if (c <= 0) continue;
-          sum = sum + image.colour[at] * c;
-          cover += c;
+      const int sx0 = 2 * x - padX;
+      const bool inside = sx0 >= 0 && sx0 + 1 < image.width;
+      if (inside && covers[0] && covers[1]) {
+        // The whole block: the sums of the loop below, in its order.
+        const float* a = covers[0] + sx0;
+        const float* b = covers[1] + sx0;
+        const ArtColour* p = colours[0] + sx0;
+        const ArtColour* q = colours[1] + sx0;
+        sum = sum + p[0] * a[0], cover += a[0];
+        sum = sum + p[1] * a[1], cover += a[1];
+        sum = sum + q[0] * b[0], cover += b[0];
+        sum = sum + q[1] * b[1], cover += b[1];
+      } else {
+        for (int dy = 0; dy < 2; ++dy) {
+          if (!covers[dy]) continue;
+          for (int sx = sx0; sx < sx0 + 2; ++sx) {
+            if (!inside && (sx < 0 || sx >= image.width)) continue;
+            const float c = covers[dy][sx];
+            sum = sum + colours[dy][sx] * c;
+            cover += c;
+          }
         }
       }
-      const size_t at = static_cast<size_t>(y * out.width + x);
-      if (cover > 0) out.colour[at] = sum * (1 / cover);
-      out.cover[at] = cover / 4;
+      if (cover > 0) colourOut[x] = sum * (1 / cover);
+      coverOut[x] = cover / 4;
     }
+  }
   return out;
 }
 
@@ -197,26 +219,53 @@ ImageEntrySource ArtTextureEntry(const ArtImage& picture, const ArtPalette& pale
 
 namespace {
 
-// The covered part of a picture, a pixel of margin kept; the anchor moves with it.
-ArtImage Cropped(const ArtImage& image, int* anchorX, int* anchorY) {
-  int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x)
-      if (image.cover[static_cast<size_t>(y * image.width + x)] > 0) {
-        x0 = std::min(x0, x), x1 = std::max(x1, x);
-        y0 = std::min(y0, y), y1 = std::max(y1, y);
+// The box of the pixels for which on(pixel index) holds: x0 = width and
+// x1 = -1 when none. Rows are searched from both ends, and a row only
+// outside the columns already known to be in the box.
+template <typename On>
+void FindBox(int width, int height, On on, int* x0, int* y0, int* x1, int* y1) {
+  *x0 = width, *y0 = height, *x1 = -1, *y1 = -1;
+  auto rowHas = [&](int y) {
+    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
+    for (int x = 0; x < width; ++x)
+      if (on(row + static_cast<size_t>(x))) return true;
+    return false;
+  };
+  int top = 0, bottom = height - 1;
+  while (top < height && !rowHas(top)) ++top;
+  if (top == height) return;
+  while (!rowHas(bottom)) --bottom;
+  int left = width, right = -1;
+  for (int y = top; y <= bottom; ++y) {
+    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
+    for (int x = 0; x < left; ++x)
+      if (on(row + static_cast<size_t>(x))) {
+        left = x;
+        break;
       }
+    for (int x = width - 1; x > right; --x)
+      if (on(row + static_cast<size_t>(x))) {
+        right = x;
+        break;
+      }
+  }
+  *x0 = left, *x1 = right, *y0 = top, *y1 = bottom;
+}
+
+// The covered part of a picture, a pixel of margin kept; the anchor moves with it.
+ArtImage Cropped(ArtImage image, int* anchorX, int* anchorY) {
+  int x0, y0, x1, y1;
+  FindBox(image.width, image.height, [&](size_t at) { return image.cover[at] > 0; }, &x0, &y0, &x1, &y1);
   if (x1 < 0) return ArtImage(1, 1);
   x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
   x1 = std::min(image.width - 1, x1 + 1), y1 = std::min(image.height - 1, y1 + 1);
   if (x0 == 0 && y0 == 0 && x1 == image.width - 1 && y1 == image.height - 1) return image;
   ArtImage out(x1 - x0 + 1, y1 - y0 + 1);
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) {
-      const size_t from = static_cast<size_t>((y + y0) * image.width + x + x0), to = static_cast<size_t>(y * out.width + x);
-      out.colour[to] = image.colour[from];
-      out.cover[to] = image.cover[from];
-    }
+  for (int y = 0; y < out.height; ++y) {
+    const size_t from = static_cast<size_t>((y + y0) * image.width + x0), to = static_cast<size_t>(y * out.width);
+    std::copy_n(&image.colour[from], out.width, &out.colour[to]);
+    std::copy_n(&image.cover[from], out.width, &out.cover[to]);
+  }
   *anchorX -= x0;
   *anchorY -= y0;
   return out;
@@ -226,13 +275,8 @@ ArtImage Cropped(const ArtImage& image, int* anchorX, int* anchorY) {
 // picture gives one clear pixel at the anchor.
 bool SpriteFrame(const std::vector<u8>& indices, int width, int height, int anchorX, int anchorY, int zoom,
                  ImageFrameSource* out) {
-  int x0 = width, y0 = height, x1 = -1, y1 = -1;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (indices[static_cast<size_t>(y * width + x)]) {
-        x0 = std::min(x0, x), x1 = std::max(x1, x);
-        y0 = std::min(y0, y), y1 = std::max(y1, y);
-      }
+  int x0, y0, x1, y1;
+  FindBox(width, height, [&](size_t at) { return indices[at] != 0; }, &x0, &y0, &x1, &y1);
   if (x1 < 0) {
     const CodedPixel clear{CODED_CLEAR, 0};
     return MakeCodedFrame(&clear, 1, 1, 0, 0, zoom, out);
@@ -256,32 +300,33 @@ constexpr u8 kShadowShade = 1;  // the shade table of shadows: darkens lightly
 // The picture on a canvas of the given box (left, top relative to the anchor).
 ArtImage Placed(const ArtPicture& p, int left, int top, int width, int height) {
   ArtImage out(width, height);
-  for (int y = 0; y < p.image.height; ++y)
-    for (int x = 0; x < p.image.width; ++x) {
-      const int tx = x - p.anchorX - left, ty = y - p.anchorY - top;
-      if (tx < 0 || ty < 0 || tx >= width || ty >= height) continue;
-      const size_t from = static_cast<size_t>(y * p.image.width + x), to = static_cast<size_t>(ty * width + tx);
-      out.colour[to] = p.image.colour[from];
-      out.cover[to] = p.image.cover[from];
-    }
+  const int dx = p.anchorX + left, dy = p.anchorY + top;  // the picture's pixel at the canvas's (0, 0)
+  const int x0 = std::max(0, dx), x1 = std::min(p.image.width, dx + width);
+  for (int y = std::max(0, dy); y < std::min(p.image.height, dy + height) && x0 < x1; ++y) {
+    const size_t from = static_cast<size_t>(y * p.image.width + x0), to = static_cast<size_t>((y - dy) * width + x0 - dx);
+    std::copy_n(&p.image.colour[from], x1 - x0, &out.colour[to]);
+    std::copy_n(&p.image.cover[from], x1 - x0, &out.cover[to]);
+  }
   return out;
 }
 
 // The frames on one canvas cut to what any of them covers, a pixel of
 // margin kept; the shared anchor is returned.
-std::vector<ArtImage> OnOneCanvas(const std::vector<ArtPicture>& frames, int* anchorX, int* anchorY) {
+std::vector<ArtImage> OnOneCanvas(std::vector<ArtPicture>&& frames, int* anchorX, int* anchorY) {
   if (frames.size() == 1) {
     *anchorX = frames[0].anchorX, *anchorY = frames[0].anchorY;
-    return {Cropped(frames[0].image, anchorX, anchorY)};
+    std::vector<ArtImage> out;
+    out.push_back(Cropped(std::move(frames[0].image), anchorX, anchorY));
+    return out;
   }
   int x0 = 1 << 20, y0 = 1 << 20, x1 = -(1 << 20), y1 = -(1 << 20);
-  for (const ArtPicture& f : frames)
-    for (int y = 0; y < f.image.height; ++y)
-      for (int x = 0; x < f.image.width; ++x)
-        if (f.image.cover[static_cast<size_t>(y * f.image.width + x)] > 0) {
-          x0 = std::min(x0, x - f.anchorX), x1 = std::max(x1, x - f.anchorX);
-          y0 = std::min(y0, y - f.anchorY), y1 = std::max(y1, y - f.anchorY);
-        }
+  for (const ArtPicture& f : frames) {
+    int fx0, fy0, fx1, fy1;
+    FindBox(f.image.width, f.image.height, [&](size_t at) { return f.image.cover[at] > 0; }, &fx0, &fy0, &fx1, &fy1);
+    if (fx1 < 0) continue;
+    x0 = std::min(x0, fx0 - f.anchorX), x1 = std::max(x1, fx1 - f.anchorX);
+    y0 = std::min(y0, fy0 - f.anchorY), y1 = std::max(y1, fy1 - f.anchorY);
+  }
   if (x1 < x0) x0 = x1 = y0 = y1 = 0;
   --x0, --y0, ++x1, ++y1;
   std::vector<ArtImage> out;
@@ -301,17 +346,20 @@ ArtImage ShrinkAround(const ArtImage& image, int* anchorX, int* anchorY) {
 // The shadow's pixels that the picture leaves uncovered, as a frame of shade runs.
 void ShadowFrame(const ArtImage& shadow, int shadowX, int shadowY, const std::vector<u8>& picture, int width,
                  int height, int anchorX, int anchorY, int zoom, ImageFrameSource* out) {
-  int x0 = shadow.width, y0 = shadow.height, x1 = -1, y1 = -1;
-  std::vector<bool> dark(shadow.cover.size(), false);
-  for (int y = 0; y < shadow.height; ++y)
+  std::vector<u8> dark(shadow.cover.size(), 0);
+  for (int y = 0; y < shadow.height; ++y) {
+    const int py = y - shadowY + anchorY;
+    const u8* pictureRow = py >= 0 && py < height ? &picture[static_cast<size_t>(py * width)] : nullptr;
     for (int x = 0; x < shadow.width; ++x) {
       const size_t at = static_cast<size_t>(y * shadow.width + x);
       if (shadow.cover[at] < 0.5f) continue;
-      const int px = x - shadowX + anchorX, py = y - shadowY + anchorY;
-      if (px >= 0 && py >= 0 && px < width && py < height && picture[static_cast<size_t>(py * width + px)]) continue;
-      dark[at] = true;
-      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      const int px = x - shadowX + anchorX;
+      if (pictureRow && px >= 0 && px < width && pictureRow[px]) continue;
+      dark[at] = 1;
     }
+  }
+  int x0, y0, x1, y1;
+  FindBox(shadow.width, shadow.height, [&](size_t at) { return dark[at] != 0; }, &x0, &y0, &x1, &y1);
   if (x1 < 0) {
     const CodedPixel clear{CODED_CLEAR, 0};
     MakeCodedFrame(&clear, 1, 1, 0, 0, zoom, out);
@@ -327,14 +375,14 @@ void ShadowFrame(const ArtImage& shadow, int shadowX, int shadowY, const std::ve
 
 }  // namespace
 
-ImageEntrySource ArtSpriteEntry(const ArtSprite& sprite, const ArtPalette& palette, int paletteSet) {
+ImageEntrySource ArtSpriteEntry(ArtSprite sprite, const ArtPalette& palette, int paletteSet) {
   ImageEntrySource entry;
   entry.flags = LAYER_BASE | LAYER_TOP;
   entry.paletteNumber = paletteSet;
   int anchorX, anchorY;
-  std::vector<ArtImage> frames = OnOneCanvas(sprite.frames, &anchorX, &anchorY);
+  std::vector<ArtImage> frames = OnOneCanvas(std::move(sprite.frames), &anchorX, &anchorY);
   const bool shadowed = sprite.shadow.image.width > 0;
-  ArtImage shadow = sprite.shadow.image;
+  ArtImage shadow = std::move(sprite.shadow.image);
   int shadowX = sprite.shadow.anchorX, shadowY = sprite.shadow.anchorY;
   const int levels = std::max(1, std::min(sprite.levels, static_cast<int>(IMAGE_ZOOM_LEVELS)));
   for (int z = 0; z < levels; ++z) {
@@ -352,8 +400,9 @@ ImageEntrySource ArtSpriteEntry(const ArtSprite& sprite, const ArtPalette& palet
     ImageSequenceSource sequence;
     sequence.ticks = sprite.ticks;
     for (size_t k = 0; k < frames.size(); ++k) {
-      std::vector<u8> indices = first;
+      std::vector<u8> indices;
       if (k > 0) {
+        indices.resize(first.size());
         // Only what frame 0 does not show already: a pixel of the same colour
         // and cover is frame 0's, the rest is quantised.
         const ArtImage& f = frames[k];
@@ -366,11 +415,11 @@ ImageEntrySource ArtSpriteEntry(const ArtSprite& sprite, const ArtPalette& palet
         }
       }
       ImageFrameSource frame;
-      SpriteFrame(indices, width, height, anchorX, anchorY, z, &frame);
-      sequence.frames.push_back(frame);
+      SpriteFrame(k > 0 ? indices : first, width, height, anchorX, anchorY, z, &frame);
+      sequence.frames.push_back(std::move(frame));
     }
     entry.sequenceIndex[z][0] = entry.sequenceIndex[z][1] = static_cast<i32>(entry.sequences.size());
-    entry.sequences.push_back(sequence);
+    entry.sequences.push_back(std::move(sequence));
     if (shadowed) {
       ImageFrameSource frame;
       ShadowFrame(shadow, shadowX, shadowY, first, width, height, anchorX, anchorY, z, &frame);
@@ -387,7 +436,7 @@ ImageEntrySource ArtSpriteEntry(const ArtImage& picture, int anchorX, int anchor
                                 int paletteSet) {
   ArtSprite sprite;
   sprite.frames.push_back({picture, anchorX, anchorY});
-  return ArtSpriteEntry(sprite, palette, paletteSet);
+  return ArtSpriteEntry(std::move(sprite), palette, paletteSet);
 }
 
 bool ArtEncodeBank(const std::vector<ImageEntrySource>& entries, std::string* bytes, std::string* error) {
@@ -669,8 +718,8 @@ void ConvexHull(Pt* points, int count, Polygon* hull) {
 
 // The outline on the screen (full-scale pixels, anchor at 0, 0) of the box
 // that holds a solid: the convex hull of its corners.
-void ScreenOutline(const ArtSolid& s, const Turn& t, int rotation, Polygon* out) {
-  Pt points[8];
+// The corners of the box that holds a solid, on the screen.
+void ScreenCorners(const ArtSolid& s, const Turn& t, int rotation, Pt points[8]) {
   const float spread = s.shape == ArtShape::Cone ? std::max(1.f, s.top) : 1.f;  // a flared cone is wider at its top
   for (int k = 0; k < 8; ++k) {
     Vec local = {(k & 1) ? s.halfX * spread : -s.halfX * spread, (k & 2) ? s.halfY * spread : -s.halfY * spread, (k & 4) ? s.height : 0.f};
@@ -681,6 +730,11 @@ void ScreenOutline(const ArtSolid& s, const Turn& t, int rotation, Polygon* out)
     const Vec v = ToView(rotation, FromLocalDirection(t, local) + Vec{s.x, s.y, s.z});
     points[k] = {v.x - v.y, (v.x + v.y) / 2 - kHeightScale * v.z};
   }
+}
+
+void ScreenOutline(const ArtSolid& s, const Turn& t, int rotation, Polygon* out) {
+  Pt points[8];
+  ScreenCorners(s, t, rotation, points);
   ConvexHull(points, 8, out);
 }
 
@@ -774,15 +828,18 @@ std::vector<ArtPicture> ArtSight::Regions(const ArtPicture& drawing, int count,
   std::vector<int> part(drawing.image.cover.size(), -1);
   std::vector<std::array<int, 4>> box(static_cast<size_t>(std::max(count, 1)), {1 << 20, 1 << 20, -1, -1});
   const int width = drawing.image.width;
-  for (size_t at = 0; at < hits.size() && at < part.size(); ++at) {
-    if (!drawing.image.cover[at]) continue;
-    const int keep = region(hits[at][0], hits[at][1]);
-    if (keep < 0 || keep >= count) continue;
-    part[at] = keep;
-    const int x = static_cast<int>(at) % width, y = static_cast<int>(at) / width;
-    auto& b = box[static_cast<size_t>(keep)];
-    b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
-  }
+  const size_t seen = std::min(hits.size(), part.size());
+  for (int y = 0; y < drawing.image.height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t at = static_cast<size_t>(y * width + x);
+      if (at >= seen) break;
+      if (!drawing.image.cover[at]) continue;
+      const int keep = region(hits[at][0], hits[at][1]);
+      if (keep < 0 || keep >= count) continue;
+      part[at] = keep;
+      auto& b = box[static_cast<size_t>(keep)];
+      b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
+    }
   std::vector<ArtPicture> parts(static_cast<size_t>(std::max(count, 1)));
   for (int n = 0; n < count; ++n) {
     auto b = box[static_cast<size_t>(n)];
@@ -871,15 +928,16 @@ ArtPicture ArtScene::PictureOver(const ArtScene& baseScene, const ArtPicture& ba
 ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anchorY, const Limits* limits) const {
   float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
   std::vector<Turn> turns;
-  std::vector<Polygon> outlines(solids_.size());
+  // The corners of each solid's box on the screen; their outline is made
+  // only for the solids that reach the pixels drawn.
+  std::vector<std::array<Pt, 8>> corners(solids_.size());
   std::vector<std::array<float, 4>> boxes;
   for (size_t n = 0; n < solids_.size(); ++n) {
     const ArtSolid& s = solids_[n];
     turns.emplace_back(s.turn);
-    ScreenOutline(s, turns.back(), rotation, &outlines[n]);
+    ScreenCorners(s, turns.back(), rotation, corners[n].data());
     std::array<float, 4> b = {1e30f, 1e30f, -1e30f, -1e30f};
-    for (int k = 0; k < outlines[n].n; ++k) {
-      const Pt& p = outlines[n].p[static_cast<size_t>(k)];
+    for (const Pt& p : corners[n]) {
       b[0] = std::min(b[0], p[0]), b[1] = std::min(b[1], p[1]), b[2] = std::max(b[2], p[0]), b[3] = std::max(b[3], p[1]);
     }
     boxes.push_back(b);
@@ -924,8 +982,22 @@ ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anch
   // Nearest solids first: a pixel that a solid cannot come nearer at than
   // what is drawn there already is passed over without a ray (the depth of a
   // point is its distance along the view from the plane the rays start at).
-  std::vector<float> nearest(solids_.size());
+  // The pixels each solid may reach: the box of its outline, a pixel of
+  // margin kept; solids that reach none drawn are passed over.
+  std::vector<std::array<int, 4>> reach(solids_.size());
+  std::vector<u8> reaches(solids_.size());
   for (size_t n = 0; n < solids_.size(); ++n) {
+    const int sx = static_cast<int>(std::floor(boxes[n][0])) - 1, sy = static_cast<int>(std::floor(boxes[n][1])) - 1;
+    const int i0 = std::max(0, sx - left);
+    const int i1 = std::min(width - 1, static_cast<int>(std::ceil(boxes[n][2])) - left + 1);
+    const int j0 = std::max(0, sy - topRow);
+    const int j1 = std::min(height - 1, static_cast<int>(std::ceil(boxes[n][3])) - topRow + 1);
+    reach[n] = {i0, j0, i1, j1};
+    reaches[n] = !(i0 > i1 || j0 > j1 || !anyDrawn(i0, j0, i1, j1));
+  }
+  std::vector<float> nearest(solids_.size(), 1e30f);
+  for (size_t n = 0; n < solids_.size(); ++n) {
+    if (!reaches[n]) continue;
     const ArtSolid& s = solids_[n];
     const float spread = s.shape == ArtShape::Cone ? std::max(1.f, s.top) : 1.f;
     float least = 1e30f;
@@ -940,18 +1012,17 @@ ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anch
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return nearest[a] < nearest[b]; });
   std::vector<std::array<float, 2>> rowSpan;
   int drawnX0 = width, drawnY0 = height, drawnX1 = -1, drawnY1 = -1;  // the box of what is drawn
+  Polygon outline;
   for (const size_t n : order) {
+    if (!reaches[n]) continue;
     const ArtSolid& s = solids_[n];
     const Turn& turn = turns[n];
     const Vec dir = LocalDirection(turn, forwardMap);
     // The rays start from the corner of the solid's box on the screen (sx, sy),
     // wherever the canvas lies, so that a pixel's ray is the same in any canvas.
     const int sx = static_cast<int>(std::floor(boxes[n][0])) - 1, sy = static_cast<int>(std::floor(boxes[n][1])) - 1;
-    const int i0 = std::max(0, sx - left);
-    const int i1 = std::min(width - 1, static_cast<int>(std::ceil(boxes[n][2])) - left + 1);
-    const int j0 = std::max(0, sy - topRow);
-    const int j1 = std::min(height - 1, static_cast<int>(std::ceil(boxes[n][3])) - topRow + 1);
-    if (i0 > i1 || j0 > j1 || !anyDrawn(i0, j0, i1, j1)) continue;
+    const auto [i0, j0, i1, j1] = reach[n];
+    ConvexHull(corners[n].data(), 8, &outline);
     const Vec start = ToLocal(s, turn, FromView(rotation, onScreen(sx + 0.5f, sy + 0.5f)));
     const Vec stepI = LocalDirection(turn, FromView(rotation, kRight * (1 / kRoot2)));
     const Vec stepJ = LocalDirection(turn, FromView(rotation, kUp * (-1 / kRoot2)));
@@ -967,7 +1038,7 @@ ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anch
     for (int j = j0 - 1; j <= j1 + 1; ++j) {
       const float y = std::min(std::max(topRow + j + 0.5f, boxes[n][1]), boxes[n][3]);
       float x0, x1;
-      if (OutlineRow(outlines[n], y, &x0, &x1)) rowSpan[static_cast<size_t>(j - j0 + 1)] = {x0, x1};
+      if (OutlineRow(outline, y, &x0, &x1)) rowSpan[static_cast<size_t>(j - j0 + 1)] = {x0, x1};
     }
     for (int j = j0; j <= j1; ++j) {
       if (!anyDrawn(i0, j, i1, j)) continue;
@@ -1022,16 +1093,14 @@ ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anch
     for (int i = drawnX0; i <= drawnX1; ++i) {
       const size_t at = static_cast<size_t>(j * width + i);
       if (!cover[at] || (only && !only[at])) continue;
-      float darken = 1;
-      const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
-      for (int k = 0; k < 4; ++k) {
-        const int x = i + dx[k], y = j + dy[k];
-        if (x < 0 || y < 0 || x >= width || y >= height || !cover[static_cast<size_t>(y * width + x)]) {
-          darken = std::min(darken, 0.42f);
-          continue;
-        }
-        const size_t near = static_cast<size_t>(y * width + x);
-        if (owner[near] != owner[at] && depth[near] + 6 < depth[at]) darken = std::min(darken, 0.62f);
+      // The group's edge is the darkest: beside an empty pixel or the canvas's side.
+      const size_t w = static_cast<size_t>(width);
+      const bool edge = i == 0 || j == 0 || i == width - 1 || j == height - 1 || !cover[at + 1] || !cover[at - 1] ||
+                        !cover[at + w] || !cover[at - w];
+      float darken = edge ? 0.42f : 1;
+      for (const size_t near : {at + 1, at - 1, at + w, at - w}) {
+        if (edge) break;
+        if (owner[near] != owner[at] && depth[near] + 6 < depth[at]) darken = 0.62f;
       }
       image.colour[at] = image.colour[at] * darken;
       if (sight) shade[at] *= darken;

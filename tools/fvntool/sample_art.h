@@ -133,7 +133,7 @@ struct ArtSprite {
 // A sprite entry standing on its anchor: run-coded frames per zoom level
 // with index 0 transparent, each level the one before shrunk; the shadow as
 // runs of shade table 1.
-ImageEntrySource ArtSpriteEntry(const ArtSprite& sprite, const ArtPalette& palette, int paletteSet);
+ImageEntrySource ArtSpriteEntry(ArtSprite sprite, const ArtPalette& palette, int paletteSet);
 // One still picture; (anchorX, anchorY) is the anchor's pixel in it.
 ImageEntrySource ArtSpriteEntry(const ArtImage& picture, int anchorX, int anchorY, const ArtPalette& palette,
                                 int paletteSet);

@@ -41,16 +41,20 @@ std::vector<std::vector<ImageEntrySource>> TypeEntries(int type, const std::vect
   BuildingDepthCellMiddle(type, rotation, &mx, &my);
   const ArtPlace toDepthCell{-mx, -my, 0};
   const ArtScene first = BuildingScene(type, styles[0]).scene.Placed(toDepthCell);
-  const ArtSight sight = first.See(rotation);
-  const ArtPicture shadow = first.Shadow(rotation);
   const BuildingType& t = kBuildingTypesSource[type];
+  const bool parts = t.kind == 0 && t.stationSizeClass == 2;
+  // What each pixel saw is kept only when the drawing is coloured again or cut.
+  ArtSight sight;
+  if (styles.size() > 1 || parts) sight = first.See(rotation);
+  else sight.picture = first.Picture(rotation);
+  const ArtPicture shadow = first.Shadow(rotation);
   i32 sx = 0, sy = 0;
   GetStationPartStep(rotation, type, &sx, &sy);
-  const bool parts = t.kind == 0 && t.stationSizeClass == 2;
   std::vector<std::vector<ImageEntrySource>> banks;
   for (int style : styles) {
-    const ArtPicture picture = style == styles[0] ? sight.picture : sight.Recoloured(BuildingScene(type, style).scene);
-    std::vector<ArtPicture> pieces = {picture};
+    ArtPicture picture = style != styles[0] ? sight.Recoloured(BuildingScene(type, style).scene)
+                                            : (styles.size() == 1 ? std::move(sight.picture) : sight.picture);
+    std::vector<ArtPicture> pieces;
     if (parts) {
       // Part i holds what lies nearest the cell i steps from the depth cell
       // along the station's row.
@@ -58,14 +62,16 @@ std::vector<std::vector<ImageEntrySource>> TypeEntries(int type, const std::vect
         const float along = (x * static_cast<float>(sx) + y * static_cast<float>(sy)) / kCell;
         return std::max(0, std::min(3, static_cast<int>(std::lround(along))));
       });
+    } else {
+      pieces.push_back(std::move(picture));
     }
     std::vector<ImageEntrySource> entries;
     for (size_t i = 0; i < pieces.size(); ++i) {
       ArtSprite sprite;
       sprite.levels = kDrawnLevels;
-      sprite.frames.push_back(pieces[i]);
+      sprite.frames.push_back(std::move(pieces[i]));
       if (i == 0) sprite.shadow = shadow;
-      entries.push_back(ArtSpriteEntry(sprite, palette, kMapPaletteSet));
+      entries.push_back(ArtSpriteEntry(std::move(sprite), palette, kMapPaletteSet));
     }
     banks.push_back(std::move(entries));
   }
@@ -122,7 +128,7 @@ std::vector<ImageEntrySource> PortEntries(const ArtPalette& palette) {
       sprite.levels = kDrawnLevels;
       sprite.frames.push_back(parts[static_cast<size_t>(part)]);
       if (part == 0) sprite.shadow = shadow;
-      entries.push_back(ArtSpriteEntry(sprite, palette, kMapPaletteSet));
+      entries.push_back(ArtSpriteEntry(std::move(sprite), palette, kMapPaletteSet));
     }
   }
   return entries;

@@ -8,6 +8,7 @@
 // Each entry animates the wheels (frames of the rolling stock scene) over
 // the shadow the car casts on the track.
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -57,7 +58,7 @@ ImageEntrySource CarEntry(int carType, int direction, const ArtPalette& palette)
   for (int f = 0; f < frames; ++f) sprite.ticks.push_back(static_cast<u8>(f));
   sprite.shadow.anchorY += MapDrop(direction);
   for (ArtPicture& p : sprite.frames) p.anchorY += MapDrop(direction);
-  return ArtSpriteEntry(sprite, palette, kMapPaletteSet);
+  return ArtSpriteEntry(std::move(sprite), palette, kMapPaletteSet);
 }
 
 }  // namespace
@@ -89,12 +90,15 @@ bool MakeCarBanks(SampleContext& context, const SampleRow& row, std::vector<Samp
       if (!stop) entries[static_cast<size_t>(job)] = CarEntry((*drawn)[static_cast<size_t>(job / kDirections)], job % kDirections, *palette);
     });
     if (stop) return *error = "stopped", false;
-    std::vector<std::string> banks(drawn->size());
-    for (size_t n = 0; n < drawn->size(); ++n) {
-      const std::vector<ImageEntrySource> bank(entries.begin() + static_cast<long>(n * kDirections),
-                                               entries.begin() + static_cast<long>((n + 1) * kDirections));
-      if (!ArtEncodeBank(bank, &banks[n], error)) return false;
-    }
+    std::vector<std::string> banks(drawn->size()), errors(drawn->size());
+    ArtParallel(static_cast<int>(drawn->size()), [&](int job) {
+      const size_t n = static_cast<size_t>(job);
+      const std::vector<ImageEntrySource> bank(std::make_move_iterator(entries.begin() + static_cast<long>(n * kDirections)),
+                                               std::make_move_iterator(entries.begin() + static_cast<long>((n + 1) * kDirections)));
+      ArtEncodeBank(bank, &banks[n], &errors[n]);
+    });
+    for (const std::string& e : errors)
+      if (!e.empty()) return *error = e, false;
     for (size_t i = 0; i < items->size(); ++i) (*items)[i].bytes = banks[(*bankOfItem)[i]];
     return true;
   };
