@@ -2,8 +2,6 @@
 // values, no behaviour. Each is deleted by the change that builds the real one.
 // Those the screen manager calls are weak, so that its tests may link a
 // recording fake in place of one.
-#include "screens/company_dialogs.h"
-#include "screens/company_territory.h"
 #include "screens/notice_services.h"
 #include "screens/screen_services.h"
 #include "screens/station_cargo_list.h"
@@ -65,7 +63,6 @@ void NoteTrainStopRule(i32, i32, i32, i32) {}
 void RefreshTrainDetail(i32) {}
 void RefreshStockMarketPage() {}
 void ResetStockMarketPage() {}
-f64 GetTerritoryRightsPrice(Company*, i32, i32) { return 0; }
 
 i32 gTrainDetailLoopSound = 0;
 PLACEHOLDER void FillStationDetailWindow() {}
@@ -85,11 +82,3 @@ i32 gCargoListCompact = 0;
 PLACEHOLDER void DrawStationCargoList(i32, i32, const char*, i32, i32, i32, i32, i32, i32) {}
 
 void ShowNewCompanyDialog(i32) {}
-void ShowIssueStockDialog() {}
-void ShowBuyBackStockDialog() {}
-void ShowIssueBondDialog() {}
-void ShowRepayBondDialog(i32) {}
-void ShowDividendDialog() {}
-void ShowManagerDialog() {}
-void ShowTerritoryRightsDialog(i32) {}
-void DrawCompanyTerritoryPage(Surface*, i32, i32, i32, i32, i32, i32, i32) {}

@@ -391,6 +391,7 @@ TEST_F(CompanyScreensTest, TheMoreButtonsOfTheBook) {
   Company* company = GetCompany(1);
   const i32 first = company->managerCandidate1, second = company->managerCandidate2;
   gEditorMode = 1;
+  AnswerBox("", MB_BUTTON_SINGLE);  // the hiring dialog, closed
   EXPECT_EQ(Handle(MSG_CLICK, CD_HOT_MANAGER), 1);
   gEditorMode = 0;
   // The first new candidate is neither of the old ones; the second is not the first new one.

@@ -76,6 +76,13 @@ class ScreenTest : public guitest::GuiTest {
   // The next box whose whole text is `text` ends with `button` (102, 103,
   // 104; for a style-5 box, Enter), `typed` in its edit field first.
   void AnswerBox(const std::string& text, i32 button, const std::string& typed = "");
+  // The same for the next box whose text starts with `start`.
+  void AnswerBoxStarting(const std::string& start, i32 button);
+
+  // A left click at a screen point, pressed and released through the fake
+  // platform; on the middle of a shown control (the test fails without one).
+  void Click(i32 x, i32 y);
+  void ClickControl(i32 id);
 
   const std::vector<Box>& Boxes() const;
   // The bytes of each command the executor ran.
