@@ -37,9 +37,9 @@
 #include "world/world_pools.h"
 
 // Fixed values of the wrapped operations; below 0 (NaN for the price) the real one answers.
-static f32 gFakePrice = -1;
-static i32 gFakeUnheld = -1;
-static i32 gFakeGoodwill = -1;
+f32 gFakePrice = -1;
+i32 gFakeUnheld = -1;
+i32 gFakeGoodwill = -1;
 
 extern "C" f32 __real__Z13GetSharePriceP7Companyii(Company*, i32, i32);
 extern "C" f32 __wrap__Z13GetSharePriceP7Companyii(Company* company, i32 trade, i32 commit) {
