@@ -33,18 +33,6 @@ press() {
   where "$1"
   click $((x + w / 2)) $((y + h / 2))
 }
-# settled FILE: a grab taken once two grabs in a row agree.
-settled() {
-  grab "$1"
-  for _ in $(seq 50); do
-    sleep 0.2
-    grab "$work/again.png"
-    [ "$(compare -metric AE "$1" "$work/again.png" null: 2>&1 || true)" = 0 ] && return 0
-    cp "$work/again.png" "$1"
-  done
-  fail "the screen does not settle"
-}
-
 start_screen_view "$work/home" --game big --mode 4 --save out
 wait_for_window $tool "$work/out.txt"
 expect "screen 4"
@@ -54,14 +42,7 @@ press 1676
 press 1608
 press 2705
 # The offer is a box over the screen: Enter takes it.
-for _ in $(seq 100); do
-  echo "where 102" >&3
-  n=$((n + 1))
-  got=$(wait_line "$work/out.txt" $n $tool)
-  [ "${got#at 102 }" != "$got" ] && break
-  sleep 0.1
-done
-[ "${got#at 102 }" != "$got" ] || fail "no offer came: '$got'"
+where 102
 xdotool key Return
 for _ in $(seq 100); do
   echo "where 102" >&3
@@ -76,23 +57,7 @@ echo "the stock issue was offered and taken"
 # The territory tab: the goodwill view changes only the pages.
 press 1607
 where 2738
-where 2716
-xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2))
-settled "$work/before.png"
-xdotool click 1
-changed=""
-for _ in $(seq 100); do
-  grab "$work/after.png"
-  [ "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)" != 0 ] && changed=1 && break
-  sleep 0.1
-done
-[ -n "$changed" ] || fail "the click on the goodwill view changed nothing"
-settled "$work/after.png"
-pages=(-fill black -draw "rectangle 216,110 490,599" -draw "rectangle 553,110 827,599")
-convert "$work/before.png" "${pages[@]}" "$work/a.png"
-convert "$work/after.png" "${pages[@]}" "$work/b.png"
-[ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ] ||
-  fail "the view change changed the screen outside the pages"
+click_changes_only 2716 "216,110 490,599" "553,110 827,599"
 echo "where 2738" >&3
 expect "none 2738"
 echo "the goodwill view changes only the pages and takes the rights list away"
