@@ -136,9 +136,9 @@ i32 gDialogCompany = 0;
 std::string Money(f64 value, i32 kind = MONEY_WHOLE) { return MoneyText(value, kind); }
 
 // A row of an offer: label and value, each in half of the box.
-std::string OfferLine(i32 label, const std::string& value) {
+std::string OfferLine(i32 offerLabel, const std::string& value) {
   char text[TEXT_BUFFER];
-  snprintf(text, sizeof text, "{[HJL][ML50]%s:}{[HJR][MR50]%s}\n", GetText(label), value.c_str());
+  snprintf(text, sizeof text, "{[HJL][ML50]%s:}{[HJR][MR50]%s}\n", GetText(offerLabel), value.c_str());
   return text;
 }
 
@@ -152,14 +152,14 @@ std::string ValueLine(const char* label, const std::string& value) {
 int Tell(const std::string& text) {
   return MessageBox(text.c_str(), BOX_TELL, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
 }
-int Tell(i32 number) { return Tell(std::string(GetText(number))); }
+int Tell(i32 financeRefusal) { return Tell(std::string(GetText(financeRefusal))); }
 
 bool Ask(const std::string& text) {
   return MessageBox(text.c_str(), BOX_ASK, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0) == MB_BUTTON_FIRST;
 }
 
 // An offer's closing: text 1 and the question.
-std::string Closing(i32 question) { return std::string(GetText(1)) + GetText(question); }
+std::string Closing(i32 offerQuestion) { return std::string(GetText(1)) + GetText(offerQuestion); }
 
 bool Rule(i32 rule) { return gGameState.RuleFlags[rule] != 0; }
 
@@ -396,8 +396,9 @@ void ShowIssueBondDialog() {
   }
   const i32 rating = TruncateToI32(GetCreditRating(company, 0));
   if (rating < gGameState.MinBondRating && !gToolsEnabled) {
+    const i32 minimum = TruncateToI32(gGameState.MinBondRating);
     Tell(FillText(GetText(TEXT_RATING_TOO_LOW), GetText(CreditRatingText(rating)),
-                GetText(CreditRatingText(TruncateToI32(gGameState.MinBondRating)))));
+                  GetText(CreditRatingText(minimum))));
     return;
   }
   const f32 rate = GetBondInterestRate(company, BOND_AMOUNT, BOND_YEARS);
@@ -503,22 +504,22 @@ void BuildManagerDialog(Window* window, i32 left, i32 top, i32 width, i32 height
   height = RoomAboveButton(window, top, height);
   const i32 pitch = std::min<i32>(MANAGER_BLOCK_PITCH, height / 2);
   for (i32 candidate = 0; candidate < 2; ++candidate) {
-    const i32 manager = ManagerOf(company, candidate);
-    if (manager < 0) continue;
-    const ManagerRow& row = gManagers[manager];
+    const i32 index = ManagerOf(company, candidate);
+    if (index < 0) continue;
+    const ManagerRow& manager = gManagers[index];
     const i32 y = top + candidate * pitch;
-    const i32 salary = TruncateToI32(row.salary * GetCostModifier(MANAGER_FEE_MODIFIER, company->id, 0, 0));
+    const i32 salary = TruncateToI32(manager.salary * GetCostModifier(MANAGER_FEE_MODIFIER, company->id, 0, 0));
     gManagerFees[candidate] = ManagerHiringFee(salary);
     AddImageButton(window, MANAGER_HIRE_FIRST + candidate, left, y, BIG_BUTTON_WIDTH, BIG_BUTTON_HEIGHT,
                    BIG_BUTTON_UP, BIG_BUTTON_DOWN, GetText(TEXT_HIRE));
-    const std::string facts = std::string(GetText(row.nameText)) + GetText(1) +
+    const std::string facts = std::string(GetText(manager.nameText)) + GetText(1) +
                               FillText(GetText(TEXT_SALARY), Money(salary)) + GetText(1) +
                               FillText(GetText(TEXT_HIRING_FEE), Money(gManagerFees[candidate]));
     AddLabel(window, 0, left + BIG_BUTTON_WIDTH + 8, y, MANAGER_PORTRAIT_X - left - BIG_BUTTON_WIDTH - 16, 80, facts);
-    const std::string effects = FormatManagerEffects(gUseFonts[1], row, width - 20) + GetText(1) +
-                                GetText(row.descriptionText);
+    const std::string effects = FormatManagerEffects(gUseFonts[1], manager, width - 20) + GetText(1) +
+                                GetText(manager.descriptionText);
     AddLabel(window, 0, left, y + 86, width - 20, std::max<i32>(pitch - 90, LINE_HEIGHT), effects);
-    AddPortrait(window, MANAGER_PORTRAIT_X, y, row.picture);
+    AddPortrait(window, MANAGER_PORTRAIT_X, y, manager.picture);
   }
 }
 
@@ -547,17 +548,17 @@ void ShowTerritoryRightsDialog(i32 row) {
   if (!company || !t) return;
   const i32 territory = t->id;
   gChosenTerritory = territory;
-  i32 level = GetCompanyGoodwill(company, territory) / 1000;
-  level = level < 0 ? 0 : level > 9 ? 9 : level;
+  i32 goodwill = GetCompanyGoodwill(company, territory) / 1000;
+  goodwill = goodwill < 0 ? 0 : goodwill > 9 ? 9 : goodwill;
   char name[sizeof t->name + 1] = "";
   memcpy(name, t->name, sizeof t->name);
   char head[TEXT_BUFFER];
   FormatText(head, sizeof head, "%1\n\n%2\n\n{[HJL]%3:}{[HJR]%4}\n\n", GetText(TEXT_RIGHTS_TITLE), name,
-             GetText(TEXT_GOODWILL), GetText(GoodwillLevelText(level)));
+             GetText(TEXT_GOODWILL), GetText(GoodwillLevelText(goodwill)));
   std::string text = head;
   const i32 access = AccessBits(company, territory);
-  auto right = [&](i32 label, i32 bit) {
-    text += ValueLine(GetText(label), GetText(access & bit ? TEXT_HELD : TEXT_NOT_HELD)) + "\n";
+  auto right = [&](i32 rightLabel, i32 bit) {
+    text += ValueLine(GetText(rightLabel), GetText(access & bit ? TEXT_HELD : TEXT_NOT_HELD)) + "\n";
   };
   if (t->rightSettings) {
     right(TEXT_RIGHT0, 1);
@@ -584,8 +585,9 @@ void BuildTerritoryRightsDialog(Window* window, i32 left, i32 top, i32 width, i3
   i32 y = top + RoomAboveButton(window, top, height) - BIG_BUTTON_HEIGHT;
   for (i32 right = 1; right >= 0; --right) {
     if (!IsTerritoryRightBuyable(company, gChosenTerritory, right)) continue;
-    const i32 label = !t->rightSettings ? TEXT_SINGLE_RIGHT_PRICE : right == 0 ? TEXT_RIGHT0_PRICE : TEXT_RIGHT1_PRICE;
-    const std::string price = FillText(GetText(label), Money(GetTerritoryRightsPrice(company, gChosenTerritory, right)));
+    const i32 priceLabel =
+        !t->rightSettings ? TEXT_SINGLE_RIGHT_PRICE : right == 0 ? TEXT_RIGHT0_PRICE : TEXT_RIGHT1_PRICE;
+    const std::string price = FillText(GetText(priceLabel), Money(GetTerritoryRightsPrice(company, gChosenTerritory, right)));
     AddLabel(window, RIGHTS_PRICE_FIRST + right, left, y + (BIG_BUTTON_HEIGHT - LINE_HEIGHT) / 2,
              width - BIG_BUTTON_WIDTH - 10, LINE_HEIGHT, price);
     AddImageButton(window, RIGHTS_BUY_FIRST + right, left + width - BIG_BUTTON_WIDTH, y, BIG_BUTTON_WIDTH,

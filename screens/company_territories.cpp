@@ -217,20 +217,20 @@ void AddMapHotSpot(const MapFit& fit) {
 }
 
 // The caption of a view button: the current view's as "< caption >".
-std::string ViewCaption(i32 view, i32 text) {
-  if (view != ViewMode()) return GetText(text);
+std::string ViewCaption(i32 view, i32 viewCaption) {
+  if (view != ViewMode()) return GetText(viewCaption);
   char caption[256];
-  return FormatText(caption, sizeof caption, "< %1 >", GetText(text));
+  return FormatText(caption, sizeof caption, "< %1 >", GetText(viewCaption));
 }
 
 void DrawViewButtons(Surface* surface, i32 pageX, i32 pageY, i32 left, i32 top, i32 width, i32 height) {
   const bool balance = IsBalanceView();
   for (i32 view = 0; view < 3; ++view) {
     const i32 caption = view == VIEW_GOODWILL && balance ? TEXT_BALANCE_CAPTION : kViewCaptions[view];
-    const i32 status = view == VIEW_GOODWILL && balance ? TEXT_BALANCE_STATUS : kViewStatus[view];
+    const i32 viewStatus = view == VIEW_GOODWILL && balance ? TEXT_BALANCE_STATUS : kViewStatus[view];
     const i32 y = top + height - VIEW_BUTTONS_FROM_BOTTOM + view * VIEW_BUTTON_PITCH;
     DrawTabButton(gReportFont, surface, ViewCaption(view, caption).c_str(), pageX, pageY, left, y, width,
-                  VIEW_BUTTON_HEIGHT, 0, 0, GetText(status), CD_HOT_VIEW_LIST + view);
+                  VIEW_BUTTON_HEIGHT, 0, 0, GetText(viewStatus), CD_HOT_VIEW_LIST + view);
   }
 }
 
@@ -261,9 +261,9 @@ void DrawTerritoryList(Surface* surface, Company* company, i32 pageX, i32 pageY,
   }
 }
 
-void DrawLegendRow(Surface* surface, i32 left, i32 y, i32 width, u32 colour, i32 pattern, i32 label) {
+void DrawLegendRow(Surface* surface, i32 left, i32 y, i32 width, u32 colour, i32 pattern, i32 legendLabel) {
   DrawTerritorySwatch(surface, left + SWATCH_X, y + (LEGEND_ROW - kSwatchSide) / 2, colour, pattern);
-  DrawText(gReportFont, surface, GetText(label), left + LEGEND_LABEL_X, y, width - LEGEND_LABEL_X, LEGEND_ROW, INK,
+  DrawText(gReportFont, surface, GetText(legendLabel), left + LEGEND_LABEL_X, y, width - LEGEND_LABEL_X, LEGEND_ROW, INK,
            TEXT_LEFT, TEXT_VALIGN_CENTRE, 1, 0, 0, surface->width - 1, surface->height - 1, 0);
 }
 
@@ -382,8 +382,8 @@ void DrawCompanyTerritoryPage(Surface* surface, i32 pageX, i32 pageY, i32 number
     DrawViewButtons(surface, pageX, pageY, left, top, width, height);
     return;
   }
-  const i32 heading = view == VIEW_GOODWILL && IsBalanceView() ? TEXT_BALANCE_HEADING : kHeadings[view];
-  Write(surface, GetText(heading), left, top + HEADING_FROM_TOP, width, LIST_ROW, TEXT_CENTRE);
+  const i32 viewHeading = view == VIEW_GOODWILL && IsBalanceView() ? TEXT_BALANCE_HEADING : kHeadings[view];
+  Write(surface, GetText(viewHeading), left, top + HEADING_FROM_TOP, width, LIST_ROW, TEXT_CENTRE);
   const i32 y = top + HEADING_FROM_TOP + ROWS_BELOW_HEADING;
   switch (view) {
     case VIEW_LIST: DrawTerritoryList(surface, company, pageX, pageY, number / 2, left, y, width); break;
