@@ -86,16 +86,10 @@ std::vector<int> DefaultCompanyNames() {
   return texts;
 }
 
-// The name texts of the 40 managers: 1456 + 2k.
-std::vector<int> ManagerNameTexts() {
+// The name texts of the 40 managers: 1456 + 2k (with 1457, their descriptions).
+std::vector<int> ManagerNameTexts(int first = 1456) {
   std::vector<int> texts;
-  for (int k = 0; k < 40; ++k) texts.push_back(1456 + 2 * k);
-  return texts;
-}
-
-std::vector<int> ManagerDescriptionTexts() {
-  std::vector<int> texts;
-  for (int k = 0; k < 40; ++k) texts.push_back(1457 + 2 * k);
+  for (int k = 0; k < 40; ++k) texts.push_back(first + 2 * k);
   return texts;
 }
 
@@ -341,7 +335,7 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"viewCaption", {2354, 2355, 2356, 3352}},
     {"viewStatus", {2357, 2358, 2359, 3353}},
     {"viewHeading", {2523, 2524, 2525, 3390}},
-    {"manager.descriptionText", ManagerDescriptionTexts()},
+    {"manager.descriptionText", ManagerNameTexts(1457)},
     {"TEXT_ROBBERS_HEADLINE", {2228}},
 };
 
