@@ -19,7 +19,7 @@
 #include "scenario/editor_services.h"
 #include "scenario/event_text.h"
 #include "screens/company_detail.h"
-#include "screens/company_territory.h"
+#include "screens/company_territories.h"
 #include "sim/chairmen.h"
 #include "sim/company.h"
 #include "sim/company_finance.h"
@@ -49,6 +49,7 @@ enum : i32 {
   WHITE_INDEX = 255,    // the paper at 256 colours
   TEXT_TOP = 1,         // DrawText: any vertical alignment but 0 and 4 is the top
   LINE_BUFFER = 512,
+  TEXT_FIELD_WIDTH = 11,  // characters of a number or money text before it shortens
   // Where the header band and the logo land on the screen, per page.
   LEFT_HEADER_X = 230,
   RIGHT_HEADER_X = 567,
@@ -84,32 +85,16 @@ i32 Clamp(i32 v, i32 lo, i32 hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 const char* Ink(f64 value) { return value < 0 ? "[C5]" : "[C3]"; }
 
-std::string Money(f64 value) {
-  char text[64];
-  return FormatMoney(text, sizeof text, value, MONEY_THOUSANDS, 11);
-}
-
-std::string Cents(f64 value) {
-  char text[64];
-  return FormatMoney(text, sizeof text, value, MONEY_CENTS, 11);
-}
-
-std::string Count(f64 value) {
-  char text[64];
-  return FormatNumber(text, sizeof text, value, NUMBER_WHOLE, 11, 1);
-}
-
-std::string Percent(f64 value) {
-  char text[64];
-  return FormatNumber(text, sizeof text, value, NUMBER_PERCENT_ONE, 11, 1);
-}
+std::string Money(f64 value) { return MoneyText(value, MONEY_THOUSANDS); }
+std::string Cents(f64 value) { return MoneyText(value, MONEY_CENTS); }
+std::string Count(f64 value) { return CountText(value); }
+std::string Percent(f64 value) { return PercentText(value); }
 
 std::string Year(i32 year) { return std::to_string(year); }
 
 std::string Filled(const char* format, const std::string& a = "", const std::string& b = "",
                    const std::string& c = "") {
-  char text[LINE_BUFFER];
-  return FormatText(text, sizeof text, format, a.c_str(), b.c_str(), c.c_str());
+  return FillText(format, a, b, c);
 }
 
 // A line of a block: the label left, the value right.
@@ -179,22 +164,6 @@ f64 TrackLength(Company* company, i32 year) {
 
 std::string Speed(f64 speed) { return Filled(GetText(203), Count(ConvertSpeedForDisplay(speed))); }
 
-// The manager's effect pairs: name and value on one line, or the value on
-// the next when they would not fit the width together.
-std::string ManagerEffects(const ManagerRow& manager, i32 width) {
-  std::string text;
-  for (const ManagerModifier& pair : manager.modifiers) {
-    if (!pair.index) continue;
-    const std::string name = EffectSlotName(pair.index);
-    char value[LINE_BUFFER];
-    FormatEffectValue(value, sizeof value, pair.index, pair.percent);
-    const std::string together = Filled("%s:  %s", name, value);
-    const bool wraps = CountTextLines(gReportFont, together.c_str(), width, nullptr) >= 2;
-    text += Filled("{[HJL]%s:}%s{[HJR]%s}\n", name, wraps ? GetText(1) : "", value);
-  }
-  return text;
-}
-
 void DrawChairman(const BookPage& page, Company* company, i32 top) {
   const Player* chairman = company->chairman > 0 ? GetPlayer(company->chairman) : nullptr;
   const i32 textWidth = page.width - (gLanguage == LANGUAGE_ITALIAN ? 86 : 100);
@@ -230,7 +199,7 @@ void DrawManager(const BookPage& page, Company* company, i32 top) {
                            Filled(GetText(113), Money(salary));
   Write(page, text, TEXT_MARGIN, top, page.width - 100, CHAIRMAN_BLOCK);
   const std::string effects =
-      std::string(GetText(109)) + GetText(1) + ManagerEffects(manager, page.width - 2 * TEXT_MARGIN);
+      std::string(GetText(109)) + GetText(1) + FormatManagerEffects(gReportFont, manager, page.width - 2 * TEXT_MARGIN);
   Write(page, effects, TEXT_MARGIN, page.top + EFFECTS_AT, page.width - 2 * TEXT_MARGIN, EFFECTS_BLOCK);
 }
 
@@ -395,6 +364,40 @@ void DrawBookPage(bool right, i32 x, i32 y, i32 width, i32 height) {
 }
 
 }  // namespace
+
+std::string MoneyText(f64 value, i32 kind) {
+  char text[64];
+  return FormatMoney(text, sizeof text, value, kind, TEXT_FIELD_WIDTH);
+}
+
+std::string CountText(f64 value) {
+  char text[64];
+  return FormatNumber(text, sizeof text, value, NUMBER_WHOLE, TEXT_FIELD_WIDTH, 1);
+}
+
+std::string PercentText(f64 value) {
+  char text[64];
+  return FormatNumber(text, sizeof text, value, NUMBER_PERCENT_ONE, TEXT_FIELD_WIDTH, 1);
+}
+
+std::string FillText(const char* format, const std::string& a, const std::string& b, const std::string& c) {
+  char text[LINE_BUFFER];
+  return FormatText(text, sizeof text, format, a.c_str(), b.c_str(), c.c_str());
+}
+
+std::string FormatManagerEffects(Font* font, const ManagerRow& manager, i32 width) {
+  std::string text;
+  for (const ManagerModifier& pair : manager.modifiers) {
+    if (!pair.index) continue;
+    const std::string name = EffectSlotName(pair.index);
+    char value[LINE_BUFFER];
+    FormatEffectValue(value, sizeof value, pair.index, pair.percent);
+    const std::string together = Filled("%s:  %s", name, value);
+    const bool wraps = CountTextLines(font, together.c_str(), width, nullptr) >= 2;
+    text += Filled("{[HJL]%s:}%s{[HJR]%s}\n", name, wraps ? GetText(1) : "", value);
+  }
+  return text;
+}
 
 i32 PageBendAt(i32 x, i32 offset) {
   const i64 index = static_cast<i64>(x) + offset;

@@ -15,9 +15,13 @@
 // the drawing context set to the left (0) or right (1) page.
 #pragma once
 
+#include <string>
+
 #include "fvn_types.h"
 
+class Font;
 struct Company;
+struct ManagerRow;
 struct Surface;
 
 enum : i32 {
@@ -46,6 +50,20 @@ i32 BalanceLabelText(i32 account);
 i32 GoodwillLevelText(i32 level);
 i32 CreditRatingText(i32 rating);
 i32 ChairmanRatingText(i32 level);
+
+// The texts of the book and its dialogs, within 11 characters: money of a
+// kind (MONEY_*), whole counts with separators, rates as percentages with
+// one decimal; and a text's %1..%3 filled in.
+std::string MoneyText(f64 value, i32 kind);
+std::string CountText(f64 value);
+std::string PercentText(f64 value);
+std::string FillText(const char* format, const std::string& a = "", const std::string& b = "",
+                     const std::string& c = "");
+
+// The manager's effect pairs, a line each: name and value on one line, or
+// the value on the next when together they would take two lines of `width`
+// in the font.
+std::string FormatManagerEffects(Font* font, const ManagerRow& manager, i32 width);
 
 // A page being drawn: its off-screen surface, where it lies on the screen
 // (page buttons are made in screen coordinates), and the content box (top

@@ -21,7 +21,8 @@
 #include "gui/window_manager.h"
 #include "scenario/editor_services.h"
 #include "screens/company_book.h"
-#include "screens/company_dialogs.h"
+#include "screens/company_finance.h"
+#include "screens/company_territories.h"
 #include "screens/screen_manager.h"
 #include "screens/screen_services.h"
 #include "sim/chairmen.h"
@@ -131,13 +132,6 @@ bool Ask(const char* text) {
   return MessageBox(text, BOX_STYLE_ASK, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0) == MB_BUTTON_FIRST;
 }
 
-// After a modal box: the screen still shows the company (a command run
-// under the box can dissolve it and change the screen).
-Company* StillShown(i32 companyId) {
-  if (gScreenMode != SCREEN_COMPANY_DETAIL || !CompanyWindow() || gSelectedCompanyId != companyId) return nullptr;
-  return GetLiveCompany(companyId);
-}
-
 void PostPlayerCompany(i32 type, i32 player, i32 company) {
   u8 command[PLAYER_COMPANY_COMMAND_BYTES];
   InitGameCommand(command, type, sizeof command);
@@ -162,7 +156,7 @@ void AskBankruptcy(i32 companyId) {
     Tell(refusal);
     return;
   }
-  if (!Ask(GetText(TEXT_ASK_BANKRUPTCY)) || !StillShown(companyId)) return;
+  if (!Ask(GetText(TEXT_ASK_BANKRUPTCY)) || !GetStillShownCompany(companyId)) return;
   u8 command[COMPANY_COMMAND_BYTES];
   InitGameCommand(command, CMD_DECLARE_BANKRUPTCY, sizeof command);
   command[12] = static_cast<u8>(companyId);
@@ -171,7 +165,7 @@ void AskBankruptcy(i32 companyId) {
 
 // The chair questions: the command posted on "yes" while the company still shows.
 void AskChair(i32 companyId, i32 questionText, i32 type) {
-  if (Ask(GetText(questionText)) && StillShown(companyId)) PostPlayerCompany(type, gLocalPlayerId, companyId);
+  if (Ask(GetText(questionText)) && GetStillShownCompany(companyId)) PostPlayerCompany(type, gLocalPlayerId, companyId);
 }
 
 // 0 when the bid was refused as too early (a year since the last failed one).
@@ -182,7 +176,7 @@ int AskBid(i32 companyId) {
     Tell(TEXT_BID_TOO_EARLY);
     return 0;
   }
-  if (Ask(GetText(TEXT_ASK_BID)) && StillShown(companyId)) PostChairmanshipBid(companyId, gLocalPlayerId);
+  if (Ask(GetText(TEXT_ASK_BID)) && GetStillShownCompany(companyId)) PostChairmanshipBid(companyId, gLocalPlayerId);
   return 1;
 }
 
@@ -194,7 +188,7 @@ bool AskNumber(i32 companyId, f64 current, i64* out) {
   snprintf(shown, sizeof shown, "%.0f", std::trunc(current));
   memcpy(buffer, shown, sizeof buffer);
   AskYesNo(GetText(TEXT_EDIT_CASH), BOX_STYLE_EDIT, buffer, EDIT_BUFFER_CHARS, 0);
-  return StillShown(companyId) && strcmp(buffer, shown) != 0 && ParseWholeNumber(buffer, out);
+  return GetStillShownCompany(companyId) && strcmp(buffer, shown) != 0 && ParseWholeNumber(buffer, out);
 }
 
 void EditCash(i32 companyId) {
@@ -414,6 +408,11 @@ void DrawTabButton(Font* font, Surface* target, const char* caption, i32 pageX, 
 
 Company* GetShownCompany() { return GetLiveCompany(gSelectedCompanyId); }
 
+Company* GetStillShownCompany(i32 companyId) {
+  if (gScreenMode != SCREEN_COMPANY_DETAIL || !CompanyWindow() || gSelectedCompanyId != companyId) return nullptr;
+  return GetLiveCompany(companyId);
+}
+
 void FillCompanyDetailWindow() {
   Window* window = CompanyWindow();
   if (!window) return;
@@ -552,19 +551,12 @@ i32 PickCompanyMapTerritory(i32 x, i32 y) {
   if (!map || !gMapCells || map->rec.width <= 0 || map->rec.height <= 0) return -1;
   y += PageBendAt(x, BOOK_LEFT_BEND_OFFSET);
   const i32 dx = x - map->ScreenLeft(), dy = y - map->ScreenTop();
-  if (dx < 0 || dy < 0) return -1;
-  const i32 column = static_cast<i32>(static_cast<f64>(dx) / map->rec.width * gMapWidth);
-  const i32 row = static_cast<i32>(static_cast<f64>(dy) / map->rec.height * gMapHeight);
+  if (dx < 0 || dy < 0 || dx >= map->rec.width || dy >= map->rec.height) return -1;
+  // The cells the map drawing put under the pixel.
+  const i64 stride = TerritoryMapStride(map->rec.width, map->rec.height);
+  const i64 column = (dx * stride) >> 16, row = (dy * stride) >> 16;
   if (column >= gMapWidth || row >= gMapHeight) return -1;
-  const MapCell& cell = gMapCells[column + static_cast<i64>(row) * gMapWidth];
-  if (IsWaterCell(cell)) return -1;
-  const Territory* territory = GetTerritory(cell.territory);
-  if (!territory) return -1;
-  if (!territory->topLevel && territory->childOption) {
-    const Territory* parent = GetTerritory(territory->parentId);
-    return parent ? parent->id : -1;
-  }
-  return territory->id;
+  return ShownTerritoryOfCell(gMapCells[column + row * gMapWidth]);
 }
 
 void DrawCompanyTabCaption(i32 id, i32, i32, i32, i32 x, i32 y, i32 width, i32 height, i32) {

@@ -11,7 +11,7 @@
 // controls (hot spots 1621 and 2700..2799), which the next drawing of the
 // pages makes again. The pages themselves are drawn by company_book.h and
 // the territory pages; the dialogs behind the page buttons are
-// company_dialogs.h. The tab, page and territory view (a byte of the game
+// company_finance.h. The tab, page and territory view (a byte of the game
 // state, so saved) outlive the window.
 //
 // DrawTabButton is the page button of every book-like screen: a screen sets
@@ -164,6 +164,9 @@ i32 PickCompanyMapTerritory(i32 x, i32 y);
 void DrawCompanyTabCaption(i32 id, i32 v1, i32 v2, i32 v3, i32 x, i32 y, i32 width, i32 height, i32 v8);
 // The selected company while it is active; null otherwise.
 Company* GetShownCompany();
+// After a modal box: the company while the screen still shows it (a command
+// run under the box can dissolve it and change the screen); null otherwise.
+Company* GetStillShownCompany(i32 companyId);
 
 // Parses a decimal whole number (blanks around it allowed) into *out;
 // false, *out unchanged, for anything else or a value beyond 64 bits.

@@ -2,8 +2,6 @@
 // values, no behaviour. Each is deleted by the change that builds the real one.
 // Those the screen manager calls are weak, so that its tests may link a
 // recording fake in place of one.
-#include "screens/company_dialogs.h"
-#include "screens/company_territory.h"
 #include "screens/notice_services.h"
 #include "screens/info_popups.h"
 #include "screens/screen_services.h"
@@ -62,7 +60,6 @@ void NoteTrainStopRule(i32, i32, i32, i32) {}
 void RefreshTrainDetail(i32) {}
 void RefreshStockMarketPage() {}
 void ResetStockMarketPage() {}
-f64 GetTerritoryRightsPrice(Company*, i32, i32) { return 0; }
 
 i32 gTrainDetailLoopSound = 0;
 PLACEHOLDER void FillStationDetailWindow() {}
@@ -89,11 +86,3 @@ PLACEHOLDER int ShowCityInfo(i32, i32, i32, i32, const char*) { return 0; }
 PLACEHOLDER int ShowTerritoryInfo(i32, i32, i32, i32) { return 0; }
 
 void ShowNewCompanyDialog(i32) {}
-void ShowIssueStockDialog() {}
-void ShowBuyBackStockDialog() {}
-void ShowIssueBondDialog() {}
-void ShowRepayBondDialog(i32) {}
-void ShowDividendDialog() {}
-void ShowManagerDialog() {}
-void ShowTerritoryRightsDialog(i32) {}
-void DrawCompanyTerritoryPage(Surface*, i32, i32, i32, i32, i32, i32, i32) {}

@@ -47,18 +47,6 @@ where() {
   [ "${got#at $1 }" != "$got" ] || fail "no control $1 is shown: '$got'"
   read -r x y w h <<<"${got#at $1 }"
 }
-# settled FILE: a grab taken once two grabs in a row agree.
-settled() {
-  grab "$1"
-  for _ in $(seq 50); do
-    sleep 0.2
-    grab "$work/again.png"
-    [ "$(compare -metric AE "$1" "$work/again.png" null: 2>&1 || true)" = 0 ] && return 0
-    cp "$work/again.png" "$1"
-  done
-  fail "the screen does not settle"
-}
-
 wait_for_window $tool "$work/out.txt"
 expect "screen 8"
 
@@ -108,23 +96,7 @@ done
 echo "the headers' bottom edges follow the page-bend table over $checked columns"
 
 # The page-forward button turns the book: only the pages change.
-where 2701
-xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2))
-settled "$work/before.png"
-xdotool click 1
-changed=""
-for _ in $(seq 100); do
-  grab "$work/after.png"
-  [ "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)" != 0 ] && changed=1 && break
-  sleep 0.1
-done
-[ -n "$changed" ] || fail "the click on the page-forward button changed nothing"
-settled "$work/after.png"
-pages=(-fill black -draw "rectangle 216,110 490,599" -draw "rectangle 553,110 827,599")
-convert "$work/before.png" "${pages[@]}" "$work/a.png"
-convert "$work/after.png" "${pages[@]}" "$work/b.png"
-[ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ] ||
-  fail "the page turn changed the screen outside the pages"
+click_changes_only 2701 "216,110 490,599" "553,110 827,599"
 echo "the page-forward button turns the book, changing only the pages"
 
 # The company list button goes back to the list.

@@ -295,4 +295,38 @@ where() {
 }
 # click X Y: a click at the point of the 1024 x 768 screen.
 click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; }
-export -f expect where click
+# settled FILE: a grab of the screen taken once two grabs in a row agree.
+settled() {
+  grab "$1"
+  for _ in $(seq 50); do
+    sleep 0.2
+    grab "$work/again.png"
+    [ "$(compare -metric AE "$1" "$work/again.png" null: 2>&1 || true)" = 0 ] && return 0
+    cp "$work/again.png" "$1"
+  done
+  fail "the screen does not settle"
+}
+# click_changes_only ID RECTANGLE...: a click on the middle of control ID
+# changes the screen, and once it has settled nothing outside the
+# rectangles ("X0,Y0 X1,Y1") differs from before the click.
+click_changes_only() {
+  local id=$1 changed="" draw=() r
+  shift
+  where "$id"
+  xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2))
+  settled "$work/before.png"
+  xdotool click 1
+  for _ in $(seq 100); do
+    grab "$work/after.png"
+    [ "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)" != 0 ] && changed=1 && break
+    sleep 0.1
+  done
+  [ -n "$changed" ] || fail "the click on control $id changed nothing"
+  settled "$work/after.png"
+  for r in "$@"; do draw+=(-draw "rectangle $r"); done
+  convert "$work/before.png" -fill black "${draw[@]}" "$work/a.png"
+  convert "$work/after.png" -fill black "${draw[@]}" "$work/b.png"
+  [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ] ||
+    fail "the click on control $id changed the screen outside $*"
+}
+export -f expect where click settled click_changes_only

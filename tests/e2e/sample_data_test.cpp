@@ -103,10 +103,10 @@ std::vector<int> DefaultCompanyNames() {
   return texts;
 }
 
-// The name texts of the 40 managers: 1456 + 2k.
-std::vector<int> ManagerNameTexts() {
+// The name texts of the 40 managers: 1456 + 2k (with 1457, their descriptions).
+std::vector<int> ManagerNameTexts(int first = 1456) {
   std::vector<int> texts;
-  for (int k = 0; k < 40; ++k) texts.push_back(1456 + 2 * k);
+  for (int k = 0; k < 40; ++k) texts.push_back(first + 2 * k);
   return texts;
 }
 
@@ -347,6 +347,42 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"ChairmanRatingText(GetChairmanRatingLevel(company))", Range(1223, 1235)},
     {"GoodwillLevelText(goodwill)", Range(2489, 2498)},
     {"manager.nameText", ManagerNameTexts()},
+    // The company finance dialogs and territory pages.
+    {"offerLabel", {60, 280, 281, 282, 283, 286, 287, 292}},
+    {"offerQuestion", {119, 120, 121}},
+    {"financeRefusal", {23, 278, 284, 293, 360, 361, 2370}},
+    {"CreditRatingText(minimum)", Joined(Range(1020, 1030), {1034})},
+    {"TEXT_BLOCK_TOO_BIG", {2705}},
+    {"TEXT_BOND_OFFER", {291}},
+    {"TEXT_BUY_BACK_OFFER", {285}},
+    {"TEXT_BUY_RIGHTS", {2350}},
+    {"TEXT_DIVIDEND_PER_SHARE", {294}},
+    {"TEXT_DIVIDEND_TITLE", {296}},
+    {"TEXT_DIVIDEND_TOTAL", {295}},
+    {"TEXT_FIRST_COUNTER", {3347}},
+    {"TEXT_SECOND_COUNTER", {3346}},
+    {"TEXT_GOODWILL", {2352}},
+    {"TEXT_HIRE", {458}},
+    {"TEXT_HIRING_FEE", {224}},
+    {"TEXT_ISSUE_OFFER", {279}},
+    {"TEXT_PRICE_TOO_LOW", {276}},
+    {"TEXT_RATING_TOO_LOW", {290}},
+    {"TEXT_REPAY_OFFER", {288}},
+    {"TEXT_RIGHTS_BUTTON", {2362}},
+    {"TEXT_RIGHTS_STATUS", {2363}},
+    {"TEXT_RIGHTS_TITLE", {2351}},
+    {"TEXT_SALARY", {113}},
+    {"TEXT_SHARES_OUTSTANDING", {162}},
+    {"TEXT_TWENTY_BONDS", {289}},
+    {"access & bit ? TEXT_HELD : TEXT_NOT_HELD", {452, 453}},
+    {"rights & (1 << right) ? TEXT_HELD_MARK : TEXT_NOT_HELD_MARK", {2360, 2361}},
+    {"rightLabel", {2353, 2452, 2453}},
+    {"priceLabel", {2349, 2459, 2460}},
+    {"legendLabel", Joined(Joined(Range(2516, 2519), Range(2489, 2498)), Range(3354, 3366))},
+    {"viewCaption", {2354, 2355, 2356, 3352}},
+    {"viewStatus", {2357, 2358, 2359, 3353}},
+    {"viewHeading", {2523, 2524, 2525, 3390}},
+    {"manager.descriptionText", ManagerNameTexts(1457)},
     {"TEXT_ROBBERS_HEADLINE", {2228}},
 };
 

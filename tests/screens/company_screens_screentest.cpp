@@ -40,6 +40,7 @@
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/player.h"
+#include "support/drawn_texts.h"
 #include "support/screen_support.h"
 #include "world/map_cell.h"
 #include "world/scenario_settings.h"
@@ -49,23 +50,8 @@
 
 // Every text drawn, with the drawing context of the page it went to (-1 for
 // the screen's other drawing) and its box.
-struct Drawn {
-  std::string text;
-  i32 context;
-  i32 x, y;
-};
-static std::vector<Drawn> gDrawn;
-
-extern "C" void __real__Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii(Font*, Surface*, const char*, int, int, int, int,
-                                                                    int, int, int, int, int, int, int, int, int);
-extern "C" void __wrap__Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii(Font* font, Surface* target, const char* text,
-                                                                    int x, int y, int w, int h, int colour,
-                                                                    int justification, int vertical, int clip,
-                                                                    int cl, int ct, int cr, int cb, int layer) {
-  gDrawn.push_back({text ? text : "", gTabButtonContext, x, y});
-  __real__Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii(font, target, text, x, y, w, h, colour, justification, vertical,
-                                                      clip, cl, ct, cr, cb, layer);
-}
+using Drawn = DrawnText;
+static std::vector<Drawn>& gDrawn = gDrawnTexts;
 
 namespace {
 
@@ -391,6 +377,7 @@ TEST_F(CompanyScreensTest, TheMoreButtonsOfTheBook) {
   Company* company = GetCompany(1);
   const i32 first = company->managerCandidate1, second = company->managerCandidate2;
   gEditorMode = 1;
+  AnswerBox("", MB_BUTTON_SINGLE);  // the hiring dialog, closed
   EXPECT_EQ(Handle(MSG_CLICK, CD_HOT_MANAGER), 1);
   gEditorMode = 0;
   // The first new candidate is neither of the old ones; the second is not the first new one.

@@ -49,3 +49,13 @@ fvn_add_test(screens_station_improvements_fit
   SOURCES ${dir}/station_improvements_fit_screentest.cpp
   LIBS -Wl,--wrap=_Z16CanPlaceBuildingiiiiiPK8BuildingiPiS2_i
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The company finance dialogs and territory pages on the fixture game; the
+# share price, the unheld shares and the goodwill are wrapped so that a test
+# can fix them, and DrawText so that the pages' texts are recorded.
+fvn_add_test(screens_company_finance
+  SOURCES ${dir}/company_finance_screentest.cpp ${dir}/company_territories_screentest.cpp
+         
+  LIBS -Wl,--wrap=_Z13GetSharePriceP7Companyii -Wl,--wrap=_Z15GetUnheldSharesPK7Company
+       -Wl,--wrap=_Z18GetCompanyGoodwillP7Companyi -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)

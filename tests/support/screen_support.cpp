@@ -17,6 +17,7 @@
 #include "engine/sound.h"
 #include "engine/tarn/tarn_paths.h"
 #include "engine/tarn/tarn_startup.h"
+#include "gui/control.h"
 #include "gui/message_box.h"
 #include "gui/messages.h"
 #include "gui/window.h"
@@ -33,6 +34,7 @@ struct ScriptedAnswer {
   std::string text;
   i32 button;
   std::string typed;
+  bool prefix = false;  // text is the start of the box's text
 };
 
 std::deque<ScriptedAnswer> gAnswers;
@@ -54,7 +56,8 @@ void PostInput(i32 type, i32 id, intptr_t a, intptr_t b) {
 // A box is built: its answer goes into the input queue, which its modal loop reads first.
 void AnswerShownBox(Window* box, const char* text, i32 style) {
   for (auto it = gAnswers.begin(); it != gAnswers.end(); ++it) {
-    if (it->text != text) continue;
+    const bool matches = it->prefix ? std::string(text).starts_with(it->text) : it->text == text;
+    if (!matches) continue;
     gBoxes.push_back({text, style, it->button});
     if (!it->typed.empty()) box->Send(MSG_SET_CAPTION, MB_EDIT_FIELD, reinterpret_cast<intptr_t>(it->typed.c_str()), 0);
     if (style == MB_STYLE_EDIT) {
@@ -194,6 +197,21 @@ void ScreenTest::UseNumberedLanguage() {
 
 void ScreenTest::AnswerBox(const std::string& text, i32 button, const std::string& typed) {
   gAnswers.push_back({text, button, typed});
+}
+
+void ScreenTest::AnswerBoxStarting(const std::string& start, i32 button) {
+  gAnswers.push_back({start, button, "", true});
+}
+
+void ScreenTest::Click(i32 x, i32 y) {
+  platform.PushMouseButton(true, SDL_BUTTON_LEFT, static_cast<Uint16>(x), static_cast<Uint16>(y));
+  platform.PushMouseButton(false, SDL_BUTTON_LEFT, static_cast<Uint16>(x), static_cast<Uint16>(y));
+}
+
+void ScreenTest::ClickControl(i32 id) {
+  Control* control = FindControl(id);
+  ASSERT_NE(control, nullptr) << "no control " << id;
+  Click(control->ScreenLeft() + control->rec.width / 2, control->ScreenTop() + control->rec.height / 2);
 }
 
 const std::vector<Box>& ScreenTest::Boxes() const { return gBoxes; }

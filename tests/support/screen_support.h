@@ -77,6 +77,13 @@ class ScreenTest : public guitest::GuiTest {
   // 104, or a click on another control; for a style-5 box, Enter; for a
   // help box, button 0: the right button let go), `typed` in its edit field first.
   void AnswerBox(const std::string& text, i32 button, const std::string& typed = "");
+  // The same for the next box whose text starts with `start`.
+  void AnswerBoxStarting(const std::string& start, i32 button);
+
+  // A left click at a screen point, pressed and released through the fake
+  // platform; on the middle of a shown control (the test fails without one).
+  void Click(i32 x, i32 y);
+  void ClickControl(i32 id);
 
   const std::vector<Box>& Boxes() const;
   // The bytes of each command the executor ran.
