@@ -41,3 +41,11 @@ fvn_add_test(screens_station_improvements_fit
   SOURCES ${dir}/station_improvements_fit_screentest.cpp
   LIBS -Wl,--wrap=_Z16CanPlaceBuildingiiiiiPK8BuildingiPiS2_i
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The station screens on the fixture game: the cargo list's layout, the
+# detail screen and the list; the purchase dissolves are counted through a
+# wrapped CaptureScreenBefore and DissolveScreen.
+fvn_add_test(screens_station
+  SOURCES ${dir}/station_screens_screentest.cpp
+  LIBS -Wl,--wrap=_Z19CaptureScreenBeforev -Wl,--wrap=_Z14DissolveScreeni
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
