@@ -3,7 +3,7 @@
 # set, on an X server of its own: screen_view on the screens' fixture game,
 # started on the station list (mode 6), saved as "renamed" at the end.
 # - a double click on the first row of list 1201 opens the station detail
-#   screen of Tester_Lines' first station (2): "screen 2";
+#   screen of Tester_Lines' first station (2, "Millbrook"): "screen 2";
 # - 602, the first offered row's tick box and OK (the dialog's points from
 #   "fvntool win show" of "buildbuy.win" moved by (130, 98)) buy that
 #   improvement: its layer joins the station's picture (the picture's area
@@ -39,11 +39,11 @@ before_word=$(station_field fixture.gm2 2 improvements)
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
-# ask LINE: the program's answer to LINE.
+# ask LINE: the program's answer to LINE into `answer`.
 ask() {
   echo "$1" >&3
   n=$((n + 1))
-  wait_line "$work/out.txt" $n $tool
+  answer=$(wait_line "$work/out.txt" $n $tool)
 }
 # picture PNG: the station's picture area of a grab.
 picture() { grab "$work/full.png"; convert "$work/full.png" -crop 1024x569+0+0 +repage "$1"; }
@@ -65,7 +65,8 @@ expect "screen 6"
 where 1201
 xdotool mousemove $((wx + x + 200)) $((wy + y + 40)) click --repeat 2 --delay 120 1
 expect "screen 2"
-[ "$(ask 'caption 601')" != "caption 601 " ] || fail "601 shows no name"
+ask "caption 601"
+[ "$answer" = "caption 601 Millbrook" ] || fail "601 shows '$answer', not the first station's name"
 echo "a double click on the first row opens its station"
 
 # 602, the first offered row's tick and OK.
@@ -98,16 +99,15 @@ sleep 0.3
 xdotool key --repeat 32 --delay 20 BackSpace
 xdotool type --delay 40 "Union Depot"
 xdotool key Return
-for _ in $(seq 50); do [ "$(ask 'caption 601')" = "caption 601 Union Depot" ] && break; sleep 0.1; done
-[ "$(ask 'caption 601')" = "caption 601 Union Depot" ] || fail "601 does not hold the typed name"
+for _ in $(seq 50); do ask "caption 601"; [ "$answer" = "caption 601 Union Depot" ] && break; sleep 0.1; done
+[ "$answer" = "caption 601 Union Depot" ] || fail "601 holds '$answer', not the typed name"
 echo "a name typed into 601 with Enter"
 
 # 677: the next station, its name in 601.
 where 677
 click $((x + w / 2)) $((y + h / 2))
-got=""
-for _ in $(seq 50); do got=$(ask 'caption 601'); [ "$got" = "caption 601 $next_name" ] && break; sleep 0.1; done
-[ "$got" = "caption 601 $next_name" ] || fail "677 shows '$got', not the next station's name '$next_name'"
+for _ in $(seq 50); do ask "caption 601"; [ "$answer" = "caption 601 $next_name" ] && break; sleep 0.1; done
+[ "$answer" = "caption 601 $next_name" ] || fail "677 shows '$answer', not the next station's name '$next_name'"
 echo "677 shows the next station"
 
 where 679
