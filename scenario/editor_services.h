@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fvn_types.h"
+#include "scenario/events.h"        // FireEvents and the triggers, CollectEventReports
 #include "scenario/height_map.h"    // PromptHeightMapImport, ApplyHeightMapImage
 #include "scenario/terrain_fill.h"  // FillTerrainRegion, FillTerrainGlobal
 
@@ -17,21 +18,6 @@ extern i32 gFillInProgress;
 // Raised by the editor's clearing fill with gFillInProgress: track removal
 // leaves the station network update to it.
 extern i32 gDeferNetworkUpdate;
-
-// The moments at which scenario events fire (EventTrigger).
-enum : i32 {
-  TRIGGER_NEW_YEAR = 0,
-  TRIGGER_YEAR_END = 1,
-  TRIGGER_MONTH_END_LAST = 2,   // last at a month end
-  TRIGGER_MONTH_END_START = 3,  // at the start of the month end
-  TRIGGER_NETWORKS = 4,         // with the rail networks at the month end
-  TRIGGER_AI_FOUNDED = 5,       // a computer player founded a company
-};
-// Runs the scenario events of one trigger.
-void FireEvents(i32 trigger);
-// Runs the scenario's reporting events, gathering their texts into the
-// buffer (capacity bytes): cut at the capacity, always terminated.
-void CollectEventReports(char* buffer, i32 capacity);
 
 // Sets or clears the map editor mode.
 void SetEditorMode(i32 flag);

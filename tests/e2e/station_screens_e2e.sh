@@ -39,11 +39,10 @@ before_word=$(station_field fixture.gm2 2 improvements)
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
-# ask LINE: the program's answer to LINE into `answer`.
-ask() {
-  echo "$1" >&3
-  n=$((n + 1))
-  answer=$(wait_line "$work/out.txt" $n $tool)
+# caption: what 601 shows, into `answer` (the line count `n` follows).
+caption() {
+  answer=$(ask "caption 601" '^(caption|none) 601')
+  n=$(wc -l <"$work/out.txt")
 }
 # picture PNG: the station's picture area of a grab.
 picture() { grab "$work/full.png"; convert "$work/full.png" -crop 1024x569+0+0 +repage "$1"; }
@@ -65,7 +64,7 @@ expect "screen 6"
 where 1201
 xdotool mousemove $((wx + x + 200)) $((wy + y + 40)) click --repeat 2 --delay 120 1
 expect "screen 2"
-ask "caption 601"
+caption
 [ "$answer" = "caption 601 Millbrook" ] || fail "601 shows '$answer', not the first station's name"
 echo "a double click on the first row opens its station"
 
@@ -99,14 +98,14 @@ sleep 0.3
 xdotool key --repeat 32 --delay 20 BackSpace
 xdotool type --delay 40 "Union Depot"
 xdotool key Return
-for _ in $(seq 50); do ask "caption 601"; [ "$answer" = "caption 601 Union Depot" ] && break; sleep 0.1; done
+for _ in $(seq 50); do caption; [ "$answer" = "caption 601 Union Depot" ] && break; sleep 0.1; done
 [ "$answer" = "caption 601 Union Depot" ] || fail "601 holds '$answer', not the typed name"
 echo "a name typed into 601 with Enter"
 
 # 677: the next station, its name in 601.
 where 677
 click $((x + w / 2)) $((y + h / 2))
-for _ in $(seq 50); do ask "caption 601"; [ "$answer" = "caption 601 $next_name" ] && break; sleep 0.1; done
+for _ in $(seq 50); do caption; [ "$answer" = "caption 601 $next_name" ] && break; sleep 0.1; done
 [ "$answer" = "caption 601 $next_name" ] || fail "677 shows '$answer', not the next station's name '$next_name'"
 echo "677 shows the next station"
 
