@@ -130,12 +130,7 @@ void DrawCompanyCard(i32, i32, const char*, i32 value, i32 x, i32 y, i32 width, 
 
 void SelectCompanyCard(i32, i32 value) { gSelectedCompanyId = value < 0 ? 0 : value; }
 
-void RotateCompanyCardFrames(i32 topItem, i32) {
-  Window* window = GetScreenWindow(SCREEN_COMPANY_LIST);
-  if (!window) return;
-  for (i32 i = 0; i < CL_CARD_ROWS; ++i)
-    window->Send(MSG_SET_FRAME, CL_FIRST_CARD + i, (topItem + i) % CL_CARD_ROWS + CL_FIRST_CARD_FRAME, 0);
-}
+void RotateCompanyCardFrames(i32 topItem, i32) { TurnListCards(SCREEN_COMPANY_LIST, CL_FIRST_CARD, topItem); }
 
 int HandleCompanyListScreen(InputEvent* msg) {
   if (msg->type == MSG_COMMAND) {

@@ -525,3 +525,9 @@ void CreateCampaignWindow() {
   gCampaignFonts[0] = AcquireFont(5);
   gCampaignFonts[1] = AcquireFont(8);
 }
+
+void TurnListCards(i32 mode, i32 firstCard, i32 topItem) {
+  Window* window = GetScreenWindow(mode);
+  if (!window) return;
+  for (i32 i = 0; i < 4; ++i) window->Send(MSG_SET_FRAME, firstCard + i, (topItem + i) % 4 + 2, 0);
+}

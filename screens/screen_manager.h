@@ -22,6 +22,10 @@ class Window;
 
 // The window of a mode 1..12, null while it does not exist or for any other value.
 Window* GetScreenWindow(i32 mode);
+// The list screens' four row backgrounds, pictures firstCard + i (i 0..3) of
+// the mode's window, turned with the list: frame (topItem + i) mod 4 + 2, so
+// that each row keeps its own.
+void TurnListCards(i32 mode, i32 firstCard, i32 topItem);
 
 // The entering and leaving halves of a mode change; only ChangeScreenMode calls them.
 void ShowScreen(i32 mode);

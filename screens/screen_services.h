@@ -88,7 +88,7 @@ void RefreshTrainDetail();
 extern i32 gTrainScheduleEdited;
 // Improvement bits the station detail screen shows as being bought (a new
 // station's size); presentation only, never written into the station.
-extern i32 gPendingStationImprovements;
+extern i32 gPendingStationImprovement;
 // Nonzero when the production row applies in the current year with the cargo types in use.
 i32 IsRecipeAvailable(const RecipeRow* row);
 // Rings the cash register sound n times, 150 ms apart.

@@ -23,10 +23,8 @@ u8 gCampaignState = 0;
 const char* GetCampaignScenarioName(i32) { return nullptr; }
 
 int HandleMainScreen(InputEvent*) { return 1; }
-int HandleStationDetailScreen(InputEvent*) { return 1; }
 int HandleTrainDetailScreen(InputEvent*) { return 1; }
 int HandlePlayerDetailScreen(InputEvent*) { return 1; }
-int HandleStationListScreen(InputEvent*) { return 1; }
 int HandleTrainListScreen(InputEvent*) { return 1; }
 int HandlePlayerListScreen(InputEvent*) { return 1; }
 int HandleStockDetailScreen(InputEvent*) { return 1; }
@@ -50,8 +48,6 @@ PLACEHOLDER void BuildTrainDetailWindow() {}
 void FillTrainStopList(i32, i32) {}
 void RefreshTrainDetail() {}
 i32 gTrainScheduleEdited = 0;
-i32 gPendingStationImprovements = 0;
-i32 ApplyStationImprovement(i32, i32) { return 0; }
 
 void RefreshTrainListScreen() {}
 void NoteTrainStopInserted(i32) {}
@@ -62,9 +58,7 @@ void RefreshStockMarketPage() {}
 void ResetStockMarketPage() {}
 
 i32 gTrainDetailLoopSound = 0;
-PLACEHOLDER void FillStationDetailWindow() {}
 PLACEHOLDER void FillPlayerDetailWindow() {}
-PLACEHOLDER void FillStationListWindow() {}
 PLACEHOLDER void FillTrainListWindow() {}
 PLACEHOLDER void FillPlayerListWindow() {}
 PLACEHOLDER void BuildStockDetailWindow() {}
@@ -74,9 +68,7 @@ PLACEHOLDER void CommitTrainDetailEdits() {}
 PLACEHOLDER void CancelStopDrag() {}
 PLACEHOLDER void ReleaseTrainDetailControls() {}
 PLACEHOLDER void ReleasePlayerPortraitBank() {}
-i32 gCargoListPopup = 0;
-i32 gCargoListCompact = 0;
-PLACEHOLDER void DrawStationCargoList(i32, i32, const char*, i32, i32, i32, i32, i32, i32) {}
+i32 gCargoListStation = -1;
 PLACEHOLDER int ShowTrainInfo(i32, i32, i32, i32, const char*) { return 0; }
 PLACEHOLDER int ShowCarInfo(i32, i32, i32, i32, const char*) { return 0; }
 PLACEHOLDER int ShowPlayerInfo(i32, i32, i32, i32, const char*) { return 0; }

@@ -331,7 +331,7 @@ void Build(const Payload& p) {
   UpdateHighlightMask(1);
   // The station record keeps its improvement bits: the detail screen shows
   // the size as being bought from this mask alone.
-  gPendingStationImprovements = 1 << station->sizeClass;
+  gPendingStationImprovement = 1 << station->sizeClass;
   ChangeScreenMode(SCREEN_STATION_DETAIL, 0);
 }
 

@@ -291,6 +291,10 @@ i32 GetNextCompanyStation(const Company* company, i32 station) {
   return StepOwned(gStationPool, station, true, [&](i32 id) { return StationCounts(GetStation(id), company->id); });
 }
 
+i32 GetPreviousCompanyStation(const Company* company, i32 station) {
+  return StepOwned(gStationPool, station, false, [&](i32 id) { return StationCounts(GetStation(id), company->id); });
+}
+
 i32 GetNthCompanyStation(const Company* company, i32 n) {
   if (!gStationPool) return 0;
   for (const int id : gStationPool->OrderIds()) {

@@ -249,8 +249,10 @@ i32 CountCompanyTrainsOfKind(const Company* company, i32 kind);
 // wrapping; 0 when it has none.
 i32 GetNextCompanyTrain(const Company* company, i32 train);
 i32 GetPreviousCompanyTrain(const Company* company, i32 train);
-// The same for stations, skipping removed ones under rules above 9007.
+// The same for stations, skipping removed ones under rules above 9007; an
+// id not in use starts the walk at the pool's start (next) or end (previous).
 i32 GetNextCompanyStation(const Company* company, i32 station);
+i32 GetPreviousCompanyStation(const Company* company, i32 station);
 // The n-th (from 1) station of the company in pool order; 0 when fewer.
 i32 GetNthCompanyStation(const Company* company, i32 n);
 // The n-th station on the company's home network; -1 when fewer, 0 for a dissolved company.

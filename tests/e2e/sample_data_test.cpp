@@ -189,6 +189,18 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"rateText", {197, 3410}},
     {"aiText", {166, 239, 240}},
     {"GetCargoShortNameText(cargo)", Joined(Range(776, 807), Range(3230, 3241))},
+    // The station cargo list and the station screens.
+    {"compact ? CompactPictureNameText(c) : gCargoNameTexts[c]",
+     Joined(Joined(Range(884, 915), Range(3270, 3281)), Joined(Range(848, 879), Range(3290, 3301)))},
+    {"compact ? GetCargoShortNameText(c) : gCargoNameTexts[c]",
+     Joined(Joined(Range(776, 807), Range(3230, 3241)), Joined(Range(848, 879), Range(3290, 3301)))},
+    {"demands ? TEXT_DEMANDS : TEXT_SUPPLIES", {191, 192}},
+    {"TEXT_COLUMN_HEADING", {194}},
+    {"k ? TEXT_REVENUE_AT_DESTINATION : TEXT_REVENUE_AS_SOURCE", {96, 97}},
+    {"TEXT_IMPROVEMENT_NAMES + n", Joined(Range(1043, 1054), Range(1058, 1065))},  // the blank rows have none
+    {"TEXT_NOT_ALLOWED", {23}},
+    {"TEXT_NO_TRAIN", {349}},
+    {"TEXT_NO_STATION", {348}},
     {"TEXT_GAUGE_CAPTION + j", {96, 97}},
     {"verb", {2321, 2322, 2323}},  // a computer player's trades in the local company
     {"TEXT_AI_TRADE", {2324}},

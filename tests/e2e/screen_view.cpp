@@ -25,6 +25,8 @@
 //                    view shows, then "centre X Y", the map cell under the
 //                    view's centre, and for a train "cars X,Y ..." with the
 //                    cells of its cars on the map
+//         caption ID "caption ID TEXT": the text of the edit field ID of the
+//                    topmost shown window holding one; else "none ID"
 //         quit       (or the end of the input) saves with --save ("saved
 //                    NAME", or "save refused" and status 1) and ends.
 //       Any other line prints "unknown LINE". Lines but "where" run between
@@ -45,6 +47,7 @@
 #include "engine/engine_state.h"
 #include "game/game_main.h"
 #include "gui/control.h"
+#include "gui/edit_field.h"
 #include "gui/map_view.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
@@ -187,6 +190,10 @@ bool RunLine(const std::string& line) {
   } else if (line == "credits") {
     ShowCredits();
     Say("credits done");
+  } else if (line.rfind("caption ", 0) == 0 && ParseNumber(line.substr(8), &kind)) {
+    const Control* field = FindControl(kind);
+    const auto* edit = field && field->rec.type == CTRL_EDITFIELD ? static_cast<const EditField*>(field) : nullptr;
+    Say(edit ? "caption " + std::to_string(kind) + " " + edit->text : "none " + std::to_string(kind));
   } else if (line.rfind("building ", 0) == 0 && ParseNumber(line.substr(9), &kind)) {
     // As the map tool's click opens it: not held, purchase allowed.
     Say("building " + std::to_string(ShowBuildingInfo(-1, -1, kind, 0, "", 1)));

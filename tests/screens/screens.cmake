@@ -55,7 +55,14 @@ fvn_add_test(screens_station_improvements_fit
 # can fix them, and DrawText so that the pages' texts are recorded.
 fvn_add_test(screens_company_finance
   SOURCES ${dir}/company_finance_screentest.cpp ${dir}/company_territories_screentest.cpp
-         
   LIBS -Wl,--wrap=_Z13GetSharePriceP7Companyii -Wl,--wrap=_Z15GetUnheldSharesPK7Company
        -Wl,--wrap=_Z18GetCompanyGoodwillP7Companyi -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The station screens on the fixture game: the cargo list's layout, the
+# detail screen and the list; the purchase dissolves are counted through a
+# wrapped CaptureScreenBefore and DissolveScreen.
+fvn_add_test(screens_station
+  SOURCES ${dir}/station_screens_screentest.cpp
+  LIBS -Wl,--wrap=_Z19CaptureScreenBeforev -Wl,--wrap=_Z14DissolveScreeni
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/image_encode.h"
 #include "screens/company_detail.h"
+#include "screens/station_detail.h"
 #include "sim/rolling_stock.h"
 #include "sim/station_improvements.h"
 #include "tools/fvntool/sample.h"
@@ -1406,6 +1408,106 @@ bool ImprovementBanks(std::vector<SampleItem>* items, std::string* error) {
   }
   return true;
 }
+
+// The station detail screen's picture, (0, 0)-(1023, 568): "sdmbkg1" ..
+// "sdmbkg13" the landscape of each station kind (hills and ground in the
+// kind's colours under the screen's own sky, which shows through), and the 47 layers "SD<letter><code>.imb", each a
+// transparent picture of the whole area with its one thing drawn where it
+// stands: the station building in the middle (its size by bit, its paint by
+// the style letter), the services and stores in two rows around it, the
+// tracks, catenary and roads across the front, trees on the horizon.
+constexpr int kPictureW = 1024, kPictureH = 569, kHorizon = 300, kFrontRow = 430, kBackRow = 360;
+constexpr int kTrackY[2] = {475, 510};
+
+bool StationBackgrounds(std::vector<SampleItem>* items, std::string* error) {
+  for (int kind = 0; kind < 13; ++kind) {
+    Canvas c(kPictureW, kPictureH);
+    const u8 hill = Colour(1 + kind % 3, 2 + kind % 4, kind % 2), ground = Colour(2 + kind % 4, 3 + kind % 3, kind % 3);
+    for (int x = 0; x < kPictureW; ++x) {
+      const int top = kHorizon - 30 - static_cast<int>(30 * std::sin((x + 70 * kind) / (60.0 + 7 * kind)));
+      c.Rect(x, top, 1, kHorizon - top, hill);
+    }
+    c.Rect(0, kHorizon, kPictureW, kPictureH - kHorizon, ground);
+    BankWriter bank;
+    if (!bank.Add(c, 0, 0, error) || !bank.Finish("sdmbkg" + std::to_string(kind + 1) + ".imb", items, error))
+      return false;
+  }
+  return true;
+}
+
+// A building of the picture: walls, a roof, windows and a sign in its colour.
+void PictureBuilding(Canvas& c, int x, int bottom, int w, int h, u8 wall, u8 sign) {
+  HouseFront(c, x, bottom, w, h, wall, Colour(3, 0, 0), std::max(1, w / 30));
+  c.Rect(x + w / 4, bottom - h + 2, w / 2, 8, sign);
+}
+
+void PictureLayer(Canvas& c, int bit, char letter) {
+  const u8 sign = Colour(2 + bit % 6, 1 + (bit * 3) % 7, bit % 4);
+  const u8 iron = Colour(1, 1, 1), wood = Colour(3, 2, 0);
+  switch (bit) {
+    case 0: case 1: case 2: {  // the station building, painted by its style
+      const int w = 130 + 80 * bit, h = 70 + 25 * bit;
+      const int paint = static_cast<int>(std::string("VCMTBK").find(letter));
+      PictureBuilding(c, 495 - w / 2, kFrontRow, w, h, Colour(3 + paint % 5, 2 + paint % 3, paint % 4), sign);
+      c.Rect(495 - w / 2 - 10, kFrontRow, w + 20, 8, Colour(4, 4, 2));  // the platform
+      break;
+    }
+    case 3: case 4:  // telephone (two crossbars) or telegraph pole, with its wire
+      c.Rect(668, kFrontRow - 110, 4, 110, wood);
+      for (int k = 0; k <= (bit == 3 ? 1 : 0); ++k) c.Rect(656, kFrontRow - 104 + 10 * k, 28, 3, wood);
+      c.Line(684, kFrontRow - 102, 1023, kFrontRow - 90, iron);
+      break;
+    case 5: case 6: PictureBuilding(c, 20, kFrontRow, bit == 5 ? 90 : 140, bit == 5 ? 60 : 85, Colour(6, 5, 2), sign);
+      break;
+    case 7: PictureBuilding(c, 185, kFrontRow, 90, 60, Colour(4, 2, 0), sign); break;
+    case 8: PictureBuilding(c, 30, kBackRow, 80, 50, Colour(5, 5, 3), sign); break;
+    case 9: PictureBuilding(c, 130, kBackRow, 80, 50, Colour(3, 3, 2), sign); break;
+    case 10: Cylinder(c, 235, kBackRow, 34, 60, Colour(5, 4, 1), Colour(6, 5, 2)); break;   // sand
+    case 11: Cylinder(c, 285, kBackRow, 40, 70, Colour(1, 2, 3), Colour(2, 3, 3)); break;   // water tower
+    case 12: c.Ellipse(830, kTrackY[1] + 10, 150, 46, iron); c.Ellipse(840, kTrackY[1] + 16, 130, 34, wood); break;
+    case 13: case 14: {  // the second and first track
+      const int y = kTrackY[bit == 14 ? 0 : 1];
+      c.Rect(0, y, kPictureW, 10, Colour(3, 2, 1));  // the ballast
+      Rails(c, 0, kPictureW, y + 3, 2);
+      break;
+    }
+    case 15: case 16: PictureBuilding(c, 720, kBackRow, bit == 15 ? 130 : 90, bit == 15 ? 90 : 60, Colour(5, 3, 3), sign);
+      break;
+    case 17: Cylinder(c, 870, kBackRow, 36, 50, Colour(1, 1, 1), Colour(2, 2, 2)); break;  // oil
+    case 18: PictureBuilding(c, 915, kBackRow, 70, 45, kWhite, sign); break;              // ice house
+    case 19: Cylinder(c, 995, kBackRow, 24, 100, Colour(5, 5, 2), Colour(6, 6, 3)); break;  // grain silo
+    case 20: PictureBuilding(c, 560, kBackRow, 140, 55, Colour(4, 3, 1), sign); break;
+    case 21: PictureBuilding(c, 820, kFrontRow, 190, 65, Colour(4, 1, 0), sign); break;  // roundhouse
+    case 22: PictureBuilding(c, 700, kFrontRow, 100, 80, Colour(2, 2, 2), sign); break;  // engine shop
+    case 23: case 24: {  // catenary over the first or second track
+      const int y = kTrackY[bit - 23];
+      for (int x = 20; x < kPictureW; x += 120) c.Rect(x, y - 50, 3, 50, iron);
+      c.Rect(0, y - 46, kPictureW, 1, iron);
+      break;
+    }
+    case 25: c.Rect(820, kFrontRow - 80, 190, 1, iron); c.Rect(820, kFrontRow - 80, 3, 80, iron); break;
+    case 26: c.Rect(0, kFrontRow + 12, 340, 12, Colour(2, 2, 1)); break;      // road to the services
+    case 27: c.Rect(700, kBackRow + 4, 324, 10, Colour(2, 2, 1)); break;      // road to the hotel
+    case 28:
+      for (int x = 10; x < kPictureW; x += 70) c.Ellipse(x, kHorizon - 26, 26, 30, Colour(0, 3, 0));
+      break;
+    default: c.Line(100, 60, 108, 64, kBlack); c.Line(108, 64, 116, 60, kBlack); break;  // a bird
+  }
+}
+
+bool StationLayers(std::vector<SampleItem>* items, std::string* error) {
+  for (int bit = 0; bit < SD_LAYER_COUNT; ++bit) {
+    std::set<std::string> names;  // one bank per style letter the bit uses
+    for (int style = 0; style < 6; ++style) names.insert(StationLayerBankName(bit, style));
+    for (const std::string& name : names) {
+      Canvas c(kPictureW, kPictureH);
+      PictureLayer(c, bit, name[2]);
+      BankWriter bank;
+      if (!bank.Add(c, 0, 0, error) || !bank.Finish(name, items, error)) return false;
+    }
+  }
+  return true;
+}
 }  // namespace
 
 // screenbanks: every bank of the game screens that the sample makes in code.
@@ -1417,5 +1519,6 @@ bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleIte
          PortraitBanks(items, error) && EmblemBanks(items, error) && SpeedGauge(items, error) &&
          Panoramas(items, error) && CampaignPieces(items, error) && ScreenPlates(items, error) &&
          MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(items, error) &&
-         ImprovementBanks(items, error) && BuildingIcons(items, error);
+         ImprovementBanks(items, error) && BuildingIcons(items, error) && StationBackgrounds(items, error) &&
+         StationLayers(items, error);
 }

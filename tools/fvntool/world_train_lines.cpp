@@ -145,6 +145,9 @@ bool RunStations(ScriptLine* line, FILE* out) {
   for (i32 n = 0; Station* s = GetStationByIndex(n); ++n) {
     fprintf(out, "station %d owner=%d at %d %d entrance %d %d links=%d visited=%d sent=%d received=%d", s->id, s->owner,
             s->x, s->y, s->entranceX, s->entranceY, s->linkCount, s->visited, s->loadsSent, s->loadsReceived);
+    char name[STATION_NAME_BYTES + 1] = "";
+    memcpy(name, s->name, STATION_NAME_BYTES);
+    fprintf(out, " removed=%d improvements=0x%x name=\"%s\"", s->removed, static_cast<u32>(s->improvements), name);
     for (i32 c = 0; c < STATION_CARGO_SLOTS; ++c)
       if (s->waiting[c] || s->demandFlags[c]) fprintf(out, " cargo%d:waiting=%d,demand=%d", c, s->waiting[c], s->demandFlags[c]);
     fprintf(out, "\n");
@@ -213,7 +216,7 @@ WORLD_SCRIPT_LINE(deliveries, "deliveries [off]      list every delivery from no
 WORLD_SCRIPT_LINE(produce, "produce X Y CARGO [N]   make N loads of the cargo at the building on the cell", RunProduce);
 WORLD_SCRIPT_LINE(trains, "trains                each train's stop, state, speed, revenue, stops, cars (type+load cargo) and head", RunTrains);
 WORLD_SCRIPT_LINE(watch, "watch [off]           report each train head's arrival in the middle of its station", RunWatch);
-WORLD_SCRIPT_LINE(stations, "stations              each station's owner, cells, counts, waiting loads and demand by cargo", RunStations);
+WORLD_SCRIPT_LINE(stations, "stations              each station's owner, cells, counts, removed flag, improvement word, name, waiting loads and demand by cargo", RunStations);
 WORLD_SCRIPT_LINE(income, "income                each company's lifetime income by category 0..12", RunIncome);
 WORLD_SCRIPT_LINE(local, "local PLAYER          watch through the player's eyes (0 nobody): his company is the local one", RunLocal);
 WORLD_SCRIPT_LINE(history, "history               the trip reports in the message history, newest first", RunHistory);

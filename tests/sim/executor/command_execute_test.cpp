@@ -79,7 +79,7 @@ class ExecutorTest : public ::testing::Test {
     gScreenMode = SCREEN_MAIN;
     gToolsEnabled = 0;
     gSelectedStationId = gSelectedTrainId = 0;
-    gTrainScheduleEdited = gPendingStationImprovements = 0;
+    gTrainScheduleEdited = gPendingStationImprovement = 0;
     execfakes::Reset();
   }
 
@@ -406,7 +406,7 @@ TEST_F(ExecutorTest, ANewStationOfTheLocalCompanyBecomesTheSelection) {
            stationType, stationType);
   EXPECT_EQ(Run(Cmd(CMD_BUILD, build)), expected);
   EXPECT_EQ(gSelectedStationId, 2);
-  EXPECT_EQ(gPendingStationImprovements, 1 << 1);
+  EXPECT_EQ(gPendingStationImprovement, 1 << 1);
   EXPECT_EQ(GetStation(2)->improvements, 0x40);  // as every machine has it
 
   // Another company's station: nothing local.

@@ -1,0 +1,575 @@
+// The station screens on the fixture game (1841): the station cargo list's
+// layout (what it would draw, without drawing), the station detail screen
+// (picture words and layers, the commands it posts, stepping, the purchase
+// dissolve) and the station list. The local company Tester_Lines (1) owns
+// the medium stations 2 and 3 and the small station 4. Texts are numbered
+// ("T<n>"); the screen's dissolves are counted through wrapped
+// CaptureScreenBefore and DissolveScreen (screens.cmake).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "byte_order.h"
+#include "engine/preferences.h"
+#include "engine/surface.h"
+#include "gui/edit_field.h"
+#include "gui/messages.h"
+#include "gui/picture.h"
+#include "gui/window.h"
+#include "gui/window_manager.h"
+#include "improvements_dialog_test.h"
+#include "screens/screen_manager.h"
+#include "screens/screen_services.h"
+#include "screens/station_cargo_list.h"
+#include "screens/station_detail.h"
+#include "screens/station_list.h"
+#include "sim/company.h"
+#include "sim/game_command.h"
+#include "sim/game_state.h"
+#include "sim/station.h"
+#include "support/screen_support.h"
+#include "world/scenario_settings.h"
+#include "world/world_pools.h"
+
+// Each dissolve, with whether the station's layer 621 + bit was shown when
+// the "before" picture was taken.
+static i32 gDissolves = 0;
+static i32 gWatchedLayer = -1;
+static std::vector<bool> gLayerBefore;
+
+extern "C" void __real__Z19CaptureScreenBeforev();
+extern "C" void __wrap__Z19CaptureScreenBeforev() {
+  Window* window = GetScreenWindow(SCREEN_STATION_DETAIL);
+  gLayerBefore.push_back(window && gWatchedLayer >= 0 && window->FindControl(SD_FIRST_LAYER + gWatchedLayer));
+  __real__Z19CaptureScreenBeforev();
+}
+extern "C" void __real__Z14DissolveScreeni(int);
+extern "C" void __wrap__Z14DissolveScreeni(int ms) {
+  EXPECT_EQ(ms, SD_DISSOLVE_MS);
+  ++gDissolves;
+  __real__Z14DissolveScreeni(ms);
+}
+
+namespace {
+
+using improvements_test::kCompany;
+using improvements_test::kMediumStation;
+using improvements_test::kSmallStation;
+constexpr i32 kOtherMedium = 3;
+
+// ---- The cargo list's layout ----
+
+// A station of the fixture's world with the given supplies (cargo, amount,
+// supply state) and demands (cargo, digit).
+struct Cargo {
+  i32 cargo, amount, state = 1;
+};
+Station MakeStation(const std::vector<Cargo>& supplies, const std::vector<Cargo>& demands = {}) {
+  Station s{};
+  s.id = 77;
+  strcpy(s.name, "Cargo Halt");
+  for (const Cargo& c : supplies) {
+    s.supplyFlags[c.cargo] = static_cast<u8>(c.state ? c.state : 1);
+    s.waiting[c.cargo] = static_cast<i16>(c.amount);
+  }
+  for (const Cargo& c : demands) {
+    s.demandFlags[c.cargo] = 1;
+    s.demandDigits[c.cargo] = static_cast<u8>(c.amount);
+  }
+  return s;
+}
+
+class CargoListTest : public screentest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ASSERT_TRUE(LoadFixture());
+    UseNumberedLanguage();
+    gGameState.DemandPricingOption = 0;
+    gScenarioSettings.listMode = 0;
+    gScenarioSettings.recipeSet = 0;
+    // The station screens hold the car banks.
+    gSelectedStationId = 2;
+    ChangeScreenMode(SCREEN_STATION_LIST, 1);
+  }
+  static std::vector<CargoListOp> Lay(const Station& s, i32 layout, i32 x = 0, i32 y = 0, i32 w = 1024,
+                                      i32 h = 146) {
+    std::vector<CargoListOp> ops;
+    LayOutStationCargoList(&s, layout, 405, true, x, y, w, h, &ops);
+    return ops;
+  }
+  static std::vector<CargoListOp> Texts(const std::vector<CargoListOp>& ops, const std::string& part) {
+    std::vector<CargoListOp> found;
+    for (const CargoListOp& op : ops)
+      if (op.kind == CargoListOp::TEXT && op.text.find(part) != std::string::npos) found.push_back(op);
+    return found;
+  }
+  // The car pictures drawn at or right of x0 and left of x1.
+  static i32 Cars(const std::vector<CargoListOp>& ops, i32 x0, i32 x1) {
+    return static_cast<i32>(std::count_if(ops.begin(), ops.end(), [&](const CargoListOp& op) {
+      return op.kind == CargoListOp::IMAGE && op.bank != 10 && op.x >= x0 && op.x < x1;
+    }));
+  }
+  static std::vector<CargoListOp> Symbols(const std::vector<CargoListOp>& ops) {
+    std::vector<CargoListOp> found;
+    for (const CargoListOp& op : ops)
+      if (op.kind == CargoListOp::IMAGE && op.bank == 10) found.push_back(op);
+    return found;
+  }
+};
+
+TEST_F(CargoListTest, SectionsOverflowIntoTextColumnsAsTheLayoutsSay) {
+  const struct {
+    i32 layout, width, n, places, columns, pictured;
+  } cases[] = {
+      {CARGO_LAYOUT_DETAIL, 405, 6, 5, 1, 4},  // 6 < 5 + 7
+      {CARGO_LAYOUT_DETAIL, 405, 3, 3, 1, 3},  // no overflow: every item pictured
+      {CARGO_LAYOUT_DETAIL, 405, 11, 5, 1, 4},
+      {CARGO_LAYOUT_DETAIL, 405, 12, 5, 2, 3},  // 12 is not below 5 + 7
+      {CARGO_LAYOUT_DETAIL, 405, 13, 5, 2, 3},  // 13 = 5 + 1 x 7 + 1
+      {CARGO_LAYOUT_COMPACT, 275, 6, 5, 1, 4},  // 6 < 5 + 5
+      {CARGO_LAYOUT_COMPACT, 275, 10, 5, 2, 3},
+      {CARGO_LAYOUT_POPUP, 300, 4, 3, 1, 2},
+      {CARGO_LAYOUT_DETAIL, 405, 0, 0, 1, 0},
+  };
+  for (const auto& c : cases) {
+    const CargoSection s = LayOutCargoSection(c.layout, c.width, c.n);
+    EXPECT_EQ(s.places, c.places) << c.layout << " " << c.n;
+    EXPECT_EQ(s.textColumns, c.columns) << c.layout << " " << c.n;
+    EXPECT_EQ(s.pictured, c.pictured) << c.layout << " " << c.n;
+  }
+  // The column arithmetic: detail with one text column, compact centred.
+  const CargoSection d = LayOutCargoSection(CARGO_LAYOUT_DETAIL, 405, 6);
+  EXPECT_EQ(d.columnWidth, (405 - 8) / 5);
+  EXPECT_EQ(d.offset, (405 - (d.columnWidth + 8) - 4 * d.columnWidth) / 2);
+  const CargoSection c = LayOutCargoSection(CARGO_LAYOUT_COMPACT, 275, 2);
+  EXPECT_EQ(c.columnWidth, 275 / 3);
+  EXPECT_EQ(c.offset, (275 - 2 * c.columnWidth) / 2);
+}
+
+TEST_F(CargoListTest, SixSuppliesPictureFourAndListTwoInOneColumn) {
+  const Station s = MakeStation({{0, 3, 1}, {1, 2, 1}, {2, 1, 1}, {3, 1, 1}, {4, 20, 1}, {5, 7, 2}});
+  const std::vector<CargoListOp> ops = Lay(s, CARGO_LAYOUT_DETAIL);
+  // Pictured: the names of cargoes 0..3 (848 + c) at T + 102; listed: 4 and 5 under one heading 194.
+  for (i32 c = 0; c < 4; ++c) {
+    const auto names = Texts(ops, "T" + std::to_string(848 + c));
+    ASSERT_EQ(names.size(), 1u) << c;
+    EXPECT_EQ(names[0].y, 10 + 102);
+  }
+  EXPECT_EQ(Texts(ops, "T194").size(), 1u);
+  const auto line4 = Texts(ops, "T852{");
+  ASSERT_EQ(line4.size(), 1u);
+  EXPECT_NE(line4[0].text.find("x20"), std::string::npos) << line4[0].text;
+  EXPECT_EQ(line4[0].y, 10 + 20 + 13);
+  const auto line5 = Texts(ops, "T853{");
+  ASSERT_EQ(line5.size(), 1u);
+  EXPECT_NE(line5[0].text.find("x 7"), std::string::npos) << "one space before a single digit";
+  EXPECT_EQ(line5[0].y, 10 + 20 + 23);
+  EXPECT_EQ(line5[0].colour, 6) << "only waiting in reach: colour 6";
+  EXPECT_EQ(line4[0].colour, 0);
+  // Cars: 3 + 2 + 1 + 1 for the pictured ones, none for the listed.
+  EXPECT_EQ(Cars(ops, 0, 475), 7);
+
+  const Station three = MakeStation({{0, 1, 1}, {1, 1, 1}, {2, 1, 1}});
+  const std::vector<CargoListOp> all = Lay(three, CARGO_LAYOUT_DETAIL);
+  EXPECT_TRUE(Texts(all, "T194").empty());
+  for (i32 c = 0; c < 3; ++c) EXPECT_EQ(Texts(all, "T" + std::to_string(848 + c)).size(), 1u);
+}
+
+TEST_F(CargoListTest, CarStacksStopAtTheLayoutsMostAndTheLineShowsTheWholeAmount) {
+  const Station s = MakeStation({{2, 40, 1}});
+  const std::vector<CargoListOp> detail = Lay(s, CARGO_LAYOUT_DETAIL);
+  EXPECT_EQ(Cars(detail, 0, 475), 15);
+  const std::vector<CargoListOp> compact = Lay(s, CARGO_LAYOUT_COMPACT, 0, 0, 460, 72);
+  EXPECT_EQ(Cars(compact, 0, 460), 11);
+  // Stacked cars climb in two columns from the stack's base, one step per pair.
+  std::vector<CargoListOp> cars;
+  for (const CargoListOp& op : detail)
+    if (op.kind == CargoListOp::IMAGE && op.bank != 10) cars.push_back(op);
+  ASSERT_EQ(cars.size(), 15u);
+  EXPECT_EQ(cars[0].y, 10 + 45);
+  EXPECT_EQ(cars[1].y, 10 + 60);
+  EXPECT_EQ(cars[2].y, 10 + 60);
+  EXPECT_EQ(cars[3].y, 10 + 60 - 9);
+  EXPECT_EQ(cars[1].x, cars[0].x + 2);
+  EXPECT_GT(cars[2].x, cars[1].x);
+  EXPECT_EQ(cars[3].x, cars[1].x);
+
+  // Eight supplies overflow in the compact layout: the listed line has the whole amount.
+  std::vector<Cargo> eight;
+  for (i32 c = 0; c < 7; ++c) eight.push_back({c, 1, 1});
+  eight.push_back({7, 40, 1});
+  const std::vector<CargoListOp> lines = Lay(MakeStation(eight), CARGO_LAYOUT_COMPACT, 0, 0, 460, 72);
+  const auto line = Texts(lines, "T783{");  // compact lines: 776 + c
+  ASSERT_EQ(line.size(), 1u);
+  EXPECT_NE(line[0].text.find("x40"), std::string::npos) << line[0].text;
+}
+
+TEST_F(CargoListTest, CompactDrawsSuppliesOnlyWithoutColumnHeadingsAndNoSupplyDrawsTheHeading) {
+  std::vector<Cargo> eight;
+  for (i32 c = 0; c < 8; ++c) eight.push_back({c, 1, 1});
+  const Station s = MakeStation(eight, {{10, 3}});
+  const std::vector<CargoListOp> compact = Lay(s, CARGO_LAYOUT_COMPACT, 0, 0, 460, 72);
+  EXPECT_EQ(Texts(compact, "T191").size(), 1u);
+  EXPECT_TRUE(Texts(compact, "T192").empty());
+  EXPECT_TRUE(Texts(compact, "T194").empty());
+  EXPECT_FALSE(Texts(compact, "T884").empty()) << "compact pictured names: 884 + c";
+
+  const Station none = MakeStation({}, {});
+  const std::vector<CargoListOp> ops = Lay(none, CARGO_LAYOUT_DETAIL);
+  EXPECT_EQ(Texts(ops, "T191").size(), 1u);
+  EXPECT_EQ(Texts(ops, "T192").size(), 1u);
+  EXPECT_EQ(Cars(ops, 0, 1024), 0);
+  EXPECT_TRUE(Texts(ops, "T848").empty());
+}
+
+TEST_F(CargoListTest, DemandsShowDigitsOnlyUnderDetailedDemandAndRecipeSetOneFolds) {
+  const Station s = MakeStation({{36, 2, 1}, {41, 3, 1}}, {{36, 2}, {41, 5}});
+  gScenarioSettings.recipeSet = 1;
+  std::vector<CargoListOp> ops = Lay(s, CARGO_LAYOUT_DETAIL);
+  // One supply (36 with 41's amount) and one demand of one car.
+  EXPECT_EQ(Cars(ops, 0, 475), 5);
+  EXPECT_EQ(Cars(ops, 475, 1024), 1);
+  EXPECT_TRUE(Texts(ops, "T3299").empty()) << "41 folded into 36";
+  gGameState.DemandPricingOption = 1;
+  ops = Lay(s, CARGO_LAYOUT_DETAIL);
+  EXPECT_EQ(Cars(ops, 475, 1024), 5) << "the larger digit of 36 and 41";
+  gScenarioSettings.recipeSet = 0;
+  ops = Lay(s, CARGO_LAYOUT_DETAIL);
+  EXPECT_EQ(Cars(ops, 0, 475), 2 + 3);
+  EXPECT_EQ(Cars(ops, 475, 1024), 2 + 5);
+}
+
+TEST_F(CargoListTest, RevenueSymbolsCountWholesAndSixths) {
+  const struct {
+    i32 revenue, count, sixths;
+  } cases[] = {{1, 1, 0},     {1665, 1, 0}, {1666, 1, 1}, {10000, 1, 0}, {11666, 2, 1},
+               {0, 0, 0},     {-500, 0, 0}, {9999, 1, 6}, {2000000000, 176, 0}};
+  for (const auto& c : cases) {
+    const RevenueSymbols r = CountRevenueSymbols(c.revenue, 176);
+    EXPECT_EQ(r.count, c.count) << c.revenue;
+    EXPECT_EQ(r.sixths, c.sixths) << c.revenue;
+  }
+  gScenarioSettings.listMode = 1;
+  EXPECT_EQ(CountRevenueSymbols(50000, 176).count, 0);
+  gScenarioSettings.listMode = 0;
+
+  // Drawn: rows of eight, each row 4 pixels higher; the part symbol clipped from its top.
+  Station s = MakeStation({});
+  s.revenueAsSource = 9 * 10000 + 1666;  // ten symbols, the tenth a sixth
+  const auto symbols = Symbols(Lay(s, CARGO_LAYOUT_DETAIL));
+  ASSERT_EQ(symbols.size(), 10u);
+  const i32 row = 2 * 405 + 84, base = 10 + 101;
+  EXPECT_EQ(symbols[0].x, row + 5);
+  EXPECT_EQ(symbols[0].y, base);
+  EXPECT_EQ(symbols[7].x, row + 5 + 35);
+  EXPECT_EQ(symbols[8].y, base - 4);
+  EXPECT_EQ(symbols[8].clipTop, 0);
+  EXPECT_EQ(symbols[9].clipTop, symbols[9].y + 6 - 1);
+}
+
+// ---- The station detail screen ----
+
+TEST(StationPictureWords, NormalisingAndTheTrackBits) {
+  auto B = [](std::initializer_list<i32> bits) {
+    i32 w = 0;
+    for (i32 b : bits) w |= 1 << b;
+    return w;
+  };
+  const struct {
+    i32 in;
+    bool electrified;
+    i32 out;
+    const char* what;
+  } cases[] = {
+      {B({5, 6}), false, B({6, 26}), "RESTL removes RESTS, ROAD_ with a service"},
+      {B({3, 4}), false, B({3}), "PHONE removes GRAPH"},
+      {B({0, 1, 2}), false, B({2}), "STAT3 removes STAT2 and STAT1"},
+      {B({0, 1}), false, B({1}), "STAT2 removes STAT1"},
+      {B({21}), false, B({21, 12}), "ROUND adds TURNT"},
+      {B({22}), true, B({22, 12, 25}), "ENGIN adds TURNT and, electrified, ELEC3"},
+      {B({12, 25}), true, 0, "TURNT and ELEC3 go without a roundhouse or shop"},
+      {B({26, 27}), false, 0, "ROAD_ and ROADB follow their bits"},
+      {B({16}), false, B({16, 27}), "ROADB with a hotel"},
+      {B({15, 16}), false, B({15, 27}), "the big hotel removes the small one"},
+      {B({9}), false, B({9, 26}), "ROAD_ with the customs house"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NormaliseStationImprovements(c.in, c.electrified), c.out) << c.what;
+
+  EXPECT_EQ(DeriveStationTrackBits(0, false, false), B({14}));
+  EXPECT_EQ(DeriveStationTrackBits(B({13, 23, 24}), false, false), B({14}));
+  EXPECT_EQ(DeriveStationTrackBits(0, true, false), B({14, 23}));
+  EXPECT_EQ(DeriveStationTrackBits(0, false, true), B({14, 13}));
+  EXPECT_EQ(DeriveStationTrackBits(0, true, true), B({14, 13, 23, 24}));
+}
+
+TEST(StationPictureWords, LayerBanksByStyleAndTheLayerOrder) {
+  const char* letters = "VCMTBK";
+  for (i32 style = 0; style < 6; ++style) {
+    const std::string l(1, letters[style]);
+    EXPECT_EQ(StationLayerBankName(0, style), "SD" + l + "STAT1.imb");
+    EXPECT_EQ(StationLayerBankName(2, style), "SD" + l + "STAT3.imb");
+    const std::string rest = style == 2 || style == 5 ? "M" : "V";
+    EXPECT_EQ(StationLayerBankName(5, style), "SD" + rest + "RESTS.imb");
+    EXPECT_EQ(StationLayerBankName(6, style), "SD" + rest + "RESTB.imb");
+    EXPECT_EQ(StationLayerBankName(3, style), "SDVPHONE.imb");
+    EXPECT_EQ(StationLayerBankName(26, style), "SDVROAD_.imb");
+    EXPECT_EQ(StationLayerBankName(28, style), "SDVtrees.imb");
+    EXPECT_EQ(StationLayerBankName(29, style), "SDV.imb");
+  }
+  const std::vector<i32> order(kStationLayerOrder, kStationLayerOrder + SD_LAYER_COUNT);
+  EXPECT_EQ(order, (std::vector<i32>{29, 26, 27, 22, 21, 20, 19, 18, 17, 16, 15, 25, 12, 0, 1, 28, 2, 11, 23, 14,
+                                     13, 24, 10, 9, 8, 7, 5, 6, 4, 3}));
+}
+
+class StationDetailTest : public improvements_test::ImprovementsDialogTest {
+ protected:
+  void SetUp() override {
+    ImprovementsDialogTest::SetUp();
+    gDissolves = 0;
+    gWatchedLayer = -1;
+    gLayerBefore.clear();
+    gPendingStationImprovement = 0;
+    Show(kMediumStation);
+  }
+  void TearDown() override {
+    if (gPreferences) gPreferences->improvementOption = 0;
+    ImprovementsDialogTest::TearDown();
+  }
+  // The screen on the station, filled anew.
+  static void Show(i32 station) {
+    ChangeScreenMode(SCREEN_MAIN, 0);
+    gSelectedStationId = station;
+    ChangeScreenMode(SCREEN_STATION_DETAIL, 1);
+  }
+  static Window* Detail() { return GetScreenWindow(SCREEN_STATION_DETAIL); }
+  static bool HasLayer(i32 bit) { return Detail() && Detail()->FindControl(SD_FIRST_LAYER + bit); }
+  static int Send(i32 type, i32 id) {
+    InputEvent msg{};
+    msg.type = type;
+    msg.id = id;
+    return HandleStationDetailScreen(&msg);
+  }
+  const std::vector<u8>* LastCommand(i32 type) {
+    for (auto it = Commands().rbegin(); it != Commands().rend(); ++it)
+      if (it->size() >= 12 && LoadLeI32(it->data()) == type) return &*it;
+    return nullptr;
+  }
+};
+
+TEST_F(StationDetailTest, FillWritesTheTrackBitsAndShowsOneLayerPerBitWithItsNameAsStatus) {
+  ASSERT_EQ(gScreenMode, SCREEN_STATION_DETAIL);
+  const Station* s = GetStation(kMediumStation);
+  EXPECT_TRUE(s->improvements & (1 << 14)) << "TRAK1 always";
+  EXPECT_TRUE(s->improvements & (1 << 1)) << "a medium station";
+  for (i32 n = 0; n < SD_LAYER_COUNT; ++n) EXPECT_EQ(HasLayer(n), (s->improvements >> n & 1) != 0) << n;
+  EXPECT_NE(Detail()->FindControl(SD_BACKGROUND), nullptr);
+  auto* name = static_cast<EditField*>(Detail()->FindControl(SD_NAME));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(std::string(name->text), std::string(s->name));
+
+  // A name with "%" stays as it is.
+  strcpy(GetStation(kMediumStation)->name, "50% Junction");
+  FillStationDetailWindow();
+  EXPECT_EQ(std::string(name->text), "50% Junction");
+
+  // The picture tools change the picture alone.
+  const i32 word = s->improvements;
+  AddStationImprovementBit(6);
+  EXPECT_TRUE(HasLayer(6));
+  EXPECT_EQ(GetStation(kMediumStation)->improvements, word);
+  RemoveStationImprovementBit(6);
+  EXPECT_FALSE(HasLayer(6));
+  AddStationImprovementBit(28);  // beyond the tools' bits
+  EXPECT_FALSE(HasLayer(28));
+}
+
+TEST_F(StationDetailTest, RenamePostsThirtyCharactersAndATerminatingZero) {
+  auto* name = static_cast<EditField*>(Detail()->FindControl(SD_NAME));
+  ASSERT_NE(name, nullptr);
+  const std::string typed(35, 'R');
+  Detail()->Send(MSG_SET_CAPTION, SD_NAME, reinterpret_cast<intptr_t>(typed.c_str()), 0);
+  ClearJournals();
+  EXPECT_EQ(Send(MSG_COMMAND, SD_NAME), 1);
+  const std::vector<u8>* command = LastCommand(CMD_RENAME_STATION);
+  ASSERT_NE(command, nullptr);
+  ASSERT_EQ(command->size(), 45u);
+  EXPECT_EQ(LoadLeI32(command->data() + 4), 45);
+  EXPECT_EQ((*command)[12] | (*command)[13] << 8, kMediumStation);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(command->data() + 14)), std::string(30, 'R'));
+  EXPECT_EQ((*command)[44], 0);
+  EXPECT_EQ(std::string(GetStation(kMediumStation)->name), std::string(30, 'R'));
+}
+
+TEST_F(StationDetailTest, BuyingIsRefusedByRuleAndOtherwisePostsTheChosenBits) {
+  gGameState.RuleFlags[RULE_STATION_IMPROVEMENTS] = 0;
+  AnswerBox("T23", 104);
+  Send(MSG_CLICK, SD_BUY);
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ(Boxes().back().text, "T23");
+  EXPECT_EQ(LastCommand(CMD_BUY_STATION_IMPROVEMENTS), nullptr);
+  EXPECT_FALSE(DialogOpen());
+
+  gGameState.RuleFlags[RULE_STATION_IMPROVEMENTS] = 1;
+  Show(kSmallStation);
+  gWatchedLayer = 1;
+  ClearJournals();
+  Then([this] { ClickControl(IMPROVE_OK); });  // no ticks: the first row, the medium station
+  Send(MSG_CLICK, SD_BUY);
+  EXPECT_TRUE(screentest::ScriptDone());
+  const std::vector<u8>* command = LastCommand(CMD_BUY_STATION_IMPROVEMENTS);
+  ASSERT_NE(command, nullptr);
+  ASSERT_EQ(command->size(), 18u);
+  EXPECT_EQ((*command)[12] | (*command)[13] << 8, kSmallStation);
+  EXPECT_EQ(LoadLeI32(command->data() + 14), 1 << 1);
+  // The screen showed the purchase: one dissolve from the small station's picture.
+  EXPECT_EQ(gDissolves, 1);
+  EXPECT_TRUE(HasLayer(1));
+  EXPECT_FALSE(HasLayer(0));
+  EXPECT_EQ(gScreenUpdateLock, 0);
+}
+
+TEST_F(StationDetailTest, ANewStationDissolvesOnceFromAPictureWithoutItsSize) {
+  Station* s = GetStation(kSmallStation);
+  // As the executor of the build leaves it: the bit in the record, the mask pending.
+  gPendingStationImprovement = 1 << s->sizeClass;
+  gWatchedLayer = s->sizeClass;
+  Show(kSmallStation);
+  EXPECT_FALSE(HasLayer(s->sizeClass)) << "the first picture lacks the size";
+  EXPECT_TRUE(s->improvements & (1 << s->sizeClass)) << "the record keeps it";
+  Send(MSG_NONE, 0);
+  EXPECT_EQ(gDissolves, 1);
+  ASSERT_EQ(gLayerBefore.size(), 1u);
+  EXPECT_FALSE(gLayerBefore[0]);
+  EXPECT_TRUE(HasLayer(s->sizeClass));
+  Send(MSG_NONE, 0);
+  EXPECT_EQ(gDissolves, 1) << "once";
+
+  // With the preference set: the layer, no dissolve.
+  gPreferences->improvementOption = 1;
+  gPendingStationImprovement = 1 << s->sizeClass;
+  FillStationDetailWindow();
+  Send(MSG_NONE, 0);
+  EXPECT_EQ(gDissolves, 1);
+  EXPECT_TRUE(HasLayer(s->sizeClass));
+}
+
+TEST_F(StationDetailTest, SteppingWrapsAndACompanyWithOneStationStaysPut) {
+  Send(MSG_CLICK, SD_NEXT);
+  EXPECT_EQ(gSelectedStationId, kOtherMedium);
+  Show(kMediumStation);
+  Send(MSG_CLICK, SD_PREVIOUS);
+  EXPECT_EQ(gSelectedStationId, kSmallStation) << "the first station's previous is the last";
+  Send(MSG_CLICK, SD_NEXT);
+  EXPECT_EQ(gSelectedStationId, kMediumStation) << "the last station's next is the first";
+
+  // A stale id starts at the pool's ends.
+  gSelectedStationId = 999;
+  Send(MSG_CLICK, SD_NEXT);
+  EXPECT_EQ(gSelectedStationId, kMediumStation);
+  gSelectedStationId = 999;
+  Send(MSG_CLICK, SD_PREVIOUS);
+  EXPECT_EQ(gSelectedStationId, kSmallStation);
+
+  GetStation(kOtherMedium)->owner = 2;  // Rival_Rail's now
+  GetStation(kSmallStation)->removed = 1;
+  Show(kMediumStation);
+  Send(MSG_CLICK, SD_NEXT);
+  EXPECT_EQ(gSelectedStationId, kMediumStation);
+  Send(MSG_CLICK, SD_PREVIOUS);
+  EXPECT_EQ(gSelectedStationId, kMediumStation);
+}
+
+TEST_F(StationDetailTest, AStationRemovedWhileShownIsNone) {
+  GetStation(kMediumStation)->removed = 1;
+  FillStationDetailWindow();
+  for (i32 n = 0; n < SD_LAYER_COUNT; ++n) EXPECT_FALSE(HasLayer(n)) << n;
+  EXPECT_EQ(ApplyStationImprovement(kMediumStation, 1 << 5), 0);
+  gScreenMode = SCREEN_STATION_DETAIL;
+  RefreshStationDetail(1);  // the cargo list draws nothing, and nothing breaks
+  Send(MSG_CLICK, SD_BUY);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(StationDetailTest, ButtonsOpenTheirScreens) {
+  Send(MSG_CLICK, SD_LIST);
+  EXPECT_EQ(gScreenMode, SCREEN_STATION_LIST);
+  Show(kMediumStation);
+  EXPECT_EQ(Send(MSG_CLICK, SD_MAIN), 0);
+  EXPECT_EQ(gScreenMode, SCREEN_MAIN);
+  Show(kMediumStation);
+  gSelectedCompanyId = 999;
+  Send(MSG_COMMAND, SD_COMPANY);
+  EXPECT_EQ(gScreenMode, SCREEN_COMPANY_DETAIL);
+  EXPECT_GT(gSelectedCompanyId, 0);
+}
+
+// ---- The station list ----
+
+class StationListTest : public StationDetailTest {
+ protected:
+  void SetUp() override {
+    StationDetailTest::SetUp();
+    ChangeScreenMode(SCREEN_STATION_LIST, 1);
+  }
+  static ListBox* List() {
+    Window* w = GetScreenWindow(SCREEN_STATION_LIST);
+    return w ? static_cast<ListBox*>(w->FindControl(SL_LIST)) : nullptr;
+  }
+  static std::vector<i32> Values() {
+    ListBox* list = List();
+    return list ? std::vector<i32>(list->itemValues, list->itemValues + list->itemCount) : std::vector<i32>{};
+  }
+  static i32 Frame(i32 id) {
+    Window* w = GetScreenWindow(SCREEN_STATION_LIST);
+    auto* p = w ? static_cast<Picture*>(w->FindControl(id)) : nullptr;
+    return p ? p->frame : -1;
+  }
+  int SendList(i32 type, i32 id) {
+    InputEvent msg{};
+    msg.type = type;
+    msg.id = id;
+    return HandleStationListScreen(&msg);
+  }
+};
+
+TEST_F(StationListTest, ListsTheCompanysStationsInPoolOrderWithoutRemovedOnes) {
+  EXPECT_EQ(Values(), (std::vector<i32>{kMediumStation, kOtherMedium, kSmallStation}));
+  GetStation(kOtherMedium)->removed = 1;
+  FillStationListWindow();
+  EXPECT_EQ(Values(), (std::vector<i32>{kMediumStation, kSmallStation}));
+  // A double click (MSG_COMMAND) on a row opens its station.
+  gSelectedStationId = kSmallStation;
+  SendList(MSG_COMMAND, SL_LIST);
+  EXPECT_EQ(gScreenMode, SCREEN_STATION_DETAIL);
+  EXPECT_EQ(gSelectedStationId, kSmallStation);
+}
+
+TEST_F(StationListTest, WithoutStationsTheListAndTheDetailButtonTell348) {
+  for (i32 id : {kMediumStation, kOtherMedium, kSmallStation}) GetStation(id)->owner = 2;
+  FillStationListWindow();
+  EXPECT_TRUE(Values().empty());
+  AnswerBox("T348", 104);
+  SendList(MSG_COMMAND, SL_LIST);
+  AnswerBox("T348", 104);
+  SendList(MSG_CLICK, SL_DETAIL);
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[0].text, "T348");
+  EXPECT_EQ(Boxes()[1].text, "T348");
+  EXPECT_EQ(gScreenMode, SCREEN_STATION_LIST);
+}
+
+TEST_F(StationListTest, EachRowOfScrollingTurnsTheBackgroundsByOneFrame) {
+  for (i32 top = 0; top < 5; ++top) {
+    OnStationRowsScrolled(top, 0);
+    for (i32 i = 0; i < SL_CARD_ROWS; ++i) EXPECT_EQ(Frame(SL_FIRST_CARD + i), (top + i) % 4 + 2) << top << " " << i;
+  }
+  OnStationListSelect(0, -3);
+  EXPECT_EQ(gSelectedStationId, 0);
+}
+
+}  // namespace
