@@ -4,18 +4,17 @@
 #include "scenario/event_text.h"
 #include "scenario/map_tool.h"
 #include "scenario/scenario_event.h"
+#include "scenario/tool_panels.h"
 
-MapTool gMapTool = {0, 0, 0, 0, 0, -1, -1, 0};
 i32 gTrackDragActive = 0;
-i32 gTrackInfoLabels = 0;
 i32 AreCalendarAnnouncementsOff() { return 0; }
 
-i32 gEditorMode = 0;
-i32 gToolsEnabled = 0;
-
-void SetEditorMode(i32) {}
-void SetMapTool(i32, i32, i32, i32, i32, i32) {}
 void SelectToolPanel(i32) {}
+i32 gToolPanel = 0;
+Window* gToolPanelWindow = nullptr;
+void RefreshToolPanel() {}
+void FillTerritoryList() {}
+void SaveUndoSnapshot() {}
 int CompileEventCondition(ScenarioEvent*, const char*) { return 0; }
 void FireEvents(i32) {}
 void CollectEventReports(char* buffer, i32 capacity) {
@@ -28,4 +27,3 @@ char* FormatEffectValue(char* dest, i32 capacity, i32, i32) {
 }
 void TakeOffMapToolPreview(MapToolPreviewState* saved) { *saved = MapToolPreviewState{}; }
 void PutBackMapToolPreview(const MapToolPreviewState*) {}
-i32 GetMapToolFacingChoice() { return 8; }
