@@ -4,6 +4,7 @@
 fvn_add_test(scenario_map_tool
   SOURCES
     ${dir}/map_tool_worldtest.cpp
+    ${dir}/cargo_overlay_worldtest.cpp
   LIBS fvn_sim_world)
 target_link_options(scenario_map_tool PRIVATE -Wl,--allow-multiple-definition)
 

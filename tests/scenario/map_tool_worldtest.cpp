@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/data_pack.h"
+#include "engine/sound.h"
 #include "gui/control.h"
 #include "gui/messages.h"
 #include "gui/mouse_pointer.h"
@@ -77,6 +78,7 @@ i32 RebuildTrackDecorations(i32, i32, i32, i32, i32) {
 void ClearTrackPreview(i32, i32) { ++gTrackPreviewClears; }
 void FillTerritoryList() { ++gTerritoryFills; }
 void MousePointer::SetShape(i32 shape) { gShapes.push_back(shape); }
+int PlaySound(const SoundDesc*, int, int, int, u32) { return 0; }
 i32 IsElectricTrackAvailable() { return gElectric; }
 i32 GetTrackBuildLevel() { return gLevel; }
 i32 GetRulesVersion() { return gRules; }
