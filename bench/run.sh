@@ -110,6 +110,8 @@ for world in "synthetic 500 x 500:" "generated 500 x 500:Generated"; do
     line "  load phase: $phase" "BM_Load${kind}FromMemory@$phase" "memcpy of its bytes" "BM_BaselineCopyStream/$copy"
   done
 done
+line "month end, 200 events, 8 companies, 32 terr." BM_MonthEndWith200Events "the same month end without events" \
+  BM_MonthEndWithoutEvents
 line "route search, build mode, 240 cells" BM_BuildDiagonal240 "plain search, same start and goal" BM_BaselineHeapDiagonal240
 line "route search, build mode, corner to corner" BM_BuildCornerToCorner "plain search, same start and goal" BM_BaselineHeapCornerToCorner
 

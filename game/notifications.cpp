@@ -25,8 +25,6 @@
 #include "world/city.h"
 #include "world/world_pools.h"
 
-i32 gCheckNewEngines = 0;
-
 namespace {
 
 enum : i32 {

@@ -7,9 +7,6 @@
 #include "fvn_types.h"
 #include "sim/notification_queue.h"  // the queue it shows
 
-// Set by world creation: the next walk looks for newly available engine models.
-extern i32 gCheckNewEngines;
-
 // The calendar walk at the end of every frame step: the queued
 // notifications and the dated announcements since the last walk.
 void ProcessCalendarEvents();

@@ -110,10 +110,6 @@ const i32* GetEventTokenValues(const ScenarioEvent* event);
 // Replaces the token arrays (count entries each) and the record's token count.
 void SetEventTokens(ScenarioEvent* event, i32 count, const i32* ids, const i32* values);
 
-// Compiles a condition text into the event's tokens and sets its text; 1
-// when it compiles.
-int CompileEventCondition(ScenarioEvent* event, const char* text);
-
 // Writes the record (pointer slots 0), the condition, the token arrays and
 // the four texts to a file slot; 1, or 0 on a short write.
 int WriteEvent(const ScenarioEvent* event, int slot, i32 flags);

@@ -82,7 +82,7 @@ void FoundAiCompany(Player* player) {
     return;
   }
   player->computerFlag = 0;
-  FireEvents(TRIGGER_AI_FOUNDED);
+  FireEvents(TRIGGER_COMPANY_FOUNDED);
   AiCompanyTurn(id);
   Company* company = GetCompany(id);
   player = GetPlayer(playerId);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 NotificationNode* gLastNotification = nullptr;
+i32 gCheckNewEngines = 0;
 
 namespace {
 

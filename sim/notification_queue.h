@@ -16,6 +16,9 @@ struct NotificationNode {
 };
 
 extern NotificationNode* gLastNotification;  // the last notification shown, or null
+// Set when engine models may have become available (an event's availability
+// slot): the next calendar walk looks for them and clears it.
+extern i32 gCheckNewEngines;
 
 // Appends a notification: a copy of the text, its type and four values.
 void QueueNotification(const char* text, i32 type, i32 a, i32 b, i32 c, i32 d);

@@ -27,6 +27,7 @@
 #include "mapview/viewport.h"
 #include "net/game_setup.h"
 #include "net/session.h"
+#include "scenario/condition.h"
 #include "scenario/editor_services.h"
 #include "scenario/scenario_event.h"
 #include "screens/screen_services.h"
@@ -658,6 +659,10 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
     if (!ReadEventFrom(event, stream, s->version, static_cast<i32>(in.Left() < INT32_MAX ? in.Left() : INT32_MAX)))
       return TEXT_DAMAGED_FILE;
     if (in.pos == before) return TEXT_DAMAGED_FILE;
+    // Token ids index the keyword table.
+    const i32* ids = GetEventTokenIds(event);
+    for (i32 k = 0; ids && k < event->tokenCount; ++k)
+      if (ids[k] < 0 || ids[k] >= CONDITION_KEYWORD_COUNT) return TEXT_DAMAGED_FILE;
     if (v <= 9024) event->messageOnce = 1;
   }
   s->at[4 + SAVE_SAVED_POOLS] = in.pos;
@@ -837,6 +842,11 @@ bool RulesAbove(i32 n) { return GetRulesVersion() > n; }
 
 // The built-in campaign maps whose events need other conditions.
 void RepairBuiltInMaps() {
+  // The repairs' own conditions compile; a scratch buffer takes the message.
+  char message[CONDITION_MESSAGE_BYTES];
+  auto compile = [&](ScenarioEvent* event, const char* text) {
+    if (event) CompileEventCondition(event, text, message, sizeof message);
+  };
   const i32 w = gMapWidth, h = gMapHeight, year = gGameState.Date.year;
   const i32 players = gGameState.gActivePlayers.count, companies = gGameState.gActiveCompanies.count;
   if (w == 350 && h == 350 && RulesAbove(9003) && players == 3 && companies == 3 && year == 1850) {
@@ -857,7 +867,7 @@ void RepairBuiltInMaps() {
           "GameYear=1886 and CompanyIndustryInvestments>=10000000",
           "GameYear>=1886"};
       for (i32 k = 0; k < 5; ++k) {
-        CompileEventCondition(EventInUse(ids[k]), kTexts[k]);
+        compile(EventInUse(ids[k]), kTexts[k]);
         SetEventI32(EventInUse(ids[k]), 52, 0);
       }
     }
@@ -875,7 +885,7 @@ void RepairBuiltInMaps() {
     City* city = GetCity(84);
     if (e14 && EventI32(e14, 36) && EventI32(e14, 60) && EventByte(e14, 105) == 239 && EventInUse(7) && city) {
       reinterpret_cast<u8*>(e14)[105] = 17;
-      CompileEventCondition(EventInUse(7),
+      compile(EventInUse(7),
                             "TerritoryConnectedToCity(96) and TerritoryId=2 and (TerritoryConnectedToCity(9))=FALSE "
                             "and GameYear<=1853");
       reinterpret_cast<u8*>(city)[45] = 0;
@@ -885,7 +895,7 @@ void RepairBuiltInMaps() {
     ScenarioEvent* e2 = EventInUse(2);
     ScenarioEvent* e18 = EventInUse(18);
     if (e2 && EventI32(e2, 36) && EventI32(e2, 60) && e18 && EventByte(e18, 195) == 20)
-      CompileEventCondition(e2,
+      compile(e2,
                             "GameYear<=1980 and GameVariable1>=4 and CompanyAverageSpeedLifetime>=60 and "
                             "CompanyBookValue>=10000000 and PlayerNetWorth>=5000000 and "
                             "CompanyTypeLoadsHauledLifetime(0)>=200");
@@ -898,13 +908,18 @@ void RepairBuiltInMaps() {
           "GameYear<=1972 and GameVariable1>=1 and CompanyNetIncomeThisYear>=1000000",
           "GameYear<=1977 and GameVariable1>=1 and CompanyNetIncomeThisYear>=1000000",
           "GameYear<=1982 and GameVariable1>=1 and CompanyNetIncomeThisYear>=1000000"};
-      for (i32 k = 0; k < 3; ++k) CompileEventCondition(EventInUse(2 + k), kTexts[k]);
+      for (i32 k = 0; k < 3; ++k) compile(EventInUse(2 + k), kTexts[k]);
     }
   }
 }
 
-// The checks and steps after the records are in place.
+// The checks and steps after the records are in place. A load restores the
+// world as it was saved: the regrouping of the rail networks fires no events.
 void FinishLoad(i32 version) {
+  ++gEventHold;
+  struct Release {
+    ~Release() { --gEventHold; }
+  } release;
   if (version <= 9026) {
     for (i32 y = 0; y < gMapHeight; ++y)
       for (i32 x = 0; x < gMapWidth; ++x)

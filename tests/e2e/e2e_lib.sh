@@ -131,6 +131,30 @@ quit_screen_view() {
 }
 export -f start_screen_view quit_screen_view
 
+# ask LINE REGEX: sends the line to the screen_view that start_screen_view
+# started and prints the first answer after it that matches (waiting up to
+# 30 s while it runs; fails when none comes).
+ask() {
+  local before got=""
+  before=$(wc -l <"$work/out.txt")
+  echo "$1" >&3
+  for _ in $(seq 300); do
+    got=$(tail -n +"$((before + 1))" "$work/out.txt" | grep -m1 -E "$2" || true)
+    [ -n "$got" ] && break
+    kill -0 $tool 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$got" ] || fail "no answer to '$1' matching '$2'"
+  echo "$got"
+}
+# holds PICTURE MASK: whether the picture holds the (black-on-white) mask somewhere.
+holds() {
+  local metric
+  metric=$(compare -metric AE -subimage-search "$1" "$2" null: 2>&1 || true)
+  [ "${metric%% *}" = 0 ]
+}
+export -f ask holds
+
 # prefs_without_hints HOME: the preferences file a first start of the game
 # ($FVN_BIN on $FVN_DATA, else $work/sample) writes into HOME, with the
 # tutorial hints off, so that the setup screen's welcome hint does not come

@@ -36,7 +36,9 @@
 #include "gui/movie_table.h"
 #include "mapview/terrain_rasterizer.h"
 #include "motlex/motlex.h"
+#include "scenario/events.h"
 #include "sim/local_selection.h"
+#include "sim/managers.h"
 #include "sim/rolling_stock.h"
 #include "mapview/terrain_cache.h"
 #include "mapview/viewport.h"
@@ -78,6 +80,21 @@ std::vector<int> Range(int first, int last) {
 std::vector<int> Joined(std::vector<int> a, const std::vector<int>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+
+// The effect slots' names: the table's name texts, the names built from
+// cars, engine models and managers.
+std::vector<int> EffectSlotNameTexts() {
+  std::vector<int> texts;
+  for (const EffectSlotInfo& row : gEffectSlotTable)
+    if (row.nameText) texts.push_back(row.nameText);
+  return texts;
+}
+std::vector<int> EffectSlotNameArguments() {
+  std::vector<int> texts = Joined(Range(812, 843), Range(3250, 3261));
+  for (const u16 engine : gEngineNameTexts) texts.push_back(engine);
+  for (const ManagerRow& row : gManagers) texts.push_back(row.nameText);
+  return texts;
 }
 
 std::vector<int> DefaultCompanyNames() {
@@ -158,6 +175,18 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"kTextDialog", {2403}},
     {"refusal", {2390, 2391, 2392, 2393}},
     {"buyRefusal", {2288, 2289}},
+    // Right-click help and the building pop-up.
+    {"TEXT_EMPTY_HELP", {450}},
+    {"TEXT_OFF_MAP", {449}},
+    {"kindText", {242, 243}},
+    {"TEXT_TERRAIN_NAMES + terrainClass", Range(700, 712)},
+    {"TEXT_MORE_TERRAIN_NAMES + terrainClass - 13", Range(2953, 2957)},
+    {"TEXT_WATER", {713}},
+    {"TEXT_ACCESS + (rights & 3)", Range(2326, 2329)},
+    {"TEXT_KIND_NAMES + kind", Range(920, 957)},
+    {"TEXT_MORE_KIND_NAMES + kind - 38", Range(3010, 3024)},
+    {"TEXT_PROFITABILITY + ProfitabilityLevel(building.shownProductivity)", Range(2466, 2471)},
+    {"rateText", {197, 3410}},
     {"aiText", {166, 239, 240}},
     {"GetCargoShortNameText(cargo)", Joined(Range(776, 807), Range(3230, 3241))},
     {"TEXT_GAUGE_CAPTION + j", {96, 97}},
@@ -271,6 +300,22 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"kTextHints + n", Range(2420, 2438)},
     {"kTextHintsToggle", {2408}},
     {"kTextHintsToggleStatus", {2409}},
+    // Scenario events: the condition's refusals, the messages' placeholders, the
+    // scope warnings, and the effect slots' names and value texts.
+    {"refusalText", Joined(Range(122, 129), {2200, 2202, 2859})},
+    {"TEXT_NO_PLAYER", {47}},
+    {"TEXT_NO_COMPANY", {48}},
+    {"TEXT_NO_TERRITORY", {2203}},
+    {"TEXT_REPORT_SEPARATOR", {2}},
+    {"TEXT_OTHER_PLAYER_WON", {2691}},
+    {"value ? TEXT_TRIGGER_TRUE : TEXT_TRIGGER_FALSE", {3317, 3318}},
+    {"warningText", {2204, 2205, 2206}},
+    {"slotNameText", EffectSlotNameTexts()},
+    {"nameFormat", {69, 70, 71, 2709}},
+    {"nameArgument", EffectSlotNameArguments()},
+    {"valueText", Joined(Joined(Range(73, 84), Range(87, 92)), Joined(Range(2380, 2389), {2710}))},
+    {"TEXT_TRAIN", {2341}},
+    {"TEXT_CONDITION_VALUE", {3350}},
     {"incidentText", {2222, 2223, 2224, 2225}},
     {"gang >= 0 ? TEXT_GANG_CAUGHT : TEXT_ROBBERS_CAUGHT", {2226, 2227}},
     {"TEXT_STARTING_GAME", {2211}},

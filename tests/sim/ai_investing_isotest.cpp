@@ -227,7 +227,7 @@ TEST_F(AiTrading, AFoundingFiresTheEventsRunsTheTurnAndBuysTheStake) {
   gGameState.Minute = 1000;
   RunAiPlayerMonth(1);
   EXPECT_EQ(market.foundings, 1);
-  EXPECT_EQ(market.fired, std::vector<i32>{TRIGGER_AI_FOUNDED});
+  EXPECT_EQ(market.fired, std::vector<i32>{TRIGGER_COMPANY_FOUNDED});
   EXPECT_EQ(market.turns, 1);
   EXPECT_EQ(market.player.computerFlag, 0);
   EXPECT_EQ(market.player.holdings[0], 80000);

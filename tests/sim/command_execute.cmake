@@ -13,6 +13,6 @@ target_link_options(sim_command_execute PRIVATE -Wl,--allow-multiple-definition)
 # Two processes in lockstep for a game year on a small world, with the real
 # clock and executor; only the session is replaced.
 fvn_add_test(sim_lockstep_world
-  SOURCES ${dir}/executor/lockstep_world_fork_test.cpp
+  SOURCES ${dir}/support/lockstep_session.cpp ${dir}/executor/lockstep_world_fork_test.cpp
   LIBS fvn_sim_world)
 target_link_options(sim_lockstep_world PRIVATE -Wl,--allow-multiple-definition)

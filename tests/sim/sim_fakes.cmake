@@ -4,7 +4,7 @@
 # alone. Each file fakes one subsystem, and only the members a test needs are
 # pulled from the archive.
 file(GLOB SIM_FAKE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/sim/support/*.cpp)
-list(FILTER SIM_FAKE_SOURCES EXCLUDE REGEX "/(small_world|rail_world|ledger_journal|ledger_journal_line)\\.cpp$")
+list(FILTER SIM_FAKE_SOURCES EXCLUDE REGEX "/(small_world|rail_world|ledger_journal|ledger_journal_line|lockstep_session)\\.cpp$")
 add_library(fvn_sim_fakes STATIC ${SIM_FAKE_SOURCES})
 target_include_directories(fvn_sim_fakes PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include
   ${CMAKE_CURRENT_SOURCE_DIR}/sim/support)

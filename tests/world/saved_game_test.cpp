@@ -32,6 +32,7 @@
 #include "sim/availability.h"
 #include "sim/company.h"
 #include "sim/game_command.h"
+#include "scenario/condition.h"
 #include "scenario/scenario_event.h"
 #include "sim/game_state.h"
 #include "sim/game_time.h"
@@ -144,6 +145,17 @@ Walk WalkStream(const Bytes& b) {
   w.end = at;
   w.ok = at == b.size();
   return w;
+}
+
+// Where the second event's token ids start.
+size_t SecondEventTokens(const Bytes& b, const Walk& w) {
+  size_t at = w.events + 4;
+  const u32 tokens = Le32(b, at + 4);
+  at += 866;
+  at += 4 + Le32(b, at) + tokens * 8;
+  for (int k = 0; k < 4; ++k) at += 4 + Le32(b, at);
+  at += 866;
+  return at + 4 + Le32(b, at);
 }
 
 class SavedGameTest : public ::testing::Test {
@@ -482,6 +494,10 @@ TEST_F(SavedGameTest, DamagedStreamsAreRefusedAndChangeNothing) {
       {"event length -1", [](Bytes* b, const Walk& k) { Put32(b, k.events + 4 + 866, 0xFFFFFFFFu); },
        TEXT_DAMAGED_FILE},
       {"token count 20000", [](Bytes* b, const Walk& k) { Put32(b, k.events + 4 + 4, 20000); }, TEXT_DAMAGED_FILE},
+      // Token ids index the condition keywords: 0..117.
+      {"token id 118", [](Bytes* b, const Walk& k) { Put32(b, SecondEventTokens(*b, k), 118); }, TEXT_DAMAGED_FILE},
+      {"token id -1", [](Bytes* b, const Walk& k) { Put32(b, SecondEventTokens(*b, k) + 8, 0xFFFFFFFFu); },
+       TEXT_DAMAGED_FILE},
   };
   // A chain that loops, a building type 200 and cargo 60: found by their records.
   {
@@ -1027,6 +1043,7 @@ TEST_F(SavedGameTest, BuiltInMapRepairsApplyOnlyWhereEveryConditionHolds) {
   }
   for (u16 firstCity : {237, 238}) {
     RepairWorld(500, 500, 1, 1900, 4);
+    if (HasFatalFailure()) return;
     for (i32 i = 0; i < 203; ++i) gCityPool->Add(nullptr);
     reinterpret_cast<u8*>(GetCityByIndex(0))[4] = static_cast<u8>(firstCity);
     GetScenarioEvent(4)->tokenCount = 11;
@@ -1034,6 +1051,98 @@ TEST_F(SavedGameTest, BuiltInMapRepairsApplyOnlyWhereEveryConditionHolds) {
     ASSERT_EQ(LoadBytes(SaveBytes()), 1);
     EXPECT_EQ(GetScenarioEvent(4)->runOnce, firstCity == 237 ? 1 : 0);
     EXPECT_EQ(GetScenarioEvent(4)->fired, firstCity == 237 ? 1 : 0);
+  }
+}
+
+// The token ids of the condition as the keyword table reads it: no world needed.
+std::vector<i32> TokensOf(const char* condition) {
+  std::vector<i32> ids, values;
+  char message[CONDITION_MESSAGE_BYTES];
+  EXPECT_TRUE(TokenizeCondition(condition, &ids, &values, message, sizeof message)) << condition;
+  return ids;
+}
+
+void ExpectCompiled(i32 id, const char* condition) {
+  const ScenarioEvent* e = GetScenarioEvent(id);
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(GetEventText(e, EVENT_TEXT_CONDITION), condition) << "event " << id;
+  const std::vector<i32> expected = TokensOf(condition);
+  ASSERT_EQ(e->tokenCount, static_cast<i32>(expected.size())) << "event " << id;
+  EXPECT_EQ(std::vector<i32>(GetEventTokenIds(e), GetEventTokenIds(e) + e->tokenCount), expected) << "event " << id;
+}
+
+// The four repairs that give built-in maps new conditions, each on a world of
+// its size, players, year and event fields, and with one field short.
+TEST_F(SavedGameTest, BuiltInMapRepairsCompileTheirNewConditions) {
+  struct Repair {
+    const char* name;
+    i32 w, h, players, year, events;
+    std::function<void(bool)> prepare;  // full: every field the repair asks for
+    std::vector<std::pair<i32, const char*>> compiled;
+  };
+  const char* const kLongRun =
+      "GameYear<=1876 and CompanyIndustryInvestments>=10000000 and (CompanyVariable1=100 or "
+      "CompanyIndustryProfitsLastYear>=1000000)";
+  const Repair repairs[] = {
+      {"400x300", 400, 300, 5, 1860, 24,
+       [](bool full) { GetScenarioEvent(24)->firstEffects[249] = full ? 100 : 99; },
+       {{24, "CompanyIndustryProfitsLastYear>=1000000"},
+        {1, kLongRun},
+        {2, "GameYear>1876 and CompanyIndustryInvestments>=10000000 and (CompanyVariable1=100 or "
+            "CompanyIndustryProfitsLastYear>=1000000)"},
+        {3, "GameYear=1886 and CompanyIndustryInvestments>=10000000"},
+        {14, "GameYear>=1886"}}},
+      {"300x300", 300, 300, 1, 1847, 14,
+       [](bool full) {
+         ScenarioEvent* e = GetScenarioEvent(14);
+         e->companyScope = 1;
+         e->humanCompanies = 1;
+         e->firstEffects[5] = static_cast<i8>(239 - 256);
+         for (i32 i = 0; i < (full ? 84 : 83); ++i) gCityPool->Add(nullptr);
+       },
+       {{7, "TerritoryConnectedToCity(96) and TerritoryId=2 and (TerritoryConnectedToCity(9))=FALSE and "
+            "GameYear<=1853"}}},
+      {"360x350", 360, 350, 1, 1960, 18,
+       [](bool full) {
+         GetScenarioEvent(2)->companyScope = 1;
+         GetScenarioEvent(2)->humanCompanies = full;
+         GetScenarioEvent(18)->firstEffects[95] = 20;
+       },
+       {{2, "GameYear<=1980 and GameVariable1>=4 and CompanyAverageSpeedLifetime>=60 and "
+            "CompanyBookValue>=10000000 and PlayerNetWorth>=5000000 and CompanyTypeLoadsHauledLifetime(0)>=200"}}},
+      {"275x275", 275, 275, 4, 1957, 23,
+       [](bool full) {
+         ScenarioEvent* e = GetScenarioEvent(23);
+         e->companyScope = e->humanCompanies = 1;
+         e->firstEffects[17] = 10;
+         e->firstEffects[21] = full ? 10 : 11;
+       },
+       {{2, "GameYear<=1972 and GameVariable1>=1 and CompanyNetIncomeThisYear>=1000000"},
+        {3, "GameYear<=1977 and GameVariable1>=1 and CompanyNetIncomeThisYear>=1000000"},
+        {4, "GameYear<=1982 and GameVariable1>=1 and CompanyNetIncomeThisYear>=1000000"}}},
+  };
+  for (const Repair& r : repairs) {
+    for (const bool full : {true, false}) {
+      SCOPED_TRACE(std::string(r.name) + (full ? " with every field" : " with a field short"));
+      RepairWorld(r.w, r.h, r.players, r.year, r.events);
+      if (HasFatalFailure()) return;
+      r.prepare(full);
+      ASSERT_EQ(LoadBytes(SaveBytes()), 1);
+      for (const auto& [id, condition] : r.compiled) {
+        if (full) {
+          ExpectCompiled(id, condition);
+        } else {
+          EXPECT_STREQ(GetEventText(GetScenarioEvent(id), EVENT_TEXT_CONDITION), "") << "event " << id;
+          EXPECT_EQ(GetScenarioEvent(id)->tokenCount, 0);
+        }
+      }
+      if (std::string(r.name) == "400x300") {
+        EXPECT_EQ(GetScenarioEvent(14)->trigger, full ? 0 : 2);
+      }
+      if (std::string(r.name) == "300x300") {
+        EXPECT_EQ(GetScenarioEvent(14)->firstEffects[5], full ? 17 : -17);
+      }
+    }
   }
 }
 

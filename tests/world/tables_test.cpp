@@ -313,7 +313,8 @@ class TableCheckTest : public ::testing::Test {
     for (const char* name : {"cargo_types.txt", "engine_models.txt", "car_types.txt", "building_kinds.txt", "building_types.txt",
                              "building_animation.txt", "port_layouts.txt", "terrain_classes.txt", "vegetation.txt", "scatter_points.txt",
                              "shared_banks.txt", "recipes.txt", "personalities.txt", "economic_factors.txt",
-                             "station_improvements.txt", "managers.txt", "difficulty_presets.txt", "page_bend.txt", "map_tools.txt"})
+                             "station_improvements.txt", "managers.txt", "difficulty_presets.txt", "page_bend.txt",
+                             "condition_keywords.txt", "effect_slots.txt", "map_tools.txt"})
       dir_.WriteFile(name, ReadAll(std::string(FVN_SOURCE_DIR) + "/data/tables/" + name));
   }
   // Replaces the first occurrence of `from` in a source of the copy.
@@ -399,6 +400,16 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
       {"map_tools.txt", "radius paint    0 1 3 7 20", "radius paint    0 1 3 8 20", "sub-type 3: radius 8, the tool state gives 7"},
       {"map_tools.txt", "14  14 -     1  6  15 -", "14  14 -     2  6  15 -", "kind 14: panel 2, the tool state gives 1"},
       {"map_tools.txt", "6   5  trees 3  2  9  trees", "6   5  tree 3  2  9  trees", "\"tree\" is not a known name"},
+      {"condition_keywords.txt", "86  +                                                   operator   5",
+       "86  +                                                   operator   4", "\"+\" belongs at level 5"},
+      {"condition_keywords.txt", "2   False ", "2   True  ", "\"True\" names two keywords"},
+      {"condition_keywords.txt", "CompanyCash                                         value      1 C",
+       "CompanyCash                                         operator   1 C", "\"CompanyCash\" is not an operator"},
+      {"effect_slots.txt", "5   5   shown  C once -127 127 1624", "5   5   shown  L once -127 127 1624",
+       "slot 5 needs scope C"},
+      {"effect_slots.txt", "5   5   shown  C once -127 127 1624", "5   5   shown  C once -100 127 1624",
+       "slot 5 takes -127..127"},
+      {"effect_slots.txt", "349 349 hidden T once  -99 100 2158\n", "", "350 rows expected, found 349"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);

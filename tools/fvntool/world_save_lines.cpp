@@ -76,14 +76,16 @@ std::string SampleScenarioPath(ScriptLine* line) {
   return folder + "/maps/" + name + ".mp2";
 }
 
-// scenario [FILE] [humans=N] [computers=N] [pack=PK2]
+// scenario [FILE] [humans=N] [computers=N] [local=N] [pack=PK2]
 bool RunScenario(ScriptLine* line, FILE* out) {
-  static const char* const kFields[] = {"humans", "computers", "pack", nullptr};
+  static const char* const kFields[] = {"humans", "computers", "local", "pack", nullptr};
   if (!line->Expect(1, 2, kFields)) return false;
-  long humans, computers;
+  long humans, computers, local;
   if (!line->FieldNumber("humans", 0, GAME_SETUP_SEATS, 1, &humans) ||
-      !line->FieldNumber("computers", 0, GAME_SETUP_SEATS, 0, &computers))
+      !line->FieldNumber("computers", 0, GAME_SETUP_SEATS, 0, &computers) ||
+      !line->FieldNumber("local", 0, GAME_SETUP_SEATS, 0, &local))
     return false;
+  if (local > humans) return line->Fail("local=" + std::to_string(local) + " names no human seat");
   if (humans + computers > GAME_SETUP_SEATS)
     return line->Fail("at most " + std::to_string(GAME_SETUP_SEATS) + " seats (humans + computers)");
   // "current": the world the script has made so far, saved as a scenario.
@@ -105,7 +107,9 @@ bool RunScenario(ScriptLine* line, FILE* out) {
   for (long i = 0; i < humans + computers; ++i) {
     GameSeat& seat = gGameSetup.seats[i];
     seat.personality = static_cast<u8>(i + 1);
-    seat.humanIndex = static_cast<i8>(i < humans ? i : -1);
+    // This machine plays the human seat whose index is 0: the local=N-th one.
+    const long human = local ? (i - (local - 1) + humans) % humans : i;
+    seat.humanIndex = static_cast<i8>(i < humans ? human : -1);
     seat.computerIndex = static_cast<i8>(i < humans ? -1 : i - humans);
     seat.flags = 1;
   }
@@ -113,10 +117,12 @@ bool RunScenario(ScriptLine* line, FILE* out) {
   const int started = StartScenarioStream(bytes, static_cast<i32>(size), name.c_str());
   free(bytes);
   if (!started) return line->Fail(RefusalText());
-  // A headless run watches through no player's eyes.
-  if (gLocalPlayerId > 0) SelectLocalPlayer(0);
+  // A headless run watches through no player's eyes, unless local=N asks
+  // for the N-th human seat's (whom the start events already saw).
+  if (!local && gLocalPlayerId > 0) SelectLocalPlayer(0);
   fprintf(out, "started %s %dx%d players=%d humans=%d\n", gScenarioSettings.name, gMapWidth, gMapHeight,
           CountActivePlayers(), CountHumanPlayers());
+  if (local) fprintf(out, "local player %d company %d\n", gLocalPlayerId, gLocalCompanyId);
   return true;
 }
 
@@ -200,8 +206,9 @@ WORLD_SCRIPT_LINE(view,
                   RunView);
 WORLD_SCRIPT_LINE(load, "load FILE  (a saved game or scenario; a refusal ends the run)", RunLoad);
 WORLD_SCRIPT_LINE(scenario,
-                  "scenario [FILE|current] [humans=N] [computers=N] [pack=PK2]   start a game on a scenario (the sample "
-                  "one by default, current: the world made so far) as single play does, with no local player",
+                  "scenario [FILE|current] [humans=N] [computers=N] [local=N] [pack=PK2]   start a game on a scenario "
+                  "(the sample one by default, current: the world made so far) as single play does, with no local "
+                  "player (local=N: the N-th human seat's)",
                   RunScenario);
 WORLD_SCRIPT_LINE(save, "save FILE [scenario] [campaign]  (plain; the name is FILE's without folder and extension)",
                   RunSave);

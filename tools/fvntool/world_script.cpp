@@ -9,6 +9,7 @@
 #include "tools/fvntool/fvntool.h"
 
 static ScriptOperation* gOperations = nullptr;
+static int RunScriptLines(FILE* in, const char* source, FILE* out);
 
 void RegisterScriptOperation(ScriptOperation* operation) {
   ScriptOperation** at = &gOperations;
@@ -53,15 +54,32 @@ bool ScriptLine::Expect(size_t minWords, size_t maxWords, const char* const* all
 }
 
 bool ParseScriptLine(const std::string& text, ScriptLine* line) {
-  std::string body = text.substr(0, text.find('#'));
+  const size_t n = text.size();
   size_t i = 0;
-  while (i < body.size()) {
-    while (i < body.size() && (body[i] == ' ' || body[i] == '\t' || body[i] == '\r')) ++i;
-    size_t start = i;
-    while (i < body.size() && body[i] != ' ' && body[i] != '\t' && body[i] != '\r') ++i;
-    if (i == start) break;
-    std::string word = body.substr(start, i - start);
-    size_t eq = word.find('=');
+  for (;;) {
+    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
+    if (i >= n || text[i] == '#') break;
+    // One word: up to a blank or a comment; a double-quoted part keeps its
+    // blanks and "#" and reads \", \\ and \n. A field's name ends at the
+    // first "=" before any quote.
+    std::string word;
+    size_t eq = std::string::npos;
+    bool quoted = false, sawQuote = false;
+    for (; i < n && (quoted || (text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '#')); ++i) {
+      const char c = text[i];
+      if (c == '"') {
+        quoted = !quoted;
+        sawQuote = true;
+      } else if (quoted && c == '\\') {
+        const char e = i + 1 < n ? text[++i] : '\0';
+        if (e != '"' && e != '\\' && e != 'n') return line->Fail("unknown escape in quotes: '\\" + std::string(1, e) + "'");
+        word.push_back(e == 'n' ? '\n' : e);
+      } else {
+        if (c == '=' && !sawQuote && eq == std::string::npos) eq = word.size();
+        word.push_back(c);
+      }
+    }
+    if (quoted) return line->Fail("a quote is not closed");
     if (eq == std::string::npos) {
       line->words.push_back(word);
     } else if (eq == 0) {
@@ -76,7 +94,18 @@ bool ParseScriptLine(const std::string& text, ScriptLine* line) {
   return true;
 }
 
+FILE* gScriptOut = nullptr;
+
 int RunWorldScript(FILE* in, const char* source, FILE* out) {
+  // A script run inside another (a sample scenario's) prints where it was told.
+  FILE* const outer = gScriptOut;
+  gScriptOut = out;
+  const int status = RunScriptLines(in, source, out);
+  gScriptOut = outer;
+  return status;
+}
+
+static int RunScriptLines(FILE* in, const char* source, FILE* out) {
   std::string text;
   int number = 0;
   int c = 0;

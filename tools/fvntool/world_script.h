@@ -98,6 +98,9 @@ std::string SynchSnapshotHex();
 // Runs a script read from `in`, named `source` in messages, writing what the
 // lines print to `out`. 0 when every line ran, 1 at the first bad line.
 int RunWorldScript(FILE* in, const char* source, FILE* out);
+// Where the running script prints (stdout outside a run): what the game
+// reports while the clock runs (an event's message) is printed there.
+extern FILE* gScriptOut;
 
 // The tables a headless world needs, derived once; the idle pump stays off.
 void PrepareHeadlessWorld();

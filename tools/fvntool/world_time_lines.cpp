@@ -10,7 +10,7 @@
 // run saved and loaded at a day's start traces as the run that went on.
 // The state checksum leaves out the block's per-machine fields (frame times,
 // info panel, both speeds, cargo overlay, year-end report, status and
-// company-screen bytes).
+// company-screen bytes, the scenario outcome's level and handled flag).
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -67,6 +67,7 @@ u32 SharedStateChecksum() {
   memset(copy.YearEndReport, 0, sizeof copy.YearEndReport);
   copy.StatusShowsPlayerCash = 0;
   copy.TerritoryViewMode = 0;
+  copy.OutcomeLevel = copy.OutcomeHandled = 0;
   return Checksum32(&copy, sizeof copy);
 }
 

@@ -982,6 +982,151 @@ void MapTools(std::ostream& out) {
   out << "#include \"scenario/map_tool.h\"\n\n";
   out << "const MapToolKind gMapToolKinds[MAP_TOOL_KINDS] = {\n" << kinds.str() << "};\n";
   out << "const i8 gBrushRadii[BRUSH_COUNT][5] = {{0, 0, 0, 0, 0}, " << radii.str() << "};\n\n";
+// ---- condition keywords -----------------------------------------------------
+
+// 118 rows in order. The kinds and levels are the language's: class
+// operators at 0, keywords at 1, parentheses at 2, "constant" at 3, "*" and
+// "/" at 4, "+" and "-" at 5, the six comparisons at 6, AND and OR at 7.
+// Only value keywords take a parameter or a scope; names and aliases are
+// unique without regard to case.
+void ConditionKeywords(std::ostream& out) {
+  static const std::map<std::string, long> kKinds = {{"value", 0},    {"comparison", 1}, {"open", 2},
+                                                     {"close", 3},    {"operator", 4},   {"class", 5}};
+  static const std::map<std::string, long> kOperatorLevels = {
+      {"*", 4}, {"/", 4}, {"+", 5}, {"-", 5}, {"AND", 7}, {"OR", 7}};
+  const auto lines = ReadSource("condition_keywords.txt");
+  if (lines.size() != 118) FailFile("condition_keywords.txt", "118 rows expected, found %zu", lines.size());
+  out << "#include \"scenario/condition.h\"\n\n";
+  out << "const ConditionKeyword ConditionKeywordTable[CONDITION_KEYWORD_COUNT] = {\n";
+  std::set<std::string> seen;
+  auto unique = [&](const Line& l, const std::string& name) {
+    std::string folded = name;
+    for (char& c : folded) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (!seen.insert(folded).second) Fail(l, "\"%s\" names two keywords", name.c_str());
+  };
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const Line& l = lines[k];
+    Columns(l, 6);
+    RowNumber(l, static_cast<long>(k));
+    const std::string& name = l.words[1];
+    const auto kind = kKinds.find(l.words[2]);
+    if (kind == kKinds.end()) Fail(l, "kind \"%s\" is not a kind of keyword", l.words[2].c_str());
+    const long level = Int(l, 3, 0, 7);
+    long expected = 1;
+    switch (kind->second) {
+      case 5: expected = 0; break;
+      case 2:
+      case 3: expected = 2; break;
+      case 1: expected = 6; break;
+      case 4:
+        if (!kOperatorLevels.count(name)) Fail(l, "\"%s\" is not an operator", name.c_str());
+        expected = kOperatorLevels.at(name);
+        break;
+      default: expected = name == "constant" ? 3 : 1;
+    }
+    if (level != expected) Fail(l, "\"%s\" belongs at level %ld", name.c_str(), expected);
+    const std::string& scope = l.words[4];
+    if (scope != "-" && (scope.find_first_not_of("PCLT") != std::string::npos || kind->second != 0))
+      Fail(l, "scope \"%s\": only value keywords take P, C, L and T", scope.c_str());
+    const bool p = scope.find('P') != std::string::npos, c = scope.find('C') != std::string::npos,
+               pl = scope.find('L') != std::string::npos, t = scope.find('T') != std::string::npos;
+    unique(l, name);
+    const std::string& alias = l.words[5];
+    if (alias != "-") unique(l, alias);
+    for (const std::string* w : {&name, &alias})
+      if (w->find_first_of("\"\\") != std::string::npos) Fail(l, "\"%s\" holds a quote or backslash", w->c_str());
+    out << "  {\"" << name << "\", " << kind->second << ", " << level << ", " << p << ", " << c << ", " << pl << ", " << t
+        << ", " << (alias == "-" ? std::string("nullptr") : "\"" + alias + "\"") << "},\n";
+  }
+  out << "};\n\n";
+}
+
+// ---- effect slots -------------------------------------------------------------
+
+// The Part's table of what each slot does, as ranges of slots with their
+// values, the scope they need and whether a reversal undoes them.
+struct SlotRule {
+  long first, last, min, max;
+  char needs;
+  bool once;
+};
+const SlotRule kSlotRules[] = {
+    {0, 0, -99, 100, '-', true},      {1, 4, -1, 1, '-', true},        {5, 5, -127, 127, 'C', true},
+    {6, 6, -127, 127, 'L', true},     {7, 7, -4, 4, '-', true},        {8, 30, -99, 100, '-', false},
+    {31, 31, -10, 10, '-', false},    {32, 32, -5, 5, '-', false},     {33, 49, -99, 100, '-', false},
+    {50, 54, -1, 1, 'T', false},      {55, 59, -1, 1, 'T', true},      {60, 126, -99, 100, '-', false},
+    {127, 188, -1, 1, '-', false},    {189, 189, -1, 1, 'C', false},   {190, 191, -1, 1, 'L', false},
+    {192, 192, -40, 40, 'L', false},  {193, 232, -1, 1, '-', false},   {233, 233, -100, 100, 'T', true},
+    {234, 234, -1, 1, '-', false},    {235, 235, -127, 127, '-', false}, {236, 240, -1, 1, '-', true},
+    {241, 248, -100, 100, '-', true}, {249, 256, -100, 100, 'C', true}, {257, 264, -100, 100, 'L', true},
+    {265, 272, -100, 100, 'T', true}, {273, 296, -99, 100, '-', false}, {297, 298, -100, 100, 'C', true},
+    {299, 303, -1, 1, 'T', true},     {304, 304, -99, 100, '-', false}, {305, 308, -1, 1, '-', false},
+    {309, 349, -99, 100, 'T', true},
+};
+// Hidden in the event editor.
+bool SlotHidden(long s) {
+  return s == 0 || s == 234 || s == 53 || s == 54 || s == 239 || s == 240 || (s >= 281 && s <= 284) ||
+         (s >= 293 && s <= 296) || s >= 309;
+}
+// The event editor's list position: the slot number but for these.
+long SlotPosition(long s) {
+  if (s == 304) return 13;
+  if (s == 33) return 39;
+  if (s == 51 || s == 52) return 103 - s;
+  if (s == 56 || s == 57) return 113 - s;
+  if (s == 59 || s == 236 || s == 238 || (s >= 299 && s <= 303)) return 58;
+  if (s == 233 || s == 237 || s == 239 || s == 240) return 59;
+  if ((s >= 189 && s <= 192) || s == 235 || s == 297 || s == 298) return 60;
+  if (s == 60) return 61;
+  if (s >= 273 && s <= 284) return 93;
+  if (s >= 285 && s <= 296) return 126;
+  if (s >= 305 && s <= 308) return 188;
+  return s;
+}
+// The name text of the table, 0 where the name is built (or there is none).
+long SlotNameText(long s) {
+  struct Run {
+    long first, last, text;
+    bool each;  // every slot of the run has the one text
+  };
+  static const Run kRuns[] = {{1, 4, 2112, false},     {5, 12, 1624, false},    {13, 13, 2116, false},
+                              {14, 32, 1632, false},   {33, 33, 1671, false},   {34, 49, 1652, false},
+                              {50, 59, 2117, false},   {60, 61, 1668, false},   {94, 94, 1670, false},
+                              {189, 192, 2632, false}, {233, 233, 2952, false}, {235, 235, 2852, false},
+                              {236, 240, 2163, false}, {241, 272, 2127, false}, {297, 303, 3032, false},
+                              {304, 304, 3315, false}, {309, 349, 2158, true}};
+  for (const Run& r : kRuns)
+    if (s >= r.first && s <= r.last) return r.each ? r.text : r.text + s - r.first;
+  return 0;
+}
+
+// 350 rows in slot order, each as the Part's tables give it.
+void EffectSlots(std::ostream& out) {
+  const auto lines = ReadSource("effect_slots.txt");
+  if (lines.size() != 350) FailFile("effect_slots.txt", "350 rows expected, found %zu", lines.size());
+  out << "#include \"scenario/events.h\"\n\n";
+  out << "const EffectSlotInfo gEffectSlotTable[EFFECT_SLOT_COUNT] = {\n";
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const Line& l = lines[k];
+    Columns(l, 8);
+    const long s = static_cast<long>(k);
+    RowNumber(l, s);
+    const SlotRule* rule = nullptr;
+    for (const SlotRule& r : kSlotRules)
+      if (s >= r.first && s <= r.last) rule = &r;
+    const long position = Int(l, 1, 0, 349);
+    if (position != SlotPosition(s)) Fail(l, "slot %ld is listed at position %ld", s, SlotPosition(s));
+    if (l.words[2] != (SlotHidden(s) ? "hidden" : "shown")) Fail(l, "slot %ld is %s in the editor", s, SlotHidden(s) ? "hidden" : "shown");
+    if (l.words[3].size() != 1 || l.words[3][0] != rule->needs) Fail(l, "slot %ld needs scope %c", s, rule->needs);
+    if (l.words[4] != (rule->once ? "once" : "keep")) Fail(l, "slot %ld is %s", s, rule->once ? "once" : "keep");
+    const long min = Int(l, 5, -128, 127), max = Int(l, 6, -128, 127);
+    if (min != rule->min || max != rule->max) Fail(l, "slot %ld takes %ld..%ld", s, rule->min, rule->max);
+    const long name = Int(l, 7, 0, 65535);
+    if (name != SlotNameText(s)) Fail(l, "slot %ld is named by text %ld", s, SlotNameText(s));
+    out << "  {" << position << ", " << !SlotHidden(s) << ", " << (rule->needs == 'C') << ", " << (rule->needs == 'L') << ", "
+        << (rule->needs == 'T') << ", {0, 0, 0, 0, 0}, " << rule->once << ", " << min << ", " << max << ", " << name << "},\n";
+  }
+  out << "};\n\n";
 }
 
 int main(int argc, char** argv) {
@@ -1011,6 +1156,8 @@ int main(int argc, char** argv) {
   DifficultyPresets(out);
   PageBend(out);
   MapTools(out);
+  ConditionKeywords(out);
+  EffectSlots(out);
   if (checkOnly) return 0;
   // Written only when changed, so that an unchanged table does not rebuild.
   const std::string text = out.str();

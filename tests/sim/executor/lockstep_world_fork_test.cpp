@@ -5,9 +5,7 @@
 // host also reseeds); at every day end each machine traces its synch snapshot
 // and a checksum of every saved pool, and the two traces must be identical.
 //
-// Only the session is this file's (its definitions come first and win): the
-// player count, the host's id, the network send and the synch submission.
-#include <sys/wait.h>
+// Only the session is replaced (lockstep_session.cpp, linked first).
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,8 +15,6 @@
 
 #include "byte_order.h"
 #include "engine/random.h"
-#include "gui/message_box.h"
-#include "net/session.h"
 #include "sim/command_batch.h"
 #include "sim/company.h"
 #include "sim/game_clock.h"
@@ -27,8 +23,7 @@
 #include "sim/game_time.h"
 #include "sim/synch.h"
 #include "small_world.h"
-#include "support/fake_platform.h"
-#include "test_pipe.h"
+#include "lockstep_session.h"
 #include "world/map_cell.h"
 #include "world/track_piece.h"
 #include "world/world_create.h"
@@ -38,33 +33,12 @@
 namespace {
 
 enum : i32 {
-  HOST_ID = 1,
-  CLIENT_ID = 2,
-  MSG_END = 91,  // host to client: run to this minute and report
-  MSG_TRACE = 92,
   YEAR = 336 * 1440,
 };
 
-bool gHost = true;
-const Pipe* gLink = nullptr;
 std::vector<u8> gTrace;  // per day end: minute, synch snapshot, pool checksums
 
-void TraceDayEnd() {
-  AppendLe32(&gTrace, static_cast<u32>(gGameState.Minute));
-  SynchSnapshot snapshot;
-  ComputeSynchSnapshot(&snapshot);
-  const u8* bytes = reinterpret_cast<const u8*>(&snapshot);
-  gTrace.insert(gTrace.end(), bytes, bytes + sizeof snapshot);
-  AppendLe32(&gTrace, GetRandomSeed());
-  for (i32 i = 0; i < WORLD_SAVED_POOL_COUNT; ++i) {
-    RecordPool* pool = *gWorldPoolTable[i].pool;
-    u32 sum = 0;
-    for (u32 id = 1; pool && id < pool->GetCapacity(); ++id)
-      if (pool->IsUsed(static_cast<int>(id)))
-        sum = sum * 31u + id + Checksum32(pool->Get(static_cast<int>(id)), gWorldPoolTable[i].recordBytes);
-    AppendLe32(&gTrace, sum);
-  }
-}
+void TraceDayEnd() { AppendLockstepDay(&gTrace); }
 
 void Post(const CommandFields& fields, i32 type) { PostGameCommand(MakeGameCommand(type, fields).data()); }
 
@@ -82,64 +56,14 @@ void PostScripted(int frame, i32 company, i32 train) {
     Post({{"train", train}, {"stop", 255}, {"car0", frame % 40}, {"car1", 255}, {"car2", 255}, {"car3", 255},
           {"car4", 255}, {"car5", 255}},
          CMD_SET_STOP_CARS);
-  if (gHost && frame % 1500 == 77) Post({{"seed", frame}}, CMD_SET_RANDOM_SEED);
+  if (gLockstepHost && frame % 1500 == 77) Post({{"seed", frame}}, CMD_SET_RANDOM_SEED);
 }
-
-void Frame(FakePlatform& platform) {
-  platform.Advance(100);
-  ProcessCommandQueue();
-  AdvanceGameClock(static_cast<u32>(GameMinutesForMs(100)));
-}
-
-void Handle(i32 type, std::vector<u8>& data) {
-  if (type == NET_MSG_COMMAND_BATCH) ReceiveCommandBatch(static_cast<i32>(data.size()), data.data());
-  if (type == NET_MSG_GAME_COMMAND && gHost &&
-      AcceptClientCommand(data.data(), static_cast<i32>(data.size()), CLIENT_ID))
-    QueueHostCommand(data.data());
-}
-
-void RunClient(const Pipe& pipe, i32 train) {
-  FakePlatform platform;
-  gHost = false;
-  const i32 start = gGameState.Minute;
-  i32 end = -1;
-  for (int frame = 0;; ++frame) {
-    i32 type;
-    std::vector<u8> data;
-    while (pipe.Receive(&type, &data, false)) {
-      Handle(type, data);
-      if (type == MSG_END) end = LoadLeI32(data.data());
-    }
-    if (gGameState.Minute - start < YEAR - 5000) PostScripted(frame, 2, train);
-    if (end >= 0 && gGameState.Minute >= end) break;
-    if (gGameState.Minute >= GetGrantedMinute(0) && pipe.Wait()) continue;
-    Frame(platform);
-  }
-  AdvanceGameClock(0);
-  pipe.Send(MSG_TRACE, gTrace.data(), static_cast<i32>(gTrace.size()));
-}
-
-}  // namespace
-
-// The session of two machines over the pipes.
-i32 GetSessionPlayerCount() { return 2; }
-i32 IsSessionHost() { return gHost ? 1 : 0; }
-i32 GetHostPlayerId() { return HOST_ID; }
-void SendNetMessage(i32 type, i32, const void* data, i32 size) {
-  if (gLink) gLink->Send(type, static_cast<const u8*>(data), size);
-}
-void SubmitSynchSnapshot() {}
-int MessageBox(const char*, i32, i32, i32, char*, i32, i32, MessageBoxDrawCallback, MessageBoxCallback, i32, i32) {
-  return 0;
-}
-
-namespace {
 
 TEST(LockstepWorld, TwoMachinesTraceTheSameYearOfCommandsFromBoth) {
   DeriveWorldTables();
   CreateWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);
   const SmallWorld world = BuildSmallWorld({.width = 24, .height = 14, .trackPieces = 0});
-  const i32 senders[2] = {HOST_ID, CLIENT_ID};
+  const i32 senders[2] = {LOCKSTEP_HOST_ID, LOCKSTEP_CLIENT_ID};
   for (int k = 0; k < 2; ++k) {
     GetPlayer(world.players[k])->human = 1;
     GetPlayer(world.players[k])->sessionPlayer = senders[k];
@@ -156,41 +80,16 @@ TEST(LockstepWorld, TwoMachinesTraceTheSameYearOfCommandsFromBoth) {
   Pipe link;
   const pid_t child = ForkPeer(
       [&world](const Pipe& peer) {
-        gLink = &peer;
         gLocalCompanyId = world.companies[1];
-        RunClient(peer, world.trains[1]);
+        RunLockstepClient(
+            peer, YEAR, [&world](int frame) { PostScripted(frame, 2, world.trains[1]); }, [] { return gTrace; });
       },
       &link);
   ASSERT_GE(child, 0);
-  gLink = &link;
+  const std::vector<u8> clientTrace =
+      RunLockstepHost(link, child, YEAR, [&world](int frame) { PostScripted(frame, 1, world.trains[0]); });
 
-  FakePlatform platform;
-  const i32 start = gGameState.Minute;
-  for (int frame = 0; gGameState.Minute - start < YEAR; ++frame) {
-    i32 type;
-    std::vector<u8> data;
-    while (link.Receive(&type, &data, false)) Handle(type, data);
-    if (gGameState.Minute - start < YEAR - 5000) PostScripted(frame, 1, world.trains[0]);
-    SendCommandBatch();
-    Frame(platform);
-    ASSERT_LT(frame, 400000) << "the host never finished";
-  }
-  platform.Advance(1000);
-  SendCommandBatch();
-  AdvanceGameClock(0x7fffffff);
-  AdvanceGameClock(0);
-  u8 endBytes[4];
-  StoreLe32(endBytes, static_cast<u32>(gGameState.Minute));
-  link.Send(MSG_END, endBytes, 4);
-
-  i32 type = 0;
-  std::vector<u8> clientTrace;
-  while (type != MSG_TRACE) ASSERT_TRUE(link.Receive(&type, &clientTrace, true));
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
-  const size_t dayBytes = 4 + SYNCH_SNAPSHOT_BYTES + 4 + 4 * WORLD_SAVED_POOL_COUNT;
+  const size_t dayBytes = LOCKSTEP_DAY_BYTES;
   EXPECT_GE(gTrace.size() / dayBytes, 335u);
   EXPECT_EQ(gTrace.size(), clientTrace.size());
   size_t at = 0;
@@ -206,7 +105,6 @@ TEST(LockstepWorld, TwoMachinesTraceTheSameYearOfCommandsFromBoth) {
   EXPECT_GT(owners[2], 0);
 
   gDayEndObserver = nullptr;
-  gLink = nullptr;
   close(link.in);
   close(link.out);
   ClearCommandBuffers();
