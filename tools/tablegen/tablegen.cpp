@@ -982,6 +982,8 @@ void MapTools(std::ostream& out) {
   out << "#include \"scenario/map_tool.h\"\n\n";
   out << "const MapToolKind gMapToolKinds[MAP_TOOL_KINDS] = {\n" << kinds.str() << "};\n";
   out << "const i8 gBrushRadii[BRUSH_COUNT][5] = {{0, 0, 0, 0, 0}, " << radii.str() << "};\n\n";
+}
+
 // ---- condition keywords -----------------------------------------------------
 
 // 118 rows in order. The kinds and levels are the language's: class
