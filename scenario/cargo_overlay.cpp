@@ -43,7 +43,7 @@ enum : i32 {
   kFrameTop = 3,
   kSideViewBank = 5,          // "side06_5.imb"
   kResourceSound = 93,        // "resou61m.raw"
-  kStatusText = 153,
+  kOverlayStatusText = 153,
   kHoverStyle = 64,
   kMainMapView = 253,
   kCellControlLast = 99,      // each control range holds 99 cells
@@ -132,7 +132,7 @@ void BuildCargoOverlayButtons() {
     window->AddControl(new Picture(frame, ControlTexts{}));
     char status[256];
     const std::string name = CargoName(cargo);
-    FormatText(status, sizeof status, GetText(kStatusText), name.c_str());
+    FormatText(status, sizeof status, GetText(kOverlayStatusText), name.c_str());
     HotSpotLayout spot = {};
     spot.head = ControlAt(CARGO_OVERLAY_HOT_SPOT + k, left, top + kFrameTop, kCellWidth, h);
     spot.head.type = CTRL_HOTSPOT;
