@@ -39,7 +39,6 @@ enum : i32 {
   LONG_NAMES_HIGH = 3290,
   TEXT_LINE_BREAK = 1,  // the grade below the cost on pieces the track tool marks
   TEXT_STATION_TOWN = 2916,  // after the name of the hovered station's town
-  IN_USE_UNDERLINED = 0x02,
   LABEL_SLOT = 16,
   GRADE_LABEL_UP = 10,
   CITY_LABEL_UP = 20,
@@ -52,7 +51,8 @@ enum : i32 {
 };
 
 bool CargoInUse(i32 cargo) { return cargo >= 0 && cargo < NAMED_CARGOS && gGameState.CargoInUse[cargo] != 0; }
-bool Underlined(i32 cargo) { return (gGameState.CargoInUse[cargo] & IN_USE_UNDERLINED) != 0; }
+// A cargo in the overview's cargo overlay, or under the pointer there.
+bool Underlined(i32 cargo) { return gGameState.CargoOverlayShown[cargo] != 0; }
 
 std::string Number(f64 value, i32 kind) {
   char text[TEXT_BUFFER];

@@ -3,18 +3,16 @@
 #include "scenario/editor_services.h"
 #include "scenario/map_tool.h"
 #include "scenario/scenario_event.h"
+#include "scenario/tool_panels.h"
 
-MapTool gMapTool = {0, 0, 0, 0, 0, -1, -1, 0};
 i32 gTrackDragActive = 0;
-i32 gTrackInfoLabels = 0;
 i32 AreCalendarAnnouncementsOff() { return 0; }
 
-i32 gEditorMode = 0;
-i32 gToolsEnabled = 0;
-
-void SetEditorMode(i32) {}
-void SetMapTool(i32, i32, i32, i32, i32, i32) {}
 void SelectToolPanel(i32) {}
+i32 gToolPanel = 0;
+Window* gToolPanelWindow = nullptr;
+void RefreshToolPanel() {}
+void FillTerritoryList() {}
+void SaveUndoSnapshot() {}
 void TakeOffMapToolPreview(MapToolPreviewState* saved) { *saved = MapToolPreviewState{}; }
 void PutBackMapToolPreview(const MapToolPreviewState*) {}
-i32 GetMapToolFacingChoice() { return 8; }

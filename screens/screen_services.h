@@ -32,6 +32,13 @@ extern i32 gMovieActive;   // above 0 from the start of a movie until it has fin
 // under the pointer whose catchment or area the map highlights; 0 none.
 extern i32 gHoverStationBuilding;
 extern i32 gHoverCity;
+// Each clears its hover pointer and, when it was set, recomputes the
+// highlight mask (scenario/map_tool.cpp).
+void ClearStationHoverHighlight();
+void ClearCityHoverHighlight();
+// Drops the pending action of the current map tool: its preview building or
+// track preview, its cursor, the hover highlights.
+void CancelMapTool();
 
 // Leaves the current screen for mode (SCREEN_NONE: none) and, with repaint,
 // updates the screen (screen_manager.h). Returns 0.

@@ -11,8 +11,6 @@
 
 i32 gMovieActive = 0;
 i32 gGameWasLoaded = 0;
-i32 gHoverStationBuilding = 0;
-i32 gHoverCity = 0;
 
 int PlayMovie(i32, i32) { return 0; }
 void ClearTicker() {}

@@ -1,6 +1,7 @@
 // Station catchment: links between stations and the buildings in their reach,
 // each listed first in both the building's and the station's list.
 #include <cmath>
+#include <algorithm>
 
 #include "engine/geometry.h"
 #include "sim/station.h"
@@ -21,6 +22,8 @@ i32 TruncatedDistance(i32 x1, i32 y1, i32 x2, i32 y2) {
 }
 
 }  // namespace
+
+i32 GetCatchmentReachOfSizeClass(i32 sizeClass) { return kReach[std::clamp(sizeClass, 0, 2)]; }
 
 i32 AddCatchmentLink(i32 buildingId, i32 stationId, i32 distance) {
   Building* b = GetBuilding(buildingId);
@@ -102,13 +105,13 @@ i32 GetStationReach(const Building* stationBuilding, i32* outX, i32* outY) {
   if (const Station* s = GetStation(stationBuilding->station)) {
     *outX = s->x;
     *outY = s->y;
-    return kReach[s->sizeClass < 3 ? s->sizeClass : 2];
+    return GetCatchmentReachOfSizeClass(s->sizeClass);
   }
   // A placement preview: its own main cell and its type's size class.
   *outX = stationBuilding->mainX;
   *outY = stationBuilding->mainY;
   const u8 size = gBuildingTypes[stationBuilding->type].stationSizeClass;
-  return kReach[size < 3 ? size : 2];
+  return GetCatchmentReachOfSizeClass(size);
 }
 
 i32 IsInStationReach(const Building* building, const Building* stationBuilding, i32* outDistance) {

@@ -22,6 +22,8 @@ struct Station;
 // from: its station's stored cell and size class, or for a placement preview
 // without a station its own main cell and its type's size class.
 i32 GetStationReach(const Building* stationBuilding, i32* outX, i32* outY);
+// The reach of station size class 0..2 (clamped): 2, 4 or 8 cells.
+i32 GetCatchmentReachOfSizeClass(i32 sizeClass);
 // Creates a link first in both lists and counts it on both sides; its id, 0
 // when the pool is full (then nothing changes).
 i32 AddCatchmentLink(i32 buildingId, i32 stationId, i32 distance);

@@ -990,6 +990,7 @@ void FinishLoad(i32 version) {
     r[21] = 127;
     memset(r + 22, 0, 10);
   }
+  ResetTrackOptions();
 }
 
 void PushBusyPointer() {
@@ -1302,6 +1303,7 @@ int LoadScenarioWith(Load load) {
   // Each machine ticks the tools option on its own: a game of several humans
   // plays without it, or their worlds would differ.
   gGameState.ToolsOption = CountHumanPlayers() > 1 ? 0 : (gGameSetup.options & SETUP_OPTION_TOOLS) != 0;
+  RefreshEditorMode();
   InitNewGameWorld();
   return 1;
 }

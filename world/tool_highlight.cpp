@@ -36,11 +36,6 @@ enum : i32 {
   kTrafficView = 3,
 };
 
-// Brush radius (or square half-size) by the tool's sub-type.
-constexpr i32 kLandRadius[5] = {1, 2, 5, 11, 20};    // kinds 1..3
-constexpr i32 kBrushRadius[5] = {0, 2, 5, 11, 20};   // kinds 5, 6, 8, 16
-constexpr i32 kSquareHalf[5] = {0, 1, 3, 7, 20};     // kinds 9, 12, 18
-
 bool gBuildingHighlightsSet = false;  // some building may carry its highlight byte
 size_t gMaskCells = 0;                // cells of the allocated mask (the map may have changed size since)
 
@@ -51,8 +46,6 @@ void FreeMask() {
   gHighlightMask = nullptr;
   gMaskCells = 0;
 }
-
-i32 SubTypeIndex() { return std::clamp(gMapTool.subType, 0, 4); }
 
 // Adds to a cell's value, never beyond 31.
 void Mark(i32 x, i32 y, i32 amount) {
@@ -126,7 +119,7 @@ void MarkTraffic() {
 
 void MarkTool() {
   const MapTool& tool = gMapTool;
-  const i32 hx = tool.hoverX, hy = tool.hoverY, s = SubTypeIndex();
+  const i32 hx = tool.hoverX, hy = tool.hoverY, r = GetToolBrushRadius(tool.kind, tool.subType);
   if (tool.kind == 17 && tool.subType == kTrafficView) {
     MarkTraffic();
     return;
@@ -136,7 +129,6 @@ void MarkTool() {
     case 1:
     case 2:
     case 3: {
-      const i32 r = kLandRadius[s];
       ForEachCellWithin(hx, hy, r, [r](i32 x, i32 y, i32 d) { Mark(x, y, 10 - d * 8 / r); });
       break;
     }
@@ -144,13 +136,13 @@ void MarkTool() {
     case 6:
     case 8:
     case 16:
-      ForEachCellWithin(hx, hy, kBrushRadius[s], [](i32 x, i32 y, i32) { Mark(x, y, 7); });
+      ForEachCellWithin(hx, hy, r, [](i32 x, i32 y, i32) { Mark(x, y, 7); });
       break;
     case 9:
     case 12:
     case 18:
-      for (i32 y = hy - kSquareHalf[s]; y <= hy + kSquareHalf[s]; ++y)
-        for (i32 x = hx - kSquareHalf[s]; x <= hx + kSquareHalf[s]; ++x) Mark(x, y, 7);
+      for (i32 y = hy - r; y <= hy + r; ++y)
+        for (i32 x = hx - r; x <= hx + r; ++x) Mark(x, y, 7);
       break;
     case 10:
       FillTerrainRegion(hx, hy, tool.parameter, tool.subType, 1, -999999);

@@ -17,6 +17,7 @@
 #include "net/game_setup.h"
 #include "net/session.h"
 #include "scenario/editor_services.h"
+#include "scenario/map_tool.h"
 #include "screens/screen_services.h"
 #include "sim/command_batch.h"
 #include "sim/synch.h"
@@ -173,6 +174,7 @@ int CreateWorld(i32 width, i32 height) {
   gSelectedStationId = gSelectedTrainId = gSelectedCompanyId = gSelectedPlayerId = 0;
   gLocalPlayerId = -1;
   gLocalCompanyId = -1;
+  ResetToolHover();
   gTrackPreviewActive = 0;
   gTrackPreviewRect[0] = gTrackPreviewRect[1] = 9999;
   gTrackPreviewRect[2] = gTrackPreviewRect[3] = -1;
@@ -409,18 +411,29 @@ static i32 ActionMinute(i32 draw, i32 competition, i32 difficulty) {
   return minutes - 80 * difficulty + 320;
 }
 
+void SetTradingOptions(i32 finance, i32 other) {
+  GameState& g = gGameState;
+  g.MarginOption = g.ShortOption = finance > 1;
+  g.OpenMarketOption = g.ChairOption = finance != 0;
+  g.DemandPricingOption = other > 1;
+  g.EasyProductionOption = other == 0;
+  g.DifficultyLevel = static_cast<u8>(other);
+}
+
+namespace {
+i32 SetupFinance() { return (gGameSetup.options >> SETUP_OPTION_Y_SHIFT) & SETUP_SETTING_MASK; }
+i32 SetupOther() { return gGameSetup.options & SETUP_SETTING_MASK; }
+}  // namespace
+
+void ApplySetupTradingOptions() { SetTradingOptions(SetupFinance(), SetupOther()); }
+
 void PrepareScenarioStart() {
   if (gGameState.Speed < 3) gGameState.Speed = 3;
   gScenarioPrepared = 1;
   EmptyCompanyHook();
   AnnouncePausedGame();
   u8* g = GameStateBytes();
-  i32 c = (gGameSetup.options >> 3) & 7, d = gGameSetup.options & 7;
-  g[14474] = g[14475] = c > 1;
-  g[14476] = g[14477] = c != 0;
-  g[14478] = d > 1;
-  g[14479] = d == 0;
-  g[14480] = static_cast<u8>(d);
+  ApplySetupTradingOptions();
   PutU16(g, 14618, LoadLe16(g + 14518));
   if (gGameSetup.startYear != 0) {
     GameDate date;
@@ -445,7 +458,7 @@ void PrepareScenarioStart() {
     Player* player = GetPlayerByIndex(i);
     player->computerState = RandomRange(-32767, 32767);
     i32 draw = RandomRange(-80, 80);
-    player->actionMinute = ActionMinute(draw, ProfileRow(player->personality).traits[0], c + d);
+    player->actionMinute = ActionMinute(draw, ProfileRow(player->personality).traits[0], SetupFinance() + SetupOther());
     player->foundingMinute = 0;
   }
   memset(g + 505, 0, 44);

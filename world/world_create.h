@@ -51,6 +51,11 @@ void CreateNewMap(i32 width, i32 height, i32 importFlag);
 int InitNewGameWorld();
 // Refreshes the main screen's lists, panel and map; UpdateScreen's result.
 int RefreshGameView();
+// The trading option bytes (MarginOption .. DifficultyLevel) from the
+// setup's finance field (bits 3-5) and other difficulty field (bits 0-2).
+void SetTradingOptions(i32 finance, i32 other);
+// The same from the GameSetup's two fields.
+void ApplySetupTradingOptions();
 // Game-start settings after a scenario is loaded: difficulty flags, start
 // year, the game-started flag, city and territory counts, production, and
 // the computer players' timers.

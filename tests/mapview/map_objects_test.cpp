@@ -332,7 +332,10 @@ TEST_F(MapObjectsTest, ProductionLabelsListStocksUnderlinedCargosAndLeaveOutRate
   recipe.rows[3] = row(1800, 1900, RECIPE_TIMED, 0, 0.5f);
   memset(gGameState.CargoInUse, 0, sizeof gGameState.CargoInUse);
   for (i32 c : {0, 3, 6, 7, 16}) gGameState.CargoInUse[c] = 1;
-  gGameState.CargoInUse[6] = gGameState.CargoInUse[0] = 3;
+  memset(gGameState.CargoOverlayShown, 0, sizeof gGameState.CargoOverlayShown);
+  gGameState.CargoOverlayShown[6] = 1;  // in the overlay
+  gGameState.CargoOverlayShown[0] = 2;  // under the pointer
+  gGameState.CargoOverlayShown[5] = 1;  // not in use: no line
   const i32 id = gBuildingPool->Add(nullptr);
   Building* b = GetBuilding(id);
   b->id = static_cast<u16>(id);
@@ -370,7 +373,8 @@ TEST_F(MapObjectsTest, ProductionLabelsListStocksUnderlinedCargosAndLeaveOutRate
 TEST_F(MapObjectsTest, TownStationsListTheCargosTheirHousesAskFor) {
   memset(gGameState.CargoInUse, 0, sizeof gGameState.CargoInUse);
   for (i32 c : {0, 1, 2}) gGameState.CargoInUse[c] = 1;
-  gGameState.CargoInUse[1] = 2;
+  memset(gGameState.CargoOverlayShown, 0, sizeof gGameState.CargoOverlayShown);
+  gGameState.CargoOverlayShown[1] = 1;
   gCargoTypes[0].townUntil = 2000, gCargoTypes[0].largeTownUntil = 2000;
   gCargoTypes[1].townUntil = 1850, gCargoTypes[1].largeTownUntil = 1950;
   gCargoTypes[2].townUntil = 1800, gCargoTypes[2].largeTownUntil = 1800;

@@ -314,7 +314,7 @@ class TableCheckTest : public ::testing::Test {
                              "building_animation.txt", "port_layouts.txt", "terrain_classes.txt", "vegetation.txt", "scatter_points.txt",
                              "shared_banks.txt", "recipes.txt", "personalities.txt", "economic_factors.txt",
                              "station_improvements.txt", "managers.txt", "difficulty_presets.txt", "page_bend.txt",
-                             "condition_keywords.txt", "effect_slots.txt"})
+                             "condition_keywords.txt", "effect_slots.txt", "map_tools.txt"})
       dir_.WriteFile(name, ReadAll(std::string(FVN_SOURCE_DIR) + "/data/tables/" + name));
   }
   // Replaces the first occurrence of `from` in a source of the copy.
@@ -397,6 +397,9 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
       {"page_bend.txt", "0 x127", "0 x126", "1264 entries expected, found 1263"},
       {"page_bend.txt", "0 x127", "0 x128", "the runs pass entry 1263"},
       {"page_bend.txt", "2 x1 ", "2 1 ", "is not xCOUNT"},
+      {"map_tools.txt", "radius paint    0 1 3 7 20", "radius paint    0 1 3 8 20", "sub-type 3: radius 8, the tool state gives 7"},
+      {"map_tools.txt", "14  14 -     1  6  15 -", "14  14 -     2  6  15 -", "kind 14: panel 2, the tool state gives 1"},
+      {"map_tools.txt", "6   5  trees 3  2  9  trees", "6   5  tree 3  2  9  trees", "\"tree\" is not a known name"},
       {"condition_keywords.txt", "86  +                                                   operator   5",
        "86  +                                                   operator   4", "\"+\" belongs at level 5"},
       {"condition_keywords.txt", "2   False ", "2   True  ", "\"True\" names two keywords"},

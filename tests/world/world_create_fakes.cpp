@@ -131,6 +131,7 @@ i32 gGameStarted = 0;
 void SetGameDate(GameDate date) { Call("SetGameDate", date.year); }
 void ResetScenarioRuleFlags() { Call("ResetScenarioRuleFlags"); }
 void ClearCheatCodeFlags() { Call("ClearCheatCodeFlags"); }
+void ResetToolHover() {}
 void UpdateStationNetworks() { Call("UpdateStationNetworks"); }
 void NotifyWindowsWorldChanged() { Call("NotifyWindowsWorldChanged"); }
 void ClearMessageHistory() { Call("ClearMessageHistory"); }

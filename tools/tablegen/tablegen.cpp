@@ -932,6 +932,58 @@ void PageBend(std::ostream& out) {
   out << "\n};\n\n";
 }
 
+
+// ---- map tools ------------------------------------------------------------
+
+// The kinds' slots, groups, panels, movies, pointers and brushes, and the
+// brush radii, checked against the numbers the tool state is specified with.
+void MapTools(std::ostream& out) {
+  static const char* const kGroups[] = {"paint", "fill", "land", "trees"};
+  static const char* const kBrushes[] = {"-", "land", "trees", "bulldoze", "paint", "one"};
+  static const long kRadius[6][5] = {{0, 0, 0, 0, 0}, {1, 2, 5, 11, 20}, {0, 2, 5, 11, 20},
+                                     {0, 2, 5, 11, 20}, {0, 1, 3, 7, 20}, {1, 1, 1, 1, 1}};
+  static const long kPanel[20] = {0, 5, 5, 5, 7, 3, 3, 2, 8, 6, 9, 9, 6, 2, 1, 2, 2, 11, 4, 2};
+  static const long kPointer[20] = {0, 14, 14, 14, 10, 11, 9, 15, 13, 12, 17, 17, 12, 15, 15, 21, 15, 0, 23, 15};
+  auto Index = [](const Line& l, size_t i, const char* const* names, size_t n) -> long {
+    for (size_t k = 0; k < n; ++k)
+      if (l.words.at(i) == names[k]) return static_cast<long>(k);
+    Fail(l, "column %zu: \"%s\" is not a known name", i + 1, l.words.at(i).c_str());
+  };
+  const auto lines = ReadSource("map_tools.txt");
+  std::ostringstream kinds, radii;
+  size_t n = 0, r = 0;
+  for (const Line& l : lines) {
+    if (l.words[0] == "radius") {
+      Columns(l, 7);
+      const long brush = Index(l, 1, kBrushes, 6);
+      if (brush != static_cast<long>(r + 1)) Fail(l, "radius rows in the order land, trees, bulldoze, paint, one");
+      radii << "{";
+      for (size_t s = 0; s < 5; ++s) {
+        const long v = Int(l, s + 2, 0, 20);
+        if (v != kRadius[brush][s]) Fail(l, "sub-type %zu: radius %ld, the tool state gives %ld", s, v, kRadius[brush][s]);
+        radii << v << ", ";
+      }
+      radii << "}, ";
+      ++r;
+      continue;
+    }
+    Columns(l, 7);
+    RowNumber(l, static_cast<long>(n));
+    const long slot = Int(l, 1, 0, 19);
+    const long group = l.words[2] == "-" ? -1 : Index(l, 2, kGroups, 4);
+    const long panel = Int(l, 3, 0, 11), movie = l.words[4] == "-" ? 0 : Int(l, 4, 1, 6);
+    const long pointer = Int(l, 5, 0, 23), brush = Index(l, 6, kBrushes, 6);
+    if (panel != kPanel[n]) Fail(l, "kind %zu: panel %ld, the tool state gives %ld", n, panel, kPanel[n]);
+    if (pointer != kPointer[n]) Fail(l, "kind %zu: pointer %ld, the tool state gives %ld", n, pointer, kPointer[n]);
+    kinds << "  {" << slot << ", " << group << ", " << panel << ", " << movie << ", " << pointer << ", " << brush << "},\n";
+    ++n;
+  }
+  if (n != 20 || r != 5) FailFile("map_tools.txt", "20 kinds and 5 radius rows expected, found %zu and %zu", n, r);
+  out << "#include \"scenario/map_tool.h\"\n\n";
+  out << "const MapToolKind gMapToolKinds[MAP_TOOL_KINDS] = {\n" << kinds.str() << "};\n";
+  out << "const i8 gBrushRadii[BRUSH_COUNT][5] = {{0, 0, 0, 0, 0}, " << radii.str() << "};\n\n";
+}
+
 // ---- condition keywords -----------------------------------------------------
 
 // 118 rows in order. The kinds and levels are the language's: class
@@ -1105,6 +1157,7 @@ int main(int argc, char** argv) {
   EconomicFactors(out);
   DifficultyPresets(out);
   PageBend(out);
+  MapTools(out);
   ConditionKeywords(out);
   EffectSlots(out);
   if (checkOnly) return 0;

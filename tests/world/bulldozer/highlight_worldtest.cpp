@@ -4,6 +4,7 @@
 // and the smoke puffs' animation against the sample smoke bank.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,24 @@ TEST_F(Highlight, LandToolsFadeWithDistanceAcrossTheirBrush) {
   UpdateHighlightMask(0);
   EXPECT_EQ(At(14, 7), 2);
   EXPECT_EQ(At(9, 7), 10);
+}
+
+TEST_F(Highlight, TreeBulldozeAndPaintBrushesCoverTheirRadius) {
+  // Trees, bulldozer and reserve mark a disc; paint, scatter and territory a square.
+  const i32 disc[5] = {0, 2, 5, 11, 20}, square[5] = {0, 1, 3, 7, 20};
+  for (i32 kind : {5, 6, 8, 16, 9, 12})
+    for (i32 size = 0; size < 5; ++size) {
+      gMapTool = MapTool{kind, size, 0, 0, 0, 9, 7, 0};
+      UpdateHighlightMask(0);
+      ASSERT_NE(gHighlightMask, nullptr);
+      const bool isSquare = kind == 9 || kind == 12;
+      const i32 r = isSquare ? square[size] : disc[size];
+      for (i32 y = 0; y < gMapHeight; ++y)
+        for (i32 x = 0; x < gMapWidth; ++x) {
+          const bool inside = isSquare ? std::abs(x - 9) <= r && std::abs(y - 7) <= r : Distance(x, y, 9, 7) <= r;
+          ASSERT_EQ(At(x, y), inside ? 7 : 0) << kind << " " << size << " " << x << "," << y;
+        }
+    }
 }
 
 TEST_F(Highlight, TheTrafficViewScalesTwoYearsOfLoadsAndCapsAt31) {

@@ -1,0 +1,17 @@
+# The map tool state on a small real world, with recording fakes for the
+# panels, movies, pointer, toolkit messages and the map's redraws (the test's
+# definitions come first and win over the library's).
+fvn_add_test(scenario_map_tool
+  SOURCES
+    ${dir}/map_tool_worldtest.cpp
+    ${dir}/cargo_overlay_worldtest.cpp
+  LIBS fvn_sim_world)
+target_link_options(scenario_map_tool PRIVATE -Wl,--allow-multiple-definition)
+
+# Editor mode: the flags, the option bytes and the main window's buttons,
+# frames and groups through a recording window.
+fvn_add_test(scenario_editor_mode
+  SOURCES
+    ${dir}/editor_mode_worldtest.cpp
+  LIBS fvn_sim_world)
+target_link_options(scenario_editor_mode PRIVATE -Wl,--allow-multiple-definition)
