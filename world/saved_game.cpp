@@ -569,7 +569,9 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
   if (v <= 9016) memcpy(s->header.name2, s->header.name, sizeof s->header.name2);
   if (v <= 9017) s->header.startScenario[0] = '\0';
   s->options = gNewGameOptions;
-  if (v > 9012 && !in.Read(&s->options, sizeof s->options)) return TEXT_DAMAGED_FILE;
+  if (v >= SAVE_FIRST_OPTIONS_VERSION &&
+      (!in.Read(&s->options, sizeof s->options) || !AreNewGameOptionsValid(s->options)))
+    return TEXT_DAMAGED_FILE;
   if (!in.Read(&s->view, sizeof s->view) || !ReadGameState(&in, v, &s->state) || !in.Read(&s->setup, sizeof s->setup))
     return TEXT_DAMAGED_FILE;
   s->width = s->view.mapWidth;
@@ -1445,11 +1447,20 @@ int RestoreViewState(const ViewState* state, i32) {
   return UpdateScreen(1, 0);
 }
 
+int AreNewGameOptionsValid(const NewGameOptions& options) {
+  const NewGameOptions o = options;
+  if (o.startKind < 0 || o.startKind > 2) return 0;
+  for (const u8 level : o.chapterLevels)
+    if (level > 4) return 0;
+  return o.currentChapter >= -1 && o.currentChapter < CAMPAIGN_CHAPTERS && (o.chapterSaved == 0 || o.chapterSaved == 1) &&
+         o.lastOutcomeLevel >= 0 && o.lastOutcomeLevel <= 4 && o.campaignNumber <= 1;
+}
+
 void InitNewGameOptions(i32 startKind, i32 variant) {
   memset(static_cast<void*>(&gNewGameOptions), 0, sizeof gNewGameOptions);
   u8* b = reinterpret_cast<u8*>(&gNewGameOptions);
   gNewGameOptions.startKind = startKind;
-  gNewGameOptions.value22 = -1;
+  gNewGameOptions.currentChapter = -1;
   for (int offset : {46, 51, 55, 58, 60}) b[offset] = 1;
   b[61] = static_cast<u8>(variant);
 }
