@@ -88,15 +88,6 @@ const WorldPoolRow* RowOf(RecordPool** pool) {
   return nullptr;
 }
 
-void ShowMessage(i32 saveText, const char* argument) {
-  char line[600];
-  FormatText(line, sizeof line, GetText(saveText), argument ? argument : "");
-  gMessage = line;
-  gMessageNumber = saveText;
-  // Headless runs (the world runner, tools) have no screen to show a box on;
-  // the text stays readable through GetSaveGameMessage.
-  if (IsWindowManagerRunning()) MessageBox(line, 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
-}
 
 // ---------------------------------------------------------------------------
 // Writing
@@ -1045,6 +1036,16 @@ void ReleaseTrainArrays() {
   ClearTrainStops();
 }
 
+void ShowSaveGameMessage(i32 saveText, const char* argument) {
+  char line[600];
+  FormatText(line, sizeof line, GetText(saveText), argument ? argument : "");
+  gMessage = line;
+  gMessageNumber = saveText;
+  // Headless runs (the world runner, tools) have no screen to show a box on;
+  // the text stays readable through GetSaveGameMessage.
+  if (IsWindowManagerRunning()) MessageBox(line, 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
+}
+
 const char* GetSaveGameMessage() { return gMessage.c_str(); }
 i32 GetSaveGameMessageNumber() { return gMessageNumber; }
 
@@ -1145,14 +1146,14 @@ int SaveGameFile(const char* path, i32 inMemory) {
     memcpy(buffer + offsetof(ScenarioSettings, checksum), &sum, 4);
   }
   const int result = CloseFileSlot(slot, 0);
-  if (result < 0) ShowMessage(TEXT_CANNOT_WRITE, path);
+  if (result < 0) ShowSaveGameMessage(TEXT_CANNOT_WRITE, path);
   --gScreenUpdateLock;
   return result;
 }
 
 int SaveGame(const char* name, i32 inMemory) {
   if (!IsPlainFileName(name, SAVE_NAME_MAX)) {
-    ShowMessage(TEXT_BAD_NAME, "");
+    ShowSaveGameMessage(TEXT_BAD_NAME, "");
     return -1;
   }
   PrepareGameSave(name);
@@ -1178,7 +1179,7 @@ void PrepareScenarioSave(const char* name) {
 
 int SaveScenario(const char* name) {
   if (!IsPlainFileName(name, SAVE_NAME_MAX)) {
-    ShowMessage(TEXT_BAD_NAME, "");
+    ShowSaveGameMessage(TEXT_BAD_NAME, "");
     return -1;
   }
   PrepareScenarioSave(name);
@@ -1193,7 +1194,7 @@ int LoadGameStream(const u8* data, i32 size) {
   const i32 refusal = data && size > 0 ? ParseStream(data, size, staging.get()) : TEXT_DAMAGED_FILE;
   if (refusal) {
     PopBusyPointer();
-    ShowMessage(refusal, "");
+    ShowSaveGameMessage(refusal, "");
     return 0;
   }
   // The world is rebuilt quietly, the screen held, under the busy pointer.
@@ -1213,12 +1214,12 @@ int LoadGameStream(const u8* data, i32 size) {
 
 int LoadGameFile(const char* path, i32 transfer) {
   if (transfer && !MemorySlotExists(path)) {
-    ShowMessage(TEXT_CANNOT_OPEN, path);
+    ShowSaveGameMessage(TEXT_CANNOT_OPEN, path);
     return 0;
   }
   const int slot = OpenFileSlot(path, transfer ? SLOT_MEMORY_REOPEN : SLOT_WHOLE_FILE, 200000, 0);
   if (slot < 0) {
-    ShowMessage(TEXT_CANNOT_OPEN, path);
+    ShowSaveGameMessage(TEXT_CANNOT_OPEN, path);
     return 0;
   }
   u8* buffer = nullptr;
@@ -1260,7 +1261,7 @@ void ReseatPlayers(const SessionSeat* seats, i32 count, i32 localId) {
 
 int LoadGame(const char* name, i32 transfer) {
   if (!IsPlainFileName(name, LOAD_NAME_MAX)) {
-    ShowMessage(TEXT_BAD_NAME, "");
+    ShowSaveGameMessage(TEXT_BAD_NAME, "");
     return 0;
   }
   std::string path = std::string("games/") + name + ".gm2";
@@ -1350,7 +1351,7 @@ int StartScenarioWith(const char* name, Load load) {
 // "maps/<name>.mp2", or ".map" when there is none; empty for a name that is not plain.
 std::string ScenarioPath(const char* name) {
   if (!IsPlainFileName(name, LOAD_NAME_MAX)) {
-    ShowMessage(TEXT_BAD_NAME, "");
+    ShowSaveGameMessage(TEXT_BAD_NAME, "");
     return "";
   }
   std::string path = std::string("maps/") + name + ".mp2";

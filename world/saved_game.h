@@ -147,6 +147,9 @@ int StartScenario(const char* name);
 int StartScenarioStream(const u8* data, i32 size, const char* name);
 
 // The text of the last refusal or write failure shown, "" when none, and its number (0 none).
+// Shows a text of the loaders and savers ("%1" the argument) in a box when
+// the window manager runs, and keeps it for GetSaveGameMessage.
+void ShowSaveGameMessage(i32 text, const char* argument);
 const char* GetSaveGameMessage();
 i32 GetSaveGameMessageNumber();
 

@@ -54,16 +54,6 @@ class ImprovementsDialogTest : public screentest::ScreenTest {
   }
   static void SetCash(f64 cash) { GetCompany(kCompany)->accounts[0] = cash; }
 
-  void Click(i32 x, i32 y) {
-    platform.PushMouseButton(true, SDL_BUTTON_LEFT, static_cast<Uint16>(x), static_cast<Uint16>(y));
-    platform.PushMouseButton(false, SDL_BUTTON_LEFT, static_cast<Uint16>(x), static_cast<Uint16>(y));
-  }
-  // A click on the middle of the control (it must be shown).
-  void ClickControl(i32 id) {
-    Control* control = FindControl(id);
-    ASSERT_NE(control, nullptr) << "no control " << id;
-    Click(control->ScreenLeft() + control->rec.width / 2, control->ScreenTop() + control->rec.height / 2);
-  }
   // Improvement n's tick box.
   void Tick(i32 n) { ClickControl(IMPROVE_TICK_FIRST + n); }
   // A click on row `row` of the list, right of its tick box; twice for a double click.

@@ -77,6 +77,11 @@ class ScreenTest : public guitest::GuiTest {
   // 104; for a style-5 box, Enter), `typed` in its edit field first.
   void AnswerBox(const std::string& text, i32 button, const std::string& typed = "");
 
+  // A left click at a screen point; a click on the middle of a shown control
+  // (the test fails when no shown window holds it).
+  void Click(i32 x, i32 y);
+  void ClickControl(i32 id);
+
   const std::vector<Box>& Boxes() const;
   // The bytes of each command the executor ran.
   const std::vector<std::vector<u8>>& Commands() const;
