@@ -27,12 +27,10 @@
 
 namespace {
 
-i32 Ask(i32 text, i32 style) {
-  return MessageBox(GetText(text), style, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
-}
+i32 Ask(const char* text, i32 style) { return MessageBox(text, style, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0); }
 
-void SetCaption(Window* window, i32 id, i32 text) {
-  window->Send(MSG_SET_CAPTION, id, reinterpret_cast<intptr_t>(GetText(text)), 0);
+void SetCaption(Window* window, i32 id, const char* text) {
+  window->Send(MSG_SET_CAPTION, id, reinterpret_cast<intptr_t>(text), 0);
 }
 
 // Marks the current chapter lost (when it is still open), saves it under the
@@ -53,7 +51,7 @@ void GiveUpChapter() {
 
 void RestartScenario() {
   if (CountHumanPlayers() > 1) {
-    Ask(TEXT_NO_RESTART_IN_SESSION, 1);
+    Ask(GetText(TEXT_NO_RESTART_IN_SESSION), 1);
     return;
   }
   char name[sizeof gScenarioSettings.startScenario];
@@ -62,7 +60,7 @@ void RestartScenario() {
   const char* first = name;
   while (*first == ' ') ++first;
   if (!*first) {
-    Ask(TEXT_NO_RESTART_UNNAMED, 1);
+    Ask(GetText(TEXT_NO_RESTART_UNNAMED), 1);
     return;
   }
   StartScenario(name);
@@ -71,7 +69,7 @@ void RestartScenario() {
 }  // namespace
 
 void MakeChapterSaveName(i32 chapter, i32 campaignVariant, char* name) {
-  const char* text = GetText(campaignVariant == 1 ? TEXT_CHAPTER_SAVE_NAME_2 : TEXT_CHAPTER_SAVE_NAME);
+  const char* text = campaignVariant == 1 ? GetText(TEXT_CHAPTER_SAVE_NAME_2) : GetText(TEXT_CHAPTER_SAVE_NAME);
   snprintf(name, 32, "%.*s%02d", FILEOPT_CHAPTER_PREFIX, text ? text : "", chapter + 1);
 }
 
@@ -79,15 +77,16 @@ i32 ShowFileOptions() {
   Window* window = new Window(gScreen.width / 2 - FILEOPT_HALF_WIDTH, gScreen.height / 2 - FILEOPT_HALF_HEIGHT,
                               "fileopt.win");
   if (gEditorMode) {
-    SetCaption(window, FILEOPT_LOAD, TEXT_EDITOR_LOAD);
-    SetCaption(window, FILEOPT_SAVE, TEXT_EDITOR_SAVE);
+    SetCaption(window, FILEOPT_LOAD, GetText(TEXT_EDITOR_LOAD));
+    SetCaption(window, FILEOPT_SAVE, GetText(TEXT_EDITOR_SAVE));
   } else if (IsCampaignGame()) {
-    SetCaption(window, FILEOPT_LOAD, TEXT_CAMPAIGN_LOAD);
-    SetCaption(window, FILEOPT_SAVE, TEXT_CAMPAIGN_SAVE);
+    SetCaption(window, FILEOPT_LOAD, GetText(TEXT_CAMPAIGN_LOAD));
+    SetCaption(window, FILEOPT_SAVE, GetText(TEXT_CAMPAIGN_SAVE));
     const bool decided = gGameState.OutcomeLevel >= 1 && gGameState.OutcomeLevel <= 4;
-    SetCaption(window, FILEOPT_RESTART, decided ? TEXT_CAMPAIGN_DONE : TEXT_GIVE_UP);
-    window->Send(MSG_SET_STATUS_TEXT, FILEOPT_RESTART,
-                 reinterpret_cast<intptr_t>(GetText(decided ? TEXT_CAMPAIGN_DONE_STATUS : TEXT_GIVE_UP_STATUS)), 0);
+    const char* caption = decided ? GetText(TEXT_CAMPAIGN_DONE) : GetText(TEXT_GIVE_UP);
+    const char* status = decided ? GetText(TEXT_CAMPAIGN_DONE_STATUS) : GetText(TEXT_GIVE_UP_STATUS);
+    SetCaption(window, FILEOPT_RESTART, caption);
+    window->Send(MSG_SET_STATUS_TEXT, FILEOPT_RESTART, reinterpret_cast<intptr_t>(status), 0);
   }
   const i32 button = RunModal(window, HandleFileOptions, 1, 0, 0, 0);
   ++gScreenUpdateLock;
@@ -102,10 +101,10 @@ i32 ShowFileOptions() {
       PromptSaveGame();
       break;
     case FILEOPT_SETUP:
-      if (Ask(TEXT_ASK_QUIT_TO_SETUP, 3) == MB_BUTTON_FIRST) ShowSetupScreen();
+      if (Ask(GetText(TEXT_ASK_QUIT_TO_SETUP), 3) == MB_BUTTON_FIRST) ShowSetupScreen();
       break;
     case FILEOPT_QUIT:
-      if (Ask(TEXT_ASK_QUIT, 3) == MB_BUTTON_FIRST) {
+      if (Ask(GetText(TEXT_ASK_QUIT), 3) == MB_BUTTON_FIRST) {
         StopAmbientSounds();
         FatalExit(nullptr);
       }
@@ -144,7 +143,7 @@ i32 PromptSaveGame() {
 
 i32 PromptLoadGame() {
   if (GetSessionPlayerCount() > 1) {
-    Ask(TEXT_NO_LOAD_IN_SESSION, 1);
+    Ask(GetText(TEXT_NO_LOAD_IN_SESSION), 1);
     return 0;
   }
   const i32 kind = gEditorMode ? FILEREQ_LOAD_SCENARIO : IsCampaignGame() ? FILEREQ_CAMPAIGN_LOAD : FILEREQ_LOAD_GAME;
