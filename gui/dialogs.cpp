@@ -124,18 +124,6 @@ std::vector<i32> ListOrder() {
   return order;
 }
 
-void AddPicture(Window* window, i32 id, i32 x, i32 y, const char* bank, i32 frame, u32 style, u16 colour) {
-  PictureLayout record{};
-  record.head = ControlAt(id, x, y, 0, 0);
-  record.head.type = CTRL_PICTURE;
-  record.head.style = style;
-  record.head.imageColour = colour;
-  record.frame = static_cast<i16>(frame);
-  record.imageFlags = kImageLayers;
-  ControlTexts texts;
-  texts.bankName = bank;
-  window->AddControl(new Picture(record, texts));
-}
 
 // "{[C1]title}", a blank line and the body: the title in colour 1.
 void FormatTitled(char* dest, i32 capacity, const char* title, const char* body) {
@@ -216,6 +204,19 @@ bool IsTutorialGame() {
 bool HintRecorded(i32 n) { return gPreferences->hintsShown[n] != 0; }
 
 }  // namespace
+
+void AddPicture(Window* window, i32 id, i32 x, i32 y, const char* bank, i32 frame, u32 style, u16 colour) {
+  PictureLayout record{};
+  record.head = ControlAt(id, x, y, 0, 0);
+  record.head.type = CTRL_PICTURE;
+  record.head.style = style;
+  record.head.imageColour = colour;
+  record.frame = static_cast<i16>(frame);
+  record.imageFlags = kImageLayers;
+  ControlTexts texts;
+  texts.bankName = bank;
+  window->AddControl(new Picture(record, texts));
+}
 
 int ChooseFromList(const char* title, i32 style, i32 count, const char* const* texts, i32 initialValue,
                    i32* result, i32 sorted) {

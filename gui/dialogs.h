@@ -14,6 +14,10 @@
 
 class Window;
 
+// Adds a picture control of a bank's frame at (x, y) of the window, sized by
+// its frame, with the style and image colour given.
+void AddPicture(Window* window, i32 id, i32 x, i32 y, const char* bank, i32 frame, u32 style, u16 colour);
+
 // The tips box was offered in this run (also set when a hint shows); the main screen reads it.
 extern i32 gTipsShown;
 // The tick count (ms) when the last hint box closed; the main screen reads it.

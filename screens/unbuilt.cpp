@@ -5,6 +5,7 @@
 #include "screens/company_dialogs.h"
 #include "screens/company_territory.h"
 #include "screens/notice_services.h"
+#include "screens/info_popups.h"
 #include "screens/screen_services.h"
 #include "screens/station_cargo_list.h"
 
@@ -21,8 +22,6 @@ void ShowStatusMessage(const char*) {}
 void ExpireTickerLines(i32) {}
 i32 gCampaignScroll = 0;
 u8 gCampaignState = 0;
-void ShowTooltip(i32, i32, const char*) {}
-int ShowInfoPopup(i32, i32, i32, i32) { return 0; }
 const char* GetCampaignScenarioName(i32) { return nullptr; }
 
 int HandleMainScreen(InputEvent*) { return 1; }
@@ -42,8 +41,7 @@ PLACEHOLDER int AskMapSize(i32*, i32*) { return 0; }
 PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
 i32 FindNewestNewsStory() { return 0; }
 i32 FindOldestNewsStory(i32) { return 0; }
-int ShowBuildingInfo(i32, i32, i32, i32, const char*, i32) { return 0; }
-int ShowCarTypeInfo(i32, i32, i32, i32, const char*) { return 0; }
+PLACEHOLDER int ShowCarTypeInfo(i32, i32, i32, i32, const char*) { return 0; }
 i32 ShowBuyTrainWindow(i32, i32) { return 0; }
 i32 gLastBoughtPowerKind = 0;
 void ShowNewspaper(i32) {}
@@ -55,7 +53,6 @@ void FillTrainStopList(i32, i32) {}
 void RefreshTrainDetail() {}
 i32 gTrainScheduleEdited = 0;
 i32 gPendingStationImprovements = 0;
-i32 IsRecipeAvailable(const RecipeRow*) { return 0; }
 i32 ApplyStationImprovement(i32, i32) { return 0; }
 
 void RefreshTrainListScreen() {}
@@ -83,6 +80,13 @@ PLACEHOLDER void ReleasePlayerPortraitBank() {}
 i32 gCargoListPopup = 0;
 i32 gCargoListCompact = 0;
 PLACEHOLDER void DrawStationCargoList(i32, i32, const char*, i32, i32, i32, i32, i32, i32) {}
+PLACEHOLDER int ShowTrainInfo(i32, i32, i32, i32, const char*) { return 0; }
+PLACEHOLDER int ShowCarInfo(i32, i32, i32, i32, const char*) { return 0; }
+PLACEHOLDER int ShowPlayerInfo(i32, i32, i32, i32, const char*) { return 0; }
+PLACEHOLDER int ShowCompanyInfo(i32, i32, i32, i32, const char*) { return 0; }
+PLACEHOLDER int ShowManagerInfo(i32, i32, i32, i32, const char*) { return 0; }
+PLACEHOLDER int ShowCityInfo(i32, i32, i32, i32, const char*) { return 0; }
+PLACEHOLDER int ShowTerritoryInfo(i32, i32, i32, i32) { return 0; }
 
 void ShowNewCompanyDialog(i32) {}
 void ShowIssueStockDialog() {}

@@ -199,6 +199,18 @@ void ProjectRotatedQuadPoint(i32 rotation, const ProjectedQuad* quad, i32 u, i32
   ProjectQuadPoint(quad, u, v, x, y);
 }
 
+bool ProjectCellGroundCentre(const Viewport* view, i32 x, i32 y, i32* px, i32* py) {
+  ProjectedQuad quad;
+  if (!view || view->zoom < VIEW_ZOOM_MIN || view->zoom > VIEW_ZOOM_MAX || !GetCellQuad(view->rotation, x, y, &quad))
+    return false;
+  i32 fx, fy;
+  ProjectQuadPoint(&quad, 32, 32, &fx, &fy);  // the middle of the quad whatever the rotation
+  const i32 shift = 7 - view->zoom;
+  *px = (fx >> shift) - view->originX;
+  *py = (fy >> shift) - view->originY;
+  return true;
+}
+
 void ProjectBridgePoint(i32 u, i32 v, i32* x, i32* y, i32 rotate) {
   const MapDrawState& draw = gMapDrawState;
   const i32 rotation = draw.rotation & 3;

@@ -37,6 +37,11 @@ void ProjectQuadPoint(const ProjectedQuad* quad, i32 u, i32 v, i32* x, i32* y);
 // The same after turning (u, v) into a cell drawn at the rotation; a
 // rotation outside 0..3 leaves the outputs untouched.
 void ProjectRotatedQuadPoint(i32 rotation, const ProjectedQuad* quad, i32 u, i32 v, i32* x, i32* y);
+// The view pixel of the ground centre of cell (x, y) (its corner heights as
+// the view's rotation projects them, shifted to the view's zoom, less its
+// origin); false (outputs untouched) when the rotation has no vertex cache
+// or the cell is off the map.
+bool ProjectCellGroundCentre(const Viewport* view, i32 x, i32 y, i32* px, i32* py);
 // A bridge-deck point of the cell the map display is drawing
 // (gMapDrawState), level with the front end of the bridge.
 void ProjectBridgePoint(i32 u, i32 v, i32* x, i32* y, i32 rotate);

@@ -34,8 +34,20 @@ product_args() {
     --product_path "$install" --product_prefs "$prefs" --product_cdrom ""
 }
 
-# Starts fvn, waits until it holds the profile pipe open, sends the signal and
-# leaves the status in $status.
+# Whether process $1 catches SIGHUP, SIGQUIT, SIGABRT and SIGSEGV, as its
+# status in /proc shows (SigCgt, bit N-1 for signal N): the sanitizer runtime
+# catches SIGSEGV by itself, the other three only the game's crash handler.
+catches_crash_signals() {
+  local mask
+  mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
+  [ -n "$mask" ] || return 1
+  local want=$(((1 << (1 - 1)) | (1 << (3 - 1)) | (1 << (6 - 1)) | (1 << (11 - 1))))
+  [ $((16#$mask & want)) -eq "$want" ]
+}
+
+# Starts fvn, waits until its crash handler is in place and it holds the
+# profile pipe open (the folders and the crash report are ready before the
+# profiles are read), sends the signal and leaves the status in $status.
 crash() {
   local sig=$1
   rm -f "$trace" "$record"
@@ -48,13 +60,13 @@ crash() {
     # The forked shell holds the pipe too until it runs the game: the
     # executable is read first, so the descriptors seen are the game's.
     if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$game" ] &&
-      ls -l "/proc/$pid/fd" 2>/dev/null | grep -q userprofile.txt; then
+      ls -l "/proc/$pid/fd" 2>/dev/null | grep -q userprofile.txt && catches_crash_signals "$pid"; then
       held=yes
       break
     fi
     sleep 0.05
   done
-  if [ "$held" != yes ]; then echo "fvn never opened its profile"; cat "$work/err.txt"; exit 1; fi
+  if [ "$held" != yes ]; then echo "fvn never caught the crash signals and opened its profile"; cat "$work/err.txt"; exit 1; fi
   kill "-$sig" "$pid"
   status=0
   wait "$pid" || status=$?

@@ -21,6 +21,7 @@ set(FVN_E2E_ENV
   "X_CURSOR_IMAGE_BIN=$<TARGET_FILE:x_cursor_image>"
   "SCREEN_VIEW_BIN=$<TARGET_FILE:screen_view>"
   "FVN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+  "FVN_BUILD_SAMPLE=${CMAKE_BINARY_DIR}/sample"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 file(GLOB E2E_SCRIPTS CONFIGURE_DEPENDS ${dir}/*_e2e.sh)
 foreach(script ${E2E_SCRIPTS})

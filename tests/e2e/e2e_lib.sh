@@ -17,6 +17,17 @@ expect_status() {  # expect_status STATUS COMMAND...
   return 0
 }
 
+# make_sample DIR: a sample data set in DIR. The build's own set, made by the
+# same data tool, is copied when there is one (making it anew costs seconds
+# under the sanitizers); the data tool's own tests make theirs.
+make_sample() {
+  if [ -n "${FVN_BUILD_SAMPLE:-}" ] && [ -f "$FVN_BUILD_SAMPLE/data/fvn.pk2" ]; then
+    cp -r "$FVN_BUILD_SAMPLE" "$1"
+  else
+    "$FVNTOOL_BIN" sample "$1" >/dev/null
+  fi
+}
+
 # close_window PID: closes the window `window` as a window manager's close
 # button does and waits up to 20 s for process PID (a child of this shell) to
 # end; fails unless it ended with status 0. Clears the EXIT trap that kills
@@ -131,6 +142,30 @@ quit_screen_view() {
 }
 export -f start_screen_view quit_screen_view
 
+# ask LINE REGEX: sends the line to the screen_view that start_screen_view
+# started and prints the first answer after it that matches (waiting up to
+# 30 s while it runs; fails when none comes).
+ask() {
+  local before got=""
+  before=$(wc -l <"$work/out.txt")
+  echo "$1" >&3
+  for _ in $(seq 300); do
+    got=$(tail -n +"$((before + 1))" "$work/out.txt" | grep -m1 -E "$2" || true)
+    [ -n "$got" ] && break
+    kill -0 $tool 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$got" ] || fail "no answer to '$1' matching '$2'"
+  echo "$got"
+}
+# holds PICTURE MASK: whether the picture holds the (black-on-white) mask somewhere.
+holds() {
+  local metric
+  metric=$(compare -metric AE -subimage-search "$1" "$2" null: 2>&1 || true)
+  [ "${metric%% *}" = 0 ]
+}
+export -f ask holds
+
 # prefs_without_hints HOME: the preferences file a first start of the game
 # ($FVN_BIN on $FVN_DATA, else $work/sample) writes into HOME, with the
 # tutorial hints off, so that the setup screen's welcome hint does not come
@@ -154,6 +189,20 @@ prefs_without_hints() {
   printf '\0\0\0\0' | dd of="$cfg" bs=1 seek=467 conv=notrunc status=none
 }
 export -f prefs_without_hints
+
+# wait_shows PICTURE FUZZ GEOMETRY FILE: waits up to 30 s until the X
+# screen's GEOMETRY (WxH+X+Y), grabbed into FILE, equals PICTURE within FUZZ
+# percent; false when it does not, with `differ` holding how many pixels differ.
+wait_shows() {
+  for _ in $(seq 300); do
+    import -window root -crop "$3" +repage "$4"
+    differ=$(compare -metric AE -fuzz "$2%" "$1" "$4" null: 2>&1 || true)
+    [ "$differ" = 0 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+export -f wait_shows
 
 # grab FILE: the game's 1024 x 768 screen (the window found by
 # wait_for_window) from the X server into FILE.

@@ -14,7 +14,7 @@ set -euo pipefail
 : "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 mkdir -p "$work/home"
 FVN_DATA="$work/sample" make_screen_fixture "$work/home"
 for name in Alpha Beta; do FVN_DATA="$work/sample" fixture_variant "$work/home" $name; done

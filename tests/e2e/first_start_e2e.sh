@@ -10,7 +10,7 @@ set -euo pipefail
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 caption="Ferrovane - Quillon Edition"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 
 # One start: $1 depth, $2 "after" or "during" (when the window is closed).
 cat >"$work/start.sh" <<'EOF'
@@ -30,18 +30,22 @@ xprop -id "$window" _NET_WM_ICON | grep -aq 'Icon (32 x 32)' || fail "the icon o
 # The splash is centred on the 1024x768 screen in the window; poll until the
 # screen shows it (the game may still be starting when the window maps).
 sx=$((wx + (1024 - 640) / 2)) sy=$((wy + (768 - 480) / 2))
-shown=""
-for _ in $(seq 40); do
-  import -window root -crop "640x480+$sx+$sy" +repage "$run/screen.png"
-  differ=$(compare -metric AE -fuzz 3% "$work/sample/splash.bmp" "$run/screen.png" null: 2>&1 || true)
-  if [ "$differ" = 0 ]; then shown=1; break; fi
-  sleep 0.1
-done
-[ -n "$shown" ] || fail "the screen does not show the splash picture ($differ pixels differ)"
+wait_shows "$work/sample/splash.bmp" 3 "640x480+$sx+$sy" "$run/screen.png" ||
+  fail "the screen does not show the splash picture ($differ pixels differ)"
 echo "$label: the splash shows at ($sx, $sy)"
 
 if [ "$when" = after ]; then
-  sleep 6  # the splash gives way after 5 seconds
+  # The splash gives way after 5 seconds: wait up to 30 s for the screen that
+  # covers it.
+  gone=""
+  for _ in $(seq 300); do
+    import -window root -crop "640x480+$sx+$sy" +repage "$run/screen.png"
+    differ=$(compare -metric AE -fuzz 3% "$work/sample/splash.bmp" "$run/screen.png" null: 2>&1 || true)
+    if [ "$differ" != 0 ]; then gone=1; break; fi
+    kill -0 $game 2>/dev/null || fail "the game ended while the splash showed"
+    sleep 0.1
+  done
+  [ -n "$gone" ] || fail "the splash did not give way"
   kill -0 $game 2>/dev/null || fail "the game ended in its main loop"
 fi
 close_window $game

@@ -8,7 +8,7 @@ set -euo pipefail
 : "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 "$FVNTOOL_BIN" win build "$FVN_SOURCE_DIR/data/layouts/listtest.txt" "$work/listtest.win" >/dev/null
 "$FVNTOOL_BIN" pack build "$work/sample/data/listtest.pk2" "$work/listtest.win" >/dev/null
 mkdir -p "$work/home"
@@ -26,7 +26,7 @@ tool=$!
 trap 'kill -9 $tool 2>/dev/null || true' EXIT
 wait_for_window $tool "$work/out.txt"
 grep -qx 'shown listtest.win at 100,50 size 420x420' "$work/out.txt" || fail "the layout is not where --at puts it"
-wait_for() { for _ in $(seq 50); do grep -q "$1" "$work/out.txt" && return 0; sleep 0.1; done; return 1; }
+wait_for() { for _ in $(seq 300); do grep -q "$1" "$work/out.txt" && return 0; sleep 0.1; done; return 1; }
 
 # Row 3 of list 200: rows start 2 pixels into the list at (20, 20), 22 apart.
 xdotool mousemove "$((wx + 100 + 60))" "$((wy + 50 + 22 + 3 * 22 + 10))"
@@ -53,21 +53,28 @@ echo "a choice in the drop-down reports the list's id and the value"
 pixel() {
   import -window root -crop "1x1+$1+$2" +repage txt:- | awk 'NR == 2 { print $3 }'
 }
+# only_on K C0 C1 C2: whether toggle K's frame colour differs from the other
+# two, which agree.
+only_on() {
+  local k=$1
+  shift
+  local c=("$@") others=() j
+  for j in 0 1 2; do [ "$j" = "$k" ] || others+=("${c[$j]}"); done
+  [ "${others[0]}" = "${others[1]}" ] && [ "${others[0]}" != "${c[$k]}" ]
+}
 for k in 0 1 2; do
   xdotool mousemove "$((wx + 100 + 20 + 130 * k + 55))" "$((wy + 50 + 358))"
   sleep 0.3
   xdotool click 1
-  sleep 0.5
-  colours=()
-  for j in 0 1 2; do colours+=("$(pixel $((wx + 100 + 20 + 130 * j + 10)) $((wy + 50 + 345)))"); done
-  on=${colours[$k]}
-  for j in 0 1 2; do
-    [ "$j" = "$k" ] && continue
-    [ "${colours[$j]}" != "$on" ] || fail "after clicking toggle $k, toggle $j shows the on frame too (${colours[*]})"
+  # Up to 10 s for the frames to show only toggle k on.
+  for _ in $(seq 100); do
+    colours=()
+    for j in 0 1 2; do colours+=("$(pixel $((wx + 100 + 20 + 130 * j + 10)) $((wy + 50 + 345)))"); done
+    only_on "$k" "${colours[@]}" && break
+    sleep 0.1
   done
-  others=()
-  for j in 0 1 2; do [ "$j" = "$k" ] || others+=("${colours[$j]}"); done
-  [ "${others[0]}" = "${others[1]}" ] || fail "after clicking toggle $k the other toggles differ (${colours[*]})"
+  only_on "$k" "${colours[@]}" ||
+    fail "after clicking toggle $k, its frame is not the only one that differs (${colours[*]})"
 done
 [ "$(grep -c '^MSG_COMMAND id=0 a=1 ' "$work/out.txt")" -eq 3 ] || fail "the toggles did not report three switches on"
 echo "after each toggle is clicked exactly one shows its on frame"

@@ -16,7 +16,7 @@ set -euo pipefail
 : "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 mkdir -p "$work/home"
 FVN_DATA="$work/sample" make_screen_fixture "$work/home"
 
@@ -31,20 +31,6 @@ start() {
   start_screen_view "$work/home" --game "$1" --mode 1 ${2:+--save "$2"}
   wait_for_window $tool "$work/out.txt"
 }
-# ask LINE REGEX: sends the line and prints the first answer after it that matches.
-ask() {
-  local before got=""
-  before=$(wc -l <"$work/out.txt")
-  echo "$1" >&3
-  for _ in $(seq 300); do
-    got=$(tail -n +"$((before + 1))" "$work/out.txt" | grep -m1 -E "$2" || true)
-    [ -n "$got" ] && break
-    kill -0 $tool 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$got" ] || fail "no answer to '$1' matching '$2'"
-  echo "$got"
-}
 # knob_at Y: waits until the speed knob stands at y.
 knob_at() {
   local at=""
@@ -57,12 +43,6 @@ knob_at() {
 }
 # ink PICTURE OUT: the dark strokes of a rendered text, cut to their box, as a black-on-white mask.
 ink() { convert "$1" -threshold 50% -trim +repage "$2"; }
-# holds PICTURE MASK: whether the picture's mask (made by the caller) holds the text mask somewhere.
-holds() {
-  local metric
-  metric=$(compare -metric AE -subimage-search "$1" "$2" null: 2>&1 || true)
-  [ "${metric%% *}" = 0 ]
-}
 
 # 1. The knob follows the speed; the paused game is kept.
 start fixture paused

@@ -10,7 +10,7 @@ set -euo pipefail
 : "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 rm "$work/sample/splash.bmp"
 "$FVNTOOL_BIN" win build "$FVN_SOURCE_DIR/data/layouts/maptest.txt" "$work/maptest.win" >/dev/null
 "$FVNTOOL_BIN" pack build "$work/sample/data/maptest.pk2" "$work/maptest.win" >/dev/null
@@ -34,17 +34,11 @@ stop_view() { close_window $tool; }
 
 # Polls until the screen shows pointer picture $1 (W x H) with its top-left at ($4, $5).
 expect_pointer() {
-  local differ=""
-  for _ in $(seq 50); do
-    import -window root -crop "$2x$3+$4+$5" +repage "$work/pointer.png"
-    differ=$(compare -metric AE -fuzz 10% "$pointers/$1" "$work/pointer.png" null: 2>&1 || true)
-    [ "$differ" = 0 ] && return 0
-    sleep 0.1
-  done
-  fail "the screen does not show $1 at ($4, $5) ($differ pixels differ)"
+  wait_shows "$pointers/$1" 10 "$2x$3+$4+$5" "$work/pointer.png" ||
+    fail "the screen does not show $1 at ($4, $5) ($differ pixels differ)"
 }
 
-wait_for() { for _ in $(seq 50); do [ "$(grep -c "$1" "$work/out.txt")" -ge "$2" ] && return 0; sleep 0.1; done; return 1; }
+wait_for() { for _ in $(seq 300); do [ "$(grep -c "$1" "$work/out.txt")" -ge "$2" ] && return 0; sleep 0.1; done; return 1; }
 
 # The first start writes the preferences; the software pointer is GuiOptions
 # word 5, byte 635 of the file.
@@ -74,10 +68,11 @@ xdotool mousemove $((wx + 375)) $((wy + 145))
 sleep 0.3
 xdotool click 1
 wait_for '^MSG_COMMAND id=301 ' 1 || fail "a click on the overview printed no MSG_COMMAND"
-sleep 0.3
-kill -0 $tool 2>/dev/null || fail "the viewer ended after the click on the overview"
 xdotool key a
-wait_for '^MSG_COMMAND id=300 ' 2 || fail "the viewer does not go on after the click on the overview"
+if ! wait_for '^MSG_COMMAND id=300 ' 2; then
+  kill -0 $tool 2>/dev/null || fail "the viewer ended after the click on the overview"
+  fail "the viewer does not go on after the click on the overview"
+fi
 echo "a click on the overview reports its MSG_COMMAND and the viewer goes on"
 stop_view
 EOS

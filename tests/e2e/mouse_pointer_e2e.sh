@@ -8,11 +8,14 @@
 # - with the software pointer (GuiOptions word 5, byte 635 of the preferences
 #   file), the X screen shows "mousco.imb" entry 0 at the pointer minus (4, 1)
 #   over the screen, and the next screenshot shows the screen without it.
+# The grabs wait for the screen they expect: the setup screen as "fvntool win
+# view setup.win" draws it outside its controls before the first Print, and
+# under the pointer's place what that Print wrote.
 set -euo pipefail
 : "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${X_CURSOR_IMAGE_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 rm "$work/sample/splash.bmp"
 mkdir -p "$work/home"
 
@@ -49,12 +52,14 @@ expected_cursor() {
 }
 
 label="hardware cursor"
+layout_view setup.win
 start_game
+shows setup.win
 px=$((wx + 300)) py=$((wy + 200))
 xdotool mousemove "$px" "$py"
 expected_cursor mousbw01.pgm 0 0 >"$work/cursor.want"
 shown=""
-for _ in $(seq 50); do
+for _ in $(seq 300); do
   "$X_CURSOR_IMAGE_BIN" >"$work/cursor.got" || fail "the cursor cannot be read"
   if cmp -s "$work/cursor.want" "$work/cursor.got"; then shown=1; break; fi
   sleep 0.1
@@ -63,10 +68,9 @@ done
 echo "$label: the X server shows shape 0's cursor, hot spot (0, 0)"
 
 screenshot shot001.pcx
-sleep 0.5
-import -window root -crop "1024x768+$wx+$wy" +repage "$work/window.png"
-differ=$(compare -metric AE -fuzz 3% "$prefs/shot001.pcx" "$work/window.png" null: 2>&1 || true)
-[ "$differ" = 0 ] || fail "shot001.pcx differs from the window in $differ pixels"
+# The window may show the screen a pass after the shot was written.
+wait_shows "$prefs/shot001.pcx" 3 "1024x768+$wx+$wy" "$work/window.png" ||
+  fail "shot001.pcx differs from the window in $differ pixels"
 echo "$label: shot001.pcx equals the window"
 stop_game
 
@@ -75,28 +79,25 @@ label="software pointer"
 printf '\001' | dd of="$prefs/fvn_zqc.cfg" bs=1 seek=635 conv=notrunc status=none
 start_game
 px=$((wx + 300)) py=$((wy + 200))
-box="50x47+$((px - 4))+$((py - 1))"
+box="50x47+$((px - 4))+$((py - 1))" shot_box="50x47+$((px - wx - 4))+$((py - wy - 1))"
 # What the screen shows there without the pointer, then the pointer over it:
 # entry 0 is 50 x 47 with its hot spot at (4, 1), 0 transparent, 1 near
-# black, 255 white.
+# black, 255 white. The game starts with the pointer where the first start
+# left it, in the box: the box is taken once the pointer has left it and the
+# screen is drawn, as the first start's shot shows it there.
 xdotool mousemove "$((wx + 900))" "$((wy + 700))"
-sleep 0.5
-import -window root -crop "$box" +repage "$work/under.png"
+convert "$prefs/shot001.pcx" -crop "$shot_box" +repage "$work/shot_under.png"
+wait_shows "$work/shot_under.png" 3 "$box" "$work/under.png" ||
+  fail "the screen under the pointer's place differs from shot001.pcx in $differ pixels"
 convert "$pointers/mousco00.pgm" -threshold 0 "$work/mask.png"
 convert "$work/under.png" "$pointers/mousco00.pgm" "$work/mask.png" -composite "$work/expected.png"
 xdotool mousemove "$px" "$py"
-shown=""
-for _ in $(seq 50); do
-  import -window root -crop "$box" +repage "$work/pointer.png"
-  differ=$(compare -metric AE -fuzz 10% "$work/expected.png" "$work/pointer.png" null: 2>&1 || true)
-  if [ "$differ" = 0 ]; then shown=1; break; fi
-  sleep 0.1
-done
-[ -n "$shown" ] || fail "the X screen does not show mousco.imb entry 0 at the pointer minus (4, 1) ($differ pixels differ)"
+wait_shows "$work/expected.png" 10 "$box" "$work/pointer.png" ||
+  fail "the X screen does not show mousco.imb entry 0 at the pointer minus (4, 1) ($differ pixels differ)"
 echo "$label: the X screen shows mousco.imb entry 0 at the pointer minus (4, 1)"
 
 screenshot shot002.pcx
-convert "$prefs/shot002.pcx" -crop "50x47+$((px - wx - 4))+$((py - wy - 1))" +repage "$work/shot.png"
+convert "$prefs/shot002.pcx" -crop "$shot_box" +repage "$work/shot.png"
 differ=$(compare -metric AE -fuzz 3% "$work/under.png" "$work/shot.png" null: 2>&1 || true)
 [ "$differ" = 0 ] || fail "the screenshot shows something under the pointer ($differ pixels)"
 echo "$label: the screenshot holds no pointer"

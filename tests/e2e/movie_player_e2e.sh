@@ -7,7 +7,7 @@ set -euo pipefail
 : "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 mkdir -p "$work/home"
 # Two minutes each (a picture a second), so that a key press surely comes
 # before the end even on a busy machine.
@@ -43,7 +43,6 @@ play() {  # play ROW: the movie window plays the row; waits until it shows
   xdotool key space
   for _ in $(seq 100); do grep -q '^shown' "$work/out.txt" && break; sleep 0.1; done
   grep -q '^shown' "$work/out.txt" || fail "a key did not end movie $1"
-  sleep 0.5
 }
 
 stop() { close_window $tool; }
@@ -55,6 +54,8 @@ echo "the intro plays doubled in the centre; a key ends it and its picture stays
 stop
 
 play 13
+# Up to 10 s for the cleared screen to reach the X server.
+for _ in $(seq 100); do [ "$(brightest 0 0 1024 768)" -eq 0 ] && break; sleep 0.1; done
 [ "$(brightest 0 0 1024 768)" -eq 0 ] || fail "the screen is not black after movie 13"
 echo "a key ends movie 13 and the screen is black afterwards"
 stop

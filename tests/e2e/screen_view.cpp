@@ -18,6 +18,9 @@
 //                    "none ID". Answered at once, also while a dialog is open.
 //         list N     SetMainListMode (N, 0), as the list tabs do; "list M"
 //                    with the list mode then shown
+//         building ID   the building's pop-up as the map tool's click opens
+//                    it (not held, purchase allowed); "building ANSWER"
+//                    with the id of what closed it (129 bought, 130 sold)
 //         panel      "panel MODE OBJECT" of the info panel; while its small
 //                    view shows, then "centre X Y", the map cell under the
 //                    view's centre, and for a train "cars X,Y ..." with the
@@ -46,6 +49,7 @@
 #include "gui/window.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
+#include "screens/building_info.h"
 #include "screens/credits.h"
 #include "screens/file_list.h"
 #include "screens/file_requester.h"
@@ -183,6 +187,9 @@ bool RunLine(const std::string& line) {
   } else if (line == "credits") {
     ShowCredits();
     Say("credits done");
+  } else if (line.rfind("building ", 0) == 0 && ParseNumber(line.substr(9), &kind)) {
+    // As the map tool's click opens it: not held, purchase allowed.
+    Say("building " + std::to_string(ShowBuildingInfo(-1, -1, kind, 0, "", 1)));
   } else if (line.rfind("improvements ", 0) == 0 && ParseNumber(line.substr(13), &kind)) {
     const i32 chosen = StationImprovementsDialog(kind);
     char bits[32];

@@ -17,7 +17,7 @@ set -euo pipefail
 : "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 mkdir -p "$work/viewhome" "$work/gamehome" "$work/screenhome"
 FVN_DATA="$work/sample" make_screen_fixture "$work/screenhome"
 

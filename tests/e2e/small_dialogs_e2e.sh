@@ -9,7 +9,7 @@ set -euo pipefail
 : "${SCREEN_VIEW_BIN:?}" "${FVNTOOL_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 rm "$work/sample/splash.bmp"
 mkdir -p "$work/home"
 text() { grep -E "^$1 " "$FVN_SOURCE_DIR/data/texts/english.lng" | sed -E 's/^[0-9]+ "(.*)"$/\1/'; }

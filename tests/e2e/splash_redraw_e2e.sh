@@ -11,7 +11,7 @@ set -euo pipefail
 : "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 mkdir -p "$work/home"
 # The splash centred on the black 1024x768 screen.
 convert -size 1024x768 xc:black "$work/sample/splash.bmp" -gravity center -composite "$work/splash.png"

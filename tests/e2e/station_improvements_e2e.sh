@@ -16,7 +16,7 @@ set -euo pipefail
 : "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 mkdir -p "$work/home"
 FVN_DATA="$work/sample" make_screen_fixture "$work/home"
 FVN_DATA="$work/sample" fixture_variant "$work/home" poor "CMD_ADD_COMPANY_CASH company=1 amount=-10000000"

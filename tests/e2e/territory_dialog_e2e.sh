@@ -8,7 +8,7 @@ set -euo pipefail
 : "${SCREEN_VIEW_BIN:?}" "${FVNTOOL_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 rm "$work/sample/splash.bmp"
 mkdir -p "$work/home"
 
@@ -35,12 +35,16 @@ while read -r _ id size; do
 done < <(grep '^control' "$work/out.txt")
 [ "$(grep -c '^control' "$work/out.txt")" -eq 14 ] || fail "the top-level panel without the per-right settings has 14 controls"
 
-# On screen: the name field's frame differs from the box just above it.
-sleep 0.5
-import -window root -crop "1024x768+$wx+$wy" +repage "$work/box.png"
+# On screen: the name field's frame differs from the box just above it
+# (polled up to 10 s, while the panel is drawn).
 pixel() { convert "$work/box.png" -format "%[pixel:p{$1,$2}]" info:; }
-[ "$(pixel "$((nx - 150))" "$ny")" != "$(pixel "$((nx - 150))" "$((ny - 25))")" ] ||
-  fail "the name field's frame does not show in the box"
+framed=""
+for _ in $(seq 100); do
+  import -window root -crop "1024x768+$wx+$wy" +repage "$work/box.png"
+  [ "$(pixel "$((nx - 150))" "$ny")" != "$(pixel "$((nx - 150))" "$((ny - 25))")" ] && framed=1 && break
+  sleep 0.1
+done
+[ -n "$framed" ] || fail "the name field's frame does not show in the box"
 echo "the panel is drawn inside the box ${bw}x${bh}+$bx+$by"
 
 # Type a name: a click starts editing from the old name, Ctrl+U empties it.

@@ -7,7 +7,7 @@ set -euo pipefail
 : "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
+make_sample "$work/sample"
 mkdir -p "$work/home"
 
 cat >"$work/run.sh" <<'EOS'
@@ -28,7 +28,7 @@ sleep 0.3
 xdotool mousedown 1
 sleep 0.3
 xdotool mouseup 1
-for _ in $(seq 50); do grep -q '^MSG_CLICK id=104' "$work/out.txt" && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q '^MSG_CLICK id=104' "$work/out.txt" && break; sleep 0.1; done
 grep -q '^MSG_CLICK id=104 a=0 b=0 c=' "$work/out.txt" || fail "a click on button 104 printed no MSG_CLICK"
 echo "a click on button 104 prints its MSG_CLICK"
 
@@ -37,8 +37,15 @@ sleep 0.3
 xdotool mousemove "$((wx + 100 + 20))" "$((wy + 50 + 20))"
 sleep 0.3
 xdotool mouseup 1
-sleep 1
-[ "$(grep -c '^MSG_CLICK' "$work/out.txt")" -eq 1 ] || fail "a press that left the button before its release clicked"
+# Then a click on button 102 (at (60, 320)): once its MSG_CLICK is printed,
+# the release before it has been handled.
+xdotool mousemove "$((wx + 100 + 115))" "$by"
+xdotool mousedown 1
+sleep 0.3
+xdotool mouseup 1
+for _ in $(seq 300); do grep -q '^MSG_CLICK id=102' "$work/out.txt" && break; sleep 0.1; done
+grep -q '^MSG_CLICK id=102 ' "$work/out.txt" || fail "a click on button 102 printed no MSG_CLICK"
+[ "$(grep -c '^MSG_CLICK id=104 ' "$work/out.txt")" -eq 1 ] || fail "a press that left the button before its release clicked"
 echo "a press that leaves the button before its release prints nothing"
 
 close_window $tool

@@ -69,16 +69,22 @@ check_display() {
   xprop -id "$window" _NET_WM_NAME | grep -qF "\"$caption\"" || fail "$label: caption (EWMH)"
   xprop -id "$window" _NET_WM_ICON | grep -aq 'Icon (32 x 32)' || fail "$label: no 32x32 icon"
   # The presented picture: red on the left, blue on the right of the window's content.
+  # Polled up to 10 s: the server may show the picture a moment after the present.
   echo x >&4
-  sleep 0.3
-  local w h left right
+  local w h left right shown=""
   read -r w h < <(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
-  left=$(import -window "$window" -crop "1x1+$((w / 4))+$((h / 2))" -depth 8 txt:- | tail -1)
-  right=$(import -window "$window" -crop "1x1+$((3 * w / 4))+$((h / 2))" -depth 8 txt:- | tail -1)
+  for _ in $(seq 100); do
+    left=$(import -window "$window" -crop "1x1+$((w / 4))+$((h / 2))" -depth 8 txt:- | tail -1)
+    right=$(import -window "$window" -crop "1x1+$((3 * w / 4))+$((h / 2))" -depth 8 txt:- | tail -1)
+    is_colour "$left" 1 && is_colour "$right" 3 && shown=1 && break
+    sleep 0.1
+  done
   echo "left: $left"
   echo "right: $right"
-  is_colour "$left" 1 || fail "$label: left half not red"
-  is_colour "$right" 3 || fail "$label: right half not blue"
+  if [ -z "$shown" ]; then
+    is_colour "$left" 1 || fail "$label: left half not red"
+    fail "$label: right half not blue"
+  fi
   exec 4>&-
   local status=0
   wait "$probe_pid" || status=$?

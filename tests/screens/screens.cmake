@@ -32,6 +32,14 @@ fvn_add_test(screens_main_panel
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 target_link_options(screens_main_panel PRIVATE -Wl,--allow-multiple-definition)
 
+# Right-click help on the real game library: tooltips, the pop-up dispatch,
+# the map pick and the building pop-up; the test's recording fakes of the
+# other objects' pop-ups come first and win.
+fvn_add_test(screens_help_popups_screen
+  SOURCES ${dir}/help_popups_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+target_link_options(screens_help_popups_screen PRIVATE -Wl,--allow-multiple-definition)
+
 # The station improvements dialog on the fixture game; the second program
 # links a recording fake of the placement test in place of the real one.
 fvn_add_test(screens_station_improvements

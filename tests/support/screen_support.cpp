@@ -61,6 +61,8 @@ void AnswerShownBox(Window* box, const char* text, i32 style) {
     if (style == MB_STYLE_EDIT) {
       PostInput(MSG_KEYDOWN, 0, SDLK_RETURN, 13);
       PostInput(MSG_KEYUP, 0, SDLK_RETURN, 0);
+    } else if (style == MB_STYLE_HELP && it->button == 0) {
+      PostInput(MSG_RBUTTONUP, 0, 0, 0);  // a help box ends when the right button is let go
     } else {
       PostInput(MSG_CLICK, it->button, 0, 0);
     }

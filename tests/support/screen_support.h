@@ -74,7 +74,8 @@ class ScreenTest : public guitest::GuiTest {
   // placeholder %k the sample's text holds (in their order).
   void UseNumberedLanguage();
   // The next box whose whole text is `text` ends with `button` (102, 103,
-  // 104; for a style-5 box, Enter), `typed` in its edit field first.
+  // 104, or a click on another control; for a style-5 box, Enter; for a
+  // help box, button 0: the right button let go), `typed` in its edit field first.
   void AnswerBox(const std::string& text, i32 button, const std::string& typed = "");
 
   // A left click at a screen point; a click on the middle of a shown control

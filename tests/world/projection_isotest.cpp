@@ -134,6 +134,35 @@ TEST_F(ProjectionTest, ExactPickOnFlatGroundFindsEveryCentre) {
   }
 }
 
+// What "fvntool render --cell" prints: the ground centre of every cell, on
+// flat ground and on gentle hills, picks that cell back, at every rotation
+// and zoom and with the view's origin anywhere.
+TEST_F(ProjectionTest, GroundCentresPickTheirCellBack) {
+  for (const bool hilly : {false, true}) {
+    for (i32 vy = 0; vy < gVertexHeight; ++vy)
+      for (i32 vx = 0; vx < gVertexWidth; ++vx)
+        gHeightGrid[vx + vy * gVertexWidth].height = static_cast<i16>(hilly ? (vx * 7 + vy * 3) % 5 * 4 : 0);
+    for (i32 r = 0; r < 4; ++r) {
+      BuildVertexCache(r);
+      for (i32 z = 2; z <= 7; ++z) {
+        Viewport view = MakeView(z, r);
+        view.originX = -200 + 37 * r;
+        view.originY = 15 - 11 * z;
+        for (i32 y = 0; y < 9; ++y)
+          for (i32 x = 0; x < 13; ++x) {
+            i32 px = 0, py = 0, cx = -9, cy = -9;
+            ASSERT_TRUE(ProjectCellGroundCentre(&view, x, y, &px, &py));
+            ASSERT_TRUE(PickCellAtScreen(&view, px, py, &cx, &cy, 1));
+            ASSERT_EQ(cx * 100 + cy, x * 100 + y) << "hilly " << hilly << " rotation " << r << " zoom " << z;
+          }
+        i32 px = 7, py = 7;
+        EXPECT_FALSE(ProjectCellGroundCentre(&view, 13, 0, &px, &py));
+        EXPECT_EQ(px * 100 + py, 707);
+      }
+    }
+  }
+}
+
 TEST_F(ProjectionTest, ExactPickTakesTheFrontCellOverAHill) {
   // Vertex (5, 5) raised by 100 lifts cell (5, 5)'s top 200 pixels, over
   // the place where the flat cell (4, 4) is drawn.

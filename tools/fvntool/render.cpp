@@ -43,7 +43,9 @@ namespace {
 
 const char kRenderUsage[] =
     "usage: fvntool render --demo OUT.pcx [OPTION VALUE]... | fvntool render --world FILE OUT.pcx [OPTION VALUE]...\n"
-    "  options: --zoom 2..7 (5), --rotation 0..3 (0), --centre X,Y (the map's middle), --size WxH (640x480),\n"
+    "  options: --zoom 2..7 (5), --rotation 0..3 (0), --centre X,Y (the map's middle), --origin X,Y (instead\n"
+    "           of --centre: the view's origin, as \"world info\" prints it), --size WxH (640x480),\n"
+    "           --cell X,Y (repeatable: prints where the cell's ground centre lies in the picture),\n"
     "           --depth 8|16 (16), --detail 1..5 (5), --script FILE (the demo's world script),\n"
     "           --boards 0|1 (0: the station boards)\n"
     "           --labels production (the buildings' and town stations' production labels)\n"
@@ -52,10 +54,16 @@ const char kRenderUsage[] =
 
 const char kDemoScript[] = FVN_SOURCE_DIR "/data/maps/render_demo.script";
 
+// Full-scale map coordinates of a 500-cell map shifted to zoom 2..7 stay well inside this.
+constexpr long kMaxOrigin = 1 << 20;
+
 struct ViewOptions {
   long zoom = 5, rotation = 0, width = 640, height = 480, depth = 16, detail = 5, boards = 0;
   bool centreGiven = false;
   long centreX = 0, centreY = 0;
+  bool originGiven = false;
+  long originX = 0, originY = 0;
+  std::vector<std::pair<long, long>> cells;  // --cell: points to report
   std::string script = kDemoScript;
   std::string world;  // --world: the saved game or scenario
   std::string out;
@@ -87,6 +95,12 @@ bool ParseViewOptions(int argc, char** argv, ViewOptions* o, std::string* error)
       ok = ParseToolNumber(value, 0, 3, &o->rotation);
     } else if (!strcmp(name, "--centre")) {
       ok = o->centreGiven = ParsePair(value, ',', 0, MAP_MAX_SIDE - 1, &o->centreX, &o->centreY);
+    } else if (!strcmp(name, "--origin")) {
+      ok = o->originGiven = ParsePair(value, ',', -kMaxOrigin, kMaxOrigin, &o->originX, &o->originY);
+    } else if (!strcmp(name, "--cell")) {
+      long x = 0, y = 0;
+      ok = ParsePair(value, ',', 0, MAP_MAX_SIDE - 1, &x, &y);
+      if (ok) o->cells.emplace_back(x, y);
     } else if (!strcmp(name, "--size")) {
       ok = ParsePair(value, 'x', 1, 4096, &o->width, &o->height);
     } else if (!strcmp(name, "--depth")) {
@@ -105,6 +119,7 @@ bool ParseViewOptions(int argc, char** argv, ViewOptions* o, std::string* error)
     }
     if (!ok) return *error = std::string("bad option ") + name + (value ? std::string(" ") + value : ""), false;
   }
+  if (o->centreGiven && o->originGiven) return *error = "--centre and --origin exclude each other", false;
   return true;
 }
 
@@ -177,6 +192,20 @@ void PrintCars(const Viewport& view) {
     printf("car %d train %d type %d frame %d at %d,%d\n", car->id, car->train, car->carType,
            GetCarFrame(car, view.rotation), (x >> s) - view.originX, (y >> s) - view.originY);
   }
+}
+
+// Where the ground centre of each asked cell lies in the picture: the
+// game's projection of the cell's corner heights, at the view's zoom.
+bool PrintCells(const ViewOptions& o, const Viewport& view) {
+  for (const auto& [cx, cy] : o.cells) {
+    i32 x, y;
+    if (!ProjectCellGroundCentre(&view, static_cast<i32>(cx), static_cast<i32>(cy), &x, &y)) {
+      ToolError("the cell %ld,%ld lies off the %dx%d map", cx, cy, gMapWidth, gMapHeight);
+      return false;
+    }
+    printf("cell %ld,%ld at %d,%d\n", cx, cy, x, y);
+  }
+  return true;
 }
 
 // The data set's language texts, for the labels' cargo and city texts.
@@ -260,6 +289,10 @@ int RenderMapView(int argc, char** argv) {
     view.width = static_cast<i32>(o.width);
     view.height = static_cast<i32>(o.height);
     CentreView(&view, o.centreGiven ? o.centreX : gMapWidth / 2, o.centreGiven ? o.centreY : gMapHeight / 2);
+    if (o.originGiven) {
+      view.originX = static_cast<i32>(o.originX);
+      view.originY = static_cast<i32>(o.originY);
+    }
     RegisterViewport(&view);
     InitSurface(&target, SURF_RAW, view.width, view.height, gEightBitMode);
     memset(target.pixels, 0, static_cast<size_t>(view.width) * view.height * SurfacePixelBytes(&target));
@@ -272,6 +305,7 @@ int RenderMapView(int argc, char** argv) {
     } else {
       PrintCounters();
       PrintCars(view);
+      if (!PrintCells(o, view)) status = 1;
     }
   }
   UnregisterViewport(&view);
@@ -313,8 +347,8 @@ const char* OpenRenderDataSet() {
 }
 
 FVNTOOL_COMMAND(render,
-                "render --demo OUT.pcx | render --world FILE OUT.pcx  [--zoom Z] [--rotation R] [--centre X,Y] "
-                "[--size WxH] [--depth 8|16] [--detail P] [--boards 0|1] [--labels production]   one view drawn by the map renderer, with its counters; "
+                "render --demo OUT.pcx | render --world FILE OUT.pcx  [--zoom Z] [--rotation R] [--centre X,Y | --origin X,Y] "
+                "[--cell X,Y]... [--size WxH] [--depth 8|16] [--detail P] [--boards 0|1] [--labels production]   one view drawn by the map renderer, with its counters; "
                 "render --overview WxH [--pack PK2] SCRIPT OUT.pcx   the world's overview picture; "
                 "render --catalogue OUT.pcx [--what cars|buildings] [--zoom Z] [--direction D] [--rotation R]   "
                 "a sheet of the rolling stock or building pictures",

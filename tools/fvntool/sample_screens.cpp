@@ -15,6 +15,7 @@
 #include "sim/station_improvements.h"
 #include "tools/fvntool/sample.h"
 #include "tools/fvntool/sample_terrain.h"
+#include "world/world_tables.h"
 
 namespace {
 
@@ -966,6 +967,90 @@ bool SetupScreenBanks(std::vector<SampleItem>* items, std::string* error) {
   return seatBank.Finish("setupsl.imb", items, error);
 }
 
+// "bpbuildi.imb": entry i is the 160 x 84 icon of the building types whose
+// icon is i, a small scene of the building by what its code says it is:
+// stations, houses and shops, fields and pastures, mines and wells, ports,
+// else a works with a chimney. Icons no type names are plain works.
+Canvas BuildingIcon(const char* code) {
+  constexpr int w = 160, h = 84;
+  Canvas c(w, h, Colour(3, 5, 3));                  // sky
+  c.Rect(0, 56, w, h - 56, Colour(2, 4, 0));        // ground
+  c.Panel(0, 0, w, h, 0, Colour(1, 1, 1), 1);
+  c.Rect(1, 1, w - 2, 55, Colour(3, 5, 3));
+  c.Rect(1, 56, w - 2, h - 57, Colour(2, 4, 0));
+  const std::string k(code);
+  auto is = [&](std::initializer_list<const char*> codes) {
+    for (const char* p : codes)
+      if (k.compare(0, std::string(p).size(), p) == 0) return true;
+    return false;
+  };
+  const u8 wall = Colour(5, 3, 1), roof = Colour(4, 1, 0), dark = Colour(1, 1, 1), glass = Colour(6, 6, 2);
+  if (is({"sta"})) {  // a platform under a long roof, rails in front
+    c.Rect(20, 44, 120, 12, Colour(4, 4, 2));
+    c.Triangle(14, 44, 146, 44, 80, 26, roof);
+    for (int x = 24; x < 140; x += 28) c.Rect(x, 44, 3, 12, dark);
+    c.Rect(0, 64, w, 2, dark);
+    c.Rect(0, 70, w, 2, dark);
+  } else if (is({"hous", "th", "com", "ret"})) {  // houses: walls, pitched roofs, windows
+    for (int i = 0; i < 2; ++i) {
+      const int x = 22 + i * 62;
+      c.Rect(x, 34, 48, 26, i ? Colour(6, 5, 2) : wall);
+      c.Triangle(x - 4, 34, x + 52, 34, x + 24, 14, roof);
+      c.Rect(x + 8, 40, 8, 8, glass);
+      c.Rect(x + 32, 40, 8, 8, glass);
+      c.Rect(x + 20, 48, 8, 12, dark);
+    }
+  } else if (is({"grain", "cottn", "dfarm", "cattl", "sheep", "coffe", "prodc", "rubbr", "sugar", "caner"})) {
+    for (int y = 60; y < h - 2; y += 5) c.Rect(2, y, w - 4, 2, Colour(5, 5, 0));  // furrows of the field
+    c.Rect(96, 30, 44, 28, Colour(5, 1, 0));                                      // the barn
+    c.Triangle(92, 30, 144, 30, 118, 12, Colour(3, 0, 0));
+    c.Rect(112, 42, 12, 16, dark);
+    c.Rect(30, 28, 14, 30, Colour(5, 5, 4));                                      // a silo
+    c.Ellipse(30, 22, 14, 12, Colour(4, 4, 3));
+  } else if (is({"cmine", "imine", "baux", "gravl", "uran", "loggi"})) {  // a hill and a pit head
+    c.Triangle(0, 58, 90, 58, 40, 18, Colour(3, 2, 1));
+    c.Line(100, 58, 116, 16, dark);
+    c.Line(132, 58, 116, 16, dark);
+    c.Line(104, 46, 128, 46, dark);
+    c.Ellipse(110, 10, 12, 12, dark);
+    c.Rect(60, 52, 30, 6, Colour(2, 2, 2));
+  } else if (is({"oilwl"})) {  // a derrick
+    c.Triangle(60, 58, 100, 58, 80, 8, dark);
+    c.Triangle(66, 56, 94, 56, 80, 16, Colour(3, 5, 3));
+    c.Rect(78, 8, 4, 50, dark);
+  } else if (is({"port"})) {  // water, a pier and a crane
+    c.Rect(1, 56, w - 2, h - 57, Colour(0, 2, 3));
+    c.Rect(20, 50, 120, 8, Colour(4, 3, 1));
+    c.Line(110, 50, 110, 14, dark);
+    c.Line(110, 14, 140, 22, dark);
+    c.Rect(30, 38, 30, 12, Colour(5, 1, 0));
+  } else {  // a works: a sawtooth roof, a chimney, its smoke
+    c.Rect(20, 32, 100, 26, wall);
+    for (int x = 20; x < 120; x += 20) c.Triangle(x, 32, x + 20, 32, x + 20, 20, roof);
+    for (int x = 28; x < 112; x += 20) c.Rect(x, 40, 8, 8, glass);
+    c.Rect(124, 14, 10, 44, Colour(4, 2, 1));
+    c.Ellipse(126, 2, 18, 10, Colour(5, 5, 4));
+    c.Ellipse(136, 0, 14, 8, Colour(6, 6, 3));
+  }
+  return c;
+}
+
+bool BuildingIcons(std::vector<SampleItem>* items, std::string* error) {
+  int last = 0;
+  for (const BuildingType& t : kBuildingTypesSource) last = std::max(last, static_cast<int>(t.icon));
+  BankWriter bank;
+  for (int i = 0; i <= last; ++i) {
+    const char* code = "works";
+    for (const BuildingType& t : kBuildingTypesSource)
+      if (t.icon == i) {
+        code = t.code;
+        break;
+      }
+    if (!bank.Add(BuildingIcon(code), 0, 0, error)) return false;
+  }
+  return bank.Finish("bpbuildi.imb", items, error);
+}
+
 // The station improvements dialog's pictures. Each improvement is drawn as
 // the thing it is, 352 x 200, in its setting: sky, ground and, where trains
 // use it, the track.
@@ -1332,5 +1417,5 @@ bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleIte
          PortraitBanks(items, error) && EmblemBanks(items, error) && SpeedGauge(items, error) &&
          Panoramas(items, error) && CampaignPieces(items, error) && ScreenPlates(items, error) &&
          MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(items, error) &&
-         ImprovementBanks(items, error);
+         ImprovementBanks(items, error) && BuildingIcons(items, error);
 }
