@@ -64,11 +64,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzWriteFile("games/fuzz.gm2", data, size);
   FuzzWriteFile("maps/fuzz.mp2", data, size);
   ScenarioSettings header;
-  NewGameOptions options;
-  const int read = ReadGameFileHeader("fuzz.gm2", &header, &options);
+  const int read = ReadGameFileHeader("fuzz.gm2", &header, nullptr);
   const bool gzip = size >= 2 && data[0] == 0x1F && data[1] == 0x8B;
   if (!gzip) FUZZ_CHECK(read == (size >= 4 ? 1 : 0));
   if (read) CheckHeader(header);
+  // Asked for the options too, the header reads only with options in their
+  // ranges; otherwise both records come back cleared.
+  static ScenarioSettings withOptions;
+  NewGameOptions options;
+  const int readOptions = ReadGameFileHeader("fuzz.gm2", &withOptions, &options);
+  if (readOptions) {
+    FUZZ_CHECK(read == 1 && AreNewGameOptionsValid(options));
+  } else {
+    FUZZ_CHECK(withOptions.version == 0 && options.startKind == 0 && options.currentChapter == 0);
+  }
   for (i32 kind = 0; kind < FILEREQ_KIND_COUNT; ++kind) {
     gFileListKind = kind;
     BuildFileList();

@@ -130,7 +130,6 @@ enum : i32 {
   // The new-game options' byte set by 3166, and the word that keeps a
   // campaign game on the campaign screen while it is 0.
   OPTIONS_EXTRA_BYTE = 62,
-  OPTIONS_CAMPAIGN_WORD = 26,
 };
 
 constexpr const char* kVersion = "1.54c";
@@ -323,9 +322,7 @@ void LoadChosenGame(const char* stem) {
       SetSetupPage(PAGE_SINGLE);
       return;
     }
-    i32 campaignWord = 0;
-    memcpy(&campaignWord, reinterpret_cast<const u8*>(&options) + OPTIONS_CAMPAIGN_WORD, sizeof campaignWord);
-    if (campaignWord == 0) {
+    if (options.chapterSaved == 0) {
       gNewGameOptions = options;
       ChangeScreenMode(SCREEN_CAMPAIGN, 0);
       return;

@@ -132,9 +132,16 @@ int ReadGameFileHeader(const char* name, ScenarioSettings* header, NewGameOption
     ReadUpTo(stream, bytes + 4, SAVE_OLD_HEADER_BYTES - 4);
     ConvertOldKindSettings(header);
   }
-  if (options) ReadUpTo(stream, options, kOptionsBytes);
+  // Files older than the options section keep the current ones, as the loader does.
+  if (options && header->version < SAVE_FIRST_OPTIONS_VERSION) *options = gNewGameOptions;
+  else if (options) ReadUpTo(stream, options, kOptionsBytes);
   SDL_RWclose(stream);
   CleanHeader(header);
+  if (options && !AreNewGameOptionsValid(*options)) {
+    memset(static_cast<void*>(header), 0, sizeof *header);
+    memset(static_cast<void*>(options), 0, sizeof *options);
+    return 0;
+  }
   return 1;
 }
 

@@ -78,7 +78,8 @@ void CutExtension(char* name);
 // record is cleared, the version read, and an old header's per-kind table
 // built. With options, the 134 bytes after the stored header go there (zero
 // where the file ends). 1 on success; 0 when no root opens the file or it
-// holds fewer than 4 bytes (the records are then cleared).
+// holds fewer than 4 bytes, or when the options asked for are out of their
+// ranges (AreNewGameOptionsValid); the records are then cleared.
 int ReadGameFileHeader(const char* name, ScenarioSettings* header, NewGameOptions* options);
 // The first 35214 bytes of the file at the relative path, as stored, from the
 // first root that opens it (zero past the file's end); 1, or 0 as above.

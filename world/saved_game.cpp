@@ -88,15 +88,6 @@ const WorldPoolRow* RowOf(RecordPool** pool) {
   return nullptr;
 }
 
-void ShowMessage(i32 saveText, const char* argument) {
-  char line[600];
-  FormatText(line, sizeof line, GetText(saveText), argument ? argument : "");
-  gMessage = line;
-  gMessageNumber = saveText;
-  // Headless runs (the world runner, tools) have no screen to show a box on;
-  // the text stays readable through GetSaveGameMessage.
-  if (IsWindowManagerRunning()) MessageBox(line, 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
-}
 
 // ---------------------------------------------------------------------------
 // Writing
@@ -569,7 +560,9 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
   if (v <= 9016) memcpy(s->header.name2, s->header.name, sizeof s->header.name2);
   if (v <= 9017) s->header.startScenario[0] = '\0';
   s->options = gNewGameOptions;
-  if (v > 9012 && !in.Read(&s->options, sizeof s->options)) return TEXT_DAMAGED_FILE;
+  if (v >= SAVE_FIRST_OPTIONS_VERSION &&
+      (!in.Read(&s->options, sizeof s->options) || !AreNewGameOptionsValid(s->options)))
+    return TEXT_DAMAGED_FILE;
   if (!in.Read(&s->view, sizeof s->view) || !ReadGameState(&in, v, &s->state) || !in.Read(&s->setup, sizeof s->setup))
     return TEXT_DAMAGED_FILE;
   s->width = s->view.mapWidth;
@@ -1044,6 +1037,16 @@ void ReleaseTrainArrays() {
   ClearTrainStops();
 }
 
+void ShowSaveGameMessage(i32 saveText, const char* argument) {
+  char line[600];
+  FormatText(line, sizeof line, GetText(saveText), argument ? argument : "");
+  gMessage = line;
+  gMessageNumber = saveText;
+  // Headless runs (the world runner, tools) have no screen to show a box on;
+  // the text stays readable through GetSaveGameMessage.
+  if (IsWindowManagerRunning()) MessageBox(line, 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
+}
+
 const char* GetSaveGameMessage() { return gMessage.c_str(); }
 i32 GetSaveGameMessageNumber() { return gMessageNumber; }
 
@@ -1144,14 +1147,14 @@ int SaveGameFile(const char* path, i32 inMemory) {
     memcpy(buffer + offsetof(ScenarioSettings, checksum), &sum, 4);
   }
   const int result = CloseFileSlot(slot, 0);
-  if (result < 0) ShowMessage(TEXT_CANNOT_WRITE, path);
+  if (result < 0) ShowSaveGameMessage(TEXT_CANNOT_WRITE, path);
   --gScreenUpdateLock;
   return result;
 }
 
 int SaveGame(const char* name, i32 inMemory) {
   if (!IsPlainFileName(name, SAVE_NAME_MAX)) {
-    ShowMessage(TEXT_BAD_NAME, "");
+    ShowSaveGameMessage(TEXT_BAD_NAME, "");
     return -1;
   }
   PrepareGameSave(name);
@@ -1177,7 +1180,7 @@ void PrepareScenarioSave(const char* name) {
 
 int SaveScenario(const char* name) {
   if (!IsPlainFileName(name, SAVE_NAME_MAX)) {
-    ShowMessage(TEXT_BAD_NAME, "");
+    ShowSaveGameMessage(TEXT_BAD_NAME, "");
     return -1;
   }
   PrepareScenarioSave(name);
@@ -1192,7 +1195,7 @@ int LoadGameStream(const u8* data, i32 size) {
   const i32 refusal = data && size > 0 ? ParseStream(data, size, staging.get()) : TEXT_DAMAGED_FILE;
   if (refusal) {
     PopBusyPointer();
-    ShowMessage(refusal, "");
+    ShowSaveGameMessage(refusal, "");
     return 0;
   }
   // The world is rebuilt quietly, the screen held, under the busy pointer.
@@ -1212,12 +1215,12 @@ int LoadGameStream(const u8* data, i32 size) {
 
 int LoadGameFile(const char* path, i32 transfer) {
   if (transfer && !MemorySlotExists(path)) {
-    ShowMessage(TEXT_CANNOT_OPEN, path);
+    ShowSaveGameMessage(TEXT_CANNOT_OPEN, path);
     return 0;
   }
   const int slot = OpenFileSlot(path, transfer ? SLOT_MEMORY_REOPEN : SLOT_WHOLE_FILE, 200000, 0);
   if (slot < 0) {
-    ShowMessage(TEXT_CANNOT_OPEN, path);
+    ShowSaveGameMessage(TEXT_CANNOT_OPEN, path);
     return 0;
   }
   u8* buffer = nullptr;
@@ -1259,7 +1262,7 @@ void ReseatPlayers(const SessionSeat* seats, i32 count, i32 localId) {
 
 int LoadGame(const char* name, i32 transfer) {
   if (!IsPlainFileName(name, LOAD_NAME_MAX)) {
-    ShowMessage(TEXT_BAD_NAME, "");
+    ShowSaveGameMessage(TEXT_BAD_NAME, "");
     return 0;
   }
   std::string path = std::string("games/") + name + ".gm2";
@@ -1350,7 +1353,7 @@ int StartScenarioWith(const char* name, Load load) {
 // "maps/<name>.mp2", or ".map" when there is none; empty for a name that is not plain.
 std::string ScenarioPath(const char* name) {
   if (!IsPlainFileName(name, LOAD_NAME_MAX)) {
-    ShowMessage(TEXT_BAD_NAME, "");
+    ShowSaveGameMessage(TEXT_BAD_NAME, "");
     return "";
   }
   std::string path = std::string("maps/") + name + ".mp2";
@@ -1447,11 +1450,20 @@ int RestoreViewState(const ViewState* state, i32) {
   return UpdateScreen(1, 0);
 }
 
+int AreNewGameOptionsValid(const NewGameOptions& options) {
+  const NewGameOptions o = options;
+  if (o.startKind < 0 || o.startKind > 2) return 0;
+  for (const u8 level : o.chapterLevels)
+    if (level > 4) return 0;
+  return o.currentChapter >= -1 && o.currentChapter < CAMPAIGN_CHAPTERS && (o.chapterSaved == 0 || o.chapterSaved == 1) &&
+         o.lastOutcomeLevel >= 0 && o.lastOutcomeLevel <= 4 && o.campaignNumber <= 1;
+}
+
 void InitNewGameOptions(i32 startKind, i32 variant) {
   memset(static_cast<void*>(&gNewGameOptions), 0, sizeof gNewGameOptions);
   u8* b = reinterpret_cast<u8*>(&gNewGameOptions);
   gNewGameOptions.startKind = startKind;
-  gNewGameOptions.value22 = -1;
+  gNewGameOptions.currentChapter = -1;
   for (int offset : {46, 51, 55, 58, 60}) b[offset] = 1;
   b[61] = static_cast<u8>(variant);
 }

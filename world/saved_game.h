@@ -50,18 +50,30 @@ enum : i32 {
 };
 
 // How the current game was started; the campaign screens and the condition
-// language read it.
+// language read it. A campaign game keeps its chapters' results here.
+enum : i32 {
+  CAMPAIGN_CHAPTERS = 18,
+  SAVE_FIRST_OPTIONS_VERSION = 9013,  // older files hold no options: the current ones stay
+};
 struct FVN_PACKED NewGameOptions {
-  i32 startKind;
-  u8 bytes4[18];
-  i32 value22;  // -1 after InitNewGameOptions
-  u8 bytes26[35];
-  u8 campaignNumber;  // 0 the first campaign, 1 the second
+  i32 startKind;                     // 0..2
+  u8 chapterLevels[CAMPAIGN_CHAPTERS];  // per chapter: 0 not decided, 1..3 won at that level, 4 lost
+  i32 currentChapter;                // -1 after InitNewGameOptions, else 0..17
+  i32 chapterSaved;                  // 1 once the current chapter has been saved as a game
+  i32 lastOutcomeLevel;              // 0..4
+  u8 bytes34[27];
+  u8 campaignNumber;  // the campaign variant: 0 the first campaign, 1 the second
   u8 bytes62[72];
 };
 FVN_RECORD_SIZE(NewGameOptions, 134);
-FVN_FIELD_AT(NewGameOptions, value22, 22);
+FVN_FIELD_AT(NewGameOptions, chapterLevels, 4);
+FVN_FIELD_AT(NewGameOptions, currentChapter, 22);
+FVN_FIELD_AT(NewGameOptions, chapterSaved, 26);
+FVN_FIELD_AT(NewGameOptions, lastOutcomeLevel, 30);
 FVN_FIELD_AT(NewGameOptions, campaignNumber, 61);
+// 1 when options read from a file may be used: every field above within its
+// range, so that none indexes the chapter table wrongly; else 0.
+int AreNewGameOptionsValid(const NewGameOptions& options);
 
 // The main map view and the local ids, as saved.
 struct FVN_PACKED ViewState {
@@ -135,6 +147,9 @@ int StartScenario(const char* name);
 int StartScenarioStream(const u8* data, i32 size, const char* name);
 
 // The text of the last refusal or write failure shown, "" when none, and its number (0 none).
+// Shows a text of the loaders and savers ("%1" the argument) in a box when
+// the window manager runs, and keeps it for GetSaveGameMessage.
+void ShowSaveGameMessage(i32 text, const char* argument);
 const char* GetSaveGameMessage();
 i32 GetSaveGameMessageNumber();
 

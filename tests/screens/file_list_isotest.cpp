@@ -119,11 +119,22 @@ TEST_F(FileListTest, EmptyMissingAndUnreadableFilesListNothing) {
   EXPECT_EQ(GameFileExists("good.gm2", 0, 0), 0);
 }
 
+// Campaign fields within their ranges over whatever else the block holds.
+void PutValidOptions(u8* options) {
+  StoreLe32(options, 2);
+  for (i32 k = 0; k < 18; ++k) options[4 + k] = static_cast<u8>(k % 5);
+  StoreLe32(options + 22, 9);
+  StoreLe32(options + 26, 1);
+  StoreLe32(options + 30, 3);
+  options[61] = 1;
+}
+
 TEST_F(FileListTest, AVersion9024HeaderIsConvertedAndItsOptionsFollowIt) {
   Bytes file(34707 + 134 + 500);
   for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<u8>(i * 31 + 7);
   StoreLe32(&file[0], 9024);
   file[34555] = 0;  // a picture, so no sketch points are touched
+  PutValidOptions(&file[34707]);
   WriteGameFile(prefs_ + "/maps/old.mp2", file, true);
   ScenarioSettings header;
   NewGameOptions options;
@@ -147,6 +158,7 @@ TEST_F(FileListTest, AVersion9024HeaderIsConvertedAndItsOptionsFollowIt) {
   // cut short reads zero where it ends.
   Bytes current = MakeGameFileBytes(Titled("Current"));
   for (size_t i = 35214; i < 35214 + 134; ++i) current[i] = static_cast<u8>(i);
+  PutValidOptions(&current[35214]);
   WriteGameFile(prefs_ + "/games/now.gm2", current, false);
   ASSERT_EQ(ReadGameFileHeader("now.gm2", &header, &options), 1);
   EXPECT_EQ(memcmp(&header, current.data(), 35214), 0);
@@ -156,6 +168,32 @@ TEST_F(FileListTest, AVersion9024HeaderIsConvertedAndItsOptionsFollowIt) {
   EXPECT_EQ(memcmp(&options, current.data() + 35214, 86), 0);
   const u8* o = reinterpret_cast<const u8*>(&options);
   EXPECT_EQ(Bytes(o + 86, o + 134), Bytes(48, 0));
+
+  // Options out of their ranges make the header unread (both records cleared);
+  // without options the same file reads.
+  const struct {
+    const char* name;
+    size_t at;
+    u8 value;
+  } kBad[] = {{"start kind 3", 0, 3},     {"chapter level 5", 4 + 17, 5}, {"chapter 40", 22, 40},
+              {"chapter saved 2", 26, 2}, {"last outcome 5", 30, 5},      {"campaign variant 2", 61, 2}};
+  for (const auto& bad : kBad) {
+    Bytes file = current;
+    file[35214 + bad.at] = bad.value;
+    WriteGameFile(prefs_ + "/games/bad.gm2", file, false);
+    EXPECT_EQ(ReadGameFileHeader("bad.gm2", &header, &options), 0) << bad.name;
+    EXPECT_EQ(header.version, 0) << bad.name;
+    EXPECT_EQ(options.currentChapter, 0) << bad.name;
+    EXPECT_EQ(ReadGameFileHeader("bad.gm2", &header, nullptr), 1) << bad.name;
+  }
+  // Before the options section existed a file holds none: the current ones stand.
+  Bytes older = current;
+  StoreLe32(&older[0], 9012);
+  WriteGameFile(prefs_ + "/games/older.gm2", older, false);
+  gNewGameOptions.currentChapter = 7;
+  ASSERT_EQ(ReadGameFileHeader("older.gm2", &header, &options), 1);
+  EXPECT_EQ(options.currentChapter, 7);
+  gNewGameOptions = NewGameOptions{};
 }
 
 TEST_F(FileListTest, HeaderTextsEndInsideTheirFieldsAndSketchPointsStayInRange) {

@@ -66,3 +66,16 @@ fvn_add_test(screens_station
   SOURCES ${dir}/station_screens_screentest.cpp
   LIBS -Wl,--wrap=_Z19CaptureScreenBeforev -Wl,--wrap=_Z14DissolveScreeni
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The file options dialog on the fixture game. The requester, the loaders and
+# savers, the screen changes, the quit, the events and the session's counts
+# are wrapped: the test's wrappers record them and run the real ones where
+# the test wants the real refusals.
+fvn_add_test(screens_file_options
+  SOURCES ${dir}/file_options_screentest.cpp
+  LIBS -Wl,--wrap=_Z16RunFileRequesteriPcS_ -Wl,--wrap=_Z8LoadGamePKci -Wl,--wrap=_Z8SaveGamePKci
+       -Wl,--wrap=_Z12SaveScenarioPKc -Wl,--wrap=_Z12LoadScenarioPKc -Wl,--wrap=_Z13StartScenarioPKc
+       -Wl,--wrap=_Z15ShowSetupScreenv -Wl,--wrap=_Z17StopAmbientSoundsv -Wl,--wrap=_Z9FatalExitPKc
+       -Wl,--wrap=_Z10FireEventsi -Wl,--wrap=_Z16ChangeScreenModeii -Wl,--wrap=_Z21GetSessionPlayerCountv
+       -Wl,--wrap=_Z17CountHumanPlayersv
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)

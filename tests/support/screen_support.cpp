@@ -21,6 +21,7 @@
 #include "gui/message_box.h"
 #include "gui/messages.h"
 #include "gui/window.h"
+#include "gui/control.h"
 #include "gui/window_manager.h"
 #include "sim/game_command.h"
 #include "world/saved_game.h"
@@ -179,6 +180,17 @@ bool ScreenTest::LoadFixture() {
   const bool written = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   if (fclose(out) != 0 || !written) return false;
   return LoadGame("fixture", 0) != 0;
+}
+
+void ScreenTest::Click(i32 x, i32 y) {
+  platform.PushMouseButton(true, SDL_BUTTON_LEFT, static_cast<Uint16>(x), static_cast<Uint16>(y));
+  platform.PushMouseButton(false, SDL_BUTTON_LEFT, static_cast<Uint16>(x), static_cast<Uint16>(y));
+}
+
+void ScreenTest::ClickControl(i32 id) {
+  Control* control = FindControl(id);
+  ASSERT_NE(control, nullptr) << "no control " << id;
+  Click(control->ScreenLeft() + control->rec.width / 2, control->ScreenTop() + control->rec.height / 2);
 }
 
 void ScreenTest::UseNumberedLanguage() {

@@ -496,6 +496,14 @@ TEST_F(SavedGameTest, DamagedStreamsAreRefusedAndChangeNothing) {
       {"token count 20000", [](Bytes* b, const Walk& k) { Put32(b, k.events + 4 + 4, 20000); }, TEXT_DAMAGED_FILE},
       // Token ids index the condition keywords: 0..117.
       {"token id 118", [](Bytes* b, const Walk& k) { Put32(b, SecondEventTokens(*b, k), 118); }, TEXT_DAMAGED_FILE},
+      // Campaign fields of the options: none may index the chapter table.
+      {"start kind 3", [](Bytes* b, const Walk&) { Put32(b, 35214, 3); }, TEXT_DAMAGED_FILE},
+      {"chapter level 5", [](Bytes* b, const Walk&) { (*b)[35214 + 4 + 17] = 5; }, TEXT_DAMAGED_FILE},
+      {"chapter 18", [](Bytes* b, const Walk&) { Put32(b, 35214 + 22, 18); }, TEXT_DAMAGED_FILE},
+      {"chapter -2", [](Bytes* b, const Walk&) { Put32(b, 35214 + 22, 0xFFFFFFFEu); }, TEXT_DAMAGED_FILE},
+      {"chapter saved 2", [](Bytes* b, const Walk&) { Put32(b, 35214 + 26, 2); }, TEXT_DAMAGED_FILE},
+      {"last outcome 5", [](Bytes* b, const Walk&) { Put32(b, 35214 + 30, 5); }, TEXT_DAMAGED_FILE},
+      {"campaign variant 2", [](Bytes* b, const Walk&) { (*b)[35214 + 61] = 2; }, TEXT_DAMAGED_FILE},
       {"token id -1", [](Bytes* b, const Walk& k) { Put32(b, SecondEventTokens(*b, k) + 8, 0xFFFFFFFFu); },
        TEXT_DAMAGED_FILE},
   };
@@ -858,7 +866,7 @@ TEST_F(SavedGameTest, OlderLayoutsLoadWithTheirMoves) {
   for (i32 v : {9032, 9031, 9030, 9029, 9027, 9025, 9024, 9022, 9021, 9020, 9013, 9012, 9011}) {
     SCOPED_TRACE(v);
     const i32 oldTile = v <= 9020 ? 400 : v <= 9025 ? 540 : gTerrainClasses[TERRAIN_WATER].firstPlainTile;
-    gNewGameOptions.bytes26[0] = 0x21;
+    gNewGameOptions.bytes34[0] = 0x21;
     reinterpret_cast<u8*>(&gNewGameOptions)[100] = 0x11;
     ASSERT_EQ(LoadBytes(WriteOldFile(v, oldTile)), 1) << GetSaveGameMessage();
     // Header, options, state.
@@ -871,7 +879,7 @@ TEST_F(SavedGameTest, OlderLayoutsLoadWithTheirMoves) {
     }
     EXPECT_EQ(reinterpret_cast<const u8*>(&gNewGameOptions)[100], v > 9012 ? 0x5A : 0x11);
     if (v <= 9012) {
-      EXPECT_EQ(gNewGameOptions.bytes26[0], 0x21);  // kept from before
+      EXPECT_EQ(gNewGameOptions.bytes34[0], 0x21);  // kept from before
     }
     const u8* g = reinterpret_cast<const u8*>(&gGameState);
     const i32 from = 2500;
