@@ -215,17 +215,6 @@ void ScreenTest::AnswerBoxStarting(const std::string& start, i32 button) {
   gAnswers.push_back({start, button, "", true});
 }
 
-void ScreenTest::Click(i32 x, i32 y) {
-  platform.PushMouseButton(true, SDL_BUTTON_LEFT, static_cast<Uint16>(x), static_cast<Uint16>(y));
-  platform.PushMouseButton(false, SDL_BUTTON_LEFT, static_cast<Uint16>(x), static_cast<Uint16>(y));
-}
-
-void ScreenTest::ClickControl(i32 id) {
-  Control* control = FindControl(id);
-  ASSERT_NE(control, nullptr) << "no control " << id;
-  Click(control->ScreenLeft() + control->rec.width / 2, control->ScreenTop() + control->rec.height / 2);
-}
-
 const std::vector<Box>& ScreenTest::Boxes() const { return gBoxes; }
 const std::vector<std::vector<u8>>& ScreenTest::Commands() const { return gCommands; }
 const std::vector<Sound>& ScreenTest::Sounds() const { return gSounds; }

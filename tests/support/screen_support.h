@@ -85,11 +85,6 @@ class ScreenTest : public guitest::GuiTest {
   void Click(i32 x, i32 y);
   void ClickControl(i32 id);
 
-  // A left click at a screen point; a click on the middle of a shown control
-  // (the test fails when no shown window holds it).
-  void Click(i32 x, i32 y);
-  void ClickControl(i32 id);
-
   const std::vector<Box>& Boxes() const;
   // The bytes of each command the executor ran.
   const std::vector<std::vector<u8>>& Commands() const;
