@@ -471,7 +471,8 @@ void DrawCompanyIncomePage(const BookPage& page, Company* company, i32 year) {
     text += Line(GetText(IncomeLabelText(category)), Money(amount), amount);
   }
   const f64 net = GetIncomeInYear(company, year, INCOME_NET);
-  text += "\n" + Line(GetText(139), Money(net), net);
+  text += "\n";  // appended apart: GCC 12 warns falsely on "lit" + temporary
+  text += Line(GetText(139), Money(net), net);
   WriteBlock(page, text, page.top);
 }
 

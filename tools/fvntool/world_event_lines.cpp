@@ -99,7 +99,13 @@ bool ParseEffects(ScriptLine* line, const std::string& text, i8* list) {
 std::string EffectsText(const i8* list) {
   std::string text;
   for (i32 s = 0; s < EFFECT_SLOT_COUNT; ++s)
-    if (list[s]) text += (text.empty() ? "" : ",") + std::to_string(s) + ":" + std::to_string(list[s]);
+    if (list[s]) {
+      // Appended piece by piece: GCC 12 warns falsely on "lit" + temporary.
+      if (!text.empty()) text += ",";
+      text += std::to_string(s);
+      text += ":";
+      text += std::to_string(list[s]);
+    }
   return text.empty() ? "-" : text;
 }
 
