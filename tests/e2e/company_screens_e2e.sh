@@ -7,7 +7,7 @@
 #   column by column from the screen, its bottom edge stands higher by the
 #   page-bend table's entry of the column (the left page's column x reads
 #   entry x + 450, the right page's x + 436), the table decoded here from its
-#   runs as the specification gives them;
+#   runs as the data file gives them;
 # - a click on the page-forward button of the right page (control 2701)
 #   turns the book: the screen changes inside the two pages 1601 and 1602
 #   and nowhere else;
@@ -23,30 +23,9 @@ FVN_DATA="$work/sample" make_screen_fixture "$work/home"
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
-grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$1"; }
 
 start_screen_view "$work/home" --game fixture --mode 8
 n=0
-# expect TEXT: the program's next line is TEXT.
-expect() {
-  n=$((n + 1))
-  local got
-  got=$(wait_line "$work/out.txt" $n $tool)
-  [ "$got" = "$1" ] || fail "line $n is '$got', not '$1'"
-}
-# where ID: the control's rectangle on the screen into x y w h, asked until it shows.
-where() {
-  local got=""
-  for _ in $(seq 100); do
-    echo "where $1" >&3
-    n=$((n + 1))
-    got=$(wait_line "$work/out.txt" $n $tool)
-    [ "${got#at $1 }" != "$got" ] && break
-    sleep 0.1
-  done
-  [ "${got#at $1 }" != "$got" ] || fail "no control $1 is shown: '$got'"
-  read -r x y w h <<<"${got#at $1 }"
-}
 wait_for_window $tool "$work/out.txt"
 expect "screen 8"
 

@@ -47,14 +47,14 @@ class FileListTest : public ::testing::Test {
     setenv("HOME", oldHome_.c_str(), 1);
   }
 
-  // A file under a root (prefs_, install_ or cd_ folder) with the spec's header.
-  void Put(const std::string& root, const std::string& relative, const GameFileSpec& spec, bool gz = false) {
-    WriteGameFile(root + "/" + relative, MakeGameFileBytes(spec), gz);
+  // A file under a root (prefs_, install_ or cd_ folder) with the fields's header.
+  void Put(const std::string& root, const std::string& relative, const GameFileFields& fields, bool gz = false) {
+    WriteGameFile(root + "/" + relative, MakeGameFileBytes(fields), gz);
   }
-  static GameFileSpec Titled(const std::string& title) {
-    GameFileSpec spec;
-    spec.title = title;
-    return spec;
+  static GameFileFields Titled(const std::string& title) {
+    GameFileFields fields;
+    fields.title = title;
+    return fields;
   }
   // The list of a kind: "name=title" per entry, in list order.
   std::vector<std::string> List(i32 kind) {
@@ -218,15 +218,15 @@ TEST_F(FileListTest, HeaderTextsEndInsideTheirFieldsAndSketchPointsStayInRange) 
 }
 
 TEST_F(FileListTest, EachKindListsTheFilesItsPlayersAndCampaignRulesAdmit) {
-  GameFileSpec twoToFour = Titled("Two to four");
+  GameFileFields twoToFour = Titled("Two to four");
   twoToFour.fewestHumans = 2;
   twoToFour.mostHumans = 4;
-  GameFileSpec campaign = Titled("Chapter");
+  GameFileFields campaign = Titled("Chapter");
   campaign.campaign = 1;
-  GameFileSpec single = Titled("Single");
-  for (const auto& [name, spec] : {std::pair{"wide", twoToFour}, {"chapter", campaign}, {"single", single}}) {
-    Put(prefs_, std::string("maps/") + name + ".mp2", spec);
-    Put(prefs_, std::string("games/") + name + ".gm2", spec);
+  GameFileFields single = Titled("Single");
+  for (const auto& [name, fields] : {std::pair{"wide", twoToFour}, {"chapter", campaign}, {"single", single}}) {
+    Put(prefs_, std::string("maps/") + name + ".mp2", fields);
+    Put(prefs_, std::string("games/") + name + ".gm2", fields);
   }
   struct Case {
     i32 kind, humans;
@@ -266,7 +266,7 @@ TEST_F(FileListTest, TheDefaultScenarioIsTheNamedOneThenTheFirstMp2ThenTheFirstM
   Put(install_.path(), "maps/z.b.mp2", Titled("Dotted"));
   FindDefaultScenario(name);
   EXPECT_STREQ(name, "z.b");
-  GameFileSpec chapter = Titled("Chapter");
+  GameFileFields chapter = Titled("Chapter");
   chapter.campaign = 1;
   Put(prefs_, "maps/a.mp2", chapter);  // first in search order, but refused
   FindDefaultScenario(name);
@@ -283,14 +283,14 @@ TEST_F(FileListTest, TheDefaultScenarioIsTheNamedOneThenTheFirstMp2ThenTheFirstM
 }
 
 TEST_F(FileListTest, AChecksumFindsTheFirstFileWhateverItsListing) {
-  GameFileSpec spec = Titled("Sum");
-  spec.checksum = 0x12345678;
-  spec.fewestHumans = 5;
-  spec.mostHumans = 6;
-  spec.campaign = 1;
-  Put(install_.path(), "maps/a.b.mp2", spec, true);
-  Put(cd_.path(), "maps/later.mp2", spec);
-  Put(prefs_, "games/game.gm2", spec);
+  GameFileFields fields = Titled("Sum");
+  fields.checksum = 0x12345678;
+  fields.fewestHumans = 5;
+  fields.mostHumans = 6;
+  fields.campaign = 1;
+  Put(install_.path(), "maps/a.b.mp2", fields, true);
+  Put(cd_.path(), "maps/later.mp2", fields);
+  Put(prefs_, "games/game.gm2", fields);
   char name[FILE_LIST_NAME_SIZE] = "untouched";
   EXPECT_EQ(FindFileByChecksum(0x12345679, 0, name), 0);
   EXPECT_STREQ(name, "untouched");

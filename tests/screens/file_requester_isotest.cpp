@@ -40,7 +40,7 @@ constexpr int kLeft = 215, kTop = 78;
 class FileRequesterTest : public screentest::ScreenTest {
  protected:
   // The writer's stream is made once, before the game starts.
-  static void SetUpTestSuite() { MakeGameFileBytes(GameFileSpec{}); }
+  static void SetUpTestSuite() { MakeGameFileBytes(GameFileFields{}); }
   void SetUp() override {
     ScreenTest::SetUp();
     UseNumberedLanguage();
@@ -57,13 +57,13 @@ class FileRequesterTest : public screentest::ScreenTest {
     return FormatText(line, sizeof line, GetText(text), a, b);
   }
 
-  void Put(const std::string& relative, GameFileSpec spec) {
-    WriteGameFile(prefs + "/" + relative, MakeGameFileBytes(spec), false);
+  void Put(const std::string& relative, GameFileFields fields) {
+    WriteGameFile(prefs + "/" + relative, MakeGameFileBytes(fields), false);
   }
-  static GameFileSpec Titled(const std::string& title) {
-    GameFileSpec spec;
-    spec.title = title;
-    return spec;
+  static GameFileFields Titled(const std::string& title) {
+    GameFileFields fields;
+    fields.title = title;
+    return fields;
   }
   // Runs the requester; the name it gave (or "-" when cancelled) and the title.
   std::string Run(i32 kind, std::string* title = nullptr) {
@@ -221,14 +221,14 @@ TEST_F(FileRequesterTest, NamesThatCannotBecomeFilesKeepAcceptDisabled) {
 }
 
 TEST_F(FileRequesterTest, StartYearsStepByFiveWithinTheEntrysBoundsAnd1800To2100) {
-  GameFileSpec bounded = Titled("Bounded");
+  GameFileFields bounded = Titled("Bounded");
   bounded.startYear = 1860;
   bounded.earliestYear = 1850;
   bounded.latestYear = 1870;
-  GameFileSpec free = Titled("Free");
+  GameFileFields free = Titled("Free");
   free.startYear = 2093;
   // Titled to sort before the install folder's sample scenario, Green Valley.
-  GameFileSpec low = Titled("Gap");
+  GameFileFields low = Titled("Gap");
   low.startYear = 1803;
   Put("maps/a.mp2", bounded);
   Put("maps/b.mp2", free);
@@ -281,7 +281,7 @@ TEST_F(FileRequesterTest, StartYearsStepByFiveWithinTheEntrysBoundsAnd1800To2100
 }
 
 TEST_F(FileRequesterTest, TheSetupListsShowTheTitleAndDescriptionAndReturnTheTitle) {
-  GameFileSpec described = Titled("Described");
+  GameFileFields described = Titled("Described");
   described.description = "Rivers and hills";
   described.startYear = 1875;
   Put("maps/scene.mp2", described);
@@ -304,15 +304,15 @@ TEST_F(FileRequesterTest, TheSetupListsShowTheTitleAndDescriptionAndReturnTheTit
 }
 
 TEST_F(FileRequesterTest, TheSizeTextNotesLargeMapsAndThePreviewShowsTheSelection) {
-  GameFileSpec big = Titled("Big");
+  GameFileFields big = Titled("Big");
   big.width = 400;
   big.height = 320;
   big.previewColour = 0x7C00;  // red
-  GameFileSpec edge = Titled("Edge");
+  GameFileFields edge = Titled("Edge");
   edge.width = 400;
   edge.height = 319;
   edge.previewColour = 0x001F;  // blue
-  GameFileSpec huge = Titled("Huge");  // no file of the game is this large; its size text still holds
+  GameFileFields huge = Titled("Huge");  // no file of the game is this large; its size text still holds
   huge.width = huge.height = 65535;
   Put("games/big.gm2", big);
   Put("games/edge.gm2", edge);

@@ -37,22 +37,22 @@ void PutText(std::vector<u8>* b, size_t at, size_t room, const std::string& text
 
 }  // namespace
 
-std::vector<u8> MakeGameFileBytes(const GameFileSpec& spec) {
+std::vector<u8> MakeGameFileBytes(const GameFileFields& fields) {
   std::vector<u8> b = WriterStream();
   EXPECT_GT(b.size(), 35214u + 134u);
-  PutText(&b, 4, 31, spec.title);
-  StoreLe32(&b[344], static_cast<u32>(spec.fewestHumans));
-  StoreLe32(&b[348], static_cast<u32>(spec.mostHumans));
-  StoreLe16(&b[561], spec.width);
-  StoreLe16(&b[563], spec.height);
-  PutText(&b, 602, 301, spec.description);
-  for (size_t i = 0; i < 117 * 117; ++i) StoreLe16(&b[903 + 2 * i], spec.previewColour);
-  StoreLe32(&b[34185], static_cast<u32>(spec.startYear));
-  StoreLe32(&b[34189], static_cast<u32>(spec.earliestYear));
-  StoreLe32(&b[34193], static_cast<u32>(spec.latestYear));
-  if (spec.checksum) StoreLe32(&b[34551], spec.checksum);
-  b[34555] = spec.previewKind;
-  b[34556] = spec.campaign;
+  PutText(&b, 4, 31, fields.title);
+  StoreLe32(&b[344], static_cast<u32>(fields.fewestHumans));
+  StoreLe32(&b[348], static_cast<u32>(fields.mostHumans));
+  StoreLe16(&b[561], fields.width);
+  StoreLe16(&b[563], fields.height);
+  PutText(&b, 602, 301, fields.description);
+  for (size_t i = 0; i < 117 * 117; ++i) StoreLe16(&b[903 + 2 * i], fields.previewColour);
+  StoreLe32(&b[34185], static_cast<u32>(fields.startYear));
+  StoreLe32(&b[34189], static_cast<u32>(fields.earliestYear));
+  StoreLe32(&b[34193], static_cast<u32>(fields.latestYear));
+  if (fields.checksum) StoreLe32(&b[34551], fields.checksum);
+  b[34555] = fields.previewKind;
+  b[34556] = fields.campaign;
   return b;
 }
 

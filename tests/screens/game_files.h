@@ -8,7 +8,7 @@
 
 #include "fvn_types.h"
 
-struct GameFileSpec {
+struct GameFileFields {
   std::string title = "Map";
   i32 fewestHumans = 1, mostHumans = 1;
   u8 campaign = 0;
@@ -20,7 +20,7 @@ struct GameFileSpec {
   u16 previewColour = 0;  // 5-5-5, every pixel of the picture
 };
 
-// The writer's stream with the spec's header fields (byte offsets of the header).
-std::vector<u8> MakeGameFileBytes(const GameFileSpec& spec);
+// The writer's stream with the fields's header fields (byte offsets of the header).
+std::vector<u8> MakeGameFileBytes(const GameFileFields& fields);
 // Writes bytes to path, gzip-compressed with gz; the folders along it are made.
 void WriteGameFile(const std::string& path, const std::vector<u8>& bytes, bool gz);

@@ -73,10 +73,10 @@ void LobbyTest::TearDown() {
 
 void LobbyTest::PutScenario(const std::string& name, const std::string& title, const std::vector<SeatSpec>& seats,
                             const std::vector<u8>& allowed, i32 startYear) {
-  GameFileSpec spec;
-  spec.title = title;
-  spec.startYear = startYear;
-  std::vector<u8> bytes = MakeGameFileBytes(spec);
+  GameFileFields fields;
+  fields.title = title;
+  fields.startYear = startYear;
+  std::vector<u8> bytes = MakeGameFileBytes(fields);
   WriteSeats(bytes.data(), seats, allowed);
   WriteGameFile(install_.path() + "/maps/" + name + ".mp2", bytes, false);
 }
