@@ -81,7 +81,7 @@ void ReceiveJoinRequest(const u8* payload) {
     return;
   }
   const bool known = listed != nullptr;
-  if (!known) AddSessionPlayer(&player);
+  if (!known) NoteJoiningPlayer(&player);
   if (!IsSessionHost()) return;
   std::vector<u8> accept(4 + sizeof(SessionListing) + 4);
   StoreLe32(&accept[0], static_cast<u32>(gBatchSequence));
