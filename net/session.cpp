@@ -39,6 +39,7 @@ i32 gSessionClosing = 0;
 i32 gNetPollNesting = 0;
 i32 gLastPingTick = 0;
 i32 gBecameHost = 0;
+i32 gHeadlessChatLines = 0;
 
 namespace {
 
@@ -460,11 +461,21 @@ void ExtendPlayerTimeouts() {
 void SendChatMessage(i32 destination, const char* text) {
   if (!text) return;
   SendNetMessage(NET_CHAT, destination, text, static_cast<i32>(strlen(text)) + 1);
-  ShowChatMessage(gSessionState.localPlayerId, text);
+  // On the setup screen the own copy of a broadcast comes back and shows it there.
+  if (gScreenMode != SCREEN_SETUP || destination != NET_ALL_PLAYERS) ShowChatMessage(gSessionState.localPlayerId, text);
 }
 
 void ShowChatMessage(i32 playerId, const char* text) {
   if (!text) return;
+  if (!IsWindowManagerRunning()) {
+    // Headless: the line goes to the output.
+    const i32 index = GetSessionPlayerIndex(playerId);
+    const char* name = index >= 0 ? reinterpret_cast<const char*>(gSessionState.players[index].profile) : "?";
+    printf("chat %.30s: %.*s\n", name, static_cast<int>(CHAT_CUT), text);
+    fflush(stdout);
+    if (playerId != gSessionState.localPlayerId) ++gHeadlessChatLines;
+    return;
+  }
   if (gScreenMode != SCREEN_SETUP) {
     ShowChatLine(playerId, text);
     return;

@@ -64,3 +64,11 @@ fvn_add_test(net_sessions
     ${dir}/net_fixture.cpp
     ${dir}/sessions_isotest.cpp)
 target_link_options(net_sessions PRIVATE -Wl,--allow-multiple-definition)
+
+# Headless runners forming sessions between network namespaces: a broadcast
+# search and a typed address, equal tables, chat, a client and the host leaving.
+add_test(NAME net_sessions_netns COMMAND bash ${dir}/sessions_netns.sh)
+set_tests_properties(net_sessions_netns PROPERTIES
+  ENVIRONMENT "FVNTOOL=$<TARGET_FILE:fvntool>;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  SKIP_RETURN_CODE 77
+  TIMEOUT 400)

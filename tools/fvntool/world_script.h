@@ -60,7 +60,8 @@ struct ScriptOperationRegistrar {
 // the clock at a time (a frame's worth of minutes); --record-commands FILE
 // writes every command the executor runs to a command log; --commands LOG
 // replays one, each command at its minute; --strict ends the run (status 1)
-// at the first command of the script or the log that the executor refuses.
+// at the first command of the script or the log that the executor refuses;
+// --timeout SECONDS bounds every wait of the session lines.
 struct WorldRunOptions {
   bool strict = false;
   bool seedGiven = false;
@@ -69,6 +70,7 @@ struct WorldRunOptions {
   i32 stepMinutes = 60;
   std::string recordPath;
   std::string replayPath;
+  i32 timeoutSeconds = 60;
 };
 extern WorldRunOptions gWorldRunOptions;
 // Before the first line and after the last (the time lines' trace); false with
