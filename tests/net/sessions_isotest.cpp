@@ -461,6 +461,9 @@ TEST_F(SessionTest, RemovingAPlayerDeletesItsKeptCopiesAndStoredFragments) {
 // listing itself and kC.
 void AcceptingHost(const Sent& sent) {
   if (sent.type() != NET_JOIN_REQUEST) return;
+  // Another joiner's request comes first: it enters the table all the same.
+  for (const auto& packet : MessagePackets(NET_JOIN_REQUEST, PlayerBytes(MakeTestSessionPlayer(kD, Ip("10.1.0.4"))), 499))
+    gIncoming.push_back({-1, Ip("10.1.0.4"), packet});
   std::vector<u8> accept(4 + sizeof(SessionListing) + 4);
   StoreLe32(&accept[0], 41);
   SessionListing listing = {};
@@ -498,11 +501,17 @@ TEST_F(SessionTest, AJoinIsAcceptedOrGivesUpAfterSevenRounds) {
   ASSERT_EQ(FindSessions(), 1);
   EXPECT_EQ(JoinSession(9), 1);
   EXPECT_EQ(SentOf(NET_JOIN_REQUEST, NET_ALL_PLAYERS).size(), 1u);
-  EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB, kC}));
+  EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB, kC, kD})) << "kD's request came before the acceptance";
   EXPECT_EQ(GetHostPlayerId(), kA);
   EXPECT_EQ(IsSessionHost(), 0);
   EXPECT_EQ(gNetJoinWaiting, 0);
   gOnSend = nullptr;
+  // A second acceptance changes nothing.
+  gNetJoinWaiting = 1;
+  AcceptingHost(Sent{NET_ALL_PLAYERS, MessagePackets(NET_JOIN_REQUEST, PlayerBytes(MakeTestSessionPlayer(kB, gOwnIp)), 1)[0]});
+  PollNetwork();
+  gNetJoinWaiting = 0;
+  EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB, kC, kD}));
   // Until the game starts the request goes again with the pings.
   gSent.clear();
   platform.Advance(6000);

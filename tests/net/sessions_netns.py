@@ -1,19 +1,23 @@
 #!/usr/bin/env python3
 """Headless sessions between network namespaces (tests/support/netns.sh):
-every machine runs a script of session lines at the same time; each wait of
-a script is bounded by --timeout, so a machine that never gets what it
-waits for ends with status 1 and the line. Then the printed tables, hosts
-and chat lines are compared.
+one runner per namespace, driven line by line on its standard input. Lines
+that wait (a join, "session wait ...") are bounded by the runner's
+--timeout, so a machine that never gets what it waits for ends with the
+line named; the driver waits for printed lines, with a guard against a hang.
+Between the steps every machine's printed table is read, so that a chat
+line goes out only once every machine knows every other one.
 
   sessions_netns.py FVNTOOL    (NETNS_DIR from the helper)
 """
 import os
+import queue
 import re
-import subprocess
 import sys
 
-NETNS_DIR = os.environ["NETNS_DIR"]
-TIMEOUT = "40"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import udp_netns  # noqa: E402  (its Machine: a program in a namespace, its output as a queue)
+
+GUARD = 90
 
 
 def fail(text):
@@ -21,105 +25,137 @@ def fail(text):
     sys.exit(1)
 
 
-def run_all(fvntool, scripts):
-    """Runs each machine's script (instance n+1) at once; their outputs, in order."""
-    procs = []
-    for n, lines in enumerate(scripts):
-        path = os.path.join(NETNS_DIR, "script%d.txt" % (n + 1))
-        with open(path, "w") as f:
-            f.write("\n".join(lines) + "\n")
-        procs.append(subprocess.Popen([os.path.join(NETNS_DIR, "run%d" % (n + 1)), fvntool, "world", "run",
-                                       "--timeout", TIMEOUT, path], stdout=subprocess.PIPE,
-                                      stderr=subprocess.STDOUT, text=True))
-    outputs = []
-    for n, p in enumerate(procs):
-        out, _ = p.communicate(timeout=200)
-        print("== machine %d (status %d)\n%s" % (n + 1, p.returncode, out), flush=True)
-        if p.returncode != 0:
-            fail("machine %d ended with status %d" % (n + 1, p.returncode))
-        outputs.append(out.splitlines())
-    return outputs
+class Machine(udp_netns.Machine):
+    """A runner (or another program) in a namespace, driven on its standard input."""
+
+    def __init__(self, instance, argv):
+        super().__init__("m%d" % instance, instance, argv)
+        self.output = []
+        self.chat_lines = 0
+
+    def say(self, *lines):
+        for line in lines:
+            super().say(line)
+
+    def next_line(self):
+        try:
+            line = self.lines.get(timeout=GUARD)
+        except queue.Empty:
+            fail("%s: no output within %d s" % (self.name, GUARD))
+        if line is None:
+            fail("%s ended (status %s); its output:\n%s" % (self.name, self.proc.wait(), "\n".join(self.output)))
+        print("%s -> %s" % (self.name, line), flush=True)
+        self.output.append(line)
+        return line
+
+    def table(self):
+        """Prints the table and reads it: (host id, [player lines])."""
+        self.say("session print")
+        while True:
+            m = re.match(r"^session kind=2 players=(\d+) host=(\w+) ", self.next_line())
+            if m:
+                return m.group(2), [self.next_line() for _ in range(int(m.group(1)))]
+
+    def chats(self, count):
+        """Waits for count more chat lines of others; the chat lines printed so far."""
+        self.chat_lines += count
+        self.say("session wait chats %d" % self.chat_lines)
+        return self.table() and [l for l in self.output if l.startswith("chat ")]
+
+    def close(self):
+        self.say("session close")
+        self.proc.stdin.close()
+        status = self.proc.wait(timeout=GUARD)
+        for line in iter(self.lines.get, None):
+            print("%s -> %s" % (self.name, line), flush=True)
+        if status != 0:
+            fail("%s ended with status %d" % (self.name, status))
 
 
-def tables(output):
-    """Each 'session print' of an output: (host id, [player lines])."""
-    found = []
-    for i, line in enumerate(output):
-        m = re.match(r"^session kind=2 players=(\d+) host=(\w+) ", line)
-        if m:
-            n = int(m.group(1))
-            found.append((m.group(2), output[i + 1:i + 1 + n]))
-    return found
+def runner(fvntool, instance):
+    return Machine(instance, [fvntool, "world", "run", "--timeout", "60", "-"])
 
 
-def chats_from_others(output, own_name):
-    return sorted(l for l in output if l.startswith("chat ") and not l.startswith("chat %s:" % own_name))
+def same_tables(machines, what):
+    tables = [m.table() for m in machines]
+    for m, t in zip(machines, tables):
+        if t != tables[0]:
+            fail("%s: %s holds %r, %s %r" % (what, m.name, t, machines[0].name, tables[0]))
+    return tables[0]
 
 
-def names(count):
-    return ["m%d" % (n + 1) for n in range(count)]
+def form(machines, count, name, address=""):
+    host, clients = machines[0], machines[1:]
+    for m in machines:
+        m.say("session open" + (" " + address if address else ""))
+    host.say("session host " + name)
+    for c in clients:
+        c.say("session join " + name)
+    for m in machines:
+        m.say("session wait players %d" % count)
+    return same_tables(machines, "the table of %d" % count)
 
 
-def check_same(tables_by_machine, index, what):
-    first = tables_by_machine[0][index]
-    for n, t in enumerate(tables_by_machine):
-        if t[index] != first:
-            fail("%s: machine %d holds %r, machine 1 %r" % (what, n + 1, t[index], first))
-    return first
+def check_chat(machines, tag):
+    for m in machines:
+        m.say("session chat %s-%s" % (tag, m.name))
+    for m in machines:
+        got = m.chats(len(machines) - 1)
+        for other in machines:
+            if other is not m and sum(l.endswith("%s-%s" % (tag, other.name)) for l in got) != 1:
+                fail("%s: the line of %s once: %r" % (m.name, other.name, got))
 
 
 def main():
     fvntool = sys.argv[1]
-    # The player name of each machine's preferences is empty; chat lines name
-    # the sender by the words they carry instead.
     print("== two machines: a broadcast search, chat, a client leaving", flush=True)
-    host = ["session open", "session host Pair", "session wait players 2", "session print", "session chat from-m1",
-            "session wait chats 1", "session wait players 1", "session print", "session close"]
-    client = ["session open", "session join Pair", "session wait players 2", "session print", "session chat from-m2",
-              "session wait chats 1", "session close"]
-    out = run_all(fvntool, [host, client])
-    t = [tables(o) for o in out]
-    host_id, players = check_same(t, 0, "the table of two")
+    pair = [runner(fvntool, 1), runner(fvntool, 2)]
+    host_id, players = form(pair, 2, "Pair")
     if len(players) != 2:
         fail("two players expected: %r" % players)
-    for n, o in enumerate(out):
-        got = [l for l in o if l.startswith("chat ")]
-        other = "from-m%d" % (2 - n)
-        if sum(other in l for l in got) != 1:
-            fail("machine %d: the other's line once: %r" % (n + 1, got))
-    after = t[0][1]
-    if after[0] != host_id or len(after[1]) != 1 or host_id not in after[1][0]:
+    check_chat(pair, "hello")
+    pair[1].close()
+    pair[0].say("session wait players 1")
+    after = pair[0].table()
+    if after[0] != host_id or len(after[1]) != 1:
         fail("the host after the client left: %r" % (after,))
+    pair[0].close()
 
     print("== four machines: a typed address, chat, the host leaving", flush=True)
-    scripts = []
-    for n in range(4):
-        s = ["session open 10.77.0.1"]
-        s += ["session host Four"] if n == 0 else ["session join Four"]
-        s += ["session wait players 4", "session print", "session chat from-m%d" % (n + 1), "session wait chats 3"]
-        if n == 0:
-            s += ["session close"]
-        else:
-            s += ["session wait players 3", "session print", "session chat done-m%d" % (n + 1),
-                  "session wait chats 5", "session close"]
-        scripts.append(s)
-    out = run_all(fvntool, scripts)
-    t = [tables(o) for o in out]
-    host_id, players = check_same(t, 0, "the table of four")
-    if len(players) != 4:
-        fail("four players expected: %r" % players)
-    for n, o in enumerate(out):
-        got = [l for l in o if re.search(r"from-m\d", l)]
-        for m in range(4):
-            if m != n and sum(("from-m%d" % (m + 1)) in l for l in got) != 1:
-                fail("machine %d: the line of machine %d once: %r" % (n + 1, m + 1, got))
-    rest = [tbl for tbl in t[1:]]
-    new_host, left = check_same(rest, 1, "the table of three")
+    four = [runner(fvntool, n) for n in range(1, 5)]
+    host_id, players = form(four, 4, "Four", "10.77.0.1")
+    check_chat(four, "hello")
+    four[0].close()
+    rest = four[1:]
+    for m in rest:
+        m.say("session wait players 3")
+    new_host, left = same_tables(rest, "the table of three")
     ids = [re.search(r"id=(\w+)", l).group(1) for l in left]
-    if host_id in ids or len(ids) != 3:
+    if host_id in ids:
         fail("the old host must be gone: %r" % left)
     if new_host != min(ids):
         fail("the first other player in id order hosts: %s, not %s" % (new_host, min(ids)))
+    check_chat(rest, "still")
+    for m in rest:
+        m.close()
+
+    print("== a hostile member beside two honest machines", flush=True)
+    honest = [runner(fvntool, 1), runner(fvntool, 2)]
+    host_id, _ = form(honest, 2, "Guarded")
+    hostile = Machine(3, ["python3", os.path.join(os.path.dirname(os.path.abspath(__file__)), "sessions_hostile.py")])
+    for m in honest:
+        m.chats(1)  # the hostile member's last line
+    while hostile.next_line() != "hostile: done":
+        pass
+    host_after, players = same_tables(honest, "the honest tables")
+    addresses = sorted(re.search(r"address=(\S+)", l).group(1) for l in players)
+    if host_after != host_id or addresses != ["10.77.0.1", "10.77.0.2", "10.77.0.3"]:
+        fail("the honest players, the same host, and the member at its real address: %s %r" % (host_after, players))
+    member = [l for l in players if "10.77.0.3" in l][0]
+    if 'name="%s"' % ("N" * 30) not in member:
+        fail("the member's name ends within its field: %r" % member)
+    for m in honest:
+        m.close()
     print("sessions: all checks held", flush=True)
 
 

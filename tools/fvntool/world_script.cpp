@@ -105,11 +105,14 @@ int RunWorldScript(FILE* in, const char* source, FILE* out) {
   return status;
 }
 
+void (*gScriptBeforeLine)(FILE* in) = nullptr;
+
 static int RunScriptLines(FILE* in, const char* source, FILE* out) {
   std::string text;
   int number = 0;
   int c = 0;
   while (c != EOF) {
+    if (gScriptBeforeLine) gScriptBeforeLine(in);
     text.clear();
     while ((c = fgetc(in)) != EOF && c != '\n') text.push_back(static_cast<char>(c));
     if (c == EOF && text.empty()) break;

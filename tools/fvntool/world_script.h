@@ -90,6 +90,10 @@ bool PostDueReplayCommands(FILE* out, std::string* error);
 // names the first day end and field that differ and returns 1.
 int CompareWorldTraces(const char* pathA, const char* pathB);
 
+// Called before each line is read, while set: a machine of a session keeps
+// its network going while its next line has not come (a script on a pipe).
+extern void (*gScriptBeforeLine)(FILE* in);
+
 // Called at every month end, before the month's passes and after the trace's
 // month line, while set (the line that sets it prints there); cleared after the run.
 extern void (*gScriptMonthReport)();

@@ -5,6 +5,7 @@
 // loaded and chat lines go to the output. While a line waits (a search, a
 // join, "session wait players N") the network is polled; --timeout bounds
 // every such wait, and a wait that runs out ends the run naming its line.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,6 +36,18 @@ void PollWhileWaiting() {
   PlatformDelay(IDLE_PAUSE_MS);
 }
 
+// Polls until the script's next line can be read without waiting (glibc's
+// buffer holds some, or the descriptor has some).
+void PollUntilInput(FILE* in) {
+  if (!gSessionOpen) return;
+  for (;;) {
+    if (in->_IO_read_ptr < in->_IO_read_end) return;
+    pollfd ready = {fileno(in), POLLIN, 0};
+    if (poll(&ready, 1, 0) != 0) return;
+    PollWhileWaiting();
+  }
+}
+
 std::string Rest(const ScriptLine& line, size_t first) {
   std::string text;
   for (size_t i = first; i < line.words.size(); ++i) text += (text.empty() ? "" : " ") + line.words[i];
@@ -48,6 +61,8 @@ std::string Dotted(u32 address) {
   return text;
 }
 
+bool Print(FILE* out);
+
 bool NeedSession(ScriptLine* line) {
   if (gSessionOpen) return true;
   return line->Fail("no session is open: \"session open\" first");
@@ -58,6 +73,7 @@ bool Open(ScriptLine* line) {
   PrepareHeadlessWorld();  // the command pools: a drop of three or more goes through a command
   if (!gGameStarted) gScreenMode = SCREEN_SETUP;
   gIdleHook = PollWhileWaiting;
+  gScriptBeforeLine = PollUntilInput;
   // Session and player ids are local draws: machines started alike must still differ.
   srand(static_cast<unsigned>(time(nullptr)) ^ static_cast<unsigned>(getpid()) ^ tarn_ipaddress());
   const std::string address = line->words.size() > 2 ? line->words[2] : "";
@@ -88,7 +104,7 @@ bool Join(ScriptLine* line) {
 }
 
 // "session wait players N": until the table holds N players; "session wait
-// chats N": until N chat lines of others have come.
+// chats N": until N chat lines of others have come since the run began.
 bool Wait(ScriptLine* line) {
   long count = 0;
   const bool players = line->words.size() == 4 && line->words[2] == "players";
@@ -96,8 +112,11 @@ bool Wait(ScriptLine* line) {
   if (!NeedSession(line) || !(players || chats) || !line->Number(3, 1, 100000, &count))
     return line->Fail("usage: session wait players|chats N");
   const u32 deadline = PlatformTicks() + static_cast<u32>(gWorldRunOptions.timeoutSeconds) * 1000u;
-  while ((players ? GetSessionPlayerCount() : gHeadlessChatLines) != count) {
-    if (static_cast<i32>(PlatformTicks() - deadline) >= 0) return line->Fail("timed out");
+  while (players ? GetSessionPlayerCount() != count : gHeadlessChatLines < count) {
+    if (static_cast<i32>(PlatformTicks() - deadline) >= 0) {
+      Print(stdout);  // what it holds instead
+      return line->Fail("timed out");
+    }
     PollWhileWaiting();
   }
   return true;
