@@ -68,6 +68,9 @@ bool gLocalIpCached = false;
 i32 Now() { return static_cast<i32>(PlatformTicks()); }
 i32 Since(i32 tick) { return static_cast<i32>(static_cast<u32>(Now()) - static_cast<u32>(tick)); }
 
+// The table's size as this file reads it (never past a missing table).
+i32 PlayerCount() { return gSessionState.players ? gSessionState.playerCount : 0; }
+
 const NetTransport* Transport() { return GetNetTransport(gSessionState.transportKind); }
 
 // The lowest rules version while more than one human plays, else 0 (this program's own).
@@ -259,10 +262,10 @@ void AddSessionListing(const SessionListing* listing) {
   gSessionState.listingCount = n + 1;
 }
 
-i32 GetSessionPlayerCount() { return gSessionState.players ? gSessionState.playerCount : 0; }
+i32 GetSessionPlayerCount() { return PlayerCount(); }
 
 const void* GetSessionPlayer(i32 index) {
-  if (index < 1 || index > GetSessionPlayerCount()) return nullptr;
+  if (index < 1 || index > PlayerCount()) return nullptr;
   return &gSessionState.players[index - 1];
 }
 
@@ -272,7 +275,7 @@ const char* GetSessionPlayerProfile(i32 index) {
 }
 
 i32 GetSessionPlayerIndex(i32 playerId) {
-  for (i32 i = 0; i < GetSessionPlayerCount(); ++i)
+  for (i32 i = 0; i < PlayerCount(); ++i)
     if (gSessionState.players[i].playerId == playerId) return i;
   return -1;
 }
@@ -283,7 +286,7 @@ i32 GetSessionPlayerFlags(i32 index) {
 }
 
 void SetSessionPlayerFlags(i32 index, i32 flags) {
-  if (index >= 1 && index <= GetSessionPlayerCount()) gSessionState.players[index - 1].flags = static_cast<u8>(flags);
+  if (index >= 1 && index <= PlayerCount()) gSessionState.players[index - 1].flags = static_cast<u8>(flags);
 }
 
 i32 GetLocalSessionPlayerId() { return gSessionState.localPlayerId; }
@@ -298,7 +301,7 @@ i32 GetHostPlayerId() {
 void AddSessionPlayer(const SessionPlayer* entry) {
   if (!entry) return;
   if (gSessionState.transportKind == TRANSPORT_UDP) AddUdpPeer(entry->address);
-  const i32 n = GetSessionPlayerCount();
+  const i32 n = PlayerCount();
   auto* table = static_cast<SessionPlayer*>(malloc(sizeof(SessionPlayer) * static_cast<size_t>(n + 1)));
   if (!table) return;
   i32 at = 0;
@@ -371,7 +374,7 @@ void SetSessionHost(i32 playerId) {
   }
   listing->hostPlayerId = playerId;
   const i32 now = Now();
-  for (i32 i = 0; i < GetSessionPlayerCount(); ++i) {
+  for (i32 i = 0; i < PlayerCount(); ++i) {
     SessionPlayer& p = gSessionState.players[i];
     p.lastSentTick = p.lastHeardTick = p.lastQueryTick = now;
   }
@@ -411,13 +414,13 @@ void PollNetwork() {
   if (transport && transport->receive) transport->receive();
   SendCommandBatch();
   ServiceMessageLayer();
-  if (GetSessionPlayerCount() >= 2) {
+  if (PlayerCount() >= 2) {
     const bool host = IsSessionHost() != 0;
     const i32 hostId = GetHostPlayerId();
     std::vector<i32> silent;
     // Ids first: sending may not change the table, a drop does.
     std::vector<i32> watched;
-    for (i32 i = 0; i < GetSessionPlayerCount(); ++i) {
+    for (i32 i = 0; i < PlayerCount(); ++i) {
       const i32 id = gSessionState.players[i].playerId;
       if (id != gSessionState.localPlayerId && (host || id == hostId)) watched.push_back(id);
     }
@@ -443,16 +446,16 @@ void PollNetwork() {
 void BroadcastPing() {
   if (!gSessionOpen || Since(gLastPingTick) < PING_EVERY_MS) return;
   gLastPingTick = Now();
-  for (i32 i = 0; i < GetSessionPlayerCount(); ++i) gSessionState.players[i].pingTick = gLastPingTick;
+  for (i32 i = 0; i < PlayerCount(); ++i) gSessionState.players[i].pingTick = gLastPingTick;
   SendNetMessage(NET_PING, NET_ALL_PLAYERS, nullptr, 0);
   // A member that lost the request learns of this machine from its repeat.
-  if (!gGameStarted && !IsSessionHost() && GetSessionPlayerCount() >= 2) SendOwnJoinRequest();
+  if (!gGameStarted && !IsSessionHost() && PlayerCount() >= 2) SendOwnJoinRequest();
 }
 
 void ExtendPlayerTimeouts() {
-  if (GetSessionPlayerCount() < 2) return;
+  if (PlayerCount() < 2) return;
   const i32 later = Now() + TIMEOUT_EXTENSION_MS;
-  for (i32 i = 0; i < GetSessionPlayerCount(); ++i)
+  for (i32 i = 0; i < PlayerCount(); ++i)
     if (gSessionState.players[i].playerId != gSessionState.localPlayerId) gSessionState.players[i].lastHeardTick = later;
 }
 

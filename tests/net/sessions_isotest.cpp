@@ -632,6 +632,7 @@ TEST_F(SynchTest, DifferencesArePrintedShownAndAnsweredByANewSeed) {
       EXPECT_TRUE(gCentre.empty()) << c.what;
       EXPECT_TRUE(gCommands.empty()) << c.what;
     }
+    netfakes::draws.clear();  // an unused seed must not become the next message id
   }
 }
 
