@@ -166,11 +166,14 @@ bool ScreenPieces(std::vector<SampleItem>* items, std::string* error) {
 // A car seen from the side, `h` pixels high: an engine (steam with boiler,
 // chimney and cab; else a box body with its windows and, for electric, a
 // pantograph), its tender with coal, a coach with windows, or a goods wagon
-// in its cargo's colour. Wheels under each.
+// in its cargo's colour. Wheels under each. A car is as long as its type
+// (a short ore wagon, a long coach), so that cars stacked by their right
+// edges show it.
 Canvas SideView(const CarType* type, int h) {
   const bool engine = type && type->carClass == CAR_ENGINE;
   const bool tender = type && type->carClass == CAR_TENDER;
-  const int w = engine ? h * 3 : tender ? h * 2 : h * 5 / 2;
+  const int wagon = type ? h * (48 + type->length) / 40 : h * 5 / 2;
+  const int w = engine ? h * 3 : tender ? h * 2 : wagon;
   Canvas c(w, h);
   const int wheel = std::max(2, h / 4), bodyTop = h / 5, bodyBottom = h - wheel / 2 - 1;
   const u8 iron = Colour(1, 1, 1), wheelColour = kBlack;
