@@ -27,6 +27,8 @@
 //                    cells of its cars on the map
 //         caption ID "caption ID TEXT": the text of the edit field ID of the
 //                    topmost shown window holding one; else "none ID"
+//         banks FIRST LAST   "banks FIRST LAST" and " ID=BANK" for each
+//                    control FIRST..LAST that exists and names an image bank
 //         quit       (or the end of the input) saves with --save ("saved
 //                    NAME", or "save refused" and status 1) and ends.
 //       Any other line prints "unknown LINE". Lines but "where" run between
@@ -194,6 +196,12 @@ bool RunLine(const std::string& line) {
     const Control* field = FindControl(kind);
     const auto* edit = field && field->rec.type == CTRL_EDITFIELD ? static_cast<const EditField*>(field) : nullptr;
     Say(edit ? "caption " + std::to_string(kind) + " " + edit->text : "none " + std::to_string(kind));
+  } else if (line.rfind("banks ", 0) == 0 && sscanf(line.c_str() + 6, "%d %d", &kind, &mode) == 2) {
+    // The image banks of the controls first..last that exist, as "id=name".
+    std::string answer = line;
+    for (i32 id = kind; id <= mode && id - kind < 1000; ++id)
+      if (const Control* c = FindControl(id); c && c->bankName) answer += " " + std::to_string(id) + "=" + c->bankName;
+    Say(answer);
   } else if (line.rfind("building ", 0) == 0 && ParseNumber(line.substr(9), &kind)) {
     // As the map tool's click opens it: not held, purchase allowed.
     Say("building " + std::to_string(ShowBuildingInfo(-1, -1, kind, 0, "", 1)));
