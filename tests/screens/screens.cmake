@@ -61,10 +61,12 @@ fvn_add_test(screens_company_finance
 
 # The station screens on the fixture game: the cargo list's layout, the
 # detail screen and the list; the purchase dissolves are counted through a
-# wrapped CaptureScreenBefore and DissolveScreen.
+# wrapped CaptureScreenBefore and DissolveScreen, the cargo list's drawing
+# through a wrapped DrawText and DrawImage.
 fvn_add_test(screens_station
   SOURCES ${dir}/station_screens_screentest.cpp
   LIBS -Wl,--wrap=_Z19CaptureScreenBeforev -Wl,--wrap=_Z14DissolveScreeni
+       -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii -Wl,--wrap=_Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 
 # The file options dialog on the fixture game. The requester, the loaders and
