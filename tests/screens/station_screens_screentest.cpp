@@ -584,7 +584,7 @@ TEST_F(StationDetailTest, TheLocalCompanysNewStationSwitchesHereAndDissolvesOnce
   EXPECT_EQ(gSelectedStationId, before);
 
   gWatchedLayer = 0;  // a small station's size
-  screentest::PostCommand(CMD_BUILD, {{"company", kCompany}, {"x", 22}, {"y", 30}, {"type", 0}, {"style", -1}});
+  screentest::PostCommand(CMD_BUILD, {{"company", kCompany}, {"x", 44}, {"y", 10}, {"type", 0}, {"style", -1}});
   ASSERT_EQ(gScreenMode, SCREEN_STATION_DETAIL);
   const Station* s = GetStation(gSelectedStationId);
   ASSERT_NE(s, nullptr);
@@ -650,7 +650,7 @@ TEST_F(StationDetailTest, TwoCopiesOneShowingThePurchaseAndTheBuildKeepEqualSync
                             {{"station", kMediumStation}, {"bits", (1 << 2) | (1 << 5)}});
     for (i32 minute = 0; minute < kYear; minute += kStep) {
       if (minute == 60 * kDay)
-        screentest::PostCommand(CMD_BUILD, {{"company", kCompany}, {"x", 22}, {"y", 30}, {"type", 0}, {"style", -1}});
+        screentest::PostCommand(CMD_BUILD, {{"company", kCompany}, {"x", 44}, {"y", 10}, {"type", 0}, {"style", -1}});
       AdvanceGameClock(kStep);
       if (!shows || gScreenMode != SCREEN_STATION_DETAIL) continue;
       Send(MSG_NONE, 0);
