@@ -52,7 +52,7 @@ struct HighScoreView {
 HighScoreView gView;
 
 struct DefaultRow {
-  i32 table, nameText, secondText, b, c, d, e, f;
+  i32 table, playerText, playedText, b, c, d, e, f;
 };
 constexpr DefaultRow kDefaultRows[] = {
     {HIGH_SCORE_CAMPAIGNS, 1541, 2763, 1, 4, 5, 9, 1}, {HIGH_SCORE_CAMPAIGNS, 1543, 2763, 0, 5, 6, 7, 1},
@@ -70,26 +70,8 @@ bool ReadScoreFile(HighScoreTable* scores) {
   // Non-blocking, so that a pipe of that name cannot hold the game.
   const int fd = OpenUnderSearchRoots(kHighScoreFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  memset(scores, 0, sizeof *scores);
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    fprintf(stderr, "Warning: %s is not a plain file; the high scores start empty\n", kHighScoreFile);
-    close(fd);
-    return true;
-  }
-  u8* bytes = reinterpret_cast<u8*>(scores);
-  size_t got = 0;
-  while (got < sizeof *scores) {
-    const ssize_t n = read(fd, bytes + got, sizeof *scores - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
+  ReadHighScoreFile(fd, scores);
   close(fd);
-  if (got < sizeof *scores) {
-    fprintf(stderr, "Warning: %s is cut short (%zu of %zu bytes); the rest of the tables is empty\n", kHighScoreFile,
-            got, sizeof *scores);
-  }
   return true;
 }
 
@@ -212,6 +194,28 @@ int InsertHighScore(HighScoreTable* scores, i32 table, const char* name, const c
   return place + 1;
 }
 
+void ReadHighScoreFile(int fd, HighScoreTable* scores) {
+  memset(scores, 0, sizeof *scores);
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    fprintf(stderr, "Warning: %s is not a plain file; the high scores start empty\n", kHighScoreFile);
+    return;
+  }
+  u8* bytes = reinterpret_cast<u8*>(scores);
+  size_t got = 0;
+  while (got < sizeof *scores) {
+    const ssize_t n = read(fd, bytes + got, sizeof *scores - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got < sizeof *scores) {
+    fprintf(stderr, "Warning: %s is cut short (%zu of %zu bytes); the rest of the tables is empty\n",
+            kHighScoreFile, got, sizeof *scores);
+  }
+  SanitizeHighScores(scores);
+}
+
 void LoadHighScores(HighScoreTable* scores) {
   if (!ReadScoreFile(scores)) {
     InitHighScores(scores);
@@ -225,7 +229,7 @@ void SaveHighScores(const HighScoreTable* scores) { WritePrefsFile(kHighScoreFil
 void InitHighScores(HighScoreTable* scores) {
   memset(scores, 0, sizeof *scores);
   for (const DefaultRow& row : kDefaultRows) {
-    InsertHighScore(scores, row.table, GetText(row.nameText), GetText(row.secondText), row.b, row.c, row.d, row.e,
+    InsertHighScore(scores, row.table, GetText(row.playerText), GetText(row.playedText), row.b, row.c, row.d, row.e,
                     row.f);
   }
 }

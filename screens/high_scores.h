@@ -68,6 +68,9 @@ int InsertHighScore(HighScoreTable* scores, i32 table, const char* name, const c
                     i32 d, i32 e, i32 f);
 // Reads the file into the record; without one, the default rows (saved).
 void LoadHighScores(HighScoreTable* scores);
+// Reads an open file into the record: cleared first, at most 1704 bytes, a
+// file that is no plain file read as empty, then made sane.
+void ReadHighScoreFile(int fd, HighScoreTable* scores);
 // Writes the record; a failure loses the change silently.
 void SaveHighScores(const HighScoreTable* scores);
 // Clears the record and enters the five default rows.
