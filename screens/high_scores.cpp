@@ -60,9 +60,11 @@ constexpr DefaultRow kDefaultRows[] = {
     {HIGH_SCORE_SCENARIOS, 1549, 2809, 13, 1, 3, 13, 0},
 };
 
+// At most 30 characters and a zero.
 void CopyName(char* to, const char* from) {
-  strncpy(to, from ? from : "", HIGH_SCORE_NAME_MAX);
-  to[HIGH_SCORE_NAME_MAX] = '\0';
+  const size_t length = from ? strnlen(from, HIGH_SCORE_NAME_MAX) : 0;
+  if (length) memcpy(to, from, length);
+  to[length] = '\0';
 }
 
 // Reads the file where the search finds it; false when there is none.

@@ -204,7 +204,13 @@ bool RunLine(const std::string& line) {
   } else if (line == "mapsize") {
     i32 width = 0, height = 0;
     const i32 button = AskMapSize(&width, &height);
-    Say("mapsize " + std::to_string(button) + " " + std::to_string(width) + " " + std::to_string(height));
+    std::string answer = "mapsize ";
+    answer += std::to_string(button);
+    answer += ' ';
+    answer += std::to_string(width);
+    answer += ' ';
+    answer += std::to_string(height);
+    Say(answer);
   } else if (line.rfind("caption ", 0) == 0 && ParseNumber(line.substr(8), &kind)) {
     const Control* field = FindControl(kind);
     const auto* edit = field && field->rec.type == CTRL_EDITFIELD ? static_cast<const EditField*>(field) : nullptr;
