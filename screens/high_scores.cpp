@@ -25,6 +25,7 @@
 #include "gui/messages.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
+#include "screens/screen_services.h"
 #include "sim/player.h"
 #include "world/world_pools.h"
 

@@ -10,6 +10,7 @@
 #include "gui/messages.h"
 #include "gui/scroll_bar.h"
 #include "gui/window.h"
+#include "screens/screen_services.h"
 #include "world/map_cell.h"
 
 i32 gChosenMapWidth = MAP_SIZE_MIN;
