@@ -30,8 +30,6 @@ int HandleCampaignScreen(InputEvent*) { return 1; }
 void HandleScenarioOutcome() {}
 void CloseFinishedMovieWindow() {}
 void ShowYearEndReport() {}
-PLACEHOLDER void ShowHighScores(i32, i32, i32, i32) {}
-PLACEHOLDER int AskMapSize(i32*, i32*) { return 0; }
 PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
 i32 FindNewestNewsStory() { return 0; }
 i32 FindOldestNewsStory(i32) { return 0; }

@@ -413,6 +413,14 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"viewHeading", {2523, 2524, 2525, 3390}},
     {"manager.descriptionText", ManagerNameTexts(1457)},
     {"TEXT_ROBBERS_HEADLINE", {2228}},
+    // The map size dialog and the high-score tables with their default rows.
+    {"i == 0 ? 444 : 445", {444, 445}},
+    {"campaign ? 2711 : 2749", {2711, 2749}},
+    {"heads[k]", {2750, 2751, 2752, 2753, 2754, 2755}},
+    {"entry.b == 0 ? 2756 : entry.b == 1 ? 2757 : 2758", {2756, 2757, 2758}},
+    {"entry.f == 0 ? 2761 : entry.f == 1 ? 2760 : 2759", {2759, 2760, 2761}},
+    {"row.playerText", {1541, 1543, 1545, 1547, 1549}},
+    {"row.playedText", {2763, 2797, 2809, 3104}},
 };
 
 // Folders of the game's code.

@@ -11,6 +11,9 @@
 //         requester KIND   RunFileRequester (KIND, 0..10): "chosen NAME" (and
 //                    " TITLE" when the kind returns one), or "cancelled"
 //         credits    ShowCredits; "credits done" when they end
+//         hiscore [TABLE ROW]   ShowHighScores, with that row highlighted
+//                    when given; "hiscore closed" when it ends
+//         mapsize    AskMapSize: "mapsize BUTTON WIDTH HEIGHT"
 //         improvements STATION   StationImprovementsDialog (STATION): "chosen
 //                    0xBITS" (the chosen bits in hex), or "none"
 //         where ID   "at ID X Y W H": the shown control ID of the topmost
@@ -174,7 +177,7 @@ void SayPanel() {
 bool RunLine(const std::string& line) {
   i32 mode = 0;
   if (line == "quit") return false;
-  i32 kind = 0;
+  i32 kind = 0, row = 0;
   if (line.rfind("mode ", 0) == 0 && ParseNumber(line.substr(5), &mode)) {
     ChangeScreenMode(mode, 1);
   } else if (line.rfind("list ", 0) == 0 && ParseNumber(line.substr(5), &mode)) {
@@ -192,6 +195,24 @@ bool RunLine(const std::string& line) {
   } else if (line == "credits") {
     ShowCredits();
     Say("credits done");
+  } else if (line == "hiscore") {
+    ShowHighScores(0, 0, 0, 0);
+    Say("hiscore closed");
+  } else if (line.rfind("hiscore ", 0) == 0 && line.find(' ', 8) != std::string::npos &&
+             ParseNumber(line.substr(8, line.find(' ', 8) - 8), &kind) &&
+             ParseNumber(line.substr(line.find(' ', 8) + 1), &row)) {
+    ShowHighScores(0, 1, kind, row);
+    Say("hiscore closed");
+  } else if (line == "mapsize") {
+    i32 width = 0, height = 0;
+    const i32 button = AskMapSize(&width, &height);
+    std::string answer = "mapsize ";
+    answer += std::to_string(button);
+    answer += ' ';
+    answer += std::to_string(width);
+    answer += ' ';
+    answer += std::to_string(height);
+    Say(answer);
   } else if (line.rfind("caption ", 0) == 0 && ParseNumber(line.substr(8), &kind)) {
     const Control* field = FindControl(kind);
     const auto* edit = field && field->rec.type == CTRL_EDITFIELD ? static_cast<const EditField*>(field) : nullptr;

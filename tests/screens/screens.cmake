@@ -81,3 +81,7 @@ fvn_add_test(screens_file_options
        -Wl,--wrap=_Z10FireEventsi -Wl,--wrap=_Z16ChangeScreenModeii -Wl,--wrap=_Z21GetSessionPlayerCountv
        -Wl,--wrap=_Z17CountHumanPlayersv
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# Charts, the high-score tables and the map size dialog on the game started
+# over the sample set.
+fvn_add_test(screens_charts_scores SOURCES ${dir}/charts_scores_screentest.cpp)
