@@ -71,9 +71,10 @@ const SettingField kHeaderFields[] = {
     {"recipe", "in1Need", RECIPE_AT(in1Need), 4, sizeof(RecipeRow), FIELD_U8, 1, 0, 1, kNone},
     {"kindSettings", "disabled", KIND_AT(disabled), SCENARIO_BUILDING_KINDS, sizeof(BuildingKindSetting), FIELD_U8, 1,
      0, 1, kNone},
+    // The cities' yearly update keeps a weight within 0..500; the level picks one of ten texts.
     {"kindSettings", "weight", KIND_AT(weight), SCENARIO_BUILDING_KINDS, sizeof(BuildingKindSetting), FIELD_I32, 4, 0,
-     1000, kNone},
-    {"kindSettings", "level", KIND_AT(level), SCENARIO_BUILDING_KINDS, sizeof(BuildingKindSetting), FIELD_I32, 4, 0, 2,
+     500, kNone},
+    {"kindSettings", "level", KIND_AT(level), SCENARIO_BUILDING_KINDS, sizeof(BuildingKindSetting), FIELD_I32, 4, 0, 9,
      kNone},
     {"dayOfYear", nullptr, HEADER_AT(dayOfYear), 1, 4, FIELD_I32, 4, 0, 364, kNone},
     FLAG(recipeSet),
