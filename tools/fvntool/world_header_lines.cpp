@@ -185,7 +185,11 @@ std::string FieldValueText(const SettingField& f, const u8* at) {
       snprintf(text, sizeof text, "%g", static_cast<double>(x));
       return text;
     }
-    case FIELD_TEXT: return "\"" + std::string(reinterpret_cast<const char*>(at), strnlen(reinterpret_cast<const char*>(at), f.size)) + "\"";
+    case FIELD_TEXT: {
+      std::string text = "\"";
+      text.append(reinterpret_cast<const char*>(at), strnlen(reinterpret_cast<const char*>(at), f.size));
+      return text += '"';
+    }
   }
   return "";
 }
@@ -197,8 +201,10 @@ void PrintFields(const SettingField* table, size_t tableSize, const char* what, 
     if (f.count > 1) name += "[]";
     if (f.member) name += std::string(".") + f.member;
     std::string values;
-    for (i32 k = 0; k < f.count; ++k)
-      values += (k ? "," : "") + FieldValueText(f, block + f.offset + static_cast<size_t>(f.stride) * k);
+    for (i32 k = 0; k < f.count; ++k) {
+      if (k) values += ',';
+      values += FieldValueText(f, block + f.offset + static_cast<size_t>(f.stride) * k);
+    }
     fprintf(out, "%s %s=%s\n", what, name.c_str(), values.c_str());
   }
 }
@@ -216,9 +222,9 @@ bool RunHeader(ScriptLine* line, FILE* out) {
     if (!SetField(kHeaderFields, std::size(kHeaderFields), "header", block, key, value, line)) return false;
   // The start-year bounds hold around the start year, as the editor keeps them.
   if (edited.earliestStartYear != 0 && edited.earliestStartYear > edited.startYear)
-    return line->Fail("earliestStartYear " + std::to_string(edited.earliestStartYear) + " is after the start year");
+    return line->Fail(std::string("earliestStartYear ") += std::to_string(edited.earliestStartYear) += " is after the start year");
   if (edited.latestStartYear != 0 && edited.latestStartYear < edited.startYear)
-    return line->Fail("latestStartYear " + std::to_string(edited.latestStartYear) + " is before the start year");
+    return line->Fail(std::string("latestStartYear ") += std::to_string(edited.latestStartYear) += " is before the start year");
   gScenarioSettings = edited;
   for (const auto& [key, value] : line->fields) fprintf(out, "header %s=%s\n", key.c_str(), value.c_str());
   return true;

@@ -147,7 +147,7 @@ bool RunInclude(ScriptLine* line, FILE* out) {
   std::string path = line->words[1];
   const size_t slash = line->source.find_last_of('/');
   if (path[0] != '/' && slash != std::string::npos) path = line->source.substr(0, slash + 1) + path;
-  if (sIncludeDepth >= kIncludeDepth) return line->Fail("includes nest deeper than " + std::to_string(kIncludeDepth));
+  if (sIncludeDepth >= kIncludeDepth) return line->Fail(std::string("includes nest deeper than ") += std::to_string(kIncludeDepth));
   FILE* in = fopen(path.c_str(), "rb");
   if (!in) return line->Fail("cannot open '" + path + "'");
   ++sIncludeDepth;
