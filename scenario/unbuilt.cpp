@@ -6,7 +6,6 @@
 #include "scenario/tool_panels.h"
 
 i32 gTrackDragActive = 0;
-i32 AreCalendarAnnouncementsOff() { return 0; }
 
 void SelectToolPanel(i32) {}
 i32 gToolPanel = 0;
