@@ -79,3 +79,11 @@ fvn_add_test(screens_file_options
        -Wl,--wrap=_Z10FireEventsi -Wl,--wrap=_Z16ChangeScreenModeii -Wl,--wrap=_Z21GetSessionPlayerCountv
        -Wl,--wrap=_Z17CountHumanPlayersv
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The settings dialog on the fixture game. The display calls are wrapped: the
+# test's wrappers record them and answer as the case says.
+fvn_add_test(screens_settings_dialog
+  SOURCES ${dir}/settings_dialog_screentest.cpp
+  LIBS -Wl,--wrap=_Z17ChangeDisplayModeiii -Wl,--wrap=_Z14SetColourDepthi -Wl,--wrap=_Z16ChangeScreenSizei
+       -Wl,--wrap=_Z14SetPixelFormatttt -Wl,--wrap=_Z19LoadWaterImageBanksv
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
