@@ -28,10 +28,16 @@
 //                    view shows, then "centre X Y", the map cell under the
 //                    view's centre, and for a train "cars X,Y ..." with the
 //                    cells of its cars on the map
-//         caption ID "caption ID TEXT": the text of the edit field ID of the
-//                    topmost shown window holding one; else "none ID"
+//         caption ID "caption ID TEXT": the text of the edit field or the
+//                    caption of the button ID of the topmost shown window
+//                    holding one; else "none ID"
 //         banks FIRST LAST   "banks FIRST LAST" and " ID=BANK" for each
 //                    control FIRST..LAST that exists and names an image bank
+//         fileopt    ShowFileOptions, as button 215 opens it: "saved NAME" or
+//                    "loaded NAME" for the game it saved or loaded, else
+//                    "fileopt BUTTON" with the button that closed it
+//         settings   ShowSettingsWindow, as button 214 opens it: "settings
+//                    RESULT" when it closes
 //         quit       (or the end of the input) saves with --save ("saved
 //                    NAME", or "save refused" and status 1) and ends.
 //       Any other line prints "unknown LINE". Lines but "where" run between
@@ -51,6 +57,7 @@
 
 #include "engine/engine_state.h"
 #include "game/game_main.h"
+#include "gui/button.h"
 #include "gui/control.h"
 #include "gui/edit_field.h"
 #include "gui/map_view.h"
@@ -60,8 +67,10 @@
 #include "screens/building_info.h"
 #include "screens/credits.h"
 #include "screens/file_list.h"
+#include "screens/file_options.h"
 #include "screens/file_requester.h"
 #include "screens/screen_services.h"
+#include "screens/settings_dialog.h"
 #include "screens/station_improvements.h"
 #include "sim/train.h"
 #include "world/saved_game.h"
@@ -69,6 +78,28 @@
 #include "world/world_pools.h"
 #include "game_start.h"
 #include "screen_view.h"
+
+// The game the file options saved or loaded: SaveGame and LoadGame are
+// wrapped at link time and note their names while a "fileopt" line runs.
+namespace {
+bool gWatchFiles = false;
+std::string gSavedName, gLoadedName;
+}  // namespace
+
+extern "C" {
+int __real__Z8SaveGamePKci(const char* name, int inMemory);
+int __real__Z8LoadGamePKci(const char* name, int transfer);
+int __wrap__Z8SaveGamePKci(const char* name, int inMemory) {
+  const int result = __real__Z8SaveGamePKci(name, inMemory);
+  if (gWatchFiles && result == 0 && !inMemory) gSavedName = name;
+  return result;
+}
+int __wrap__Z8LoadGamePKci(const char* name, int transfer) {
+  const int result = __real__Z8LoadGamePKci(name, transfer);
+  if (gWatchFiles && result) gLoadedName = name;
+  return result;
+}
+}
 
 namespace {
 
@@ -216,7 +247,10 @@ bool RunLine(const std::string& line) {
   } else if (line.rfind("caption ", 0) == 0 && ParseNumber(line.substr(8), &kind)) {
     const Control* field = FindControl(kind);
     const auto* edit = field && field->rec.type == CTRL_EDITFIELD ? static_cast<const EditField*>(field) : nullptr;
-    Say(edit ? "caption " + std::to_string(kind) + " " + edit->text : "none " + std::to_string(kind));
+    const auto* button = field && field->rec.type == CTRL_BUTTON ? static_cast<const Button*>(field) : nullptr;
+    if (edit) Say("caption " + std::to_string(kind) + " " + edit->text);
+    else if (button) Say("caption " + std::to_string(kind) + " " + (button->caption ? button->caption : ""));
+    else Say("none " + std::to_string(kind));
   } else if (line.rfind("banks ", 0) == 0 && sscanf(line.c_str() + 6, "%d %d", &kind, &mode) == 2) {
     // The image banks of the controls first..last that exist, as "id=name".
     std::string answer = line;
@@ -231,6 +265,17 @@ bool RunLine(const std::string& line) {
     char bits[32];
     snprintf(bits, sizeof bits, "0x%x", gChosenImprovements);
     Say(chosen ? std::string("chosen ") + bits : std::string("none"));
+  } else if (line == "fileopt") {
+    gSavedName.clear();
+    gLoadedName.clear();
+    gWatchFiles = true;
+    const i32 button = ShowFileOptions();
+    gWatchFiles = false;
+    if (!gSavedName.empty()) Say("saved " + gSavedName);
+    else if (!gLoadedName.empty()) Say("loaded " + gLoadedName);
+    else Say("fileopt " + std::to_string(button));
+  } else if (line == "settings") {
+    Say("settings " + std::to_string(ShowSettingsWindow()));
   } else {
     Say("unknown " + line);
   }

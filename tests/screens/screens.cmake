@@ -85,3 +85,11 @@ fvn_add_test(screens_file_options
 # Charts, the high-score tables and the map size dialog on the game started
 # over the sample set.
 fvn_add_test(screens_charts_scores SOURCES ${dir}/charts_scores_screentest.cpp)
+
+# The settings dialog on the fixture game. The display calls are wrapped: the
+# test's wrappers record them and answer as the case says.
+fvn_add_test(screens_settings_dialog
+  SOURCES ${dir}/settings_dialog_screentest.cpp
+  LIBS -Wl,--wrap=_Z17ChangeDisplayModeiii -Wl,--wrap=_Z14SetColourDepthi -Wl,--wrap=_Z16ChangeScreenSizei
+       -Wl,--wrap=_Z14SetPixelFormatttt -Wl,--wrap=_Z19LoadWaterImageBanksv
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
