@@ -79,3 +79,12 @@ fvn_add_test(screens_file_options
        -Wl,--wrap=_Z10FireEventsi -Wl,--wrap=_Z16ChangeScreenModeii -Wl,--wrap=_Z21GetSessionPlayerCountv
        -Wl,--wrap=_Z17CountHumanPlayersv
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The map tools' side panels on the fixture game and the sample's layouts;
+# the rules that choose the track panel's layout are the test's fakes, and a
+# wrapped CreateTerritory lets a test fill the territory pool.
+fvn_add_test(screens_tool_panels
+  SOURCES ${dir}/tool_panels_screentest.cpp
+  LIBS -Wl,--wrap=_Z15CreateTerritoryv
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+target_link_options(screens_tool_panels PRIVATE -Wl,--allow-multiple-definition)
