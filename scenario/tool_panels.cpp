@@ -26,8 +26,6 @@
 #include "net/session.h"
 #include "scenario/cargo_overlay.h"
 #include "scenario/map_tool.h"
-#include "screens/building_info.h"
-#include "screens/info_popups.h"
 #include "screens/main_lists.h"
 #include "screens/screen_services.h"
 #include "sim/availability.h"

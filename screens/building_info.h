@@ -32,8 +32,6 @@ enum : i32 {
 extern i32 gBuildingInfoId;
 // The title font while a building pop-up is open, else null.
 extern class Font* gBuildingTitleFont;
-// The name of building kind 0..52 (empty for any other).
-const char* GetBuildingKindName(i32 kind);
 
 // The callbacks of the pop-up's box: its controls under the text, its
 // messages (buy 129, sell 130, the editor's switch 135 and count field 136).

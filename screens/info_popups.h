@@ -66,5 +66,3 @@ int ShowCompanyInfo(i32 x, i32 y, i32 companyId, i32 held, const char* text);
 int ShowManagerInfo(i32 x, i32 y, i32 managerId, i32 held, const char* text);
 int ShowCityInfo(i32 x, i32 y, i32 cityId, i32 held, const char* text);
 int ShowTerritoryInfo(i32 x, i32 y, i32 territoryId, i32 held);
-// The name of terrain class 0..17 (water for any other).
-const char* GetTerrainClassName(i32 terrainClass);
