@@ -225,6 +225,8 @@ void DrawConversionRow(const RecipeRow& row, i32 x, i32 y, i32 width, i32 rowHei
 
 }  // namespace
 
+const char* GetBuildingKindName(i32 kind) { return KindName(kind); }
+
 i32 IsRecipeAvailable(const RecipeRow* stored) {
   if (!stored) return 0;
   const RecipeRow row = *stored;

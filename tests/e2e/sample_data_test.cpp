@@ -205,6 +205,16 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"kTextDialog", {2403}},
     {"refusal", {2390, 2391, 2392, 2393}},
     {"buyRefusal", {2288, 2289}},
+    // The map tools' side panels.
+    {"kTextStationSize", {154}},
+    {"kTextScatterClass", {158}},
+    {"kTextSnapFree", {2908}},
+    {"kTextSnapLine", {2909}},
+    {"kTextSnapStep", {2910}},
+    {"kTextCargoIn", {151}},
+    {"kTextCargoOut", {152}},
+    {"kTextNewTerritory", {2264}},
+    {"kTextTerritoryLimit", {2269}},
     // Right-click help and the building pop-up.
     {"TEXT_EMPTY_HELP", {450}},
     {"TEXT_OFF_MAP", {449}},

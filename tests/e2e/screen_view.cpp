@@ -3,10 +3,15 @@
 // splash, on a screen mode of the script's choice, driven by lines on
 // standard input and answering with one flushed line each.
 //
-//   screen_view screen [--game NAME] [--mode N] [--save NAME]
+//   screen_view screen [--game NAME | --editor W H | --editor-scenario NAME]
+//                      [--mode N] [--save NAME]
 //       loads "games/NAME.gm2" of the preferences folder ("refused" and
-//       status 1 when the game refuses it), changes to mode N (1 with a game,
-//       11 without; 2..10 need a game) and runs the main loop. Lines:
+//       status 1 when the game refuses it), or makes the editor's new W x H
+//       map as the setup screen's new-map button does, or opens the scenario
+//       "maps/NAME" in the editor as its edit-scenario page does ("refused"
+//       likewise), changes to mode N (1
+//       with a game or a map, 11 without; 2..10 need a game) and runs the
+//       main loop. Lines:
 //         mode N     ChangeScreenMode (N, 1)
 //         requester KIND   RunFileRequester (KIND, 0..10): "chosen NAME" (and
 //                    " TITLE" when the kind returns one), or "cancelled"
@@ -38,6 +43,9 @@
 //                    "fileopt BUTTON" with the button that closed it
 //         settings   ShowSettingsWindow, as button 214 opens it: "settings
 //                    RESULT" when it closes
+//         tool KIND [SUB PARAM COUNT EXTRA]   SetMapTool (KIND, forced,
+//                    the values or -1): "tool KIND SUB PARAM COUNT EXTRA
+//                    PANEL" with the tool then current and its panel
 //         quit       (or the end of the input) saves with --save ("saved
 //                    NAME", or "save refused" and status 1) and ends.
 //       Any other line prints "unknown LINE". Lines but "where" run between
@@ -64,6 +72,9 @@
 #include "gui/window.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
+#include "scenario/editor_mode.h"
+#include "scenario/map_tool.h"
+#include "scenario/tool_panels.h"
 #include "screens/building_info.h"
 #include "screens/credits.h"
 #include "screens/file_list.h"
@@ -74,6 +85,7 @@
 #include "screens/station_improvements.h"
 #include "sim/train.h"
 #include "world/saved_game.h"
+#include "world/world_create.h"
 #include "world/world_engine.h"
 #include "world/world_pools.h"
 #include "game_start.h"
@@ -104,7 +116,7 @@ int __wrap__Z8LoadGamePKci(const char* name, int transfer) {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: screen_view screen [--game NAME] [--mode N] [--save NAME] | screen_view dialogs | screen_view territory\n";
+    "usage: screen_view screen [--game NAME | --editor W H | --editor-scenario NAME] [--mode N] [--save NAME] | screen_view dialogs | screen_view territory\n";
 
 EngineHook gGameIdle = nullptr;  // the game's own idle pump, run first
 std::string gPartial;            // input read up to no line end yet
@@ -204,6 +216,23 @@ void SayPanel() {
   Say(answer);
 }
 
+// "tool KIND [SUB PARAM COUNT EXTRA]": switches the map tool, forced.
+void RunToolLine(const std::string& arguments) {
+  i32 values[5] = {0, -1, -1, -1, -1};
+  size_t n = 0, start = 0;
+  while (start < arguments.size() && n < 5) {
+    size_t end = arguments.find(' ', start);
+    if (end == std::string::npos) end = arguments.size();
+    if (!ParseNumber(arguments.substr(start, end - start), &values[n++])) return Say("unknown tool " + arguments);
+    start = end + 1;
+  }
+  if (n == 0 || start < arguments.size()) return Say("unknown tool " + arguments);
+  SetMapTool(values[0], 1, values[1], values[2], values[3], values[4]);
+  Say("tool " + std::to_string(gMapTool.kind) + " " + std::to_string(gMapTool.subType) + " " +
+      std::to_string(gMapTool.parameter) + " " + std::to_string(gMapTool.count) + " " + std::to_string(gMapTool.extra) +
+      " " + std::to_string(gToolPanel));
+}
+
 // Runs one waiting line; false for "quit".
 bool RunLine(const std::string& line) {
   i32 mode = 0;
@@ -223,6 +252,8 @@ bool RunLine(const std::string& line) {
       Say(std::string("chosen ") + name + (*title ? std::string(" ") + title : ""));
     else
       Say("cancelled");
+  } else if (line.rfind("tool ", 0) == 0) {
+    RunToolLine(line.substr(5));
   } else if (line == "credits") {
     ShowCredits();
     Say("credits done");
@@ -283,13 +314,19 @@ bool RunLine(const std::string& line) {
 }
 
 int RunScreen(int argc, char** argv) {
-  std::string game, save;
-  i32 mode = 0;
+  std::string game, save, scenario;
+  i32 mode = 0, mapWidth = 0, mapHeight = 0;
   for (int i = 0; i < argc; ++i) {
     const std::string option = argv[i];
     if (i + 1 >= argc) return fputs(kUsage, stderr), 2;
     const std::string value = argv[++i];
-    if (option == "--game") {
+    if (option == "--editor") {
+      if (i + 1 >= argc || !ParseNumber(value, &mapWidth) || !ParseNumber(argv[++i], &mapHeight) || mapWidth < 1 ||
+          mapHeight < 1)
+        return fputs(kUsage, stderr), 2;
+    } else if (option == "--editor-scenario") {
+      scenario = value;
+    } else if (option == "--game") {
       game = value;
     } else if (option == "--save") {
       save = value;
@@ -298,7 +335,8 @@ int RunScreen(int argc, char** argv) {
       return fputs(kUsage, stderr), 2;
     }
   }
-  if (mode == 0) mode = game.empty() ? SCREEN_SETUP : SCREEN_MAIN;
+  if (!game.empty() + !scenario.empty() + (mapWidth > 0) > 1) return fputs(kUsage, stderr), 2;
+  if (mode == 0) mode = game.empty() && scenario.empty() && !mapWidth ? SCREEN_SETUP : SCREEN_MAIN;
   if (game.empty() && mode >= SCREEN_STATION_DETAIL && mode <= SCREEN_STOCK_DETAIL) return fputs(kUsage, stderr), 2;
 
   char program[] = "screen_view";
@@ -307,12 +345,14 @@ int RunScreen(int argc, char** argv) {
   fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
   gGameIdle = gIdleHook;
   gIdleHook = ReadInputWhileIdle;
-  if (!game.empty() && !LoadGame(game.c_str(), 0)) {
+  if (!scenario.empty()) SetEditorMode(1);
+  if ((!game.empty() && !LoadGame(game.c_str(), 0)) || (!scenario.empty() && !LoadScenario(scenario.c_str()))) {
     Say("refused");
     gIdleHook = gGameIdle;
     GameShutdown();
     return 1;
   }
+  if (mapWidth) CreateNewMap(mapWidth, mapHeight, 0);
   ChangeScreenMode(mode, 1);
   ReportMode();
   for (bool running = true; running;) {

@@ -93,3 +93,11 @@ fvn_add_test(screens_settings_dialog
   LIBS -Wl,--wrap=_Z17ChangeDisplayModeiii -Wl,--wrap=_Z14SetColourDepthi -Wl,--wrap=_Z16ChangeScreenSizei
        -Wl,--wrap=_Z14SetPixelFormatttt -Wl,--wrap=_Z19LoadWaterImageBanksv
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+# The map tools' side panels on the fixture game and the sample's layouts;
+# the rules that choose the track panel's layout are the test's fakes, and a
+# wrapped CreateTerritory lets a test fill the territory pool.
+fvn_add_test(screens_tool_panels
+  SOURCES ${dir}/tool_panels_screentest.cpp
+  LIBS -Wl,--wrap=_Z15CreateTerritoryv
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+target_link_options(screens_tool_panels PRIVATE -Wl,--allow-multiple-definition)
