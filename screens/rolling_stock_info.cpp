@@ -147,7 +147,9 @@ void DrawSpeedTable(i32 model, bool compact, i32 x, i32 y, i32 width) {
         cells += "}";
       }
     } else {
-      cells = "{[N1][C4]" + std::to_string(k) + "}";
+      cells = "{[N1][C4]";
+      cells += std::to_string(k);
+      cells += "}";
       for (i32 g = 0; g < SPEED_GRADES; ++g) {
         cells += gap;
         cells += "{[N1]";

@@ -112,6 +112,14 @@ void Observe(Window* box, const char* text, i32 style) {
   if (gChained) gChained(box, text, style);
 }
 
+// The pieces appended one by one (GCC 12 warns falsely on "lit" + temporary).
+template <typename... Parts>
+std::string Cat(const Parts&... parts) {
+  std::string out;
+  ((out += parts), ...);
+  return out;
+}
+
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class ObjectPopupsTest : public screentest::ScreenTest {
@@ -198,7 +206,7 @@ TEST_F(ObjectPopupsTest, TheTrainPopupNamesTheTrainDrawsItsConsistAndItsLines) {
   EXPECT_EQ(gTrainInfoId, -1);
 
   // The title: text 200 with the train's number among its company's + 1.
-  const std::string numbered = "T200 " + std::to_string(GetTrainNumberInCompany(train) + 1);
+  const std::string numbered = Cat("T200 ", std::to_string(GetTrainNumberInCompany(train) + 1));
   EXPECT_EQ(TrainInfoTitle(*train).rfind(numbered, 0), 0u) << TrainInfoTitle(*train);
   EXPECT_NE(DrawnStarting(numbered), nullptr);
   memcpy(train->name, "Mercury", 8);
@@ -265,7 +273,7 @@ TEST_F(ObjectPopupsTest, ATenderOpensItsEngineAndTheBanksComeBack) {
   EXPECT_EQ(GetResourceUseCount(gWatchedBanks[1]), tenderCount);
   EXPECT_EQ(gSpecsCarType, -1);
   // The engine's sheet: its model's name and its first year.
-  EXPECT_NE(DrawnStarting("T" + std::to_string(gEngineNameTexts[model]) + "\n"), nullptr);
+  EXPECT_NE(DrawnStarting(Cat("T", std::to_string(gEngineNameTexts[model]), "\n")), nullptr);
   EXPECT_NE(DrawnStarting(std::to_string(gEngineModels[model].firstYear)), nullptr);
 
   // A car: 400 high, plainly timed when not held.
@@ -302,9 +310,9 @@ TEST_F(ObjectPopupsTest, TheSpeedTableFollowsTheCarWeightAndTheEngineSpeed) {
   ShowCarTypeInfo(10, 10, gEngineModels[model].engineCarType, 1, "");
   ASSERT_EQ(gWeightSeen, DefaultCarWeight(gGameState.Date.year));
   gSpecsCarWeight = gWeightSeen;
-  const std::string column = "{[N1][C4]3}T1{[N1]" + std::to_string(SpeedTableCell(model, 3, 0)) + "}";
+  const std::string column = Cat("{[N1][C4]3}T1{[N1]", std::to_string(SpeedTableCell(model, 3, 0)), "}");
   EXPECT_NE(DrawnStarting(column), nullptr);
-  EXPECT_NE(DrawnStarting("T2747 " + std::to_string(gWeightSeen)), nullptr);
+  EXPECT_NE(DrawnStarting(Cat("T2747 ", std::to_string(gWeightSeen))), nullptr);
 }
 
 TEST_F(ObjectPopupsTest, EngineLinesFollowRunningCostsReliabilityAndLanguage) {
@@ -328,8 +336,8 @@ TEST_F(ObjectPopupsTest, EngineLinesFollowRunningCostsReliabilityAndLanguage) {
   gScenarioSettings.options[kind] = savedLevel;
   EXPECT_NE(dear, cheap);
   const f64 upkeep = GetCostModifier(kind + 27, gLocalCompanyId, 0, 0) * m.upkeep * GetCostModifier(21, gLocalCompanyId, 0, 0);
-  EXPECT_TRUE(Contains(dear, "{[HJL]T155:}{[HJR]T209 " + Money(upkeep * 1.05, MONEY_WHOLE) + "}")) << dear;
-  EXPECT_TRUE(Contains(cheap, "{[HJL]T155:}{[HJR]T209 " + Money(upkeep * 0.95, MONEY_WHOLE) + "}")) << cheap;
+  EXPECT_TRUE(Contains(dear, Cat("{[HJL]T155:}{[HJR]T209 ", Money(upkeep * 1.05, MONEY_WHOLE), "}"))) << dear;
+  EXPECT_TRUE(Contains(cheap, Cat("{[HJL]T155:}{[HJR]T209 ", Money(upkeep * 0.95, MONEY_WHOLE), "}"))) << cheap;
 
   const i32 saved = m.reliability;
   const struct {
@@ -338,15 +346,15 @@ TEST_F(ObjectPopupsTest, EngineLinesFollowRunningCostsReliabilityAndLanguage) {
   for (const auto& w : words) {
     m.reliability = w.value;
     const std::string text = EngineSpecsText(model, true);
-    EXPECT_TRUE(Contains(text, "{[HJL]T156:}{[HJR]T" + std::to_string(w.word) + "}")) << text;
-    EXPECT_TRUE(Contains(text, "{[HJL]T2340:}{[HJR]T" + std::to_string(w.rating) + "}")) << text;
+    EXPECT_TRUE(Contains(text, Cat("{[HJL]T156:}{[HJR]T", std::to_string(w.word), "}"))) << text;
+    EXPECT_TRUE(Contains(text, Cat("{[HJL]T2340:}{[HJR]T", std::to_string(w.rating), "}"))) << text;
   }
   gLanguage = LANGUAGE_GERMAN;
   m.reliability = 4;
   const std::string german = EngineSpecsText(model, true);
   EXPECT_TRUE(Contains(german, "{[HJL]T156:}{[HJR]9 / 10}")) << german;
   EXPECT_TRUE(Contains(german, "{[HJL]T2340:}{[HJR]4 / 10}")) << german;
-  EXPECT_TRUE(Contains(german, "{[HJL]Tst. (T" + std::to_string(2502 + kind) + "):}")) << german;
+  EXPECT_TRUE(Contains(german, Cat("{[HJL]Tst. (T", std::to_string(2502 + kind), "):}"))) << german;
   EXPECT_TRUE(Contains(EngineSpecsText(model, false), "{[HJL]T157 (")) << "the wide layout keeps the word";
   m.reliability = saved;
 }
@@ -385,7 +393,7 @@ TEST_F(ObjectPopupsTest, ACarSheetListsItsWeightsSuppliersAndCustomers) {
   const i32 dining = CargoCarType(CARGO_DINING);
   ASSERT_GE(dining, 0);
   const std::string meal = CarSpecsText(dining);
-  EXPECT_TRUE(Contains(meal, "{[HJL]Weight:}{[HJR]" + std::to_string(gCarTypes[dining].loadedWeight) + " T2748}\n\nT65"))
+  EXPECT_TRUE(Contains(meal, Cat("{[HJL]Weight:}{[HJR]", std::to_string(gCarTypes[dining].loadedWeight), " T2748}\n\nT65")))
       << meal;
 }
 
@@ -465,7 +473,7 @@ TEST_F(ObjectPopupsTest, ThePlayerAndCompanyPopupsShowTheirFigures) {
   EXPECT_EQ(gPlayerInfoId, -1);
   const std::string playerText = PlayerInfoText(4);
   EXPECT_TRUE(Contains(playerText, "T212 Tester_Lines")) << playerText;
-  EXPECT_TRUE(Contains(playerText, "{[HJL]T31:}{[HJR]" + Money(player->cash, MONEY_THOUSANDS) + " }")) << playerText;
+  EXPECT_TRUE(Contains(playerText, Cat("{[HJL]T31:}{[HJR]", Money(player->cash, MONEY_THOUSANDS), " }"))) << playerText;
   EXPECT_TRUE(Contains(playerText, "{[U1][HJR]")) << playerText;
 
   Company* company = GetCompany(1);
@@ -480,7 +488,7 @@ TEST_F(ObjectPopupsTest, ThePlayerAndCompanyPopupsShowTheirFigures) {
                {"T32", GetLedgerValue(company, 6)}};
   size_t at = 0;
   for (const auto& l : lines) {
-    const std::string line = std::string("{[HJL]") + l.label + ":}{[HJR]" + Money(l.value, MONEY_THOUSANDS) + "}";
+    const std::string line = Cat("{[HJL]", l.label, ":}{[HJR]", Money(l.value, MONEY_THOUSANDS), "}");
     const size_t found = text.find(line, at);
     EXPECT_NE(found, std::string::npos) << line << " in " << text;
     at = found == std::string::npos ? at : found;
@@ -488,7 +496,7 @@ TEST_F(ObjectPopupsTest, ThePlayerAndCompanyPopupsShowTheirFigures) {
   EXPECT_NE(GetLedgerValue(company, 6), 0.0) << "the fixture's bonds make the bonds line tell";
   const i32 year = gGameState.Date.year;
   const i32 track = static_cast<i32>(ConvertSpeedForDisplay(static_cast<i32>(GetCompanyStatisticInYear(company, year, 10))));
-  EXPECT_TRUE(Contains(text, "{[HJL]T214}{[HJR]" + std::to_string(track) + "}")) << text;
+  EXPECT_TRUE(Contains(text, Cat("{[HJL]T214}{[HJR]", std::to_string(track), "}"))) << text;
   EXPECT_TRUE(Contains(text, "{[HJL]T215}{[HJR]T203 ")) << text;
   EXPECT_TRUE(Contains(text, "\n\nTester\n\n")) << "the chairman's name: " << text;
   company->chairman = 0;
@@ -517,7 +525,7 @@ TEST_F(ObjectPopupsTest, TheManagerShowsHisFeeAndEffectsThatFit) {
   EXPECT_TRUE(Contains(narrow, ":}T1{[HJR]")) << "a line too long moves its value down: " << narrow;
 
   const std::string salary = ManagerSalaryText(chosen);
-  EXPECT_TRUE(Contains(salary, "T224 " + Money(ManagerFee(gManagers[chosen].salary), MONEY_WHOLE))) << salary;
+  EXPECT_TRUE(Contains(salary, Cat("T224 ", Money(ManagerFee(gManagers[chosen].salary), MONEY_WHOLE)))) << salary;
   AnswerBox("", 0);
   ShowManagerInfo(5, 5, chosen, 1, "");
   ASSERT_EQ(gOpened.size(), 1u);
@@ -547,10 +555,10 @@ TEST_F(ObjectPopupsTest, TheCityPopupFollowsThePlaceKind) {
     if (k.kind <= 1) {
       i32 houses = 0, others = 0, cargo = 0;
       TallyCityBuildings(&city, &houses, &others, &cargo);
-      EXPECT_TRUE(Contains(text, "{[HJL]T216:}{[HJR]" + name + "}\n\n{[HJL]T2341:}{[HJR]" + std::to_string(city.id)))
+      EXPECT_TRUE(Contains(text, Cat("{[HJL]T216:}{[HJR]", name, "}\n\n{[HJL]T2341:}{[HJR]", std::to_string(city.id))))
           << text;
-      EXPECT_TRUE(Contains(text, "{[HJL]T218:}{[HJR]" + std::to_string(houses) + "}\n\n{[HJL]T219:}{[HJR]" +
-                                     std::to_string(others) + "}"))
+      EXPECT_TRUE(Contains(text, Cat("{[HJL]T218:}{[HJR]", std::to_string(houses), "}\n\n{[HJL]T219:}{[HJR]",
+                                     std::to_string(others), "}")))
           << text;
     }
   }
@@ -573,7 +581,7 @@ TEST_F(ObjectPopupsTest, TheTerritoryPopupShowsGoodwillRightsAndPrices) {
   } goodwill[] = {{12000, 2498}, {8999, 2497}, {-500, 2489}, {0, 2489}};
   for (const auto& g : goodwill) {
     gFakeGoodwill = g.goodwill;
-    EXPECT_TRUE(Contains(TerritoryInfoText(*territory), "{[HJL]T2352:}{[HJR]T" + std::to_string(g.text) + "}"))
+    EXPECT_TRUE(Contains(TerritoryInfoText(*territory), Cat("{[HJL]T2352:}{[HJR]T", std::to_string(g.text), "}")))
         << g.goodwill;
   }
   gFakeGoodwill = 5000;
@@ -601,7 +609,7 @@ TEST_F(ObjectPopupsTest, TheTerritoryPopupShowsGoodwillRightsAndPrices) {
   gPricedRights.clear();
   text = TerritoryInfoText(*territory);
   EXPECT_TRUE(Contains(text, "{[HJL]T2353:}{[HJR]T453}\n")) << text;
-  EXPECT_TRUE(Contains(text, "T2349 " + Money(__real__Z23GetTerritoryRightsPriceP7Companyii(company, id, 0), MONEY_WHOLE)))
+  EXPECT_TRUE(Contains(text, Cat("T2349 ", Money(__real__Z23GetTerritoryRightsPriceP7Companyii(company, id, 0), MONEY_WHOLE))))
       << text;
   EXPECT_EQ(gPricedRights, std::vector<i32>{0});
   // Any held right of the four ends the offer.
