@@ -34,31 +34,11 @@ cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 crop() { import -window root -crop "$3x$4+$((wx + $1))+$((wy + $2))" +repage "$5"; }
-# shown ID: waits up to 10 s until control ID shows and prints its "at ID X Y W H" (or "none ID").
-shown() {
-  local answer=""
-  for _ in $(seq 100); do
-    answer=$(ask "where $1" "^(at|none) $1( |$)")
-    [ "${answer%% *}" = at ] && break
-    sleep 0.1
-  done
-  echo "$answer"
-}
 # gone ID: waits up to 10 s until control ID no longer shows.
 gone() {
   for _ in $(seq 100); do
     [ "$(ask "where $1" "^(at|none) $1( |$)")" = "none $1" ] && return 0
     sleep 0.1
-  done
-  return 1
-}
-# shows_text PICTURE NAME: whether the ink NAME stands in the picture, dark
-# or light, in either font.
-shows_text() {
-  local font polarity
-  for polarity in "" "-negate"; do
-    convert "$1" -colorspace Gray -threshold 50% $polarity "$work/ink.png"
-    for font in 1 2; do holds "$work/ink.png" "$work/$2${font}_ink.png" && return 0; done
   done
   return 1
 }
@@ -70,29 +50,11 @@ box_shows() {
   read -r _ _ bx by bw bh <<<"$box"
   for _ in $(seq 50); do
     crop "$bx" "$by" "$bw" "$bh" "$work/box.png"
-    shows_text "$work/box.png" "$1" && return 0
+    shows_ink "$work/box.png" "$1" && return 0
     sleep 0.1
   done
   cp "$work/box.png" "$work/box_without_$1.png"
   return 1
-}
-# outside_view A B: whether two screen grabs are alike outside the map view.
-outside_view() {
-  local draw="rectangle $vx,$vy $((vx + vw - 1)),$((vy + vh - 1))"
-  convert "$1" -fill black -draw "$draw" "$work/a.png"
-  convert "$2" -fill black -draw "$draw" "$work/b.png"
-  [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ]
-}
-# calm OUT: a grab of the screen once two grabs in a row agree outside the view.
-calm() {
-  grab "$1"
-  for _ in $(seq 50); do
-    sleep 0.1
-    grab "$work/again.png"
-    outside_view "$1" "$work/again.png" && return 0
-    cp "$work/again.png" "$1"
-  done
-  fail "the screen outside the view does not settle"
 }
 # as_before BEFORE: the screen comes back to BEFORE outside the view.
 as_before() {
@@ -130,7 +92,7 @@ read -r _ _ vx vy vw vh < <(ask "where 253" "^at 253 ")
 ask "list 1" "^list " | grep -qx "list 1" || fail "the list panel does not show the trains"
 on_row 317
 train_box
-calm "$work/before.png"
+settled_outside_view "$work/before.png"
 train_box
 as_before "$work/before.png"
 echo "a right button held on the train row shows Train 1 and its consist; the release takes it away"
@@ -138,7 +100,7 @@ echo "a right button held on the train row shows Train 1 and its consist; the re
 # 2. The company's pop-up: its logo over the box's plain ground.
 ask "list 3" "^list " | grep -qx "list 3" || fail "the list panel does not show the companies"
 on_row 321
-calm "$work/before.png"
+settled_outside_view "$work/before.png"
 xdotool mousedown 3
 box=$(shown 101)
 [ "${box%% *}" = at ] || fail "no pop-up came on the company row"
@@ -152,7 +114,7 @@ as_before "$work/before.png"
 echo "a right button held on the company row shows its pop-up with the logo; the release takes it away"
 
 # 3. The engine's sheet, closed by a key.
-calm "$work/before.png"
+settled_outside_view "$work/before.png"
 echo "cartype 0" >&3
 box_shows model || fail "the engine's sheet does not show the model's name"
 xdotool key Return
