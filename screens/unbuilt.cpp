@@ -33,7 +33,6 @@ void ShowYearEndReport() {}
 PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
 i32 FindNewestNewsStory() { return 0; }
 i32 FindOldestNewsStory(i32) { return 0; }
-PLACEHOLDER int ShowCarTypeInfo(i32, i32, i32, i32, const char*) { return 0; }
 i32 ShowBuyTrainWindow(i32, i32) { return 0; }
 i32 gLastBoughtPowerKind = 0;
 void ShowNewspaper(i32) {}
@@ -65,12 +64,5 @@ PLACEHOLDER void CancelStopDrag() {}
 PLACEHOLDER void ReleaseTrainDetailControls() {}
 PLACEHOLDER void ReleasePlayerPortraitBank() {}
 i32 gCargoListStation = -1;
-PLACEHOLDER int ShowTrainInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowCarInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowPlayerInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowCompanyInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowManagerInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowCityInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowTerritoryInfo(i32, i32, i32, i32) { return 0; }
 
 void ShowNewCompanyDialog(i32) {}

@@ -1864,6 +1864,25 @@ bool MainToolButtons(std::vector<SampleItem>* items, std::string* error) {
   return true;
 }
 
+// The backdrop of the engine and car sheet ("carbkg.imb" 0): sky, a hazy
+// hill and a meadow, crossed by a ballasted track that climbs from the lower
+// right corner at the slope the sheet lays its pictures along.
+bool CarBackdrop(std::vector<SampleItem>* items, std::string* error) {
+  Canvas c(208, 125);
+  c.Panel(0, 0, 208, 125, Colour(3, 5, 7), Colour(2, 1, 0), 2);
+  c.Ellipse(-40, 30, 150, 70, Colour(3, 4, 3));  // a hill on the horizon
+  for (int y = 55; y < 123; ++y) c.Rect(2, y, 204, 1, Colour(2, 4 + (y > 90), 1));
+  for (int x = 2; x < 206; ++x) {
+    const int y = 22 + x / 2;  // the line the pictures stand on
+    for (int d = -3; d <= 4; ++d) c.Set(x, y + d, Colour(4, 3, 2));  // ballast
+    if (x % 6 == 0) c.Line(x - 2, y + 3, x + 3, y - 2, Colour(2, 1, 0));  // sleepers
+    c.Set(x, y - 2, Colour(5, 5, 5));  // the rails
+    c.Set(x, y + 2, Colour(5, 5, 5));
+  }
+  BankWriter bank;
+  if (!bank.Add(c, 0, 0, error)) return false;
+  return bank.Finish("carbkg.imb", items, error);
+}
 }  // namespace
 
 // screenbanks: every bank of the game screens that the sample makes in code.
@@ -1877,4 +1896,5 @@ bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleIte
          MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(items, error) &&
          ImprovementBanks(items, error) && BuildingIcons(items, error) && StationBackgrounds(items, error) &&
          StationLayers(items, error) && ToolPanelBanks(items, error) && MainToolButtons(items, error);
+         StationLayers(items, error) && CarBackdrop(items, error);
 }
