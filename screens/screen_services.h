@@ -48,6 +48,8 @@ void ClearTicker();
 // Shows a network or lobby progress text on the status line of the top-most
 // window at once, even while screen updates are held; "" clears it.
 void ShowStatusMessage(const char* text);
+// A chat line of the session player in the game's chat display.
+void ShowChatLine(i32 player, const char* text);
 // Drops ticker lines older than 14000 ms.
 void ExpireTickerLines(i32 unused);
 // The main screen's list panel: 0 stations, 1 trains, 2 players, 3 companies.

@@ -16,6 +16,7 @@ int PlayMovie(i32, i32) { return 0; }
 void ClearTicker() {}
 void ShowStatusMessage(const char*) {}
 void ExpireTickerLines(i32) {}
+void ShowChatLine(i32, const char*) {}
 i32 gCampaignScroll = 0;
 u8 gCampaignState = 0;
 const char* GetCampaignScenarioName(i32) { return nullptr; }
