@@ -31,12 +31,9 @@ int HandleCampaignScreen(InputEvent*) { return 1; }
 void HandleScenarioOutcome() {}
 void CloseFinishedMovieWindow() {}
 void ShowYearEndReport() {}
-PLACEHOLDER void ShowHighScores(i32, i32, i32, i32) {}
-PLACEHOLDER int AskMapSize(i32*, i32*) { return 0; }
 PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
 i32 FindNewestNewsStory() { return 0; }
 i32 FindOldestNewsStory(i32) { return 0; }
-PLACEHOLDER int ShowCarTypeInfo(i32, i32, i32, i32, const char*) { return 0; }
 i32 ShowBuyTrainWindow(i32, i32) { return 0; }
 i32 gLastBoughtPowerKind = 0;
 void ShowNewspaper(i32) {}
@@ -68,12 +65,5 @@ PLACEHOLDER void CancelStopDrag() {}
 PLACEHOLDER void ReleaseTrainDetailControls() {}
 PLACEHOLDER void ReleasePlayerPortraitBank() {}
 i32 gCargoListStation = -1;
-PLACEHOLDER int ShowTrainInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowCarInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowPlayerInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowCompanyInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowManagerInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowCityInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowTerritoryInfo(i32, i32, i32, i32) { return 0; }
 
 void ShowNewCompanyDialog(i32) {}

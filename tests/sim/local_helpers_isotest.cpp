@@ -363,7 +363,7 @@ TEST_F(HelpersTest, ClimateZeroUsesTheProductsOfTheAllowedKinds) {
       }
     }
   ASSERT_GE(kind, 0) << "some cargo has a single maker";
-  gScenarioSettings.kindSettings[kind * 9] = 1;
+  gScenarioSettings.kindSettings[kind].disabled = 1;
   ResetScenarioRuleFlags();
   EXPECT_EQ(gGameState.CargoInUse[product], 0);
   EXPECT_EQ(FindRecipeOutputSlot(product, kind) >= 0, true);

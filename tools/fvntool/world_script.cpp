@@ -139,6 +139,31 @@ static int RunScriptLines(FILE* in, const char* source, FILE* out) {
   return 0;
 }
 
+namespace {
+
+constexpr int kIncludeDepth = 16;  // a script that includes itself stops here
+int sIncludeDepth = 0;
+
+// include FILE: its lines run here, FILE taken from the including script's folder.
+bool RunInclude(ScriptLine* line, FILE* out) {
+  if (!line->Expect(2, 2, nullptr)) return false;
+  std::string path = line->words[1];
+  const size_t slash = line->source.find_last_of('/');
+  if (path[0] != '/' && slash != std::string::npos) path = line->source.substr(0, slash + 1) + path;
+  if (sIncludeDepth >= kIncludeDepth) return line->Fail(std::string("includes nest deeper than ") += std::to_string(kIncludeDepth));
+  FILE* in = fopen(path.c_str(), "rb");
+  if (!in) return line->Fail("cannot open '" + path + "'");
+  ++sIncludeDepth;
+  const int status = RunScriptLines(in, path.c_str(), out);
+  --sIncludeDepth;
+  fclose(in);
+  return status == 0 || line->Fail("the included script failed");
+}
+
+}  // namespace
+
+WORLD_SCRIPT_LINE(include, "include FILE   run FILE's lines here (relative to this script's folder)", RunInclude);
+
 WorldRunOptions gWorldRunOptions;
 
 static bool ParseOptionNumber(const char* text, unsigned long max, unsigned long* out) {

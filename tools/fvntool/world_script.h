@@ -121,6 +121,10 @@ enum : i32 { MAIN_VIEW_WIDTH = 1024, MAIN_VIEW_HEIGHT = 508 };
 // The origin of a view of that zoom, rotation and size that puts the ground
 // of cell (x, y) (its corner height) in the view's middle; the cell must lie on the map.
 void CentredViewOrigin(i32 zoom, i32 rotation, i32 width, i32 height, i32 x, i32 y, i32* originX, i32* originY);
+// "header NAME=VALUE" lines, one per field of the scenario header that the
+// runner's header line sets, in the same names (tables as comma lists).
+struct ScenarioSettings;
+void PrintHeaderFields(const ScenarioSettings& header, FILE* out);
 // The current world saved (as a scenario: PrepareScenarioSave first) under
 // name, its stream in bytes; false with a reason.
 bool SaveWorldBytes(const std::string& name, bool scenario, bool campaign, std::string* bytes, std::string* error);
