@@ -92,7 +92,7 @@ const char* TextOr(i32 number, const char* literal) {
 f32 Modifier(i32 index) { return GetCostModifier(index, gLocalCompanyId, 0, 0); }
 
 i32 RunningCostLevel(i32 powerKind) {
-  return powerKind >= 0 && powerKind < 3 ? gScenarioSettings.options[powerKind] : 1;
+  return powerKind >= 0 && powerKind < 3 ? gScenarioSettings.runningCostLevel[powerKind] : 1;
 }
 
 ImageBank* AcquireCarBank(i32 carType) {
