@@ -79,3 +79,10 @@ fvn_add_test(screens_file_options
        -Wl,--wrap=_Z10FireEventsi -Wl,--wrap=_Z16ChangeScreenModeii -Wl,--wrap=_Z21GetSessionPlayerCountv
        -Wl,--wrap=_Z17CountHumanPlayersv
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The train screens on the fixture game: the train row, the detail screen and
+# the list; the row's texts are recorded through a wrapped DrawText.
+fvn_add_test(screens_train
+  SOURCES ${dir}/train_screens_screentest.cpp
+  LIBS -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
