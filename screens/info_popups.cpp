@@ -203,6 +203,8 @@ int ShowTaggedPopup(i32 x, i32 y, i32 controlId) {
 
 }  // namespace
 
+const char* GetTerrainClassName(i32 terrainClass) { return TerrainName(terrainClass); }
+
 int ShowPopupBox(const char* text, i32 x, i32 y, i32 held, i32 extraHeight, MessageBoxDrawCallback build,
                  MessageBoxCallback handle, i32 timeoutMs) {
   return MessageBox(text ? text : "", held ? MB_STYLE_HELP : 1, x, y, nullptr, 0, extraHeight, build, handle,
@@ -330,13 +332,19 @@ int ShowStationInfo(i32 x, i32 y, i32 stationId, i32 held, const char* text) {
   return answer;
 }
 
-void BuildStationInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height) {
+void AddPopupPicture(Window* window, i32 id, i32 x, i32 y, i32 width, i32 height,
+                     void (*draw)(i32, i32, i32, i32, i32, i32, i32, i32, i32)) {
+  if (!window) return;
   PictureLayout record{};
-  record.head = ControlAt(STATION_INFO_PICTURE, x, y, width, height);
+  record.head = ControlAt(id, x, y, width, height);
   record.head.type = CTRL_PICTURE;
   Picture* picture = new Picture(record, ControlTexts{});
-  picture->drawCallback = DrawStationInfo;
+  picture->drawCallback = draw;
   window->AddControl(picture);
+}
+
+void BuildStationInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height) {
+  AddPopupPicture(window, STATION_INFO_PICTURE, x, y, width, height, DrawStationInfo);
 }
 
 void DrawStationInfo(i32, i32, i32, i32, i32 x, i32 y, i32 width, i32 height, i32) {

@@ -15,6 +15,7 @@
 #include "gui/window.h"
 #include "screens/info_popups.h"
 #include "screens/main_lists.h"
+#include "screens/rolling_stock_info.h"
 #include "screens/screen_services.h"
 #include "screens/train_detail.h"
 #include "sim/cargo_types.h"
@@ -56,15 +57,8 @@ enum : i32 {
   TEXT_OLDER_HINT = 432,
   TEXT_LINE_BREAK = 1,
   TEXT_LIFETIME = 54,
-  TEXT_CAR_STATUS = 138,
   TEXT_TOTAL = 139,
   TEXT_FIRST_EARNING = 984,  // 984..987, the four earnings kinds
-  TEXT_FIRST_CAR = 812,
-  TEXT_FIRST_LATER_CAR = 3250,
-  TEXT_DINING_CAR = 844,
-  TEXT_CABOOSE = 845,
-  CARGO_LATER = 32,
-  CARGO_LAST = 43,
   NO_ENGINE = 255,
   JUSTIFY_LEFT = 2,
   JUSTIFY_RIGHT = 3,
@@ -91,14 +85,6 @@ constexpr const char* kFrameBank = "trainlst.imb";
 
 const CarType* CarTypeOf(i32 carType) {
   return carType >= 0 && carType < kCarTypeCount ? &gCarTypes[carType] : nullptr;
-}
-
-i32 CarNameText(i32 cargo) {
-  if (cargo >= 0 && cargo < CARGO_LATER) return TEXT_FIRST_CAR + cargo;
-  if (cargo >= CARGO_LATER && cargo <= CARGO_LAST) return TEXT_FIRST_LATER_CAR + cargo - CARGO_LATER;
-  if (cargo == CARGO_DINING) return TEXT_DINING_CAR;
-  if (cargo == CARGO_CABOOSE) return TEXT_CABOOSE;
-  return -1;
 }
 
 void AddButton(Window* window, ListBox* list, i32 id, i32 x, i32 y, i32 w, i32 h, i32 up, i32 down,
@@ -164,12 +150,7 @@ void FormatTrainCarStatus(i32 carType, char* out, i32 capacity) {
     CopyTextBounded(out, GetText(modelName), capacity - 1);
     return;
   }
-  const i32 carNameText = CarNameText(type->cargo);
-  if (carNameText < 0) return;
-  char name[128];
-  CopyTextBounded(name, GetText(carNameText), sizeof name - 1);
-  name[0] = ToUpper(name[0]);
-  FormatText(out, capacity, GetText(TEXT_CAR_STATUS), name);
+  CopyTextBounded(out, CarTypeTitle(carType).c_str(), capacity - 1);
 }
 
 void CreateTrainRowControls(ListBox* list, i32 row, i32 trainId, i32 x, i32 y, i32 w, i32) {

@@ -40,6 +40,6 @@ void DrawTrainListEntry(i32 listId, i32 item, const char* text, i32 train, i32 x
                         i32 selected);
 // The picture's image layer flags for a car of the type with the load.
 i32 TrainCarLayerFlags(i32 carType, i32 load);
-// The status text of a car of the type (the engine's model name, else the
-// car's name by cargo with its first letter upper-cased) into out.
+// The status text of a car of the type (the engine's model name, else its
+// title by cargo) into out.
 void FormatTrainCarStatus(i32 carType, char* out, i32 capacity);

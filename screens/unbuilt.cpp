@@ -17,6 +17,7 @@ int PlayMovie(i32, i32) { return 0; }
 void ClearTicker() {}
 void ShowStatusMessage(const char*) {}
 void ExpireTickerLines(i32) {}
+void ShowChatLine(i32, const char*) {}
 i32 gCampaignScroll = 0;
 u8 gCampaignState = 0;
 const char* GetCampaignScenarioName(i32) { return nullptr; }
@@ -29,12 +30,9 @@ int HandleCampaignScreen(InputEvent*) { return 1; }
 void HandleScenarioOutcome() {}
 void CloseFinishedMovieWindow() {}
 void ShowYearEndReport() {}
-PLACEHOLDER void ShowHighScores(i32, i32, i32, i32) {}
-PLACEHOLDER int AskMapSize(i32*, i32*) { return 0; }
 PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
 i32 FindNewestNewsStory() { return 0; }
 i32 FindOldestNewsStory(i32) { return 0; }
-PLACEHOLDER int ShowCarTypeInfo(i32, i32, i32, i32, const char*) { return 0; }
 i32 ShowBuyTrainWindow(i32, i32) { return 0; }
 i32 gLastBoughtPowerKind = 0;
 void ShowNewspaper(i32) {}
@@ -69,12 +67,5 @@ PLACEHOLDER void PrepareCampaignScreen() {}
 PLACEHOLDER void CloseCampaignScreen() {}
 PLACEHOLDER void CancelStopDrag() {}
 PLACEHOLDER void ReleasePlayerPortraitBank() {}
-PLACEHOLDER int ShowTrainInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowCarInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowPlayerInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowCompanyInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowManagerInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowCityInfo(i32, i32, i32, i32, const char*) { return 0; }
-PLACEHOLDER int ShowTerritoryInfo(i32, i32, i32, i32) { return 0; }
 
 void ShowNewCompanyDialog(i32) {}
