@@ -275,6 +275,7 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"noneText", {336, 348, 349}},
     {"hintText", {428, 430, 431, 432}},
     {"modelName", EngineModelNames()},
+    {"CarCargoNameText(gCarTypes[carType].cargo)", Joined(Range(812, 845), Range(3250, 3261))},
     {"TEXT_SELL", {427}},
     {"TEXT_REPLACE", {429}},
     {"TEXT_FIRST_EARNING + k", {984, 985, 986, 987}},
