@@ -347,13 +347,17 @@ SpecsPictures PlaceSpecsPictures(bool compact, i32 x, i32 y, i32 width, i32 leng
   return p;
 }
 
+std::string CarTypeTitle(i32 carType) {
+  char name[128];
+  CopyTextBounded(name, GetText(CarCargoNameText(gCarTypes[carType].cargo)), sizeof name - 1);
+  name[0] = static_cast<char>(toupper(static_cast<unsigned char>(name[0])));
+  return FillText(GetText(138), name);
+}
+
 std::string CarSpecsText(i32 carType) {
   const CarType& type = gCarTypes[carType];
   const i32 cargo = type.cargo;
-  char name[128];
-  CopyTextBounded(name, GetText(CarCargoNameText(cargo)), sizeof name - 1);
-  name[0] = static_cast<char>(toupper(static_cast<unsigned char>(name[0])));
-  std::string text = FillText(GetText(138), name);
+  std::string text = CarTypeTitle(carType);
   text += GetText(2);
   const std::string unit = GetText(2748);
   if (cargo == CARGO_DINING || cargo == CARGO_CABOOSE) {

@@ -83,3 +83,5 @@ f64 FuelFactor(i32 level);
 f64 UpkeepFactor(i32 level);
 // The language text of a car carrying cargo c (0..45) on the sheet.
 i32 CarCargoNameText(i32 cargo);
+// A car type's title: text 138 with its car name, the first letter upper-cased.
+std::string CarTypeTitle(i32 carType);

@@ -112,3 +112,10 @@ fvn_add_test(screens_object_popups
        -Wl,--wrap=_Z18GetCompanyGoodwillP7Companyi
        -Wl,--wrap=_Z23GetTerritoryRightsPriceP7Companyii
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The train screens on the fixture game: the train row, the detail screen and
+# the list; the row's texts are recorded through a wrapped DrawText.
+fvn_add_test(screens_train
+  SOURCES ${dir}/train_screens_screentest.cpp
+  LIBS -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
