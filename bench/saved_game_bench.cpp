@@ -192,7 +192,7 @@ void Populate() {
     SetEventText(event, EVENT_TEXT_CONDITION, "GameYear>=1850 and CompanyCash>100000");
     SetEventText(event, EVENT_TEXT_MESSAGE, "A message of the scenario.");
   }
-  gScenarioSettings.sketchPreview = 1;
+  gScenarioSettings.campaignGame = 1;
 }
 
 std::vector<u8> SaveInMemory() {

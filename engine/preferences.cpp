@@ -103,7 +103,7 @@ void CheckLoadedRecords(const DisplaySettings& fresh) {
     p->detailPreset = preset;
   }
   p->mainViewLayout = InRange(p->mainViewLayout, 0, 4, 0);
-  p->option88 = InRange(p->option88, 0, 2, 1);
+  p->companyFlags = InRange(p->companyFlags, 0, 2, 1);
   u16 portrait = p->portrait;
   if (portrait < 1 || portrait > 40) p->portrait = static_cast<u16>(RandomPortrait());
   p->nextTip = InRange(p->nextTip, 0, 0x7fffffff, 0);
@@ -165,7 +165,7 @@ void SetDefaultPreferencesForMachine(i32 mhz, i32 memoryMb) {
   p->invalidateAfterViewChange = 0;
   p->colourFillLevel = 5;
   p->option84 = 1;
-  p->option88 = 1;
+  p->companyFlags = 1;
   p->panelMovies = 1;
   p->editorUndo = 1;
   p->playIntro = 1;

@@ -39,14 +39,14 @@ struct FVN_PACKED Preferences {
   i32 invalidateAfterViewChange;  // 48
   i32 colourFillLevel;    // 52: presets store 5
   i32 richGraphics;       // 56
-  i32 option60;           // 60
+  i32 gridLines;          // 60: grid lines over the terrain (the plain-terrain display)
   i32 option64;           // 64
   i32 toolHighlight;      // 68
   i32 showFrameRate;      // 72
   i32 networkOption76;    // 76
   i32 clockRunsUnderDialogs;  // 80
   i32 option84;           // 84
-  i32 option88;           // 88: map display option 0..2
+  i32 companyFlags;       // 88: company flags on the map: 0 off, 1 other companies, 2 all
   i32 buyTrainOption;     // 92
   i32 allImprovements;    // 96
   i32 electricTrack;      // 100

@@ -52,7 +52,7 @@ void MakeWorld() {
   SetEventText(event, EVENT_TEXT_MESSAGE, "Hello");
   const i32 ids[2] = {3, 90}, values[2] = {0, 1840};
   SetEventTokens(event, 2, ids, values);
-  gScenarioSettings.sketchPreview = 1;
+  gScenarioSettings.campaignGame = 1;
 }
 
 std::vector<u8>& Baseline() {

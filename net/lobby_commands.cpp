@@ -132,7 +132,7 @@ void StartChosenGame() {
   int started;
   if (gGameSetup.fileKind == SETUP_FILE_SCENARIO) {
     started = StartScenario(gSetupStem);
-    if (started) gScenarioSettings.sketchPreview = 0;  // byte 34556, the campaign flag
+    if (started) gScenarioSettings.campaignGame = 0;
   } else {
     SetEditorMode(0);
     started = LoadGame(gSetupStem, 0);

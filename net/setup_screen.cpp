@@ -315,7 +315,7 @@ void LoadChosenGame(const char* stem) {
     snprintf(name, sizeof name, "%s%s", stem, extension);
     if ((read = ReadGameFileHeader(name, &header, &options) != 0)) break;
   }
-  if (read && header.sketchPreview) {  // the campaign flag
+  if (read && header.campaignGame) {
     const int disc = gScreenHooks.requireScenarioDisc ? gScreenHooks.requireScenarioDisc(options.campaignNumber) : 1;
     if (Gone()) return;
     if (!disc) {

@@ -32,7 +32,6 @@ namespace {
 enum : i32 {
   KW_RANDOM = 0,
   CARGO_TYPES_COUNTED = 44,  // cargo parameters 0..43
-  NEW_GAME_CHOSEN_OPTION = 42,  // i32 of NewGameOptions: the campaign option chosen, 0..2
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -89,11 +88,7 @@ i32 IsTerritoryFlooded(i32 t) {
   return 1;
 }
 
-i32 CampaignOption() {
-  i32 option;
-  memcpy(&option, reinterpret_cast<const u8*>(&gNewGameOptions) + NEW_GAME_CHOSEN_OPTION, sizeof option);
-  return option;
-}
+i32 CampaignOption() { return gNewGameOptions.campaignChoice; }
 
 // The value of a keyword that takes no class operator. Records that are not
 // in scope (id 0) or not in use give 0.

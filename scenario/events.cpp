@@ -357,7 +357,7 @@ ScenarioEvent* MakeReversal(const ListResult& r, i32 duration, i32 l, i32 c, i32
 
 }  // namespace
 
-i32 IsCampaignGame() { return gScenarioSettings.sketchPreview != 0; }
+i32 IsCampaignGame() { return gScenarioSettings.campaignGame != 0; }
 
 i32 MoneyStepAmount(i32 value) {
   const i32 m = value < 0 ? -value : value, s = value < 0 ? -1 : 1;

@@ -22,6 +22,7 @@
 #include "sim/company.h"
 #include "world/catchment_link.h"
 #include "world/map_cell.h"
+#include "world/scenario_settings.h"
 #include "world/tool_highlight.h"
 #include "world/track_lay.h"
 #include "world/track_pictures.h"
@@ -367,3 +368,7 @@ void CancelMapTool() {
       break;
   }
 }
+
+// A period-date scenario tells its days by the calendar; the era stories and
+// the engine announcements would read as out of place there.
+i32 AreCalendarAnnouncementsOff() { return gScenarioSettings.staticWorld != 0; }

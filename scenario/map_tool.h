@@ -102,7 +102,7 @@ void SaveUndoSnapshot();
 extern i32 gTrackInfoLabels;
 // Set while the track tool's laying drag is in progress: the calendar walk waits.
 extern i32 gTrackDragActive;
-// Nonzero when the scenario turns the calendar announcements off.
+// Nonzero when the scenario turns the calendar announcements off: its period-date flag.
 i32 AreCalendarAnnouncementsOff();
 
 // The build tool's station facing choice (kind 14's count): 0..7 a fixed

@@ -3,16 +3,9 @@
 #include "scenario/editor_services.h"
 #include "scenario/map_tool.h"
 #include "scenario/scenario_event.h"
-#include "scenario/tool_panels.h"
 
 i32 gTrackDragActive = 0;
-i32 AreCalendarAnnouncementsOff() { return 0; }
 
-void SelectToolPanel(i32) {}
-i32 gToolPanel = 0;
-Window* gToolPanelWindow = nullptr;
-void RefreshToolPanel() {}
-void FillTerritoryList() {}
 void SaveUndoSnapshot() {}
 void TakeOffMapToolPreview(MapToolPreviewState* saved) { *saved = MapToolPreviewState{}; }
 void PutBackMapToolPreview(const MapToolPreviewState*) {}

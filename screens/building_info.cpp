@@ -219,7 +219,7 @@ void DrawConversionRow(const RecipeRow& row, i32 x, i32 y, i32 width, i32 rowHei
 
 }  // namespace
 
-const char* BuildingKindName(i32 kind) {
+const char* GetBuildingKindName(i32 kind) {
   if (kind >= 0 && kind < 38) return GetText(TEXT_KIND_NAMES + kind);
   if (kind >= 38 && kind < kBuildingKindCount) return GetText(TEXT_MORE_KIND_NAMES + kind - 38);
   return "";
@@ -398,7 +398,7 @@ void DrawBuildingInfo(i32, i32, i32, i32, i32 x, i32 y, i32 width, i32 height, i
   if (!stored) return;
   const Building building = *stored;
   char text[256];
-  Capitalised(text, sizeof text, BuildingKindName(building.kind));
+  Capitalised(text, sizeof text, GetBuildingKindName(building.kind));
   DrawText(gBuildingTitleFont ? gBuildingTitleFont : gUseFonts[1], &gScreen, text, x, y + 7, width, 64, 0,
            TEXT_CENTRE, TEXT_VALIGN_TOP, 1, x, y, x + width - 1, y + height - 1, 0);
   i32 cursor = y + 28;

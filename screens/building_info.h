@@ -53,8 +53,6 @@ struct BuildingRows {
   bool consumer = false;
 };
 BuildingRows GetAvailableBuildingRows(const Building& building);
-// The name of building kind 0..52 ("" for any other).
-const char* BuildingKindName(i32 kind);
 // The profitability level 0..5 of a building's profitability value (text 2466 + level).
 i32 ProfitabilityLevel(i32 value);
 // The content height the pop-up reserves below its text.

@@ -153,7 +153,7 @@ int IsFileListable(const char* name) {
     const i32 humans = CountHumanPlayers();
     if (humans < header.fewestHumans || humans > header.mostHumans) return 0;
   }
-  const bool campaign = header.sketchPreview != 0;  // byte 34556, the campaign flag
+  const bool campaign = header.campaignGame != 0;
   switch (kind) {
     case FILEREQ_SAVE_GAME:
     case FILEREQ_LOAD_GAME:

@@ -166,7 +166,7 @@ i32 PromptLoadGame() {
     ShowSaveGameMessage(TEXT_DAMAGED_FILE, file.c_str());
     return 0;
   }
-  const bool campaign = header.sketchPreview != 0;  // byte 34556, the campaign flag
+  const bool campaign = header.campaignGame != 0;
   if (campaign && gScreenHooks.requireScenarioDisc && !gScreenHooks.requireScenarioDisc(options.campaignNumber))
     return 0;
   const NewGameOptions before = gNewGameOptions;

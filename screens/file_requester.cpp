@@ -96,10 +96,10 @@ void StepStartYear(i32 button, i32 step) {
   if (index < 0) return;
   const FileListEntry& entry = gFileList[index];
   i32 year = gRequesterStartYear + step;
-  if (entry.header.yearNotAfterStart != 0 && year < entry.header.yearNotAfterStart)
-    year = entry.header.yearNotAfterStart;
-  if (entry.header.yearNotBeforeStart != 0 && year > entry.header.yearNotBeforeStart)
-    year = entry.header.yearNotBeforeStart;
+  if (entry.header.earliestStartYear != 0 && year < entry.header.earliestStartYear)
+    year = entry.header.earliestStartYear;
+  if (entry.header.latestStartYear != 0 && year > entry.header.latestStartYear)
+    year = entry.header.latestStartYear;
   if (year < FILEREQ_FIRST_YEAR) year = FILEREQ_FIRST_YEAR;
   if (year > FILEREQ_LAST_YEAR) year = FILEREQ_LAST_YEAR;
   if (year == gRequesterStartYear) {

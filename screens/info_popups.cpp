@@ -203,6 +203,8 @@ int ShowTaggedPopup(i32 x, i32 y, i32 controlId) {
 
 }  // namespace
 
+const char* GetTerrainClassName(i32 terrainClass) { return TerrainName(terrainClass); }
+
 int ShowPopupBox(const char* text, i32 x, i32 y, i32 held, i32 extraHeight, MessageBoxDrawCallback build,
                  MessageBoxCallback handle, i32 timeoutMs) {
   return MessageBox(text ? text : "", held ? MB_STYLE_HELP : 1, x, y, nullptr, 0, extraHeight, build, handle,

@@ -92,7 +92,7 @@ const char* TextOr(i32 blankable, const char* literal) {
 f32 Modifier(i32 index) { return GetCostModifier(index, gLocalCompanyId, 0, 0); }
 
 i32 RunningCostLevel(i32 powerKind) {
-  return powerKind >= 0 && powerKind < 3 ? gScenarioSettings.options[powerKind] : 1;
+  return powerKind >= 0 && powerKind < 3 ? gScenarioSettings.runningCostLevel[powerKind] : 1;
 }
 
 ImageBank* AcquireCarBank(i32 carType) {
@@ -378,7 +378,7 @@ std::string CarSpecsText(i32 carType) {
     if (!recipe) continue;
     for (i32 r = 0; r < 4; ++r) {
       if (recipe->rows[r].product != cargo || !IsRecipeAvailable(&recipe->rows[r])) continue;
-      text += BuildingKindName(kind);
+      text += GetBuildingKindName(kind);
       text += "\n";
       break;
     }
@@ -398,7 +398,7 @@ std::string CarSpecsText(i32 carType) {
   for (i32 kind = 0; kind < kBuildingKindCount; ++kind) {
     const KindRecipe* recipe = GetClimateRecipe(kind);
     if (!recipe || !memchr(recipe->slotCargo, cargo, sizeof recipe->slotCargo)) continue;
-    text += BuildingKindName(kind);
+    text += GetBuildingKindName(kind);
     text += "\n";
   }
   return text;

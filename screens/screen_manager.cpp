@@ -476,6 +476,8 @@ void CreateMainWindow() {
   send(MSG_SET_CALLBACK, 268, &DrawMainViewFrame);
   // The small lists show first.
   for (i32 id : {339, 343, 347, 351, 337, 338}) window->Send(MSG_CLEAR_FLAGS, id, CTRLF_SHOWN, 0);
+  // No tool is lit before one is chosen.
+  for (i32 id = 286; id <= 294; ++id) window->Send(MSG_CLEAR_FLAGS, id, CTRLF_SHOWN, 0);
   SetInfoPanelMode(gInfoPanelMode, gInfoPanelObject, 0, 1);
   gScreenWindows[SCREEN_MAIN] = window;
   SetMainViewLayout(gPreferences ? gPreferences->mainViewLayout : 0);

@@ -48,6 +48,8 @@ void ClearTicker();
 // Shows a network or lobby progress text on the status line of the top-most
 // window at once, even while screen updates are held; "" clears it.
 void ShowStatusMessage(const char* text);
+// A chat line of the session player in the game's chat display.
+void ShowChatLine(i32 player, const char* text);
 // Drops ticker lines older than 14000 ms.
 void ExpireTickerLines(i32 unused);
 // The main screen's list panel: 0 stations, 1 trains, 2 players, 3 companies.
@@ -241,6 +243,10 @@ void PrepareCampaignScreen();
 void CloseCampaignScreen();
 // The main lists' size: 0 the small four-row lists, 1 the large ones; refills them.
 void SetMainListSize(i32 large);
+// The name of terrain class 0..17 (water for any other), and of building
+// kind 0..52 (empty for any other), as the pop-ups name them.
+const char* GetTerrainClassName(i32 terrainClass);
+const char* GetBuildingKindName(i32 kind);
 // Leaving the train detail screen: a pending edit finished (a new train's
 // replan posted), a stop drag on control 703 ended, the controls the screen
 // built at run time removed.

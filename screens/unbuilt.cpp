@@ -16,6 +16,7 @@ int PlayMovie(i32, i32) { return 0; }
 void ClearTicker() {}
 void ShowStatusMessage(const char*) {}
 void ExpireTickerLines(i32) {}
+void ShowChatLine(i32, const char*) {}
 i32 gCampaignScroll = 0;
 u8 gCampaignState = 0;
 const char* GetCampaignScenarioName(i32) { return nullptr; }
@@ -30,8 +31,6 @@ int HandleCampaignScreen(InputEvent*) { return 1; }
 void HandleScenarioOutcome() {}
 void CloseFinishedMovieWindow() {}
 void ShowYearEndReport() {}
-PLACEHOLDER void ShowHighScores(i32, i32, i32, i32) {}
-PLACEHOLDER int AskMapSize(i32*, i32*) { return 0; }
 PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
 i32 FindNewestNewsStory() { return 0; }
 i32 FindOldestNewsStory(i32) { return 0; }

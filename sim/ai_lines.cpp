@@ -383,7 +383,7 @@ i32 AiExpandNetwork() {
   if (!company) return 0;
   i32 cash = TruncateToI32(company->accounts[ACCT_CASH]);
   if (company->chairman) cash = TruncateToI32((GetAiTrait(company, TRAIT_CASH) + 200) / 300.0 * cash);
-  const i32 level = gScenarioSettings.aiLevel;
+  const i32 level = gScenarioSettings.expansionLevel;
   if (cash <= EXPAND_MIN_CASH || company->stationCount > AiStationCap(level)) return 0;
 
   struct Slot {

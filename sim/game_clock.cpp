@@ -319,7 +319,7 @@ void RunYearEnd() {
   GameDate today = gGameState.Date;
   GameDate start = gGameState.StartDate;
   gGameState.PriceLevel =
-      ComputePriceLevel(today.year, start.year, gScenarioSettings.value34547, gScenarioSettings.value34539);
+      ComputePriceLevel(today.year, start.year, gScenarioSettings.inflationRate, gScenarioSettings.priceLevel);
   ForEachActive<Company>(GetCompanyByIndex, CompanyYearRollover);
   ForEachActive<Player>(GetPlayerByIndex, RunPlayerYearEnd);
   ForEachTrain(ShiftTrainYearStats);

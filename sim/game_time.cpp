@@ -83,7 +83,7 @@ void SetGameDate(GameDate date) {
   g.EconomicState = ECONOMY_NORMAL;
   g.EconomicTrend = 0;
   g.PrimeRate = kDefaultPrimeRate;
-  g.PriceLevel = static_cast<f32>(gScenarioSettings.value34539 / 100.0);  // the base price percentage
+  g.PriceLevel = static_cast<f32>(gScenarioSettings.priceLevel / 100.0);  // the base price percentage
   // The frame step's timers and the lockstep's host-change flag.
   gLastStepTime = 0;
   gClockStepTime = 0;

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "byte_order.h"
 #include "sim/cargo_types.h"
 #include "sim/game_state.h"
 #include "world/production_recipes.h"
@@ -13,18 +12,11 @@
 namespace {
 
 enum : i32 {
-  KIND_SETTINGS_ROW = 9,          // bytes per kind in the header's kind table
-  SUMMARY_COUNTS = 336,           // six i32 player counts
-  SUMMARY_SEATS = 360,            // five bytes per active player
-  SUMMARY_SEAT_BYTES = 5,
-  SUMMARY_SEAT_ROOM = 160,        // up to byte 519
   // The one scenario whose map makes only these three cargo types.
   SPECIAL_MAP_WIDTH = 300,
   SPECIAL_MAP_HEIGHT = 500,
   SPECIAL_START_YEAR = 1941,
 };
-
-u8* HeaderBytes() { return reinterpret_cast<u8*>(&gScenarioSettings); }
 
 i32 Climate() { return gScenarioSettings.recipeSet < kRecipeSetCount ? gScenarioSettings.recipeSet : 0; }
 
@@ -47,7 +39,7 @@ void ResetScenarioRuleFlags() {
   i32 climate = Climate();
   if (climate == 0) inUse[0] = inUse[1] = inUse[44] = inUse[45] = 1;
   for (i32 kind = 0; kind < kRecipeKindCount; ++kind) {
-    if (gScenarioSettings.kindSettings[kind * KIND_SETTINGS_ROW] != 0) continue;  // excluded by the scenario
+    if (gScenarioSettings.kindSettings[kind].disabled != 0) continue;  // excluded by the scenario
     for (const RecipeRow& row : gProductionRecipes[climate][kind].rows)
       if (row.product < kCargoTypeCount) inUse[row.product] = 1;
   }
@@ -68,26 +60,28 @@ i32 FindRecipeOutputSlot(i32 cargo, i32 kind) {
 }
 
 i32 FillHeaderPlayerSummary() {
-  i32 counts[6] = {};
-  u8* seats = HeaderBytes() + SUMMARY_SEATS;
-  memset(seats, 0, SUMMARY_SEAT_ROOM);
-  i32 active = CountActivePlayers();
+  ScenarioSettings& h = gScenarioSettings;
+  memset(static_cast<void*>(h.seats), 0, sizeof h.seats);
+  i32 fewest = 0, most = 0, fewestHumans = 0, mostHumans = 0, fewestComputers = 0, mostComputers = 0;
+  const i32 active = CountActivePlayers();
   for (i32 n = 0; n < active; ++n) {
     const Player* p = GetActivePlayer(n);
     if (p == nullptr) continue;
-    const u8* f = p->setupFlags;
-    counts[0] += f[0] == 0;
-    counts[1] += 1;
-    counts[2] += f[0] == 0 && f[1] == 0;
-    counts[3] += f[2] != 0;
-    counts[4] += f[0] == 0 && f[2] == 0;
-    counts[5] += f[1] != 0;
-    if ((n + 1) * SUMMARY_SEAT_BYTES <= SUMMARY_SEAT_ROOM) {
-      u8* seat = seats + n * SUMMARY_SEAT_BYTES;
-      seat[0] = static_cast<u8>(p->personality);
-      memcpy(seat + 1, f, 4);
-    }
+    ScenarioSeat seat = {static_cast<u8>(p->personality), p->setupFlags[0], p->setupFlags[1], p->setupFlags[2],
+                         p->setupFlags[3]};
+    fewest += !seat.optional;
+    most += 1;
+    fewestHumans += !seat.optional && !seat.computerAllowed;
+    mostHumans += seat.humanAllowed != 0;
+    fewestComputers += !seat.optional && !seat.humanAllowed;
+    mostComputers += seat.computerAllowed != 0;
+    if (n < SCENARIO_SEATS) h.seats[n] = seat;
   }
-  for (i32 k = 0; k < 6; ++k) StoreLe32(HeaderBytes() + SUMMARY_COUNTS + 4 * k, static_cast<u32>(counts[k]));
+  h.fewestPlayers = fewest;
+  h.mostPlayers = most;
+  h.fewestHumans = fewestHumans;
+  h.mostHumans = mostHumans;
+  h.fewestComputers = fewestComputers;
+  h.mostComputers = mostComputers;
   return active;
 }

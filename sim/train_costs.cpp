@@ -81,7 +81,7 @@ f64 F(f32 v) { return static_cast<f64>(v); }
 i32 Add32(i32 a, f64 b) { return TruncateToI32(static_cast<f64>(a) + b); }
 
 i32 CostLevel(i32 powerKind) {
-  const i32 level = powerKind >= 0 && powerKind < 3 ? gScenarioSettings.options[powerKind] : 1;
+  const i32 level = powerKind >= 0 && powerKind < 3 ? gScenarioSettings.runningCostLevel[powerKind] : 1;
   return level <= 2 ? level : 1;
 }
 f64 Modifier(const Train* t, i32 index) { return F(GetCostModifier(index, t->company, 0, t->territory)); }

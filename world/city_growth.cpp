@@ -28,7 +28,6 @@ namespace {
 constexpr i32 kBaseOtherGrowth[CITY_SIZE_CLASSES] = {2, 4, 6, 8, 12};
 constexpr i32 kBaseHouseGrowth[CITY_SIZE_CLASSES] = {4, 7, 12, 17, 28};
 constexpr f64 kAreaStepFactor[7] = {1, 1.5, 2, 4, 7, 10, 13};
-constexpr i32 kKindSettingsRow = 9;  // header bytes per kind: u8 excluded, i32 factor, i32 value
 constexpr i32 kFourYears = 1935360;
 constexpr f64 kStartPressureSpan = 8467200.0;
 constexpr f64 kGrowthPressureSpan = 2419200.0;
@@ -38,13 +37,9 @@ constexpr i32 kMillion = 1000000;
 i32 RecipeSet() { return gScenarioSettings.recipeSet == 1 ? 1 : 0; }
 i32 CurrentYear() { return gGameState.Date.year; }
 
-i32 KindFactor(i32 kind) {
-  i32 v;
-  memcpy(&v, gScenarioSettings.kindSettings + kind * kKindSettingsRow + 1, 4);
-  return v;
-}
-void SetKindFactor(i32 kind, i32 v) { memcpy(gScenarioSettings.kindSettings + kind * kKindSettingsRow + 1, &v, 4); }
-bool KindExcluded(i32 kind) { return gScenarioSettings.kindSettings[kind * kKindSettingsRow] != 0; }
+i32 KindFactor(i32 kind) { return gScenarioSettings.kindSettings[kind].weight; }
+void SetKindFactor(i32 kind, i32 v) { gScenarioSettings.kindSettings[kind].weight = v; }
+bool KindExcluded(i32 kind) { return gScenarioSettings.kindSettings[kind].disabled != 0; }
 
 i32 ListLimit() { return gBuildingPool ? static_cast<i32>(gBuildingPool->GetCapacity()) + 1 : 0; }
 

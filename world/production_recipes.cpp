@@ -78,18 +78,18 @@ void ApplyScenarioRecipes() {
   }
   KindRecipe& houses = gProductionRecipes[0][kHouseKind];
   static const f32 kHouseRates[3][3] = {{0.6f, 0.5f, 0.4f}, {0.5f, 0.4f, 0.3f}, {0.5f, 0.4f, 0.2f}};
-  const u8 choice = gScenarioSettings.options[3];
+  const u8 choice = gScenarioSettings.houseRateLevel;
   const f32* rates = kHouseRates[choice < 2 ? choice : 2];
   const int houseRows[3] = {0, 2, 3};
   for (int i = 0; i < 3; ++i) houses.rows[houseRows[i]].rate = rates[i];
-  switch (gScenarioSettings.options[2]) {
+  switch (gScenarioSettings.runningCostLevel[2]) {
     case 0: gElectrificationPrice = 8000; break;
     case 1: gElectrificationPrice = 6000; break;
     case 2: gElectrificationPrice = 5000; break;
     default: break;
   }
   KindRecipe& port = gProductionRecipes[0][kPortKind];
-  memcpy(&port, gScenarioSettings.recipe, sizeof port);
+  port = gScenarioSettings.recipe;
   for (int i = 0; i < 4; ++i) {
     RecipeRow r = port.rows[i];
     r.product = SaneCargo(r.product);

@@ -679,8 +679,7 @@ void CommitStaging(Staging* s) {
   TerminateHeaderTexts(&gScenarioSettings);
   gNewGameOptions = s->options;
   gViewState = s->view;
-  gScenarioSettings.kindSettings[49 * 9] = gScenarioSettings.kindSettings[50 * 9] = 1;
-  gScenarioSettings.kindSettings[51 * 9] = gScenarioSettings.kindSettings[52 * 9] = 1;
+  for (i32 kind = 49; kind < SCENARIO_BUILDING_KINDS; ++kind) gScenarioSettings.kindSettings[kind].disabled = 1;
   ApplyScenarioRecipes();
   memcpy(static_cast<void*>(&gGameState), &s->state, sizeof s->state);
   ResetScenarioRuleFlags();
@@ -947,10 +946,10 @@ void FinishLoad(i32 version) {
   }
   for (i32 kind = 0; kind < kRecipeKindCount; ++kind) RefreshBuildingRecipes(kind);
   ScenarioSettings& h = gScenarioSettings;
-  if (h.yearNotAfterStart < 1800 || h.yearNotAfterStart > 2100 || h.yearNotAfterStart > h.startYear)
-    h.yearNotAfterStart = 0;
-  if (h.yearNotBeforeStart < 1800 || h.yearNotBeforeStart > 2100 || h.yearNotBeforeStart < h.startYear)
-    h.yearNotBeforeStart = 0;
+  if (h.earliestStartYear < 1800 || h.earliestStartYear > 2100 || h.earliestStartYear > h.startYear)
+    h.earliestStartYear = 0;
+  if (h.latestStartYear < 1800 || h.latestStartYear > 2100 || h.latestStartYear < h.startYear)
+    h.latestStartYear = 0;
   // Station flag of the cells: exactly where a station stands.
   for (i32 i = 0; i < gMapWidth * gMapHeight; ++i) gMapCells[i].flags &= static_cast<u8>(~CELL_STATION);
   for (const int id : gStationPool->OrderIds()) {
@@ -979,9 +978,13 @@ void FinishLoad(i32 version) {
   if (gEngineModels[3].engineCarType < kCarTypeCount) gCarTypes[gEngineModels[3].engineCarType].firstYear = firstYear;
   // The scenario's own recipe rows lose their second input.
   for (i32 row = 0; row < 4; ++row) {
-    u8* r = &h.recipe[row * 32];
-    r[21] = 127;
-    memset(r + 22, 0, 10);
+    RecipeRow r = h.recipe.rows[row];
+    r.in2Cargo = kRecipeNone;
+    r.in2Need = 0;
+    r.in2Timed = 0;
+    r.in2Slot = 0;
+    r.in2Amount = 0;
+    h.recipe.rows[row] = r;
   }
   ResetTrackOptions();
 }
@@ -1095,7 +1098,7 @@ int SaveGameFile(const char* path, i32 inMemory) {
   SetMapTool(0, 0, -1, -1, -1, -1);
   CaptureViewState(&gViewState);
   h.checksum = 0;
-  if (h.sketchPreview) {
+  if (h.campaignGame) {
     h.previewKind = 1;
     BuildSavePreview(h.preview, 1);
   } else {

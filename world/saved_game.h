@@ -61,7 +61,9 @@ struct FVN_PACKED NewGameOptions {
   i32 currentChapter;                // -1 after InitNewGameOptions, else 0..17
   i32 chapterSaved;                  // 1 once the current chapter has been saved as a game
   i32 lastOutcomeLevel;              // 0..4
-  u8 bytes34[27];
+  u8 bytes34[8];
+  i32 campaignChoice;                // the option a campaign chapter offered, 0..2
+  u8 bytes46[15];
   u8 campaignNumber;  // the campaign variant: 0 the first campaign, 1 the second
   u8 bytes62[72];
 };
@@ -70,6 +72,7 @@ FVN_FIELD_AT(NewGameOptions, chapterLevels, 4);
 FVN_FIELD_AT(NewGameOptions, currentChapter, 22);
 FVN_FIELD_AT(NewGameOptions, chapterSaved, 26);
 FVN_FIELD_AT(NewGameOptions, lastOutcomeLevel, 30);
+FVN_FIELD_AT(NewGameOptions, campaignChoice, 42);
 FVN_FIELD_AT(NewGameOptions, campaignNumber, 61);
 // 1 when options read from a file may be used: every field above within its
 // range, so that none indexes the chapter table wrongly; else 0.

@@ -7,7 +7,6 @@ ScenarioSettings gScenarioSettings;
 
 namespace {
 
-constexpr i32 kKindRowBytes = 9;
 constexpr i32 kOldKindTable = 34197;
 
 template <size_t N>
@@ -19,15 +18,10 @@ void TerminateText(char (&text)[N]) {
 
 void ConvertOldKindSettings(ScenarioSettings* header) {
   const u8* bytes = reinterpret_cast<const u8*>(header);
-  for (i32 k = 0; k < 53; ++k) {
-    u8* row = header->kindSettings + kKindRowBytes * k;
-    if (k < HEADER_OLD_KIND_ENTRIES) {
-      memcpy(row, bytes + kOldKindTable + kKindRowBytes * k, kKindRowBytes);
-    } else {
-      const i32 values[2] = {100, 2};
-      row[0] = 1;
-      memcpy(row + 1, values, 8);
-    }
+  for (i32 k = 0; k < SCENARIO_BUILDING_KINDS; ++k) {
+    BuildingKindSetting row = {1, 100, 2};
+    if (k < HEADER_OLD_KIND_ENTRIES) memcpy(&row, bytes + kOldKindTable + sizeof row * k, sizeof row);
+    header->kindSettings[k] = row;
   }
 }
 

@@ -46,7 +46,6 @@ i32 gRotationCornerStride[8];
 
 // Little-endian stores into a packed block by the byte offsets its owner gives.
 static u8* GameStateBytes() { return reinterpret_cast<u8*>(&gGameState); }
-static void PutI32(u8* block, i32 offset, i32 value) { StoreLe32(block + offset, static_cast<u32>(value)); }
 static void PutU16(u8* block, i32 offset, i32 value) { StoreLe16(block + offset, static_cast<u16>(value)); }
 static void FillRotationTables(i32 width, i32 height) {
   for (i32 z = 2; z <= 7; ++z) {
@@ -86,15 +85,12 @@ static void ResetScenarioHeader() {
   h.startYear = WORLD_START_YEAR;
   CopyTextBounded(h.name, GetText(29), sizeof h.name - 1);
   CopyTextBounded(h.description, GetText(30), sizeof h.description - 1);
-  for (u8& option : h.options) option = 1;
-  h.value34547 = 0.005f;
-  h.value34539 = 100;
-  for (i32 kind = 0; kind < 53; ++kind) {
-    u8* entry = h.kindSettings + 9 * kind;
-    entry[0] = kind > 48 ? 1 : 0;
-    PutI32(entry, 1, 100);
-    PutI32(entry, 5, 2);
-  }
+  for (i32 power = 0; power < 3; ++power) h.runningCostLevel[power] = 1;
+  h.houseRateLevel = 1;
+  h.inflationRate = 0.005f;
+  h.priceLevel = 100;
+  for (i32 kind = 0; kind < SCENARIO_BUILDING_KINDS; ++kind)
+    h.kindSettings[kind] = BuildingKindSetting{static_cast<u8>(kind > 48 ? 1 : 0), 100, 2};
   for (i32 row = 0; row < 4; ++row) {
     RecipeRow r = {};
     r.firstYear = 1800;
@@ -103,7 +99,7 @@ static void ResetScenarioHeader() {
     r.product = kRecipeNone;
     r.in1Cargo = kRecipeNone;
     r.in2Cargo = kRecipeNone;
-    memcpy(h.recipe + 32 * row, &r, sizeof r);
+    h.recipe.rows[row] = r;
   }
   for (i32 k = 1; k < 41; ++k) h.personalityAvailable[k] = 1;
   memset(GameStateBytes() + 283, 0, 53);

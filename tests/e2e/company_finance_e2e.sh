@@ -29,19 +29,14 @@ cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 n=0
-# press ID: a click on the middle of the shown control.
-press() {
-  where "$1"
-  click $((x + w / 2)) $((y + h / 2))
-}
 start_screen_view "$work/home" --game big --mode 4 --save out
 wait_for_window $tool "$work/out.txt"
 expect "screen 4"
 
 # Big_Line, the last company, comes before the first.
-press 1676
-press 1608
-press 2705
+click_control 1676
+click_control 1608
+click_control 2705
 # The offer is a box over the screen: Enter takes it.
 where 102
 xdotool key Return
@@ -56,7 +51,7 @@ done
 echo "the stock issue was offered and taken"
 
 # The territory tab: the goodwill view changes only the pages.
-press 1607
+click_control 1607
 where 2738
 click_changes_only 2716 "216,110 490,599" "553,110 827,599"
 echo "where 2738" >&3

@@ -295,6 +295,11 @@ where() {
 }
 # click X Y: a click at the point of the 1024 x 768 screen.
 click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; }
+# click_control ID: a click on the middle of the shown control (where ID).
+click_control() {
+  where "$1"
+  click $((x + w / 2)) $((y + h / 2))
+}
 # settled FILE: a grab of the screen taken once two grabs in a row agree.
 settled() {
   grab "$1"
@@ -329,7 +334,7 @@ click_changes_only() {
   [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ] ||
     fail "the click on control $id changed the screen outside $*"
 }
-export -f expect where click settled click_changes_only
+export -f expect where click click_control settled click_changes_only
 
 # Pop-ups over a paused screen_view (the main map view's rectangle in vx vy
 # vw vh; a text's ink, cut by "fvntool font render" and ImageMagick, in

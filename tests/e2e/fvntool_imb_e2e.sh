@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # fvntool imb: build a bank from a source with pictures, show it from a file
-# and from a pack, refuse bad sources and malformed banks.
+# and from a pack, give the boxes its images paint, refuse bad sources and
+# malformed banks.
 . "$(dirname "$0")/e2e_lib.sh"
 
 # A 4 x 3 text PGM: two colours, a transparent corner and a shade pixel (9).
@@ -56,9 +57,29 @@ grep -q '^bank TREES.IMB: 2 images$' out.txt || { cat out.txt; fail "a bank in a
 expect_status 1 "$FVNTOOL_BIN" imb show game.pk2 other.imb
 grep -q "no item 'other.imb'" err.txt || fail "a missing item is not named"
 
+# imb drawn: the box each image's first frame paints, clear margins and
+# alpha runs left out, in the image's coordinates.
+cat > sign.pgm <<'PGM'
+P2
+6 4
+255
+0 0 0 0 0 0
+0 0 3 4 3 0
+0 0 3 9 3 0
+0 0 0 0 0 0
+PGM
+printf 'entry\nsequence 0:0\nframe coded sign.pgm at=10,20\nentry\nsequence 0:0\nframe raw sign.pgm at=-1,-1 key0\n' > marks.txt
+expect_status 0 "$FVNTOOL_BIN" imb build marks.imb marks.txt
+expect_status 0 "$FVNTOOL_BIN" imb drawn marks.imb
+printf 'image 0 painted (12,21) 3x2\nimage 1 painted (1,0) 3x2\n' | diff - out.txt || fail "imb drawn does not give the painted boxes"
+expect_status 0 "$FVNTOOL_BIN" imb drawn game.pk2 TREES.IMB
+printf 'image 0 painted (-2,-3) 4x3\nimage 1 painted nothing\n' | diff - out.txt || fail "imb drawn of a pack's bank is wrong"
+
 # Malformed banks are refused with the loader's reason.
 head -c 150 out.imb > cut.imb
 expect_status 1 "$FVNTOOL_BIN" imb show cut.imb
+expect_status 1 "$FVNTOOL_BIN" imb drawn cut.imb
+grep -q 'cut.imb is not a valid image bank' err.txt || fail "imb drawn does not refuse a cut bank"
 grep -q 'cut.imb is not a valid image bank: image 0, sequence 1: 1 frames cannot fit in the bank' err.txt || { cat err.txt; fail "a cut bank is not refused with its fault"; }
 
 # Bad sources: refused with the line, the previous bank untouched.

@@ -131,7 +131,8 @@ done
 echo "a delivery report shows in the info panel with its revenue line"
 quit_screen_view
 
-# 5. A smaller view: the frame clears the screen beside it.
+# 5. A smaller view: the frame clears the screen beside it (between the tool
+# button columns at the screen's edges and the view).
 prefs="$work/home/.tarn/fvn/fvn_zqc.cfg"
 [ "$(stat -c %s "$prefs")" -eq 711 ] || fail "no preferences file to change"
 printf '\003\000\000\000' | dd of="$prefs" bs=1 seek=44 conv=notrunc status=none
@@ -139,8 +140,8 @@ start paused
 ask "where 253" "^at 253 " | grep -qx "at 253 153 60 718 368" || fail "the view is not size 3: $(tail -1 "$work/out.txt")"
 clear=""
 for _ in $(seq 50); do
-  grab 0 62 152 364 "$work/left.png"
-  grab 872 62 152 364 "$work/right.png"
+  grab 68 62 84 364 "$work/left.png"
+  grab 872 62 84 364 "$work/right.png"
   if [ "$(convert "$work/left.png" "$work/right.png" -append -format '%[max]' info:)" = 0 ]; then clear=1; break; fi
   sleep 0.1
 done

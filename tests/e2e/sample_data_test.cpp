@@ -154,6 +154,19 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TEXT_NO_RESTART_IN_SESSION", {2745}},
     {"TEXT_NO_RESTART_UNNAMED", {2746}},
     {"TEXT_CHAPTER_SAVE_NAME_2", {3312}},
+    // The settings dialog.
+    {"displayRefusal", {390, 391, 392, 393, 3427, 3428, 3431}},  // its refused display changes
+    {"TEXT_SETTINGS_TAB + i", {1394, 1395, 1396}},
+    {"TEXT_DETAIL_LEVEL + v + 1", {1399, 1400, 1401, 1402, 1403, 1404}},
+    {"TEXT_VIEW_SIZE + p->mainViewLayout", {1409, 1410, 1411, 1412, 1413}},
+    {"TEXT_DETAIL_PRESET + i", {1417, 1418, 1419, 1420, 1421, 1422}},
+    {"TEXT_AUTOSAVE_NAME", {2901}},
+    {"TEXT_AUTOSAVE", {2902}},
+    {"TEXT_AUTOSAVE_CHOICE + i", {2903, 2904, 2905, 2906, 2907}},
+    {"TEXT_BANKRUPT_TRACK_OFF", {2914}},
+    {"TEXT_BANKRUPT_TRACK_ON", {2915}},
+    {"TEXT_EDGE_SCROLL_OFF", {4000}},
+    {"TEXT_EDGE_SCROLL_ON", {4001}},
     {"buttons.singleCaption", {451, 454}},
     {"buttons.firstCaption", {451, 452, 3414}},
     {"buttons.secondCaption", {453, 454}},
@@ -192,6 +205,16 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"kTextDialog", {2403}},
     {"refusal", {2390, 2391, 2392, 2393}},
     {"buyRefusal", {2288, 2289}},
+    // The map tools' side panels.
+    {"kTextStationSize", {154}},
+    {"kTextScatterClass", {158}},
+    {"kTextSnapFree", {2908}},
+    {"kTextSnapLine", {2909}},
+    {"kTextSnapStep", {2910}},
+    {"kTextCargoIn", {151}},
+    {"kTextCargoOut", {152}},
+    {"kTextNewTerritory", {2264}},
+    {"kTextTerritoryLimit", {2269}},
     // Right-click help and the building pop-up.
     {"TEXT_EMPTY_HELP", {450}},
     {"TEXT_OFF_MAP", {449}},
@@ -429,6 +452,14 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"priceLabel", {2349, 2459, 2460}},
     {"rights & (1 << right) ? 452 : 453", {452, 453}},
     {"TEXT_ROBBERS_HEADLINE", {2228}},
+    // The map size dialog and the high-score tables with their default rows.
+    {"i == 0 ? 444 : 445", {444, 445}},
+    {"campaign ? 2711 : 2749", {2711, 2749}},
+    {"heads[k]", {2750, 2751, 2752, 2753, 2754, 2755}},
+    {"entry.b == 0 ? 2756 : entry.b == 1 ? 2757 : 2758", {2756, 2757, 2758}},
+    {"entry.f == 0 ? 2761 : entry.f == 1 ? 2760 : 2759", {2759, 2760, 2761}},
+    {"row.playerText", {1541, 1543, 1545, 1547, 1549}},
+    {"row.playedText", {2763, 2797, 2809, 3104}},
 };
 
 // Folders of the game's code.

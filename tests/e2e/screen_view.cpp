@@ -3,14 +3,22 @@
 // splash, on a screen mode of the script's choice, driven by lines on
 // standard input and answering with one flushed line each.
 //
-//   screen_view screen [--game NAME] [--mode N] [--save NAME]
+//   screen_view screen [--game NAME | --editor W H | --editor-scenario NAME]
+//                      [--mode N] [--save NAME]
 //       loads "games/NAME.gm2" of the preferences folder ("refused" and
-//       status 1 when the game refuses it), changes to mode N (1 with a game,
-//       11 without; 2..10 need a game) and runs the main loop. Lines:
+//       status 1 when the game refuses it), or makes the editor's new W x H
+//       map as the setup screen's new-map button does, or opens the scenario
+//       "maps/NAME" in the editor as its edit-scenario page does ("refused"
+//       likewise), changes to mode N (1
+//       with a game or a map, 11 without; 2..10 need a game) and runs the
+//       main loop. Lines:
 //         mode N     ChangeScreenMode (N, 1)
 //         requester KIND   RunFileRequester (KIND, 0..10): "chosen NAME" (and
 //                    " TITLE" when the kind returns one), or "cancelled"
 //         credits    ShowCredits; "credits done" when they end
+//         hiscore [TABLE ROW]   ShowHighScores, with that row highlighted
+//                    when given; "hiscore closed" when it ends
+//         mapsize    AskMapSize: "mapsize BUTTON WIDTH HEIGHT"
 //         improvements STATION   StationImprovementsDialog (STATION): "chosen
 //                    0xBITS" (the chosen bits in hex), or "none"
 //         where ID   "at ID X Y W H": the shown control ID of the topmost
@@ -27,8 +35,19 @@
 //                    view shows, then "centre X Y", the map cell under the
 //                    view's centre, and for a train "cars X,Y ..." with the
 //                    cells of its cars on the map
-//         caption ID "caption ID TEXT": the text of the edit field ID of the
-//                    topmost shown window holding one; else "none ID"
+//         caption ID "caption ID TEXT": the text of the edit field or the
+//                    caption of the button ID of the topmost shown window
+//                    holding one; else "none ID"
+//         banks FIRST LAST   "banks FIRST LAST" and " ID=BANK" for each
+//                    control FIRST..LAST that exists and names an image bank
+//         fileopt    ShowFileOptions, as button 215 opens it: "saved NAME" or
+//                    "loaded NAME" for the game it saved or loaded, else
+//                    "fileopt BUTTON" with the button that closed it
+//         settings   ShowSettingsWindow, as button 214 opens it: "settings
+//                    RESULT" when it closes
+//         tool KIND [SUB PARAM COUNT EXTRA]   SetMapTool (KIND, forced,
+//                    the values or -1): "tool KIND SUB PARAM COUNT EXTRA
+//                    PANEL" with the tool then current and its panel
 //         quit       (or the end of the input) saves with --save ("saved
 //                    NAME", or "save refused" and status 1) and ends.
 //       Any other line prints "unknown LINE". Lines but "where" run between
@@ -48,30 +67,59 @@
 
 #include "engine/engine_state.h"
 #include "game/game_main.h"
+#include "gui/button.h"
 #include "gui/control.h"
 #include "gui/edit_field.h"
 #include "gui/map_view.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
+#include "scenario/editor_mode.h"
+#include "scenario/map_tool.h"
+#include "scenario/tool_panels.h"
 #include "screens/building_info.h"
 #include "screens/rolling_stock_info.h"
 #include "screens/credits.h"
 #include "screens/file_list.h"
+#include "screens/file_options.h"
 #include "screens/file_requester.h"
 #include "screens/screen_services.h"
+#include "screens/settings_dialog.h"
 #include "screens/station_improvements.h"
 #include "sim/train.h"
 #include "world/saved_game.h"
+#include "world/world_create.h"
 #include "world/world_engine.h"
 #include "world/world_pools.h"
 #include "game_start.h"
 #include "screen_view.h"
 
+// The game the file options saved or loaded: SaveGame and LoadGame are
+// wrapped at link time and note their names while a "fileopt" line runs.
+namespace {
+bool gWatchFiles = false;
+std::string gSavedName, gLoadedName;
+}  // namespace
+
+extern "C" {
+int __real__Z8SaveGamePKci(const char* name, int inMemory);
+int __real__Z8LoadGamePKci(const char* name, int transfer);
+int __wrap__Z8SaveGamePKci(const char* name, int inMemory) {
+  const int result = __real__Z8SaveGamePKci(name, inMemory);
+  if (gWatchFiles && result == 0 && !inMemory) gSavedName = name;
+  return result;
+}
+int __wrap__Z8LoadGamePKci(const char* name, int transfer) {
+  const int result = __real__Z8LoadGamePKci(name, transfer);
+  if (gWatchFiles && result) gLoadedName = name;
+  return result;
+}
+}
+
 namespace {
 
 constexpr const char* kUsage =
-    "usage: screen_view screen [--game NAME] [--mode N] [--save NAME] | screen_view dialogs | screen_view territory\n";
+    "usage: screen_view screen [--game NAME | --editor W H | --editor-scenario NAME] [--mode N] [--save NAME] | screen_view dialogs | screen_view territory\n";
 
 EngineHook gGameIdle = nullptr;  // the game's own idle pump, run first
 std::string gPartial;            // input read up to no line end yet
@@ -178,11 +226,28 @@ void SayPanel() {
   Say(answer);
 }
 
+// "tool KIND [SUB PARAM COUNT EXTRA]": switches the map tool, forced.
+void RunToolLine(const std::string& arguments) {
+  i32 values[5] = {0, -1, -1, -1, -1};
+  size_t n = 0, start = 0;
+  while (start < arguments.size() && n < 5) {
+    size_t end = arguments.find(' ', start);
+    if (end == std::string::npos) end = arguments.size();
+    if (!ParseNumber(arguments.substr(start, end - start), &values[n++])) return Say("unknown tool " + arguments);
+    start = end + 1;
+  }
+  if (n == 0 || start < arguments.size()) return Say("unknown tool " + arguments);
+  SetMapTool(values[0], 1, values[1], values[2], values[3], values[4]);
+  Say("tool " + std::to_string(gMapTool.kind) + " " + std::to_string(gMapTool.subType) + " " +
+      std::to_string(gMapTool.parameter) + " " + std::to_string(gMapTool.count) + " " + std::to_string(gMapTool.extra) +
+      " " + std::to_string(gToolPanel));
+}
+
 // Runs one waiting line; false for "quit".
 bool RunLine(const std::string& line) {
   i32 mode = 0;
   if (line == "quit") return false;
-  i32 kind = 0, held = 0;
+  i32 kind = 0, row = 0, held = 0;
   if (line.rfind("mode ", 0) == 0 && ParseNumber(line.substr(5), &mode)) {
     ChangeScreenMode(mode, 1);
   } else if (line.rfind("list ", 0) == 0 && ParseNumber(line.substr(5), &mode)) {
@@ -197,13 +262,42 @@ bool RunLine(const std::string& line) {
       Say(std::string("chosen ") + name + (*title ? std::string(" ") + title : ""));
     else
       Say("cancelled");
+  } else if (line.rfind("tool ", 0) == 0) {
+    RunToolLine(line.substr(5));
   } else if (line == "credits") {
     ShowCredits();
     Say("credits done");
+  } else if (line == "hiscore") {
+    ShowHighScores(0, 0, 0, 0);
+    Say("hiscore closed");
+  } else if (line.rfind("hiscore ", 0) == 0 && line.find(' ', 8) != std::string::npos &&
+             ParseNumber(line.substr(8, line.find(' ', 8) - 8), &kind) &&
+             ParseNumber(line.substr(line.find(' ', 8) + 1), &row)) {
+    ShowHighScores(0, 1, kind, row);
+    Say("hiscore closed");
+  } else if (line == "mapsize") {
+    i32 width = 0, height = 0;
+    const i32 button = AskMapSize(&width, &height);
+    std::string answer = "mapsize ";
+    answer += std::to_string(button);
+    answer += ' ';
+    answer += std::to_string(width);
+    answer += ' ';
+    answer += std::to_string(height);
+    Say(answer);
   } else if (line.rfind("caption ", 0) == 0 && ParseNumber(line.substr(8), &kind)) {
     const Control* field = FindControl(kind);
     const auto* edit = field && field->rec.type == CTRL_EDITFIELD ? static_cast<const EditField*>(field) : nullptr;
-    Say(edit ? "caption " + std::to_string(kind) + " " + edit->text : "none " + std::to_string(kind));
+    const auto* button = field && field->rec.type == CTRL_BUTTON ? static_cast<const Button*>(field) : nullptr;
+    if (edit) Say("caption " + std::to_string(kind) + " " + edit->text);
+    else if (button) Say("caption " + std::to_string(kind) + " " + (button->caption ? button->caption : ""));
+    else Say("none " + std::to_string(kind));
+  } else if (line.rfind("banks ", 0) == 0 && sscanf(line.c_str() + 6, "%d %d", &kind, &mode) == 2) {
+    // The image banks of the controls first..last that exist, as "id=name".
+    std::string answer = line;
+    for (i32 id = kind; id <= mode && id - kind < 1000; ++id)
+      if (const Control* c = FindControl(id); c && c->bankName) answer += " " + std::to_string(id) + "=" + c->bankName;
+    Say(answer);
   } else if (line.rfind("building ", 0) == 0 && ParseNumber(line.substr(9), &kind)) {
     // As the map tool's click opens it: not held, purchase allowed.
     Say("building " + std::to_string(ShowBuildingInfo(-1, -1, kind, 0, "", 1)));
@@ -214,6 +308,17 @@ bool RunLine(const std::string& line) {
     char bits[32];
     snprintf(bits, sizeof bits, "0x%x", gChosenImprovements);
     Say(chosen ? std::string("chosen ") + bits : std::string("none"));
+  } else if (line == "fileopt") {
+    gSavedName.clear();
+    gLoadedName.clear();
+    gWatchFiles = true;
+    const i32 button = ShowFileOptions();
+    gWatchFiles = false;
+    if (!gSavedName.empty()) Say("saved " + gSavedName);
+    else if (!gLoadedName.empty()) Say("loaded " + gLoadedName);
+    else Say("fileopt " + std::to_string(button));
+  } else if (line == "settings") {
+    Say("settings " + std::to_string(ShowSettingsWindow()));
   } else {
     Say("unknown " + line);
   }
@@ -221,13 +326,19 @@ bool RunLine(const std::string& line) {
 }
 
 int RunScreen(int argc, char** argv) {
-  std::string game, save;
-  i32 mode = 0;
+  std::string game, save, scenario;
+  i32 mode = 0, mapWidth = 0, mapHeight = 0;
   for (int i = 0; i < argc; ++i) {
     const std::string option = argv[i];
     if (i + 1 >= argc) return fputs(kUsage, stderr), 2;
     const std::string value = argv[++i];
-    if (option == "--game") {
+    if (option == "--editor") {
+      if (i + 1 >= argc || !ParseNumber(value, &mapWidth) || !ParseNumber(argv[++i], &mapHeight) || mapWidth < 1 ||
+          mapHeight < 1)
+        return fputs(kUsage, stderr), 2;
+    } else if (option == "--editor-scenario") {
+      scenario = value;
+    } else if (option == "--game") {
       game = value;
     } else if (option == "--save") {
       save = value;
@@ -236,7 +347,8 @@ int RunScreen(int argc, char** argv) {
       return fputs(kUsage, stderr), 2;
     }
   }
-  if (mode == 0) mode = game.empty() ? SCREEN_SETUP : SCREEN_MAIN;
+  if (!game.empty() + !scenario.empty() + (mapWidth > 0) > 1) return fputs(kUsage, stderr), 2;
+  if (mode == 0) mode = game.empty() && scenario.empty() && !mapWidth ? SCREEN_SETUP : SCREEN_MAIN;
   if (game.empty() && mode >= SCREEN_STATION_DETAIL && mode <= SCREEN_STOCK_DETAIL) return fputs(kUsage, stderr), 2;
 
   char program[] = "screen_view";
@@ -245,12 +357,14 @@ int RunScreen(int argc, char** argv) {
   fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
   gGameIdle = gIdleHook;
   gIdleHook = ReadInputWhileIdle;
-  if (!game.empty() && !LoadGame(game.c_str(), 0)) {
+  if (!scenario.empty()) SetEditorMode(1);
+  if ((!game.empty() && !LoadGame(game.c_str(), 0)) || (!scenario.empty() && !LoadScenario(scenario.c_str()))) {
     Say("refused");
     gIdleHook = gGameIdle;
     GameShutdown();
     return 1;
   }
+  if (mapWidth) CreateNewMap(mapWidth, mapHeight, 0);
   ChangeScreenMode(mode, 1);
   ReportMode();
   for (bool running = true; running;) {

@@ -6,8 +6,9 @@
 #   screen of Tester_Lines' first station (2, "Millbrook"): "screen 2";
 # - 602, the first offered row's tick box and OK (the dialog's points from
 #   "fvntool win show" of "buildbuy.win" moved by (130, 98)) buy that
-#   improvement: its layer joins the station's picture (the picture's area
-#   changes once the dialog is gone);
+#   improvement: its layer joins the station's picture (once the dialog is
+#   gone, the picture changed in exactly the box that the layers which came
+#   or went paint, "fvntool imb drawn" of their banks, "banks" of screen_view);
 # - a name typed into 601 and Enter renames the station;
 # - 677 shows the next station (3) with its name in 601; 679 goes back to the
 #   list: "screen 6";
@@ -70,6 +71,7 @@ echo "a double click on the first row opens its station"
 
 # 602, the first offered row's tick and OK.
 picture "$work/before.png"
+layers_before=$(ask "banks 621 650" '^banks 621 650')
 where 602
 click $((x + w / 2)) $((y + h / 2))
 where 3301
@@ -89,7 +91,21 @@ for _ in $(seq 150); do
   sleep 0.1
 done
 [ "$changed" = 1 ] || fail "the station's picture did not change after the purchase"
-echo "the bought improvement's layer shows in the station's picture"
+# Exactly the layers that came or went changed: the box of the changed pixels
+# is the union of the boxes those layers' pictures paint.
+layers_after=$(ask "banks 621 650" '^banks 621 650')
+changed_layers=$( (tr ' ' '\n' <<<"${layers_before#banks 621 650 }"; tr ' ' '\n' <<<"${layers_after#banks 621 650 }") |
+  grep '=' | sort | uniq -u)
+[ -n "$changed_layers" ] || fail "no layer came or went ($layers_before; $layers_after)"
+want=$(for layer in $changed_layers; do "$FVNTOOL_BIN" imb drawn "$pk2" "${layer#*=}"; done |
+  sed -nE 's/^image 0 painted \(([0-9-]+),([0-9-]+)\) ([0-9]+)x([0-9]+)$/\1 \2 \3 \4/p' |
+  awk '{ r = $1 + $3; b = $2 + $4
+         if (NR == 1 || $1 < x) x = $1; if (NR == 1 || $2 < y) y = $2
+         if (NR == 1 || r > R) R = r; if (NR == 1 || b > B) B = b }
+       END { if (NR) printf "%dx%d+%d+%d", R - x, B - y, x, y }')
+got=$(convert "$work/before.png" "$work/again.png" -compose difference -composite -threshold 0 -format '%@' info:)
+[ "$got" = "$want" ] || fail "the picture changed in $got, not where the layers $(echo $changed_layers) paint ($want)"
+echo "the bought improvement's layer shows in the station's picture, in $got"
 
 # A new name typed into 601 with Enter.
 where 601

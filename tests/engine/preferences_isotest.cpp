@@ -274,7 +274,7 @@ TEST_F(PreferencesTest, LoadedTextsAreTerminatedAndRowsAndModesChecked) {
   EXPECT_EQ(p.detail8, 3);
   EXPECT_EQ(p.farViewLimit, 1);
   EXPECT_EQ(p.mainViewLayout, 0);
-  EXPECT_EQ(p.option88, 1);
+  EXPECT_EQ(p.companyFlags, 1);
   EXPECT_GE(p.portrait, 1);
   EXPECT_LE(p.portrait, 40);
   EXPECT_EQ(p.nextTip, 0);

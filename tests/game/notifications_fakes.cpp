@@ -34,6 +34,7 @@ namespace notefakes {
 Log gLog;
 std::function<i32(i32)> gEngineAvailable;
 i32 gHumans = 1;
+i32 gAnnouncementsOff = 0;
 i32 gBoxAnswer = 102;
 i32 gBought = 0;
 std::vector<i32> gStories;
@@ -51,6 +52,7 @@ void Reset() {
   gLog = Log{};
   gEngineAvailable = nullptr;
   gHumans = 1;
+  gAnnouncementsOff = 0;
   gBoxAnswer = 102;
   gBought = 0;
   gStories.clear();
@@ -144,7 +146,7 @@ i32 ShowBuyTrainWindow(i32, i32 value) {
   return gBought;
 }
 void PlayPanelMovie(i32 movie) { gLog.calls.push_back("panel movie " + std::to_string(movie)); }
-i32 AreCalendarAnnouncementsOff() { return 0; }
+i32 AreCalendarAnnouncementsOff() { return gAnnouncementsOff; }
 i32 CountHumanPlayers() { return gHumans; }
 i32 IsEngineAvailable(i32 model, i32) { return gEngineAvailable ? gEngineAvailable(model) : 0; }
 Train* GetTrain(int id) { return id == gTrain.id ? &gTrain : nullptr; }

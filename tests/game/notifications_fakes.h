@@ -28,6 +28,7 @@ extern Log gLog;
 
 extern std::function<i32(i32)> gEngineAvailable;  // IsEngineAvailable by model; 0 when unset
 extern i32 gHumans;          // CountHumanPlayers
+extern i32 gAnnouncementsOff;  // AreCalendarAnnouncementsOff
 extern i32 gBoxAnswer;       // what every message box returns
 extern i32 gBought;          // ShowBuyTrainWindow's answer
 extern std::vector<i32> gStories;  // unshown newspaper stories, oldest first

@@ -4,6 +4,7 @@
 // ownership; the train name proposal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/language.h"
@@ -99,6 +100,26 @@ TEST_F(Notifications, FebruaryOfTheEraYearsBringsTheirStories) {
     else
       EXPECT_TRUE(gLog.calls.empty()) << c.year;
   }
+}
+
+TEST_F(Notifications, AScenarioWithTheAnnouncementsOffHearsOnlyTheYearEndReport) {
+  // From August 1839 to the June of 1840: improvements, an era story and a
+  // new engine would all come, and the report in January.
+  gEngineAvailable = [](i32 model) { return model == 4 ? 1 : 0; };
+  gAnnouncementsOff = 1;
+  Dates(1839, 8, 1840, 6, 1830);
+  ProcessCalendarEvents();
+  EXPECT_TRUE(gLog.boxes.empty());
+  EXPECT_EQ(Calls(), std::vector<std::string>{"year-end report"});
+  EXPECT_EQ(gGameState.EngineAvailable[4], 0) << "the engine was never announced";
+  EXPECT_EQ(gGameState.LastAnnouncedDate.month, 6) << "the walk still moves on";
+  // The same months with them on bring all three.
+  Reset();
+  gEngineAvailable = [](i32 model) { return model == 4 ? 1 : 0; };
+  Dates(1839, 8, 1840, 6, 1830);
+  ProcessCalendarEvents();
+  EXPECT_EQ(gGameState.EngineAvailable[4], 1);
+  EXPECT_NE(std::find(gLog.calls.begin(), gLog.calls.end(), "story T410 T411 -1"), gLog.calls.end());
 }
 
 TEST_F(Notifications, EachEngineModelIsAnnouncedOnceHoweverManyJunes) {

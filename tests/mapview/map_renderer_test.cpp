@@ -281,7 +281,7 @@ class RendererTest : public guitest::GuiTest {
     guitest::GuiTest::SetUp();
     ResetPreferences();
     ApplyDetailPreset(5);
-    gPreferences->option60 = 0;  // no grid
+    gPreferences->gridLines = 0;  // no grid
   }
   void TearDown() override {
     for (Viewport& view : views) UnregisterViewport(&view);

@@ -428,13 +428,13 @@ TEST_F(Conditions, EveryKeywordReadsTheWorld) {
     EXPECT_EQ(r.value, k.value) << k.condition;
   }
   // In a campaign chapter: the option chosen and the start kind, each plus 1.
-  gScenarioSettings.sketchPreview = 1;
+  gScenarioSettings.campaignGame = 1;
   gNewGameOptions.startKind = 2;
   const i32 option = 1;
   memcpy(reinterpret_cast<u8*>(&gNewGameOptions) + 42, &option, sizeof option);
   EXPECT_EQ(Evaluate("CampaignChoice1To3").value, 2);
   EXPECT_EQ(Evaluate("CampaignDifficulty1To3").value, 3);
-  gScenarioSettings.sketchPreview = 0;
+  gScenarioSettings.campaignGame = 0;
   g.ScenarioStartValue = 1;
   EXPECT_EQ(Evaluate("GameIsMultiPlayer").value, 1);
   EXPECT_EQ(Evaluate("GameIsNotMultiPlayer").value, 0);

@@ -28,6 +28,7 @@
 #include "world/track_pictures.h"
 #include "world/world_pools.h"
 #include "world/map_cell.h"
+#include "world/scenario_settings.h"
 
 namespace {
 
@@ -393,6 +394,19 @@ TEST_F(MapToolTest, ANewWorldClearsTheHoverSector) {
   gToolHoverSector = 2;
   BuildSmallWorld({.width = 8, .height = 8, .players = 0, .companies = 0, .trainsPerCompany = 0, .trackPieces = 0});
   EXPECT_EQ(gToolHoverSector, -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CalendarAnnouncements, FollowTheScenarioHeadersPeriodDateByte) {
+  u8* header = reinterpret_cast<u8*>(&gScenarioSettings);
+  for (u8 value : {0, 1, 2}) {
+    header[34559] = value;
+    EXPECT_EQ(AreCalendarAnnouncementsOff() != 0, value != 0) << int(value);
+  }
+  header[34559] = 0;
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ TEST_F(FileOptionsTest, CaptionsAndRequesterKindsFollowPlayEditorAndCampaign) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     gEditorMode = c.editor;
-    gScenarioSettings.sketchPreview = static_cast<u8>(c.campaign);
+    gScenarioSettings.campaignGame = static_cast<u8>(c.campaign);
     gGameState.OutcomeLevel = static_cast<u8>(c.outcome);
     gRequesterKinds.clear();
     std::string load, save, restart, status;
@@ -217,7 +217,7 @@ TEST_F(FileOptionsTest, CaptionsAndRequesterKindsFollowPlayEditorAndCampaign) {
   EXPECT_EQ(gCalls, Calls{});
   // A chosen name goes to the editor's or the game's saver.
   gChosen = "mine";
-  gScenarioSettings.sketchPreview = 0;
+  gScenarioSettings.campaignGame = 0;
   gEditorMode = 1;
   EXPECT_EQ(PromptSaveGame(), 1);
   EXPECT_EQ(PromptLoadGame(), 1);
@@ -382,7 +382,7 @@ TEST_F(FileOptionsTest, RefusedFilesChosenInTheDialogLeaveTheGameWhole) {
 }
 
 TEST_F(FileOptionsTest, GivingUpAChapterMarksItLostAndSavesItUnderItsName) {
-  gScenarioSettings.sketchPreview = 1;
+  gScenarioSettings.campaignGame = 1;
   const struct {
     const char* name;
     i32 chapter;

@@ -105,11 +105,12 @@ TEST_F(MainListsTest, TheListsHoldTheLocalCompanysAndTheActiveRecordsInOrder) {
   EXPECT_EQ(Values(MAIN_LIST_COMPANIES), (std::vector<i32>{kRivalRail, kTesterLines, kNewVenture, FOUND_COMPANY_ROW}));
   EXPECT_EQ(Values(MAIN_LIST_PLAYERS), (std::vector<i32>{kRival, kTester, 1, kPartner, kFounder}));
 
-  // Another company's station and train are not the local company's.
+  // Another company's stations and train are not the local company's:
+  // Rival_Rail has its one station.
   gLocalCompanyId = 2;
   FillMainStationList();
   FillMainTrainList();
-  EXPECT_TRUE(Values(MAIN_LIST_STATIONS).empty());
+  EXPECT_EQ(Values(MAIN_LIST_STATIONS), std::vector<i32>{5});
   EXPECT_EQ(Values(MAIN_LIST_TRAINS), std::vector<i32>{1});
   gLocalCompanyId = 0;
   FillMainTrainList();

@@ -327,13 +327,13 @@ TEST_F(ObjectPopupsTest, EngineLinesFollowRunningCostsReliabilityAndLanguage) {
   const i32 model = EngineWithTender();
   EngineModel& m = gEngineModels[model];
   const u8 kind = m.powerKind;
-  const u8 savedLevel = gScenarioSettings.options[kind];
+  const u8 savedLevel = gScenarioSettings.runningCostLevel[kind];
   // The upkeep line moves with the scenario's level of the model's power kind.
-  gScenarioSettings.options[kind] = 0;
+  gScenarioSettings.runningCostLevel[kind] = 0;
   const std::string dear = EngineSpecsText(model, true);
-  gScenarioSettings.options[kind] = 2;
+  gScenarioSettings.runningCostLevel[kind] = 2;
   const std::string cheap = EngineSpecsText(model, true);
-  gScenarioSettings.options[kind] = savedLevel;
+  gScenarioSettings.runningCostLevel[kind] = savedLevel;
   EXPECT_NE(dear, cheap);
   const f64 upkeep = GetCostModifier(kind + 27, gLocalCompanyId, 0, 0) * m.upkeep * GetCostModifier(21, gLocalCompanyId, 0, 0);
   EXPECT_TRUE(Contains(dear, Cat("{[HJL]T155:}{[HJR]T209 ", Money(upkeep * 1.05, MONEY_WHOLE), "}"))) << dear;
@@ -383,7 +383,7 @@ TEST_F(ObjectPopupsTest, ACarSheetListsItsWeightsSuppliersAndCustomers) {
     bool makes = false;
     for (i32 r = 0; recipe && r < 4; ++r)
       makes = makes || (recipe->rows[r].product == cargo && IsRecipeAvailable(&recipe->rows[r]));
-    const std::string line = std::string(BuildingKindName(kind)) + "\n";
+    const std::string line = std::string(GetBuildingKindName(kind)) + "\n";
     EXPECT_EQ(Contains(suppliers, line), makes) << kind;
     expected += makes;
   }

@@ -61,10 +61,12 @@ fvn_add_test(screens_company_finance
 
 # The station screens on the fixture game: the cargo list's layout, the
 # detail screen and the list; the purchase dissolves are counted through a
-# wrapped CaptureScreenBefore and DissolveScreen.
+# wrapped CaptureScreenBefore and DissolveScreen, the cargo list's drawing
+# through a wrapped DrawText and DrawImage.
 fvn_add_test(screens_station
   SOURCES ${dir}/station_screens_screentest.cpp
   LIBS -Wl,--wrap=_Z19CaptureScreenBeforev -Wl,--wrap=_Z14DissolveScreeni
+       -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii -Wl,--wrap=_Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 
 # The file options dialog on the fixture game. The requester, the loaders and
@@ -80,6 +82,25 @@ fvn_add_test(screens_file_options
        -Wl,--wrap=_Z17CountHumanPlayersv
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 
+# Charts, the high-score tables and the map size dialog on the game started
+# over the sample set.
+fvn_add_test(screens_charts_scores SOURCES ${dir}/charts_scores_screentest.cpp)
+
+# The settings dialog on the fixture game. The display calls are wrapped: the
+# test's wrappers record them and answer as the case says.
+fvn_add_test(screens_settings_dialog
+  SOURCES ${dir}/settings_dialog_screentest.cpp
+  LIBS -Wl,--wrap=_Z17ChangeDisplayModeiii -Wl,--wrap=_Z14SetColourDepthi -Wl,--wrap=_Z16ChangeScreenSizei
+       -Wl,--wrap=_Z14SetPixelFormatttt -Wl,--wrap=_Z19LoadWaterImageBanksv
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+# The map tools' side panels on the fixture game and the sample's layouts;
+# the rules that choose the track panel's layout are the test's fakes, and a
+# wrapped CreateTerritory lets a test fill the territory pool.
+fvn_add_test(screens_tool_panels
+  SOURCES ${dir}/tool_panels_screentest.cpp
+  LIBS -Wl,--wrap=_Z15CreateTerritoryv
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+target_link_options(screens_tool_panels PRIVATE -Wl,--allow-multiple-definition)
 # The pop-ups of trains, engines and cars, people and places on the fixture
 # game: boxes, pictures and texts recorded through wrapped MessageBox,
 # DrawImage and DrawText; goodwill fixed and rights prices recorded.

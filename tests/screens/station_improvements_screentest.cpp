@@ -313,16 +313,8 @@ TEST_F(ImprovementsDialogTest, AStationRemovedUnderTheDialogEndsItWithNothing) {
   const Building* building = GetBuilding(GetStation(kSmallStation)->building);
   const i32 x = building->centreX, y = building->centreY;
   Then([&] { Tick(7); });
-  Then([&] {
-    u8 command[19];
-    InitGameCommand(command, CMD_BULLDOZE, sizeof command);
-    // The station's building alone (radius 0): the station goes with it.
-    for (const GameCommandField* f = GetGameCommandFields(CMD_BULLDOZE); f && f->name; ++f) {
-      const std::string name = f->name;
-      StoreGameCommandField(command, *f, name == "company" ? kCompany : name == "x" ? x : name == "y" ? y : 0);
-    }
-    PostGameCommand(command);
-  });
+  // The station's building alone (radius 0): the station goes with it.
+  Then([&] { screentest::PostCommand(CMD_BULLDOZE, {{"company", kCompany}, {"x", x}, {"y", y}}); });
   EXPECT_EQ(StationImprovementsDialog(kSmallStation), 0);
   EXPECT_EQ(gChosenImprovements, 0u);
   EXPECT_TRUE(GetStation(kSmallStation) == nullptr || GetStation(kSmallStation)->removed);

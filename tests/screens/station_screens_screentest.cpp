@@ -2,9 +2,12 @@
 // layout (what it would draw, without drawing), the station detail screen
 // (picture words and layers, the commands it posts, stepping, the purchase
 // dissolve) and the station list. The local company Tester_Lines (1) owns
-// the medium stations 2 and 3 and the small station 4. Texts are numbered
+// the medium stations 2 and 3 (3 with a small restaurant) and the small
+// station 4; Rival_Rail (2) owns station 5. Texts are numbered
 // ("T<n>"); the screen's dissolves are counted through wrapped
 // CaptureScreenBefore and DissolveScreen (screens.cmake).
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +16,9 @@
 #include <vector>
 
 #include "byte_order.h"
+#include "engine/random.h"
 #include "engine/preferences.h"
+#include "engine/image_bank.h"
 #include "engine/surface.h"
 #include "gui/edit_field.h"
 #include "gui/messages.h"
@@ -26,12 +31,19 @@
 #include "screens/station_cargo_list.h"
 #include "screens/station_detail.h"
 #include "screens/station_list.h"
+#include "sim/availability.h"
 #include "sim/company.h"
+#include "sim/game_clock.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
+#include "sim/rolling_stock.h"
 #include "sim/station.h"
+#include "sim/synch.h"
+#include "sim/support/test_pipe.h"
+#include "support/drawn_texts.h"
 #include "support/screen_support.h"
 #include "world/scenario_settings.h"
+#include "world/shared_banks.h"
 #include "world/world_pools.h"
 
 // Each dissolve, with whether the station's layer 621 + bit was shown when
@@ -53,12 +65,32 @@ extern "C" void __wrap__Z14DissolveScreeni(int ms) {
   __real__Z14DissolveScreeni(ms);
 }
 
+// Each DrawImage call while gRecordImages is set: the entry and where.
+struct DrawnImage {
+  ImageEntry* entry;
+  i32 x, y;
+};
+static bool gRecordImages = false;
+static std::vector<DrawnImage> gDrawnImages;
+
+extern "C" void __real__Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit(ImageEntry*, Surface*, int, int, int, int, int,
+                                                                     int, int, int, int, int, u16);
+extern "C" void __wrap__Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit(ImageEntry* entry, Surface* target, int x, int y,
+                                                                     int clip, int cl, int ct, int cr, int cb,
+                                                                     int slot, int zoom, int layers, u16 alpha) {
+  if (gRecordImages) gDrawnImages.push_back({entry, x, y});
+  __real__Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit(entry, target, x, y, clip, cl, ct, cr, cb, slot, zoom, layers,
+                                                       alpha);
+}
+
 namespace {
 
 using improvements_test::kCompany;
 using improvements_test::kMediumStation;
 using improvements_test::kSmallStation;
 constexpr i32 kOtherMedium = 3;
+constexpr i32 kRival = 2;           // Rival_Rail, with its one station
+constexpr i32 kRivalStation = 5;
 
 // ---- The cargo list's layout ----
 
@@ -206,6 +238,116 @@ TEST_F(CargoListTest, CarStacksStopAtTheLayoutsMostAndTheLineShowsTheWholeAmount
   const auto line = Texts(lines, "T783{");  // compact lines: 776 + c
   ASSERT_EQ(line.size(), 1u);
   EXPECT_NE(line[0].text.find("x40"), std::string::npos) << line[0].text;
+}
+
+// The list drawn as the station list's row and as the detail screen's
+// picture: its DrawText and DrawImage calls are the layout's, with the
+// section width of each screen and the title only on the list.
+TEST_F(CargoListTest, DrawingMakesTheLayoutsCallsOnEachScreen) {
+  Station* s = GetStation(kMediumStation);
+  ASSERT_NE(s, nullptr);
+  std::memset(s->supplyFlags, 0, sizeof s->supplyFlags);
+  std::memset(s->demandFlags, 0, sizeof s->demandFlags);
+  const Station six = MakeStation({{0, 3, 1}, {1, 2, 1}, {2, 1, 1}, {3, 1, 1}, {4, 20, 1}, {5, 7, 2}}, {{9, 2}});
+  std::memcpy(s->supplyFlags, six.supplyFlags, sizeof s->supplyFlags);
+  std::memcpy(s->waiting, six.waiting, sizeof s->waiting);
+  std::memcpy(s->demandFlags, six.demandFlags, sizeof s->demandFlags);
+  s->revenueAsSource = 25000;  // three symbols
+  s->revenueAtDestination = 0;
+  const struct {
+    i32 mode, width;
+    bool title;
+  } screens[] = {{SCREEN_STATION_LIST, 385, true}, {SCREEN_STATION_DETAIL, 405, false}};
+  for (const auto& screen : screens) {
+    gScreenMode = screen.mode;
+    gSelectedStationId = kMediumStation;
+    std::vector<CargoListOp> ops;
+    LayOutStationCargoList(s, CARGO_LAYOUT_DETAIL, screen.width, screen.title, 12, 40, 1000, 146, &ops);
+    gDrawnTexts.clear();
+    gDrawnImages.clear();
+    gRecordImages = true;
+    DrawStationCargoList(SL_LIST, 0, "", kMediumStation, 12, 40, 1000, 146, 0);
+    gRecordImages = false;
+    // Texts draw their glyphs as images too: only the side views' and the symbols' count.
+    std::erase_if(gDrawnImages, [](const DrawnImage& d) {
+      for (const i32 bank : {4, 5, 6, 10})
+        for (i32 e = 0; gSharedBanks[bank] && e < gSharedBanks[bank]->entryCount; ++e)
+          if (gSharedBanks[bank]->GetEntry(e) == d.entry) return false;
+      return true;
+    });
+    std::vector<std::string> want, got;
+    for (const CargoListOp& op : ops) {
+      std::string call = op.kind == CargoListOp::TEXT ? "text " + op.text : "image " + std::to_string(op.bank) + ":" +
+                                                                               std::to_string(op.frame);
+      want.push_back(call + " at " + std::to_string(op.x) + "," + std::to_string(op.y));
+    }
+    size_t text = 0, image = 0;
+    for (const CargoListOp& op : ops) {
+      if (op.kind == CargoListOp::TEXT && text < gDrawnTexts.size()) {
+        const DrawnText& t = gDrawnTexts[text++];
+        got.push_back("text " + t.text + " at " + std::to_string(t.x) + "," + std::to_string(t.y));
+      } else if (op.kind == CargoListOp::IMAGE && image < gDrawnImages.size()) {
+        const DrawnImage& d = gDrawnImages[image++];
+        const bool same = d.entry && d.entry == gSharedBanks[op.bank]->GetEntry(op.frame);
+        got.push_back("image " + (same ? std::to_string(op.bank) + ":" + std::to_string(op.frame) : "?") + " at " +
+                      std::to_string(d.x) + "," + std::to_string(d.y));
+      }
+    }
+    EXPECT_EQ(got, want) << screen.mode;
+    EXPECT_EQ(gDrawnTexts.size(), text) << screen.mode;
+    EXPECT_EQ(gDrawnImages.size(), image) << screen.mode;
+    // The Part's case on the calls: four pictured names, one column heading,
+    // two lines, and 3 + 2 + 1 + 1 cars and one demand car beside three symbols.
+    i32 names = 0, headings = 0, lines = 0, titles = 0;
+    for (const DrawnText& t : gDrawnTexts) {
+      names += (t.text == "T848" || t.text == "T849" || t.text == "T850" || t.text == "T851") && t.y == 40 + 10 + 102;
+      headings += t.text == "T194";
+      lines += t.text.find('{') != std::string::npos;
+      titles += t.text == std::string(s->name);
+    }
+    EXPECT_EQ(names, 4) << screen.mode;
+    EXPECT_EQ(headings, 1) << screen.mode;
+    EXPECT_EQ(lines, 2) << screen.mode;
+    EXPECT_EQ(titles, screen.title ? 1 : 0) << screen.mode;
+    EXPECT_EQ(gDrawnImages.size(), 7u + 1u + 3u) << screen.mode;
+  }
+}
+
+TEST_F(CargoListTest, CarsOfDifferentLengthsStackByTheirRightEdges) {
+  // The right edge of cargo c's car picture in a side-view bank.
+  auto right = [](i32 bank, i32 c) {
+    const i32 type = FindCarTypeForCargo(c);
+    ImageEntry* entry = gSharedBanks[bank] && type >= 0 ? gSharedBanks[bank]->GetEntry(gCarTypes[type].picture)
+                                                         : nullptr;
+    return entry ? GetImageRight(entry, 0) : -1;
+  };
+  // Three cargoes whose big cars differ in length.
+  std::vector<i32> picked;
+  for (i32 c = 0; c < 44 && picked.size() < 3; ++c)
+    if (right(6, c) > 0 && std::none_of(picked.begin(), picked.end(), [&](i32 p) { return right(6, p) == right(6, c); }))
+      picked.push_back(c);
+  ASSERT_EQ(picked.size(), 3u) << "the big side views are all one length";
+  for (const i32 bank : {4, 5}) {  // "side05_0", "side06_5"
+    std::vector<i32> widths;
+    for (i32 c : picked) widths.push_back(right(bank, c));
+    EXPECT_NE(std::count(widths.begin(), widths.end(), widths[0]), 3) << "bank " << bank << " has one length";
+  }
+
+  std::vector<Cargo> supplies;
+  for (i32 c : picked) supplies.push_back({c, 3, 1});
+  const std::vector<CargoListOp> ops = Lay(MakeStation(supplies), CARGO_LAYOUT_DETAIL);
+  const CargoSection S = LayOutCargoSection(CARGO_LAYOUT_DETAIL, 405, 3);
+  std::vector<CargoListOp> cars;
+  for (const CargoListOp& op : ops)
+    if (op.kind == CargoListOp::IMAGE && op.bank != 10) cars.push_back(op);
+  ASSERT_EQ(cars.size(), 9u);
+  for (size_t k = 0; k < picked.size(); ++k) {
+    const i32 R = right(6, picked[k]);
+    const i32 b = 10 + S.offset + static_cast<i32>(k) * S.columnWidth + (S.columnWidth - R) / 2;
+    EXPECT_EQ(cars[3 * k].x, b) << picked[k];
+    EXPECT_EQ(cars[3 * k + 1].x, b + 2) << picked[k];
+    EXPECT_EQ(cars[3 * k + 2].x, b + R / 2 + 2) << picked[k];
+  }
 }
 
 TEST_F(CargoListTest, CompactDrawsSuppliesOnlyWithoutColumnHeadingsAndNoSupplyDrawsTheHeading) {
@@ -433,29 +575,123 @@ TEST_F(StationDetailTest, BuyingIsRefusedByRuleAndOtherwisePostsTheChosenBits) {
   EXPECT_EQ(gScreenUpdateLock, 0);
 }
 
-TEST_F(StationDetailTest, ANewStationDissolvesOnceFromAPictureWithoutItsSize) {
-  Station* s = GetStation(kSmallStation);
-  // As the executor of the build leaves it: the bit in the record, the mask pending.
-  gPendingStationImprovement = 1 << s->sizeClass;
-  gWatchedLayer = s->sizeClass;
-  Show(kSmallStation);
-  EXPECT_FALSE(HasLayer(s->sizeClass)) << "the first picture lacks the size";
-  EXPECT_TRUE(s->improvements & (1 << s->sizeClass)) << "the record keeps it";
+TEST_F(StationDetailTest, TheLocalCompanysNewStationSwitchesHereAndDissolvesOnceFromAPictureWithoutItsSize) {
+  // Another company's station leaves the screen alone.
+  ChangeScreenMode(SCREEN_MAIN, 0);
+  const i32 before = gSelectedStationId;
+  screentest::PostCommand(CMD_BUILD, {{"company", kRival}, {"x", 16}, {"y", 30}, {"type", 0}, {"style", -1}});
+  EXPECT_EQ(gScreenMode, SCREEN_MAIN);
+  EXPECT_EQ(gSelectedStationId, before);
+
+  gWatchedLayer = 0;  // a small station's size
+  screentest::PostCommand(CMD_BUILD, {{"company", kCompany}, {"x", 44}, {"y", 10}, {"type", 0}, {"style", -1}});
+  ASSERT_EQ(gScreenMode, SCREEN_STATION_DETAIL);
+  const Station* s = GetStation(gSelectedStationId);
+  ASSERT_NE(s, nullptr);
+  EXPECT_GT(s->id, kSmallStation) << "a new station";
+  EXPECT_EQ(s->owner, kCompany);
+  ASSERT_EQ(s->sizeClass, 0);
+  EXPECT_FALSE(HasLayer(0)) << "the first picture lacks the size";
+  EXPECT_TRUE(s->improvements & 1) << "the record keeps it";
+  EXPECT_EQ(gDissolves, 0);
   Send(MSG_NONE, 0);
   EXPECT_EQ(gDissolves, 1);
   ASSERT_EQ(gLayerBefore.size(), 1u);
   EXPECT_FALSE(gLayerBefore[0]);
-  EXPECT_TRUE(HasLayer(s->sizeClass));
+  EXPECT_TRUE(HasLayer(0));
   Send(MSG_NONE, 0);
   EXPECT_EQ(gDissolves, 1) << "once";
 
-  // With the preference set: the layer, no dissolve.
+  // With the preference set: the screen and the layer, no dissolve.
   gPreferences->improvementOption = 1;
-  gPendingStationImprovement = 1 << s->sizeClass;
-  FillStationDetailWindow();
+  ChangeScreenMode(SCREEN_MAIN, 0);
+  screentest::PostCommand(CMD_BUILD, {{"company", kCompany}, {"x", 26}, {"y", 22}, {"type", 0}, {"style", -1}});
+  ASSERT_EQ(gScreenMode, SCREEN_STATION_DETAIL);
+  EXPECT_GT(gSelectedStationId, s->id);
   Send(MSG_NONE, 0);
   EXPECT_EQ(gDissolves, 1);
-  EXPECT_TRUE(HasLayer(s->sizeClass));
+  EXPECT_TRUE(HasLayer(0));
+}
+
+// Two copies of the game as two machines of a session: this process shows
+// the station screen through a purchase (with a size) and a new station of
+// its company; a forked copy, another company's machine, shows the main
+// screen. The screen writes picture bits into the station records; the
+// game must not notice. Each copy traces at every day end the synch
+// snapshot, the generator's seed and every station's revenues and waiting
+// cargo, over a game year.
+std::vector<u8> gDayTrace;
+i32 gDayEnds = 0;
+void TraceDay() {
+  ++gDayEnds;
+  SynchSnapshot snapshot;
+  ComputeSynchSnapshot(&snapshot);
+  const u8* bytes = reinterpret_cast<const u8*>(&snapshot);
+  gDayTrace.insert(gDayTrace.end(), bytes, bytes + sizeof snapshot);
+  AppendLe32(&gDayTrace, GetRandomSeed());
+  for (i32 n = 0; const Station* s = GetStationByIndex(n); ++n) {
+    AppendLe32(&gDayTrace, static_cast<u32>(s->id));
+    AppendLe32(&gDayTrace, static_cast<u32>(s->revenueAsSource));
+    AppendLe32(&gDayTrace, static_cast<u32>(s->revenueAtDestination));
+    for (i16 w : s->waiting) AppendLe32(&gDayTrace, static_cast<u32>(w));
+  }
+}
+
+TEST_F(StationDetailTest, TwoCopiesOneShowingThePurchaseAndTheBuildKeepEqualSynchSumsForAYear) {
+  constexpr i32 kDay = 1440, kYear = 336 * kDay, kStep = 360;
+  gDayTrace.clear();
+  gDayEnds = 0;
+  gDayEndObserver = TraceDay;
+  // The same commands at the same minutes on both copies; the showing one
+  // sends the screen its idle messages, fills it anew every day and steps
+  // through its company's stations now and then.
+  auto play = [this](bool shows) {
+    screentest::PostCommand(CMD_BUY_STATION_IMPROVEMENTS,
+                            {{"station", kMediumStation}, {"bits", (1 << 2) | (1 << 5)}});
+    for (i32 minute = 0; minute < kYear; minute += kStep) {
+      if (minute == 60 * kDay)
+        screentest::PostCommand(CMD_BUILD, {{"company", kCompany}, {"x", 44}, {"y", 10}, {"type", 0}, {"style", -1}});
+      AdvanceGameClock(kStep);
+      if (!shows || gScreenMode != SCREEN_STATION_DETAIL) continue;
+      Send(MSG_NONE, 0);
+      if (minute % kDay == 0) FillStationDetailWindow();
+      if (minute % (20 * kDay) == 0 && minute > 60 * kDay) Send(MSG_CLICK, SD_NEXT);
+    }
+  };
+  Pipe link;
+  const pid_t child = ForkPeer(
+      [&](const Pipe& parent) {
+        gLocalCompanyId = kRival;
+        ChangeScreenMode(SCREEN_MAIN, 0);
+        play(false);
+        parent.Send(1, gDayTrace.data(), static_cast<i32>(gDayTrace.size()));
+      },
+      &link);
+  ASSERT_GE(child, 0);
+  play(true);
+  gDayEndObserver = nullptr;
+  i32 type = 0;
+  std::vector<u8> other;
+  ASSERT_TRUE(link.Receive(&type, &other, true));
+  int status = -1;
+  waitpid(child, &status, 0);
+  close(link.in);
+  close(link.out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  // The screen showed both: the purchase and the new station, each dissolved once.
+  EXPECT_EQ(gDissolves, 2);
+  EXPECT_EQ(GetStation(kMediumStation)->sizeClass, 2);
+  EXPECT_NE(GetStation(kSmallStation + 2), nullptr) << "the new station";
+  EXPECT_GE(gDayEnds, 335);
+  EXPECT_EQ(other.size(), gDayTrace.size());
+  size_t at = 0;
+  while (at < gDayTrace.size() && at < other.size() && gDayTrace[at] == other[at]) ++at;
+  EXPECT_EQ(at, gDayTrace.size()) << "the copies part at byte " << at;
+  // The year moved money: the sums compared are not all zero.
+  i32 revenue = 0;
+  for (i32 n = 0; const Station* s = GetStationByIndex(n); ++n) revenue += s->revenueAsSource;
+  EXPECT_GT(revenue, 0);
 }
 
 TEST_F(StationDetailTest, SteppingWrapsAndACompanyWithOneStationStaysPut) {
@@ -475,13 +711,16 @@ TEST_F(StationDetailTest, SteppingWrapsAndACompanyWithOneStationStaysPut) {
   Send(MSG_CLICK, SD_PREVIOUS);
   EXPECT_EQ(gSelectedStationId, kSmallStation);
 
-  GetStation(kOtherMedium)->owner = 2;  // Rival_Rail's now
+  // Rival_Rail's machine: its one station among Tester_Lines' and the
+  // scenario's, and a removed one of its own.
+  gLocalCompanyId = kRival;
+  GetStation(kSmallStation)->owner = kRival;
   GetStation(kSmallStation)->removed = 1;
-  Show(kMediumStation);
+  Show(kRivalStation);
   Send(MSG_CLICK, SD_NEXT);
-  EXPECT_EQ(gSelectedStationId, kMediumStation);
+  EXPECT_EQ(gSelectedStationId, kRivalStation);
   Send(MSG_CLICK, SD_PREVIOUS);
-  EXPECT_EQ(gSelectedStationId, kMediumStation);
+  EXPECT_EQ(gSelectedStationId, kRivalStation);
 }
 
 TEST_F(StationDetailTest, AStationRemovedWhileShownIsNone) {

@@ -126,7 +126,7 @@ TEST_F(AiWorld, StationCapsStopExpansionByLevel) {
     bool tries;
   } cases[] = {{0, 15, true}, {0, 16, false}, {1, 20, true}, {1, 21, false}, {2, 24, true}, {2, 25, false}};
   for (const auto& c : cases) {
-    gScenarioSettings.aiLevel = static_cast<u8>(c.level);
+    gScenarioSettings.expansionLevel = static_cast<u8>(c.level);
     gAiCompany->stationCount = c.stations;
     gAiCompany->aiAccumulator = 0;
     EXPECT_EQ(AiExpandNetwork(), 0);
@@ -208,7 +208,7 @@ TEST_F(GeneratedWorld, TheDryRunBeforeFoundingChangesNothing) {
 TEST_F(GeneratedWorld, ATurnBuildsAFirstLineAndClearsTheTurnsCompany) {
   Generate(11);
   SetDate(1831, 9);  // an odd year: the manager choice runs
-  gScenarioSettings.aiLevel = 2;
+  gScenarioSettings.expansionLevel = 2;
   std::vector<CompanyMessage> posted;
   static std::vector<CompanyMessage>* sink = nullptr;
   sink = &posted;

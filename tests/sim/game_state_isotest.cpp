@@ -62,7 +62,7 @@ TEST_F(GameStateTest, SetGameDatePutsTheClockOnTheDateAndResetsWhatDerives) {
   gPrevClockStepTime = 13;
   gHostChanged = 1;
   gScreenMode = SCREEN_MAIN;
-  gScenarioSettings.value34539 = 150;
+  gScenarioSettings.priceLevel = 150;
 
   GameDate date = PackGameDate(1850, 6, 15, 12, 30);
   SetGameDate(date);

@@ -70,7 +70,7 @@ TEST_F(SetGameDateWorld, PriceLevelIsTheScenarioBasePriceWithoutInflation) {
     f32 level;
   } cases[] = {{150, 1.5f}, {100, 1.0f}, {37, 0.37f}, {500, 5.0f}};
   for (const Case& c : cases) {
-    gScenarioSettings.value34539 = c.percent;
+    gScenarioSettings.priceLevel = c.percent;
     SetGameDate(PackGameDate(1850, 6, 15, 12, 30));
     EXPECT_EQ(gGameState.PriceLevel, c.level) << c.percent;
   }

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <deque>
 #include <functional>
+#include <string>
 
 #include "byte_order.h"
 #include "game/game_main.h"
@@ -220,6 +222,15 @@ const std::vector<std::vector<u8>>& ScreenTest::Commands() const { return gComma
 const std::vector<Sound>& ScreenTest::Sounds() const { return gSounds; }
 const std::vector<i32>& ScreenTest::Palettes() const { return gPalettes; }
 i32 ScreenTest::BankCount(i32 slot) { return slot >= 0 && slot < 64 ? gSharedBankRefs[slot] : 0; }
+
+void PostCommand(i32 type, std::initializer_list<std::pair<const char*, f64>> fields) {
+  std::vector<u8> command(static_cast<size_t>(std::max(GameCommandSize(type), 12)));
+  InitGameCommand(command.data(), type, static_cast<i32>(command.size()));
+  for (const GameCommandField* f = GetGameCommandFields(type); f && f->name; ++f)
+    for (const auto& [name, value] : fields)
+      if (std::string(name) == f->name) StoreGameCommandField(command.data(), *f, value);
+  PostGameCommand(command.data());
+}
 
 void ScreenTest::ClearJournals() {
   gUnanswered = 0;

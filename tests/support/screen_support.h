@@ -12,6 +12,8 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,10 @@ void Then(std::function<void()> action);
 bool ScriptDone();
 // Empties the script and takes the frame step back.
 void EndScript();
+
+// Posts a game command of `type` as a screen would (PostGameCommand): its
+// named fields set, every other field 0.
+void PostCommand(i32 type, std::initializer_list<std::pair<const char*, f64>> fields);
 
 class ScreenTest : public guitest::GuiTest {
  protected:

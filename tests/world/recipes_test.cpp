@@ -59,7 +59,7 @@ class RecipesTest : public ::testing::Test {
     int i = 0;
     for (const RecipeRow& r : rows) k.rows[i++] = r;
     for (; i < 4; ++i) k.rows[i] = Row(0, 0, 0, kRecipeNone, 0, kRecipeNone, 0);
-    memcpy(gScenarioSettings.recipe, &k, sizeof k);
+    gScenarioSettings.recipe = k;
   }
 };
 
@@ -102,7 +102,7 @@ TEST_F(RecipesTest, HouseRatesFollowHeaderByte568) {
     f32 rates[3];
   } cases[] = {{0, {0.6f, 0.5f, 0.4f}}, {1, {0.5f, 0.4f, 0.3f}}, {2, {0.5f, 0.4f, 0.2f}}, {9, {0.5f, 0.4f, 0.2f}}};
   for (const auto& c : cases) {
-    gScenarioSettings.options[3] = c.choice;
+    gScenarioSettings.houseRateLevel = c.choice;
     ApplyScenarioRecipes();
     const KindRecipe& houses = gProductionRecipes[0][18];
     EXPECT_EQ(houses.rows[0].rate, c.rates[0]) << int(c.choice);
@@ -116,7 +116,7 @@ TEST_F(RecipesTest, ElectrificationPriceFollowsHeaderByte567) {
   EXPECT_EQ(gElectrificationPrice, 6000);
   const int expected[4][2] = {{0, 8000}, {1, 6000}, {2, 5000}, {3, 5000}};  // 3 leaves the last one
   for (const auto& c : expected) {
-    gScenarioSettings.options[2] = static_cast<u8>(c[0]);
+    gScenarioSettings.runningCostLevel[2] = static_cast<u8>(c[0]);
     ApplyScenarioRecipes();
     EXPECT_EQ(gElectrificationPrice, c[1]) << c[0];
   }
@@ -147,8 +147,8 @@ TEST_F(RecipesTest, ThePortTakesTheScenarioRecipeWithItsYears) {
 
 TEST_F(RecipesTest, RecipeSetOneIgnoresTheHeaderChoices) {
   gScenarioSettings.recipeSet = 1;
-  gScenarioSettings.options[2] = 0;
-  gScenarioSettings.options[3] = 0;
+  gScenarioSettings.runningCostLevel[2] = 0;
+  gScenarioSettings.houseRateLevel = 0;
   SetHeaderRecipe({Row(1800, 9999, RECIPE_TIMED, 6, 2, kRecipeNone, 0)});
   KindRecipe before[2];
   memcpy(before, &gProductionRecipes[0][18], sizeof(KindRecipe));

@@ -252,7 +252,7 @@ class SavedGameTest : public ::testing::Test {
     ASSERT_TRUE(MakeLinkedStation(1, 3, company));
     ProduceLoad(GetBuilding(mill), gProductionRecipes[0][22].rows[0].product);
     snprintf(gScenarioSettings.name, sizeof gScenarioSettings.name, "%s", "Populated");
-    gScenarioSettings.sketchPreview = 1;
+    gScenarioSettings.campaignGame = 1;
   }
   // A small station building of the company at (x, y), its record filled as
   // the station's own set-up fills it, linked to the buildings in reach.
@@ -870,12 +870,12 @@ TEST_F(SavedGameTest, OlderLayoutsLoadWithTheirMoves) {
     reinterpret_cast<u8*>(&gNewGameOptions)[100] = 0x11;
     ASSERT_EQ(LoadBytes(WriteOldFile(v, oldTile)), 1) << GetSaveGameMessage();
     // Header, options, state.
-    EXPECT_EQ(gScenarioSettings.options[0], v <= 9019 ? 1 : 7);
+    EXPECT_EQ(gScenarioSettings.runningCostLevel[0], v <= 9019 ? 1 : 7);
     EXPECT_STREQ(gScenarioSettings.name, "Old");
     if (v <= 9024) {
-      EXPECT_EQ(gScenarioSettings.kindSettings[9 * 37], 38);
-      EXPECT_EQ(gScenarioSettings.kindSettings[9 * 40], 1);
-      EXPECT_EQ(I32At(gScenarioSettings.kindSettings, 9 * 40 + 1), 100);
+      EXPECT_EQ(gScenarioSettings.kindSettings[37].disabled, 38);
+      EXPECT_EQ(gScenarioSettings.kindSettings[40].disabled, 1);
+      EXPECT_EQ(gScenarioSettings.kindSettings[40].weight, 100);
     }
     EXPECT_EQ(reinterpret_cast<const u8*>(&gNewGameOptions)[100], v > 9012 ? 0x5A : 0x11);
     if (v <= 9012) {

@@ -148,35 +148,55 @@ TEST_F(WorldCreateTest, NewWorldHasTheDefaultsEverywhere) {
   EXPECT_EQ(I32At(559), 0);
   EXPECT_EQ(ByteAt(14963), 0);
 
-  // The scenario header.
+  // The scenario header: every field the settings editor edits, by its bytes.
   const ScenarioSettings& h = gScenarioSettings;
-  EXPECT_EQ(h.startYear, 1830);
-  EXPECT_EQ(std::string(h.name), std::string("A world whose name is far longer than thirty characters").substr(0, 30));
+  const u8* hb = reinterpret_cast<const u8*>(&h);
+  struct HeaderField {
+    const char* what;
+    i32 offset, width, count, stride;  // count fields of width bytes, stride apart
+    i64 value;
+  } headerFields[] = {
+      {"player counts", 336, 4, 6, 4, 0},
+      {"seat table", 360, 1, 160, 1, 0},
+      {"personality 0", 520, 1, 1, 1, 0},
+      {"personalities 1..40", 521, 1, 40, 1, 1},
+      {"running-cost and house levels", 565, 1, 4, 1, 1},
+      {"start year", 34185, 4, 1, 4, 1830},
+      {"start year bounds", 34189, 4, 2, 4, 0},
+      {"price level", 34539, 4, 1, 4, 100},
+      {"rule flags", 34543, 1, 4, 1, 0},
+      {"campaign flag", 34556, 1, 1, 1, 0},
+      {"later rule flags", 34558, 1, 5, 1, 0},
+      {"recipe first years", 34563, 2, 4, 32, 1800},
+      {"recipe last years", 34565, 2, 4, 32, 9999},
+      {"recipe modes", 34567, 1, 4, 32, 1},
+      {"recipe cargoes", 34568, 1, 4, 32, 127},
+      {"recipe rates", 34569, 4, 4, 32, 0},
+      {"recipe source cargoes", 34573, 1, 4, 32, 127},
+      {"recipe source needs", 34574, 1, 4, 32, 0},
+      {"recipe second sources", 34584, 1, 4, 32, 127},
+      {"recipe tails", 34585, 1, 4, 32, 0},
+      {"recipe row ends", 34594, 1, 4, 32, 0},
+      {"kinds 0..48 enabled", 34707, 1, 49, 9, 0},
+      {"kinds 49..52 disabled", 34707 + 49 * 9, 1, 4, 9, 1},
+      {"kind weights", 34708, 4, 53, 9, 100},
+      {"kind levels", 34712, 4, 53, 9, 2},
+      {"day of the year", 35184, 4, 1, 4, 0},
+      {"recipe set, expansion and finance", 35188, 1, 3, 1, 0},
+  };
+  for (const HeaderField& f : headerFields)
+    for (i32 k = 0; k < f.count; ++k) {
+      const u8* at = hb + f.offset + f.stride * k;
+      const i64 got = f.width == 4 ? LoadLeI32(at) : f.width == 2 ? LoadLe16(at) : *at;
+      ASSERT_EQ(got, f.value) << f.what << " #" << k;
+    }
+  u32 inflation = LoadLe32(hb + 34547);
+  f32 rate;
+  memcpy(&rate, &inflation, sizeof rate);
+  EXPECT_EQ(rate, 0.005f) << "inflation, an unaligned f32";
   EXPECT_STREQ(h.description, "text 30");
-  for (u8 option : h.options) EXPECT_EQ(option, 1);
-  EXPECT_FLOAT_EQ(h.value34547, 0.005f);
-  EXPECT_EQ(h.value34539, 100);
-  for (i32 kind = 0; kind < 53; ++kind) {
-    const u8* entry = h.kindSettings + 9 * kind;
-    EXPECT_EQ(entry[0], kind > 48 ? 1 : 0) << kind;
-    EXPECT_EQ(LoadLeI32(entry + 1), 100) << kind;
-    EXPECT_EQ(LoadLeI32(entry + 5), 2) << kind;
-  }
-  for (i32 row = 0; row < 4; ++row) {
-    const u8* r = h.recipe + 32 * row;
-    EXPECT_EQ(LoadLe16(r), 1800);
-    EXPECT_EQ(LoadLe16(r + 2), 9999);
-    EXPECT_EQ(r[4], 1);
-    EXPECT_EQ(r[5], 127);
-    EXPECT_EQ(r[10], 127);
-    EXPECT_EQ(r[21], 127);
-    for (i32 b : {6, 7, 8, 9, 11, 12, 16, 20, 22, 31}) EXPECT_EQ(r[b], 0) << row << ":" << b;
-  }
-  for (i32 k = 1; k < 41; ++k) EXPECT_EQ(h.personalityAvailable[k], 1);
-  EXPECT_EQ(h.personalityAvailable[0], 0);
-  EXPECT_EQ(h.listMode, 0);
+  EXPECT_EQ(std::string(h.name), std::string("A world whose name is far longer than thirty characters").substr(0, 30));
   EXPECT_EQ(h.version, 0);
-  EXPECT_EQ(h.recipeSet, 0);
   EXPECT_EQ(h.preview[100], 0);
 
   // Outside the block.

@@ -28,7 +28,7 @@ static int RunFiles(int argc, char** argv) {
     const FileListEntry& e = gFileList[i];
     printf("\"%s\" title=\"%s\" players=%d-%d size=%ux%u start=%d earliest=%d latest=%d checksum=%08x\n", e.name,
            e.header.name, e.header.fewestHumans, e.header.mostHumans, e.header.mapWidth, e.header.mapHeight,
-           e.header.startYear, e.header.yearNotAfterStart, e.header.yearNotBeforeStart, e.header.checksum);
+           e.header.startYear, e.header.earliestStartYear, e.header.latestStartYear, e.header.checksum);
   }
   printf("%d files\n", gFileListCount);
   FreeFileList();

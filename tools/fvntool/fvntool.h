@@ -35,6 +35,10 @@ struct ToolCommandRegistrar {
 // digits, nothing after them); false, with out untouched, for anything else.
 bool ParseToolNumber(const std::string& text, long min, long max, long* out);
 
+// Two such numbers joined by the separator ("640x480", "12,34"); false, with
+// the outputs untouched or half set, for anything else.
+bool ParsePair(const char* text, char separator, long min, long max, long* a, long* b);
+
 // Prints "fvntool: <message>" on stderr and returns 1, for `return ToolError(...)`.
 int ToolError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -52,5 +56,8 @@ bool BuildImageBankFromSource(const std::string& path, std::vector<u8>* bytes, s
 int RenderOverview(int argc, char** argv);
 // fvntool render --catalogue OUT.pcx ...: a sheet of the car or building pictures (render_catalogue.cpp).
 int RenderCatalogue(int argc, char** argv);
+// Loads the data set's language texts ("default2.lng" in the folder) in place
+// of any loaded ones; none loaded when it cannot be read.
+void LoadDataSetTexts(const char* data);
 // The data set FVN_DATA names, its pack opened; null (the error printed) without one.
 const char* OpenRenderDataSet();

@@ -1,6 +1,7 @@
 // fvntool imb: builds ".imb" image banks from simple source pictures with
 // the game's own encoder and bank writer, and shows what a bank holds with
-// the game's own loader.
+// the game's own loader ("show"), and where its images paint ("drawn", with
+// the game's own blitters).
 //
 // A bank source is a text file, one statement a line ('#' starts a comment):
 //   entry [palette=N]
@@ -21,6 +22,7 @@
 //       colour given at draw time (0 transparent, 255 the colour itself).
 //       at: the frame's offset from the image position; zoom: the zoom level
 //       the frame was drawn for (default 0).
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +36,9 @@
 #include "engine/data_pack.h"
 #include "engine/file_slot.h"
 #include "engine/image_bank.h"
+#include "engine/image_draw.h"
 #include "engine/image_encode.h"
+#include "engine/surface.h"
 #include "tools/fvntool/fvntool.h"
 
 namespace {
@@ -389,12 +393,64 @@ int Show(int argc, char** argv) {
   return 0;
 }
 
+// The box of the pixels an 8-bit frame paints (clear runs, key-0 pixels,
+// shade and alpha runs left out), in the image's coordinates; false when it
+// paints none.
+bool PaintedBox(const Surface& f, ImageBox* box) {
+  if (!(f.flags & SURF_8BIT) || f.width <= 0 || f.height <= 0) return false;
+  Surface canvas = {};
+  if (!InitSurface(&canvas, SURF_RAW, f.width, f.height, 1)) return false;
+  u8* pixels = static_cast<u8*>(canvas.pixels);
+  memset(pixels, 0, static_cast<size_t>(f.width) * f.height);
+  u8 painted[256];
+  memset(painted, 1, sizeof painted);
+  // The blitters place the frame by its offset: drawn at minus it, it fills the canvas.
+  if (f.kind == SURF_RAW) BlitRaw8(&f, &canvas, -f.xOffset, -f.yOffset, 1, 0, 0, f.width - 1, f.height - 1, painted);
+  else BlitCoded8(&f, &canvas, -f.xOffset, -f.yOffset, 1, 0, 0, f.width - 1, f.height - 1, painted, ALPHA_NONE);
+  int left = f.width, top = f.height, right = -1, bottom = -1;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x)
+      if (pixels[static_cast<size_t>(y) * f.width + x]) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  FreeSurfacePixels(&canvas);
+  if (right < 0) return false;
+  *box = {f.xOffset + left, f.yOffset + top, right - left + 1, bottom - top + 1};
+  return true;
+}
+
+// "imb drawn": for each image, the box its first frame at zoom 0 paints.
+int Drawn(int argc, char** argv) {
+  if (argc != 1 && argc != 2) return ToolError("imb drawn needs FILE.imb, or PACK.pk2 and NAME");
+  std::vector<u8> bytes;
+  std::string error;
+  if (!ReadToolItemBytes(argc, argv, kMaxFileSize, &bytes, &error)) return ToolError("%s", error.c_str());
+  char fault[256] = "";
+  std::unique_ptr<ImageBank> bank(ParseImageBank(bytes.data(), bytes.size(), fault, sizeof fault));
+  if (!bank) return ToolError("%s is not a valid image bank: %s", argv[argc - 1], fault);
+  for (int e = 0; e < bank->entryCount; ++e) {
+    ImageEntry* entry = bank->GetEntry(e);
+    const Surface* frame = nullptr;
+    for (int l = 0; l < IMAGE_LAYERS && !frame; ++l)
+      if (entry->flags & (1 << l)) frame = GetImageFrame(entry, 0, l, 0);
+    ImageBox box;
+    if (frame && PaintedBox(*frame, &box)) printf("image %d painted (%d,%d) %dx%d\n", e, box.x, box.y, box.width, box.height);
+    else printf("image %d painted nothing\n", e);
+  }
+  return 0;
+}
+
+constexpr const char* kImbUsage =
+    "imb build OUT.imb SOURCE | imb show FILE.imb | imb show PACK.pk2 NAME | imb drawn FILE.imb | imb drawn PACK.pk2 NAME";
+
 int RunImb(int argc, char** argv) {
   if (argc >= 2 && !strcmp(argv[1], "build")) return Build(argc - 2, argv + 2);
   if (argc >= 2 && !strcmp(argv[1], "show")) return Show(argc - 2, argv + 2);
-  return ToolError("usage: fvntool imb build OUT.imb SOURCE | imb show FILE.imb | imb show PACK.pk2 NAME");
+  if (argc >= 2 && !strcmp(argv[1], "drawn")) return Drawn(argc - 2, argv + 2);
+  return ToolError("usage: fvntool %s", kImbUsage);
 }
 
 }  // namespace
 
-FVNTOOL_COMMAND(imb, "imb build OUT.imb SOURCE | imb show FILE.imb | imb show PACK.pk2 NAME", RunImb);
+FVNTOOL_COMMAND(imb, kImbUsage, RunImb);

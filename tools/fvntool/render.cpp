@@ -70,12 +70,6 @@ struct ViewOptions {
   bool productionLabels = false;
 };
 
-bool ParsePair(const char* text, char separator, long min, long max, long* a, long* b) {
-  const char* at = strchr(text, separator);
-  if (!at) return false;
-  return ParseToolNumber(std::string(text, at), min, max, a) && ParseToolNumber(at + 1, min, max, b);
-}
-
 bool ParseViewOptions(int argc, char** argv, ViewOptions* o, std::string* error) {
   int i = 1;
   if (!strcmp(argv[i], "--world")) {
@@ -208,17 +202,6 @@ bool PrintCells(const ViewOptions& o, const Viewport& view) {
   return true;
 }
 
-// The data set's language texts, for the labels' cargo and city texts.
-void LoadDataSetTexts(const char* data) {
-  const std::string path = std::string(data) + "/default2.lng";
-  size_t size = 0;
-  u8* bytes = ReadWholeFileThroughZlib(path.c_str(), &size);
-  if (!bytes) return;
-  UnloadLanguage();
-  gStringTable = ParseLanguageText(bytes, size);
-  free(bytes);
-}
-
 bool WriteFile(const std::string& path, const std::vector<u8>& bytes) {
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return false;
@@ -337,6 +320,16 @@ int RunRender(int argc, char** argv) {
 }
 
 }  // namespace
+
+void LoadDataSetTexts(const char* data) {
+  const std::string path = std::string(data) + "/default2.lng";
+  size_t size = 0;
+  u8* bytes = ReadWholeFileThroughZlib(path.c_str(), &size);
+  if (!bytes) return;
+  UnloadLanguage();
+  gStringTable = ParseLanguageText(bytes, size);
+  free(bytes);
+}
 
 const char* OpenRenderDataSet() {
   const char* data = getenv("FVN_DATA");

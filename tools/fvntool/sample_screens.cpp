@@ -166,11 +166,14 @@ bool ScreenPieces(std::vector<SampleItem>* items, std::string* error) {
 // A car seen from the side, `h` pixels high: an engine (steam with boiler,
 // chimney and cab; else a box body with its windows and, for electric, a
 // pantograph), its tender with coal, a coach with windows, or a goods wagon
-// in its cargo's colour. Wheels under each.
+// in its cargo's colour. Wheels under each. A car is as long as its type
+// (a short ore wagon, a long coach), so that cars stacked by their right
+// edges show it.
 Canvas SideView(const CarType* type, int h) {
   const bool engine = type && type->carClass == CAR_ENGINE;
   const bool tender = type && type->carClass == CAR_TENDER;
-  const int w = engine ? h * 3 : tender ? h * 2 : h * 5 / 2;
+  const int wagon = type ? h * (48 + type->length) / 40 : h * 5 / 2;
+  const int w = engine ? h * 3 : tender ? h * 2 : wagon;
   Canvas c(w, h);
   const int wheel = std::max(2, h / 4), bodyTop = h / 5, bodyBottom = h - wheel / 2 - 1;
   const u8 iron = Colour(1, 1, 1), wheelColour = kBlack;
@@ -1509,6 +1512,358 @@ bool StationLayers(std::vector<SampleItem>* items, std::string* error) {
   return true;
 }
 
+// The map tools' side panels. "bptools.imb": the panel's wooden plate (0),
+// the gold ring that lights the chosen button (1), the brush sizes as
+// growing dabs (2..6), the station styles as roofs of six colours after
+// the automatic choice's question mark (7..13), the overview's five views
+// (14..18: cargo crates, a station board, map labels, busy and quiet
+// lines, a company flag), the nine station facings as arrows round a
+// platform and the automatic one (19..27), the close cross (28), double and
+// single track (29, 30), track without and with a wire (31, 32), the three
+// grades as slopes (33..35), the six snap modes (36..41), planting and
+// cutting (42, 43), the eight tree kinds (44..51), raising, smoothing and
+// flattening land (52..54), the brush and the scatter (55, 56), the bucket
+// and the whole map (57, 58), the three fill modes (59..61) and the three
+// station sizes (62..64). "bptitle.imb": the panels' title pictures: fill,
+// paint, the track panel's six (level 1..3 without, then with electric
+// track) and the overview in sandbox play. "bpclass.imb": the class
+// buttons' swatches, a blank pair, the terrain classes of the paint and
+// fill tools, then the eighteen scatter mixes. "bpstyles.imb": the station
+// style picture, a station by its style (0: any).
+bool ToolPanelBanks(std::vector<SampleItem>* items, std::string* error) {
+  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), brass = Colour(7, 6, 1);
+  const u8 sky = Colour(3, 5, 3), grass = Colour(2, 4, 0), rail = Colour(2, 2, 2), sleeper = Colour(4, 2, 1);
+  const u8 roofs[7] = {Colour(4, 4, 2), Colour(5, 1, 0), Colour(1, 2, 3), Colour(2, 4, 1),
+                       Colour(5, 4, 0), Colour(4, 1, 3), Colour(3, 3, 3)};
+  auto button = [&](int w, int h) {
+    Canvas c(w, h);
+    c.Panel(0, 0, w, h, wood, gold, 1);
+    return c;
+  };
+  // A piece of track across a canvas at row y: two rails on sleepers.
+  auto track = [&](Canvas& c, int x0, int x1, int y) {
+    for (int x = x0; x < x1; x += 6) c.Rect(x, y - 3, 3, 10, sleeper);
+    c.Rect(x0, y - 2, x1 - x0, 2, rail);
+    c.Rect(x0, y + 4, x1 - x0, 2, rail);
+  };
+  auto station = [&](Canvas& c, int x, int y, int w, u8 roof) {
+    c.Rect(x + 2, y + w / 3, w - 4, w / 3, Colour(6, 5, 3));
+    c.Triangle(x, y + w / 3, x + w, y + w / 3, x + w / 2, y + 2, roof);
+    c.Rect(x + w / 2 - 2, y + w / 2, 4, w / 6, dark);
+  };
+  BankWriter tools;
+  auto add = [&](const Canvas& c) { return tools.Add(c, 0, 0, error); };
+  {
+    Canvas plate(484, 166);
+    plate.Panel(0, 0, 484, 166, wood, gold, 2);
+    for (int y = 8; y < 160; y += 12) plate.Rect(4, y, 476, 1, Colour(3, 1, 0));  // the grain
+    Canvas ring(40, 40);
+    ring.Panel(0, 0, 40, 40, 0, brass, 3);
+    if (!add(plate) || !add(ring)) return false;
+  }
+  for (int r : {2, 4, 7, 10, 14}) {  // brush sizes
+    Canvas c = button(36, 36);
+    c.Ellipse(18 - r, 18 - r, 2 * r + 1, 2 * r + 1, grass);
+    if (!add(c)) return false;
+  }
+  for (int s = 0; s < 7; ++s) {  // station styles; 0 automatic
+    Canvas c = button(36, 36);
+    if (s == 0) {
+      DrawSampleText(c.pixels, 36, 14, 10, 3, "?", brass);
+    } else {
+      station(c, 4, 4, 28, roofs[s]);
+    }
+    if (!add(c)) return false;
+  }
+  for (int v = 0; v < 5; ++v) {  // overview views
+    Canvas c = button(36, 36);
+    switch (v) {
+      case 0:
+        c.Rect(6, 18, 12, 12, Colour(5, 3, 0)), c.Rect(18, 14, 12, 16, Colour(4, 2, 0)), c.Rect(12, 8, 10, 10, Colour(6, 4, 1));
+        break;
+      case 1:
+        c.Rect(17, 16, 2, 16, dark), c.Panel(6, 6, 24, 12, Colour(7, 7, 3), dark, 1);
+        break;
+      case 2:
+        for (int y = 9; y < 30; y += 7) c.Rect(7, y, 22 - (y % 3) * 4, 3, Colour(7, 7, 3));
+        break;
+      case 3:
+        c.Rect(4, 10, 28, 5, Colour(7, 1, 0)), c.Rect(4, 20, 28, 2, Colour(5, 5, 0)), c.Rect(4, 27, 28, 1, Colour(2, 5, 0));
+        break;
+      default:
+        c.Rect(9, 6, 2, 26, dark), c.Rect(11, 7, 16, 11, Colour(1, 2, 6)), c.Rect(11, 12, 16, 2, kWhite);
+        break;
+    }
+    if (!add(c)) return false;
+  }
+  for (int f = 0; f < 9; ++f) {  // facings 0..7 round a platform, 8 automatic
+    Canvas c = button(36, 36);
+    c.Rect(13, 13, 10, 10, Colour(4, 4, 3));
+    const int dirs[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+    for (int d = 0; d < 8; ++d) {
+      if (f < 8 && d != f) continue;
+      const int x = 18 + dirs[d][0] * 13, y = 18 + dirs[d][1] * 13;
+      c.Line(18, 18, x, y, brass);
+      c.Ellipse(x - 2, y - 2, 5, 5, brass);
+    }
+    if (!add(c)) return false;
+  }
+  {
+    Canvas close = button(24, 24);
+    close.Line(5, 5, 18, 18, brass), close.Line(6, 5, 19, 18, brass);
+    close.Line(18, 5, 5, 18, brass), close.Line(19, 5, 6, 18, brass);
+    if (!add(close)) return false;
+  }
+  for (int t = 0; t < 2; ++t) {  // double, single track
+    Canvas c(100, 70, grass);
+    c.Panel(0, 0, 100, 70, grass, gold, 1);
+    if (t == 0) track(c, 2, 98, 24), track(c, 2, 98, 44);
+    else track(c, 2, 98, 34);
+    if (!add(c)) return false;
+  }
+  for (int e = 0; e < 2; ++e) {  // without, with a wire
+    Canvas c = button(50, 60);
+    track(c, 2, 48, 48);
+    if (e) {
+      c.Rect(8, 10, 3, 36, rail), c.Rect(39, 10, 3, 36, rail);
+      c.Rect(6, 12, 38, 2, rail), c.Line(2, 20, 48, 20, Colour(5, 4, 0));
+    }
+    if (!add(c)) return false;
+  }
+  for (int g = 1; g <= 3; ++g) {  // grades: ever steeper
+    Canvas c = button(50, 45);
+    c.Triangle(3, 40, 47, 40, 47, 40 - g * 10, grass);
+    c.Line(3, 38, 47, 38 - g * 10, rail);
+    if (!add(c)) return false;
+  }
+  for (int m = 0; m < 6; ++m) {  // snap modes: free, straight, then the angles
+    Canvas c = button(30, 24);
+    if (m == 0) {
+      for (int x = 4; x < 26; ++x) c.Set(x, 12 + static_cast<int>(5 * std::sin(x / 3.0)), brass);
+    } else {
+      const double a = (m - 1) * 3.14159265 / 8;
+      c.Line(15 - static_cast<int>(10 * std::cos(a)), 12 + static_cast<int>(8 * std::sin(a)),
+             15 + static_cast<int>(10 * std::cos(a)), 12 - static_cast<int>(8 * std::sin(a)), brass);
+    }
+    if (!add(c)) return false;
+  }
+  auto tree = [&](Canvas& c, int x, int y, int kind) {
+    const u8 leaves[8] = {Colour(1, 4, 0), Colour(0, 3, 1), Colour(2, 5, 0), Colour(1, 3, 0),
+                          Colour(3, 5, 1), Colour(0, 2, 0), Colour(4, 4, 0), Colour(2, 3, 1)};
+    c.Rect(x - 1, y + 8, 3, 8, sleeper);
+    if (kind % 2) c.Triangle(x - 8, y + 10, x + 8, y + 10, x, y - 8, leaves[kind]);
+    else c.Ellipse(x - 8, y - 6, 17, 16, leaves[kind]);
+  };
+  {
+    Canvas plant = button(40, 40);
+    tree(plant, 16, 16, 0);
+    plant.Rect(28, 8, 8, 2, brass), plant.Rect(31, 5, 2, 8, brass);
+    Canvas cut = button(40, 40);
+    cut.Rect(12, 26, 10, 6, sleeper);  // a stump and the axe
+    cut.Line(24, 8, 32, 28, dark), cut.Triangle(20, 6, 28, 6, 24, 14, rail);
+    if (!add(plant) || !add(cut)) return false;
+  }
+  for (int k = 0; k < 8; ++k) {
+    Canvas c = button(36, 36);
+    tree(c, 18, 14, k);
+    if (!add(c)) return false;
+  }
+  for (int l = 0; l < 3; ++l) {  // raise, smooth, flatten
+    Canvas c = button(40, 40);
+    if (l == 0) c.Triangle(4, 34, 36, 34, 20, 10, grass), c.Triangle(14, 12, 26, 12, 20, 4, brass);
+    if (l == 1) for (int x = 4; x < 36; ++x) c.Rect(x, 24 + static_cast<int>(4 * std::sin(x / 4.0)), 1, 10, grass);
+    if (l == 2) c.Rect(4, 26, 32, 8, grass), c.Rect(4, 22, 32, 2, brass);
+    if (!add(c)) return false;
+  }
+  {
+    Canvas brush = button(40, 40);
+    brush.Line(10, 30, 28, 8, sleeper), brush.Ellipse(6, 26, 10, 10, Colour(2, 5, 0));
+    Canvas scatter = button(40, 40);
+    for (int k = 0; k < 14; ++k) scatter.Ellipse(6 + (k * 11) % 26, 6 + (k * 7) % 26, 4, 4, k % 2 ? grass : Colour(5, 4, 1));
+    Canvas bucket = button(40, 40);
+    bucket.Triangle(10, 12, 30, 12, 26, 32, rail), bucket.Rect(10, 10, 20, 3, dark), bucket.Ellipse(28, 26, 8, 10, grass);
+    Canvas globe = button(40, 40);
+    globe.Ellipse(6, 6, 28, 28, Colour(1, 2, 5)), globe.Ellipse(10, 10, 12, 10, grass), globe.Ellipse(20, 20, 10, 8, grass);
+    if (!add(brush) || !add(scatter) || !add(bucket) || !add(globe)) return false;
+  }
+  for (int m = 0; m < 3; ++m) {  // fill modes 2, 0, 1: everything, the same ground, the same level
+    Canvas c = button(36, 36);
+    if (m == 0) c.Rect(6, 6, 24, 24, grass);
+    if (m == 1) for (int k = 0; k < 4; ++k) c.Rect(6 + (k % 2) * 12, 6 + (k / 2) * 12, 12, 12, k == 0 || k == 3 ? grass : Colour(5, 4, 1));
+    if (m == 2) c.Rect(6, 20, 24, 10, Colour(1, 2, 5)), c.Rect(6, 18, 24, 2, brass);
+    if (!add(c)) return false;
+  }
+  for (int s = 0; s < 3; ++s) {  // small, medium, large stations
+    Canvas c = button(60, 44);
+    const int w = 20 + s * 10;
+    station(c, 30 - w / 2, 40 - w, w, roofs[1]);
+    if (!add(c)) return false;
+  }
+  if (!tools.Finish("bptools.imb", items, error)) return false;
+
+  BankWriter titles;
+  auto title = [&](int w, int h, u8 ground) {
+    Canvas c(w, h, sky);
+    c.Panel(0, 0, w, h, sky, gold, 1);
+    c.Rect(1, h * 2 / 3, w - 2, h - h * 2 / 3 - 1, ground);
+    return c;
+  };
+  {
+    Canvas fill = title(44, 40, grass);
+    fill.Triangle(10, 6, 26, 6, 23, 24, rail), fill.Ellipse(24, 20, 10, 12, Colour(1, 2, 5));
+    Canvas paint = title(44, 40, Colour(5, 4, 1));
+    paint.Line(10, 32, 34, 6, sleeper), paint.Ellipse(6, 26, 10, 10, grass);
+    if (!titles.Add(fill, 0, 0, error) || !titles.Add(paint, 0, 0, error)) return false;
+  }
+  // The track panel's backdrop: a landscape as wide as the panel, its hill
+  // as steep as the grades offered, poles and a wire where electric track exists.
+  for (int e = 0; e < 2; ++e)
+    for (int level = 1; level <= 3; ++level) {
+      Canvas c = title(484, 166, grass);
+      c.Triangle(1, 165, 482, 165, 482, 110 - level * 20, grass);
+      for (int k = 0; k < 4; ++k) c.Ellipse(40 + k * 120, 20 + (k % 2) * 10, 60, 18, kWhite);  // clouds
+      if (e)
+        for (int x = 20; x < 484; x += 90) c.Rect(x, 40, 3, 70, rail), c.Line(x - 90, 44, x, 44, Colour(5, 4, 0));
+      if (!titles.Add(c, 0, 0, error)) return false;
+    }
+  {
+    Canvas sandbox = title(36, 36, grass);
+    sandbox.Rect(4, 14, 28, 16, Colour(6, 5, 2));  // a sand tray with a toy house
+    station(sandbox, 10, 4, 16, roofs[2]);
+    if (!titles.Add(sandbox, 0, 0, error)) return false;
+  }
+  if (!titles.Finish("bptitle.imb", items, error)) return false;
+
+  BankWriter classes;
+  auto familyColour = [&](int family, int k) -> u8 {
+    switch (family) {
+      case FAMILY_GREEN: return Colour(1 + k % 3, 4 + k % 2, 0);
+      case FAMILY_SAND: return Colour(5 + k % 2, 4 - k % 2, 1);
+      case FAMILY_ROCK: return Colour(3 + k % 2, 3 + k % 2, 3);
+      case FAMILY_SNOW: return Colour(7, 7, 3);
+      default: return Colour(0, 2, 5 + k % 2);
+    }
+  };
+  for (int k = 0; k < 2; ++k)
+    if (!classes.Add(button(64, 50), 0, 0, error)) return false;
+  for (int i = 0; i < 18; ++i) {  // the paint and fill tools' terrain classes
+    const int terrain = i < 9 ? i : i + 3;
+    Canvas c(64, 50);
+    const u8 ground = familyColour(kSampleTerrainLooks[std::min(terrain, 18)].family, terrain);
+    c.Panel(0, 0, 64, 50, ground, gold, 1);
+    for (int k = 0; k < 12; ++k) c.Rect(4 + (k * 17) % 56, 4 + (k * 13) % 42, 3, 2, familyColour(kSampleTerrainLooks[std::min(terrain, 18)].family, terrain + 1));
+    if (!classes.Add(c, 0, 0, error)) return false;
+  }
+  for (int mix = 0; mix < 18; ++mix) {  // scatter mixes: two grounds speckled together
+    const int a = mix % 9, b = (mix * 5 + 3) % 18;
+    Canvas c(64, 50);
+    c.Panel(0, 0, 64, 50, familyColour(kSampleTerrainLooks[a].family, a), gold, 1);
+    for (int y = 2; y < 48; y += 3)
+      for (int x = 2 + (y / 3) % 2 * 3; x < 62; x += 6) c.Rect(x, y, 2, 2, familyColour(kSampleTerrainLooks[b].family, b));
+    if (!classes.Add(c, 0, 0, error)) return false;
+  }
+  if (!classes.Finish("bpclass.imb", items, error)) return false;
+
+  BankWriter styles;
+  for (int s = 0; s < 7; ++s) {
+    Canvas c(100, 70, sky);
+    c.Panel(0, 0, 100, 70, sky, gold, 1);
+    c.Rect(1, 52, 98, 17, grass);
+    track(c, 2, 98, 60);
+    if (s == 0) DrawSampleText(c.pixels, 100, 44, 18, 4, "?", brass);
+    else station(c, 20, 4, 60, roofs[s]);
+    if (!styles.Add(c, 0, 0, error)) return false;
+  }
+  return styles.Finish("bpstyles.imb", items, error);
+}
+
+
+// The main window's tool buttons. "mwtools.imb": one 44 x 44 button per
+// control 201..221 (0..20): the land, paint, fill, tree and territory tool
+// groups, track, bulldozer, station, river, undo, scenario settings, buying
+// a train, the stock market, settings, file options, turning the view both
+// ways, zooming out and in, the list screen and the overview; then the gold
+// glow that lights the current tool (21) and the play column's nameplate
+// (22). "mwfrme.imb", "mwfrms.imb", "mwfrmm.imb": the frames of the editor,
+// of sandbox play and of play: the left and right columns' backings (0, 1;
+// play has no right column) and their two caps (2, 3), in the dark blue of
+// the editor, the green of the sandbox and the brown of play.
+bool MainToolButtons(std::vector<SampleItem>* items, std::string* error) {
+  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), brass = Colour(7, 6, 1);
+  const u8 grass = Colour(2, 4, 0), rail = Colour(2, 2, 2), water = Colour(1, 2, 5), paper = Colour(6, 6, 2);
+  BankWriter bank;
+  for (int b = 0; b < 21; ++b) {
+    Canvas c(44, 44);
+    c.Panel(0, 0, 44, 44, wood, gold, 2);
+    switch (b) {
+      case 0: c.Triangle(6, 36, 38, 36, 22, 10, grass); c.Triangle(16, 14, 28, 14, 22, 6, brass); break;  // land
+      case 1: c.Line(10, 34, 32, 10, Colour(4, 2, 1)); c.Ellipse(6, 28, 12, 10, grass); break;             // paint
+      case 2: c.Triangle(10, 12, 30, 12, 26, 32, rail); c.Ellipse(26, 26, 10, 10, water); break;            // fill
+      case 3: c.Rect(20, 26, 4, 12, Colour(4, 2, 1)); c.Ellipse(10, 6, 24, 24, grass); break;               // trees
+      case 4: c.Rect(13, 8, 2, 28, dark); c.Rect(15, 9, 18, 12, Colour(5, 1, 0)); break;                   // territory
+      case 5:  // track
+        for (int x = 6; x < 38; x += 6) c.Rect(x, 18, 3, 10, Colour(4, 2, 1));
+        c.Rect(5, 19, 34, 2, rail), c.Rect(5, 25, 34, 2, rail);
+        break;
+      case 6: c.Rect(8, 22, 24, 10, Colour(6, 5, 0)); c.Rect(30, 14, 6, 20, rail); c.Ellipse(10, 30, 8, 8, dark); break;
+      case 7: c.Rect(10, 20, 24, 14, paper); c.Triangle(6, 20, 38, 20, 22, 8, Colour(5, 1, 0)); break;   // station
+      case 8: for (int x = 6; x < 38; ++x) c.Rect(x, 20 + static_cast<int>(5 * std::sin(x / 4.0)), 1, 6, water); break;
+      case 9: c.Line(30, 14, 14, 14, brass); c.Triangle(8, 14, 16, 8, 16, 20, brass); c.Line(30, 14, 30, 30, brass); break;
+      case 10: c.Panel(10, 8, 24, 28, paper, dark, 1); for (int y = 14; y < 32; y += 5) c.Rect(14, y, 16, 1, dark); break;
+      case 11: c.Rect(8, 16, 22, 14, Colour(1, 3, 0)); c.Rect(28, 10, 6, 8, dark); c.Ellipse(10, 28, 8, 8, dark);
+        c.Ellipse(22, 28, 8, 8, dark); break;                                                               // buy a train
+      case 12: for (int k = 0; k < 5; ++k) c.Rect(8 + k * 6, 34 - (k * 5 + 6), 4, k * 5 + 6, Colour(1, 4, 1)); break;
+      case 13: c.Ellipse(10, 10, 24, 24, rail); c.Ellipse(17, 17, 10, 10, wood); break;                   // settings
+      case 14: c.Panel(12, 8, 20, 28, paper, dark, 1); c.Triangle(26, 8, 32, 8, 32, 14, wood); break;     // file
+      case 15: case 16: {  // turn the view: an arc and its arrow head
+        for (int a = 0; a < 40; ++a) {
+          const double t = (b == 15 ? 1 : -1) * a * 0.1;
+          c.Set(22 + static_cast<int>(12 * std::cos(t)), 22 + static_cast<int>(12 * std::sin(t)), brass);
+        }
+        c.Triangle(30, 30, 38, 26, 34, 36, brass);
+        break;
+      }
+      case 17: case 18:  // zoom out, in: a lens with minus or plus
+        c.Ellipse(8, 8, 22, 22, paper), c.Line(27, 27, 36, 36, dark), c.Rect(13, 18, 12, 2, dark);
+        if (b == 18) c.Rect(18, 13, 2, 12, dark);
+        break;
+      case 19: for (int y = 10; y < 36; y += 6) c.Rect(8, y, 28, 3, paper); break;                        // the lists
+      default: c.Ellipse(6, 6, 32, 32, water); c.Ellipse(12, 12, 10, 8, grass); c.Ellipse(22, 22, 10, 8, grass); break;
+    }
+    if (!bank.Add(c, 0, 0, error)) return false;
+  }
+  Canvas glow(52, 52);
+  glow.Panel(0, 0, 52, 52, 0, brass, 4);
+  Canvas plate(56, 40);
+  plate.Panel(0, 0, 56, 40, wood, gold, 2);
+  plate.Rect(12, 14, 24, 10, Colour(1, 3, 0)), plate.Rect(34, 8, 6, 8, dark);
+  plate.Ellipse(14, 22, 8, 8, dark), plate.Ellipse(26, 22, 8, 8, dark);
+  if (!bank.Add(glow, 0, 0, error) || !bank.Add(plate, 0, 0, error) || !bank.Finish("mwtools.imb", items, error))
+    return false;
+  const struct {
+    const char* name;
+    u8 fill;
+    bool right;
+  } kFrames[] = {{"mwfrme.imb", Colour(0, 1, 3), true}, {"mwfrms.imb", Colour(1, 3, 1), true},
+                 {"mwfrmm.imb", Colour(3, 2, 0), false}};
+  for (const auto& f : kFrames) {
+    BankWriter frames;
+    Canvas left(60, 430);
+    left.Panel(0, 0, 60, 430, f.fill, gold, 2);
+    Canvas right(60, 430);
+    if (f.right) right.Panel(0, 0, 60, 430, f.fill, gold, 2);
+    Canvas cap(60, 24);
+    cap.Panel(0, 0, 60, 24, f.fill, gold, 2);
+    cap.Ellipse(24, 6, 12, 12, brass);
+    Canvas rightCap(60, 24);
+    if (f.right) rightCap = cap;
+    if (!frames.Add(left, 0, 0, error) || !frames.Add(right, 0, 0, error) || !frames.Add(cap, 0, 0, error) ||
+        !frames.Add(rightCap, 0, 0, error) || !frames.Finish(f.name, items, error))
+      return false;
+  }
+  return true;
+}
+
 // The backdrop of the engine and car sheet ("carbkg.imb" 0): sky, a hazy
 // hill and a meadow, crossed by a ballasted track that climbs from the lower
 // right corner at the slope the sheet lays its pictures along.
@@ -1540,5 +1895,6 @@ bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleIte
          Panoramas(items, error) && CampaignPieces(items, error) && ScreenPlates(items, error) &&
          MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(items, error) &&
          ImprovementBanks(items, error) && BuildingIcons(items, error) && StationBackgrounds(items, error) &&
+         StationLayers(items, error) && ToolPanelBanks(items, error) && MainToolButtons(items, error);
          StationLayers(items, error) && CarBackdrop(items, error);
 }

@@ -33,6 +33,12 @@ bool ParseToolNumber(const std::string& text, long min, long max, long* out) {
   return true;
 }
 
+bool ParsePair(const char* text, char separator, long min, long max, long* a, long* b) {
+  const char* at = strchr(text, separator);
+  if (!at) return false;
+  return ParseToolNumber(std::string(text, at), min, max, a) && ParseToolNumber(at + 1, min, max, b);
+}
+
 int ToolError(const char* format, ...) {
   fputs("fvntool: ", stderr);
   va_list args;

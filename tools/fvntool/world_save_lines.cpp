@@ -76,14 +76,17 @@ std::string SampleScenarioPath(ScriptLine* line) {
   return folder + "/maps/" + name + ".mp2";
 }
 
-// scenario [FILE] [humans=N] [computers=N] [local=N] [pack=PK2]
+// scenario [FILE] [humans=N] [computers=N] [local=N] [pack=PK2] [choice=C] [start-kind=K]
 bool RunScenario(ScriptLine* line, FILE* out) {
-  static const char* const kFields[] = {"humans", "computers", "local", "pack", nullptr};
+  static const char* const kFields[] = {"humans", "computers", "local", "pack", "choice", "start-kind", nullptr};
   if (!line->Expect(1, 2, kFields)) return false;
-  long humans, computers, local;
+  long humans, computers, local, choice, startKind;
+  const NewGameOptions& options = gNewGameOptions;
   if (!line->FieldNumber("humans", 0, GAME_SETUP_SEATS, 1, &humans) ||
       !line->FieldNumber("computers", 0, GAME_SETUP_SEATS, 0, &computers) ||
-      !line->FieldNumber("local", 0, GAME_SETUP_SEATS, 0, &local))
+      !line->FieldNumber("local", 0, GAME_SETUP_SEATS, 0, &local) ||
+      !line->FieldNumber("choice", 0, 2, options.campaignChoice, &choice) ||
+      !line->FieldNumber("start-kind", 0, 2, options.startKind, &startKind))
     return false;
   if (local > humans) return line->Fail("local=" + std::to_string(local) + " names no human seat");
   if (humans + computers > GAME_SETUP_SEATS)
@@ -113,6 +116,9 @@ bool RunScenario(ScriptLine* line, FILE* out) {
     seat.computerIndex = static_cast<i8>(i < humans ? -1 : i - humans);
     seat.flags = 1;
   }
+  // What a campaign chapter was started with: the choice offered and the difficulty.
+  gNewGameOptions.campaignChoice = static_cast<i32>(choice);
+  gNewGameOptions.startKind = static_cast<i32>(startKind);
   const std::string name = NameOfPath(path);
   const int started = StartScenarioStream(bytes, static_cast<i32>(size), name.c_str());
   free(bytes);
@@ -131,7 +137,7 @@ bool RunScenario(ScriptLine* line, FILE* out) {
 bool SaveWorldBytes(const std::string& name, bool scenario, bool campaign, std::string* bytes, std::string* error) {
   if (!gMapCells) return *error = "no world yet (use 'new W H' first)", false;
   if (!IsPlainFileName(name.c_str(), SAVE_NAME_MAX)) return *error = "'" + name + "' cannot be a saved name", false;
-  if (campaign) gScenarioSettings.sketchPreview = 1;
+  if (campaign) gScenarioSettings.campaignGame = 1;
   if (scenario)
     PrepareScenarioSave(name.c_str());
   else
@@ -208,7 +214,8 @@ WORLD_SCRIPT_LINE(load, "load FILE  (a saved game or scenario; a refusal ends th
 WORLD_SCRIPT_LINE(scenario,
                   "scenario [FILE|current] [humans=N] [computers=N] [local=N] [pack=PK2]   start a game on a scenario "
                   "(the sample one by default, current: the world made so far) as single play does, with no local "
-                  "player (local=N: the N-th human seat's)",
+                  "player (local=N: the N-th human seat's); choice=C and start-kind=K (0..2) are the campaign "
+                  "choice and start kind it is started with",
                   RunScenario);
 WORLD_SCRIPT_LINE(save, "save FILE [scenario] [campaign]  (plain; the name is FILE's without folder and extension)",
                   RunSave);
@@ -219,6 +226,9 @@ int PrintSavedGameInfo(const char* path) {
   if (!bytes) return ToolError("'%s' cannot be read", path);
   SavedGameSummary s;
   const i32 refusal = SummariseSavedGame(bytes, static_cast<i32>(size), &s);
+  // A stream the summary accepts holds the whole header.
+  static ScenarioSettings header;
+  if (!refusal) memcpy(static_cast<void*>(&header), bytes, sizeof header);
   free(bytes);
   if (refusal) return ToolError("'%s' is refused (text %d)", path, refusal);
   printf("version %d\nname %s\nsize %dx%d\nbytes %ld\n", s.version, s.name, s.width, s.height,
@@ -242,6 +252,7 @@ int PrintSavedGameInfo(const char* path) {
            seat.computerAllowed, seat.humanAllowed, seat.spare);
   }
   printf("view zoom %d rotation %d origin %d,%d\n", s.view.zoom, s.view.rotation, s.view.originX, s.view.originY);
+  PrintHeaderFields(header, stdout);
   return 0;
 }
 

@@ -105,11 +105,14 @@ int RunWorldScript(FILE* in, const char* source, FILE* out) {
   return status;
 }
 
+void (*gScriptBeforeLine)(FILE* in) = nullptr;
+
 static int RunScriptLines(FILE* in, const char* source, FILE* out) {
   std::string text;
   int number = 0;
   int c = 0;
   while (c != EOF) {
+    if (gScriptBeforeLine) gScriptBeforeLine(in);
     text.clear();
     while ((c = fgetc(in)) != EOF && c != '\n') text.push_back(static_cast<char>(c));
     if (c == EOF && text.empty()) break;
@@ -135,6 +138,31 @@ static int RunScriptLines(FILE* in, const char* source, FILE* out) {
   if (ferror(in)) return ToolError("%s: read error", source);
   return 0;
 }
+
+namespace {
+
+constexpr int kIncludeDepth = 16;  // a script that includes itself stops here
+int sIncludeDepth = 0;
+
+// include FILE: its lines run here, FILE taken from the including script's folder.
+bool RunInclude(ScriptLine* line, FILE* out) {
+  if (!line->Expect(2, 2, nullptr)) return false;
+  std::string path = line->words[1];
+  const size_t slash = line->source.find_last_of('/');
+  if (path[0] != '/' && slash != std::string::npos) path = line->source.substr(0, slash + 1) + path;
+  if (sIncludeDepth >= kIncludeDepth) return line->Fail(std::string("includes nest deeper than ") += std::to_string(kIncludeDepth));
+  FILE* in = fopen(path.c_str(), "rb");
+  if (!in) return line->Fail("cannot open '" + path + "'");
+  ++sIncludeDepth;
+  const int status = RunScriptLines(in, path.c_str(), out);
+  --sIncludeDepth;
+  fclose(in);
+  return status == 0 || line->Fail("the included script failed");
+}
+
+}  // namespace
+
+WORLD_SCRIPT_LINE(include, "include FILE   run FILE's lines here (relative to this script's folder)", RunInclude);
 
 WorldRunOptions gWorldRunOptions;
 
@@ -168,7 +196,7 @@ static int RunScriptFile(const char* path) {
 
 static const char kWorldUsage[] =
     "usage: fvntool world run [--seed N] [--trace FILE] [--step MINUTES] [--commands LOG] [--record-commands FILE] "
-    "[--strict] SCRIPT|- | fvntool world info FILE | "
+    "[--strict] [--timeout SECONDS] SCRIPT|- | fvntool world info FILE | "
     "fvntool world lines | "
     "fvntool world compare TRACE-A TRACE-B";
 
@@ -196,6 +224,8 @@ static int RunWorld(int argc, char** argv) {
         options.recordPath = argv[i + 1];
       } else if (!strcmp(argv[i], "--commands") && argv[i + 1][0]) {
         options.replayPath = argv[i + 1];
+      } else if (!strcmp(argv[i], "--timeout") && ParseOptionNumber(argv[i + 1], 86400, &value) && value > 0) {
+        options.timeoutSeconds = static_cast<i32>(value);
       } else {
         return ToolError("bad option %s %s; %s", argv[i], argv[i + 1], kWorldUsage);
       }
@@ -215,6 +245,6 @@ static int RunWorld(int argc, char** argv) {
 
 FVNTOOL_COMMAND(world,
                 "world run [--seed N] [--trace FILE] [--step MINUTES] [--commands LOG] [--record-commands FILE] "
-                "[--strict] SCRIPT|-  (the headless runner; 'world lines' "
+                "[--strict] [--timeout SECONDS] SCRIPT|-  (the headless runner; 'world lines' "
                 "lists its lines) | world compare TRACE-A TRACE-B",
                 RunWorld);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "scenario/editor_mode.h"
 #include "scenario/map_tool.h"
 #include "scenario/terrain_fill.h"
 #include "tools/fvntool/world_script.h"
@@ -110,8 +111,19 @@ bool RunSeaLevel(ScriptLine* line, FILE* out) {
   return true;
 }
 
+// editor on|off: the editor flag and the tools flag it gives (no window here).
+bool RunEditor(ScriptLine* line, FILE* out) {
+  if (!line->Expect(2, 2, nullptr)) return false;
+  const std::string& word = line->words[1];
+  if (word != "on" && word != "off") return line->Fail("editor takes on or off, not " + word);
+  SetEditorMode(word == "on");
+  fprintf(out, "editor %s tools=%d\n", word.c_str(), gToolsEnabled);
+  return true;
+}
+
 }  // namespace
 
+WORLD_SCRIPT_LINE(editor, "editor on|off         the map editor's flag and the editing tools it enables; prints the tools flag", RunEditor);
 WORLD_SCRIPT_LINE(fill, "fill X Y CLASS MODE [preview] [height=H]   the editor's bucket fill (mode 0 higher, 1 basin, 2 class, 3 flood); prints the cells matched and their box, with preview those marked 7", RunFill);
 WORLD_SCRIPT_LINE(flood, "flood TERRITORY RISE  flood the territory from its lowest cell, RISE above it; prints the water cells", RunFlood);
 WORLD_SCRIPT_LINE_NAMED(fillAll, "fill-all", "fill-all X Y CLASS MODE [preview]   the editor's global fill; prints as fill does",

@@ -984,6 +984,71 @@ void MapTools(std::ostream& out) {
   out << "const i8 gBrushRadii[BRUSH_COUNT][5] = {{0, 0, 0, 0, 0}, " << radii.str() << "};\n\n";
 }
 
+// ---- track panel ------------------------------------------------------------
+
+// 12 configurations of 11 pair rows, checked against the panel's rules: the
+// pairs in their order, the electric choice shown exactly where electric
+// track exists, no grade at level 1, two 79 high at level 2, three 52, 52
+// and 53 high at level 3, the first configuration's two track buttons where
+// the panel puts them, every shown row inside the panel and apart from the
+// others.
+void TrackPanel(std::ostream& out) {
+  enum { kConfigs = 12, kPairs = 11, kLeft = 282, kTop = 522, kWidth = 484, kHeight = 166 };
+  static const long kIds[kPairs] = {2200, 2214, 2218, 2202, 2216, 2220, 2204, 2206, 2208, 2210, 2212};
+  static const long kFirst[2][4] = {{287, 525, 222, 159}, {513, 525, 222, 159}};
+  const auto lines = ReadSource("track_panel.txt");
+  std::ostringstream rows;
+  size_t n = 0;
+  for (size_t i = 0; i < lines.size();) {
+    const Line& head = lines[i];
+    if (head.words[0] != "config") Fail(head, "\"config\" expected");
+    Columns(head, 5);
+    const long c = Int(head, 1, 0, kConfigs - 1), second = Int(head, 2, 0, 1), electric = Int(head, 3, 0, 1);
+    const long level = Int(head, 4, 1, 3);
+    if (c != static_cast<long>(n)) Fail(head, "configuration %ld out of order (expected %zu)", c, n);
+    if (c != second * 6 + electric * 3 + level - 1) Fail(head, "configuration %ld is not second x 6 + electric x 3 + level - 1", c);
+    if (i + kPairs >= lines.size()) Fail(head, "11 rows expected");
+    long shown[kPairs][5];
+    rows << "  {";
+    for (size_t r = 0; r < kPairs; ++r) {
+      const Line& l = lines[i + 1 + r];
+      Columns(l, 6);
+      if (Int(l, 0, 2200, 2221) != kIds[r]) Fail(l, "pair %ld expected", kIds[r]);
+      for (size_t k = 0; k < 5; ++k) shown[r][k] = Int(l, k + 1, 0, 1023);
+      if (shown[r][4] > 1) Fail(l, "column 6: shown is 0 or 1");
+      const bool on = shown[r][4] != 0;
+      const bool electricRow = r == 6 || r == 7, gradeRow = r >= 8, plate = r == 1 || r == 2 || r == 4 || r == 5;
+      if (plate && on) Fail(l, "the plates are never shown");
+      if (electricRow && on != (electric != 0)) Fail(l, "the electric choice shows exactly where electric track exists");
+      if (gradeRow) {
+        const long want = level == 1 ? 0 : level == 2 ? (r < 10 ? 79 : 0) : (r < 10 ? 52 : 53);
+        if (on != (want != 0)) Fail(l, "level %ld shows %s", level, level == 1 ? "no grade" : level == 2 ? "two grades" : "three grades");
+        if (on && shown[r][3] != want) Fail(l, "grade height %ld, level %ld gives %ld", shown[r][3], level, want);
+      }
+      if ((r == 0 || r == 3) && !on) Fail(l, "the track buttons are always shown");
+      if (c == 0 && (r == 0 || r == 3))
+        for (size_t k = 0; k < 4; ++k)
+          if (shown[r][k] != kFirst[r == 3][k]) Fail(l, "the first configuration places this pair at (%ld, %ld) %ld x %ld",
+                                                      kFirst[r == 3][0], kFirst[r == 3][1], kFirst[r == 3][2], kFirst[r == 3][3]);
+      if (on && (shown[r][0] < kLeft || shown[r][1] < kTop || shown[r][0] + shown[r][2] > kLeft + kWidth ||
+                 shown[r][1] + shown[r][3] > kTop + kHeight))
+        Fail(l, "outside the panel");
+      for (size_t q = 0; q < r; ++q)
+        if (on && shown[q][4] && shown[r][0] < shown[q][0] + shown[q][2] && shown[q][0] < shown[r][0] + shown[r][2] &&
+            shown[r][1] < shown[q][1] + shown[q][3] && shown[q][1] < shown[r][1] + shown[r][3])
+          Fail(l, "overlaps pair %ld", kIds[q]);
+      rows << "{" << shown[r][0] << ", " << shown[r][1] << ", " << shown[r][2] << ", " << shown[r][3] << ", "
+           << shown[r][4] << ", " << kIds[r] << "}, ";
+    }
+    rows << "},\n";
+    i += 1 + kPairs;
+    ++n;
+  }
+  if (n != kConfigs) FailFile("track_panel.txt", "12 configurations expected, found %zu", n);
+  out << "#include \"scenario/tool_panels.h\"\n\n";
+  out << "const TrackPanelRow gTrackPanelLayouts[TRACK_PANEL_CONFIGS][TRACK_PANEL_PAIRS] = {\n" << rows.str() << "};\n\n";
+}
+
 // ---- condition keywords -----------------------------------------------------
 
 // 118 rows in order. The kinds and levels are the language's: class
@@ -1158,6 +1223,7 @@ int main(int argc, char** argv) {
   DifficultyPresets(out);
   PageBend(out);
   MapTools(out);
+  TrackPanel(out);
   ConditionKeywords(out);
   EffectSlots(out);
   if (checkOnly) return 0;

@@ -160,7 +160,7 @@ TEST_F(LobbyCommandsTest, TheWholeRecordReplacesTheOneHereAndItsSeatsAreLaidOutA
 
 TEST_F(LobbyCommandsTest, StartingRunsTheSessionStepsThenTheScenarioOnTheSetupSeed) {
   gGameSetup.seed = 4242;
-  gScenarioSettings.sketchPreview = 1;  // the campaign flag
+  gScenarioSettings.campaignGame = 1;
   Run(Make(CMD_LOBBY_START_GAME));
   const std::vector<std::string> expected = {
       "ShowStatusMessage()",  // text 2211 (the fixture loads no texts)
@@ -169,7 +169,7 @@ TEST_F(LobbyCommandsTest, StartingRunsTheSessionStepsThenTheScenarioOnTheSetupSe
       "ShowStatusMessage()"};
   EXPECT_EQ(lobbyfakes::calls, expected);
   EXPECT_EQ(gGameStarted, 1);
-  EXPECT_EQ(gScenarioSettings.sketchPreview, 0) << "a scenario started from the lobby is no campaign chapter";
+  EXPECT_EQ(gScenarioSettings.campaignGame, 0) << "a scenario started from the lobby is no campaign chapter";
 }
 
 TEST_F(LobbyCommandsTest, CommandsAfterTheStartWaitForTheGame) {

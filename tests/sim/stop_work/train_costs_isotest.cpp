@@ -32,7 +32,7 @@ class TrainCosts : public TrainWorld {
  protected:
   void SetUp() override {
     TrainWorld::SetUp();
-    gScenarioSettings.options[POWER_STEAM] = 1;  // cost level 1: neutral factors
+    gScenarioSettings.runningCostLevel[POWER_STEAM] = 1;  // cost level 1: neutral factors
     gGameState.RuleFlags[RULE_COMPANY_MANAGEMENT] = 1;
     for (i32 x : {2, 9}) AddTestStation(x, 0);
     // A new model-0 train (engine and tender) with two passenger cars.
@@ -73,7 +73,7 @@ TEST_F(TrainCosts, AMonthCostsUpkeepAndTheFuelOfTheCellsRun) {
     train->wearSupply = c.wearSupply;
     train->cellsThisMonth = c.cells;
     train->wearUnits = c.cells * c.weight;
-    gScenarioSettings.options[POWER_STEAM] = c.level;
+    gScenarioSettings.runningCostLevel[POWER_STEAM] = c.level;
     RunTrainMonth(train);
     using E = std::tuple<i32, f64>;
     EXPECT_EQ(Income(), (std::vector<E>{{8, c.fuel}, {6, c.engine}, {7, c.cars}})) << c.name;

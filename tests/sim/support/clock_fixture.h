@@ -21,8 +21,8 @@ class ClockTest : public ::testing::Test {
     gNetworksDirty = 0;
     gAutosaveDue = 0;
     gScenarioSettings.mapWidth = 64;
-    gScenarioSettings.value34539 = 100;
-    gScenarioSettings.value34547 = 0.005f;
+    gScenarioSettings.priceLevel = 100;
+    gScenarioSettings.inflationRate = 0.005f;
   }
   void TearDown() override { simfakes::Reset(); }
 

@@ -84,7 +84,7 @@ static void ResetWorld() {
   buildings.clear();
   cities.clear();
   memset(&gScenarioSettings, 0, sizeof gScenarioSettings);
-  gScenarioSettings.value34539 = 100;
+  gScenarioSettings.priceLevel = 100;
 }
 const bool kRegisteredWorld = RegisterReset(ResetWorld);
 

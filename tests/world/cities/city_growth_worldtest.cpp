@@ -117,7 +117,7 @@ TEST_F(Growth, KindsWaitForTheirFirstYear) {
   gGameState.Date.year = 1950;
   AddCityBuilding(city, 0);
   EXPECT_GT(gRandomDrawCount, draws);
-  gScenarioSettings.kindSettings[24 * 9] = 1;  // excluded by the scenario
+  gScenarioSettings.kindSettings[24].disabled = 1;  // excluded by the scenario
   const u32 later = gRandomDrawCount;
   EXPECT_FALSE(AddCityBuilding(city, 0));
   EXPECT_EQ(gRandomDrawCount, later);
@@ -181,12 +181,9 @@ TEST_F(Growth, ACityGrowsAndTheUpdateKeepsItsBooks) {
   TallyCityBuildings(GetCity(city), &houses, &others, &weighted);
   EXPECT_GT(houses + others, 0);
   EXPECT_EQ(GetCity(city)->houses, houses);
-  i32 factor;
-  memcpy(&factor, gScenarioSettings.kindSettings + 3 * 9 + 1, 4);
-  EXPECT_EQ(factor, 100);
+  EXPECT_EQ(gScenarioSettings.kindSettings[3].weight, 100);
   UpdateCities(0);  // few buildings of a kind: its factor rises
-  memcpy(&factor, gScenarioSettings.kindSettings + 24 * 9 + 1, 4);
-  EXPECT_EQ(factor, 500);
+  EXPECT_EQ(gScenarioSettings.kindSettings[24].weight, 500);
   gGameStarted = 0;
 }
 

@@ -85,7 +85,7 @@ class Production : public ::testing::Test {
   static void UseRecipe(const RecipeRow (&rows)[4]) {
     KindRecipe recipe{};
     for (int r = 0; r < 4; ++r) recipe.rows[r] = rows[r];
-    memcpy(gScenarioSettings.recipe, &recipe, sizeof recipe);
+    gScenarioSettings.recipe = recipe;
     ApplyScenarioRecipes();
   }
   // A port with its timers at the current minute.
