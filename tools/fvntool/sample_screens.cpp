@@ -1895,6 +1895,6 @@ bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleIte
          Panoramas(items, error) && CampaignPieces(items, error) && ScreenPlates(items, error) &&
          MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(items, error) &&
          ImprovementBanks(items, error) && BuildingIcons(items, error) && StationBackgrounds(items, error) &&
-         StationLayers(items, error) && ToolPanelBanks(items, error) && MainToolButtons(items, error);
-         StationLayers(items, error) && CarBackdrop(items, error);
+         StationLayers(items, error) && ToolPanelBanks(items, error) && MainToolButtons(items, error) &&
+         CarBackdrop(items, error);
 }
