@@ -451,6 +451,10 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"rightLabel", {2353, 2452, 2453}},
     {"priceLabel", {2349, 2459, 2460}},
     {"rights & (1 << right) ? 452 : 453", {452, 453}},
+    // The network session's notices.
+    {"TEXT_JOIN_FAILED", {381}},
+    {"TEXT_PLAYER_LEFT", {2319}},
+    {"TEXT_SYNCH_ERROR", {2320}},
     {"TEXT_ROBBERS_HEADLINE", {2228}},
     // The map size dialog and the high-score tables with their default rows.
     {"i == 0 ? 444 : 445", {444, 445}},
