@@ -38,7 +38,6 @@ i32 ShowBuyTrainWindow(i32, i32) { return 0; }
 i32 gLastBoughtPowerKind = 0;
 void ShowNewspaper(i32) {}
 void AddNewsStory(const char*, const char*, i32) {}
-void BuildYearEndReport(u8*) {}
 void SetDetailTrain(i32, i32) {}
 PLACEHOLDER void BuildTrainDetailWindow() {}
 void FillTrainStopList(i32, i32) {}

@@ -101,3 +101,8 @@ fvn_add_test(screens_tool_panels
   LIBS -Wl,--wrap=_Z15CreateTerritoryv
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 target_link_options(screens_tool_panels PRIVATE -Wl,--allow-multiple-definition)
+
+# The year-end report's record on the fixture game.
+fvn_add_test(screens_year_end
+  SOURCES ${dir}/year_end_report_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
