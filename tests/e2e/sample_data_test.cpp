@@ -97,6 +97,8 @@ std::vector<int> EffectSlotNameArguments() {
   return texts;
 }
 
+std::vector<int> EngineModelNames() { return std::vector<int>(gEngineNameTexts, gEngineNameTexts + kEngineModelCount); }
+
 std::vector<int> DefaultCompanyNames() {
   std::vector<int> texts;
   for (int k = 0; k < 40; ++k) texts.push_back(1321 + k);
@@ -133,6 +135,9 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TEXT_IMPROVEMENT_DESCRIPTIONS + improvement", Joined(Range(1076, 1087), Range(1091, 1098))},
     {"TEXT_TRAIN_NAME_SUFFIXES + gGameState.TrainNameSuffix % TRAIN_NAME_SUFFIX_COUNT", Range(1181, 1185)},
     {"TEXT_NEW_TRAIN_OFFER", {2900}},
+    {"TEXT_JOIN_FAILED", {381}},
+    {"TEXT_PLAYER_LEFT", {2319}},
+    {"TEXT_SYNCH_ERROR", {2320}},
     {"improvementBoxText", {345, 346, 347}},  // the station improvements dialog
     {"TEXT_IMPROVEMENT_TICK", {2260}},
     {"TEXT_IMPROVEMENT_PRICE", {137}},
@@ -269,6 +274,16 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"value == ADD_PLAYER_ROW ? TEXT_ROW_ADD_PLAYER : TEXT_ROW_NEXT_PLAYER", {520, 521}},
     {"TEXT_RUN_MODE_HINT", {185}},
     {"kRunModeTexts[mode]", {1109, 1110, 1111, 1112}},
+    // The train screens and the screens' detail buttons.
+    {"noneText", {336, 348, 349}},
+    {"hintText", {428, 430, 431, 432}},
+    {"modelName", EngineModelNames()},
+    {"CarCargoNameText(gCarTypes[carType].cargo)", Joined(Range(812, 845), Range(3250, 3261))},
+    {"TEXT_SELL", {427}},
+    {"TEXT_REPLACE", {429}},
+    {"TEXT_FIRST_EARNING + k", {984, 985, 986, 987}},
+    {"TEXT_TOTAL", {139}},
+    {"TEXT_LIFETIME", {54}},
     // The saved-game lists and the file requester.
     {"TEXT_DEFAULT_SCENARIO", {98}},
     {"TEXT_DEFAULT_SAVE_NAME", {29}},
