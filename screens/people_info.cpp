@@ -116,7 +116,11 @@ std::string PlayerInfoText(i32 playerId) {
   text += "}\n";
   const Company* company = player->chairedCompany > 0 ? GetCompany(player->chairedCompany) : nullptr;
   text += company ? FillText(GetText(212), Name(company->name)) : std::string(GetText(106));
-  for (const i32 t : {1, 1, 1, 107, 1}) text += GetText(t);
+  text += GetText(1);
+  text += GetText(1);
+  text += GetText(1);
+  text += GetText(107);
+  text += GetText(1);
   const f64 cash = player->cash;
   const f64 holdings = std::trunc(GetStockHoldingsValue(player, 0));
   text += Pair(GetText(31), MoneyText(cash, MONEY_THOUSANDS), " ");
@@ -127,7 +131,9 @@ std::string PlayerInfoText(i32 playerId) {
   underlined += " }\n";
   text += underlined;
   text += Pair(GetText(139), MoneyText(holdings + cash, MONEY_THOUSANDS), " ");
-  for (const i32 t : {1, 108, 1}) text += GetText(t);
+  text += GetText(1);
+  text += GetText(108);
+  text += GetText(1);
   text += "{[HJC]";
   text += Name(player->biography);
   text += "}\n";
@@ -214,25 +220,27 @@ void DrawCompanyInfo(i32, i32, i32, i32, i32 x, i32 y, i32 width, i32 height, i3
 i32 ManagerFee(i32 salary) { return salary / 2000 * 1000; }
 
 std::string ManagerSalaryText(i32 managerId) {
-  const ManagerRow* manager = Manager(managerId);
-  if (!manager) return "";
-  std::string text = GetText(manager->nameText);
+  const ManagerRow* row = Manager(managerId);
+  if (!row) return "";
+  const ManagerRow& manager = *row;
+  std::string text = GetText(manager.nameText);
   text += "\n";
-  text += FillText(GetText(113), MoneyText(manager->salary, MONEY_WHOLE));
+  text += FillText(GetText(113), MoneyText(manager.salary, MONEY_WHOLE));
   text += GetText(1);
-  text += FillText(GetText(224), MoneyText(ManagerFee(manager->salary), MONEY_WHOLE));
+  text += FillText(GetText(224), MoneyText(ManagerFee(manager.salary), MONEY_WHOLE));
   return text;
 }
 
 std::string ManagerEffectsText(i32 managerId, i32 width) {
-  const ManagerRow* manager = Manager(managerId);
-  if (!manager) return "";
+  const ManagerRow* row = Manager(managerId);
+  if (!row) return "";
+  const ManagerRow& manager = *row;
   std::string text = "\n";
-  text += GetText(manager->descriptionText);
+  text += GetText(manager.descriptionText);
   text += "\n\n\n{[HJC]";
   text += GetText(109);
   text += "}\n";
-  text += FormatManagerEffects(gUseFonts[0], *manager, width);
+  text += FormatManagerEffects(gUseFonts[0], manager, width);
   return text;
 }
 
@@ -263,9 +271,9 @@ std::string CityInfoText(const City& stored) {
   if (city.placeKind == PLACE_KIND_CITY || city.placeKind == PLACE_KIND_AREA) {
     text = GetText(city.placeKind == PLACE_KIND_CITY ? 147 : 148);
     text += "\n\n";
-    auto line = [&](i32 label, const std::string& value) {
+    auto line = [&](i32 cityLabel, const std::string& value) {
       text += "{[HJL]";
-      text += GetText(label);
+      text += GetText(cityLabel);
       text += ":}{[HJR]";
       text += value;
       text += "}\n\n";
@@ -308,9 +316,9 @@ std::string TerritoryInfoText(const Territory& territory) {
   const bool rightsKnown = company && id >= 0 && id < COMPANY_TERRITORY_BLOCKS;
   char block[512];
   if (rightsKnown) {
-    const i32 level = std::clamp(GetCompanyGoodwill(company, id) / 1000, 0, 9);
+    const i32 goodwill = std::clamp(GetCompanyGoodwill(company, id) / 1000, 0, 9);
     FormatText(block, sizeof block, "%1\n\n%2\n\n{[HJL]%3:}{[HJR]%4}\n\n", GetText(2351), name.c_str(),
-               GetText(2352), GetText(GoodwillLevelText(level)));
+               GetText(2352), GetText(GoodwillLevelText(goodwill)));
   } else {
     // Without a selected company only what belongs to the territory shows.
     FormatText(block, sizeof block, "%1\n\n%2\n\n", GetText(2351), name.c_str());
@@ -320,8 +328,8 @@ std::string TerritoryInfoText(const Territory& territory) {
     const u8 rights = company->territories[id].rights;
     const bool two = territory.rightSettings != 0;
     for (i32 right = 0; right < (two ? 2 : 1); ++right) {
-      const i32 label = !two ? 2353 : right == 0 ? 2452 : 2453;
-      FormatText(block, sizeof block, "{[HJL]%1:}{[HJR]%2}\n", GetText(label),
+      const i32 rightLabel = !two ? 2353 : right == 0 ? 2452 : 2453;
+      FormatText(block, sizeof block, "{[HJL]%1:}{[HJR]%2}\n", GetText(rightLabel),
                  GetText(rights & (1 << right) ? 452 : 453));
       text += block;
     }
@@ -329,9 +337,9 @@ std::string TerritoryInfoText(const Territory& territory) {
       if (right == 1 && !two) continue;
       if (two ? (rights & (1 << right)) != 0 : (rights & RIGHTS_HELD_MASK) != 0) continue;
       if (!territory.rightOptions[right]) continue;
-      const i32 label = !two ? 2349 : right == 0 ? 2459 : 2460;
+      const i32 priceLabel = !two ? 2349 : right == 0 ? 2459 : 2460;
       text += GetText(2);
-      text += FillText(GetText(label), MoneyText(GetTerritoryRightsPrice(company, id, right), MONEY_WHOLE));
+      text += FillText(GetText(priceLabel), MoneyText(GetTerritoryRightsPrice(company, id, right), MONEY_WHOLE));
     }
   }
   if (gScenarioSettings.territoryBalance) {

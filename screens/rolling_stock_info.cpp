@@ -84,8 +84,8 @@ std::string Labelled(const char* label, const std::string& value) {
 }
 
 // A text whose sample may be blank: the literal then stands in.
-const char* TextOr(i32 number, const char* literal) {
-  const char* text = GetText(number);
+const char* TextOr(i32 blankable, const char* literal) {
+  const char* text = GetText(blankable);
   return text && text[0] ? text : literal;
 }
 

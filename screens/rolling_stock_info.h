@@ -20,6 +20,7 @@
 #include "screens/info_popups.h"  // ShowTrainInfo, ShowCarInfo, ShowCarTypeInfo
 
 class Window;
+struct Train;
 
 enum : i32 {
   TRAIN_INFO_PICTURE = 114,
@@ -45,7 +46,7 @@ void BuildTrainInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height);
 void DrawTrainInfo(i32 id, i32 v1, i32 v2, i32 v3, i32 x, i32 y, i32 width, i32 height, i32 v8);
 // The train pop-up's title: the name, or text 200 with the train's number
 // when the name is shorter than 2 characters, then its status.
-std::string TrainInfoTitle(const struct Train& train);
+std::string TrainInfoTitle(const Train& train);
 
 void BuildCarTypeInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height);
 // The car type a pop-up of car type t shows: a tender's engine, else t.
