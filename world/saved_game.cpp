@@ -1281,6 +1281,10 @@ int LoadGame(const char* name, i32 transfer) {
   FillMainCompanyList();
   FillMainPlayerList();
   LoadLocalCompanyLogo();
+  // A paused game does not step, so the status fields show the loaded date
+  // and cash only when told.
+  ShowStatusDate();
+  ShowStatusMoney();
   if (gSessionOpen) {
     // The count comes from the network: bounded, and absent records skipped.
     const i32 count = GetSessionPlayerCount();
