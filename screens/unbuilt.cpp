@@ -9,10 +9,8 @@
 
 #define PLACEHOLDER __attribute__((weak))
 
-i32 gMovieActive = 0;
 i32 gGameWasLoaded = 0;
 
-int PlayMovie(i32, i32) { return 0; }
 void ClearTicker() {}
 void ShowStatusMessage(const char*) {}
 void ExpireTickerLines(i32) {}
@@ -28,16 +26,11 @@ int HandlePlayerListScreen(InputEvent*) { return 1; }
 int HandleStockDetailScreen(InputEvent*) { return 1; }
 int HandleCampaignScreen(InputEvent*) { return 1; }
 void HandleScenarioOutcome() {}
-void CloseFinishedMovieWindow() {}
 void ShowYearEndReport() {}
 PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
-i32 FindNewestNewsStory() { return 0; }
-i32 FindOldestNewsStory(i32) { return 0; }
 PLACEHOLDER int ShowCarTypeInfo(i32, i32, i32, i32, const char*) { return 0; }
 i32 ShowBuyTrainWindow(i32, i32) { return 0; }
 i32 gLastBoughtPowerKind = 0;
-void ShowNewspaper(i32) {}
-void AddNewsStory(const char*, const char*, i32) {}
 void BuildYearEndReport(u8*) {}
 void SetDetailTrain(i32, i32) {}
 PLACEHOLDER void BuildTrainDetailWindow() {}

@@ -133,6 +133,11 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TEXT_IMPROVEMENT_DESCRIPTIONS + improvement", Joined(Range(1076, 1087), Range(1091, 1098))},
     {"TEXT_TRAIN_NAME_SUFFIXES + gGameState.TrainNameSuffix % TRAIN_NAME_SUFFIX_COUNT", Range(1181, 1185)},
     {"TEXT_NEW_TRAIN_OFFER", {2900}},
+    // The newspaper.
+    {"mastheadText", Range(1239, 1242)},
+    {"statusText", Range(525, 528)},
+    {"paperEndText", {384, 385}},
+    {"sideBoxText", Range(1364, 1384)},
     {"improvementBoxText", {345, 346, 347}},  // the station improvements dialog
     {"TEXT_IMPROVEMENT_TICK", {2260}},
     {"TEXT_IMPROVEMENT_PRICE", {137}},
