@@ -15,11 +15,13 @@
 #include "gui/edit_field.h"
 #include "gui/message_box.h"
 #include "gui/picture.h"
+#include "game/notifications.h"
 #include "gui/window_manager.h"
 #include "screens/news_story.h"
 #include "screens/newspaper.h"
 #include "sim/game_state.h"
 #include "support/screen_support.h"
+#include "world/saved_game.h"
 #include "world/scenario_settings.h"
 #include "world/world_pools.h"
 
@@ -182,6 +184,20 @@ TEST_F(NewspaperTest, TheFindersFollowSerialsAndReadFlags) {
   DeleteNewsStory(b);
   EXPECT_EQ(FindAdjacentNewsStory(a, 1), c);
   EXPECT_EQ(FindAdjacentNewsStory(b, 1), 0);  // a freed story has no neighbours
+}
+
+TEST_F(NewspaperTest, ASavedGameKeepsNoStoryAndTheNextCalendarPassClearsTheFlag) {
+  AddNewsStory("Unread", "", -1);
+  ASSERT_EQ(gGameState.NewsPending, 1);
+  ASSERT_EQ(SaveGame("withnews", 0), 0);
+  ASSERT_EQ(LoadGame("withnews", 0), 1);
+  EXPECT_EQ(gNewsStoryPool->GetCount(), 0);
+  EXPECT_EQ(FindNewestNewsStory(), 0);
+  // The flag came back with the game's state; with nothing to show the walk clears it.
+  gGameState.NewsPending = 1;
+  ProcessCalendarEvents();
+  EXPECT_EQ(gGameState.NewsPending, 0);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 // ---- The window.
