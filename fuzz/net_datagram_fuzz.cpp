@@ -13,6 +13,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,7 +35,6 @@ const u32 kSources[] = {htonl(0x0A4D0001u), htonl(0x0A4D0002u), htonl(0x0A4D0009
 const size_t kSourceCount = sizeof kSources / sizeof kSources[0];
 
 Preferences gFuzzPreferences = {};
-SessionPlayer gMembers[2];
 
 void ResetLink(u8 state) {
   gUdpHosting = gUdpJoinsClosed = gUdpJoinAccepted = gUdpSearching = gUdpJoinWaiting = 0;
@@ -44,15 +44,14 @@ void ResetLink(u8 state) {
   gUdpReplyCount = 0;
   gNetStatistics = {};
   gOwnAddress = htonl(0x0A4D0003u);
-  // Two members of the session at the first two sources.
-  for (i32 i = 0; i < 2; ++i) {
-    memset(&gMembers[i], 0, sizeof gMembers[i]);
-    gMembers[i].playerId = 100 + i;
-    gMembers[i].address = kSources[i];
-  }
+  // Two members of the session at the first two sources, in the session layer's own table.
   gSessionState = {};
-  gSessionState.players = gMembers;
-  gSessionState.playerCount = 2;
+  for (i32 i = 0; i < 2; ++i) {
+    SessionPlayer member = {};
+    member.playerId = 100 + i;
+    member.address = kSources[i];
+    AddSessionPlayer(&member);
+  }
   srand(1);
   switch (state) {
     case SEARCHING:
@@ -150,6 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(gNetStatistics.packetsReceived == dataDatagrams);
   FUZZ_CHECK(gNetStatistics.packetsReceived - gNetStatistics.badPacketsReceived == goodPackets);
+  ClearSessionListings();
+  free(gSessionState.players);
   gSessionState = {};
   gPreferences = nullptr;
   return 0;

@@ -14,14 +14,18 @@
 //     the stream, with the stream's checksum filled in;
 //   3 the clock moves on by u8 x 250 ms and the layer is serviced.
 //
-// Properties: what reaches the command queue and the batch receiver passed
-// their checks and came from the senders the rules allow; a chat text is
-// ended within its payload; the fragments stored for machines outside the
-// session stay within their bounds; freeing the layer frees every copy (the
-// leak check).
+// The session layer and the synch check are the game's own: joins, leaves,
+// new hosts, drops and synch snapshots change the real player table. With
+// IS_HOST this machine hosts, else HOST does.
 //
-// The session queries and the command receivers are this file's: the target
-// links with --allow-multiple-definition and its definitions come first.
+// Properties: what reaches the command queue and the batch receiver passed
+// their checks and came from the senders the rules allow; the player table
+// stays in id order without repeats and keeps this machine; the fragments
+// stored for machines outside the session stay within their bounds; closing
+// the session frees every copy (the leak check).
+//
+// The command receivers are this file's: the target links with
+// --allow-multiple-definition and its definitions come first.
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -37,11 +41,13 @@
 #include "net/messages.h"
 #include "net/packets.h"
 #include "net/session.h"
+#include "net/session_records.h"
 #include "net/transport.h"
 #include "net/udp_link.h"
 #include "screens/screen_services.h"
 #include "sim/command_batch.h"
 #include "sim/game_command.h"
+#include "sim/notification_queue.h"
 #include "support/fuzz_support.h"
 
 namespace {
@@ -54,7 +60,6 @@ const u32 kAddresses[] = {htonl(0x0A4D0003u), htonl(0x0A4D0001u), htonl(0x0A4D00
 const i32 kSenders[] = {OWN, HOST, OTHER, -1, -1};
 
 Preferences gFuzzPreferences = {};
-SessionPlayer gMembers[3];
 bool gIsHost = false;
 
 u32 gNow = 1000;
@@ -68,19 +73,30 @@ void NoSend(i32, const void*, i32) {}
 const NetTransport kSilent = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, NoSend, nullptr, nullptr};
 
 void StartSession(u8 phase) {
-  memset(gMembers, 0, sizeof gMembers);
-  const i32 ids[3] = {OWN, HOST, OTHER};
-  for (i32 i = 0; i < 3; ++i) {
-    gMembers[i].playerId = ids[i];
-    gMembers[i].address = kAddresses[i];
-  }
   gSessionState = {};
-  gSessionState.players = gMembers;
-  gSessionState.playerCount = 3;
-  gSessionState.localPlayerId = OWN;
   gSessionState.transportKind = TEST_KIND;
+  gSessionState.localPlayerId = OWN;
+  gSessionState.currentSessionId = 7;
   gGameStarted = phase & STARTED;
   gIsHost = phase & IS_HOST;
+  SessionListing listing = {};
+  listing.sessionId = 7;
+  listing.hostPlayerId = gIsHost ? OWN : HOST;
+  listing.hostAddress = kAddresses[gIsHost ? 0 : 1];
+  AddSessionListing(&listing);
+  if (gIsHost) {
+    gSessionState.hostedSessionId = 7;
+    gSessionState.ownListing = listing;
+  }
+  const i32 ids[3] = {OWN, HOST, OTHER};
+  for (i32 i = 0; i < 3; ++i) {
+    SessionPlayer member = {};
+    member.playerId = ids[i];
+    member.address = kAddresses[i];
+    member.rulesVersion = RULES_VERSION_CURRENT;
+    AddSessionPlayer(&member);
+  }
+  gSessionOpen = 1;
   gNetJoinWaiting = (phase & JOIN_WAITING) != 0;
   gUdpJoinHost = kAddresses[3];
   gNetWaitingForGameFile = (phase & FILE_WAIT) != 0;
@@ -154,11 +170,9 @@ FUZZ_SEED_WRITER(WriteSeeds);
 
 }  // namespace
 
-// The session as this target plays it.
-i32 GetHostPlayerId() { return HOST; }
-i32 IsSessionHost() { return gIsHost; }
+// The command receivers as this target plays them.
 i32 AcceptClientCommand(const u8* bytes, i32 length, i32 sender) {
-  FUZZ_CHECK(gIsHost && (sender == HOST || sender == OTHER || sender == OWN));
+  FUZZ_CHECK(gIsHost && FindSessionPlayer(sender) != nullptr);
   FUZZ_CHECK(IsWellFormedCommand(bytes, length));
   return 1;
 }
@@ -167,10 +181,33 @@ void QueueHostCommand(const void* command) {
   FUZZ_CHECK(IsWellFormedCommand(bytes, LoadLeI32(bytes + 4)));
 }
 void ReceiveCommandBatch(i32 length, const u8* batch) { FUZZ_CHECK(CheckCommandBatch(length, batch)); }
-void ShowChatMessage(i32, const char* text) { FUZZ_CHECK(strlen(text) < 65536 * 247); }
+
+namespace {
+
+// The table in id order, without repeats, this machine in it.
+void CheckTable() {
+  FUZZ_CHECK(FindSessionPlayer(OWN) != nullptr);
+  for (i32 i = 1; i < GetSessionPlayerCount(); ++i)
+    FUZZ_CHECK(gSessionState.players[i - 1].playerId < gSessionState.players[i].playerId);
+}
+
+void EndSession() {
+  FreeMessageLayer();
+  ClearSessionListings();
+  free(gSessionState.players);
+  gSessionState = {};
+  gSessionOpen = 0;
+  InvalidateSynchTable();
+  while (NotificationNode* node = TakeNotification()) FreeNotification(node);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
+  // Chat and synch reports of a machine without a screen go to the output.
+  static const bool quiet = freopen("/dev/null", "w", stdout) != nullptr;
+  (void)quiet;
   gPreferences = &gFuzzPreferences;
   RegisterNetTransport(TEST_KIND, &kSilent);
   SetPlatform(&kFakePlatform);
@@ -220,11 +257,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     FUZZ_CHECK(OutsideStored() <= 2 * NET_OUTSIDE_MAX_MESSAGES * NET_OUTSIDE_MAX_FRAGMENTS);
+    CheckTable();
   }
-  FreeMessageLayer();
+  EndSession();
   UnregisterNetTransport(TEST_KIND);
   SetPlatform(nullptr);
-  gSessionState = {};
   gPreferences = nullptr;
   return 0;
 }

@@ -81,7 +81,7 @@ void ReceiveJoinRequest(const u8* payload) {
     return;
   }
   const bool known = listed != nullptr;
-  if (!known) AddSessionPlayer(&player);
+  if (!known) NoteJoiningPlayer(&player);
   if (!IsSessionHost()) return;
   std::vector<u8> accept(4 + sizeof(SessionListing) + 4);
   StoreLe32(&accept[0], static_cast<u32>(gBatchSequence));
@@ -101,7 +101,7 @@ void ReceiveJoinRequest(const u8* payload) {
 }
 
 void ReceiveJoinAccept(const u8* payload, i32 length) {
-  if (gSessionState.playerCount > 1) return;
+  if (gSessionState.joinAccepted) return;
   RecordBatchSequence(LoadLeI32(payload));
   SessionListing listing;
   memcpy(&listing, payload + 4, sizeof listing);
@@ -116,7 +116,7 @@ void ReceiveJoinAccept(const u8* payload, i32 length) {
   const i32 head = 4 + static_cast<i32>(sizeof(SessionListing)) + 4;
   for (i32 at = head; at + static_cast<i32>(sizeof(SessionPlayer)) <= length; at += static_cast<i32>(sizeof(SessionPlayer))) {
     const SessionPlayer player = ReadPlayer(payload + at);
-    AddSessionPlayer(&player);
+    if (!FindSessionPlayer(player.playerId)) AddSessionPlayer(&player);
   }
 }
 

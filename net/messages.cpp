@@ -470,6 +470,23 @@ void ServiceMessageLayer() {
   gServicing = 0;
 }
 
+void ForgetPlayerMessages(i32 player) {
+  if (gKeptMessagePool) {
+    for (int k = gKeptMessagePool->GetFirstId(); k != 0;) {
+      const int next = gKeptMessagePool->GetNextId(k);
+      if (Kept(k)->destination == player) DeleteKept(k);
+      k = next;
+    }
+  }
+  for (auto it = gAssemblies.begin(); it != gAssemblies.end();) {
+    if (it->first.sender == player && player != -1) {
+      DeleteAssembly(it++);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void ClearMessageLayerState() {
   gAssemblies.clear();
   gStoredBytesBySender.clear();

@@ -118,6 +118,9 @@ void ReceiveFragmentStatus(i32 player, const u8* payload, i32 length);
 void NoteStatusRequest(i32 messageId, i32 player);
 // The fragment count of the message kept for the player, 0 when none is kept.
 i32 KeptFragmentCount(i32 messageId, i32 player);
+// Deletes the copies kept for the player and the fragments stored from it
+// (it left the session).
+void ForgetPlayerMessages(i32 player);
 // Forgets every stored fragment and assembly, zeroes the refusal counters
 // (the pools are being freed).
 void ClearMessageLayerState();
@@ -154,8 +157,7 @@ extern i32 gNetJoinWaiting;
 extern u32 gReceivedMessageSource;
 extern i32 gNetWaitingForGameFile;
 
-// The session layer's operations the dispatcher calls (built with the
-// sessions; placeholders until then).
+// The session layer's operations the dispatcher calls.
 // Shows a chat line of the player.
 void ShowChatMessage(i32 sender, const char* text);
 // Makes the player the session's host.

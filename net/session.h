@@ -98,8 +98,8 @@ struct DelayedPacket {
   u8* data;
   i32 due;
 };
-// This machine's 0-based index in the session player table: 0 without a
-// session, -1 when no session player has this installation's id.
+// This machine's 0-based index in the session player table (its own
+// player id's entry): 0 without a session, -1 when it has no entry.
 i32 GetOwnSessionIndex();
 enum : i32 { SESSION_PLAYER_INSTALLATION = 36 };  // byte of a session player's u32 installation id
 // The session player record of a 1-based index (i32 player id first), or null.

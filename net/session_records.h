@@ -103,8 +103,46 @@ SessionPlayer* FindSessionPlayer(i32 playerId);
 // Frees the listing table; no listing is left.
 void ClearSessionListings();
 
-// The session layer's table operations (placeholders until the sessions are built).
+// The session layer's table operations.
 // Appends a copy of the listing to the listing table.
 void AddSessionListing(const SessionListing* listing);
 // Adds a copy of the player to the player table (and its address to the peer list).
 void AddSessionPlayer(const SessionPlayer* player);
+
+// The listing table (1-based n; null outside 1..count), a listing by its
+// session id (null if absent), and the listing of the current session.
+i32 GetSessionListingCount();
+const SessionListing* GetSessionListing(i32 n);
+SessionListing* FindSessionListing(u32 sessionId);
+SessionListing* GetCurrentSessionListing();
+
+// Empties the listing table and lets the transport search; 1 when it searched.
+int FindSessions();
+// Hosts a session of the name on the open transport; 1 when hosting.
+int HostSession(const char* name);
+void StopHosting();
+// Joins a listed session: seven rounds of NET_JOIN_REQUEST, each waiting
+// 5 s for NET_JOIN_ACCEPT; text 381 and 0 when none came.
+int JoinSession(u32 sessionId);
+// Sends NET_NEW_HOST naming the player to everybody, then makes it the host.
+void AnnounceNewHost(i32 playerId);
+// A checked NET_JOIN_REQUEST: a new player enters the table; an entry of
+// the same address under another id (its program restarted) leaves first.
+void NoteJoiningPlayer(const SessionPlayer* player);
+// A chat line to a player or NET_ALL_PLAYERS, also shown here.
+void SendChatMessage(i32 destination, const char* text);
+
+extern i32 gSessionClosing;   // nonzero while CloseSession runs
+extern i32 gNetPollNesting;   // polls running, one inside another
+extern i32 gLastPingTick;     // when the last NET_PING went to everybody
+// Set when this machine takes the host role; the first batch it sends reads and clears it.
+extern i32 gBecameHost;
+// Chat lines of other players written to the output by a machine without a
+// screen (the headless runner waits for them).
+extern i32 gHeadlessChatLines;
+
+// The synch check's slot table is rebuilt from empty at its next check
+// (a session closes, a new seed is posted).
+void InvalidateSynchTable();
+// Posts CMD_SET_RANDOM_SEED with a seed from 1 to 100000; the table starts afresh.
+void PostNewRandomSeed();

@@ -96,12 +96,6 @@ i32 EconomyLevel() { return gEditorMode ? 2 : gGameState.DifficultyLevel; }
 
 const char* CargoName(i32 cargo) { return cargo >= 0 && cargo < kCargoTypeCount ? GetText(gCargoNameTexts[cargo]) : ""; }
 
-const char* KindName(i32 kind) {
-  if (kind >= 0 && kind < 38) return GetText(TEXT_KIND_NAMES + kind);
-  if (kind >= 38 && kind < kBuildingKindCount) return GetText(TEXT_MORE_KIND_NAMES + kind - 38);
-  return "";
-}
-
 // The text with its first letter in upper case, into out.
 const char* Capitalised(char* out, i32 capacity, const char* text) {
   CopyTextBounded(out, text, capacity - 1);
@@ -225,7 +219,11 @@ void DrawConversionRow(const RecipeRow& row, i32 x, i32 y, i32 width, i32 rowHei
 
 }  // namespace
 
-const char* GetBuildingKindName(i32 kind) { return KindName(kind); }
+const char* GetBuildingKindName(i32 kind) {
+  if (kind >= 0 && kind < 38) return GetText(TEXT_KIND_NAMES + kind);
+  if (kind >= 38 && kind < kBuildingKindCount) return GetText(TEXT_MORE_KIND_NAMES + kind - 38);
+  return "";
+}
 
 i32 IsRecipeAvailable(const RecipeRow* stored) {
   if (!stored) return 0;
@@ -400,7 +398,7 @@ void DrawBuildingInfo(i32, i32, i32, i32, i32 x, i32 y, i32 width, i32 height, i
   if (!stored) return;
   const Building building = *stored;
   char text[256];
-  Capitalised(text, sizeof text, KindName(building.kind));
+  Capitalised(text, sizeof text, GetBuildingKindName(building.kind));
   DrawText(gBuildingTitleFont ? gBuildingTitleFont : gUseFonts[1], &gScreen, text, x, y + 7, width, 64, 0,
            TEXT_CENTRE, TEXT_VALIGN_TOP, 1, x, y, x + width - 1, y + height - 1, 0);
   i32 cursor = y + 28;

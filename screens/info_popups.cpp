@@ -332,13 +332,19 @@ int ShowStationInfo(i32 x, i32 y, i32 stationId, i32 held, const char* text) {
   return answer;
 }
 
-void BuildStationInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height) {
+void AddPopupPicture(Window* window, i32 id, i32 x, i32 y, i32 width, i32 height,
+                     void (*draw)(i32, i32, i32, i32, i32, i32, i32, i32, i32)) {
+  if (!window) return;
   PictureLayout record{};
-  record.head = ControlAt(STATION_INFO_PICTURE, x, y, width, height);
+  record.head = ControlAt(id, x, y, width, height);
   record.head.type = CTRL_PICTURE;
   Picture* picture = new Picture(record, ControlTexts{});
-  picture->drawCallback = DrawStationInfo;
+  picture->drawCallback = draw;
   window->AddControl(picture);
+}
+
+void BuildStationInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height) {
+  AddPopupPicture(window, STATION_INFO_PICTURE, x, y, width, height, DrawStationInfo);
 }
 
 void DrawStationInfo(i32, i32, i32, i32, i32 x, i32 y, i32 width, i32 height, i32) {

@@ -45,6 +45,11 @@ enum : i32 {
 int ShowPopupBox(const char* text, i32 x, i32 y, i32 held, i32 extraHeight, MessageBoxDrawCallback build,
                  MessageBoxCallback handle, i32 timeoutMs);
 
+// Adds a picture control covering the content rectangle that the pop-up's
+// draw callback paints; nothing without a window.
+void AddPopupPicture(Window* window, i32 id, i32 x, i32 y, i32 width, i32 height,
+                     void (*draw)(i32, i32, i32, i32, i32, i32, i32, i32, i32));
+
 // The right-click help of the main map view at the screen point: the
 // pop-up of the object drawn there, else the description of the cell.
 void DescribeMapCell(i32 x, i32 y);

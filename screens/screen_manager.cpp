@@ -14,6 +14,7 @@
 #include "gui/control.h"
 #include "gui/layout_file.h"
 #include "gui/list_box.h"
+#include "gui/message_box.h"
 #include "gui/messages.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
@@ -532,4 +533,34 @@ void TurnListCards(i32 mode, i32 firstCard, i32 topItem) {
   Window* window = GetScreenWindow(mode);
   if (!window) return;
   for (i32 i = 0; i < 4; ++i) window->Send(MSG_SET_FRAME, firstCard + i, (topItem + i) % 4 + 2, 0);
+}
+
+namespace {
+void TellNone(i32 noneText) { MessageBox(GetText(noneText), 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0); }
+}  // namespace
+
+void ShowSelectedTrainDetail() {
+  const Company* company = GetLocalCompany();
+  const Train* t = gSelectedTrainId > 0 ? GetTrain(gSelectedTrainId) : nullptr;
+  if (!company || !t || t->company != company->id) gSelectedTrainId = company ? GetNextCompanyTrain(company, 0) : 0;
+  if (gSelectedTrainId > 0) ChangeScreenMode(SCREEN_TRAIN_DETAIL, 1);
+  else TellNone(349);
+}
+
+void ShowSelectedStationDetail() {
+  const Company* company = GetLocalCompany();
+  const Station* s = gSelectedStationId > 0 ? GetStation(gSelectedStationId) : nullptr;
+  if (!company || !s || s->removed || s->owner != company->id)
+    gSelectedStationId = company ? GetNextCompanyStation(company, 0) : 0;
+  if (gSelectedStationId > 0) ChangeScreenMode(SCREEN_STATION_DETAIL, 1);
+  else TellNone(348);
+}
+
+void ShowSelectedCompanyDetail() {
+  if (!(gSelectedCompanyId >= 1 && GetLiveCompany(gSelectedCompanyId))) {
+    const Company* first = CountActiveCompanies() > 0 ? GetActiveCompany(0) : nullptr;
+    gSelectedCompanyId = first ? first->id : 0;
+  }
+  if (gSelectedCompanyId > 0) ChangeScreenMode(SCREEN_COMPANY_DETAIL, 1);
+  else TellNone(336);
 }

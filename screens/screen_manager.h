@@ -27,6 +27,14 @@ Window* GetScreenWindow(i32 mode);
 // that each row keeps its own.
 void TurnListCards(i32 mode, i32 firstCard, i32 topItem);
 
+// The detail buttons of the screens: the detail screen of the selected
+// train or station when it is the local company's, else of the company's
+// first; of the selected company when it is active, else of the first active
+// one. Without one, a message box tells so (texts 349, 348, 336).
+void ShowSelectedTrainDetail();
+void ShowSelectedStationDetail();
+void ShowSelectedCompanyDetail();
+
 // The entering and leaving halves of a mode change; only ChangeScreenMode calls them.
 void ShowScreen(i32 mode);
 void CloseScreen(i32 mode);

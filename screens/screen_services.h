@@ -48,6 +48,8 @@ void ClearTicker();
 // Shows a network or lobby progress text on the status line of the top-most
 // window at once, even while screen updates are held; "" clears it.
 void ShowStatusMessage(const char* text);
+// A chat line of the session player in the game's chat display.
+void ShowChatLine(i32 player, const char* text);
 // Drops ticker lines older than 14000 ms.
 void ExpireTickerLines(i32 unused);
 // The main screen's list panel: 0 stations, 1 trains, 2 players, 3 companies.
@@ -86,15 +88,17 @@ void ShowStatusDate();
 void ShowGameSpeed();
 // Refresh the in-game screen's compass buttons from the main view's rotation.
 void ShowViewRotation();
-// The train detail screen: switch it to a train, rebuild it for the selected
-// train, refill its stop list (control 730) and redraw it.
-void SetDetailTrain(i32 trainId, i32 page);
+// The train detail screen: show another train (force: even the shown one),
+// rebuild it for the selected train, refill its stop list (control 730) and
+// redraw it (update: the screen updated); the stop car page's redraw.
+void SetDetailTrain(i32 ignored, i32 train, i32 force);
 void BuildTrainDetailWindow();
 void FillTrainStopList(i32 a, i32 b);
+void RefreshTrainDetail(i32 update);
 void RefreshTrainDetail();
-// Set when the train detail screen's schedule was edited, so that committing
-// the edits posts CMD_REPLAN_TRAIN.
-extern i32 gTrainScheduleEdited;
+// Set when the local company bought a train, so that leaving the detail
+// screen posts its CMD_REPLAN_TRAIN.
+extern i32 gNewTrainSchedulePending;
 // Improvement bits the station detail screen shows as being bought (a new
 // station's size); presentation only, never written into the station.
 extern i32 gPendingStationImprovement;
@@ -186,16 +190,17 @@ void ShowMainListTrainRunMode(i32 trainId, i32 mode);
 // selection, info panel, its sound, gSelectedTrainId, the detail screen
 // (back to mode 1) and the train list screen's row.
 void ForgetTrainOnScreens(i32 trainId);
-// The train list screen refills when it is shown.
-void RefreshTrainListScreen();
+// The train list screen, while it shows: invalidated; with rows, its rows'
+// controls made again; with update, the screen updated.
+void RefreshTrainListScreen(i32 update, i32 rows);
 // The train detail screen showing the train: a stop was inserted (sound,
 // stop list refilled, stop buttons cleared), removed (its row), or changed
-// (rule 0 wait, 1 load, with the rule's frame and text); refresh: the page
-// is redrawn.
+// (rule 0 wait, 1 load, with the rule's frame and text); its schedule
+// changed: the screen refreshed.
 void NoteTrainStopInserted(i32 trainId);
 void NoteTrainStopRemoved(i32 trainId, i32 index);
 void NoteTrainStopRule(i32 trainId, i32 index, i32 which, i32 rule);
-void RefreshTrainDetail(i32 trainId);
+void NoteTrainScheduleChanged(i32 trainId);
 // What company finance and the stock market tell the screens (presentation
 // only; each acts only where its screen shows). The company detail screen
 // showing the company: the finance page's figures (controls 1601, 1602)

@@ -50,8 +50,6 @@ enum : i32 {
   IMAGE_FLAGS = 3,
   SOUND_BUY = 91,  // "buybu61m.raw"
   TEXT_NOT_ALLOWED = 23,
-  TEXT_NO_COMPANY = 336,
-  TEXT_NO_TRAIN = 349,
   HINT_STATION_SCREEN = 7,
   BOX_STYLE_TELL = 1,
   RENAME_BYTES = 45,
@@ -153,29 +151,6 @@ void BuyImprovements(i32 stationId) {
   const u32 bits = gChosenImprovements;
   for (i32 k = 0; k < 4; ++k) command[14 + k] = static_cast<u8>(bits >> (8 * k));
   Post(command);
-}
-
-void ShowTrains() {
-  const Company* company = GetLocalCompany();
-  const Train* t = gSelectedTrainId > 0 ? GetTrain(gSelectedTrainId) : nullptr;
-  if (!company || !t || t->company != company->id) gSelectedTrainId = company ? GetNextCompanyTrain(company, 0) : 0;
-  if (gSelectedTrainId <= 0) {
-    Tell(GetText(TEXT_NO_TRAIN));
-    return;
-  }
-  ChangeScreenMode(SCREEN_TRAIN_DETAIL, 1);
-}
-
-void ShowCompany() {
-  if (!(gSelectedCompanyId >= 1 && GetLiveCompany(gSelectedCompanyId))) {
-    const Company* first = CountActiveCompanies() > 0 ? GetActiveCompany(0) : nullptr;
-    gSelectedCompanyId = first ? first->id : 0;
-  }
-  if (gSelectedCompanyId <= 0) {
-    Tell(GetText(TEXT_NO_COMPANY));
-    return;
-  }
-  ChangeScreenMode(SCREEN_COMPANY_DETAIL, 1);
 }
 
 void StepStation(bool forward) {
@@ -395,8 +370,8 @@ int HandleStationDetailScreen(InputEvent* msg) {
           if (edit && ShownStation()) PostRename(gSelectedStationId, edit->text);
           break;
         }
-        case SD_TRAINS: ShowTrains(); break;
-        case SD_COMPANY: ShowCompany(); break;
+        case SD_TRAINS: ShowSelectedTrainDetail(); break;
+        case SD_COMPANY: ShowSelectedCompanyDetail(); break;
         case SD_PLAYER: ChangeScreenMode(SCREEN_PLAYER_DETAIL, 1); break;
         default: break;
       }

@@ -348,11 +348,11 @@ void BuyTrainCommand(const Payload& p) {
   if (!train) return Refuse(p.bytes, "no train was bought (the company's cash or a free train record)");
   AssignStartingSchedule(train, p.U16(16));
   if (!IsLocal(company)) return;
-  if (gScreenMode == SCREEN_TRAIN_DETAIL) SetDetailTrain(id, 0);
+  if (gScreenMode == SCREEN_TRAIN_DETAIL) SetDetailTrain(id, id, 0);
   SetMainListMode(1, 0);
   SelectMainListTrain(id);
   gSelectedTrainId = id;
-  gTrainScheduleEdited = 1;
+  gNewTrainSchedulePending = 1;
   ChangeScreenMode(SCREEN_TRAIN_DETAIL, 0);
 }
 
@@ -502,7 +502,7 @@ void Dispatch(i32 type, const Payload& p) {
     case CMD_REPLACE_ENGINE: {
       Train* train = GetTrain(p.U16(12));
       ReplaceTrainEngine(train, p.U8(14), 0);
-      if (GetTrain(p.U16(12)) == train && IsShown(train)) BuildTrainDetailWindow();
+      if (GetTrain(p.U16(12)) == train && IsShown(train)) SetDetailTrain(train->id, train->id, 1);
       break;
     }
     case CMD_SET_TRAIN_MODE:
@@ -545,6 +545,7 @@ void Dispatch(i32 type, const Payload& p) {
       Train* train = GetTrain(p.U16(12));
       train->lastSpeedMinute = gGameState.Minute;
       train->placeRequested = 1;
+      CopyScheduleForEdit(train);
       break;
     }
     case CMD_TRADE_BUILDING:

@@ -107,13 +107,8 @@ const char* GetSessionPlayerName(i32 index) {
 
 i32 GetOwnSessionIndex() {
   if (!gSessionOpen) return 0;
-  u32 own = gDisplaySettings ? gDisplaySettings->installationId : 0;
-  i32 count = GetSessionPlayerCount();
-  for (i32 i = 1; i <= count; ++i) {
-    const u8* record = static_cast<const u8*>(GetSessionPlayer(i));
-    if (record && LoadLe32(record + SESSION_PLAYER_INSTALLATION) == own) return i - 1;
-  }
-  return -1;
+  // By this machine's own player id: installation ids can repeat.
+  return GetSessionPlayerIndex(GetLocalSessionPlayerId());
 }
 
 void SuspendToolPreview() {

@@ -267,7 +267,7 @@ void ReplaceTrainEngine(Train* train, i32 model, i32 free) {
   RecomputeTrainWeight(train);
   ValidateTrainSchedule(train);
   CheckElectricPower(train);
-  if (train->company == gLocalCompanyId) RefreshTrainListScreen();
+  if (train->company == gLocalCompanyId) RefreshTrainListScreen(1, 1);
   --gScreenUpdateLock;
 }
 

@@ -171,7 +171,7 @@ void DeleteStop(Train* train, i32 i) {
   stops.erase(stops.begin() + i);
   StoreStops(train, stops);
   RecomputeRouteLength(train);
-  RefreshTrainDetail(train->id);
+  NoteTrainScheduleChanged(train->id);
 }
 
 void RemoveStop(Train* train, i32 i) {
@@ -195,7 +195,7 @@ void SetCurrentStop(Train* train, i32 n, i32 validate) {
   train->currentStop = static_cast<i8>(n);
   train->expectedCells = 0;
   ResetLegCounters(train);
-  RefreshTrainDetail(train->id);
+  NoteTrainScheduleChanged(train->id);
   train->replan = 0;
   train->noRoute = 0;
   ForEachCar(train, [](TrainCar* car) { car->prevCellX = -1; });
@@ -387,5 +387,5 @@ void SpreadConsistToStops(Train* train) {
     }
   }
   StoreStops(train, stops);
-  RefreshTrainDetail(train->id);
+  NoteTrainScheduleChanged(train->id);
 }

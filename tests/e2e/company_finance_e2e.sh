@@ -3,7 +3,8 @@
 # display, on the sample data set, on an X server of its own: screen_view on
 # "big", the screens' fixture game where the human player Partner (6) has
 # founded Big_Line (company 5, 40000 shares) and plays it as the local player,
-# two years on (1843), saved on leaving as "out".
+# two years on (1843), the notices of those years counted as shown, saved
+# on leaving as "out".
 # - on the company detail screen (mode 4) the previous-company button (1676)
 #   wraps from the first company to Big_Line; a click on the finance tab
 #   (1608), then on the stock issue button (2705) offers the block of 2000
@@ -22,7 +23,7 @@ FVN_DATA="$work/sample" make_screen_fixture "$work/home"
 FVN_DATA="$work/sample" fixture_variant "$work/home" big \
   "CMD_ADD_PLAYER_CASH player=6 amount=3000000" \
   "CMD_FOUND_COMPANY player=6 name=Big_Line capital=2000000 investment=100000 logo=5" \
-  "local 6" "years 2"
+  "local 6" "years 2" "announced"
 
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail

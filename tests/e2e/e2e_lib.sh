@@ -335,3 +335,46 @@ click_changes_only() {
     fail "the click on control $id changed the screen outside $*"
 }
 export -f expect where click click_control settled click_changes_only
+
+# Pop-ups over a paused screen_view (the main map view's rectangle in vx vy
+# vw vh; a text's ink, cut by "fvntool font render" and ImageMagick, in
+# "$work/NAME<font>_ink.png" for fonts 1 and 2).
+# shown ID: waits up to 10 s until control ID shows; prints its "at ID X Y W H" (or "none ID").
+shown() {
+  local answer=""
+  for _ in $(seq 100); do
+    answer=$(ask "where $1" "^(at|none) $1( |$)")
+    [ "${answer%% *}" = at ] && break
+    sleep 0.1
+  done
+  echo "$answer"
+}
+# shows_ink PICTURE NAME: whether the ink NAME stands in the picture, as dark
+# or as light strokes, in either font.
+shows_ink() {
+  local font polarity
+  for polarity in "" "-negate"; do
+    convert "$1" -colorspace Gray -threshold 50% $polarity "$work/ink.png"
+    for font in 1 2; do holds "$work/ink.png" "$work/$2${font}_ink.png" && return 0; done
+  done
+  return 1
+}
+# outside_view A B: whether two screen grabs are alike outside the map view.
+outside_view() {
+  local draw="rectangle $vx,$vy $((vx + vw - 1)),$((vy + vh - 1))"
+  convert "$1" -fill black -draw "$draw" "$work/a.png"
+  convert "$2" -fill black -draw "$draw" "$work/b.png"
+  [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ]
+}
+# settled_outside_view OUT: a grab of the screen once two grabs in a row agree outside the view.
+settled_outside_view() {
+  grab "$1"
+  for _ in $(seq 50); do
+    sleep 0.1
+    grab "$work/again.png"
+    outside_view "$1" "$work/again.png" && return 0
+    cp "$work/again.png" "$1"
+  done
+  fail "the screen outside the view does not settle"
+}
+export -f shown shows_ink outside_view settled_outside_view

@@ -50,44 +50,6 @@ cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 crop() { import -window root -crop "$3x$4+$((wx + $1))+$((wy + $2))" +repage "$5"; }
-# shown ID: waits up to 10 s until control ID shows and prints its "at ID X Y W H" (or "none ID").
-shown() {
-  local answer=""
-  for _ in $(seq 100); do
-    answer=$(ask "where $1" "^(at|none) $1( |$)")
-    [ "${answer%% *}" = at ] && break
-    sleep 0.1
-  done
-  echo "$answer"
-}
-# shows_name PICTURE: whether the owner's name stands in the picture, as dark
-# or as light strokes, in either font.
-shows_name() {
-  local font polarity
-  for polarity in "" "-negate"; do
-    convert "$1" -colorspace Gray -threshold 50% $polarity "$work/ink.png"
-    for font in 1 2; do holds "$work/ink.png" "$work/name${font}_ink.png" && return 0; done
-  done
-  return 1
-}
-# outside_view A B: whether two screen grabs are alike outside the map view.
-outside_view() {
-  local draw="rectangle $vx,$vy $((vx + vw - 1)),$((vy + vh - 1))"
-  convert "$1" -fill black -draw "$draw" "$work/a.png"
-  convert "$2" -fill black -draw "$draw" "$work/b.png"
-  [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ]
-}
-# settled OUT: a grab of the screen once two grabs in a row agree outside the view.
-settled() {
-  grab "$1"
-  for _ in $(seq 50); do
-    sleep 0.1
-    grab "$work/again.png"
-    outside_view "$1" "$work/again.png" && return 0
-    cp "$work/again.png" "$1"
-  done
-  fail "the screen outside the view does not settle"
-}
 
 start_screen_view "$work/home" --game fixture --mode 1 --save bought
 wait_for_window $tool "$work/out.txt"
@@ -105,7 +67,7 @@ help_on_track() {
   read -r _ _ bx by bw bh <<<"$box"
   for _ in $(seq 50); do
     crop "$bx" "$by" "$bw" "$bh" "$work/box.png"
-    if shows_name "$work/box.png"; then found=1; break; fi
+    if shows_ink "$work/box.png" name; then found=1; break; fi
     sleep 0.1
   done
   [ -n "$found" ] || fail "the help box does not show the owner's name Tester_Lines"
@@ -118,7 +80,7 @@ help_on_track() {
 }
 # The first box lets the paused screen's fields catch up; the second is compared.
 help_on_track
-settled "$work/before.png"
+settled_outside_view "$work/before.png"
 help_on_track
 gone=""
 for _ in $(seq 50); do
@@ -133,7 +95,7 @@ echo "a right button held on the track shows its help with the owner's name; the
 ask "list 0" "^list " | grep -qx "list 0" || fail "the list panel does not show the stations"
 read -r _ _ lx ly lw lh < <(ask "where 313" "^at 313 ")
 xdotool mousemove $((wx + lx + lw / 2)) $((wy + ly + lh - 4))
-settled "$work/list_before.png"
+settled_outside_view "$work/list_before.png"
 xdotool mousedown 3
 sleep 0.5
 [ "$(ask "where 101" "^(at|none) 101( |$)")" = "none 101" ] || fail "a box shows below the last station row"

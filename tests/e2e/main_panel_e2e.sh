@@ -103,8 +103,23 @@ ink "$work/revenue.pgm" "$work/revenue_ink.png"
 xdotool key Pause
 for _ in $(seq 8); do xdotool key equal; done
 found=""
+# panel_mode: the info panel's mode; the notices of the running game (a new
+# engine's sheet waits for its OK) are taken away while the answer waits.
+panel_mode() {
+  local before got=""
+  before=$(wc -l <"$work/out.txt")
+  echo panel >&3
+  for _ in $(seq 300); do
+    got=$(tail -n +"$((before + 1))" "$work/out.txt" | grep -m1 '^panel ' || true)
+    [ -n "$got" ] && break
+    [ "$(ask "where 104" "^(at|none) 104( |$)")" = "none 104" ] || xdotool key Return
+    sleep 0.1
+  done
+  [ -n "$got" ] || fail "no answer to panel"
+  echo "$got" | cut -d' ' -f2
+}
 for _ in $(seq 450); do
-  if [ "$(ask panel '^panel ' | cut -d' ' -f2)" = 6 ]; then
+  if [ "$(panel_mode)" = 6 ]; then
     grab 766 497 238 215 "$work/report.png"
     # The report's text is white on the panel's dark base.
     convert "$work/report.png" -channel R -separate +channel -threshold 80% -negate "$work/report_ink.png"

@@ -97,6 +97,8 @@ std::vector<int> EffectSlotNameArguments() {
   return texts;
 }
 
+std::vector<int> EngineModelNames() { return std::vector<int>(gEngineNameTexts, gEngineNameTexts + kEngineModelCount); }
+
 std::vector<int> DefaultCompanyNames() {
   std::vector<int> texts;
   for (int k = 0; k < 40; ++k) texts.push_back(1321 + k);
@@ -138,6 +140,9 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"statusText", Range(525, 528)},
     {"paperEndText", {384, 385}},
     {"sideBoxText", Range(1364, 1384)},
+    {"TEXT_JOIN_FAILED", {381}},
+    {"TEXT_PLAYER_LEFT", {2319}},
+    {"TEXT_SYNCH_ERROR", {2320}},
     {"improvementBoxText", {345, 346, 347}},  // the station improvements dialog
     {"TEXT_IMPROVEMENT_TICK", {2260}},
     {"TEXT_IMPROVEMENT_PRICE", {137}},
@@ -274,6 +279,16 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"value == ADD_PLAYER_ROW ? TEXT_ROW_ADD_PLAYER : TEXT_ROW_NEXT_PLAYER", {520, 521}},
     {"TEXT_RUN_MODE_HINT", {185}},
     {"kRunModeTexts[mode]", {1109, 1110, 1111, 1112}},
+    // The train screens and the screens' detail buttons.
+    {"noneText", {336, 348, 349}},
+    {"hintText", {428, 430, 431, 432}},
+    {"modelName", EngineModelNames()},
+    {"CarCargoNameText(gCarTypes[carType].cargo)", Joined(Range(812, 845), Range(3250, 3261))},
+    {"TEXT_SELL", {427}},
+    {"TEXT_REPLACE", {429}},
+    {"TEXT_FIRST_EARNING + k", {984, 985, 986, 987}},
+    {"TEXT_TOTAL", {139}},
+    {"TEXT_LIFETIME", {54}},
     // The saved-game lists and the file requester.
     {"TEXT_DEFAULT_SCENARIO", {98}},
     {"TEXT_DEFAULT_SAVE_NAME", {29}},
@@ -433,6 +448,7 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TEXT_TWENTY_BONDS", {289}},
     {"access & bit ? TEXT_HELD : TEXT_NOT_HELD", {452, 453}},
     {"rights & (1 << right) ? TEXT_HELD_MARK : TEXT_NOT_HELD_MARK", {2360, 2361}},
+    {"cityLabel", Joined({216, 2341}, Range(217, 222))},
     {"rightLabel", {2353, 2452, 2453}},
     {"priceLabel", {2349, 2459, 2460}},
     {"legendLabel", Joined(Joined(Range(2516, 2519), Range(2489, 2498)), Range(3354, 3366))},
@@ -440,6 +456,25 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"viewStatus", {2357, 2358, 2359, 3353}},
     {"viewHeading", {2523, 2524, 2525, 3390}},
     {"manager.descriptionText", ManagerNameTexts(1457)},
+    // The pop-ups of rolling stock, people and places.
+    {"TEXT_TRAIN_NUMBER", {200}},
+    {"TEXT_NO_STOP", {188}},
+    {"CarCargoNameText(cargo)", Joined(Joined(Range(812, 843), Range(3250, 3261)), {844, 845})},
+    {"cargo == CARGO_DINING ? 65 : 2170", {65, 2170}},
+    {"gEngineNameTexts[model]", std::vector<int>(std::begin(gEngineNameTexts), std::end(gEngineNameTexts))},
+    {"TEXT_POWER_KINDS + kind", Range(2502, 2504)},
+    {"TEXT_RELIABILITY_WORDS + r", Range(1251, 1262)},
+    {"TEXT_RATING_WORDS + rating", Range(2475, 2485)},
+    {"blankable", {2896, 2897}},
+    {"city.placeKind == PLACE_KIND_CITY ? 147 : 148", {147, 148}},
+    {"cityLabel", Joined({216, 2341}, Range(217, 222))},
+    {"rightLabel", {2353, 2452, 2453}},
+    {"priceLabel", {2349, 2459, 2460}},
+    {"rights & (1 << right) ? 452 : 453", {452, 453}},
+    // The network session's notices.
+    {"TEXT_JOIN_FAILED", {381}},
+    {"TEXT_PLAYER_LEFT", {2319}},
+    {"TEXT_SYNCH_ERROR", {2320}},
     {"TEXT_ROBBERS_HEADLINE", {2228}},
     // The map size dialog and the high-score tables with their default rows.
     {"i == 0 ? 444 : 445", {444, 445}},

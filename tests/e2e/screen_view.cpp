@@ -33,6 +33,8 @@
 //         building ID   the building's pop-up as the map tool's click opens
 //                    it (not held, purchase allowed); "building ANSWER"
 //                    with the id of what closed it (129 bought, 130 sold)
+//         cartype N [held]   the car type pop-up of row N, centred (held:
+//                    the help box); "cartype ANSWER" when it closes
 //         panel      "panel MODE OBJECT" of the info panel; while its small
 //                    view shows, then "centre X Y", the map cell under the
 //                    view's centre, and for a train "cars X,Y ..." with the
@@ -80,6 +82,7 @@
 #include "scenario/map_tool.h"
 #include "scenario/tool_panels.h"
 #include "screens/building_info.h"
+#include "screens/rolling_stock_info.h"
 #include "screens/credits.h"
 #include "screens/file_list.h"
 #include "screens/file_options.h"
@@ -133,6 +136,13 @@ i32 gReportedMode = SCREEN_NONE - 1;
 void Say(const std::string& line) {
   printf("%s\n", line.c_str());
   fflush(stdout);
+}
+
+// The text without a last word " held", and whether it had one.
+std::string CutHeld(const std::string& text, i32* held) {
+  const std::string word = " held";
+  *held = text.size() > word.size() && text.compare(text.size() - word.size(), word.size(), word) == 0;
+  return *held ? text.substr(0, text.size() - word.size()) : text;
 }
 
 bool ParseNumber(const std::string& text, i32* out) {
@@ -245,7 +255,7 @@ void RunToolLine(const std::string& arguments) {
 bool RunLine(const std::string& line) {
   i32 mode = 0;
   if (line == "quit") return false;
-  i32 kind = 0, row = 0;
+  i32 kind = 0, row = 0, held = 0;
   if (line.rfind("mode ", 0) == 0 && ParseNumber(line.substr(5), &mode)) {
     ChangeScreenMode(mode, 1);
   } else if (line.rfind("list ", 0) == 0 && ParseNumber(line.substr(5), &mode)) {
@@ -299,6 +309,8 @@ bool RunLine(const std::string& line) {
   } else if (line.rfind("building ", 0) == 0 && ParseNumber(line.substr(9), &kind)) {
     // As the map tool's click opens it: not held, purchase allowed.
     Say("building " + std::to_string(ShowBuildingInfo(-1, -1, kind, 0, "", 1)));
+  } else if (line.rfind("cartype ", 0) == 0 && ParseNumber(CutHeld(line.substr(8), &held), &kind)) {
+    Say("cartype " + std::to_string(ShowCarTypeInfo(-1, -1, kind, held, "")));
   } else if (line.rfind("improvements ", 0) == 0 && ParseNumber(line.substr(13), &kind)) {
     const i32 chosen = StationImprovementsDialog(kind);
     char bits[32];

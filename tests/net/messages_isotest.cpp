@@ -50,20 +50,6 @@ std::vector<u8> Bytes(size_t n, u8 seed) {
   return v;
 }
 
-// The packets of a message as a sender following the protocol makes them.
-std::vector<std::vector<u8>> MessagePackets(i32 type, const std::vector<u8>& payload, u16 id) {
-  std::vector<u8> message(4 + payload.size());
-  message[0] = static_cast<u8>(type);
-  StoreLe16(&message[2], static_cast<u16>(MessageFragmentCount(static_cast<i32>(payload.size()))));
-  std::copy(payload.begin(), payload.end(), message.begin() + 4);
-  std::vector<std::vector<u8>> packets;
-  for (size_t at = 0, i = 0; at < message.size(); at += 247, ++i) {
-    const size_t n = std::min<size_t>(247, message.size() - at);
-    packets.push_back(GoodPacket(std::vector<u8>(message.begin() + at, message.begin() + at + n), id, static_cast<u16>(i)));
-  }
-  return packets;
-}
-
 // A well-formed batch of `entries` speed entries (5 bytes each).
 std::vector<u8> Batch(i32 sequence, i32 entries) {
   std::vector<u8> b(12);

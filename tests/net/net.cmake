@@ -7,6 +7,7 @@
 fvn_add_test(net_transport
   SOURCES
     ${dir}/net_fakes.cpp
+    ${dir}/table_fakes.cpp
     ${dir}/reassembly_fake.cpp
     ${dir}/net_fixture.cpp
     ${dir}/udp_link_isotest.cpp
@@ -38,6 +39,7 @@ set_tests_properties(net_netns_helper PROPERTIES TIMEOUT 120)
 fvn_add_test(net_messages
   SOURCES
     ${dir}/net_fakes.cpp
+    ${dir}/table_fakes.cpp
     ${dir}/message_fakes.cpp
     ${dir}/net_fixture.cpp
     ${dir}/messages_isotest.cpp)
@@ -48,6 +50,25 @@ target_link_options(net_messages PRIVATE -Wl,--allow-multiple-definition)
 fvn_add_test(net_message_relay
   SOURCES
     ${dir}/net_fakes.cpp
+    ${dir}/table_fakes.cpp
     ${dir}/message_fakes.cpp
     ${dir}/message_relay_forktest.cpp)
 target_link_options(net_message_relay PRIVATE -Wl,--allow-multiple-definition)
+
+# The session layer and the synch check on the real game library against
+# scripted peers through a test transport, on the fake clock; what they call
+# outside net/ is recorded (sessions_isotest.cpp, net_fakes.cpp).
+fvn_add_test(net_sessions
+  SOURCES
+    ${dir}/net_fakes.cpp
+    ${dir}/net_fixture.cpp
+    ${dir}/sessions_isotest.cpp)
+target_link_options(net_sessions PRIVATE -Wl,--allow-multiple-definition)
+
+# Headless runners forming sessions between network namespaces: a broadcast
+# search and a typed address, equal tables, chat, a client and the host leaving.
+add_test(NAME net_sessions_netns COMMAND bash ${dir}/sessions_netns.sh)
+set_tests_properties(net_sessions_netns PROPERTIES
+  ENVIRONMENT "FVNTOOL=$<TARGET_FILE:fvntool>;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  SKIP_RETURN_CODE 77
+  TIMEOUT 400)

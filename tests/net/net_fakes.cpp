@@ -97,8 +97,6 @@ const char* GetText(i32 number) {
   return texts.back().c_str();
 }
 
-void AddSessionListing(const SessionListing* listing) { listingsAdded.push_back(*listing); }
-void AddSessionPlayer(const SessionPlayer* player) { playersAdded.push_back(*player); }
 
 u32 tarn_ipaddress() { return ownAddress; }
 int GetMemorySizeMb() { return memoryMb; }

@@ -1,8 +1,10 @@
 // Recording fakes of what the transport and the packet layer call outside
 // net/: the local generator (scripted), the log, the message box, the status
-// line, the statistics strip, the screen update, the texts, the own address
-// and the session layer's table operations and reassembly, which are not
-// built yet. Linked before the game library, whose definitions they replace.
+// line, the statistics strip, the screen update, the texts and the own
+// address; reassembly and the session layer's table insertions are recorded
+// by files of their own (reassembly_fake.cpp, table_fakes.cpp), which the
+// tests that want the real ones leave out. Linked before the game library,
+// whose definitions they replace.
 #pragma once
 
 #include <deque>
@@ -32,8 +34,8 @@ struct Status {
 extern std::vector<Status> status;           // SetStatusText
 extern std::vector<std::string> debugTexts;  // SetDebugText
 extern std::vector<i32> updateLocks;         // gScreenUpdateLock at each UpdateScreen
-extern std::vector<SessionListing> listingsAdded;
-extern std::vector<SessionPlayer> playersAdded;
+extern std::vector<SessionListing> listingsAdded;  // AddSessionListing (table_fakes.cpp)
+extern std::vector<SessionPlayer> playersAdded;    // AddSessionPlayer (table_fakes.cpp)
 struct Packet {
   i32 sender;
   u32 source;

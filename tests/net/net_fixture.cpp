@@ -6,11 +6,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "byte_order.h"
 #include "engine/engine_state.h"
 #include "engine/random.h"
+#include "net/messages.h"
 #include "net/packets.h"
 #include "net/udp_link.h"
 #include "support/session_table.h"
@@ -52,6 +54,19 @@ std::vector<u8> GoodPacket(const std::vector<u8>& payload, u16 messageId, u16 fr
   std::copy(payload.begin(), payload.end(), p.begin() + 8);
   StoreLe16(p.data() + 2, static_cast<u16>(Checksum32(p.data(), static_cast<i32>(p.size()))));
   return p;
+}
+
+std::vector<std::vector<u8>> MessagePackets(i32 type, const std::vector<u8>& payload, u16 id) {
+  std::vector<u8> message(4 + payload.size());
+  message[0] = static_cast<u8>(type);
+  StoreLe16(&message[2], static_cast<u16>(MessageFragmentCount(static_cast<i32>(payload.size()))));
+  std::copy(payload.begin(), payload.end(), message.begin() + 4);
+  std::vector<std::vector<u8>> packets;
+  for (size_t at = 0, i = 0; at < message.size(); at += 247, ++i) {
+    const size_t n = std::min<size_t>(247, message.size() - at);
+    packets.push_back(GoodPacket(std::vector<u8>(message.begin() + at, message.begin() + at + n), id, static_cast<u16>(i)));
+  }
+  return packets;
 }
 
 void NetTest::SetUp() {

@@ -26,6 +26,9 @@ u32 Ip(const char* dotted);
 // A well-formed packet of the payload (at most 247 bytes), built as the receiver checks it.
 std::vector<u8> GoodPacket(const std::vector<u8>& payload, u16 messageId, u16 fragment);
 
+// The packets of a message as a sender following the protocol makes them.
+std::vector<std::vector<u8>> MessagePackets(i32 type, const std::vector<u8>& payload, u16 id);
+
 struct Datagram {
   u32 to;                  // destination, network order
   std::string tag;         // the first four bytes

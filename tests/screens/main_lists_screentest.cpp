@@ -83,11 +83,11 @@ class MainListsTest : public screentest::ScreenTest {
 };
 
 TEST_F(MainListsTest, TheListsHoldTheLocalCompanysAndTheActiveRecordsInOrder) {
-  // The loaded game's lists: Tester_Lines' three stations and train, the
+  // The loaded game's lists: Tester_Lines' three stations and trains, the
   // active companies without the merged one (founding is open in the sample
   // scenario), the scenario's player and the fixture's four.
   EXPECT_EQ(Values(MAIN_LIST_STATIONS), (std::vector<i32>{2, 3, 4}));
-  EXPECT_EQ(Values(MAIN_LIST_TRAINS), std::vector<i32>{2});
+  EXPECT_EQ(Values(MAIN_LIST_TRAINS), (std::vector<i32>{2, 3, 4}));
   EXPECT_EQ(Values(MAIN_LIST_COMPANIES), (std::vector<i32>{kTesterLines, kRivalRail, kNewVenture, FOUND_COMPANY_ROW}));
   EXPECT_EQ(Values(MAIN_LIST_PLAYERS), (std::vector<i32>{1, kTester, kRival, kPartner, kFounder}));
 
@@ -388,26 +388,22 @@ TEST_F(MainListsTest, ADeletedTrainIsLetGoOfEverywhere) {
   EXPECT_EQ(gMainListTrain, 0);
   EXPECT_EQ(gSelectedTrainId, 0);
   EXPECT_EQ(gFollowedTrainId, 0);
-  EXPECT_TRUE(Values(MAIN_LIST_TRAINS).empty());
+  EXPECT_EQ(Values(MAIN_LIST_TRAINS), (std::vector<i32>{3, 4}));
 }
 
 TEST_F(MainListsTest, ADeletedTrainLeavesTheTrainListScreen) {
   ChangeScreenMode(SCREEN_TRAIN_LIST, 1);
-  // The screen's list as its layout will hold it, with a row of each company's train.
+  // The screen's list of Tester_Lines' three trains loses the deleted one's row.
   Window* window = GetScreenWindow(SCREEN_TRAIN_LIST);
   ASSERT_NE(window, nullptr);
   auto* list = dynamic_cast<ListBox*>(window->FindControl(1301));
-  if (!list) {
-    list = new ListBox();
-    list->rec.id = 1301;
-    window->AddControl(list);
-  }
-  list->AddItem("", 1);
-  list->AddItem("", 2);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->itemCount, 3);
   DeleteTrain(2);
   EXPECT_EQ(gScreenMode, SCREEN_TRAIN_LIST);
-  ASSERT_EQ(list->itemCount, 1);
-  EXPECT_EQ(list->GetValue(0), 1);
+  ASSERT_EQ(list->itemCount, 2);
+  EXPECT_EQ(list->GetValue(0), 3);
+  EXPECT_EQ(list->GetValue(1), 4);
 }
 
 }  // namespace

@@ -116,3 +116,22 @@ fvn_add_test(screens_newspaper
 fvn_add_test(screens_movie_windows
   SOURCES ${dir}/movie_windows_screentest.cpp
   LIBS -Wl,--wrap=_Z17ChangeDisplayModeiii)
+
+# The pop-ups of trains, engines and cars, people and places on the fixture
+# game: boxes, pictures and texts recorded through wrapped MessageBox,
+# DrawImage and DrawText; goodwill fixed and rights prices recorded.
+fvn_add_test(screens_object_popups
+  SOURCES ${dir}/object_popups_screentest.cpp
+  LIBS -Wl,--wrap=_Z10MessageBoxPKciiiPciiPFvP6WindowiiiiEPFiS3_P10InputEventEii
+       -Wl,--wrap=_Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit
+       -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii
+       -Wl,--wrap=_Z18GetCompanyGoodwillP7Companyi
+       -Wl,--wrap=_Z23GetTerritoryRightsPriceP7Companyii
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The train screens on the fixture game: the train row, the detail screen and
+# the list; the row's texts are recorded through a wrapped DrawText.
+fvn_add_test(screens_train
+  SOURCES ${dir}/train_screens_screentest.cpp
+  LIBS -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)

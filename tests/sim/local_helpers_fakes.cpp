@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "byte_order.h"
 #include "display_settings.h"
 #include "engine/data_pack.h"
 #include "engine/image_bank.h"
@@ -26,6 +27,7 @@ std::vector<i32> cashRings;
 u32 ticks = 0;
 i32 sessionPlayers = 1;
 std::vector<std::vector<u8>> sessionRecords;
+i32 localSessionPlayer = 0;
 std::vector<std::string> sessionProfiles;
 MapToolPreviewState nextPreview = {};
 std::vector<MapToolPreviewState> putBack;
@@ -55,6 +57,7 @@ void Reset() {
   ticks = 100000;
   sessionPlayers = 1;
   sessionRecords.clear();
+  localSessionPlayer = 0;
   sessionProfiles.clear();
   nextPreview = {};
   putBack.clear();
@@ -117,6 +120,12 @@ i32 GetSessionPlayerCount() { return sessionPlayers; }
 const void* GetSessionPlayer(i32 index) {
   if (index < 1 || index > static_cast<i32>(sessionRecords.size())) return nullptr;
   return sessionRecords[index - 1].data();
+}
+i32 GetLocalSessionPlayerId() { return localSessionPlayer; }
+i32 GetSessionPlayerIndex(i32 playerId) {
+  for (size_t i = 0; i < sessionRecords.size(); ++i)
+    if (LoadLeI32(sessionRecords[i].data()) == playerId) return static_cast<i32>(i);
+  return -1;
 }
 const char* GetSessionPlayerProfile(i32 index) {
   if (index < 1 || index > static_cast<i32>(sessionProfiles.size())) return nullptr;

@@ -22,9 +22,10 @@ extern std::vector<i32> cashRings;          // PlayCashSound counts
 extern u32 ticks;                           // the platform clock
 extern i32 sessionPlayers;                  // GetSessionPlayerCount
 // Session players' records (i32 id, then u32 installation id at byte 36)
-// and profiles, index 1 first.
+// and profiles, index 1 first; this machine's own id among them.
 extern std::vector<std::vector<u8>> sessionRecords;
 extern std::vector<std::string> sessionProfiles;
+extern i32 localSessionPlayer;              // GetLocalSessionPlayerId
 // What TakeOffMapToolPreview saves next; PutBackMapToolPreview records what it got.
 extern MapToolPreviewState nextPreview;
 extern std::vector<MapToolPreviewState> putBack;

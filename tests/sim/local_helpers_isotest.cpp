@@ -574,17 +574,20 @@ TEST_F(HelpersTest, SessionPlayersAndThisMachine) {
   gDisplaySettings = &display;
   gSessionOpen = 1;
   helperfakes::sessionPlayers = 3;
-  for (u32 id : {0x1111u, 0xbeefu, 0x2222u}) {
+  // Installation ids can repeat (copied installations): the own entry is the own player id's.
+  for (u32 id : {0x10001u, 0x20002u, 0x30003u}) {
     std::vector<u8> record(64, 0);
-    StoreLe32(record.data() + 36, id);
+    StoreLe32(record.data(), id);
+    StoreLe32(record.data() + 36, 0xbeef);
     helperfakes::sessionRecords.push_back(record);
   }
+  helperfakes::localSessionPlayer = 0x20002;
   helperfakes::sessionProfiles = {"Host", "Ada", "Bo"};
   EXPECT_EQ(CountHumanPlayers(), 3);
   EXPECT_EQ(GetOwnSessionIndex(), 1);
   EXPECT_STREQ(GetSessionPlayerName(3), "Bo");
   EXPECT_STREQ(GetSessionPlayerName(4), "");
-  display.installationId = 0x3333;
+  helperfakes::localSessionPlayer = 0x40004;
   EXPECT_EQ(GetOwnSessionIndex(), -1);
   gSessionOpen = 0;
 }

@@ -107,12 +107,12 @@ i32 GetRulesVersion() { return trainfakes::rulesVersion; }
 void AddMainListTrainRow(i32 train, i32 row) { Log("AddMainListTrainRow", {train, row}); }
 void RedrawMainTrainList() {}
 void ForgetTrainOnScreens(i32 train) { Log("ForgetTrainOnScreens", {train}); }
-void RefreshTrainListScreen() { Log("RefreshTrainListScreen"); }
+void RefreshTrainListScreen(i32, i32) { Log("RefreshTrainListScreen"); }
 void FillMainTrainList() { Log("FillMainTrainList"); }
 void NoteTrainStopInserted(i32 train) { Log("NoteTrainStopInserted", {train}); }
 void NoteTrainStopRemoved(i32 train, i32 index) { Log("NoteTrainStopRemoved", {train, index}); }
 void NoteTrainStopRule(i32 train, i32 index, i32 which, i32 rule) { Log("NoteTrainStopRule", {train, index, which, rule}); }
-void RefreshTrainDetail(i32) {}
+void NoteTrainScheduleChanged(i32) {}
 int UpdateScreen(i32, i32) { return 0; }
 bool IsWindowManagerRunning() { return true; }
 int MessageBox(const char* text, i32 style, i32, i32, char*, i32, i32, MessageBoxDrawCallback, MessageBoxCallback, i32, i32) {

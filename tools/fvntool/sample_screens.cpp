@@ -1952,6 +1952,171 @@ bool NewspaperBanks(std::vector<SampleItem>* items, std::string* error) {
   return pictures.Finish("paperp.imb", items, error);
 }
 
+// The backdrop of the engine and car sheet ("carbkg.imb" 0): sky, a hazy
+// hill and a meadow, crossed by a ballasted track that climbs from the lower
+// right corner at the slope the sheet lays its pictures along.
+bool CarBackdrop(std::vector<SampleItem>* items, std::string* error) {
+  Canvas c(208, 125);
+  c.Panel(0, 0, 208, 125, Colour(3, 5, 7), Colour(2, 1, 0), 2);
+  c.Ellipse(-40, 30, 150, 70, Colour(3, 4, 3));  // a hill on the horizon
+  for (int y = 55; y < 123; ++y) c.Rect(2, y, 204, 1, Colour(2, 4 + (y > 90), 1));
+  for (int x = 2; x < 206; ++x) {
+    const int y = 22 + x / 2;  // the line the pictures stand on
+    for (int d = -3; d <= 4; ++d) c.Set(x, y + d, Colour(4, 3, 2));  // ballast
+    if (x % 6 == 0) c.Line(x - 2, y + 3, x + 3, y - 2, Colour(2, 1, 0));  // sleepers
+    c.Set(x, y - 2, Colour(5, 5, 5));  // the rails
+    c.Set(x, y + 2, Colour(5, 5, 5));
+  }
+  BankWriter bank;
+  if (!bank.Add(c, 0, 0, error)) return false;
+  return bank.Finish("carbkg.imb", items, error);
+}
+
+// ---- The train screens ----
+
+// The cab of an engine of power kind `kind` (0 steam, 1 diesel, 2 electric):
+// 0 the back plate the gauges sit on (a steam boiler's backhead, a diesel's
+// console, an electric's switch panel), 1 the cab floor under it with the
+// kind's controls, 2 the view through the front window.
+Canvas CabPicture(int kind, int part) {
+  const u8 metal[3] = {Colour(3, 2, 1), Colour(2, 3, 2), Colour(2, 2, 3)};
+  const u8 trim[3] = {Colour(7, 5, 0), Colour(5, 5, 5), Colour(6, 6, 7)};
+  if (part == 0) {
+    Canvas c(500, 235);
+    c.Panel(0, 0, 500, 235, metal[kind], trim[kind], 4);
+    if (kind == 0) {
+      c.Ellipse(60, 20, 380, 320, Colour(2, 1, 1));  // the boiler's back
+      c.Rect(200, 170, 100, 50, Colour(1, 1, 1));      // the firebox door
+      c.Rect(205, 175, 90, 40, Colour(7, 3, 0));       // its glow
+    } else {
+      for (int k = 0; k < 6; ++k) c.Rect(30 + 75 * k, 190, 50, 25, k % 2 ? Colour(1, 1, 1) : trim[kind]);
+    }
+    for (int k = 0; k < 12; ++k) c.Set(8 + 40 * k, 8, trim[kind]);  // the rivets
+    return c;
+  }
+  if (part == 1) {
+    Canvas c(280, 60);
+    c.Panel(0, 0, 280, 60, Colour(1, 1, 1), metal[kind], 3);
+    c.Rect(10, 40, 260, 8, Colour(2, 1, 0));  // the floor boards
+    return c;
+  }
+  Canvas c(210, 60);
+  c.Panel(0, 0, 210, 60, Colour(3, 5, 7), metal[kind], 4);  // sky
+  c.Rect(4, 40, 202, 16, Colour(1, 3, 1));                  // the land ahead
+  c.Line(105, 40, 60, 55, Colour(3, 3, 3));                  // the rails running away
+  c.Line(105, 40, 150, 55, Colour(3, 3, 3));
+  return c;
+}
+
+// A round dial of `frames` frames whose needle turns from the left stop (the
+// first frame) to the right stop (the last); the rim in the dial's colour.
+Canvas Dial(int frame, int frames, u8 rim) {
+  constexpr int kSize = 90;
+  Canvas c(kSize, kSize);
+  c.Ellipse(0, 0, kSize, kSize, rim);
+  c.Ellipse(6, 6, kSize - 12, kSize - 12, Colour(7, 7, 6));
+  const double pi = std::acos(-1.0);
+  for (int k = 0; k < frames; ++k) {  // the scale's ticks
+    const double a = pi * 1.25 - 1.5 * pi * k / (frames - 1);
+    c.Line(45 + static_cast<int>(34 * std::cos(a)), 45 - static_cast<int>(34 * std::sin(a)),
+           45 + static_cast<int>(38 * std::cos(a)), 45 - static_cast<int>(38 * std::sin(a)), kBlack);
+  }
+  const double a = pi * 1.25 - 1.5 * pi * frame / (frames - 1);
+  c.Line(45, 45, 45 + static_cast<int>(30 * std::cos(a)), 45 - static_cast<int>(30 * std::sin(a)), Colour(6, 0, 0));
+  c.Ellipse(41, 41, 8, 8, kBlack);
+  return c;
+}
+
+// A throttle at notch `frame` of `frames`: a steam regulator handle swinging
+// over its quadrant, or a diesel's or electric's sliding handle in its slot.
+Canvas Throttle(int kind, int frame, int frames) {
+  if (kind == 0) {
+    Canvas c(240, 100);
+    c.Panel(0, 70, 240, 30, Colour(3, 2, 1), Colour(7, 5, 0), 2);  // the quadrant
+    const int x = 20 + 200 * frame / (frames - 1);
+    c.Line(120, 95, x, 10, Colour(1, 1, 1));
+    c.Line(121, 95, x + 1, 10, Colour(1, 1, 1));
+    c.Ellipse(x - 8, 4, 16, 16, Colour(6, 0, 0));  // the handle's knob
+    return c;
+  }
+  Canvas c(200, 60);
+  c.Panel(0, 20, 200, 20, Colour(1, 1, 1), Colour(4, 4, 4), 2);  // the slot
+  const int x = 6 + 176 * frame / (frames - 1);
+  c.Rect(x, 4, 18, 52, kind == 1 ? Colour(6, 5, 0) : Colour(3, 4, 7));
+  return c;
+}
+
+// The throttle display: a row of ten lamps, `frame` + 1 of them lit.
+Canvas ThrottleDisplay(int frame, u8 lit) {
+  Canvas c(200, 30);
+  c.Panel(0, 0, 200, 30, Colour(1, 1, 1), Colour(4, 4, 4), 2);
+  for (int k = 0; k < 10; ++k) c.Ellipse(6 + 19 * k, 8, 14, 14, k <= frame ? lit : Colour(2, 2, 2));
+  return c;
+}
+
+// "trndbut.imb": 6 and 7 the radio button off and on, 8 and 9 the page
+// switch (overview, cars), 10 and 11 a row button up and pressed, 12 and 13
+// the newer-year arrow (left), 14 and 15 the older-year arrow (right), up
+// and pressed; the rest plain plates.
+Canvas TrainButton(int n) {
+  if (n == 6 || n == 7) {
+    Canvas c(20, 20);
+    c.Ellipse(0, 0, 20, 20, Colour(4, 4, 4));
+    c.Ellipse(3, 3, 14, 14, Colour(7, 7, 6));
+    if (n == 7) c.Ellipse(6, 6, 8, 8, kBlack);
+    return c;
+  }
+  if (n == 12 || n == 13 || n == 14 || n == 15) {
+    const bool pressed = n % 2 == 1;
+    Canvas c(24, 20);
+    c.Panel(0, 0, 24, 20, pressed ? Colour(2, 2, 1) : Colour(4, 3, 1), Colour(6, 5, 2), 2);
+    if (n < 14) c.Triangle(6, 10, 17, 4, 17, 16, kBlack);
+    else c.Triangle(18, 10, 7, 4, 7, 16, kBlack);
+    return c;
+  }
+  if (n == 10 || n == 11 || n == 8 || n == 9) return ButtonFace(n < 10 ? 40 : 60, n < 10 ? 28 : 25, n % 2 == 1);
+  return ButtonFace(40, 20, false);
+}
+
+bool TrainScreenBanks(std::vector<SampleItem>* items, std::string* error) {
+  const char* kKinds[3] = {"steam", "diese", "elect"};
+  const char kLetter[3] = {'s', 'd', 'e'};
+  constexpr int kGaugeFrames = 10;
+  for (int kind = 0; kind < 3; ++kind) {
+    BankWriter cab;
+    for (int part = 0; part < 3; ++part)
+      if (!cab.Add(CabPicture(kind, part), 0, 0, error)) return false;
+    if (!cab.Finish(std::string("td_") + kKinds[kind] + ".imb", items, error)) return false;
+    const struct {
+      const char* name;
+      u8 colour;
+    } kGauges[] = {{"oil", Colour(2, 1, 0)}, {"sand", Colour(6, 5, 2)}, {"thro", 0}, {"thdi", Colour(0, 7, 0)}};
+    for (const auto& g : kGauges) {
+      BankWriter bank;
+      for (int f = 0; f < kGaugeFrames; ++f) {
+        const std::string name = g.name;
+        const Canvas c = name == "thro"   ? Throttle(kind, f, kGaugeFrames)
+                         : name == "thdi" ? ThrottleDisplay(f, g.colour)
+                                          : Dial(f, kGaugeFrames, g.colour);
+        if (!bank.Add(c, 0, 0, error)) return false;
+      }
+      if (!bank.Finish(std::string("td") + kLetter[kind] + "_" + g.name + ".imb", items, error)) return false;
+    }
+  }
+  BankWriter buttons;
+  for (int n = 0; n < 16; ++n)
+    if (!buttons.Add(TrainButton(n), 0, 0, error)) return false;
+  if (!buttons.Finish("trndbut.imb", items, error)) return false;
+  // "trainlst.imb": 6 the frame around a train row's sell and replace buttons.
+  BankWriter frames;
+  for (int n = 0; n < 7; ++n) {
+    Canvas c(n == 6 ? 70 : 10, n == 6 ? 72 : 10);
+    if (n == 6) c.Panel(0, 0, 70, 72, Colour(2, 1, 0), Colour(5, 4, 1), 3);
+    else c.Panel(0, 0, 10, 10, Colour(2, 1, 0), Colour(5, 4, 1), 1);
+    if (!frames.Add(c, 0, 0, error)) return false;
+  }
+  return frames.Finish("trainlst.imb", items, error);
+}
 }  // namespace
 
 // screenbanks: every bank of the game screens that the sample makes in code.
@@ -1965,5 +2130,5 @@ bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleIte
          MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(items, error) &&
          ImprovementBanks(items, error) && BuildingIcons(items, error) && StationBackgrounds(items, error) &&
          StationLayers(items, error) && ToolPanelBanks(items, error) && MainToolButtons(items, error) &&
-         NewspaperBanks(items, error);
+         NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(items, error);
 }

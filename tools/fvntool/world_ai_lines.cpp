@@ -122,8 +122,12 @@ bool RunOptions(ScriptLine* line, FILE* out) {
 // (gToolsEnabled; not saved with the game).
 bool RunTools(ScriptLine* line, FILE* out) {
   long on;
-  if (!line->Expect(2, 2, nullptr) || !line->Number(1, 0, 1, &on)) return false;
+  if (!line->Expect(2, 3, nullptr) || !line->Number(1, 0, 1, &on)) return false;
+  const bool option = line->words.size() == 3;
+  if (option && line->words[2] != "option") return line->Fail("the third word can only be \"option\"");
   gToolsEnabled = static_cast<i32>(on);
+  // "option" also sets the game's own editing-tools setting (saved); 0 clears both.
+  if (option || !on) gGameState.ToolsOption = static_cast<i32>(on);
   fprintf(out, "tools %d\n", gToolsEnabled);
   return true;
 }
@@ -268,7 +272,7 @@ WORLD_SCRIPT_LINE(invariants,
                   "invariants on|check|off   at every month end: no turn's company left set, holdings in whole "
                   "blocks, no stop at a removed or freed station",
                   RunInvariants);
-WORLD_SCRIPT_LINE(tools, "tools 0|1             the editing tools of this machine off or on (not saved)", RunTools);
+WORLD_SCRIPT_LINE(tools, "tools 0|1 [option]    the editing tools of this machine off or on (not saved); option: also the game's saved setting", RunTools);
 WORLD_SCRIPT_LINE(options, "options [difficulty=0..2] [market=0|1] [rules=all]   the new game's options", RunOptions);
 WORLD_SCRIPT_LINE(companies,
                   "companies [monthly|off]   each company's stations, track cells, lines and cash, and its stations' "

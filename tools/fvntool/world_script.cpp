@@ -105,11 +105,14 @@ int RunWorldScript(FILE* in, const char* source, FILE* out) {
   return status;
 }
 
+void (*gScriptBeforeLine)(FILE* in) = nullptr;
+
 static int RunScriptLines(FILE* in, const char* source, FILE* out) {
   std::string text;
   int number = 0;
   int c = 0;
   while (c != EOF) {
+    if (gScriptBeforeLine) gScriptBeforeLine(in);
     text.clear();
     while ((c = fgetc(in)) != EOF && c != '\n') text.push_back(static_cast<char>(c));
     if (c == EOF && text.empty()) break;
@@ -193,7 +196,7 @@ static int RunScriptFile(const char* path) {
 
 static const char kWorldUsage[] =
     "usage: fvntool world run [--seed N] [--trace FILE] [--step MINUTES] [--commands LOG] [--record-commands FILE] "
-    "[--strict] SCRIPT|- | fvntool world info FILE | "
+    "[--strict] [--timeout SECONDS] SCRIPT|- | fvntool world info FILE | "
     "fvntool world lines | "
     "fvntool world compare TRACE-A TRACE-B";
 
@@ -221,6 +224,8 @@ static int RunWorld(int argc, char** argv) {
         options.recordPath = argv[i + 1];
       } else if (!strcmp(argv[i], "--commands") && argv[i + 1][0]) {
         options.replayPath = argv[i + 1];
+      } else if (!strcmp(argv[i], "--timeout") && ParseOptionNumber(argv[i + 1], 86400, &value) && value > 0) {
+        options.timeoutSeconds = static_cast<i32>(value);
       } else {
         return ToolError("bad option %s %s; %s", argv[i], argv[i + 1], kWorldUsage);
       }
@@ -240,6 +245,6 @@ static int RunWorld(int argc, char** argv) {
 
 FVNTOOL_COMMAND(world,
                 "world run [--seed N] [--trace FILE] [--step MINUTES] [--commands LOG] [--record-commands FILE] "
-                "[--strict] SCRIPT|-  (the headless runner; 'world lines' "
+                "[--strict] [--timeout SECONDS] SCRIPT|-  (the headless runner; 'world lines' "
                 "lists its lines) | world compare TRACE-A TRACE-B",
                 RunWorld);

@@ -60,7 +60,8 @@ struct ScriptOperationRegistrar {
 // the clock at a time (a frame's worth of minutes); --record-commands FILE
 // writes every command the executor runs to a command log; --commands LOG
 // replays one, each command at its minute; --strict ends the run (status 1)
-// at the first command of the script or the log that the executor refuses.
+// at the first command of the script or the log that the executor refuses;
+// --timeout SECONDS bounds every wait of the session lines.
 struct WorldRunOptions {
   bool strict = false;
   bool seedGiven = false;
@@ -69,6 +70,7 @@ struct WorldRunOptions {
   i32 stepMinutes = 60;
   std::string recordPath;
   std::string replayPath;
+  i32 timeoutSeconds = 60;
 };
 extern WorldRunOptions gWorldRunOptions;
 // Before the first line and after the last (the time lines' trace); false with
@@ -87,6 +89,10 @@ bool PostDueReplayCommands(FILE* out, std::string* error);
 // `fvntool world compare`: prints "identical (N day ends)" and returns 0, or
 // names the first day end and field that differ and returns 1.
 int CompareWorldTraces(const char* pathA, const char* pathB);
+
+// Called before each line is read, while set: a machine of a session keeps
+// its network going while its next line has not come (a script on a pipe).
+extern void (*gScriptBeforeLine)(FILE* in);
 
 // Called at every month end, before the month's passes and after the trace's
 // month line, while set (the line that sets it prints there); cleared after the run.

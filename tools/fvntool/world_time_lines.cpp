@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/random.h"
+#include "net/session.h"
 #include "sim/game_clock.h"
 #include "sim/game_state.h"
 #include "sim/game_time.h"
@@ -155,6 +156,7 @@ bool RunClock(ScriptLine* line, i64 total, FILE* out) {
     if (next > gGameState.Minute && next - gGameState.Minute < piece) piece = next - gGameState.Minute;
     AdvanceGameClock(static_cast<u32>(piece));
     total -= piece;
+    PollNetwork();  // a session goes on between the steps
   }
   fprintf(out, "at %s (minute %d)\n", FormatDate(gGameState.Date).c_str(), gGameState.Minute);
   return true;

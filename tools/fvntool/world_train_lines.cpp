@@ -122,6 +122,15 @@ bool RunTrains(ScriptLine* line, FILE* out) {
       GetStopCell(*stop, &x, &y);
       fprintf(out, "%s%d@%d,%d", i ? "," : "", (stop->flags & STOP_FLAG_WAYPOINT) ? 0 : stop->station, x, y);
     }
+    // Per stop: wait rule/load rule:the cars taken on ("-" none).
+    fprintf(out, " model=%d setting=%d place=%d stopRules=", GetTrainEngineModel(t), static_cast<i32>(t->speedSetting),
+            t->placeRequested);
+    for (i32 i = 0; i < t->stopCount; ++i) {
+      const TrainStop* stop = GetTrainStop(t, i);
+      fprintf(out, "%s%d/%d:", i ? "," : "", stop->flags >> 6 & 3, stop->flags >> 4 & 3);
+      if (stop->carCount == 0) fprintf(out, "-");
+      for (i32 k = 0; k < stop->carCount && k < TRAIN_MAX_CARGO_CARS; ++k) fprintf(out, "%s%d", k ? "+" : "", stop->carTypes[k]);
+    }
     fprintf(out, " cars");
     for (i32 id : GetTrainCarIds(t)) {
       const TrainCar* car = GetTrainCar(id);

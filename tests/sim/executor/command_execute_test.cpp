@@ -79,7 +79,7 @@ class ExecutorTest : public ::testing::Test {
     gScreenMode = SCREEN_MAIN;
     gToolsEnabled = 0;
     gSelectedStationId = gSelectedTrainId = 0;
-    gTrainScheduleEdited = gPendingStationImprovement = 0;
+    gNewTrainSchedulePending = gPendingStationImprovement = 0;
     execfakes::Reset();
   }
 
@@ -198,7 +198,7 @@ TEST_F(ExecutorTest, EveryTypeReachesItsOperationWithTheDecodedArguments) {
   EXPECT_EQ(GetTrain(1)->lastSpeedMinute, gGameState.Minute);
   EXPECT_EQ(gGameState.Speed, 4);
   EXPECT_EQ(gSelectedTrainId, 2);
-  EXPECT_EQ(gTrainScheduleEdited, 1);
+  EXPECT_EQ(gNewTrainSchedulePending, 1);
 }
 
 struct Broken {

@@ -109,7 +109,7 @@ int ChangeScreenMode(i32 mode, i32) {
   Log("Screen", {static_cast<double>(mode)});
   return 0;
 }
-void SetDetailTrain(i32 id, i32) { Log("DetailTrain", {static_cast<double>(id)}); }
+void SetDetailTrain(i32, i32 id, i32 force) { Log("DetailTrain", {static_cast<double>(id), static_cast<double>(force)}); }
 void BuildTrainDetailWindow() { Log("BuildTrainDetail"); }
 void FillTrainStopList(i32, i32) { Log("FillStopList"); }
 void RefreshTrainDetail() { Log("RefreshTrainDetail"); }
