@@ -310,7 +310,7 @@ void PlayIntroMovie() {
   // Cleared while the movie plays: a crash during the intro skips it next time.
   gPreferences->playIntro = 0;
   SavePreferences();
-  PlayMovie(12, 0);
+  PlayMovie(12, nullptr);
   if (gMousePointer) {
     gMousePointer->shape = 1;
     gMousePointer->SetShape(0);

@@ -5,8 +5,8 @@
 
 #include "fvn_types.h"
 
-// The oldest stored story not yet shown, or 0 (the argument is 1).
-i32 FindOldestNewsStory(i32 unused);
+// The oldest stored story, only those not yet shown with onlyUnread; 0 when none.
+i32 FindOldestNewsStory(i32 onlyUnread);
 // Information pop-ups (modal): a building's with a text; a car type's with a text.
 int ShowBuildingInfo(i32 x, i32 y, i32 building, i32 a, const char* text, i32 b);
 int ShowCarTypeInfo(i32 x, i32 y, i32 carType, i32 a, const char* text);

@@ -63,16 +63,18 @@ extern i32 gCampaignScroll;
 extern u8 gCampaignState;
 
 // Plays movie n full-screen or in a window as the movie table says; 0 at once
-// while another movie plays.
-int PlayMovie(i32 movie, i32 flag);
+// while another movie plays. `after` runs when a full-screen movie has ended.
+typedef void (*MovieAfterProc)();
+int PlayMovie(i32 movie, MovieAfterProc after);
 // Tooltip near (x, y); null or empty text shows text 450.
 void ShowTooltip(i32 x, i32 y, const char* text);
 // Information pop-up of what the control stands for; nonzero when shown.
 int ShowInfoPopup(i32 x, i32 y, i32 controlId, i32 c);
 // File name (no folder, no extension) of entry `index` of the campaign's scenario table, or null.
 const char* GetCampaignScenarioName(i32 index);
-// Stores a newspaper story and sets the block's NewsPending; a picture seed of -1 draws none.
-void AddNewsStory(const char* headline, const char* body, i32 pictureSeed);
+// Stores a newspaper story, sets the block's NewsPending and returns the
+// story's id; picture is an entry of the picture bank, -1 for none.
+i32 AddNewsStory(const char* headline, const char* body, i32 picture);
 // Fills the year-end report record (the block's YearEndReport) at a year end.
 void BuildYearEndReport(u8* report);
 // Select that object (0 none) in its main list; a station or a train also shows in the info panel.

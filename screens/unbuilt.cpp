@@ -10,10 +10,8 @@
 
 #define PLACEHOLDER __attribute__((weak))
 
-i32 gMovieActive = 0;
 i32 gGameWasLoaded = 0;
 
-int PlayMovie(i32, i32) { return 0; }
 void ClearTicker() {}
 void ShowStatusMessage(const char*) {}
 void ExpireTickerLines(i32) {}
@@ -28,15 +26,10 @@ int HandlePlayerListScreen(InputEvent*) { return 1; }
 int HandleStockDetailScreen(InputEvent*) { return 1; }
 int HandleCampaignScreen(InputEvent*) { return 1; }
 void HandleScenarioOutcome() {}
-void CloseFinishedMovieWindow() {}
 void ShowYearEndReport() {}
 PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
-i32 FindNewestNewsStory() { return 0; }
-i32 FindOldestNewsStory(i32) { return 0; }
 i32 ShowBuyTrainWindow(i32, i32) { return 0; }
 i32 gLastBoughtPowerKind = 0;
-void ShowNewspaper(i32) {}
-void AddNewsStory(const char*, const char*, i32) {}
 void FillTrainStopList(i32, i32) {}
 void RefreshTrainDetail() {}
 void SetTrainDetailPage(i32, i32) {}

@@ -168,7 +168,7 @@ export -f ask holds
 
 # prefs_without_hints HOME: the preferences file a first start of the game
 # ($FVN_BIN on $FVN_DATA, else $work/sample) writes into HOME, with the
-# tutorial hints off, so that the setup screen's welcome hint does not come
+# tutorial hints and the intro off, so that the setup screen's welcome hint does not come
 # over a test's screen. The game is ended as soon as the file is there; run
 # it on the script's X server.
 prefs_without_hints() {
@@ -187,6 +187,8 @@ prefs_without_hints() {
   [ "$size" -eq 711 ] || fail "the game wrote no preferences into $home"
   # The word "tutorial hints on" (byte 463 of the preferences, after the file's 4-byte tag).
   printf '\0\0\0\0' | dd of="$cfg" bs=1 seek=467 conv=notrunc status=none
+  # And "play the intro" (byte 124): a playing intro would take the test's first keys.
+  printf '\0\0\0\0' | dd of="$cfg" bs=1 seek=128 conv=notrunc status=none
 }
 export -f prefs_without_hints
 

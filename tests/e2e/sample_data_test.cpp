@@ -135,6 +135,11 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TEXT_IMPROVEMENT_DESCRIPTIONS + improvement", Joined(Range(1076, 1087), Range(1091, 1098))},
     {"TEXT_TRAIN_NAME_SUFFIXES + gGameState.TrainNameSuffix % TRAIN_NAME_SUFFIX_COUNT", Range(1181, 1185)},
     {"TEXT_NEW_TRAIN_OFFER", {2900}},
+    // The newspaper.
+    {"mastheadText", Range(1239, 1242)},
+    {"statusText", Range(525, 528)},
+    {"paperEndText", {384, 385}},
+    {"sideBoxText", Range(1364, 1384)},
     {"TEXT_JOIN_FAILED", {381}},
     {"TEXT_PLAYER_LEFT", {2319}},
     {"TEXT_SYNCH_ERROR", {2320}},

@@ -4,14 +4,18 @@
 // standard input and answering with one flushed line each.
 //
 //   screen_view screen [--game NAME | --editor W H | --editor-scenario NAME]
-//                      [--mode N] [--save NAME]
+//                      [--mode N] [--save NAME] [--news]
 //       loads "games/NAME.gm2" of the preferences folder ("refused" and
 //       status 1 when the game refuses it), or makes the editor's new W x H
 //       map as the setup screen's new-map button does, or opens the scenario
 //       "maps/NAME" in the editor as its edit-scenario page does ("refused"
 //       likewise), changes to mode N (1
 //       with a game or a map, 11 without; 2..10 need a game) and runs the
-//       main loop. Lines:
+//       main loop. Without --news no newspaper opens by itself (the idle
+//       pump clears the game's news flag before the calendar walk sees it).
+//       Lines:
+//         story HEADLINE | TEXT   AddNewsStory as the simulation adds one:
+//                    "story ID"
 //         mode N     ChangeScreenMode (N, 1)
 //         requester KIND   RunFileRequester (KIND, 0..10): "chosen NAME" (and
 //                    " TITLE" when the kind returns one), or "cancelled"
@@ -91,6 +95,7 @@
 #include "screens/screen_services.h"
 #include "screens/settings_dialog.h"
 #include "screens/station_improvements.h"
+#include "sim/game_state.h"
 #include "sim/train.h"
 #include "world/saved_game.h"
 #include "world/world_create.h"
@@ -124,9 +129,10 @@ int __wrap__Z8LoadGamePKci(const char* name, int transfer) {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: screen_view screen [--game NAME | --editor W H | --editor-scenario NAME] [--mode N] [--save NAME] | screen_view dialogs | screen_view territory\n";
+    "usage: screen_view screen [--game NAME | --editor W H | --editor-scenario NAME] [--mode N] [--save NAME] [--news] | screen_view dialogs | screen_view territory\n";
 
 EngineHook gGameIdle = nullptr;  // the game's own idle pump, run first
+bool gNewsOpens = false;         // --news: the calendar may open the newspaper
 std::string gPartial;            // input read up to no line end yet
 std::deque<std::string> gLines;  // lines waiting for the main loop
 bool gInputEnded = false;
@@ -203,6 +209,8 @@ void ReadInput() {
 
 void ReadInputWhileIdle() {
   if (gGameIdle) gGameIdle();
+  // Stories come as the game runs; the other screens' checks want no newspaper over them.
+  if (!gNewsOpens) gGameState.NewsPending = 0;
   ReadInput();
 }
 
@@ -343,6 +351,11 @@ bool RunLine(const std::string& line) {
     else Say("fileopt " + std::to_string(button));
   } else if (line == "settings") {
     Say("settings " + std::to_string(ShowSettingsWindow()));
+  } else if (line.rfind("story ", 0) == 0) {
+    const size_t bar = line.find(" | ", 6);
+    const std::string headline = line.substr(6, bar == std::string::npos ? std::string::npos : bar - 6);
+    const std::string text = bar == std::string::npos ? "" : line.substr(bar + 3);
+    Say("story " + std::to_string(AddNewsStory(headline.c_str(), text.c_str(), -1)));
   } else {
     Say("unknown " + line);
   }
@@ -354,6 +367,10 @@ int RunScreen(int argc, char** argv) {
   i32 mode = 0, mapWidth = 0, mapHeight = 0;
   for (int i = 0; i < argc; ++i) {
     const std::string option = argv[i];
+    if (option == "--news") {
+      gNewsOpens = true;
+      continue;
+    }
     if (i + 1 >= argc) return fputs(kUsage, stderr), 2;
     const std::string value = argv[++i];
     if (option == "--editor") {

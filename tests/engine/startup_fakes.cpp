@@ -271,7 +271,7 @@ i32 gScreenMode = 0;
 ScreenHooks gScreenHooks = {};
 i32 gMovieActive = 0;
 void SetMainViewLayout(i32) { Log("SetMainViewLayout"); }
-int PlayMovie(i32, i32) {
+int PlayMovie(i32, MovieAfterProc) {
   Log("PlayMovie");
   return 1;
 }

@@ -125,8 +125,9 @@ int ShowMapPointMessage(const char* text, i32 x, i32 y) {
   return 0;
 }
 void ShowYearEndReport() { gLog.calls.push_back("year-end report"); }
-void AddNewsStory(const char* headline, const char* body, i32 seed) {
+i32 AddNewsStory(const char* headline, const char* body, i32 seed) {
   gLog.calls.push_back(std::string("story ") + headline + " " + body + " " + std::to_string(seed));
+  return 1;
 }
 i32 FindOldestNewsStory(i32) { return gStories.empty() ? 0 : gStories.front(); }
 void ShowNewspaper(i32 story) {

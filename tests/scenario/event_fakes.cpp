@@ -56,8 +56,9 @@ int MessageBox(const char* text, i32 style, i32, i32, char*, i32, i32, MessageBo
   return eventfakes::answer;
 }
 
-void AddNewsStory(const char* headline, const char* body, i32) {
+i32 AddNewsStory(const char* headline, const char* body, i32) {
   eventfakes::stories.push_back(std::string(headline) + "|" + body);
+  return static_cast<i32>(eventfakes::stories.size());
 }
 
 i32 GetSessionPlayerCount() { return eventfakes::sessionPlayers; }

@@ -101,6 +101,22 @@ fvn_add_test(screens_tool_panels
   LIBS -Wl,--wrap=_Z15CreateTerritoryv
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 target_link_options(screens_tool_panels PRIVATE -Wl,--allow-multiple-definition)
+
+# The newspaper on the fixture game: the front page's drawing is recorded
+# through wrapped DrawText, DrawImage and DrawLine; the count of humans is
+# wrapped so that a case can play a session.
+fvn_add_test(screens_newspaper
+  SOURCES ${dir}/newspaper_screentest.cpp
+  LIBS -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii -Wl,--wrap=_Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit
+       -Wl,--wrap=_Z8DrawLineP7Surfaceiiiijiiiiii -Wl,--wrap=_Z17CountHumanPlayersv
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The movie windows on the sample set's movies; the display's mode changes
+# are recorded through a wrapped ChangeDisplayMode.
+fvn_add_test(screens_movie_windows
+  SOURCES ${dir}/movie_windows_screentest.cpp
+  LIBS -Wl,--wrap=_Z17ChangeDisplayModeiii)
+
 # The pop-ups of trains, engines and cars, people and places on the fixture
 # game: boxes, pictures and texts recorded through wrapped MessageBox,
 # DrawImage and DrawText; goodwill fixed and rights prices recorded.

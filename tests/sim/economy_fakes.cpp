@@ -71,8 +71,9 @@ void ShowCompanyMessage(const char* text, i32 kind, i32 value1, i32 value2, i32 
 void QueueNotification(const char* text, i32 type, i32 a, i32 b, i32 c, i32 d) {
   notifications.push_back({text, type, a, b, c, d});
 }
-void AddNewsStory(const char* headline, const char* body, i32 pictureSeed) {
+i32 AddNewsStory(const char* headline, const char* body, i32 pictureSeed) {
   stories.push_back({headline, body, pictureSeed});
+  return static_cast<i32>(stories.size());
 }
 void FireEvents(i32 trigger) { firedTriggers.push_back(trigger); }
 bool CanCompanyUseStation(const Station* station, i32 company) {

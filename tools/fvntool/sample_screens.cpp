@@ -1882,6 +1882,94 @@ bool MainToolButtons(std::vector<SampleItem>* items, std::string* error) {
   return true;
 }
 
+// Newsprint: "paperbg.imb" the sheet (0) with a fold across its middle and
+// the button plate up (1) and pressed (2); "papern.imb" the nameplates, a
+// ruled band with a locomotive in each ear and the middle left for the
+// masthead; "paperth.imb" filler columns that open with a small headline;
+// "papertb.imb" plain columns of small print; "paperp.imb" the pictures,
+// engravings of the line. Columns are 110 pixels of print in a 133 pitch.
+void PrintLines(Canvas& c, int x, int y, int w, int bottom, int seed, u8 ink) {
+  int line = 0;
+  for (int ly = y; ly + 2 <= bottom; ly += 5, ++line) {
+    // A paragraph ends on a short line and leaves a blank one after it.
+    const int k = (line * 7 + seed * 3) % 11;
+    if (k == 0) continue;
+    const int indent = (k == 1) ? 8 : 0;
+    const int length = (k == 10) ? w / 2 + (seed * 13 + line) % (w / 3) : w;
+    for (int wx = x + indent; wx < x + length;) {
+      const int word = 6 + (wx * 5 + line * 3 + seed) % 17;
+      c.Rect(wx, ly, std::min(word, x + length - wx), 2, ink);
+      wx += word + 3;
+    }
+  }
+}
+
+bool NewspaperBanks(std::vector<SampleItem>* items, std::string* error) {
+  const u8 sheet = Colour(7, 7, 2), shade = Colour(6, 6, 2), ink = Colour(1, 1, 0), grey = Colour(3, 3, 1);
+  {
+    BankWriter bank;
+    Canvas page(800, 752, sheet);
+    page.Panel(0, 0, 800, 752, sheet, shade, 3);
+    page.Rect(3, 375, 794, 2, shade);  // where the sheet was folded
+    page.Rect(40, 692, 720, 2, ink);
+    if (!bank.Add(page, 0, 0, error)) return false;
+    for (int pressed = 0; pressed < 2; ++pressed) {
+      Canvas plate(200, 36);
+      plate.Panel(0, 0, 200, 36, pressed ? shade : sheet, ink, 2);
+      if (!bank.Add(plate, 0, 0, error)) return false;
+    }
+    if (!bank.Finish("paperbg.imb", items, error)) return false;
+  }
+  {
+    BankWriter bank;
+    for (int style = 0; style < 2; ++style) {
+      Canvas plate(720, 84);
+      plate.Rect(0, 0, 720, 3, ink);
+      plate.Rect(0, 5, 720, 1, ink);
+      plate.Rect(0, 78, 720, 1, ink);
+      plate.Rect(0, 80, 720, 3, ink);
+      for (int side = 0; side < 2; ++side) {
+        const int ex = side ? 610 : 10;
+        plate.Panel(ex, 12, 100, 60, sheet, ink, 1);
+        Canvas engine(100, 60);
+        SteamTrain(engine, 8, 52, 2, 0, style ? grey : ink);
+        Rails(engine, 2, 98, 53, 1);
+        plate.Paste(engine, ex, 12);
+      }
+      if (style) {  // the later plate: stars along the rules
+        for (int sx = 130; sx < 600; sx += 40) plate.Triangle(sx, 76, sx + 4, 68, sx + 8, 76, ink);
+      }
+      if (!bank.Add(plate, 0, 0, error)) return false;
+    }
+    if (!bank.Finish("papern.imb", items, error)) return false;
+  }
+  for (int open = 1; open >= 0; --open) {
+    BankWriter bank;
+    for (int seed = 0; seed < 3; ++seed) {
+      Canvas column(110, 560);
+      int y = 0;
+      if (open) {
+        column.Rect(0, 0, 110, 2, ink);
+        for (int row = 0; row < 2; ++row) column.Rect(6 + 4 * row * seed, 8 + 10 * row, 98 - 8 * row * (seed + 1), 6, ink);
+        column.Rect(30, 32, 50, 1, ink);
+        y = 40;
+      }
+      PrintLines(column, 0, y, 110, 560, seed + 4 * open, grey);
+      if (!bank.Add(column, 0, 0, error)) return false;
+    }
+    if (!bank.Finish(open ? "paperth.imb" : "papertb.imb", items, error)) return false;
+  }
+  BankWriter pictures;
+  Canvas train(240, 150, sheet);
+  train.Panel(0, 0, 240, 150, sheet, ink, 2);
+  for (int y = 4; y < 70; y += 4) train.Rect(4, y, 232, 1, shade);  // an engraved sky
+  train.Triangle(4, 110, 90, 60, 176, 110, grey);                  // a hill
+  SteamTrain(train, 20, 128, 3, 1, ink);
+  Rails(train, 4, 236, 129, 2);
+  if (!pictures.Add(train, 0, 0, error)) return false;
+  return pictures.Finish("paperp.imb", items, error);
+}
+
 // The backdrop of the engine and car sheet ("carbkg.imb" 0): sky, a hazy
 // hill and a meadow, crossed by a ballasted track that climbs from the lower
 // right corner at the slope the sheet lays its pictures along.
@@ -2060,5 +2148,5 @@ bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleIte
          MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(items, error) &&
          ImprovementBanks(items, error) && BuildingIcons(items, error) && StationBackgrounds(items, error) &&
          StationLayers(items, error) && ToolPanelBanks(items, error) && MainToolButtons(items, error) &&
-         CarBackdrop(items, error) && TrainScreenBanks(items, error);
+         NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(items, error);
 }

@@ -69,12 +69,15 @@ u32 SharedStateChecksum() {
   copy.StatusShowsPlayerCash = 0;
   copy.TerritoryViewMode = 0;
   copy.OutcomeLevel = copy.OutcomeHandled = 0;
+  // News is per machine: its seeds come from the C library's generator.
+  copy.NewsPending = 0;
+  copy.NewsStoryCounter = 0;
   return Checksum32(&copy, sizeof copy);
 }
 
 u32 PoolChecksum(const WorldPoolRow& row) {
   RecordPool* pool = *row.pool;
-  if (!pool) return 0;
+  if (!pool || row.pool == &gNewsStoryPool) return 0;
   u32 sum = 0;
   for (u32 id = 1; id < pool->GetCapacity(); ++id) {
     if (!pool->IsUsed(static_cast<int>(id))) continue;

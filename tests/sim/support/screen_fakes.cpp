@@ -40,9 +40,10 @@ void Log(const char* name, std::initializer_list<i32> args = {}) {
 
 i32 gScreenMode = 0;
 
-void AddNewsStory(const char* headline, const char* body, i32 pictureSeed) {
+i32 AddNewsStory(const char* headline, const char* body, i32 pictureSeed) {
   Log("AddNewsStory", {pictureSeed});
   newsStories.push_back({headline ? headline : "", body ? body : "", pictureSeed});
+  return static_cast<i32>(newsStories.size());
 }
 void BuildYearEndReport(u8*) {
   Log("BuildYearEndReport");
