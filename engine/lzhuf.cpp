@@ -82,10 +82,13 @@ struct BitReader {
   u32 pending;
   int count;
 
+  bool ranOut = false;  // a bit was asked for past the end
+
   int Bit() {
     if (count == 0) {
       pending = position < length ? in[position] : 0;  // past the end: zeros
       if (position < length) ++position;
+      else ranOut = true;
       count = 8;
     }
     --count;
@@ -366,7 +369,11 @@ i32 LzhufExpandedSize(const u8* source, i32 sourceLength) {
   return length > 0x7fffffffu ? -1 : static_cast<i32>(length);
 }
 
-i32 LzhufDecompress(u8* dest, i32 capacity, const u8* source, i32 sourceLength) {
+namespace {
+
+// whole: refuse a stream that ends before its announced length, at the
+// first bit missing, instead of reading zeros to the end.
+i32 Expand(u8* dest, i32 capacity, const u8* source, i32 sourceLength, bool whole) {
   i32 length = LzhufExpandedSize(source, sourceLength);
   if (length < 0 || length > capacity) return -1;
   if (length == 0) return 0;
@@ -381,6 +388,7 @@ i32 LzhufDecompress(u8* dest, i32 capacity, const u8* source, i32 sourceLength) 
   i32 count = 0;
   while (count < length) {
     int c = tree->Walk([&in] { return in.Bit(); });
+    if (whole && in.ranOut) return -1;
     tree->Update(c);
     if (c < 256) {
       dest[count++] = static_cast<u8>(c);
@@ -394,6 +402,7 @@ i32 LzhufDecompress(u8* dest, i32 capacity, const u8* source, i32 sourceLength) 
     int upper = kPosition.dCode[byte];
     int low = byte;
     for (int extra = kPosition.dLen[byte] - 2; extra > 0; --extra) low = (low << 1) | in.Bit();
+    if (whole && in.ranOut) return -1;
     int distance = (upper << 6) | (low & 0x3f);
     int from = (r - distance - 1) & (N - 1);
     for (int k = 0; k < c - 255 + THRESHOLD && count < length; ++k) {
@@ -404,4 +413,14 @@ i32 LzhufDecompress(u8* dest, i32 capacity, const u8* source, i32 sourceLength) 
     }
   }
   return length;
+}
+
+}  // namespace
+
+i32 LzhufDecompress(u8* dest, i32 capacity, const u8* source, i32 sourceLength) {
+  return Expand(dest, capacity, source, sourceLength, false);
+}
+
+i32 LzhufDecompressWhole(u8* dest, i32 capacity, const u8* source, i32 sourceLength) {
+  return Expand(dest, capacity, source, sourceLength, true);
 }

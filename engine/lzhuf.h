@@ -25,3 +25,8 @@ i32 LzhufExpandedSize(const u8* source, i32 sourceLength);
 // above capacity. Never writes past the announced length nor reads past
 // sourceLength: bits missing at the end of a damaged stream read as 0.
 i32 LzhufDecompress(u8* dest, i32 capacity, const u8* source, i32 sourceLength);
+// As LzhufDecompress, but -1 for a stream that ends before its announced
+// length, found at the first missing bit: for streams from other machines,
+// where a few bytes announcing megabytes must not cost their decoding.
+// dest may hold part of the output then.
+i32 LzhufDecompressWhole(u8* dest, i32 capacity, const u8* source, i32 sourceLength);

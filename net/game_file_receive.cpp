@@ -51,7 +51,7 @@ i32 ReceiveGameFile(const u8* payload, i32 length) {
     return Refuse("ReceiveMessage: file refused\n");
 
   std::vector<u8> file(size);
-  if (LzhufDecompress(file.data(), static_cast<i32>(size), stream, streamLength) != static_cast<i32>(size))
+  if (LzhufDecompressWhole(file.data(), static_cast<i32>(size), stream, streamLength) != static_cast<i32>(size))
     return Refuse("ReceiveMessage: file refused\n");
   const char* title = reinterpret_cast<const char*>(&file[TITLE_OFFSET]);
   bool ended = false;

@@ -22,12 +22,18 @@ Bytes Compress(const Bytes& source) {
 }
 
 // Expands into a buffer of exactly the announced size, so that any write past
-// it is caught by the address sanitizer.
-Bytes Expand(const Bytes& stream) {
+// it is caught by the address sanitizer. A whole stream also expands the same
+// through the decoder that refuses streams ending early.
+Bytes Expand(const Bytes& stream, bool whole = true) {
   i32 size = LzhufExpandedSize(stream.data(), static_cast<i32>(stream.size()));
   EXPECT_GE(size, 0);
   Bytes out(static_cast<size_t>(size < 0 ? 0 : size));
   EXPECT_EQ(LzhufDecompress(out.data(), size, stream.data(), static_cast<i32>(stream.size())), size);
+  if (whole) {
+    Bytes again(out.size());
+    EXPECT_EQ(LzhufDecompressWhole(again.data(), size, stream.data(), static_cast<i32>(stream.size())), size);
+    EXPECT_TRUE(again == out);
+  }
   return out;
 }
 
@@ -190,7 +196,7 @@ TEST(Lzhuf, DamagedStreamsStayInsideTheirBuffers) {
   // Cut streams: the missing bits read as 0 and the output keeps its length.
   for (size_t keep : {size_t{4}, size_t{5}, stream.size() / 2, stream.size() - 1}) {
     Bytes cut(stream.begin(), stream.begin() + static_cast<long>(keep));
-    Bytes out = Expand(cut);
+    Bytes out = Expand(cut, false);
     EXPECT_EQ(out.size(), data.size());
     if (keep >= stream.size() / 2) {
       EXPECT_TRUE(std::equal(out.begin(), out.begin() + 16, data.begin())) << keep;
@@ -206,6 +212,24 @@ TEST(Lzhuf, DamagedStreamsStayInsideTheirBuffers) {
     ASSERT_EQ(LzhufDecompress(out.data(), static_cast<i32>(length), junk.data(), static_cast<i32>(junk.size())),
               static_cast<i32>(length));
   }
+}
+
+// A stream from another machine must hold its announced length: the strict
+// decoder stops at the first missing bit, so a few bytes announcing 64 MiB
+// cost no decoding.
+TEST(Lzhuf, TheWholeDecoderRefusesStreamsThatEndEarly) {
+  Bytes data = RandomBytes(5000, 6);
+  for (size_t i = 2500; i < data.size(); ++i) data[i] = data[i - 900];
+  Bytes stream = Compress(data);
+  Bytes out(data.size());
+  for (size_t keep : {size_t{4}, size_t{5}, stream.size() / 2, stream.size() - 1}) {
+    EXPECT_EQ(LzhufDecompressWhole(out.data(), static_cast<i32>(out.size()), stream.data(), static_cast<i32>(keep)), -1)
+        << keep;
+  }
+  Bytes boast = {0x00, 0x00, 0x00, 0x04, 0x0b, 0x05, 0x00, 0x00};  // 64 MiB announced
+  Bytes big(64u << 20);
+  EXPECT_EQ(LzhufDecompressWhole(big.data(), static_cast<i32>(big.size()), boast.data(), static_cast<i32>(boast.size())),
+            -1);
 }
 
 }  // namespace
