@@ -50,10 +50,10 @@ const GameDate kNoStockIssue = {1800, 1, 1, 0, 0};
 
 i32 CurrentYear() { return gGameState.Date.year; }
 
-bool LogoTaken(i32 logo) {
+bool LogoTaken(i32 logo, i32 except) {
   for (i32 i = 0; i < CountActiveCompanies(); ++i) {
     const Company* c = GetActiveCompany(i);
-    if (c && c->active && !c->provisional && c->logo == logo) return true;
+    if (c && c->active && c->id != except && c->logo == logo) return true;
   }
   return false;
 }
@@ -137,7 +137,7 @@ void InitCompany(Company* company, i32 id, i32 chairman, i32 logo, const char* n
   company->chairmanSalary = 10000;
   company->goodwill = START_GOODWILL;
   company->logo = COMPANY_NO_LOGO;
-  if (logo < 0 || logo >= COMPANY_LOGOS) logo = GetFreeCompanyLogo(RandomRange(0, CountFreeCompanyLogos() - 1) + 1);
+  if (logo < 0 || logo >= COMPANY_LOGOS) logo = GetFreeCompanyLogo(RandomRange(0, CountFreeCompanyLogos(0) - 1) + 1, 0);
   company->logo = static_cast<u8>(logo);
   company->foundingYear = CurrentYear();
   company->chairmanSinceYear = static_cast<i16>(CurrentYear());
@@ -153,9 +153,8 @@ void InitCompany(Company* company, i32 id, i32 chairman, i32 logo, const char* n
   if (name) {
     FormatText(text, sizeof text, name);
   } else {
-    const i32 pick = (gGameState.CompanySerial % COMPANY_DEFAULT_NAMES + COMPANY_DEFAULT_NAMES) % COMPANY_DEFAULT_NAMES;
+    snprintf(text, sizeof text, "%s", GetText(DefaultCompanyNameText()));
     gGameState.CompanySerial = TruncateToI32(static_cast<f64>(gGameState.CompanySerial) + 1);
-    snprintf(text, sizeof text, "%s", GetText(TEXT_COMPANY_DEFAULT_NAME + pick));
   }
   memcpy(company->name, text, sizeof company->name);
   company->nameEnd = 0;
@@ -243,16 +242,21 @@ i32 CountCompanyTrainsOfKind(const Company* company, i32 kind) {
   return count;
 }
 
-i32 CountFreeCompanyLogos() {
+i32 CountFreeCompanyLogos(i32 except) {
   i32 free = 0;
-  for (i32 logo = 0; logo < COMPANY_LOGOS; ++logo) free += !LogoTaken(logo);
+  for (i32 logo = 0; logo < COMPANY_LOGOS; ++logo) free += !LogoTaken(logo, except);
   return free;
 }
 
-i32 GetFreeCompanyLogo(i32 n) {
+i32 GetFreeCompanyLogo(i32 n, i32 except) {
   for (i32 logo = 0; logo < COMPANY_LOGOS; ++logo)
-    if (!LogoTaken(logo) && --n == 0) return logo;
+    if (!LogoTaken(logo, except) && --n == 0) return logo;
   return 0;
+}
+
+i32 DefaultCompanyNameText() {
+  const i32 pick = (gGameState.CompanySerial % COMPANY_DEFAULT_NAMES + COMPANY_DEFAULT_NAMES) % COMPANY_DEFAULT_NAMES;
+  return TEXT_COMPANY_DEFAULT_NAME + pick;
 }
 
 namespace {

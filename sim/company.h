@@ -236,10 +236,14 @@ bool CanFoundCompany(f64 capital);
 // Fills a fresh record as founding does (a RandomRange draw when it picks the
 // logo, then the manager choice's).
 void InitCompany(Company* company, i32 id, i32 chairman, i32 logo, const char* name, f64 capital);
-// Logos 0..41 that no active, non-provisional company uses.
-i32 CountFreeCompanyLogos();
+// Logos 0..41 that no active company uses; the logo of company `except`
+// (an id, 0 none) counts as free, so that renaming may keep it.
+i32 CountFreeCompanyLogos(i32 except);
 // The n-th (from 1) free logo in ascending order; 0 when fewer are free.
-i32 GetFreeCompanyLogo(i32 n);
+i32 GetFreeCompanyLogo(i32 n, i32 except);
+// The text number of the default name the next company founded without a
+// name gets (the counter is advanced by the founding, not here).
+i32 DefaultCompanyNameText();
 // Names the company after two cities (ids): "larger & smaller", a direction
 // text or a plain text with the larger city's name; always two RandomRange draws.
 void NameCompanyAfterCities(Company* company, i32 cityA, i32 cityB);

@@ -48,6 +48,8 @@
 //         tool KIND [SUB PARAM COUNT EXTRA]   SetMapTool (KIND, forced,
 //                    the values or -1): "tool KIND SUB PARAM COUNT EXTRA
 //                    PANEL" with the tool then current and its panel
+//         found-company   ShowNewCompanyDialog for founding, as the company
+//                    list's founding row opens it: "posted" or "none"
 //         quit       (or the end of the input) saves with --save ("saved
 //                    NAME", or "save refused" and status 1) and ends.
 //       Any other line prints "unknown LINE". Lines but "where" run between
@@ -319,6 +321,8 @@ bool RunLine(const std::string& line) {
     else Say("fileopt " + std::to_string(button));
   } else if (line == "settings") {
     Say("settings " + std::to_string(ShowSettingsWindow()));
+  } else if (line == "found-company") {
+    Say(ShowNewCompanyDialog(0) ? "posted" : "none");
   } else {
     Say("unknown " + line);
   }

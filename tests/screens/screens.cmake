@@ -119,3 +119,8 @@ fvn_add_test(screens_train
   SOURCES ${dir}/train_screens_screentest.cpp
   LIBS -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The found company dialog on the fixture game.
+fvn_add_test(screens_found_company
+  SOURCES ${dir}/found_company_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)

@@ -4,6 +4,7 @@
 // journals every posting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -142,12 +143,25 @@ TEST_F(CompanyWorld, LogosAndNames) {
   Company* c = GetCompany(FoundCompany(0, 4, nullptr, 500000));
   EXPECT_EQ(std::string(c->name), std::string(GetText(1322)).substr(0, 30));
   EXPECT_EQ(gGameState.CompanySerial, 42);
+  EXPECT_EQ(DefaultCompanyNameText(), 1323);
+  // The logo of the company named counts as free (a renaming may keep it), the others' not.
+  const i32 free = CountFreeCompanyLogos(0);
+  EXPECT_EQ(CountFreeCompanyLogos(c->id), free + 1);
+  std::vector<i32> freeLogos, freeForC;
+  for (i32 n = 1; n <= free + 1; ++n) {
+    freeLogos.push_back(GetFreeCompanyLogo(n, 0));
+    freeForC.push_back(GetFreeCompanyLogo(n, c->id));
+  }
+  EXPECT_EQ(std::count(freeLogos.begin(), freeLogos.end(), 4), 0);
+  EXPECT_EQ(std::count(freeForC.begin(), freeForC.end(), 4), 1);
+  EXPECT_EQ(std::count(freeForC.begin(), freeForC.end(), 3), 0);
+  EXPECT_TRUE(std::is_sorted(freeForC.begin(), freeForC.end()));
   // Every logo taken: the next company gets logo 0.
   for (i32 logo = 0; logo < COMPANY_LOGOS; ++logo) {
     if (CountActiveCompanies() == MAX_ACTIVE_COMPANIES) break;
     FoundCompany(0, logo, "L", 500000);
   }
-  EXPECT_EQ(GetFreeCompanyLogo(CountFreeCompanyLogos() + 1), 0);
+  EXPECT_EQ(GetFreeCompanyLogo(CountFreeCompanyLogos(0) + 1, 0), 0);
 }
 
 TEST_F(CompanyWorld, SharePrice) {
