@@ -260,6 +260,15 @@ TEST_F(FoundCompanyTest, FoundingPostsTheSlidersNameAndLogo) {
   ASSERT_NE(company, nullptr);
   EXPECT_STREQ(company->name, "Northern Star Railroad of the ");
   EXPECT_EQ(company->logo, lastFree);
+  // The founding used up the proposed default name: the next dialog proposes the next one.
+  EXPECT_EQ(gGameState.CompanySerial, serial + 1);
+  memset(gPreferences->lastCompanyName, 0, sizeof gPreferences->lastCompanyName);
+  Local()->foundingMinute = gGameState.Minute - FOUND_WAIT_MINUTES;
+  std::string next;
+  screentest::Then([&] { next = TextOf(FOUND_NAME_FIELD); });
+  screentest::Then([this] { ClickControl(MB_BUTTON_SECOND); });
+  EXPECT_EQ(ShowNewCompanyDialog(0), 0);
+  EXPECT_EQ(next, "T" + std::to_string(1321 + (serial + 1) % 40));
 }
 
 TEST_F(FoundCompanyTest, CancellingPostsNothingKeepsTheChoicesAndProposesTheSameName) {

@@ -530,9 +530,11 @@ TEST_F(CompanyWorld, AFoundCompanyCommandFoundsAsTheDialogAsks) {
     StoreLe32(command + 49, static_cast<u32>(k.investment));
     const f64 cash = GetPlayer(founder)->cash;
     const i32 founded = GetPlayer(founder)->companiesFounded;
+    const i32 serial = gGameState.CompanySerial;
     ExecuteFoundCompanyCommand(command);
     Company* c = GetActiveCompany(CountActiveCompanies() - 1);
     EXPECT_STREQ(c->name, "Valley Line");
+    EXPECT_EQ(gGameState.CompanySerial, serial + 1);  // each founding uses up one default name
     EXPECT_EQ(c->chairman, founder);
     EXPECT_EQ(GetPlayer(founder)->holdings[GetCompanyIndex(c)], k.shares) << k.investment;
     EXPECT_EQ(GetPlayer(founder)->cash, cash - k.shares * 50.0) << k.investment;
@@ -544,8 +546,10 @@ TEST_F(CompanyWorld, AFoundCompanyCommandFoundsAsTheDialogAsks) {
   command[12] = 99;
   StoreLe32(command + 45, 500000);
   const i32 companies = CountActiveCompanies();
+  const i32 serial = gGameState.CompanySerial;
   ExecuteFoundCompanyCommand(command);
   EXPECT_EQ(CountActiveCompanies(), companies);
+  EXPECT_EQ(gGameState.CompanySerial, serial);
   u8 rename[45] = {};
   rename[12] = static_cast<u8>(oldId);
   memset(rename + 13, 'R', 31);  // unterminated: cut at 30
