@@ -26,7 +26,6 @@
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/player.h"
-#include "sim/stock_trading.h"
 #include "truncate.h"
 #include "world/world_pools.h"
 
@@ -114,19 +113,18 @@ bool MayFound() {
     return false;
   }
   char number[32];
-  if (CountActiveCompanies() >= FOUND_MAX_COMPANIES) {
-    FormatNumber(number, sizeof number, FOUND_MAX_COMPANIES, NUMBER_WHOLE, 20, 1);
+  if (CountActiveCompanies() >= MAX_ACTIVE_COMPANIES) {
+    FormatNumber(number, sizeof number, MAX_ACTIVE_COMPANIES, NUMBER_WHOLE, 20, 1);
     Refuse(TEXT_TOO_MANY_COMPANIES, number);
     return false;
   }
-  const u32 since = static_cast<u32>(gGameState.Minute) - static_cast<u32>(local->foundingMinute);
-  if (!gEditorMode && since < static_cast<u32>(FOUND_WAIT_MINUTES)) {
+  if (FoundedTooRecently(local)) {
     Refuse(TEXT_FOUNDED_TOO_RECENTLY, nullptr);
     return false;
   }
-  if (GetFoundingMoney(local) < FOUND_MIN_MONEY) {
+  if (GetFoundingMoney(local) < FOUNDING_MIN_MONEY) {
     const bool margin = gGameState.MarginOption && gGameState.RuleFlags[RULE_MARGIN_BUYING];
-    FormatMoney(number, sizeof number, FOUND_MIN_MONEY, MONEY_WHOLE, 20);
+    FormatMoney(number, sizeof number, FOUNDING_MIN_MONEY, MONEY_WHOLE, 20);
     Refuse(margin ? TEXT_TOO_LITTLE_MONEY_MARGIN : TEXT_TOO_LITTLE_MONEY, number);
     return false;
   }
@@ -168,18 +166,11 @@ void CopyName(char* to, const char* from) {
 
 // ---- The sliders' arithmetic.
 
-i32 GetFoundingMoney(const Player* player) {
-  if (!player) return 0;
-  const f64 available = player->cash + std::min(0.0, GetMarginValue(player));
-  if (!(available < static_cast<f64>(FOUND_MONEY_CAP))) return FOUND_MONEY_CAP;
-  return TruncateToI32(available);
-}
-
 FoundingSliderRange InvestmentRange(i32 money) {
-  const i32 c = std::min<i32>(money, FOUND_MONEY_CAP);
-  const i32 step = c < 1000000 ? 10000 : c < 10000000 ? 100000 : c == FOUND_MONEY_CAP ? 10000000 : 1000000;
+  const i32 c = std::min<i32>(money, FOUNDING_MONEY_CAP);
+  const i32 step = c < 1000000 ? 10000 : c < 10000000 ? 100000 : c == FOUNDING_MONEY_CAP ? 10000000 : 1000000;
   FoundingSliderRange range;
-  range.minimum = std::max<i32>(step, FOUND_MIN_MONEY);
+  range.minimum = std::max<i32>(step, FOUNDING_MIN_MONEY);
   range.maximum = c / step * step;
   range.positions = std::max(1, (range.maximum - range.minimum) / step + 1);
   return range;

@@ -9,7 +9,6 @@
 class ScrollBar;
 class Window;
 struct InputEvent;
-struct Player;
 
 enum : i32 {
   FOUND_INVESTMENT_AMOUNT = 35601,
@@ -20,10 +19,6 @@ enum : i32 {
   FOUND_LOGO_PICTURE = 35610,
   FOUND_LOGO_PREVIOUS = 35611,
   FOUND_LOGO_NEXT = 35612,
-  FOUND_MIN_MONEY = 100000,             // the least a founder must have, and invest
-  FOUND_MONEY_CAP = 100000000,          // money beyond this counts as this
-  FOUND_WAIT_MINUTES = 967680,          // two years between a player's foundings
-  FOUND_MAX_COMPANIES = 36,
   FOUND_COMMAND_BYTES = 53,
   IDENTITY_COMMAND_BYTES = 45,
   FOUND_NAME_BYTES = 31,                // at most 30 characters and the NUL
@@ -38,9 +33,6 @@ struct FoundingSliderRange {
   bool operator==(const FoundingSliderRange&) const = default;
 };
 
-// The money a founder may put in: cash, lowered by a negative margin value,
-// truncated and capped at FOUND_MONEY_CAP.
-i32 GetFoundingMoney(const Player* player);
 // The founder's investment slider for that money.
 FoundingSliderRange InvestmentRange(i32 money);
 // The outside capital slider for an investment and the founder's credit factor.

@@ -1,6 +1,7 @@
 // Company records: founding, logos, iteration, dissolution and the new-game reset.
 #include "sim/company.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "gui/messages.h"
 #include "gui/window_manager.h"
 #include "net/session.h"
+#include "scenario/editor_services.h"
 #include "screens/screen_services.h"
 #include "sim/chairmen.h"
 #include "sim/company_finance.h"
@@ -22,6 +24,7 @@
 #include "sim/player.h"
 #include "sim/rolling_stock.h"
 #include "sim/sim_services.h"
+#include "sim/stock_trading.h"
 #include "sim/train.h"
 #include "truncate.h"
 #include "world/building.h"
@@ -105,6 +108,18 @@ bool CanFoundCompany(f64 capital) {
   if (!(capital >= static_cast<f64>(COMPANY_MIN_CAPITAL))) return false;
   const int next = gCompanyPool->PeekAddId();
   return next > 0 && next <= COMPANY_MAX_ID;
+}
+
+i32 GetFoundingMoney(const Player* player) {
+  if (!player) return 0;
+  const f64 available = player->cash + std::min(0.0, GetMarginValue(player));
+  if (!(available < static_cast<f64>(FOUNDING_MONEY_CAP))) return FOUNDING_MONEY_CAP;
+  return TruncateToI32(available);
+}
+
+bool FoundedTooRecently(const Player* player) {
+  const u32 since = static_cast<u32>(gGameState.Minute) - static_cast<u32>(player->foundingMinute);
+  return !gEditorMode && since < static_cast<u32>(FOUNDING_WAIT_MINUTES);
 }
 
 int FoundCompany(i32 chairman, i32 logo, const char* name, f64 capital) {

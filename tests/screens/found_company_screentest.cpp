@@ -42,7 +42,7 @@ class FoundCompanyTest : public screentest::ScreenTest {
     ASSERT_NE(gPreferences, nullptr);
     gGameState.RuleFlags[RULE_FOUND_MORE_COMPANIES] = 1;
     gGameState.MarginOption = 0;
-    Local()->foundingMinute = gGameState.Minute - FOUND_WAIT_MINUTES;
+    Local()->foundingMinute = gGameState.Minute - FOUNDING_WAIT_MINUTES;
     Local()->cash = 1500000;
     gPreferences->lastLogo = -1;
     memset(gPreferences->lastCompanyName, 0, sizeof gPreferences->lastCompanyName);
@@ -136,7 +136,7 @@ TEST_F(FoundCompanyTest, OpeningChecksRefuseInTheirOrder) {
       {"chairing without the rule", [] { gGameState.RuleFlags[RULE_FOUND_MORE_COMPANIES] = 0; }, "T2863"},
       {"founded 967679 minutes ago, no money",
        [] {
-         GetPlayer(LOCAL_PLAYER)->foundingMinute = gGameState.Minute - (FOUND_WAIT_MINUTES - 1);
+         GetPlayer(LOCAL_PLAYER)->foundingMinute = gGameState.Minute - (FOUNDING_WAIT_MINUTES - 1);
          GetPlayer(LOCAL_PLAYER)->cash = 0;
        },
        "T2708"},
@@ -156,7 +156,7 @@ TEST_F(FoundCompanyTest, OpeningChecksRefuseInTheirOrder) {
        "T2317 $100,000"},
       {"36 companies, no money, just after founding",
        [] {
-         while (CountActiveCompanies() < FOUND_MAX_COMPANIES) ASSERT_NE(FoundCompany(0, -1, "Filler", 500000), 0);
+         while (CountActiveCompanies() < MAX_ACTIVE_COMPANIES) ASSERT_NE(FoundCompany(0, -1, "Filler", 500000), 0);
          GetPlayer(LOCAL_PLAYER)->foundingMinute = gGameState.Minute;
          GetPlayer(LOCAL_PLAYER)->cash = 0;
        },
@@ -166,7 +166,7 @@ TEST_F(FoundCompanyTest, OpeningChecksRefuseInTheirOrder) {
     gGameState.RuleFlags[RULE_FOUND_MORE_COMPANIES] = 1;
     gGameState.MarginOption = 0;
     gEditorMode = 0;
-    Local()->foundingMinute = gGameState.Minute - FOUND_WAIT_MINUTES;
+    Local()->foundingMinute = gGameState.Minute - FOUNDING_WAIT_MINUTES;
     Local()->cash = 1500000;
     c.set();
     ClearJournals();
@@ -263,7 +263,7 @@ TEST_F(FoundCompanyTest, FoundingPostsTheSlidersNameAndLogo) {
   // The founding used up the proposed default name: the next dialog proposes the next one.
   EXPECT_EQ(gGameState.CompanySerial, serial + 1);
   memset(gPreferences->lastCompanyName, 0, sizeof gPreferences->lastCompanyName);
-  Local()->foundingMinute = gGameState.Minute - FOUND_WAIT_MINUTES;
+  Local()->foundingMinute = gGameState.Minute - FOUNDING_WAIT_MINUTES;
   std::string next;
   screentest::Then([&] { next = TextOf(FOUND_NAME_FIELD); });
   screentest::Then([this] { ClickControl(MB_BUTTON_SECOND); });

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -508,6 +509,61 @@ TEST_F(CompanyWorld, TerritoryRightsOfANewCompany) {
   EXPECT_EQ(c->territories[closed].rights, 15);
   EXPECT_EQ(c->trackRightsEverywhere, 1);
   EXPECT_EQ(c->trainRightsEverywhere, 1);
+}
+
+// What the founding dialog checks on shared state is checked again when the command runs.
+TEST_F(CompanyWorld, AFoundingTheDialogWouldRefuseIsRefusedAtExecution) {
+  const i32 founder = CreatePlayer(0, "Founder", "", 0);
+  const i32 chair = Found(500000, founder)->id;
+  const struct {
+    const char* what;
+    std::function<void(Player*)> set;
+    i32 capital, investment;
+    i32 meets;
+  } kCases[] = {
+      {"allowed", [](Player*) {}, 600000, 100000, 1},
+      {"founding forbidden", [](Player*) { gGameState.RuleFlags[RULE_FOUND_COMPANY] = 0; }, 600000, 100000, 0},
+      {"a second company forbidden", [](Player*) { gGameState.RuleFlags[RULE_FOUND_MORE_COMPANIES] = 0; },
+       600000, 100000, 0},
+      {"a second company forbidden, no chair held",
+       [chair](Player* p) {
+         gGameState.RuleFlags[RULE_FOUND_MORE_COMPANIES] = 0;
+         SetCompanyChairman(GetCompany(chair), 0);
+         p->chairedCompany = 0;
+       },
+       600000, 100000, 1},
+      {"founded a minute too soon", [](Player* p) { p->foundingMinute = gGameState.Minute - (FOUNDING_WAIT_MINUTES - 1); },
+       600000, 100000, 0},
+      {"too soon, in the editor",
+       [](Player* p) {
+         p->foundingMinute = gGameState.Minute;
+         gEditorMode = 1;
+       },
+       600000, 100000, 1},
+      {"an investment below 100000", [](Player*) {}, 599999, 99999, 0},
+      {"an investment beyond the cash", [](Player* p) { p->cash = 149999; }, 650000, 150000, 0},
+      {"an investment of all the cash", [](Player* p) { p->cash = 150000; }, 650000, 150000, 1},
+      {"a negative outside part", [](Player*) {}, 99999, 100000, 0},
+      {"the most outside capital", [](Player*) {}, 4100000, 100000, 1},
+      {"more outside capital", [](Player*) {}, 4100001, 100000, 0},
+  };
+  for (const auto& c : kCases) {
+    gGameState.RuleFlags[RULE_FOUND_COMPANY] = 1;
+    gGameState.RuleFlags[RULE_FOUND_MORE_COMPANIES] = 1;
+    gEditorMode = 0;
+    Player* p = GetPlayer(founder);
+    p->cash = 1000000;
+    p->foundingMinute = gGameState.Minute - FOUNDING_WAIT_MINUTES;
+    c.set(p);
+    u8 command[53] = {};
+    InitGameCommand(command, CMD_FOUND_COMPANY, sizeof command);
+    command[12] = static_cast<u8>(founder);
+    memcpy(command + 13, "Valley Line", 11);
+    StoreLe32(command + 45, static_cast<u32>(c.capital));
+    StoreLe32(command + 49, static_cast<u32>(c.investment));
+    EXPECT_EQ(MeetsCommandConditions(command), c.meets) << c.what;
+  }
+  gEditorMode = 0;
 }
 
 TEST_F(CompanyWorld, AFoundCompanyCommandFoundsAsTheDialogAsks) {
