@@ -96,7 +96,7 @@ void SetMapTool(i32 kind, i32 force, i32 subType, i32 parameter, i32 count, i32 
 // Redraws the map under the cursor square and forgets the hover cell.
 void EraseToolCursor(i32 unused);
 // CancelMapTool and the hover clears are declared in screens/screen_services.h.
-// The undo snapshot a tool switch takes (the undo issue builds it).
+// The undo snapshot a tool switch takes (scenario/undo.h has the rest).
 void SaveUndoSnapshot();
 // The track tool's label state: its cost and grade labels are shown on the map.
 extern i32 gTrackInfoLabels;

@@ -6,6 +6,5 @@
 
 i32 gTrackDragActive = 0;
 
-void SaveUndoSnapshot() {}
 void TakeOffMapToolPreview(MapToolPreviewState* saved) { *saved = MapToolPreviewState{}; }
 void PutBackMapToolPreview(const MapToolPreviewState*) {}

@@ -37,7 +37,6 @@ i32 ShowBuyTrainWindow(i32, i32) { return 0; }
 i32 gLastBoughtPowerKind = 0;
 void ShowNewspaper(i32) {}
 void AddNewsStory(const char*, const char*, i32) {}
-void BuildYearEndReport(u8*) {}
 void FillTrainStopList(i32, i32) {}
 void RefreshTrainDetail() {}
 void SetTrainDetailPage(i32, i32) {}

@@ -31,6 +31,7 @@
 #include "scenario/editor_services.h"
 #include "scenario/scenario_event.h"
 #include "screens/screen_services.h"
+#include "screens/year_end_report.h"
 #include "sim/availability.h"
 #include "sim/cargo_types.h"
 #include "sim/chairmen.h"
@@ -411,7 +412,8 @@ bool CheckStaging(const Staging& s) {
     if (!companies->IsUsed(activeCompanies.ids[i])) return false;
   for (i32 i = 0; i < activePlayers.count; ++i)
     if (!players->IsUsed(activePlayers.ids[i])) return false;
-  return true;
+  // The report's counts index its arrays.
+  return IsYearEndReportSound(ReadYearEndReport(s.state.YearEndReport));
 }
 
 // Parses the whole stream; 0 when it parses and passes the checks, else the refusal text.
@@ -682,6 +684,7 @@ void CommitStaging(Staging* s) {
   for (i32 kind = 49; kind < SCENARIO_BUILDING_KINDS; ++kind) gScenarioSettings.kindSettings[kind].disabled = 1;
   ApplyScenarioRecipes();
   memcpy(static_cast<void*>(&gGameState), &s->state, sizeof s->state);
+  gGameState.YearEndReport[offsetof(YearEndReport, eventText) + YEAR_END_EVENT_TEXT_BYTES - 1] = 0;
   ResetScenarioRuleFlags();
   memcpy(static_cast<void*>(&gGameSetup), &s->setup, sizeof s->setup);
   Terminate(gGameSetup.title);
@@ -1281,6 +1284,10 @@ int LoadGame(const char* name, i32 transfer) {
   FillMainCompanyList();
   FillMainPlayerList();
   LoadLocalCompanyLogo();
+  // A paused game does not step, so the status fields show the loaded date
+  // and cash only when told.
+  ShowStatusDate();
+  ShowStatusMoney();
   if (gSessionOpen) {
     // The count comes from the network: bounded, and absent records skipped.
     const i32 count = GetSessionPlayerCount();

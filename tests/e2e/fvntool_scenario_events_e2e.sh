@@ -54,9 +54,12 @@ diff expected.txt messages.txt > diff.txt || fail "the messages differ from thei
 grep -q '^outcome level=1 handled=0 "Won in June"$' out.txt || fail "the outcome: $(grep outcome out.txt)"
 
 # A save keeps the level and its handled flag; the text is this machine's.
-printf 'load after.gm2\noutcome\n' > reload.txt
+printf 'load after.gm2\noutcome\nyearend\n' > reload.txt
 expect_status 0 "$FVNTOOL_BIN" world run reload.txt
 grep -q '^outcome level=1 handled=0 ' out.txt || fail "the saved outcome: $(cat out.txt)"
+# The last year end's report came with the save: two years, no company.
+grep -Eq '^yearend valid=1 year=1831 years=2 company=0 economy=[0-4] companies=0 players=[1-9][0-9]? revenue= net= worth=[0-9]+:' out.txt ||
+  fail "the saved year-end report: $(grep yearend out.txt)"
 
 # Watched through nobody's eyes, the same events make this machine lose (the
 # winner is another player), and the world runs exactly as before.

@@ -50,6 +50,10 @@
 //                    PANEL" with the tool then current and its panel
 //         found-company   ShowNewCompanyDialog for founding, as the company
 //                    list's founding row opens it: "posted" or "none"
+//         undo       button 210's choice: UndoEdit with an Undo snapshot,
+//                    else RedoEdit with a Redo one: "undo WHAT FRAME on|off",
+//                    WHAT undone, redone or none, then the button's normal
+//                    frame and whether it is enabled
 //         quit       (or the end of the input) saves with --save ("saved
 //                    NAME", or "save refused" and status 1) and ends.
 //       Any other line prints "unknown LINE". Lines but "where" run between
@@ -79,6 +83,7 @@
 #include "scenario/editor_mode.h"
 #include "scenario/map_tool.h"
 #include "scenario/tool_panels.h"
+#include "scenario/undo.h"
 #include "screens/building_info.h"
 #include "screens/rolling_stock_info.h"
 #include "screens/credits.h"
@@ -245,6 +250,23 @@ void RunToolLine(const std::string& arguments) {
       " " + std::to_string(gToolPanel));
 }
 
+// "undo": what button 210 does, and the button's look after it.
+void RunUndoLine() {
+  const char* what = gUndoAvailable ? "undone" : gRedoAvailable ? "redone" : "none";
+  if (gUndoAvailable)
+    UndoEdit();
+  else if (gRedoAvailable)
+    RedoEdit();
+  const Control* control = FindControl(210);
+  const auto* button = control && control->rec.type == CTRL_BUTTON ? static_cast<const Button*>(control) : nullptr;
+  std::string answer = "undo ";
+  answer += what;
+  answer += ' ';
+  answer += button ? std::to_string(button->normalFrame) : std::string("-");
+  answer += button && (button->flags & CTRLF_ENABLED) ? " on" : " off";
+  Say(answer);
+}
+
 // Runs one waiting line; false for "quit".
 bool RunLine(const std::string& line) {
   i32 mode = 0;
@@ -266,6 +288,8 @@ bool RunLine(const std::string& line) {
       Say("cancelled");
   } else if (line.rfind("tool ", 0) == 0) {
     RunToolLine(line.substr(5));
+  } else if (line == "undo") {
+    RunUndoLine();
   } else if (line == "credits") {
     ShowCredits();
     Say("credits done");

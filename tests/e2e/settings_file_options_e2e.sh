@@ -110,6 +110,11 @@ click_control 501
 where 401
 xdotool mousemove $((wx + x + 40)) $((wy + y + 4 + 10)) click --repeat 2 --delay 80 1
 expect "loaded abc"
+# Paused, the game does not step: the date field must show the loaded date.
+echo "caption 266" >&3
+n=$((n + 1))
+loaded_date=$(wait_line "$work/out.txt" $n $tool)
+[ "$loaded_date" = "$saved_date" ] || fail "after the load the date field reads '$loaded_date', not '$saved_date'"
 echo "the file options loaded abc back from ${now#caption 266 }"
 
 quit_screen_view

@@ -40,7 +40,8 @@ enum : i32 { YEAR = 336 * 1440 };
 
 std::vector<u8> gTrace;
 
-// The shared trace, the cells and the game state without the outcome bytes.
+// The shared trace, the cells and the game state without the outcome bytes
+// and the year-end report (it describes each machine's local company).
 void TraceDayEnd() {
   AppendLockstepDay(&gTrace);
   u32 cells = 0;
@@ -50,6 +51,7 @@ void TraceDayEnd() {
   memcpy(static_cast<void*>(&state), &gGameState, sizeof state);
   state.OutcomeLevel = state.OutcomeHandled = 0;
   state.FrameMs = state.ElapsedMs = 0;
+  memset(state.YearEndReport, 0, sizeof state.YearEndReport);
   AppendLe32(&gTrace, Checksum32(&state, sizeof state));
 }
 

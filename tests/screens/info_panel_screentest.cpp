@@ -396,6 +396,25 @@ TEST_F(StatusFieldsTest, TheMoneyFieldShowsWhoseCashTheGameAsks) {
   EXPECT_EQ(money(), "");
 }
 
+// A paused game does not step after a load, so the load itself must show
+// the loaded date and cash.
+TEST_F(StatusFieldsTest, ALoadedGameShowsItsDateAndCashAtOnce) {
+  auto date = [] { return std::string(dynamic_cast<Button*>(Main(266))->caption); };
+  auto money = [] { return std::string(dynamic_cast<Button*>(Main(267))->caption); };
+  char loadedDate[128], loadedMoney[64];
+  FormatDate(loadedDate, sizeof loadedDate, gGameState.Date, 1);
+  FormatMoney(loadedMoney, sizeof loadedMoney, GetLedgerValue(GetLocalCompany(), ACCT_CASH), 1, 10);
+  gGameState.Date.year += 7;
+  gGameState.StatusShowsPlayerCash = 1;
+  ShowStatusDate();
+  ShowStatusMoney();
+  ASSERT_NE(date(), loadedDate);
+  ASSERT_NE(money(), loadedMoney);
+  ASSERT_TRUE(LoadGame("fixture", 0));
+  EXPECT_EQ(date(), loadedDate);
+  EXPECT_EQ(money(), loadedMoney);
+}
+
 TEST_F(StatusFieldsTest, TheDateFieldAndItsHint) {
   auto date = [] { return dynamic_cast<Button*>(Main(266)); };
   char expected[128];

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -29,6 +30,7 @@
 #include "net/game_setup.h"
 #include "net/session.h"
 #include "screens/screen_services.h"
+#include "screens/year_end_report.h"
 #include "sim/availability.h"
 #include "sim/company.h"
 #include "sim/game_command.h"
@@ -553,6 +555,23 @@ TEST_F(SavedGameTest, DamagedStreamsAreRefusedAndChangeNothing) {
                        TEXT_DAMAGED_FILE});
     cases.push_back({"active players 33", [](Bytes* b, const Walk&) { Put32(b, 35412 + 653, 33); }, TEXT_DAMAGED_FILE});
   }
+  // A built year-end report whose counts would index past its arrays.
+  const size_t report = 35412 + 1434;
+  const struct {
+    const char* name;
+    size_t at;
+    u32 value;
+  } reportCounts[] = {{"report of 37 companies", 4187, 37},
+                      {"report of -1 companies", 4187, 0xFFFFFFFFu},
+                      {"report of 33 players", 10239, 33},
+                      {"report of ten years", 8, 10}};
+  for (const auto& r : reportCounts)
+    cases.push_back({r.name,
+                     [at = report + r.at, value = r.value, report](Bytes* b, const Walk&) {
+                       Put32(b, report, 1);
+                       Put32(b, at, value);
+                     },
+                     TEXT_DAMAGED_FILE});
   // A train's own fields, its car chain and its stops.
   {
     size_t trainBlock = 0, carBlock = 0;
@@ -594,7 +613,13 @@ TEST_F(SavedGameTest, DamagedStreamsAreRefusedAndChangeNothing) {
     EXPECT_EQ(GetRandomSeed(), seed) << d.name;
   }
   EXPECT_EQ(SaveBytes(), before);
-  // The good stream still loads.
+  // A report at its limits loads, and so does the good stream.
+  Bytes full = good;
+  Put32(&full, report, 1);
+  Put32(&full, report + 8, 9);
+  Put32(&full, report + 4187, 36);
+  Put32(&full, report + 10239, 32);
+  EXPECT_EQ(LoadBytes(full), 1) << GetSaveGameMessage();
   EXPECT_EQ(LoadBytes(good), 1);
 }
 
@@ -1216,6 +1241,13 @@ TEST_F(SavedGameTest, TheGameStateBlockComesBackByteForByte) {
   // Fields the loader checks against the world keep values it accepts.
   gGameState.gActiveCompanies.count = 0;
   gGameState.gActivePlayers.count = 0;
+  YearEndReport report = ReadYearEndReport(gGameState.YearEndReport);
+  report.years = 9;
+  report.companyCount = 36;
+  report.playerCount = 32;
+  WriteYearEndReport(report, gGameState.YearEndReport);
+  // The loader ends the report's event text on its last byte.
+  gGameState.YearEndReport[offsetof(YearEndReport, eventText) + YEAR_END_EVENT_TEXT_BYTES - 1] = 0;
   GameState before;
   memcpy(&before, &gGameState, sizeof before);
 

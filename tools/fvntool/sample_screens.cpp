@@ -1778,13 +1778,22 @@ bool ToolPanelBanks(std::vector<SampleItem>* items, std::string* error) {
 }
 
 
+// The undo button's hooked arrow pointing back (left), or forward for redo.
+void UndoArrow(Canvas& c, bool redo, u8 colour) {
+  auto x = [redo](int v) { return redo ? 43 - v : v; };
+  c.Line(x(30), 14, x(14), 14, colour);
+  c.Triangle(x(8), 14, x(16), 8, x(16), 20, colour);
+  c.Line(x(30), 14, x(30), 30, colour);
+}
+
 // The main window's tool buttons. "mwtools.imb": one 44 x 44 button per
 // control 201..221 (0..20): the land, paint, fill, tree and territory tool
 // groups, track, bulldozer, station, river, undo, scenario settings, buying
 // a train, the stock market, settings, file options, turning the view both
 // ways, zooming out and in, the list screen and the overview; then the gold
-// glow that lights the current tool (21) and the play column's nameplate
-// (22). "mwfrme.imb", "mwfrms.imb", "mwfrmm.imb": the frames of the editor,
+// glow that lights the current tool (21), the play column's nameplate (22)
+// and the undo button's undo and redo looks (23..41). "mwfrme.imb",
+// "mwfrms.imb", "mwfrmm.imb": the frames of the editor,
 // of sandbox play and of play: the left and right columns' backings (0, 1;
 // play has no right column) and their two caps (2, 3), in the dark blue of
 // the editor, the green of the sandbox and the brown of play.
@@ -1808,7 +1817,7 @@ bool MainToolButtons(std::vector<SampleItem>* items, std::string* error) {
       case 6: c.Rect(8, 22, 24, 10, Colour(6, 5, 0)); c.Rect(30, 14, 6, 20, rail); c.Ellipse(10, 30, 8, 8, dark); break;
       case 7: c.Rect(10, 20, 24, 14, paper); c.Triangle(6, 20, 38, 20, 22, 8, Colour(5, 1, 0)); break;   // station
       case 8: for (int x = 6; x < 38; ++x) c.Rect(x, 20 + static_cast<int>(5 * std::sin(x / 4.0)), 1, 6, water); break;
-      case 9: c.Line(30, 14, 14, 14, brass); c.Triangle(8, 14, 16, 8, 16, 20, brass); c.Line(30, 14, 30, 30, brass); break;
+      case 9: UndoArrow(c, false, brass); break;
       case 10: c.Panel(10, 8, 24, 28, paper, dark, 1); for (int y = 14; y < 32; y += 5) c.Rect(14, y, 16, 1, dark); break;
       case 11: c.Rect(8, 16, 22, 14, Colour(1, 3, 0)); c.Rect(28, 10, 6, 8, dark); c.Ellipse(10, 28, 8, 8, dark);
         c.Ellipse(22, 28, 8, 8, dark); break;                                                               // buy a train
@@ -1838,8 +1847,17 @@ bool MainToolButtons(std::vector<SampleItem>* items, std::string* error) {
   plate.Panel(0, 0, 56, 40, wood, gold, 2);
   plate.Rect(12, 14, 24, 10, Colour(1, 3, 0)), plate.Rect(34, 8, 6, 8, dark);
   plate.Ellipse(14, 22, 8, 8, dark), plate.Ellipse(26, 22, 8, 8, dark);
-  if (!bank.Add(glow, 0, 0, error) || !bank.Add(plate, 0, 0, error) || !bank.Finish("mwtools.imb", items, error))
-    return false;
+  if (!bank.Add(glow, 0, 0, error) || !bank.Add(plate, 0, 0, error)) return false;
+  // The editor's undo button picks frames 28/29 (undo, pressed) and 40/41
+  // (redo, pressed); the frames between are the undo look as well.
+  for (int frame = 23; frame <= 41; ++frame) {
+    const bool redo = frame >= 40, pressed = frame == 29 || frame == 41;
+    Canvas c(44, 44);
+    c.Panel(0, 0, 44, 44, pressed ? dark : wood, gold, 2);
+    UndoArrow(c, redo, pressed ? gold : brass);
+    if (!bank.Add(c, 0, 0, error)) return false;
+  }
+  if (!bank.Finish("mwtools.imb", items, error)) return false;
   const struct {
     const char* name;
     u8 fill;

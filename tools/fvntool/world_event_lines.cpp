@@ -18,9 +18,11 @@
 #include "engine/random.h"
 #include "scenario/condition.h"
 #include "scenario/events.h"
+#include "screens/year_end_report.h"
 #include "sim/game_state.h"
 #include "sim/synch.h"
 #include "tools/fvntool/fvntool.h"
+#include "truncate.h"
 #include "tools/fvntool/world_script.h"
 #include "world/world_pools.h"
 
@@ -211,6 +213,30 @@ bool RunReports(ScriptLine* line, FILE* out) {
   return true;
 }
 
+// yearend: the stored year-end report, the rankings as id:value (this year's, truncated)
+bool RunYearEnd(ScriptLine* line, FILE* out) {
+  if (!line->Expect(1, 1, nullptr)) return false;
+  const YearEndReport r = ReadYearEndReport(gGameState.YearEndReport);
+  fprintf(out, "yearend valid=%d year=%d years=%d company=%d economy=%d companies=%d players=%d", r.valid, r.year,
+          r.years, r.companyId, r.economicState, r.companyCount, r.playerCount);
+  if (!IsYearEndReportSound(r)) {
+    fprintf(out, " unsound\n");
+    return true;
+  }
+  static const char* const kLists[] = {"revenue", "net"};
+  for (i32 list = 0; list < 2; ++list) {
+    fprintf(out, " %s=", kLists[list]);
+    for (i32 place = 0; place < r.companyCount; ++place)
+      fprintf(out, "%s%d:%d", place ? "," : "", r.companyIds[list][place],
+              TruncateToI32(r.companyValues[list][place][0]));
+  }
+  fprintf(out, " worth=");
+  for (i32 place = 0; place < r.playerCount; ++place)
+    fprintf(out, "%s%d:%d", place ? "," : "", r.playerIds[place], TruncateToI32(r.playerWorth[place][0]));
+  fprintf(out, "\n");
+  return true;
+}
+
 // outcome
 bool RunOutcome(ScriptLine* line, FILE* out) {
   if (!line->Expect(1, 1, nullptr) || !NeedEvents(line)) return false;
@@ -242,5 +268,6 @@ WORLD_SCRIPT_LINE(events, "events                every event: id, trigger, scope
                   RunEvents);
 WORLD_SCRIPT_LINE(fire, "fire TRIGGER          run the events of the trigger (0..7)", RunFire);
 WORLD_SCRIPT_LINE(reports, "reports               the report events' texts (trigger 7)", RunReports);
+WORLD_SCRIPT_LINE(yearend, "yearend               the stored year-end report and its rankings", RunYearEnd);
 WORLD_SCRIPT_LINE(outcome, "outcome               the scenario outcome: level, handled flag and text", RunOutcome);
 WORLD_SCRIPT_LINE(choose, "choose 1|2            the button the next two-button event boxes take", RunChoose);
