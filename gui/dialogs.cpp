@@ -18,6 +18,7 @@
 #include "gui/messages.h"
 #include "gui/overview_map.h"
 #include "gui/picture.h"
+#include "gui/scroll_bar.h"
 #include "gui/toggle_button.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
@@ -216,6 +217,22 @@ void AddPicture(Window* window, i32 id, i32 x, i32 y, const char* bank, i32 fram
   ControlTexts texts;
   texts.bankName = bank;
   window->AddControl(new Picture(record, texts));
+}
+
+void AddSlider(Window* window, i32 id, i32 x, i32 y, i32 width, i32 positions, i32 pageStep,
+               void (*changeCallback)(ScrollBar* bar, i32 position)) {
+  ScrollBarLayout bar{};
+  bar.head = ControlAt(id, x, y, width, 16);
+  bar.head.type = CTRL_SCROLLBAR;
+  bar.positionCount = positions;
+  bar.pageStep = pageStep;
+  bar.horizontal = 1;
+  bar.trackMarginX = 4;
+  bar.trackMarginY = 6;
+  ControlTexts texts;
+  texts.bankName = "horsb_2.imb";
+  window->AddControl(new ScrollBar(bar, texts));
+  if (changeCallback) window->Send(MSG_SET_CHANGE_CALLBACK, id, reinterpret_cast<intptr_t>(changeCallback), 0);
 }
 
 int ChooseFromList(const char* title, i32 style, i32 count, const char* const* texts, i32 initialValue,

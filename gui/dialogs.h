@@ -12,11 +12,16 @@
 #include "fvn_types.h"
 #include "input_event.h"
 
+class ScrollBar;
 class Window;
 
 // Adds a picture control of a bank's frame at (x, y) of the window, sized by
 // its frame, with the style and image colour given.
 void AddPicture(Window* window, i32 id, i32 x, i32 y, const char* bank, i32 frame, u32 style, u16 colour);
+// Adds a horizontal slider of the dialogs ("horsb_2.imb", 16 high) with its
+// change callback (a ScrollBarChangeCallback; null none).
+void AddSlider(Window* window, i32 id, i32 x, i32 y, i32 width, i32 positions, i32 pageStep,
+               void (*changeCallback)(ScrollBar* bar, i32 position));
 
 // The tips box was offered in this run (also set when a hint shows); the main screen reads it.
 extern i32 gTipsShown;

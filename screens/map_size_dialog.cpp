@@ -5,6 +5,7 @@
 
 #include "engine/language.h"
 #include "gui/control.h"
+#include "gui/dialogs.h"
 #include "gui/edit_field.h"
 #include "gui/message_box.h"
 #include "gui/messages.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr i32 kFieldWidth = 75;
 constexpr i32 kFieldHeight = 37;
 constexpr i32 kBarWidth = 232;
-constexpr i32 kBarHeight = 16;
 constexpr i32 kCaptionStyle = 3;  // right-aligned
 constexpr i32 kValueStyle = 2;    // left-aligned
 constexpr i32 kExtraHeight = 110;
@@ -55,19 +55,9 @@ void BuildMapSizeDialog(Window* window, i32 x, i32 y, i32, i32 height) {
   gMapSizeWindow = window;
   for (i32 i = 0; i < 2; ++i) {
     const i32 rowY = y + height - 85 + 40 * i;
-    ScrollBarLayout bar{};
-    bar.head = ControlAt(MAP_SIZE_WIDTH_BAR + i, x + 82, rowY, kBarWidth, kBarHeight);
-    bar.head.type = CTRL_SCROLLBAR;
-    bar.positionCount = MAP_SIZE_POSITIONS;
-    bar.pageStep = MAP_SIZE_PAGE_STEP;
-    bar.horizontal = 1;
-    bar.trackMarginX = 4;
-    bar.trackMarginY = 6;
-    ControlTexts texts;
-    texts.bankName = "horsb_2.imb";
-    window->AddControl(new ScrollBar(bar, texts));
+    AddSlider(window, MAP_SIZE_WIDTH_BAR + i, x + 82, rowY, kBarWidth, MAP_SIZE_POSITIONS, MAP_SIZE_PAGE_STEP,
+              StepMapSize);
     const i32 value = i == 0 ? gChosenMapWidth : gChosenMapHeight;
-    window->Send(MSG_SET_CHANGE_CALLBACK, MAP_SIZE_WIDTH_BAR + i, reinterpret_cast<intptr_t>(&StepMapSize), 0);
     window->Send(MSG_SELECT, MAP_SIZE_WIDTH_BAR + i, value - MAP_SIZE_MIN, 0);
     AddField(window, 0, x, rowY - 5, kCaptionStyle, GetText(i == 0 ? 444 : 445));
     AddField(window, MAP_SIZE_WIDTH_VALUE + i, x + 330, rowY - 5, kValueStyle, "");

@@ -109,8 +109,9 @@ void PlayCashSound(i32 n);
 // Execute CMD_FOUND_COMPANY and CMD_SET_COMPANY_NAME (the whole command, header first).
 void ExecuteFoundCompanyCommand(const void* command);
 void ExecuteCompanyIdentityCommand(const void* command);
-// The found-company dialog on an existing company (id): its name and logo changed.
-void ShowNewCompanyDialog(i32 companyId);
+// The found company dialog: founding for the local player (0) or renaming
+// the company (id); 1 when it posted a command.
+i32 ShowNewCompanyDialog(i32 companyId);
 // Sizes the main map view to row `layout` (0..4) of the main view sizes
 // (Preferences field 40 holds the row).
 void SetMainViewLayout(i32 layout);

@@ -60,4 +60,3 @@ PLACEHOLDER void CloseCampaignScreen() {}
 PLACEHOLDER void CancelStopDrag() {}
 PLACEHOLDER void ReleasePlayerPortraitBank() {}
 
-void ShowNewCompanyDialog(i32) {}

@@ -12,6 +12,7 @@
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/game_time.h"
+#include "sim/player.h"
 #include "sim/train.h"
 #include "sim/votes.h"
 #include "truncate.h"
@@ -41,6 +42,20 @@ bool CanIssueStock(Company* company, i32 count) {
   const i32 price = TruncateToI32(GetSharePrice(company, -TruncateToI32(0.7 * block), 0));
   return price > MIN_ISSUE_PRICE &&
          MinutesBetweenDates(gGameState.Date, company->lastStockIssueDate) >= MERGER_RETRY_MINUTES;
+}
+
+// The founding dialog's checks of shared state: the rules, the wait since the
+// founder's last founding, the investment within his money and the outside part.
+bool MayFoundByCommand(const u8* command) {
+  const Player* founder = GetPlayer(command[12]);
+  if (!founder || !founder->active || !Rule(RULE_FOUND_COMPANY)) return false;
+  if (!Rule(RULE_FOUND_MORE_COMPANIES) && GetLiveCompany(founder->chairedCompany)) return false;
+  if (FoundedTooRecently(founder)) return false;
+  const i64 capital = LoadLeI32(command + 45);
+  const i64 investment = LoadLeI32(command + 49);
+  const i64 outside = capital - investment;
+  return investment >= FOUNDING_MIN_MONEY && investment <= GetFoundingMoney(founder) && outside >= 0 &&
+         outside <= FOUNDING_MAX_OUTSIDE;
 }
 
 }  // namespace
@@ -90,6 +105,8 @@ i32 MeetsCommandConditions(const u8* command) {
       const Train* train = GetTrain(LoadLe16(command + 12));
       return train && IsEngineOffered(command[14], train->company);
     }
+    case CMD_FOUND_COMPANY:
+      return MayFoundByCommand(command);
     default:
       return 1;
   }

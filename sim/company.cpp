@@ -1,6 +1,7 @@
 // Company records: founding, logos, iteration, dissolution and the new-game reset.
 #include "sim/company.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "gui/messages.h"
 #include "gui/window_manager.h"
 #include "net/session.h"
+#include "scenario/editor_services.h"
 #include "screens/screen_services.h"
 #include "sim/chairmen.h"
 #include "sim/company_finance.h"
@@ -22,6 +24,7 @@
 #include "sim/player.h"
 #include "sim/rolling_stock.h"
 #include "sim/sim_services.h"
+#include "sim/stock_trading.h"
 #include "sim/train.h"
 #include "truncate.h"
 #include "world/building.h"
@@ -50,10 +53,10 @@ const GameDate kNoStockIssue = {1800, 1, 1, 0, 0};
 
 i32 CurrentYear() { return gGameState.Date.year; }
 
-bool LogoTaken(i32 logo) {
+bool LogoTaken(i32 logo, i32 except) {
   for (i32 i = 0; i < CountActiveCompanies(); ++i) {
     const Company* c = GetActiveCompany(i);
-    if (c && c->active && !c->provisional && c->logo == logo) return true;
+    if (c && c->active && c->id != except && c->logo == logo) return true;
   }
   return false;
 }
@@ -107,6 +110,18 @@ bool CanFoundCompany(f64 capital) {
   return next > 0 && next <= COMPANY_MAX_ID;
 }
 
+i32 GetFoundingMoney(const Player* player) {
+  if (!player) return 0;
+  const f64 available = player->cash + std::min(0.0, GetMarginValue(player));
+  if (!(available < static_cast<f64>(FOUNDING_MONEY_CAP))) return FOUNDING_MONEY_CAP;
+  return TruncateToI32(available);
+}
+
+bool FoundedTooRecently(const Player* player) {
+  const u32 since = static_cast<u32>(gGameState.Minute) - static_cast<u32>(player->foundingMinute);
+  return !gEditorMode && since < static_cast<u32>(FOUNDING_WAIT_MINUTES);
+}
+
 int FoundCompany(i32 chairman, i32 logo, const char* name, f64 capital) {
   if (chairman == -1) chairman = gLocalPlayerId >= 0 ? gLocalPlayerId : 0;
   if (capital == -1) capital = COMPANY_DEFAULT_CAPITAL;
@@ -137,7 +152,7 @@ void InitCompany(Company* company, i32 id, i32 chairman, i32 logo, const char* n
   company->chairmanSalary = 10000;
   company->goodwill = START_GOODWILL;
   company->logo = COMPANY_NO_LOGO;
-  if (logo < 0 || logo >= COMPANY_LOGOS) logo = GetFreeCompanyLogo(RandomRange(0, CountFreeCompanyLogos() - 1) + 1);
+  if (logo < 0 || logo >= COMPANY_LOGOS) logo = GetFreeCompanyLogo(RandomRange(0, CountFreeCompanyLogos(0) - 1) + 1, 0);
   company->logo = static_cast<u8>(logo);
   company->foundingYear = CurrentYear();
   company->chairmanSinceYear = static_cast<i16>(CurrentYear());
@@ -153,9 +168,8 @@ void InitCompany(Company* company, i32 id, i32 chairman, i32 logo, const char* n
   if (name) {
     FormatText(text, sizeof text, name);
   } else {
-    const i32 pick = (gGameState.CompanySerial % COMPANY_DEFAULT_NAMES + COMPANY_DEFAULT_NAMES) % COMPANY_DEFAULT_NAMES;
+    snprintf(text, sizeof text, "%s", GetText(DefaultCompanyNameText()));
     gGameState.CompanySerial = TruncateToI32(static_cast<f64>(gGameState.CompanySerial) + 1);
-    snprintf(text, sizeof text, "%s", GetText(TEXT_COMPANY_DEFAULT_NAME + pick));
   }
   memcpy(company->name, text, sizeof company->name);
   company->nameEnd = 0;
@@ -243,16 +257,21 @@ i32 CountCompanyTrainsOfKind(const Company* company, i32 kind) {
   return count;
 }
 
-i32 CountFreeCompanyLogos() {
+i32 CountFreeCompanyLogos(i32 except) {
   i32 free = 0;
-  for (i32 logo = 0; logo < COMPANY_LOGOS; ++logo) free += !LogoTaken(logo);
+  for (i32 logo = 0; logo < COMPANY_LOGOS; ++logo) free += !LogoTaken(logo, except);
   return free;
 }
 
-i32 GetFreeCompanyLogo(i32 n) {
+i32 GetFreeCompanyLogo(i32 n, i32 except) {
   for (i32 logo = 0; logo < COMPANY_LOGOS; ++logo)
-    if (!LogoTaken(logo) && --n == 0) return logo;
+    if (!LogoTaken(logo, except) && --n == 0) return logo;
   return 0;
+}
+
+i32 DefaultCompanyNameText() {
+  const i32 pick = (gGameState.CompanySerial % COMPANY_DEFAULT_NAMES + COMPANY_DEFAULT_NAMES) % COMPANY_DEFAULT_NAMES;
+  return TEXT_COMPANY_DEFAULT_NAME + pick;
 }
 
 namespace {

@@ -10,6 +10,8 @@
 
 enum : i32 { COMPANY_TERRITORY_BLOCKS = 32 };
 
+struct Player;
+
 struct FVN_PACKED CompanyBond {
   i32 amount;
   i32 maturityYear;
@@ -216,6 +218,10 @@ enum : i32 {
   COMPANY_MAX_ID = 127,            // ids in byte fields of commands and track pieces
   COMPANY_MIN_CAPITAL = 10000,     // below it the first share price would be 0
   COMPANY_DEFAULT_CAPITAL = 500000,
+  FOUNDING_MIN_MONEY = 100000,      // the least a founder must have, and invest
+  FOUNDING_MONEY_CAP = 100000000,   // a founder's money beyond this counts as this
+  FOUNDING_WAIT_MINUTES = 967680,   // two years between a player's foundings
+  FOUNDING_MAX_OUTSIDE = 4000000,   // the most capital from outside investors
   COMPANY_LOGOS = 42,              // logos 0..41
   COMPANY_NO_LOGO = 255,
   COMPANY_NAME_MAX = 30,
@@ -233,13 +239,23 @@ Company* GetLiveCompany(i32 id);
 int FoundCompany(i32 chairman, i32 logo, const char* name, f64 capital);
 // False when FoundCompany would refuse the capital now.
 bool CanFoundCompany(f64 capital);
+// The money a player may found with: cash, lowered by a negative margin
+// value, truncated and capped at FOUNDING_MONEY_CAP (0 for none).
+i32 GetFoundingMoney(const Player* player);
+// True while the player founded a company less than FOUNDING_WAIT_MINUTES
+// ago (an unsigned difference); never in the map editor.
+bool FoundedTooRecently(const Player* player);
 // Fills a fresh record as founding does (a RandomRange draw when it picks the
 // logo, then the manager choice's).
 void InitCompany(Company* company, i32 id, i32 chairman, i32 logo, const char* name, f64 capital);
-// Logos 0..41 that no active, non-provisional company uses.
-i32 CountFreeCompanyLogos();
+// Logos 0..41 that no active company uses; the logo of company `except`
+// (an id, 0 none) counts as free, so that renaming may keep it.
+i32 CountFreeCompanyLogos(i32 except);
 // The n-th (from 1) free logo in ascending order; 0 when fewer are free.
-i32 GetFreeCompanyLogo(i32 n);
+i32 GetFreeCompanyLogo(i32 n, i32 except);
+// The text number of the default name the next company founded without a
+// name gets (the counter is advanced by the founding, not here).
+i32 DefaultCompanyNameText();
 // Names the company after two cities (ids): "larger & smaller", a direction
 // text or a plain text with the larger city's name; always two RandomRange draws.
 void NameCompanyAfterCities(Company* company, i32 cityA, i32 cityB);

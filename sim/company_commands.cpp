@@ -9,6 +9,7 @@
 #include "sim/chairmen.h"
 #include "sim/company.h"
 #include "sim/company_value.h"
+#include "sim/game_state.h"
 #include "sim/local_selection.h"
 #include "sim/player.h"
 #include "truncate.h"
@@ -52,6 +53,9 @@ void ExecuteFoundCompanyCommand(const void* command) {
   const i32 founderId = founder->id;
   Company* company = GetCompany(FoundCompany(founderId, logo, name, capital));
   if (!company) return;
+  // Every founding uses up one default name, so the dialogs of all machines
+  // propose the same next one.
+  gGameState.CompanySerial = TruncateToI32(static_cast<f64>(gGameState.CompanySerial) + 1);
   founder = GetPlayer(founderId);
   // The founder's shares: the investment at the share price, to the nearest thousand.
   const f32 price = company->sharePrice;

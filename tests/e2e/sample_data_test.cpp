@@ -254,7 +254,14 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TEXT_GAUGE_CAPTION + j", {96, 97}},
     {"verb", {2321, 2322, 2323}},  // a computer player's trades in the local company
     {"TEXT_AI_TRADE", {2324}},
-    {"TEXT_COMPANY_DEFAULT_NAME + pick", DefaultCompanyNames()},  // 1321..1360
+    {"DefaultCompanyNameText()", DefaultCompanyNames()},  // 1321..1360
+    // The found company dialog.
+    {"foundingRefusal", {144, 145, 2317, 2708, 2863}},
+    {"renaming ? TEXT_RENAME_COMPANY : TEXT_FOUND_COMPANY", {2318, 146}},
+    {"TEXT_INVESTMENT", {541}},
+    {"TEXT_OUTSIDE_CAPITAL", {542}},
+    {"TEXT_COMPANY_NAME", {543}},
+    {"TEXT_COMPANY_LOGO", {544}},
     {"dx > 0 ? TEXT_NAME_EAST : TEXT_NAME_WEST", {2281, 2282}},  // company names after cities
     {"dy > 0 ? TEXT_NAME_SOUTH : TEXT_NAME_NORTH", {2283, 2284}},
     {"r2 > 39 ? TEXT_NAME_PLAIN_ALT : TEXT_NAME_PLAIN", {2285, 2286}},

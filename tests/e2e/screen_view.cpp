@@ -52,6 +52,8 @@
 //         tool KIND [SUB PARAM COUNT EXTRA]   SetMapTool (KIND, forced,
 //                    the values or -1): "tool KIND SUB PARAM COUNT EXTRA
 //                    PANEL" with the tool then current and its panel
+//         found-company   ShowNewCompanyDialog for founding, as the company
+//                    list's founding row opens it: "posted" or "none"
 //         undo       button 210's choice: UndoEdit with an Undo snapshot,
 //                    else RedoEdit with a Redo one: "undo WHAT FRAME on|off",
 //                    WHAT undone, redone or none, then the button's normal
@@ -356,6 +358,8 @@ bool RunLine(const std::string& line) {
     const std::string headline = line.substr(6, bar == std::string::npos ? std::string::npos : bar - 6);
     const std::string text = bar == std::string::npos ? "" : line.substr(bar + 3);
     Say("story " + std::to_string(AddNewsStory(headline.c_str(), text.c_str(), -1)));
+  } else if (line == "found-company") {
+    Say(ShowNewCompanyDialog(0) ? "posted" : "none");
   } else {
     Say("unknown " + line);
   }

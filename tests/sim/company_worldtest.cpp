@@ -4,8 +4,10 @@
 // journals every posting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,12 +144,25 @@ TEST_F(CompanyWorld, LogosAndNames) {
   Company* c = GetCompany(FoundCompany(0, 4, nullptr, 500000));
   EXPECT_EQ(std::string(c->name), std::string(GetText(1322)).substr(0, 30));
   EXPECT_EQ(gGameState.CompanySerial, 42);
+  EXPECT_EQ(DefaultCompanyNameText(), 1323);
+  // The logo of the company named counts as free (a renaming may keep it), the others' not.
+  const i32 free = CountFreeCompanyLogos(0);
+  EXPECT_EQ(CountFreeCompanyLogos(c->id), free + 1);
+  std::vector<i32> freeLogos, freeForC;
+  for (i32 n = 1; n <= free + 1; ++n) {
+    freeLogos.push_back(GetFreeCompanyLogo(n, 0));
+    freeForC.push_back(GetFreeCompanyLogo(n, c->id));
+  }
+  EXPECT_EQ(std::count(freeLogos.begin(), freeLogos.end(), 4), 0);
+  EXPECT_EQ(std::count(freeForC.begin(), freeForC.end(), 4), 1);
+  EXPECT_EQ(std::count(freeForC.begin(), freeForC.end(), 3), 0);
+  EXPECT_TRUE(std::is_sorted(freeForC.begin(), freeForC.end()));
   // Every logo taken: the next company gets logo 0.
   for (i32 logo = 0; logo < COMPANY_LOGOS; ++logo) {
     if (CountActiveCompanies() == MAX_ACTIVE_COMPANIES) break;
     FoundCompany(0, logo, "L", 500000);
   }
-  EXPECT_EQ(GetFreeCompanyLogo(CountFreeCompanyLogos() + 1), 0);
+  EXPECT_EQ(GetFreeCompanyLogo(CountFreeCompanyLogos(0) + 1, 0), 0);
 }
 
 TEST_F(CompanyWorld, SharePrice) {
@@ -496,6 +511,61 @@ TEST_F(CompanyWorld, TerritoryRightsOfANewCompany) {
   EXPECT_EQ(c->trainRightsEverywhere, 1);
 }
 
+// What the founding dialog checks on shared state is checked again when the command runs.
+TEST_F(CompanyWorld, AFoundingTheDialogWouldRefuseIsRefusedAtExecution) {
+  const i32 founder = CreatePlayer(0, "Founder", "", 0);
+  const i32 chair = Found(500000, founder)->id;
+  const struct {
+    const char* what;
+    std::function<void(Player*)> set;
+    i32 capital, investment;
+    i32 meets;
+  } kCases[] = {
+      {"allowed", [](Player*) {}, 600000, 100000, 1},
+      {"founding forbidden", [](Player*) { gGameState.RuleFlags[RULE_FOUND_COMPANY] = 0; }, 600000, 100000, 0},
+      {"a second company forbidden", [](Player*) { gGameState.RuleFlags[RULE_FOUND_MORE_COMPANIES] = 0; },
+       600000, 100000, 0},
+      {"a second company forbidden, no chair held",
+       [chair](Player* p) {
+         gGameState.RuleFlags[RULE_FOUND_MORE_COMPANIES] = 0;
+         SetCompanyChairman(GetCompany(chair), 0);
+         p->chairedCompany = 0;
+       },
+       600000, 100000, 1},
+      {"founded a minute too soon", [](Player* p) { p->foundingMinute = gGameState.Minute - (FOUNDING_WAIT_MINUTES - 1); },
+       600000, 100000, 0},
+      {"too soon, in the editor",
+       [](Player* p) {
+         p->foundingMinute = gGameState.Minute;
+         gEditorMode = 1;
+       },
+       600000, 100000, 1},
+      {"an investment below 100000", [](Player*) {}, 599999, 99999, 0},
+      {"an investment beyond the cash", [](Player* p) { p->cash = 149999; }, 650000, 150000, 0},
+      {"an investment of all the cash", [](Player* p) { p->cash = 150000; }, 650000, 150000, 1},
+      {"a negative outside part", [](Player*) {}, 99999, 100000, 0},
+      {"the most outside capital", [](Player*) {}, 4100000, 100000, 1},
+      {"more outside capital", [](Player*) {}, 4100001, 100000, 0},
+  };
+  for (const auto& c : kCases) {
+    gGameState.RuleFlags[RULE_FOUND_COMPANY] = 1;
+    gGameState.RuleFlags[RULE_FOUND_MORE_COMPANIES] = 1;
+    gEditorMode = 0;
+    Player* p = GetPlayer(founder);
+    p->cash = 1000000;
+    p->foundingMinute = gGameState.Minute - FOUNDING_WAIT_MINUTES;
+    c.set(p);
+    u8 command[53] = {};
+    InitGameCommand(command, CMD_FOUND_COMPANY, sizeof command);
+    command[12] = static_cast<u8>(founder);
+    memcpy(command + 13, "Valley Line", 11);
+    StoreLe32(command + 45, static_cast<u32>(c.capital));
+    StoreLe32(command + 49, static_cast<u32>(c.investment));
+    EXPECT_EQ(MeetsCommandConditions(command), c.meets) << c.what;
+  }
+  gEditorMode = 0;
+}
+
 TEST_F(CompanyWorld, AFoundCompanyCommandFoundsAsTheDialogAsks) {
   const i32 founder = CreatePlayer(0, "Founder", "", 0);
   GetPlayer(founder)->human = 1;
@@ -516,9 +586,11 @@ TEST_F(CompanyWorld, AFoundCompanyCommandFoundsAsTheDialogAsks) {
     StoreLe32(command + 49, static_cast<u32>(k.investment));
     const f64 cash = GetPlayer(founder)->cash;
     const i32 founded = GetPlayer(founder)->companiesFounded;
+    const i32 serial = gGameState.CompanySerial;
     ExecuteFoundCompanyCommand(command);
     Company* c = GetActiveCompany(CountActiveCompanies() - 1);
     EXPECT_STREQ(c->name, "Valley Line");
+    EXPECT_EQ(gGameState.CompanySerial, serial + 1);  // each founding uses up one default name
     EXPECT_EQ(c->chairman, founder);
     EXPECT_EQ(GetPlayer(founder)->holdings[GetCompanyIndex(c)], k.shares) << k.investment;
     EXPECT_EQ(GetPlayer(founder)->cash, cash - k.shares * 50.0) << k.investment;
@@ -530,8 +602,10 @@ TEST_F(CompanyWorld, AFoundCompanyCommandFoundsAsTheDialogAsks) {
   command[12] = 99;
   StoreLe32(command + 45, 500000);
   const i32 companies = CountActiveCompanies();
+  const i32 serial = gGameState.CompanySerial;
   ExecuteFoundCompanyCommand(command);
   EXPECT_EQ(CountActiveCompanies(), companies);
+  EXPECT_EQ(gGameState.CompanySerial, serial);
   u8 rename[45] = {};
   rename[12] = static_cast<u8>(oldId);
   memset(rename + 13, 'R', 31);  // unterminated: cut at 30
