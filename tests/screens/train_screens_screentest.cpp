@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/wait.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,6 +35,7 @@
 #include "support/screen_support.h"
 #include "world/scenario_settings.h"
 #include "world/world_pools.h"
+#include "sim/support/test_pipe.h"
 
 namespace {
 
@@ -288,6 +291,50 @@ TEST_F(TrainScreenTest, NewTrainLeavingPostsOneReplanWhoseExecutorCopiesTheStops
   ClearJournals();
   ChangeScreenMode(SCREEN_MAIN, 1);
   EXPECT_TRUE(CommandsOf(CMD_REPLAN_TRAIN).empty()) << "leaving again posts none";
+}
+
+// Another machine, Rival_Rail's on its main screen, gets the replan only as
+// a command: its clipboard must come out as the leaving machine's.
+TEST_F(TrainScreenTest, TheReplanFillsTheClipboardAlikeOnTwoCopies) {
+  Show(kDiesel);
+  gNewTrainSchedulePending = 1;
+  gGameState.ScheduleClipboardCount = 0;
+  memset(gGameState.ScheduleClipboard, 0, sizeof gGameState.ScheduleClipboard);
+  auto clipboard = [] {
+    const u8* stops = reinterpret_cast<const u8*>(gGameState.ScheduleClipboard);
+    std::vector<u8> bytes(stops, stops + sizeof gGameState.ScheduleClipboard);
+    AppendLe32(&bytes, static_cast<u32>(gGameState.ScheduleClipboardCount));
+    return bytes;
+  };
+  Pipe link;
+  const pid_t child = ForkPeer(
+      [&](const Pipe& parent) {
+        gNewTrainSchedulePending = 0;  // no edit was made on this machine
+        gLocalCompanyId = 2;  // Rival_Rail
+        ChangeScreenMode(SCREEN_MAIN, 0);
+        i32 type = 0;
+        std::vector<u8> command;
+        if (!parent.Receive(&type, &command, true) || command.size() < 12) _exit(4);
+        PostGameCommand(command.data());
+        const std::vector<u8> bytes = clipboard();
+        parent.Send(1, bytes.data(), static_cast<i32>(bytes.size()));
+      },
+      &link);
+  ASSERT_GE(child, 0);
+  ChangeScreenMode(SCREEN_MAIN, 1);
+  const auto replans = CommandsOf(CMD_REPLAN_TRAIN);
+  ASSERT_EQ(replans.size(), 1u);
+  link.Send(1, replans[0].data(), static_cast<i32>(replans[0].size()));
+  i32 type = 0;
+  std::vector<u8> other;
+  ASSERT_TRUE(link.Receive(&type, &other, true));
+  int status = -1;
+  waitpid(child, &status, 0);
+  close(link.in);
+  close(link.out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(gGameState.ScheduleClipboardCount, 2);
+  EXPECT_TRUE(other == clipboard()) << "the copies' clipboards differ";
 }
 
 TEST_F(TrainScreenTest, StepsWrapThroughTheCompanysTrains) {
