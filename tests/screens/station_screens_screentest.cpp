@@ -6,7 +6,6 @@
 // station 4; Rival_Rail (2) owns station 5. Texts are numbered
 // ("T<n>"); the screen's dissolves are counted through wrapped
 // CaptureScreenBefore and DissolveScreen (screens.cmake).
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -670,14 +669,8 @@ TEST_F(StationDetailTest, TwoCopiesOneShowingThePurchaseAndTheBuildKeepEqualSync
   ASSERT_GE(child, 0);
   play(true);
   gDayEndObserver = nullptr;
-  i32 type = 0;
   std::vector<u8> other;
-  ASSERT_TRUE(link.Receive(&type, &other, true));
-  int status = -1;
-  waitpid(child, &status, 0);
-  close(link.in);
-  close(link.out);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(FinishPeer(&link, child, &other));
 
   // The screen showed both: the purchase and the new station, each dissolved once.
   EXPECT_EQ(gDissolves, 2);

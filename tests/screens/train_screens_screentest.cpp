@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sys/wait.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -325,14 +323,8 @@ TEST_F(TrainScreenTest, TheReplanFillsTheClipboardAlikeOnTwoCopies) {
   const auto replans = CommandsOf(CMD_REPLAN_TRAIN);
   ASSERT_EQ(replans.size(), 1u);
   link.Send(1, replans[0].data(), static_cast<i32>(replans[0].size()));
-  i32 type = 0;
   std::vector<u8> other;
-  ASSERT_TRUE(link.Receive(&type, &other, true));
-  int status = -1;
-  waitpid(child, &status, 0);
-  close(link.in);
-  close(link.out);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(FinishPeer(&link, child, &other));
   ASSERT_EQ(gGameState.ScheduleClipboardCount, 2);
   EXPECT_TRUE(other == clipboard()) << "the copies' clipboards differ";
 }

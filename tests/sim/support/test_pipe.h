@@ -4,6 +4,7 @@
 
 #include <poll.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -75,4 +76,16 @@ inline pid_t ForkPeer(const std::function<void(const Pipe&)>& client, Pipe* pare
   close(toHost[1]);
   *parent = Pipe{toHost[0], toClient[1]};
   return child;
+}
+
+// Takes the other machine's last message into *last, waits for its end and
+// closes the link: whether the message came and the child exited with 0.
+inline bool FinishPeer(Pipe* link, pid_t child, std::vector<u8>* last) {
+  i32 type = 0;
+  const bool got = link->Receive(&type, last, true);
+  int status = -1;
+  waitpid(child, &status, 0);
+  close(link->in);
+  close(link->out);
+  return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
