@@ -1,4 +1,4 @@
-// The train pop-up and the engine and car specification sheet.
+// The train pop-up and the engine and car data sheet.
 #include "screens/rolling_stock_info.h"
 
 #include <algorithm>

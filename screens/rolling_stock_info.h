@@ -1,5 +1,5 @@
 // Pop-ups of rolling stock: a running train (its consist, next stop, speed,
-// expected revenue and weight), and the specification sheet of an engine or
+// expected revenue and weight), and the data sheet of an engine or
 // a car type, which the car pop-up also opens for one car.
 //
 // The sheet is one draw routine, DrawEngineSpecs, shared with the buy train

@@ -21,7 +21,7 @@ enum SampleColourFamily {
 };
 
 // What the sample shows for each terrain class 0..18 (project data: the
-// specification leaves the pictures to the data).
+// game leaves the pictures to its data set).
 struct SampleTerrainLook {
   const char* name;
   SampleColourFamily family;
