@@ -72,6 +72,8 @@ enum : i32 {
   SOUND_BREAKDOWN = 112,      // "ENBR361m.raw"
   BUTTON_FIRST = 102,
   INCIDENT_RATE = 11025,
+  // Wide enough that no estimate falls back to thousands or millions ("$0M").
+  REVENUE_MONEY_WIDTH = 20,
 };
 
 const f32 kFuelFactor[3] = {1.15f, 1.0f, 0.85f};
@@ -251,7 +253,7 @@ void DescribeTrain(Train* train, char* text, i32 capacity) {
   // 3. What the loads on board should earn.
   if (!gScenarioSettings.listMode) {
     char money[64];
-    FormatMoney(money, sizeof money, EstimateTrainLoadRevenue(train, 1), MONEY_WHOLE, 0);
+    FormatMoney(money, sizeof money, EstimateTrainLoadRevenue(train, 1), MONEY_WHOLE, REVENUE_MONEY_WIDTH);
     AppendFormat(text, capacity, TEXT_REVENUE, money);
     EndLine(text, capacity);
   }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # fvntool world run's building lines on the sample scenario: its buildings are
 # listed; a lumber mill placed and demolished leaves the cells and heights
-# byte for byte as they were; refusals are printed; the map shows footprints.
+# byte for byte as they were; refusals are printed; a station placed with a
+# name has it, and its station, unlike a mill, takes one; the map shows footprints.
 . "$(dirname "$0")/e2e_lib.sh"
 
 sample="$(dirname "$FVN_BIN")/sample"
@@ -17,6 +18,8 @@ info
 demolish 44 10
 save $PWD/after.gm2
 place port_ 40 10
+place sta10 10 20 name "Mill Road"
+stations
 map $PWD/map.ppm block=2 pack=$sample/data/fvn.pk2
 SCRIPT
 expect_status 0 "$FVNTOOL_BIN" world run mill.txt
@@ -28,6 +31,12 @@ grep -q '^place lumbr at 44 10: building 7 kind 22 ' out.txt || fail "the mill w
 grep -q '^buildings 7$' out.txt || fail "the mill is not listed: $(cat out.txt)"
 grep -q '^demolish 44 10: building 7$' out.txt || fail "the mill was not demolished: $(cat out.txt)"
 grep -q '^place port_ at 40 10: refused$' out.txt || fail "a port away from water was not refused: $(cat out.txt)"
+grep -q '^station [0-9]* owner=0 at 10 20 .* name="Mill Road"$' out.txt || fail "the station has not its name: $(cat out.txt)"
+# Every station of the scenario has a name: the game shows it wherever a train heads for it.
+! grep '^station ' out.txt | grep -q 'name=""' || fail "a station of the scenario has no name: $(cat out.txt)"
+printf 'load valley.mp2\nplace lumbr 44 10 name Sawmill\n' > named.txt
+expect_status 1 "$FVNTOOL_BIN" world run named.txt
+grep -q 'only a station takes a name' err.txt || fail "a mill took a name: $(cat err.txt)"
 
 # The cell and height sections of both saves are byte-identical.
 section() {  # section FILE NAME: "offset length" of the section

@@ -2,6 +2,8 @@
 # The train screens on the real program and display, on the sample data set,
 # on an X server of its own: screen_view on the screens' fixture game,
 # started on the train list (mode 7), saved as "trains" at the end.
+# - each of the three rows shows its own train's cars in its top band, and
+#   no car stands over the description of the row above;
 # - a double click on the diesel train's row (3, the second) of list 1301
 #   opens its detail screen: "screen 3", the cab showing the diesel's
 #   pictures (unlike the steam train's, seen later);
@@ -31,10 +33,24 @@ open_row() {
   xdotool mousemove $((wx + x + 300)) $((wy + y + 150 * $1 + 100)) click --repeat 2 --delay 120 1
 }
 
+# dark FILE GEOMETRY: how many pixels of the area are near black (the cars'
+# wheels; the cards, their texts and frames are lighter).
+dark() { convert "$1" -crop "$2" +repage -colorspace gray -threshold 8% -negate -format '%[fx:round(mean*w*h)]' info:; }
+
 n=0
 start_screen_view "$work/home" --game fixture --mode 7 --save trains
 wait_for_window $tool "$work/out.txt"
 expect "screen 7"
+
+# The rows lie 150 pixels apart, 146 high; a row's description starts 43 pixels into it.
+where 1301
+settled "$work/list.png"
+for row in 0 1 2; do
+  top=$((y + 150 * row))
+  [ "$(dark "$work/list.png" "400x43+$((x + 10))+$top")" -gt 0 ] || fail "row $row shows no cars"
+  [ "$(dark "$work/list.png" "400x96+$((x + 10))+$((top + 50))")" -eq 0 ] || fail "cars stand over row $row's description"
+done
+echo "each row shows its own cars above its description"
 
 open_row 1
 expect "screen 3"

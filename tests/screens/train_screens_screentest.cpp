@@ -28,6 +28,7 @@
 #include "sim/game_state.h"
 #include "sim/rolling_stock.h"
 #include "sim/train.h"
+#include "sim/train_loading.h"
 #include "sim/train_schedule.h"
 #include "support/drawn_texts.h"
 #include "support/screen_support.h"
@@ -466,6 +467,45 @@ TEST_F(TrainScreenTest, RowColumnsShowLabelsLifetimeAndYearsWithNegativesMarked)
   EXPECT_TRUE(gDrawnTexts.empty());
 }
 
+// The description's line that starts with the text, "(none)" without one;
+// lines end with text 1 ("T1" in the numbered language).
+std::string DescriptionLine(const std::string& description, const std::string& start) {
+  const size_t at = description.find(start);
+  if (at == std::string::npos) return "(none)";
+  const size_t end = description.find("T1T", at);
+  return description.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// A whole amount as the player reads it: "$" and the digits in groups of three.
+std::string WholeDollars(i32 amount) {
+  std::string digits = std::to_string(amount < 0 ? -static_cast<i64>(amount) : amount);
+  for (i32 at = static_cast<i32>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  return std::string(amount < 0 ? "-$" : "$") + digits;
+}
+
+TEST_F(TrainScreenTest, DescriptionShowsTheWholeRevenueEstimateAndTheNextStopsName) {
+  // The steam train stands at a station; the new trains, never placed, head
+  // for their first stop.
+  for (i32 id : {kSteam, kDiesel, kElectric}) {
+    SCOPED_TRACE(id);
+    Train* train = GetTrain(id);
+    gDrawnTexts.clear();
+    DrawTrainListEntry(TD_ROW_LIST, 0, "", id, 100, 200, TD_ROW_W, TD_ROW_H, 0);
+    std::string description = "(none)";
+    for (const auto& t : gDrawnTexts)
+      if (t.x == 113 && t.y == 243) description = t.text;
+    // Never the short "$0M": the estimate in full.
+    EXPECT_EQ(DescriptionLine(description, "T205"), "T205 " + WholeDollars(EstimateTrainLoadRevenue(train, 0)))
+        << description;
+    if (id != kSteam) {
+      const Station* next = GetNextStopStation(train);
+      ASSERT_NE(next, nullptr);
+      ASSERT_GT(strnlen(next->name, sizeof next->name), 1u) << "every station of the game has a name";
+      EXPECT_EQ(DescriptionLine(description, "T235"), "T235 " + std::string(next->name) + "T203 0") << description;
+    }
+  }
+}
+
 // ---- The train list ----
 
 class TrainListTest : public TrainScreenTest {
@@ -498,6 +538,39 @@ TEST_F(TrainListTest, ListsTheCompanysTrainsInPoolOrderKeepingTheSelection) {
   Send(MSG_COMMAND, TL_LIST);
   EXPECT_EQ(gScreenMode, SCREEN_TRAIN_DETAIL);
   EXPECT_EQ(gSelectedTrainId, kElectric);
+}
+
+TEST_F(TrainListTest, EachRowsCarsStandInItsOwnRowAboveItsDescription) {
+  // The cars are placed 48 pixels above a row's top; they must still show in
+  // that row's top band, never over the row above or the description (its
+  // text starts 43 pixels into the row), on both screens.
+  auto check = [](Window* window, ListBox* list, i32 rows) {
+    for (i32 r = 0; r < rows; ++r) {
+      SCOPED_TRACE(r);
+      const i32 top = list->rec.y + list->rowsTop + r * (list->rowHeight + list->rowGap);
+      i32 cars = 0;
+      for (i32 i = 0; i < TR_MOST_CARS; ++i) {
+        const Control* car = window->FindControl(r + TR_CAR_BASE + TR_CAR_STEP * i);
+        if (!car) continue;
+        ++cars;
+        EXPECT_GE(car->rec.y, top) << i;
+        EXPECT_LE(car->rec.y + car->rec.height, top + 43) << i;
+        EXPECT_GT(car->rec.height, 0) << i;
+      }
+      EXPECT_GE(cars, 1) << "every train shows its engine";
+    }
+  };
+  check(ListWindow(), List(), 3);
+  Show(kSteam);
+  auto* row = static_cast<ListBox*>(Find(TD_ROW_LIST));
+  check(Detail(), row, 1);
+  // The detail screen's list draws its one row: the description under the cars.
+  gDrawnTexts.clear();
+  row->Draw();
+  const bool described = std::any_of(gDrawnTexts.begin(), gDrawnTexts.end(), [](const auto& t) {
+    return t.x == TD_ROW_X + 13 && t.y == TD_ROW_Y + 43 && t.text.rfind("T200", 0) == 0;
+  });
+  EXPECT_TRUE(described);
 }
 
 TEST_F(TrainListTest, WithoutTrainsTheListIsEmptyAndTheDetailButtonTells349) {

@@ -193,14 +193,31 @@ Canvas SideView(const CarType* type, int h) {
       c.Rect(w * 2 / 3 + 2, bodyTop + 2, std::max(1, w / 3 - 4), std::max(1, h / 5), Colour(6, 6, 3));
       wheels(3);
     } else {
-      c.Rect(0, bodyTop, w, bodyBottom - bodyTop, paint);
-      for (int x = 3; x + h / 4 < w - 2; x += h / 2)
-        c.Rect(x, bodyTop + 2, std::max(1, h / 5), std::max(1, h / 5), Colour(6, 6, 3));
-      if (model.powerKind == 2) {
-        c.Line(w / 3, bodyTop, w / 2, 0, iron);
-        c.Line(w / 2, 0, w * 2 / 3, bodyTop, iron);
+      // A locomotive, unlike a coach, has windows only in its cabs, grilles
+      // along its sides, a lamp on its nose and its wheels in two bogies.
+      const u8 glass = Colour(6, 6, 3), grille = Colour(1, 1, 1), stripe = Colour(6, 5, 1);
+      const int win = std::max(1, h / 5), cab = std::max(3, w / 5);
+      if (model.powerKind == 1) {  // a hood unit: a tall cab in front of a lower hood
+        c.Rect(cab, bodyTop + h / 6, w - cab, bodyBottom - bodyTop - h / 6, paint);
+        c.Rect(0, bodyTop, cab, bodyBottom - bodyTop, paint);
+        c.Rect(1, bodyTop + 2, std::max(1, cab - 3), win, glass);
+        for (int x = cab + 3; x + 1 < w - 2; x += std::max(3, h / 4)) c.Rect(x, bodyTop + h / 6 + 2, 1, win + 2, grille);
+      } else {  // a box cab with a cab at each end and its pantograph on the roof
+        c.Rect(0, bodyTop, w, bodyBottom - bodyTop, paint);
+        c.Rect(1, bodyTop + 2, win, win, glass);
+        c.Rect(w - 1 - win, bodyTop + 2, win, win, glass);
+        for (int x = cab + 2; x + 1 < w - cab - 2; x += std::max(3, h / 4)) c.Rect(x, bodyTop + 2, 1, win, grille);
+        c.Line(w / 3, bodyTop - 1, w / 2, 0, iron);
+        c.Line(w / 2, 0, w * 2 / 3, bodyTop - 1, iron);
+        c.Rect(w / 2 - h / 6, 0, h / 3, 1, iron);
       }
-      wheels(4);
+      c.Rect(0, bodyBottom - std::max(1, h / 8), w, std::max(1, h / 10), stripe);
+      c.Rect(0, bodyTop + (bodyBottom - bodyTop) / 2, std::max(1, h / 12), std::max(1, h / 12), kWhite);
+      for (int bogie : {w / 4, w * 3 / 4}) {
+        c.Rect(bogie - wheel - 1, h - wheel - 1, 2 * wheel + 2, std::max(1, wheel / 3), iron);
+        c.Ellipse(bogie - wheel, h - wheel, wheel, wheel, wheelColour);
+        c.Ellipse(bogie, h - wheel, wheel, wheel, wheelColour);
+      }
     }
   } else if (tender) {
     c.Rect(0, bodyTop + h / 5, w, bodyBottom - bodyTop - h / 5, Colour(1, 2, 1));
@@ -225,14 +242,17 @@ Canvas SideView(const CarType* type, int h) {
 }
 
 // "side05_0" .. "side15_1": entry p is the side view of the car type whose
-// picture is p (engines, tenders and cars); pictures no type uses are plain wagons.
+// picture is p (engines, tenders and cars); pictures no type uses are plain
+// wagons. The train row places its "side15_1" cars 48 pixels above the row's
+// top: their frames lie 54 pixels lower, so that the cars stand in the row's
+// top band, above its description.
 bool SideBanks(std::vector<SampleItem>* items, std::string* error) {
   constexpr int kPictures = 139;
   const struct {
     const char* name;
-    int height;
-  } kBanks[] = {{"side05_0.imb", 10}, {"side06_5.imb", 12}, {"side08_2.imb", 16}, {"side10_7.imb", 20},
-                {"side15_1.imb", 30}};
+    int height, dy;
+  } kBanks[] = {{"side05_0.imb", 10, 0}, {"side06_5.imb", 12, 0}, {"side08_2.imb", 16, 0}, {"side10_7.imb", 20, 0},
+                {"side15_1.imb", 30, 54}};
   const CarType* byPicture[kPictures] = {};
   for (const CarType& t : kCarTypesSource)
     if (t.picture < kPictures && !byPicture[t.picture]) byPicture[t.picture] = &t;
@@ -240,7 +260,7 @@ bool SideBanks(std::vector<SampleItem>* items, std::string* error) {
     BankWriter bank;
     for (int p = 0; p < kPictures; ++p) {
       const Canvas c = SideView(byPicture[p], b.height);
-      if (!bank.Add(c, 0, 0, error)) return false;
+      if (!bank.Add(c, 0, b.dy, error)) return false;
     }
     if (!bank.Finish(b.name, items, error)) return false;
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "sim/station.h"
 #include "tools/fvntool/world_script.h"
 #include "world/building.h"
 #include "world/building_place.h"
@@ -37,13 +38,16 @@ bool ParseType(ScriptLine* line, const std::string& word, i32* type) {
   return true;
 }
 
-// place TYPE X Y [owner C] [style S]: the new building's id, or the refusal.
+// place TYPE X Y [owner C] [style S] [name N]: the new building's id, or the
+// refusal. A station is named after its place from the language texts, which
+// this tool does not load: name N gives it its name instead.
 bool RunPlace(ScriptLine* line, FILE* out) {
-  if (line->words.size() < 4) return line->Fail("usage: place TYPE X Y [owner C] [style S]");
+  if (line->words.size() < 4) return line->Fail("usage: place TYPE X Y [owner C] [style S] [name N]");
   if (!NeedWorld(line)) return false;
   i32 type;
   if (!ParseType(line, line->words[1], &type)) return false;
   long x, y, owner = 0, style = -1;
+  const std::string* name = nullptr;
   if (!line->Number(2, 0, gMapWidth - 1, &x) || !line->Number(3, 0, gMapHeight - 1, &y)) return false;
   for (size_t i = 4; i < line->words.size(); i += 2) {
     const std::string& w = line->words[i];
@@ -51,6 +55,8 @@ bool RunPlace(ScriptLine* line, FILE* out) {
       if (!line->Number(i + 1, 0, kMaxCompanyId, &owner)) return false;
     } else if (w == "style") {
       if (!line->Number(i + 1, 0, kMaxStyle, &style)) return false;
+    } else if (w == "name" && i + 1 < line->words.size()) {
+      name = &line->words[i + 1];
     } else {
       return line->Fail("unexpected '" + w + "'");
     }
@@ -67,6 +73,10 @@ bool RunPlace(ScriptLine* line, FILE* out) {
     return true;
   }
   const Building* b = GetBuilding(id);
+  if (name) {
+    if (!b->station) return line->Fail("only a station takes a name");
+    RenameStation(b->station, name->c_str(), static_cast<i32>(name->size()));
+  }
   fprintf(out, "place %.5s at %d %d: building %d kind %d owner %d station %d\n", gBuildingTypes[type].code, cx, cy,
           id, b->kind, b->owner, b->station);
   return true;
@@ -109,5 +119,8 @@ bool RunInfo(ScriptLine* line, FILE* out) {
 }  // namespace
 
 WORLD_SCRIPT_LINE(info, "info                  list the world's buildings", RunInfo);
-WORLD_SCRIPT_LINE(place, "place TYPE X Y [owner C] [style S]   create a building (TYPE a row or a code)", RunPlace);
+WORLD_SCRIPT_LINE(place,
+                  "place TYPE X Y [owner C] [style S] [name N]   create a building (TYPE a row or a code); name N "
+                  "names a station",
+                  RunPlace);
 WORLD_SCRIPT_LINE(demolish, "demolish X Y          demolish the building on the cell", RunDemolish);
