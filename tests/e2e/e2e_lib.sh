@@ -206,6 +206,21 @@ wait_shows() {
 }
 export -f wait_shows
 
+# brightest X Y W H: the brightest channel value in a box of the window
+# `window` (found by wait_for_window), wherever the window is now.
+brightest() {
+  read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
+  import -window root -crop "$3x$4+$((wx + $1))+$((wy + $2))" +repage "$work/box.png"
+  convert "$work/box.png" -format '%[fx:int(255*maxima)]' info:
+}
+# black_around: whether the window is black around the full-screen movie's
+# area, (192, 144) to (831, 623).
+black_around() {
+  [ "$(brightest 0 0 1024 144)" -eq 0 ] && [ "$(brightest 0 624 1024 144)" -eq 0 ] &&
+    [ "$(brightest 0 144 192 480)" -eq 0 ] && [ "$(brightest 832 144 192 480)" -eq 0 ]
+}
+export -f brightest black_around
+
 # grab FILE: the game's 1024 x 768 screen (the window found by
 # wait_for_window) from the X server into FILE.
 grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$1"; }

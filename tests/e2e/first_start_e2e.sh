@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A player's first start on the sample data set, on an X server of its own at
-# 24 and at 16 bits: the window opens with its caption and icon, the screen
-# shows the splash picture, and closing the window (as a window manager's close
-# button does) ends the game with status 0 after it wrote the preferences file.
+# 24 and at 16 bits: the window opens with its caption and icon, the intro
+# plays doubled in the middle of the screen with black around it until a key
+# ends it, the screen then shows the splash picture, and closing the window
+# (as a window manager's close button does) ends the game with status 0 after
+# it wrote the preferences file.
 # At 24 bits the window is closed once the splash is over and the main loop
 # runs; at 16 bits while the splash shows, which hands the quit request on.
 set -euo pipefail
@@ -11,6 +13,9 @@ set -euo pipefail
 caption="Ferrovane - Quillon Edition"
 
 make_sample "$work/sample"
+# The intro lasts two minutes (a picture a second), so that the key surely
+# comes before its end even on a busy machine.
+"$FVNTOOL_BIN" movie build "$work/sample/anim/intro_01.mjpg" --size 320x240 --frames 120 --frame-ms 1000 >/dev/null
 
 # One start: $1 depth, $2 "after" or "during" (when the window is closed).
 cat >"$work/start.sh" <<'EOF'
@@ -27,8 +32,15 @@ wait_for_window $game
 xprop -id "$window" WM_NAME | grep -qF "\"$caption\"" || fail "caption"
 xprop -id "$window" _NET_WM_ICON | grep -aq 'Icon (32 x 32)' || fail "the icon of the sample set is not shown"
 
-# The splash is centred on the 1024x768 screen in the window; poll until the
-# screen shows it (the game may still be starting when the window maps).
+# The intro plays first, over (192, 144) to (831, 623) of the window.
+for _ in $(seq 300); do [ "$(brightest 192 144 640 480)" -gt 0 ] && break; sleep 0.1; done
+[ "$(brightest 192 144 640 480)" -gt 0 ] || fail "the intro shows nothing in (192, 144)-(831, 623)"
+black_around || fail "the screen is not black around the intro"
+xdotool key space
+echo "$label: the intro plays in the middle of the black screen"
+
+# A key ends it and the game goes on to the splash, centred on the 1024x768
+# screen in the window; poll until the screen shows it.
 sx=$((wx + (1024 - 640) / 2)) sy=$((wy + (768 - 480) / 2))
 wait_shows "$work/sample/splash.bmp" 3 "640x480+$sx+$sy" "$run/screen.png" ||
   fail "the screen does not show the splash picture ($differ pixels differ)"

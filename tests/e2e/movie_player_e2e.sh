@@ -18,17 +18,6 @@ done
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
-# The brightest channel value in a box of the window (x, y, width, height),
-# wherever the window is now.
-brightest() {
-  read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
-  import -window root -crop "$3x$4+$((wx + $1))+$((wy + $2))" +repage "$work/box.png"
-  convert "$work/box.png" -format '%[fx:int(255*maxima)]' info:
-}
-black_around() {
-  [ "$(brightest 0 0 1024 144)" -eq 0 ] && [ "$(brightest 0 624 1024 144)" -eq 0 ] &&
-    [ "$(brightest 0 144 192 480)" -eq 0 ] && [ "$(brightest 832 144 192 480)" -eq 0 ]
-}
 
 play() {  # play ROW: the movie window plays the row; waits until it shows
   HOME="$work/home" FVN_DATA="$work/sample" "$FVNTOOL_BIN" win view smackwi2.win --send "151,4101,$1,0" \
