@@ -693,9 +693,27 @@ bool CompanyBook(std::vector<SampleItem>* items, std::string* error) {
   return bank.Finish("cdmisc.imb", items, error);
 }
 
+// Card k (0..3) of the four rows a list screen shows, w x 146: a dark panel
+// of its own tint, with a lighter well at its left for a picture or, for a
+// train row, the rails its cars stand on along its top.
+Canvas ListCard(int k, int w, bool rails) {
+  const u8 gold = Colour(6, 5, 1);
+  const u8 tints[4][2] = {{Colour(1, 1, 2), Colour(2, 2, 3)}, {Colour(1, 2, 1), Colour(2, 3, 2)},
+                          {Colour(2, 1, 1), Colour(3, 2, 2)}, {Colour(1, 2, 2), Colour(2, 3, 3)}};
+  Canvas card(w, 146);
+  card.Panel(0, 0, w, 146, tints[k][0], gold, 2);
+  if (!rails) {
+    card.Panel(6, 6, 103, 134, tints[k][1], gold, 1);
+    return card;
+  }
+  // The cars' wheels rest on the rails 35 pixels into the row.
+  card.Rect(6, 35, w - 100, 2, Colour(4, 4, 2));
+  for (int x = 10; x < w - 100; x += 12) card.Rect(x, 37, 6, 2, Colour(3, 2, 1));  // sleepers
+  return card;
+}
+
 // The list screens' cards ("listcard.imb"): two spare plates (0, 1) and the
-// four card backgrounds (2..5) of the four rows a list screen shows, each a
-// dark panel of its own tint with a lighter well at its left for the picture.
+// four card backgrounds (2..5).
 bool ListCards(std::vector<SampleItem>* items, std::string* error) {
   const u8 gold = Colour(6, 5, 1);
   BankWriter bank;
@@ -704,14 +722,8 @@ bool ListCards(std::vector<SampleItem>* items, std::string* error) {
     plate.Panel(0, 0, 110, 30, Colour(1, 1, 1), gold, 2);
     if (!bank.Add(plate, 0, 0, error)) return false;
   }
-  const u8 tints[4][2] = {{Colour(1, 1, 2), Colour(2, 2, 3)}, {Colour(1, 2, 1), Colour(2, 3, 2)},
-                          {Colour(2, 1, 1), Colour(3, 2, 2)}, {Colour(1, 2, 2), Colour(2, 3, 3)}};
-  for (const auto& tint : tints) {
-    Canvas card(920, 146);
-    card.Panel(0, 0, 920, 146, tint[0], gold, 2);
-    card.Panel(6, 6, 103, 134, tint[1], gold, 1);
-    if (!bank.Add(card, 0, 0, error)) return false;
-  }
+  for (int k = 0; k < 4; ++k)
+    if (!bank.Add(ListCard(k, 920, false), 0, 0, error)) return false;
   return bank.Finish("listcard.imb", items, error);
 }
 
@@ -2145,11 +2157,13 @@ bool TrainScreenBanks(std::vector<SampleItem>* items, std::string* error) {
   for (int n = 0; n < 16; ++n)
     if (!buttons.Add(TrainButton(n), 0, 0, error)) return false;
   if (!buttons.Finish("trndbut.imb", items, error)) return false;
-  // "trainlst.imb": 6 the frame around a train row's sell and replace buttons.
+  // "trainlst.imb": 2..5 the cards of the train list's rows, as wide as a
+  // train row; 6 the frame around a row's sell and replace buttons.
   BankWriter frames;
   for (int n = 0; n < 7; ++n) {
     Canvas c(n == 6 ? 70 : 10, n == 6 ? 72 : 10);
     if (n == 6) c.Panel(0, 0, 70, 72, Colour(2, 1, 0), Colour(5, 4, 1), 3);
+    else if (n >= 2) c = ListCard(n - 2, 973, true);
     else c.Panel(0, 0, 10, 10, Colour(2, 1, 0), Colour(5, 4, 1), 1);
     if (!frames.Add(c, 0, 0, error)) return false;
   }
