@@ -30,7 +30,7 @@ namespace {
 
 enum : i32 {
   CAR_BANK_X = 10,
-  CAR_Y = -48,
+  CAR_Y = -48,      // the car pictures' frames lie lower, in the row's top band
   CAR_OVERLAP = 3,  // each car stands this much into the one before
   FRAME_PICTURE = 6,
   ROW_BUTTON_RIGHT = 75,

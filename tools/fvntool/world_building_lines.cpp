@@ -62,6 +62,7 @@ bool RunPlace(ScriptLine* line, FILE* out) {
     }
   }
   if (owner > 0 && !GetCompany(static_cast<int>(owner))) return line->Fail("no company " + std::to_string(owner));
+  if (name && gBuildingTypes[type].kind != 0) return line->Fail("only a station takes a name");
   const i32 cx = static_cast<i32>(x), cy = static_cast<i32>(y), company = static_cast<i32>(owner);
   if (!CanPlaceBuilding(cx, cy, type, company, 0, nullptr, 0, nullptr, nullptr, 0)) {
     fprintf(out, "place %.5s at %d %d: refused\n", gBuildingTypes[type].code, cx, cy);
@@ -73,10 +74,7 @@ bool RunPlace(ScriptLine* line, FILE* out) {
     return true;
   }
   const Building* b = GetBuilding(id);
-  if (name) {
-    if (!b->station) return line->Fail("only a station takes a name");
-    RenameStation(b->station, name->c_str(), static_cast<i32>(name->size()));
-  }
+  if (name) RenameStation(b->station, name->c_str(), static_cast<i32>(name->size()));
   fprintf(out, "place %.5s at %d %d: building %d kind %d owner %d station %d\n", gBuildingTypes[type].code, cx, cy,
           id, b->kind, b->owner, b->station);
   return true;
