@@ -557,7 +557,14 @@ TEST_F(TrainListTest, EachRowsCarsStandInItsOwnRowAboveItsDescription) {
         EXPECT_LE(car->rec.y + car->rec.height, top + 43) << i;
         EXPECT_GT(car->rec.height, 0) << i;
       }
-      EXPECT_GE(cars, 1) << "every train shows its engine";
+      // Head first: the engine, named by its model.
+      const Control* head = window->FindControl(r + TR_CAR_BASE);
+      const Train* train = GetTrain(list->itemValues[list->topItem + r]);
+      ASSERT_NE(head, nullptr) << "every train shows its engine";
+      ASSERT_NE(train, nullptr);
+      EXPECT_EQ(head->rec.objectId, GetTrainCarIds(train)[0]);
+      EXPECT_EQ(std::string(head->statusText), "T" + std::to_string(gEngineNameTexts[GetTrainEngineModel(train)]));
+      EXPECT_GE(cars, 1);
     }
   };
   check(ListWindow(), List(), 3);
