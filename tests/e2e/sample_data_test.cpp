@@ -491,6 +491,10 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"entry.f == 0 ? 2761 : entry.f == 1 ? 2760 : 2759", {2759, 2760, 2761}},
     {"row.playerText", {1541, 1543, 1545, 1547, 1549}},
     {"row.playedText", {2763, 2797, 2809, 3104}},
+    // The scenario settings dialog's page list and its options page.
+    {"page.text", Joined(Joined({1308}, Range(1310, 1320)), {2843, 3393})},
+    {"flag.caption", {2871, 2873, 2875, 2877, 3331, 3333, 3335, 3337, 3339, 3341}},
+    {"flag.status", {2872, 2874, 2876, 2878, 3332, 3334, 3336, 3338, 3340, 3342}},
 };
 
 // Folders of the game's code.
