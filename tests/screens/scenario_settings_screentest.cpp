@@ -173,12 +173,14 @@ TEST_F(ScenarioSettingsTest, CancelRestoresTheHeaderOnlyAndBothEndsReapplyTheRul
   u8 inUse[sizeof gGameState.CargoInUse];
   memcpy(inUse, gGameState.CargoInUse, sizeof inUse);
   const ScenarioSettings before = gScenarioSettings;
+  ASSERT_EQ(before.personalityAvailable[40], 1);
   const i32 seats = CountActivePlayers();
   for (i32 close : {SCENSET_CANCEL, SCENSET_OK}) {
     SCOPED_TRACE(close);
     memset(gGameState.CargoInUse, 7, sizeof gGameState.CargoInUse);
     gElectrificationPrice = 1;
     gGameState.RuleFlags[3] = 1;
+    gGameState.EngineEnabled[65] = gGameState.ManagerAvailable[39] = 1;
     const i32 result = Run({[] { Type(GENERAL_START_YEAR, "1900"); },
                             [] {
                               Page(ITEM_ECONOMY);
@@ -187,12 +189,16 @@ TEST_F(ScenarioSettingsTest, CancelRestoresTheHeaderOnlyAndBothEndsReapplyTheRul
                             },
                             [this] { ClickControl(kOptionFlags[0].id); },
                             [] {
-                              // A feature's row toggle (checked: forbidden) and a new seat.
-                              InputEvent toggle{};
-                              toggle.type = MSG_COMMAND;
-                              toggle.id = SCENSET_FEATURE_TOGGLES + 3;
-                              toggle.a = 1;
-                              HandleScenarioSettingsDialog(W(), &toggle);
+                              // Row toggles of the availability lists (a checked feature is
+                              // forbidden), then a new seat.
+                              for (i32 id : {SCENSET_FEATURE_TOGGLES + 3, SCENSET_ENGINE_TOGGLES + 65,
+                                             SCENSET_MANAGER_TOGGLES + 39, SCENSET_PERSONALITY_TOGGLES + 40}) {
+                                InputEvent toggle{};
+                                toggle.type = MSG_COMMAND;
+                                toggle.id = static_cast<u16>(id);
+                                toggle.a = id == SCENSET_FEATURE_TOGGLES + 3 ? 1 : 0;
+                                PostEvent(&toggle);
+                              }
                               Page(ITEM_PLAYERS);
                             },
                             [this] { ClickControl(PLAYERS_ADD); }},
@@ -201,6 +207,9 @@ TEST_F(ScenarioSettingsTest, CancelRestoresTheHeaderOnlyAndBothEndsReapplyTheRul
     EXPECT_EQ(memcmp(gGameState.CargoInUse, inUse, sizeof inUse), 0) << "the cargo-in-use flags are recomputed";
     EXPECT_EQ(gElectrificationPrice, 6000) << "the scenario's recipe settings are put into force";
     EXPECT_EQ(gGameState.RuleFlags[3], 0) << "the feature stays forbidden";
+    EXPECT_EQ(gGameState.EngineEnabled[65], 0);
+    EXPECT_EQ(gGameState.ManagerAvailable[39], 0);
+    EXPECT_EQ(gScenarioSettings.personalityAvailable[40], close == SCENSET_OK ? 0 : before.personalityAvailable[40]);
     if (close == SCENSET_CANCEL) {
       // The seat counts were written while the page showed; the rest is as before.
       ScenarioSettings restored = gScenarioSettings;
