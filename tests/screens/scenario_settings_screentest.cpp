@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -503,6 +504,46 @@ TEST_F(ScenarioSettingsTest, NoSeatIsAddedPastThirtyTwo) {
          Seat(GetActivePlayer(5)->id);
        },
        [this] { ClickControl(PLAYERS_REMOVE); }, [] { EXPECT_TRUE(Shown(PLAYERS_ADD)); }});
+}
+
+}  // namespace
+
+namespace {
+
+// A header and seats brought by a file with values outside what the pages
+// keep: the pages show them without storing anything until they are edited.
+TEST_F(ScenarioSettingsTest, ValuesOutsideTheRangesShowWithoutBeingChanged) {
+  ScenarioSettings& h = gScenarioSettings;
+  h.priceLevel = 90000;
+  h.inflationRate = std::nanf("");
+  h.dayOfYear = -40;
+  h.earliestStartYear = 99999;
+  h.startYear = 1700;
+  memset(h.description, 'x', sizeof h.description - 1);
+  h.description[sizeof h.description - 1] = '\0';
+  Player* seat = GetPlayer(5);
+  seat->portrait = 200;
+  seat->cash = 1e300;
+  const ScenarioSettings before = h;
+  Run({[] { Page(ITEM_ECONOMY); },
+       [] {
+         EXPECT_EQ(BarAt(ECONOMY_PRICE_LEVEL), ECONOMY_LEVELS - 1);
+         Page(ITEM_OPTIONS);
+       },
+       [] { Page(ITEM_PLAYERS); }, [] { Seat(5); },
+       [] {
+         EXPECT_EQ(Text(PLAYERS_NAME), std::string(GetPlayer(5)->name));
+         Page(ITEM_GENERAL);
+       },
+       [] { EXPECT_EQ(Text(GENERAL_START_YEAR), "1700"); }});
+  // The seat counts are the players page's to write; nothing else changed.
+  ScenarioSettings after = gScenarioSettings;
+  memcpy(reinterpret_cast<u8*>(&after) + offsetof(ScenarioSettings, fewestPlayers),
+         reinterpret_cast<const u8*>(&before) + offsetof(ScenarioSettings, fewestPlayers),
+         offsetof(ScenarioSettings, personalityAvailable) - offsetof(ScenarioSettings, fewestPlayers));
+  EXPECT_EQ(memcmp(&after, &before, sizeof before), 0);
+  EXPECT_EQ(seat->portrait, 200);
+  EXPECT_EQ(seat->cash, 1e300);
 }
 
 }  // namespace
