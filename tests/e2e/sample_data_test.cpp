@@ -785,7 +785,15 @@ TEST_F(SampleDataTest, TheDialogAndSmokeBanksHoldTheirFrames) {
   gEightBitMode = 0;
   ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);
   const std::vector<std::pair<std::string, std::vector<int>>> banks = {
-      {"eagled.imb", {9, 24}}, {"eventset.imb", {2, 3}}, {"SMOKE.imb", {0, 1, 2, 3, 4, 5, 6, 7, 8}}};
+      {"eagled.imb", {9, 24}}, {"eventset.imb", {2, 3}}, {"SMOKE.imb", {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {"trainbuy.imb", {9, 10, 11, 13, 14, 15, 16, 17, 20, 21}}, {"tbmaplb.imb", {0, 1, 2, 3, 4, 5}},
+      {"mapset.imb", {0, 1, 2, 3}}};
+  // The scenario settings' frames hold the fields and the list the pages place in them.
+  const struct {
+    const char* bank;
+    int entry, width, height;
+  } kFrames[] = {{"trainbuy.imb", 11, 229, 33}, {"trainbuy.imb", 16, 341, 109}, {"trainbuy.imb", 17, 267, 139},
+                 {"trainbuy.imb", 20, 68, 33},  {"trainbuy.imb", 21, 100, 30},  {"tbmaplb.imb", 4, 16, 65}};
   for (const auto& [name, entries] : banks) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(PackItemExists(name.c_str()));
@@ -804,6 +812,13 @@ TEST_F(SampleDataTest, TheDialogAndSmokeBanksHoldTheirFrames) {
       GetImageBounds(&box, bank->GetEntry(24), 0);
       EXPECT_EQ(box.width, 80);
       EXPECT_EQ(box.height, 31);
+    }
+    for (const auto& f : kFrames) {
+      if (name != f.bank) continue;
+      ImageBox box;
+      GetImageBounds(&box, bank->GetEntry(f.entry), 0);
+      EXPECT_EQ(box.width, f.width) << "entry " << f.entry;
+      EXPECT_EQ(box.height, f.height) << "entry " << f.entry;
     }
     ReleaseResource(bank);
   }
