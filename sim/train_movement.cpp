@@ -370,9 +370,8 @@ void StepTrainOnce(Train* train, i32 minutes, i32 updateSpeed) {
   }
   // Time smoke comes from a train in trouble or from steam engines.
   const bool trouble = train->brokenDown || train->wrecked;
-  for (i32 carId : GetTrainCarIds(train))
-    if (TrainCar* car = TrainCarAt(carId); car->onMap && (trouble || IsSteamEngineCarType(car->carType)))
-      EmitTimedSmokeOf(train, car);
+  for (TrainCar* car : TrainCars(train))
+    if (car->onMap && (trouble || IsSteamEngineCarType(car->carType))) EmitTimedSmokeOf(train, car);
   train->stepMinute = 0;
   if (gValidateAllTrainsRequests) ValidateAllTrainSchedules();
 }

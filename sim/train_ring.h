@@ -6,6 +6,7 @@
 #include "fvn_types.h"
 #include "sim/train.h"
 #include "world/route_search.h"
+#include "world/world_pools.h"
 
 struct MapCell;
 struct TrackPiece;
@@ -45,3 +46,34 @@ i32 RingIndexUnderRear(const Train* train, const TrainCar* car);
 TrainCar* CarInFront(const TrainCar* car);
 i32 HalfLength(const TrainCar* car);  // 16.16
 bool IsHeadCar(const TrainCar* car);
+
+// The train's cars from the head, each read along its link as the walk
+// comes to it (bounded as GetTrainCarIds is): for walks that leave the chain
+// alone, with no ids to copy.
+class TrainCarWalk {
+ public:
+  class Iterator {
+   public:
+    Iterator(TrainCar* car, u32 left) : car_(car), left_(left) {}
+    TrainCar* operator*() const { return car_; }
+    Iterator& operator++() {
+      car_ = --left_ > 0 ? TrainCarAt(car_->nextCar) : nullptr;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return car_ != other.car_; }
+
+   private:
+    TrainCar* car_;
+    u32 left_;
+  };
+  explicit TrainCarWalk(const Train* train)
+      : first_(train && gTrainCarPool ? TrainCarAt(train->firstCar) : nullptr),
+        limit_(gTrainCarPool ? gTrainCarPool->GetCapacity() : 0) {}
+  Iterator begin() const { return Iterator(limit_ > 0 ? first_ : nullptr, limit_); }
+  Iterator end() const { return Iterator(nullptr, 0); }
+
+ private:
+  TrainCar* first_;
+  u32 limit_;
+};
+inline TrainCarWalk TrainCars(const Train* train) { return TrainCarWalk(train); }
