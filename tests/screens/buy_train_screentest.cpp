@@ -6,6 +6,7 @@
 // first year is before 9999.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -34,7 +35,9 @@
 #include "sim/station.h"
 #include "sim/synch.h"
 #include "sim/train.h"
+#include "sim/support/test_pipe.h"
 #include "support/screen_support.h"
+#include "support/session_table.h"
 #include "world/world_pools.h"
 
 namespace {
@@ -352,6 +355,102 @@ TEST_F(BuyTrainTest, ATrainGoneUnderTheWindowGetsNoCommand) {
   EXPECT_EQ(gScreenUpdateLock, 0);
   EXPECT_EQ(BankCount(ENGINE_SIDES_BANK), held);
   EXPECT_EQ(gBuyTrainWindow, nullptr);
+}
+
+// The preference that opens every engine lists, in single play, every model
+// whose engine ever comes, and the purchase of the latest goes through; in a
+// session of two humans it lists no more than without it.
+TEST_F(BuyTrainTest, ThePreferenceOpensEveryModelInSinglePlayOnly) {
+  ASSERT_NE(gPreferences, nullptr);
+  i32 listable = 0;
+  for (i32 m = 0; m < kEngineModelCount; ++m) listable += gCarTypes[gEngineModels[m].engineCarType].firstYear < kNever;
+  auto listed = [this](i32 preference) {
+    gPreferences->buyTrainOption = preference;
+    std::vector<i32> items;
+    Then([&] {
+      items = Items();
+      ClickControl(BUY_TRAIN_CANCEL);
+    });
+    EXPECT_EQ(ShowBuyTrainWindow(0, 0), 0);
+    EXPECT_TRUE(screentest::ScriptDone());
+    return items;
+  };
+  const std::vector<i32> plain = listed(0);
+  const std::vector<i32> opened = listed(1);
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(static_cast<i32>(opened.size()), listable + (listable > BUY_TRAIN_VISIBLE_ROWS ? 1 : 0));
+  EXPECT_GT(opened.size(), plain.size());
+  // The latest model, which the year does not offer, is bought.
+  const i32 latest = opened[listable - 1];
+  EXPECT_EQ(std::count(plain.begin(), plain.end(), latest), 0);
+  gPreferences->buyTrainOption = 1;
+  Then([&] { List()->SelectAndUpdate(listable - 1); });
+  Then([&] { ClickControl(BUY_TRAIN_BUY); });
+  EXPECT_EQ(ShowBuyTrainWindow(0, STEAM_TRAIN), 1);
+  EXPECT_TRUE(screentest::ScriptDone());
+  const Train* bought = GetTrain(gSelectedTrainId);
+  ASSERT_NE(bought, nullptr);
+  EXPECT_EQ(GetTrainEngineModel(bought), latest);
+  ChangeScreenMode(SCREEN_MAIN, 0);
+
+  SetTestSessionPlayers({MakeTestSessionPlayer(4, 0x0100007f), MakeTestSessionPlayer(6, 0x0200007f)});
+  EXPECT_EQ(listed(1), plain) << "in a session the preference opens nothing";
+  ClearTestSession();
+}
+
+// Two machines of a session whose preferences differ run the same purchases
+// of a model beyond the year and one on offer: both refuse the first, buy
+// the second, and their companies and trains stay alike.
+TEST_F(BuyTrainTest, PurchasesStayAlikeOnTwoCopiesOfASessionWhosePreferencesDiffer) {
+  ASSERT_NE(gPreferences, nullptr);
+  SetTestSessionPlayers({MakeTestSessionPlayer(4, 0x0100007f), MakeTestSessionPlayer(6, 0x0200007f)});
+  const std::vector<i32> offered = OfferedEngineModels(COMPANY);
+  ASSERT_FALSE(offered.empty());
+  const i32 onOffer = offered[0], beyond = 31;
+  ASSERT_EQ(std::count(offered.begin(), offered.end(), beyond), 0);
+  auto purchase = [](i32 model) {
+    u8 command[BUY_TRAIN_COMMAND_BYTES] = {};
+    InitGameCommand(command, CMD_BUY_TRAIN, sizeof command);
+    command[12] = COMPANY;
+    command[15] = static_cast<u8>(model);
+    ExecuteGameCommand(command);
+  };
+  // The company record, then each train's id, owner and engine model.
+  auto state = [] {
+    const u8* company = reinterpret_cast<const u8*>(GetCompany(COMPANY));
+    std::vector<u8> bytes(company, company + sizeof(Company));
+    for (i32 n = 0; n < gTrainPool->GetCount(); ++n)
+      if (const Train* t = GetTrainByIndex(n)) {
+        AppendLe32(&bytes, static_cast<u32>(t->id));
+        AppendLe32(&bytes, static_cast<u32>(t->company));
+        AppendLe32(&bytes, static_cast<u32>(GetTrainEngineModel(t)));
+      }
+    return bytes;
+  };
+  const i32 trains = gTrainPool->GetCount();
+  Pipe link;
+  const pid_t child = ForkPeer(
+      [&](const Pipe& parent) {
+        gPreferences->buyTrainOption = 0;
+        gLocalCompanyId = 2;  // Rival_Rail's machine
+        purchase(beyond);
+        purchase(onOffer);
+        const std::vector<u8> bytes = state();
+        parent.Send(1, bytes.data(), static_cast<i32>(bytes.size()));
+      },
+      &link);
+  ASSERT_GE(child, 0);
+  gPreferences->buyTrainOption = 1;
+  gLocalCompanyId = 2;
+  purchase(beyond);
+  EXPECT_EQ(gTrainPool->GetCount(), trains) << "the model beyond the year is refused";
+  purchase(onOffer);
+  EXPECT_EQ(gTrainPool->GetCount(), trains + 1);
+  std::vector<u8> other;
+  ASSERT_TRUE(FinishPeer(&link, child, &other));
+  EXPECT_TRUE(other == state()) << "the copies differ";
+  gLocalCompanyId = COMPANY;
+  ClearTestSession();
 }
 
 }  // namespace
