@@ -244,7 +244,7 @@ void HandleEngineRowClick(i32, i32 model) {
   if (model == BUY_TRAIN_EMPTY_ITEM) {
     // The empty row only fills the list's end: the highlight stays where it was.
     DiscardEvents(MSG_MOUSEMOVE);
-    Send(MSG_SELECT_VALUE, BUY_TRAIN_LIST, gBuyTrainSelectedModel);
+    if (gBuyTrainSelectedModel >= 0) Send(MSG_SELECT_VALUE, BUY_TRAIN_LIST, gBuyTrainSelectedModel);
     return;
   }
   if (model < 0 || model >= kEngineModelCount) return;
