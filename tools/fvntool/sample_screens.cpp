@@ -243,16 +243,18 @@ Canvas SideView(const CarType* type, int h) {
 
 // "side05_0" .. "side15_1": entry p is the side view of the car type whose
 // picture is p (engines, tenders and cars); pictures no type uses are plain
-// wagons. The train row places its "side15_1" cars 48 pixels above the row's
-// top: their frames lie 54 pixels lower, so that the cars stand in the row's
-// top band, above its description.
+// wagons. Two banks are drawn above the place their pictures belong, so
+// their pictures stand lower: the buy train window draws "side11_8" 39
+// pixels above a list row (8 more, just above the name); the train row places
+// its "side15_1" cars 48 pixels above the row's top (54, in the row's top
+// band above its description).
 bool SideBanks(std::vector<SampleItem>* items, std::string* error) {
   constexpr int kPictures = 139;
   const struct {
     const char* name;
-    int height, dy;
+    int height, drop;
   } kBanks[] = {{"side05_0.imb", 10, 0}, {"side06_5.imb", 12, 0}, {"side08_2.imb", 16, 0}, {"side10_7.imb", 20, 0},
-                {"side15_1.imb", 30, 54}};
+                {"side11_8.imb", 28, 47}, {"side15_1.imb", 30, 54}};
   const CarType* byPicture[kPictures] = {};
   for (const CarType& t : kCarTypesSource)
     if (t.picture < kPictures && !byPicture[t.picture]) byPicture[t.picture] = &t;
@@ -260,7 +262,7 @@ bool SideBanks(std::vector<SampleItem>* items, std::string* error) {
     BankWriter bank;
     for (int p = 0; p < kPictures; ++p) {
       const Canvas c = SideView(byPicture[p], b.height);
-      if (!bank.Add(c, 0, b.dy, error)) return false;
+      if (!bank.Add(c, 0, b.drop, error)) return false;
     }
     if (!bank.Finish(b.name, items, error)) return false;
   }
