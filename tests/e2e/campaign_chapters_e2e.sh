@@ -6,8 +6,10 @@
 # neither flag nor sketch); loading and saving it leaves its events byte for
 # byte as they were; every condition compiles. Started with its chairman
 # local, each shows its briefing, gives its report and, left idle, is lost
-# with its own text when the deadline's year begins, not before. Making the
-# sample set again writes the same scenario files.
+# with its own text when the deadline's year begins, not before. Each
+# campaign's chapter scripts use every trigger, message kind and family of
+# keywords, a temporary modifier, a two-button choice and variables. Making
+# the sample set again writes the same scenario files.
 . "$(dirname "$0")/e2e_lib.sh"
 
 export FVN_DATA="$(dirname "$FVN_BIN")/sample"
@@ -83,6 +85,22 @@ while read -r _ campaign row _ label _ file; do
 done < table.txt
 [ "$(sort -u names.txt | wc -l)" -eq 36 ] || fail "two chapters share a name: $(sort names.txt | uniq -d)"
 ! grep -qx 'Green Valley' names.txt || fail "a chapter is named as the default scenario"
+
+# What each campaign's events use, over its chapter scripts.
+for c in 0 1; do
+  cat "$FVN_SOURCE_DIR"/data/maps/campaign/c${c}_*.txt | grep '^event ' > events$c.txt
+  [ "$(wc -l < events$c.txt)" -gt 0 ] || fail "campaign $c: no events"
+  for t in 0 1 2 3 4 5 6 7; do grep -q " trigger=$t " events$c.txt || fail "campaign $c: no event of trigger $t"; done
+  grep -vq ' messageKind=' events$c.txt || fail "campaign $c: no message box"
+  grep -q ' messageKind=1 ' events$c.txt || fail "campaign $c: no newspaper story"
+  grep -q ' messageKind=2 .* third="[^"]\+" .* effects2=' events$c.txt || fail "campaign $c: no two-button choice"
+  grep -q ' firstPermanent=0 firstDuration=[1-9]' events$c.txt || fail "campaign $c: no temporary modifier"
+  grep -Eq ' effects1=(24[1-9]|25[0-9]|26[0-9]|27[0-2]):' events$c.txt || fail "campaign $c: no variable set"
+  for k in Random1To10000 GameYear GameVariable Company CompanyTerritory Player PlayerVariable Territory TerritoryVariable \
+    InClass CampaignChoice1To3 CampaignDifficulty1To3 StationsVisited MultiPlayer; do
+    grep -q "condition=\"[^\"]*$k" events$c.txt || fail "campaign $c: no condition reads $k"
+  done
+done
 
 # The sample set made again holds the same scenario files.
 "$FVNTOOL_BIN" sample again > /dev/null
