@@ -145,3 +145,9 @@ fvn_add_test(screens_found_company
 fvn_add_test(screens_year_end
   SOURCES ${dir}/year_end_report_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The scenario settings dialog's frame and its general, economy, options and
+# players pages on the fixture game.
+fvn_add_test(screens_scenario_settings
+  SOURCES ${dir}/scenario_settings_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
