@@ -26,7 +26,6 @@ int HandlePlayerListScreen(InputEvent*) { return 1; }
 int HandleStockDetailScreen(InputEvent*) { return 1; }
 int HandleCampaignScreen(InputEvent*) { return 1; }
 void HandleScenarioOutcome() {}
-void ShowYearEndReport() {}
 PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
 i32 ShowBuyTrainWindow(i32, i32) { return 0; }
 i32 gLastBoughtPowerKind = 0;
