@@ -155,7 +155,7 @@ struct RankRow {
   i32 bank, picture;
   std::string name;
   f64 values[YEAR_END_HISTORY_YEARS];  // [k]: year - k
-  i32 slot;           // the row's place on the sub-page, which gives its colour
+  i32 slot;  // the row's place on the sub-page, which gives its colour
 };
 
 // Rows at Y = y + 74 + 40i with their pictures, names and values; with a
@@ -165,8 +165,9 @@ void DrawRankingRows(const Page& page, const std::vector<RankRow>& rows, i32 yea
   for (const RankRow& row : rows) {
     const i32 top = page.y + 74 + ROW_PITCH * row.slot;
     if (row.local && gShadeTables && gShadeTables[SHADE_DARKER]) {
+      // The band would start 4 pixels left of the page, which clips it.
       const i32 right = std::min(chart ? page.x + page.width - 21 : page.x + page.width - 27, page.Right());
-      RemapRect(&gScreen, gShadeTables[SHADE_DARKER], std::max(page.x - 4, page.x), std::max(top - 7, page.y), right,
+      RemapRect(&gScreen, gShadeTables[SHADE_DARKER], page.x, std::max(top - 7, page.y), right,
                 std::min(top + 30, page.Bottom()));
     }
     DrawCentred(page, row.bank, row.picture, page.x - 1, top - 9, 44, 44);
