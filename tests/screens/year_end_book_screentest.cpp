@@ -422,6 +422,24 @@ TEST_F(YearEndBookTest, TheTextButtonsHoverHighlight) {
 
 // ---- The pages.
 
+TEST_F(YearEndBookTest, TheCoverShowsTheReportsYearOrWithTheDayCalendarTheDay) {
+  YearEndReport r = Report();
+  r.year = 1840;  // the report's own year, not the clock's
+  char day[64];
+  const GameState& g = gGameState;
+  FormatGameTime(day, sizeof day, g.StartDate.year, g.StartDate.month, g.StartDate.day, g.Date, 3,
+                 gScenarioSettings.dayOfYear);
+  ASSERT_STRNE(day, "");
+  const struct {
+    i32 dayCalendar;
+    std::string drawn;
+  } kCases[] = {{0, "1840|T170|"}, {1, std::string(day) + "|T3391|"}};
+  for (const auto& c : kCases) {
+    gScenarioSettings.staticWorld = static_cast<u8>(c.dayCalendar);
+    EXPECT_EQ(DrawnBy([&] { DrawYearEndCover(r, PAGE_X, PAGE_Y, PAGE_W, PAGE_H); }), c.drawn) << c.dayCalendar;
+  }
+}
+
 TEST_F(YearEndBookTest, TheCompanyPageSaysWhatTheReportHolds) {
   const Company* company = GetCompany(1);
   ASSERT_NE(company, nullptr);
