@@ -155,3 +155,9 @@ fvn_add_test(screens_year_end_book
        -Wl,--wrap=_Z8FillRectP7Surfaceiiiijiiiii
        -Wl,--wrap=_Z9DrawChartP7SurfaceiiiiiPK11ChartSeriesP4FontPKcS7_iiifii
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The scenario settings dialog's frame and its general, economy, options and
+# players pages on the fixture game.
+fvn_add_test(screens_scenario_settings
+  SOURCES ${dir}/scenario_settings_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
