@@ -25,7 +25,6 @@ int HandlePlayerListScreen(InputEvent*) { return 1; }
 int HandleStockDetailScreen(InputEvent*) { return 1; }
 int HandleCampaignScreen(InputEvent*) { return 1; }
 void HandleScenarioOutcome() {}
-void ShowYearEndReport() {}
 PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
 void FillTrainStopList(i32, i32) {}
 void RefreshTrainDetail() {}

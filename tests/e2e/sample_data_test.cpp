@@ -426,6 +426,14 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"ChairmanRatingText(GetChairmanRatingLevel(company))", Range(1223, 1235)},
     {"GoodwillLevelText(goodwill)", Range(2489, 2498)},
     {"manager.nameText", ManagerNameTexts()},
+    // The year-end book.
+    {"TEXT_NO_REPORT", {389}},
+    {"kTabLabels[tab]", {1388, 3028, 1389, 1390}},
+    {"days ? TEXT_DAY_COVER : TEXT_YEAR_COVER", {3391, 170}},
+    {"ChairmanRatingText(r.ratingLevel)", Range(1223, 1235)},
+    {"r.salaryChange < 0 ? 2375 : 2376", {2375, 2376}},
+    {"TEXT_ECONOMY_STATES + state", Range(1215, 1219)},
+    {"list == 0 ? 1246 : 1247", {1246, 1247}},
     // The company finance dialogs and territory pages.
     {"offerLabel", {60, 280, 281, 282, 283, 286, 287, 292}},
     {"offerQuestion", {119, 120, 121}},

@@ -4,7 +4,7 @@
 // standard input and answering with one flushed line each.
 //
 //   screen_view screen [--game NAME | --editor W H | --editor-scenario NAME]
-//                      [--mode N] [--save NAME] [--news]
+//                      [--mode N] [--save NAME] [--news] [--year-end]
 //       loads "games/NAME.gm2" of the preferences folder ("refused" and
 //       status 1 when the game refuses it), or makes the editor's new W x H
 //       map as the setup screen's new-map button does, or opens the scenario
@@ -13,6 +13,8 @@
 //       with a game or a map, 11 without; 2..10 need a game) and runs the
 //       main loop. Without --news no newspaper opens by itself (the idle
 //       pump clears the game's news flag before the calendar walk sees it).
+//       Without --year-end the year-end book opens neither by itself (in
+//       January) nor by its hot key.
 //       Lines:
 //         story HEADLINE | TEXT   AddNewsStory as the simulation adds one:
 //                    "story ID"
@@ -135,10 +137,24 @@ int __wrap__Z8LoadGamePKci(const char* name, int transfer) {
 }
 }
 
+// The year-end book opens only with --year-end: the calendar would open it
+// over the other screens' checks in every January the fixture's clock
+// passes. ShowYearEndReport is wrapped at link time.
+namespace {
+bool gYearEndOpens = false;
+}  // namespace
+
+extern "C" {
+void __real__Z17ShowYearEndReportv();
+void __wrap__Z17ShowYearEndReportv() {
+  if (gYearEndOpens) __real__Z17ShowYearEndReportv();
+}
+}
+
 namespace {
 
 constexpr const char* kUsage =
-    "usage: screen_view screen [--game NAME | --editor W H | --editor-scenario NAME] [--mode N] [--save NAME] [--news] | screen_view dialogs | screen_view territory\n";
+    "usage: screen_view screen [--game NAME | --editor W H | --editor-scenario NAME] [--mode N] [--save NAME] [--news] [--year-end] | screen_view dialogs | screen_view territory\n";
 
 EngineHook gGameIdle = nullptr;  // the game's own idle pump, run first
 bool gNewsOpens = false;         // --news: the calendar may open the newspaper
@@ -384,6 +400,10 @@ int RunScreen(int argc, char** argv) {
     const std::string option = argv[i];
     if (option == "--news") {
       gNewsOpens = true;
+      continue;
+    }
+    if (option == "--year-end") {
+      gYearEndOpens = true;
       continue;
     }
     if (i + 1 >= argc) return fputs(kUsage, stderr), 2;

@@ -151,6 +151,16 @@ fvn_add_test(screens_year_end
   SOURCES ${dir}/year_end_report_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 
+# The year-end book on the fixture game: its texts recorded through a
+# wrapped DrawText, the darkened row, the colour boxes and the chart through
+# wrapped RemapRect, FillRect and DrawChart.
+fvn_add_test(screens_year_end_book
+  SOURCES ${dir}/year_end_book_screentest.cpp
+  LIBS -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii -Wl,--wrap=_Z9RemapRectP7SurfacePKviiii
+       -Wl,--wrap=_Z8FillRectP7Surfaceiiiijiiiii
+       -Wl,--wrap=_Z9DrawChartP7SurfaceiiiiiPK11ChartSeriesP4FontPKcS7_iiifii
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
 # The scenario settings dialog's frame and its general, economy, options and
 # players pages on the fixture game.
 fvn_add_test(screens_scenario_settings
