@@ -349,6 +349,8 @@ void StepTrain(bool forward) {
 }  // namespace
 
 int HandleTrainDetailScreen(InputEvent* msg) {
+  int stopListResult = 1;
+  if (HandleStopListMessage(msg, &stopListResult)) return stopListResult;
   switch (msg->type) {
     case MSG_NONE:
       ShowTutorialHint(HINT_TRAIN_SCREEN);
