@@ -350,7 +350,7 @@ void StepTrain(bool forward) {
 
 int HandleTrainDetailScreen(InputEvent* msg) {
   int stopListResult = 1;
-  if (HandleStopListMessage(msg, &stopListResult)) return stopListResult;
+  if (HandleStopListMessage(msg, &stopListResult) || HandleStopCarMessage(msg, &stopListResult)) return stopListResult;
   switch (msg->type) {
     case MSG_NONE:
       ShowTutorialHint(HINT_TRAIN_SCREEN);
@@ -385,7 +385,7 @@ int HandleTrainDetailScreen(InputEvent* msg) {
         return 0;
       }
       if (id == TD_TRAIN_LIST) {
-        if (gTrainDetailPage == 1) PostStopCars();
+        // Leaving the screen posts a stop car edit (CommitTrainDetailEdits): once.
         ChangeScreenMode(SCREEN_TRAIN_LIST, 1);
         return 1;
       }

@@ -7,6 +7,7 @@
 
 #include "fvn_types.h"
 #include "input_event.h"
+#include "screens/stop_cars.h"
 #include "screens/train_schedule.h"
 
 class ListBox;
@@ -100,10 +101,3 @@ i32 GaugeFrame(f32 level, i32 frames);
 i32 SpeedLeverSetting(i32 powerKind, i32 x, i32 y);
 void RefreshTrainRowPeriodically();
 int HandleTrainDetailScreen(InputEvent* msg);
-
-// The stop car page the screen works with (the stop list and the drag into
-// it: screens/train_schedule.h).
-void SetTrainDetailPage(i32 page, i32 flag);
-void LoadStopIntoEditBuffer();
-void PostStopCars();
-void SetApplyCarsToAllStops(i32 a, i32 b, i32 c);

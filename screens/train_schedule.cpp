@@ -29,6 +29,7 @@
 #include "screens/rolling_stock_info.h"
 #include "screens/screen_manager.h"
 #include "screens/screen_services.h"
+#include "screens/stop_cars.h"
 #include "screens/train_detail.h"
 #include "sim/availability.h"
 #include "sim/cargo_types.h"
@@ -87,6 +88,8 @@ enum : i32 {
   WAIT_Y = 3,
   CAR_X = 3,
   CAR_Y = -28,
+  EDITED_CAR_Y = -8,
+  EDITED_LAYERS = 4,
   CAR_OVERLAP = 2,  // each car stands this much into the one before
   NEXT_Y = 46,
   LABEL_Y = 51,
@@ -128,7 +131,6 @@ bool IsWaypointStop(const TrainStop& stop) { return (stop.flags & STOP_FLAG_WAYP
 
 void PlayButton() { PlaySound(&gSoundTable[SOUND_BUTTON], 0, 100, 0, 0); }
 
-void Refuse(i32 stopRefusal) { MessageBox(GetText(stopRefusal), 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0); }
 
 // A command on one stop of the train: train id, stop index and, for the rule
 // commands, the rule byte.
@@ -160,20 +162,18 @@ HotSpot* NewHotSpot(ListBox* list, i32 id, i32 x, i32 y, i32 w, i32 h, const cha
   return new HotSpot(record, ControlTexts{status, nullptr, nullptr, list});
 }
 
-// The cars a stop wants, each a picture of the car type for its display
-// cargo, from x + 3 to the right.
-void AddStopCars(Window* window, ListBox* list, const TrainStop& stop, i32 a, i32 x, i32 y) {
+// Car pictures of a car list from x + 3 to the right, each of the car type
+// for its display cargo: the stop's stored cars, or the edited ones.
+void AddStopCars(Window* window, ListBox* list, const TrainStop& cars, i32 base, i32 x, i32 y, i32 layers) {
   i32 carX = x + CAR_X;
-  const i32 count = stop.carCount < 6 ? stop.carCount : 6;
+  const i32 count = cars.carCount < 6 ? cars.carCount : 6;
   for (i32 i = 0; i < count; ++i) {
-    const i32 cargo = GetCargoDisplayType(stop.carTypes[i]);
+    const i32 cargo = GetCargoDisplayType(cars.carTypes[i]);
     const i32 carType = FindCarTypeForCargo(cargo);
     const i32 picture = carType >= 0 && carType < kCarTypeCount ? static_cast<i16>(gCarTypes[carType].picture) : -1;
     if (picture < 0) continue;
-    std::string title = CargoCarTitle(cargo);
-    if (cargo == CARGO_GROUPED) title += GetText(TEXT_GROUPED_CARGO);
-    Picture* p = NewPicture(list, TS_CAR_BASE + a + TS_CAR_STEP * i, carX, y + CAR_Y, kStopCarBank, picture, 0,
-                            title.c_str());
+    Picture* p = NewPicture(list, base + TS_CAR_STEP * i, carX, y, kStopCarBank, picture, layers,
+                            StopCarTitle(cargo).c_str());
     p->rec.objectKind = INFO_CARGO;
     p->rec.objectId = static_cast<u16>(cargo);
     ImageEntry* entry = p->bank ? p->bank->GetEntry(picture) : nullptr;
@@ -183,6 +183,16 @@ void AddStopCars(Window* window, ListBox* list, const TrainStop& stop, i32 a, i3
 }
 
 }  // namespace
+
+void RefuseStopEdit(i32 stopRefusal) {
+  MessageBox(GetText(stopRefusal), 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
+}
+
+std::string StopCarTitle(i32 cargo) {
+  std::string title = CargoCarTitle(cargo);
+  if (cargo == CARGO_GROUPED) title += GetText(TEXT_GROUPED_CARGO);
+  return title;
+}
 
 std::string StopTitle(const Train* train, i32 a) {
   const TrainStop* stop = GetTrainStop(train, a);
@@ -225,16 +235,20 @@ void OnStopSelected(i32 a, i32) {
   const Train* train = GetDetailTrain();
   const std::string caption = a < 0 ? "" : StopTitle(train, a);
   Send(MSG_SET_CAPTION, TD_STOP_NAME, reinterpret_cast<intptr_t>(caption.c_str()));
-  if (gTrainDetailPage == 1) PostStopCars();
-  gSelectedStopIndex = a;
   const TrainStop* stop = GetTrainStop(train, a);
-  if (gTrainDetailPage == 1 && stop) {
-    if (IsWaypointStop(*stop)) {
-      SetTrainDetailPage(0, 1);
-    } else {
+  if (gTrainDetailPage == 1 && stop && IsWaypointStop(*stop)) {
+    // Leaving the page posts the edit of the stop it showed: once, and for that stop.
+    SetTrainDetailPage(0, 1);
+    gSelectedStopIndex = a;
+  } else if (gTrainDetailPage == 1) {
+    PostStopCars();
+    gSelectedStopIndex = a;
+    if (stop) {
       SetTrainDetailPage(1, 1);
       LoadStopIntoEditBuffer();
     }
+  } else {
+    gSelectedStopIndex = a;
   }
   UpdateStopButtons();
 }
@@ -299,7 +313,10 @@ void CreateStopRowControls(ListBox* list, i32, i32 a, i32 x, i32 y, i32 w, i32 h
     const i32 waitHint = TEXT_FIRST_WAIT_HINT + (wait < WAIT_RULES ? wait : 0);
     window->AddControl(NewPicture(list, TS_WAIT_BASE + a, x + w - WAIT_RIGHT, y + WAIT_Y, kTrainSymbols,
                                   FRAME_FIRST_WAIT + wait, LAYERS, GetText(waitHint)));
-    AddStopCars(window, list, stop, a, x, y);
+    AddStopCars(window, list, stop, TS_CAR_BASE + a, x, y + CAR_Y, 0);
+    // The page's edit, over the stored cars.
+    if (gTrainDetailPage == 1 && (a == gSelectedStopIndex || gApplyCarsToAllStops))
+      AddStopCars(window, list, gStopEditBuffer, TS_EDITED_CAR_BASE + a, x, y + EDITED_CAR_Y, EDITED_LAYERS);
   }
   ButtonLayout button{};
   button.head = ControlAt(TS_REMOVE_BASE + a, x + w - REMOVE_RIGHT, y + REMOVE_Y, BUTTON_W, BUTTON_H);
@@ -357,8 +374,8 @@ int RowCommand(i32 id, const Train* train) {
       return 0;
     }
     const TrainStop* stop = GetTrainStop(train, a);
-    if (gScenarioSettings.byte34558) Refuse(TEXT_NO_CARS_RULE);
-    else if (stop && IsWaypointStop(*stop)) Refuse(TEXT_WAYPOINT_NO_CARS);
+    if (gScenarioSettings.byte34558) RefuseStopEdit(TEXT_NO_CARS_RULE);
+    else if (stop && IsWaypointStop(*stop)) RefuseStopEdit(TEXT_WAYPOINT_NO_CARS);
     else SetTrainDetailPage(1, 0);
     return 0;
   }
@@ -389,7 +406,7 @@ int RowClick(i32 id, const Train* train) {
   if (RowStop(id, TS_WAIT_BASE, &a)) {
     const TrainStop* stop = GetTrainStop(train, a);
     if (gScenarioSettings.byte34558) {
-      Refuse(TEXT_NO_WAIT_RULE);
+      RefuseStopEdit(TEXT_NO_WAIT_RULE);
     } else if (stop) {
       PlayButton();
       PostStopCommand(CMD_SET_STOP_WAIT, train->id, a, (WaitRule(*stop) + 1) % WAIT_RULES);

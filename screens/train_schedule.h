@@ -57,6 +57,10 @@ void ShowTrainRowInTrainDetail();
 // The title of stop a of the train: the station's name, or "<3325> <a + 1>"
 // for a waypoint; empty for a stop outside the schedule.
 std::string StopTitle(const struct Train* train, i32 a);
+// A style-1 box with the text, refusing an edit of the schedule.
+void RefuseStopEdit(i32 stopRefusal);
+// A stop car's status text: the car's title, with a note for the grouped cargo.
+std::string StopCarTitle(i32 cargo);
 // The drag from the overview map 703: its drag-begin, drop and hover-state
 // callbacks, the list's hover-state callback that places the drop marker,
 // and the end of a drag without a stop (Escape, leaving the screen).

@@ -30,10 +30,6 @@ void ShowYearEndReport() {}
 PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
 i32 ShowBuyTrainWindow(i32, i32) { return 0; }
 i32 gLastBoughtPowerKind = 0;
-void SetTrainDetailPage(i32, i32) {}
-void LoadStopIntoEditBuffer() {}
-void PostStopCars() {}
-void SetApplyCarsToAllStops(i32, i32, i32) {}
 
 void RefreshStockMarketPage() {}
 void ResetStockMarketPage() {}

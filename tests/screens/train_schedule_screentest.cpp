@@ -4,6 +4,9 @@
 // at once (single play), so the list shows what their executors changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,15 +21,27 @@
 #include "screens/info_popups.h"
 #include "screens/screen_manager.h"
 #include "screens/train_detail.h"
+#include "screens/stop_cars.h"
 #include "screens/train_schedule.h"
 #include "sim/game_command.h"
 #include "sim/station.h"
+#include "sim/cargo_types.h"
+#include "sim/game_state.h"
 #include "sim/train.h"
+#include "engine/language.h"
 #include "sim/train_schedule.h"
 #include "support/screen_support.h"
 #include "world/map_cell.h"
 #include "world/scenario_settings.h"
 #include "world/world_pools.h"
+
+// The status line's texts, recorded through a wrapped SetStatusText.
+std::vector<std::string> gStatusTexts;
+extern "C" int __real__Z13SetStatusTextPKciiii(const char* text, i32 priority, i32 defer, i32 sticky, i32 owner);
+extern "C" int __wrap__Z13SetStatusTextPKciiii(const char* text, i32 priority, i32 defer, i32 sticky, i32 owner) {
+  gStatusTexts.push_back(text ? text : "");
+  return __real__Z13SetStatusTextPKciiii(text, priority, defer, sticky, owner);
+}
 
 namespace {
 
@@ -444,6 +459,224 @@ TEST_F(StopDragTest, HoveringAStationOnTheMapShowsItsCargoInPlaceOfTheTrainRow) 
   HoverOverviewInTrainDetail(TD_OVERVIEW, 0, 1, 10, 10, -1, -1);
   HoverOverviewInTrainDetail(TD_OVERVIEW, 1, 0, -1, -1, -1, -1);
   EXPECT_TRUE(Find(TD_ROW_LIST)->flags & 1);
+}
+
+// ---- The stop car page ----
+
+class StopCarPageTest : public StopListTest {
+ protected:
+  void SetUp() override {
+    StopListTest::SetUp();
+    FillTrainStopList(1, 1);
+    station_ = GetStation(GetStopStation(train_, 0));
+    ASSERT_NE(station_, nullptr);
+    Send(MSG_COMMAND, TS_ROW_BASE);  // selects stop 0
+    ASSERT_EQ(gSelectedStopIndex, 0);
+    ClearJournals();
+  }
+  // Offers exactly the cargoes of a (supplied at stop 0's station) and b.
+  void Offer(const std::vector<i32>& a, const std::vector<i32>& b) {
+    memset(gGameState.CargoInUse, 0, sizeof gGameState.CargoInUse);
+    memset(station_->supplyFlags, 0, sizeof station_->supplyFlags);
+    for (i32 c : a) gGameState.CargoInUse[c] = station_->supplyFlags[c] = 1;
+    for (i32 c : b) gGameState.CargoInUse[c] = 1;
+  }
+  std::vector<std::vector<u8>> StopCarCommands() {
+    std::vector<std::vector<u8>> found;
+    for (const auto& c : Posted())
+      if (LoadLeI32(c.data()) == CMD_SET_STOP_CARS) found.push_back(c);
+    return found;
+  }
+  static std::vector<u8> Cars(const std::vector<u8>& command) { return {command.begin() + 15, command.end()}; }
+  static void SetCars(std::initializer_list<u8> cars) {
+    TrainStop* stop = GetTrainStop(GetTrain(kTrain), 0);
+    stop->carCount = static_cast<u8>(cars.size());
+    memset(stop->carTypes, STOP_CAR_NONE, sizeof stop->carTypes);
+    std::copy(cars.begin(), cars.end(), stop->carTypes);
+  }
+  Station* station_ = nullptr;
+};
+
+TEST_F(StopCarPageTest, TheGridPlacesBothGroupsByRowsAndName) {
+  gGameState.Date.year = 2100;  // every cargo in service
+  gScenarioSettings.recipeSet = 0;
+  const struct {
+    i32 a, b, top, height;
+  } kCases[] = {{0, 16, 191, 45}, {5, 21, 176, 42}, {6, 21, 166, 38},
+                {6, 26, 161, 34}, {5, 36, 157, 33}, {6, 40, 157, 33}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.a) + " + " + std::to_string(c.b));
+    std::vector<i32> a, b;
+    for (i32 k = 0; k < c.a; ++k) a.push_back(k);
+    for (i32 k = 0; k < c.b; ++k) b.push_back(c.a + k);
+    ASSERT_LE(c.a + c.b, 46);
+    Offer(a, b);
+    SetTrainDetailPage(1, 1);
+    ASSERT_EQ(gTrainDetailPage, 1);
+    EXPECT_EQ(Find(735)->rec.y, c.top - 21);
+    const i32 startB = 30 + (c.a / 5 + 1) * c.height;
+    EXPECT_EQ(Find(719)->rec.y, c.top + startB - 20);
+    std::string last;
+    for (i32 k = 0; k < c.a + c.b; ++k) {
+      SCOPED_TRACE(k);
+      const bool inA = k < c.a;
+      const i32 n = inA ? k : k - c.a, start = inA ? 0 : startB;
+      const i32 column = n % 5, row = n / 5;
+      const Control* label = Find(901 + k);
+      const Control* spot = Find(35701 + k);
+      const Control* picture = Find(801 + k);
+      ASSERT_TRUE(label && spot && picture);
+      EXPECT_EQ(label->rec.x, 99 * column + 500);
+      EXPECT_EQ(label->rec.y, c.height * row + start + c.top + 31);
+      EXPECT_EQ(spot->rec.x, 99 * column + 496);
+      EXPECT_EQ(spot->rec.y, c.top + start + c.height * row + 1);
+      EXPECT_EQ(spot->rec.height, c.height);
+      EXPECT_EQ(picture->rec.y, c.height * row + start + c.top - 30);
+      EXPECT_EQ(std::count(inA ? a.begin() : b.begin(), inA ? a.end() : b.end(), gCarChoiceCargo[k]), 1);
+      const std::string name = static_cast<const EditField*>(label)->text;
+      if (n > 0) {
+        EXPECT_LT(strcasecmp(last.c_str(), name.c_str()), 0) << last << " " << name;
+      }
+      last = name;
+    }
+    EXPECT_EQ(Find(901 + c.a + c.b), nullptr);
+    SetTrainDetailPage(0, 0);
+    EXPECT_EQ(Find(901), nullptr) << "leaving the page removes the grid";
+  }
+}
+
+TEST_F(StopCarPageTest, NamesSortWithoutCaseTiesByNumberAndTheSecondRecipesOfferTheGroupedCargo) {
+  // Four cargoes named so that case and ties decide.
+  const struct {
+    i32 cargo;
+    const char* name;
+  } kNames[] = {{3, "same"}, {1, "SAME"}, {2, "a"}, {4, "B"}};
+  for (const auto& n : kNames) {
+    char*& text = gStringTable->texts[gCargoNameTexts[n.cargo]];
+    free(text);
+    text = strdup(n.name);
+  }
+  Offer({}, {1, 2, 3, 4});
+  SetTrainDetailPage(1, 0);
+  EXPECT_EQ(std::vector<i32>(gCarChoiceCargo, gCarChoiceCargo + 4), (std::vector<i32>{2, 4, 1, 3}));
+
+  // The second recipes: the grouped cargoes are offered as 42 alone, in the station's group.
+  SetTrainDetailPage(0, 0);
+  gScenarioSettings.recipeSet = 1;
+  gGameState.Date.year = 2100;
+  Offer({}, {36, 37, 38, 39, 40, 41, 42});
+  SetTrainDetailPage(1, 0);
+  EXPECT_EQ(gCarChoiceCargo[0], 42);
+  EXPECT_EQ(Find(35701 + 1), nullptr);
+  EXPECT_EQ(Find(35701)->rec.y, 191 + 1) << "group A's first row";
+  gScenarioSettings.recipeSet = 0;
+}
+
+TEST_F(StopCarPageTest, CarRulesKeepOneDinerOneCabooseLastAndSixCars) {
+  SetCars({});
+  Send(MSG_CLICK, TD_CARS);
+  ASSERT_EQ(gTrainDetailPage, 1);
+  EXPECT_EQ(gStopEditBuffer.carCount, 0);
+  ASSERT_TRUE(AddEditedCar(CARGO_CABOOSE));
+  ASSERT_TRUE(AddEditedCar(1));
+  ASSERT_TRUE(AddEditedCar(1));
+  EXPECT_EQ(std::vector<u8>(gStopEditBuffer.carTypes, gStopEditBuffer.carTypes + 3), (std::vector<u8>{1, 1, 45}));
+  EXPECT_TRUE(Played("cargo61m.raw"));
+  EXPECT_NE(Find(881 + 2), nullptr);
+  EXPECT_EQ(Find(891 + 2)->rec.objectId, 45);
+  AnswerBox("T2314", 102);
+  EXPECT_FALSE(AddEditedCar(CARGO_CABOOSE));
+  ASSERT_TRUE(AddEditedCar(CARGO_DINING));
+  AnswerBox("T2315", 102);
+  EXPECT_FALSE(AddEditedCar(CARGO_DINING));
+  ASSERT_TRUE(AddEditedCar(2));
+  ASSERT_TRUE(AddEditedCar(3));
+  EXPECT_EQ(gStopEditBuffer.carCount, 6);
+  EXPECT_EQ(gStopEditBuffer.carTypes[5], CARGO_CABOOSE);
+  EXPECT_FALSE(AddEditedCar(4));
+  EXPECT_EQ(gStatusTexts.back(), "T2913");
+  EXPECT_EQ(gStopEditBuffer.carCount, 6);
+  // A click on an edited car removes it, the later ones move down.
+  Send(MSG_COMMAND, 891);
+  EXPECT_EQ(std::vector<u8>(gStopEditBuffer.carTypes, gStopEditBuffer.carTypes + 5),
+            (std::vector<u8>{1, 44, 2, 3, 45}));
+  EXPECT_TRUE(Played("cargr61m.raw"));
+  EXPECT_EQ(Find(881 + 5), nullptr);
+  // The selected stop's row shows the edit beside the stored cars.
+  EXPECT_NE(Find(TS_EDITED_CAR_BASE + 0 + 100 * 4), nullptr);
+  EXPECT_EQ(Find(TS_EDITED_CAR_BASE + 1), nullptr);
+  EXPECT_TRUE(StopCarCommands().empty()) << "nothing is posted while the page stays";
+}
+
+TEST_F(StopCarPageTest, EveryWayOffThePagePostsTheEditOnce) {
+  SetCars({5, 45});
+  const struct {
+    const char* what;
+    std::function<void()> leave;
+    bool allStops;
+    std::vector<u8> cars;
+  } kWays[] = {
+      {"the page button", [] { Send(MSG_COMMAND, 720); }, false, {5, 1, 45, 255, 255, 255}},
+      {"back", [] { Send(MSG_COMMAND, 721); }, false, {5, 1, 45, 255, 255, 255}},
+      {"done", [] { Send(MSG_CLICK, 715); }, false, {5, 1, 45, 255, 255, 255}},
+      {"done for every stop", [] { Send(MSG_CLICK, 715); }, true, {5, 1, 45, 255, 255, 255}},
+      {"cancel posts the list as loaded", [] { Send(MSG_CLICK, 716); }, false, {5, 45, 255, 255, 255, 255}},
+      {"the train list", [] { Send(MSG_CLICK, TD_TRAIN_LIST); }, false, {5, 1, 45, 255, 255, 255}},
+  };
+  for (const auto& w : kWays) {
+    SCOPED_TRACE(w.what);
+    SetCars({5, 45});
+    if (gScreenMode != SCREEN_TRAIN_DETAIL) {
+      gSelectedTrainId = kTrain;
+      ChangeScreenMode(SCREEN_TRAIN_DETAIL, 1);
+      FillTrainStopList(1, 1);
+      Send(MSG_COMMAND, TS_ROW_BASE + 1);
+      Send(MSG_COMMAND, TS_ROW_BASE);
+    }
+    ASSERT_EQ(gSelectedStopIndex, 0);
+    Send(MSG_CLICK, TD_CARS);
+    ASSERT_EQ(gTrainDetailPage, 1);
+    Send(MSG_COMMAND, w.allStops ? 725 : 726);
+    EXPECT_EQ(Frame(725), w.allStops ? 7 : 6);
+    ASSERT_TRUE(AddEditedCar(1));
+    ClearJournals();
+    w.leave();
+    const auto posted = StopCarCommands();
+    ASSERT_EQ(posted.size(), 1u);
+    ASSERT_EQ(posted[0].size(), 21u);
+    EXPECT_EQ(posted[0][12] | posted[0][13] << 8, kTrain);
+    EXPECT_EQ(posted[0][14], w.allStops ? 255 : 0);
+    EXPECT_EQ(Cars(posted[0]), w.cars);
+    EXPECT_TRUE(gScreenMode != SCREEN_TRAIN_DETAIL || gTrainDetailPage == 0);
+    EXPECT_EQ(GetTrainStop(train_, 0)->carCount, std::count_if(w.cars.begin(), w.cars.end(), [](u8 c) { return c != 255; }));
+  }
+}
+
+TEST_F(StopCarPageTest, AnotherStopPostsTheEditAndAWaypointLeavesThePage) {
+  SetCars({5});
+  Send(MSG_CLICK, TD_CARS);
+  ASSERT_TRUE(AddEditedCar(6));
+  // The other stop: the edit of stop 0 is posted, the page shows stop 1.
+  Send(MSG_COMMAND, TS_ROW_BASE + 1);
+  auto posted = StopCarCommands();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0][14], 0);
+  EXPECT_EQ(Cars(posted[0]), (std::vector<u8>{5, 6, 255, 255, 255, 255}));
+  EXPECT_EQ(gTrainDetailPage, 1);
+  EXPECT_EQ(gSelectedStopIndex, 1);
+  EXPECT_EQ(gStopEditBuffer.station, GetTrainStop(train_, 1)->station);
+  // A waypoint: stop 1's edit is posted and the page goes back to the overview.
+  GetTrainStop(train_, 0)->flags |= STOP_FLAG_WAYPOINT;
+  ClearJournals();
+  Send(MSG_COMMAND, TS_ROW_BASE);
+  posted = StopCarCommands();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0][14], 1);
+  EXPECT_EQ(gTrainDetailPage, 0);
+  // Cars cannot be chosen for it.
+  AnswerBox("T3349", 102);
+  EXPECT_EQ(Send(MSG_COMMAND, 722), 0);
+  EXPECT_EQ(gTrainDetailPage, 0);
 }
 
 }  // namespace
