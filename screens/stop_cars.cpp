@@ -99,11 +99,9 @@ enum : i32 {
 
 constexpr const char* kCarBank = "side10_7.imb";
 
-Window* DetailWindow() { return GetScreenWindow(SCREEN_TRAIN_DETAIL); }
+Window* DetailWindow() { return GetTrainDetailWindow(); }
 
-void Send(i32 type, i32 id, intptr_t a = 0) {
-  if (Window* w = DetailWindow()) w->Send(type, id, a, 0);
-}
+void Send(i32 type, i32 id, intptr_t a = 0) { SendTrainDetail(type, id, a); }
 
 void SetCaption(i32 id, const char* text) { Send(MSG_SET_CAPTION, id, reinterpret_cast<intptr_t>(text)); }
 
@@ -162,8 +160,9 @@ i32 PlaceGroup(Window* window, const std::vector<i32>& cargoes, i32 top, i32 hei
     if (*k >= SC_SLOTS) break;
     const i32 column = n % COLUMNS, row = n / COLUMNS;
     const i32 frame = CarPicture(cargo);
+    // The slot's hot spot takes the presses, also where the car's picture reaches into it.
     Picture* p = AddPicture(window, SC_CHOICE_PICTURE + *k, 0, height * row + start + top - PICTURE_UP, frame,
-                            LIT_WHILE_HOVERED);
+                            static_cast<u32>(LIT_WHILE_HOVERED) | CTRL_STYLE_NO_CLICK);
     p->rec.x = static_cast<i16>((SLOT_W - ImageWidth(p, frame)) / 2 + SLOT_W * column + GRID_X);
     EditFieldLayout label{};
     label.head = ControlAt(SC_CHOICE_LABEL + *k, SLOT_W * column + LABEL_X, height * row + start + top + LABEL_DOWN,

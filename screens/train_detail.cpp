@@ -59,11 +59,9 @@ enum : i32 {
   TRAIN_BYTES = 14,
 };
 
-Window* DetailWindow() { return GetScreenWindow(SCREEN_TRAIN_DETAIL); }
+Window* DetailWindow() { return GetTrainDetailWindow(); }
 
-void Send(i32 type, i32 id, intptr_t a = 0, intptr_t b = 0) {
-  if (Window* w = DetailWindow()) w->Send(type, id, a, b);
-}
+void Send(i32 type, i32 id, intptr_t a = 0, intptr_t b = 0) { SendTrainDetail(type, id, a, b); }
 
 template <typename F>
 void SendFunction(i32 type, i32 id, F* function) {
@@ -177,6 +175,12 @@ void CreateDetailRow(const Train* train) {
 }
 
 }  // namespace
+
+Window* GetTrainDetailWindow() { return GetScreenWindow(SCREEN_TRAIN_DETAIL); }
+
+void SendTrainDetail(i32 type, i32 id, intptr_t a, intptr_t b) {
+  if (Window* w = GetTrainDetailWindow()) w->Send(type, id, a, b);
+}
 
 Train* GetDetailTrain() {
   Train* train = gSelectedTrainId > 0 ? GetTrain(gSelectedTrainId) : nullptr;

@@ -5,6 +5,8 @@
 // change is posted as a game command; the screen itself only displays.
 #pragma once
 
+#include <cstdint>
+
 #include "fvn_types.h"
 #include "input_event.h"
 #include "screens/stop_cars.h"
@@ -80,6 +82,11 @@ struct PowerKindLook {
   i32 loopSound;
 };
 extern const PowerKindLook kPowerKindLooks[TD_POWER_KINDS];
+
+// The screen's window (null while it does not exist) and a message to it.
+class Window;
+Window* GetTrainDetailWindow();
+void SendTrainDetail(i32 type, i32 id, intptr_t a = 0, intptr_t b = 0);
 
 // The shown train: gSelectedTrainId when it is in use and the local
 // company's, else null.

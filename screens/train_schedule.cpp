@@ -113,11 +113,9 @@ constexpr const char* kTrainSymbols = "tdmisc.imb";
 constexpr const char* kButtonBank = "trndbut.imb";
 constexpr const char* kStopCarBank = "side08_2.imb";
 
-Window* DetailWindow() { return GetScreenWindow(SCREEN_TRAIN_DETAIL); }
+Window* DetailWindow() { return GetTrainDetailWindow(); }
 
-void Send(i32 type, i32 id, intptr_t a = 0) {
-  if (Window* w = DetailWindow()) w->Send(type, id, a, 0);
-}
+void Send(i32 type, i32 id, intptr_t a = 0) { SendTrainDetail(type, id, a); }
 
 ListBox* StopList() {
   Window* w = DetailWindow();

@@ -577,6 +577,12 @@ TEST_F(StopCarPageTest, CarRulesKeepOneDinerOneCabooseLastAndSixCars) {
   Send(MSG_CLICK, TD_CARS);
   ASSERT_EQ(gTrainDetailPage, 1);
   EXPECT_EQ(gStopEditBuffer.carCount, 0);
+  // A press on a grid slot adds its cargo's car.
+  Send(MSG_COMMAND, SC_CHOICE_SPOT);
+  ASSERT_EQ(gStopEditBuffer.carCount, 1);
+  EXPECT_EQ(gStopEditBuffer.carTypes[0], gCarChoiceCargo[0]);
+  Send(MSG_CLICK, 714);
+  ASSERT_EQ(gStopEditBuffer.carCount, 0);
   ASSERT_TRUE(AddEditedCar(CARGO_CABOOSE));
   ASSERT_TRUE(AddEditedCar(1));
   ASSERT_TRUE(AddEditedCar(1));
@@ -677,6 +683,40 @@ TEST_F(StopCarPageTest, AnotherStopPostsTheEditAndAWaypointLeavesThePage) {
   AnswerBox("T3349", 102);
   EXPECT_EQ(Send(MSG_COMMAND, 722), 0);
   EXPECT_EQ(gTrainDetailPage, 0);
+}
+
+TEST_F(StopCarPageTest, HoveringLightsOneSlotAtATime) {
+  gGameState.Date.year = 2100;
+  Offer({0, 1}, {2, 3});
+  SetCars({5, 6});
+  SetTrainDetailPage(1, 0);
+  ASSERT_EQ(gTrainDetailPage, 1);
+  auto lit = [](i32 picture) { return (Find(picture)->rec.style & 64) != 0; };
+  auto colour = [](i32 label) { return Find(label)->rec.textColour; };
+  const struct {
+    const char* what;
+    HoverStateCallback hover;
+    i32 spot, picture, label;  // label 0: none
+    i32* index;
+  } kKinds[] = {{"the grid", &HoverCarChoice, SC_CHOICE_SPOT, SC_CHOICE_PICTURE, SC_CHOICE_LABEL, &gHoverCarChoice},
+                {"the edited cars", &HoverConsistCar, SC_EDITED_SPOT, SC_EDITED_PICTURE, 0, &gHoverConsistCar}};
+  for (const auto& k : kKinds) {
+    SCOPED_TRACE(k.what);
+    k.hover(k.spot, 0, 1, 0, 0, -1, -1);
+    EXPECT_TRUE(lit(k.picture));
+    EXPECT_EQ(*k.index, 0);
+    EXPECT_TRUE(!k.label || colour(k.label) == 1);
+    k.hover(k.spot + 1, 0, 1, 0, 0, -1, -1);
+    EXPECT_FALSE(lit(k.picture));
+    EXPECT_TRUE(lit(k.picture + 1));
+    EXPECT_TRUE(!k.label || colour(k.label) == 0);
+    // Leaving another slot than the lit one changes nothing; leaving the lit one darkens it.
+    k.hover(k.spot, 1, 0, -1, -1, -1, -1);
+    EXPECT_TRUE(lit(k.picture + 1));
+    k.hover(k.spot + 1, 1, 0, -1, -1, -1, -1);
+    EXPECT_FALSE(lit(k.picture + 1));
+    EXPECT_EQ(*k.index, -1);
+  }
 }
 
 }  // namespace
