@@ -64,6 +64,9 @@
 //                    else RedoEdit with a Redo one: "undo WHAT FRAME on|off",
 //                    WHAT undone, redone or none, then the button's normal
 //                    frame and whether it is enabled
+//         marker STATION   "marker STATION X Y": the screen point of the
+//                    station's marker on the shown overview 703 (the middle
+//                    of the points that pick it), or "marker STATION none"
 //         quit       (or the end of the input) saves with --save ("saved
 //                    NAME", or "save refused" and status 1) and ends.
 //       Any other line prints "unknown LINE". Lines but "where" run between
@@ -89,6 +92,7 @@
 #include "gui/map_view.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
+#include "mapview/overview_draw.h"
 #include "mapview/viewport.h"
 #include "scenario/editor_mode.h"
 #include "scenario/map_tool.h"
@@ -298,6 +302,28 @@ void RunUndoLine() {
   Say(answer);
 }
 
+// "marker STATION": where the pointer picks the station on overview 703.
+void SayMarker(i32 station) {
+  const Control* map = FindControl(OVERVIEW_TRAIN_DETAIL_ID);
+  i64 sumX = 0, sumY = 0, hits = 0;
+  if (map && map->IsShown() && station > 0) {
+    for (i32 y = 0; y < map->rec.height; y += 3)
+      for (i32 x = 0; x < map->rec.width; x += 3)
+        if (FindOverviewObject(map->rec.id, x, y).object == station) {
+          sumX += x;
+          sumY += y;
+          ++hits;
+        }
+  }
+  std::string answer = "marker " + std::to_string(station);
+  if (!hits) return Say(answer + " none");
+  answer += ' ';
+  answer += std::to_string(map->ScreenLeft() + sumX / hits);
+  answer += ' ';
+  answer += std::to_string(map->ScreenTop() + sumY / hits);
+  Say(answer);
+}
+
 // Runs one waiting line; false for "quit".
 bool RunLine(const std::string& line) {
   i32 mode = 0;
@@ -308,6 +334,8 @@ bool RunLine(const std::string& line) {
   } else if (line.rfind("list ", 0) == 0 && ParseNumber(line.substr(5), &mode)) {
     SetMainListMode(mode, 0);
     Say("list " + std::to_string(gMainListMode));
+  } else if (line.rfind("marker ", 0) == 0 && ParseNumber(line.substr(7), &kind)) {
+    SayMarker(kind);
   } else if (line == "panel") {
     SayPanel();
   } else if (line.rfind("requester ", 0) == 0 && ParseNumber(line.substr(10), &kind) && kind >= 0 &&
