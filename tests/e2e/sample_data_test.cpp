@@ -190,6 +190,19 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"kTextSpeedNames + speed", {992, 993, 994, 995, 996, 997, 998, 999, 1000, 1001}},
     {"kTextTooFewStations", {352}},
     {"kTextReasons + reason", {1121, 1122, 1123, 1124, 1125, 1126, 1127, 1128}},  // the bulldozer's refusals
+    // The map tools' status lines, refusals and boxes, and the track drag's.
+    {"kTextStationHover", {2265}},
+    {"kTextOwnedBy", {245}},
+    {"kTextNobody", {244}},
+    {"kTextPlaceKinds + city->placeKind", {147, 148, 149}},
+    {"kTextBulldozeCost", {150}},
+    {"kTextNoCashForBuilding", {394}},
+    {"kTextCityThere", {395}},
+    {"kTextOthersTrain", {533}},
+    {"refusal", {534, 535}},
+    {"kTextParentRefuses", {2266}},
+    {"number", {532, 2267, 2268, 3320}},
+    {"kTextNoCashForTrack", {396}},
     // The setup screen.
     {"setupText", {374, 375, 376, 377, 379, 380, 2216, 3413}},
     {"TEXT_VERSION", {2413}},
