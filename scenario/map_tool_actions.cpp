@@ -588,7 +588,9 @@ i32 GetScatterClass(i32 mix, i32 g) {
 }
 
 void ScatterTerrain(i32 left, i32 top, i32 width, i32 height, i32 mix) {
-  if (mix < 0 || mix >= SCATTER_MIX_COUNT || width <= 0 || height <= 0) return;
+  if (mix < 0 || mix >= SCATTER_MIX_COUNT || width <= 0 || height <= 0 || width > SCATTER_MAX_SIDE ||
+      height > SCATTER_MAX_SIDE)
+    return;
   struct Seed {
     i32 x, y, terrainClass;
   };

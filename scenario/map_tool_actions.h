@@ -18,6 +18,7 @@ enum : i32 {
   CMD_BUILD_SIZE = 19,
   CMD_BULLDOZE_SIZE = 19,
   DOUBLE_CLICK_MS = 2500,  // a second click on the same own station or train opens its screen
+  SCATTER_MAX_SIDE = 1000,  // a larger scatter rectangle does nothing
 };
 
 // The build tool's chosen station style of the last preview (0..5).
@@ -46,8 +47,8 @@ void HandleMapToolClick(InputEvent* msg);
 void DragRaiseTerrain(InputEvent* msg);
 // Paints the cells of classes 1..7 in the rectangle with patches of the
 // mix's classes: w x h / 12 seeds (at least 1), each drawing x, y and a
-// percentage; every cell takes its nearest seed's class. Mix outside 0..17:
-// nothing.
+// percentage; every cell takes its nearest seed's class. A mix outside
+// 0..17, or a side outside 1..SCATTER_MAX_SIDE, does nothing.
 void ScatterTerrain(i32 left, i32 top, i32 width, i32 height, i32 mix);
 
 // The class a scatter mix gives a percentage draw g (0..99), or -1 for a mix
