@@ -7,7 +7,10 @@
 #   the pressed cell: the saved map's heights differ from a new map's and
 #   are highest at that cell;
 # - the same drag followed by "undo" leaves the saved map's heights exactly
-#   those of a new map.
+#   those of a new map;
+# - the city tool pressed on a free cell opens the city dialog: Cancel
+#   leaves no city, OK keeps one, and the dialog on that city ("city ID")
+#   answers "cancelled" when cancelled.
 set -euo pipefail
 : "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
@@ -49,6 +52,58 @@ edit() {
 edit fresh none
 edit raised
 edit undone undo
+
+# press_city CELL BUTTON: the city tool's press on the cell (X, X) of the
+# diagonal nearest the map's middle that is on the screen and not CELL, then
+# BUTTON of the dialog; the cell pressed in `pressed`.
+press_city() {
+  local c
+  for c in 32 33 31 34 30 35 29 36 28; do
+    [ "$c" != "$1" ] || continue
+    answer=$(ask "map-point $c $c" "^point ")
+    [ "$answer" != "point none" ] && break
+  done
+  [ "$answer" != "point none" ] || fail "no cell of the map's middle is on the screen"
+  read -r _ px py <<<"$answer"
+  answer=$(ask "map-press $px $py" "^press ")
+  [ "$answer" = "press $c $c" ] || fail "the press picked '$answer', not cell $c,$c"
+  pressed=$c
+  where 3406
+  where "$2"
+  click $((x + w / 2)) $((y + h / 2))
+}
+n=0
+start_screen_view "$work/home" --editor 64 64 --save cities
+wait_for_window $tool "$work/out.txt"
+expect "screen 1"
+answer=$(ask "tool 13" "^tool ")
+[ "${answer#tool 13 }" != "$answer" ] || fail "tool 13 answered '$answer'"
+press_city - 3406
+press_city "$pressed" 3405
+ask "tool 0" "^tool " >/dev/null
+# The kept city's id: the first that opens the dialog.
+for id in 1 2 3 4; do
+  lines=$(wc -l <"$work/out.txt")
+  echo "city $id" >&3
+  got=""
+  for _ in $(seq 300); do
+    got=$(tail -n +"$((lines + 1))" "$work/out.txt" | grep -m1 -E "^none $id$" || true)
+    [ -n "$got" ] && break
+    echo "where 3406" >&3
+    sleep 0.1
+    tail -n +"$((lines + 1))" "$work/out.txt" | grep -q '^at 3406 ' && break
+  done
+  [ -n "$got" ] || break
+done
+[ -z "$got" ] || fail "no city opens the dialog"
+n=$(wc -l <"$work/out.txt")
+where 3406
+click $((x + w / 2)) $((y + h / 2))
+for _ in $(seq 300); do grep -qE '^(kept|cancelled)$' "$work/out.txt" && break; sleep 0.1; done
+answer=$(grep -m1 -E '^(kept|cancelled)$' "$work/out.txt" || true)
+[ "$answer" = cancelled ] || fail "the dialog on city 1 answered '$answer'"
+quit_screen_view
+grep -q "^saved cities" "$work/out.txt" || fail "cities was not saved"
 EOS
 export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR FVN_BIN
 "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
@@ -69,4 +124,8 @@ cell() {
 echo "the land tool's drag raises the land round the pressed cell"
 cmp -s "$work/fresh.pgm" "$work/undone.pgm" || fail "undo did not give back the new map's heights"
 echo "undo gives back the new map's heights"
+cities=$(cd "$work/home/.tarn/fvn/games" && printf 'load cities.gm2\ngrow 1\n' |
+  FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - 2>&1 | grep -c '^  city ' || true)
+[ "$cities" = 1 ] || fail "$cities cities after a cancelled and a kept dialog, not 1"
+echo "the city tool's dialog keeps the city with OK and takes it away with Cancel"
 echo "map tools: ok"

@@ -145,3 +145,9 @@ fvn_add_test(screens_found_company
 fvn_add_test(screens_year_end
   SOURCES ${dir}/year_end_report_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The map editor's city settings dialog on the fixture game, by scripted
+# clicks and the drop-downs' commands.
+fvn_add_test(screens_city_settings
+  SOURCES ${dir}/city_settings_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
