@@ -175,7 +175,7 @@ void AddDropDown(i32 id, i32 x, i32 y, const std::vector<const char*>& rows, i32
 
 void AddButton(i32 id, i32 x, i32 y, i32 caption) {
   ButtonLayout button{};
-  button.head = At(id, CTRL_BUTTON, kPageX + x, kPageY + y, 120, 36);
+  button.head = At(id, CTRL_BUTTON, kPageX + x, kPageY + y, 100, 28);
   button.head.textStyle1 = 0;
   button.normalFrame = 14;
   button.pressedFrame = 15;
@@ -218,7 +218,7 @@ void BuildGeneralPage() {
   AddLabel(ID_KIND_LABEL, 20, 50, 115, 31, GetText(kTextKindLabel));
   AddDropDown(ID_KIND, kColumn, 50, Rows(kPlaceKindRows, std::size(kPlaceKindRows)), city.placeKind);
   AddLabel(ID_NAME_LABEL, 20, 95, 115, 31, FormatText(text, sizeof text, "%s:", GetText(kTextPlaceKindShort)));
-  AddPicture(ID_NAME_FRAME, kColumn, 95, 227, 33, "trainbuy.imb", 11);
+  AddPicture(ID_NAME_FRAME, kColumn, 95, 229, 33, "trainbuy.imb", 11);
   EditFieldLayout name{};
   name.head = At(ID_NAME, CTRL_EDITFIELD, kPageX + 145, kPageY + 98, 221, 27);
   name.editable = 1;

@@ -328,8 +328,8 @@ void BuildClick(InputEvent* msg, i32 x, i32 y) {
   const f64 price = TruncateToI32(gBuildingTypes[type].cost *
                                   static_cast<f64>(GetCostModifier(kCostModifierBuilding, gLocalCompanyId, 0, territory)));
   if (!CanPlaceBuilding(x, y, type, gLocalCompanyId, 1, nullptr, 1, nullptr, nullptr, 0)) {
-    const i32 refusal = IsStationType(type) ? kTextStationRefused : kTextBuildingRefused;
-    Status(GetText(refusal), kStatusRefusal);
+    const i32 placeRefusal = IsStationType(type) ? kTextStationRefused : kTextBuildingRefused;
+    Status(GetText(placeRefusal), kStatusRefusal);
     UpdateMapToolHover(msg);
     UpdateHighlightMask(0);
     return;

@@ -151,3 +151,9 @@ fvn_add_test(screens_year_end
 fvn_add_test(screens_city_settings
   SOURCES ${dir}/city_settings_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The scenario settings dialog's frame and its general, economy, options and
+# players pages on the fixture game.
+fvn_add_test(screens_scenario_settings
+  SOURCES ${dir}/scenario_settings_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
