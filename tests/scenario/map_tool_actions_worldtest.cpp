@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -325,6 +326,82 @@ TEST_F(MapToolActionsTest, TheHoverRendersTheCursorSquareClippedAndAStationOffTh
   EXPECT_EQ(gHolds.back(), 3000) << "a new preview holds the clock";
 }
 
+i32 ClassAt(i32 x, i32 y) { return GetCellTerrainClass(*GetMapCell(x, y)); }
+
+// The height of vertex (vx, vy).
+i32 VertexHeight(i32 vx, i32 vy) { return gHeightGrid[vx + vy * gVertexWidth].height; }
+void SetVertexHeightRaw(i32 vx, i32 vy, i32 h) {
+  MapVertex v = gHeightGrid[vx + vy * gVertexWidth];
+  v.height = static_cast<i16>(h);
+  gHeightGrid[vx + vy * gVertexWidth] = v;
+}
+// The map's cells and heights as bytes.
+std::vector<u8> MapBytes() {
+  std::vector<u8> bytes(reinterpret_cast<const u8*>(gMapCells),
+                        reinterpret_cast<const u8*>(gMapCells) + sizeof(MapCell) * gMapWidth * gMapHeight);
+  const u8* h = reinterpret_cast<const u8*>(gHeightGrid);
+  bytes.insert(bytes.end(), h, h + sizeof(MapVertex) * gVertexWidth * (gMapHeight + 1));
+  return bytes;
+}
+i32 CoveredCells(i32 cx, i32 cy, i32 r) {
+  i32 n = 0;
+  for (i32 y = cy - r; y <= cy + r; ++y)
+    for (i32 x = cx - r; x <= cx + r; ++x) n += IsCellOnMap(x, y) && GetCellCoverKind(*GetMapCell(x, y)) != 0;
+  return n;
+}
+
+TEST_F(MapToolActionsTest, EachPaintingKindPaintsOnlyWhileTheButtonIsHeld) {
+  constexpr i32 kX = 12, kY = 9;
+  struct Case {
+    const char* name;
+    i32 kind, subType, parameter;
+    std::function<void()> prepare;
+    std::function<bool()> painted;
+  };
+  const Case cases[] = {
+      {"smooth", 2, 0, 0, [] { SetVertexHeightRaw(kX, kY, 200); }, [] { return VertexHeight(kX, kY) < 200; }},
+      {"flatten", 3, 0, 0,
+       [] {
+         for (i32 y = kY - 3; y <= kY + 3; ++y)
+           for (i32 x = kX - 3; x <= kX + 3; ++x) SetVertexHeightRaw(x, y, 100);
+       },
+       [] { return VertexHeight(kX, kY) < 100; }},
+      {"plant trees", 5, 1, 0, [] {}, [] { return CoveredCells(kX, kY, 2) > 0; }},
+      {"cut trees", 6, 1, 0,
+       [] {
+         for (i32 y = kY - 2; y <= kY + 2; ++y)
+           for (i32 x = kX - 2; x <= kX + 2; ++x) GetMapCell(x, y)->ground |= 1;
+       },
+       [] { return CoveredCells(kX, kY, 2) < 25; }},
+      {"paint", 9, 1, 3, [] {}, [] { return ClassAt(kX, kY) == 3; }},
+      {"scatter", 12, 1, 16, [] {}, [] { return ClassAt(kX, kY) == 6 || ClassAt(kX, kY) == 7; }},
+      {"river", 15, 0, 0, [] {}, [] { return (GetMapCell(kX, kY)->terrain & TERRAIN_RIVER) != 0; }},
+      {"reserve", 16, 0, 0, [] {}, [] { return (GetMapCell(kX, kY)->terrain & TERRAIN_RESERVED) != 0; }},
+      {"territory", 18, 1, 2, [] {}, [] { return GetMapCell(kX, kY)->territory == 3; }},
+      {"road", 19, 0, 0, [] {}, [] { return (GetMapCell(kX, kY)->cover & COVER_ROAD) != 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DestroySmallWorld();
+    world = BuildSmallWorld({.width = 30, .height = 20, .players = 2, .companies = 2, .trainsPerCompany = 0, .trackPieces = 0});
+    PaintTerrain(0, 0, gMapWidth, gMapHeight, 5, 0, 1, 0, 1);
+    c.prepare();
+    Tool(c.kind, c.subType, c.parameter);
+    const std::vector<u8> before = MapBytes();
+    InputEvent hover = At(MSG_MOUSEMOVE, kX, kY);
+    UpdateMapToolHover(&hover);
+    EXPECT_EQ(MapBytes(), before) << "a move without the button paints nothing";
+    EXPECT_EQ(gMapTool.hoverX, kX);
+    gMapTool.hoverX = gMapTool.hoverY = -1;  // a new cell for the held move
+    InputEvent held = At(MSG_MOUSEMOVE, kX, kY, INPUT_LEFT_BUTTON);
+    UpdateMapToolHover(&held);
+    EXPECT_TRUE(c.painted());
+    const std::vector<u8> after = MapBytes();
+    UpdateMapToolHover(&held);
+    EXPECT_EQ(MapBytes(), after) << "a held move on the same cell paints nothing more";
+  }
+}
+
 // The terrain class of the mix for g, transcribed from the mix table.
 i32 TranscribedClass(i32 mix, i32 g) {
   static const i32 kShares[18][7] = {
@@ -342,7 +419,6 @@ i32 TranscribedClass(i32 mix, i32 g) {
   return -1;
 }
 
-i32 ClassAt(i32 x, i32 y) { return GetCellTerrainClass(*GetMapCell(x, y)); }
 
 TEST_F(MapToolActionsTest, ScatterPaintsTheNearestSeedsClassFromItsMix) {
   for (i32 mix = 0; mix < SCATTER_MIX_COUNT; ++mix)
