@@ -168,6 +168,12 @@ fvn_add_test(screens_year_end_book
        -Wl,--wrap=_Z9DrawChartP7SurfaceiiiiiPK11ChartSeriesP4FontPKcS7_iiifii
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 
+# The map editor's city settings dialog on the fixture game, by scripted
+# clicks and the drop-downs' commands.
+fvn_add_test(screens_city_settings
+  SOURCES ${dir}/city_settings_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
 # The scenario settings dialog's frame and its general, economy, options and
 # players pages on the fixture game.
 fvn_add_test(screens_scenario_settings
