@@ -244,7 +244,7 @@ void BulldozeEstimate(i32 x, i32 y, i32 radius) {
   char text[256], money[64];
   if (BulldozeArea(gLocalCompanyId, x, y, radius, 1, &cost, &reason, 0, 0)) {
     if (gGameState.ToolsOption) return;
-    FormatMoney(money, sizeof money, cost / 1000 * 1000, MONEY_WHOLE, 0);
+    FormatMoney(money, sizeof money, cost / 1000 * 1000, MONEY_WHOLE, 20);
     Status(FormatText(text, sizeof text, GetText(kTextBulldozeCost), money), kStatusCost);
   } else {
     Status(GetText(kTextReasons + reason), kStatusCost);

@@ -163,7 +163,7 @@ void RefreshStationPanel() {
   for (i32 i = 0; i < kStationSizeClasses; ++i) {
     char price[64], caption[256];
     FormatMoney(price, sizeof price, static_cast<f64>(gBuildingTypes[kStationTypesPerClass * i].cost) * modifier,
-                MONEY_WHOLE, 0);
+                MONEY_WHOLE, 20);
     FormatText(caption, sizeof caption, "%s: %s", GetText(kTextStationSize), price);
     Send(MSG_SET_CAPTION, kStationSizeCaption + i, reinterpret_cast<intptr_t>(caption));
   }

@@ -71,8 +71,8 @@ i32 PostBuyTerritoryRights(Company* company, i32 territory, i32 right) {
   if (IsCompanyHumanControlled(company) && company->accounts[ACCT_CASH] < price) {
     if (IsLocal(company)) {
       char money[2][32];
-      FormatMoney(money[0], sizeof money[0], price, MONEY_WHOLE, 0);
-      FormatMoney(money[1], sizeof money[1], company->accounts[ACCT_CASH], MONEY_WHOLE, 0);
+      FormatMoney(money[0], sizeof money[0], price, MONEY_WHOLE, 20);
+      FormatMoney(money[1], sizeof money[1], company->accounts[ACCT_CASH], MONEY_WHOLE, 20);
       char text[512];
       FormatText(text, sizeof text, GetText(TEXT_RIGHTS_TOO_DEAR), money[0], money[1]);
       Refuse(company, text);

@@ -309,7 +309,7 @@ i64 PriceEarthworks(const Rect& route, bool preview, i32 unit) {
 
 void ShowPreviewCost(i32 cost, i32 newPieces) {
   char money[64];
-  FormatMoney(money, sizeof money, cost, MONEY_WHOLE, 0);
+  FormatMoney(money, sizeof money, cost, MONEY_WHOLE, 20);
   std::string text;
   const Company* local = GetCompany(gLocalCompanyId);
   if (gScenarioSettings.trackAllowanceRule && local) {

@@ -227,6 +227,15 @@ TEST_F(MapToolActionsTest, CommandsCarryTheirBytesAndAHeldBulldozerPostsOnePerNe
   EXPECT_EQ(gCommands.size(), 3u);
 }
 
+// The estimate shows the whole amount, not a rounded "$0M".
+TEST_F(MapToolActionsTest, TheBulldozeEstimateShowsTheWholeAmount) {
+  Tool(MAP_TOOL_BULLDOZE);
+  InputEvent hover = At(MSG_MOUSEMOVE, 6, 4);
+  UpdateMapToolHover(&hover);
+  ASSERT_FALSE(gStatus.empty());
+  EXPECT_EQ(gStatus.back(), "t150 $12,000");
+}
+
 TEST_F(MapToolActionsTest, AnOwnStationOpensOnASecondClickWithinTheInterval) {
   const i32 station = gStationPool->Add(nullptr), building = gBuildingPool->Add(nullptr);
   ASSERT_GT(station, 0);
