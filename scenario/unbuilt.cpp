@@ -8,3 +8,7 @@ i32 gTrackDragActive = 0;
 
 void TakeOffMapToolPreview(MapToolPreviewState* saved) { *saved = MapToolPreviewState{}; }
 void PutBackMapToolPreview(const MapToolPreviewState*) {}
+void UpdateMapToolHover(InputEvent*) {}
+void HandleMapToolClick(InputEvent*) {}
+void FinishTrackDrag(InputEvent*) { gTrackDragActive = 0; }
+int OpenScenarioSettings(ScenarioSettings*) { return 0; }
