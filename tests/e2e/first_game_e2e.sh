@@ -45,18 +45,10 @@ rest_pointer() {
   read -r x y w h < <(layout_rect mainwin.win 274)
   xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2))
 }
-# clear_box N: Enter on odd rounds, Esc on even ones, for whatever box is in the way.
-clear_box() { if [ $(($1 % 2)) = 1 ]; then xdotool key Return; else xdotool key Escape; fi; }
-# await PID WHAT COMMAND...: waits up to 60 s, while the game runs, for the command.
-await() {
-  local pid=$1 what=$2
-  shift 2
-  for _ in $(seq 600); do
-    "$@" && return 0
-    kill -0 "$pid" 2>/dev/null || fail "the program ended"
-    sleep 0.1
-  done
-  fail "$what"
+# clear_box N: Enter on odd rounds, Esc on even ones, for whatever box is in
+# the way of the game's screens (on the setup screen Esc quits: only Enter).
+clear_box() {
+  if [ $(($1 % 2)) = 1 ] || [ "${2:-}" = setup.win ]; then xdotool key Return; else xdotool key Escape; fi
 }
 # showing LAYOUT: the capture is the layout outside its controls.
 showing() {
@@ -72,7 +64,7 @@ reach() {
       kill -0 "$2" 2>/dev/null || fail "the program ended"
       sleep 0.1
     done
-    clear_box "$round"
+    clear_box "$round" "$1"
   done
   showing "$1" || fail "the screen of $1 does not come"
 }
