@@ -74,7 +74,7 @@ enum : i32 {
   KEY_BOOKMARK_BASE = 282,  // F5 is slot 4
   MOD_SHIFT = INPUT_RIGHT_SHIFT | INPUT_LEFT_SHIFT,
   MOD_CTRL = INPUT_CTRL,
-  DOUBLE_CLICK = 4,  // bit 2 of c on a list click
+  DOUBLE_CLICK = 2,  // c of a list's double click (an item clicked again: 1)
   SCROLL_STEP = 60,
   SCROLL_STEP_CTRL = 180,
 

@@ -407,15 +407,18 @@ TEST_F(MainScreenTest, ThePanelsTrainComesToTheMiddleOfTheView) {
 TEST_F(MainScreenTest, TheEditorsPlayerRowsAddAPlayerAndChangeTheLocalOne) {
   gEditorMode = 1;
   const i32 active = gGameState.gActivePlayers.count;
-  EXPECT_EQ(Send(MSG_COMMAND, MAIN_LIST_PLAYERS, 0, ADD_PLAYER_ROW, 4), 0);
+  // A click on the selected row again (c 1) only selects; a double click (c 2) adds.
+  EXPECT_EQ(Send(MSG_ITEM_CLICK, MAIN_LIST_PLAYERS, 0, ADD_PLAYER_ROW, 1), 0);
+  EXPECT_EQ(gGameState.gActivePlayers.count, active);
+  EXPECT_EQ(Send(MSG_COMMAND, MAIN_LIST_PLAYERS, 0, ADD_PLAYER_ROW, 2), 0);
   EXPECT_EQ(gGameState.gActivePlayers.count, active + 1);
   // The next row makes the next active player local.
   const i32 local = gLocalPlayerId;
-  EXPECT_EQ(Send(MSG_COMMAND, MAIN_LIST_PLAYERS, 0, NEXT_LOCAL_PLAYER_ROW, 4), 0);
+  EXPECT_EQ(Send(MSG_COMMAND, MAIN_LIST_PLAYERS, 0, NEXT_LOCAL_PLAYER_ROW, 2), 0);
   EXPECT_NE(gLocalPlayerId, local);
   // With 32 active players the row makes no player.
   while (gGameState.gActivePlayers.count < 32) ASSERT_NE(CreatePlayer(1, "Extra", "", 0), 0);
-  EXPECT_EQ(Send(MSG_COMMAND, MAIN_LIST_PLAYERS, 0, ADD_PLAYER_ROW, 4), 0);
+  EXPECT_EQ(Send(MSG_COMMAND, MAIN_LIST_PLAYERS, 0, ADD_PLAYER_ROW, 2), 0);
   EXPECT_EQ(gGameState.gActivePlayers.count, 32);
 }
 
