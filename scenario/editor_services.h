@@ -18,12 +18,9 @@ extern i32 gFillInProgress;
 extern i32 gDeferNetworkUpdate;
 
 struct InputEvent;
-struct ScenarioSettings;
 // The map tool on the main map view: a pointer move (the tool's preview) and
 // a button press on the view.
 void UpdateMapToolHover(InputEvent* msg);
 void HandleMapToolClick(InputEvent* msg);
 // The release that ends a track drag: the cost checked, CMD_LAY_TRACK posted.
 void FinishTrackDrag(InputEvent* msg);
-// The scenario settings dialog on the record; 1 when closed with OK.
-int OpenScenarioSettings(ScenarioSettings* settings);

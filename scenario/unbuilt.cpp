@@ -10,5 +10,4 @@ void TakeOffMapToolPreview(MapToolPreviewState* saved) { *saved = MapToolPreview
 void PutBackMapToolPreview(const MapToolPreviewState*) {}
 void UpdateMapToolHover(InputEvent*) {}
 void HandleMapToolClick(InputEvent*) {}
-void FinishTrackDrag(InputEvent*) { gTrackDragActive = 0; }
-int OpenScenarioSettings(ScenarioSettings*) { return 0; }
+void FinishTrackDrag(InputEvent*) {}

@@ -27,6 +27,7 @@
 #include "mapview/viewport.h"
 #include "scenario/cargo_overlay.h"
 #include "scenario/editor_services.h"
+#include "scenario/settings_dialog.h"
 #include "scenario/undo.h"
 #include "screens/file_options.h"
 #include "screens/found_company.h"

@@ -160,7 +160,8 @@ i32 PickFreePersonality(i32 start, i32 step, i32 allowZero) {
     const Player* p = GetPlayerByIndex(n);
     if (p && p->active && p->personality >= 0 && p->personality < PERSONALITY_COUNT) used[p->personality] = true;
   }
-  if (!allowZero) used[0] = true;
+  // The plain player is free for everyone when allowed, whoever uses it.
+  used[0] = !allowZero;
   const i32 r = RandomRange(0, PERSONALITY_COUNT - 1);
   auto next = [&](i32 c) { return ((c + step) % PERSONALITY_COUNT + PERSONALITY_COUNT) % PERSONALITY_COUNT; };
   i32 candidate = start >= 0 ? next(start) : r;

@@ -109,7 +109,8 @@ void ResetPlayerForNewDate(Player* player);
 // untaken row from there on; with every row taken, the drawn row. Its row.
 i32 ClaimRandomPersonality();
 // A personality no active player uses: from start + step (a random row when
-// start < 0) onward by step; 0 counts as used unless allowZero. 0 after 99 misses.
+// start < 0) onward by step; 0 counts as used unless allowZero, and as free
+// with it. 0 after 99 misses.
 i32 PickFreePersonality(i32 start, i32 step, i32 allowZero);
 // Rating penalty for leaving the chair early: -7 per year short of ten, 0 without a chair.
 i32 GetEarlyResignationPenalty(const Player* player);

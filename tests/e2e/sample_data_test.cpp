@@ -496,6 +496,10 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"entry.f == 0 ? 2761 : entry.f == 1 ? 2760 : 2759", {2759, 2760, 2761}},
     {"row.playerText", {1541, 1543, 1545, 1547, 1549}},
     {"row.playedText", {2763, 2797, 2809, 3104}},
+    // The scenario settings dialog's page list and its options page.
+    {"page.text", Joined(Joined({1308}, Range(1310, 1320)), {2843, 3393})},
+    {"flag.caption", {2871, 2873, 2875, 2877, 3331, 3333, 3335, 3337, 3339, 3341}},
+    {"flag.status", {2872, 2874, 2876, 2878, 3332, 3334, 3336, 3338, 3340, 3342}},
 };
 
 // Folders of the game's code.
@@ -786,7 +790,15 @@ TEST_F(SampleDataTest, TheDialogAndSmokeBanksHoldTheirFrames) {
   gEightBitMode = 0;
   ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);
   const std::vector<std::pair<std::string, std::vector<int>>> banks = {
-      {"eagled.imb", {9, 24}}, {"eventset.imb", {2, 3}}, {"SMOKE.imb", {0, 1, 2, 3, 4, 5, 6, 7, 8}}};
+      {"eagled.imb", {9, 24}}, {"eventset.imb", {2, 3}}, {"SMOKE.imb", {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {"trainbuy.imb", {9, 10, 11, 13, 14, 15, 16, 17, 20, 21}}, {"tbmaplb.imb", {0, 1, 2, 3, 4, 5}},
+      {"mapset.imb", {0, 1, 2, 3}}};
+  // The scenario settings' frames hold the fields and the list the pages place in them.
+  const struct {
+    const char* bank;
+    int entry, width, height;
+  } kFrames[] = {{"trainbuy.imb", 11, 229, 33}, {"trainbuy.imb", 16, 341, 109}, {"trainbuy.imb", 17, 267, 139},
+                 {"trainbuy.imb", 20, 68, 33},  {"trainbuy.imb", 21, 100, 30},  {"tbmaplb.imb", 4, 16, 65}};
   for (const auto& [name, entries] : banks) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(PackItemExists(name.c_str()));
@@ -805,6 +817,13 @@ TEST_F(SampleDataTest, TheDialogAndSmokeBanksHoldTheirFrames) {
       GetImageBounds(&box, bank->GetEntry(24), 0);
       EXPECT_EQ(box.width, 80);
       EXPECT_EQ(box.height, 31);
+    }
+    for (const auto& f : kFrames) {
+      if (name != f.bank) continue;
+      ImageBox box;
+      GetImageBounds(&box, bank->GetEntry(f.entry), 0);
+      EXPECT_EQ(box.width, f.width) << "entry " << f.entry;
+      EXPECT_EQ(box.height, f.height) << "entry " << f.entry;
     }
     ReleaseResource(bank);
   }

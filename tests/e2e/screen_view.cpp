@@ -49,6 +49,8 @@
 //                    "fileopt BUTTON" with the button that closed it
 //         settings   ShowSettingsWindow, as button 214 opens it: "settings
 //                    RESULT" when it closes
+//         scenario-settings   OpenScenarioSettings on the scenario header, as
+//                    button 211 opens it: "ok" or "cancelled" when it closes
 //         tool KIND [SUB PARAM COUNT EXTRA]   SetMapTool (KIND, forced,
 //                    the values or -1): "tool KIND SUB PARAM COUNT EXTRA
 //                    PANEL" with the tool then current and its panel
@@ -86,6 +88,7 @@
 #include "mapview/viewport.h"
 #include "scenario/editor_mode.h"
 #include "scenario/map_tool.h"
+#include "scenario/settings_dialog.h"
 #include "scenario/tool_panels.h"
 #include "scenario/undo.h"
 #include "screens/building_info.h"
@@ -100,6 +103,7 @@
 #include "sim/game_state.h"
 #include "sim/train.h"
 #include "world/saved_game.h"
+#include "world/scenario_settings.h"
 #include "world/world_create.h"
 #include "world/world_engine.h"
 #include "world/world_pools.h"
@@ -353,6 +357,8 @@ bool RunLine(const std::string& line) {
     else Say("fileopt " + std::to_string(button));
   } else if (line == "settings") {
     Say("settings " + std::to_string(ShowSettingsWindow()));
+  } else if (line == "scenario-settings") {
+    Say(OpenScenarioSettings(&gScenarioSettings) ? "ok" : "cancelled");
   } else if (line.rfind("story ", 0) == 0) {
     const size_t bar = line.find(" | ", 6);
     const std::string headline = line.substr(6, bar == std::string::npos ? std::string::npos : bar - 6);

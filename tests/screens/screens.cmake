@@ -153,3 +153,9 @@ fvn_add_test(screens_main_screen
   SOURCES ${dir}/main_screen_screentest.cpp
   LIBS -Wl,--wrap=_Z17CountHumanPlayersv -Wl,--wrap=_Z16ShowTutorialHinti -Wl,--wrap=_Z10FireEventsi
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The scenario settings dialog's frame and its general, economy, options and
+# players pages on the fixture game.
+fvn_add_test(screens_scenario_settings
+  SOURCES ${dir}/scenario_settings_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)

@@ -440,6 +440,9 @@ TEST_F(CompanyWorld, Personalities) {
   GetPlayer(p)->personality = 40;
   EXPECT_EQ(PickFreePersonality(39, 1, 0), 1);  // past 40 wraps, skipping 0
   EXPECT_EQ(PickFreePersonality(39, 1, 1), 0);
+  GetPlayer(p)->personality = 0;  // the plain player stays free when allowed
+  EXPECT_EQ(PickFreePersonality(40, 1, 1), 0);
+  EXPECT_EQ(PickFreePersonality(40, 1, 0), 1);
   for (i32 k = 0; k < 20; ++k) EXPECT_NE(PickFreePersonality(-1, 1, 0), 0);
 }
 

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The scenario settings dialog on the real program and display, on the
+# sample data set, on an X server of its own: screen_view on the editor's
+# new 64 x 64 map, the dialog opened as the editor's button 211 opens it.
+# - a start year typed into its entry and OK are saved with the map;
+# - another typed and Cancel leave the map's start year as it was;
+# - three clicks on the right arrow of the inflation bar store 0.008.
+set -euo pipefail
+: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
+. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
+
+make_sample "$work/sample"
+mkdir -p "$work/home"
+
+cat >"$work/run.sh" <<'EOS'
+set -euo pipefail
+fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
+prefs_without_hints "$work/home"
+
+# dialog SAVE: screen_view on a new map, saving as SAVE, the dialog open.
+dialog() {
+  n=0
+  start_screen_view "$work/home" --editor 64 64 --save "$1"
+  wait_for_window $tool "$work/out.txt"
+  expect "screen 1"
+  echo "scenario-settings" >&3
+}
+# type_year YEAR: the start year's four digits rubbed out and YEAR typed with Enter.
+type_year() {
+  click_control 33509
+  xdotool key --delay 50 BackSpace BackSpace BackSpace BackSpace
+  xdotool type --delay 50 "$1"
+  xdotool key Return
+}
+# close BUTTON ANSWER: the dialog closed with BUTTON, which answers ANSWER.
+close() {
+  click_control "$1"
+  expect "$2"
+  quit_screen_view
+}
+
+dialog typed
+type_year 1875
+close 3505 ok
+echo "a start year typed and OK"
+
+dialog cancelled
+type_year 1900
+close 3506 cancelled
+echo "a start year typed and Cancel"
+
+dialog inflation
+where 3501
+# The economy page is item 5 of the page list: rows of 24 pixels, 2 apart, from 2 down.
+click $((x + w / 2)) $((y + 2 + 5 * 26 + 12))
+where 33538
+for _ in 1 2 3; do
+  click $((x + w - 8)) $((y + h / 2))
+  sleep 0.3
+done
+close 3505 ok
+echo "three steps of the inflation bar"
+EOS
+export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR FVN_BIN
+"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+
+# header NAME: the saved map's scenario header fields, as the runner prints them.
+header() {
+  (cd "$work/home/.tarn/fvn/games" && printf 'load %s.gm2\nheader\n' "$1" |
+    FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - 2>&1) || { echo "$1 was not read"; return 1; }
+}
+header typed >"$work/typed.txt" || fail "the first map was not read"
+grep -qx "header startYear=1875" "$work/typed.txt" || fail "OK did not keep 1875: $(grep startYear "$work/typed.txt")"
+header cancelled >"$work/cancelled.txt" || fail "the second map was not read"
+grep -qx "header startYear=1830" "$work/cancelled.txt" ||
+  fail "Cancel did not keep 1830: $(grep startYear "$work/cancelled.txt")"
+header inflation >"$work/inflation.txt" || fail "the third map was not read"
+grep -qx "header inflationRate=0.008" "$work/inflation.txt" ||
+  fail "the inflation is not 0.008: $(grep inflationRate "$work/inflation.txt")"
+echo "scenario settings: ok"

@@ -1,0 +1,549 @@
+// The scenario settings dialog on the fixture game (1841, started 1830;
+// players 1, 4, 5, 6 and 7, the local player 4). Texts are numbered
+// ("T<n>"); the dialog is worked by a script on the fake clock, entries are
+// typed by setting their text and reporting them as the edit loop does, and
+// refusals are answered through AnswerBox.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/input_queue.h"
+#include "gui/edit_field.h"
+#include "gui/list_box.h"
+#include "gui/message_box.h"
+#include "gui/messages.h"
+#include "gui/picture.h"
+#include "gui/scroll_bar.h"
+#include "gui/toggle_button.h"
+#include "gui/window.h"
+#include "gui/window_manager.h"
+#include "scenario/settings_dialog.h"
+#include "scenario/settings_general.h"
+#include "scenario/settings_players.h"
+#include "screens/screen_services.h"
+#include "sim/game_state.h"
+#include "sim/personalities.h"
+#include "sim/player.h"
+#include "sim/scenario_rules.h"
+#include "support/screen_support.h"
+#include "world/production_recipes.h"
+#include "world/scenario_settings.h"
+#include "world/world_pools.h"
+
+namespace {
+
+enum : i32 { LOCAL_PLAYER = 4, FIRST_SEAT = 1 };
+
+// Page-list items in their order (the value of item n is its page type).
+enum : i32 { ITEM_GENERAL = 0, ITEM_EVENTS = 1, ITEM_PLAYERS = 2, ITEM_ECONOMY = 5, ITEM_OPTIONS = 9 };
+
+class ScenarioSettingsTest : public screentest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    UseNumberedLanguage();
+    ASSERT_TRUE(LoadFixture());
+    ASSERT_EQ(gLocalPlayerId, LOCAL_PLAYER);
+    ASSERT_EQ(GetActivePlayer(0)->id, FIRST_SEAT);
+    ClearJournals();
+  }
+  void TearDown() override {
+    screentest::EndScript();
+    ScreenTest::TearDown();
+  }
+
+  // Opens the dialog, runs each step once the input before it was handled,
+  // then closes it with `close`; the dialog's result.
+  i32 Run(const std::vector<std::function<void()>>& steps, i32 close = SCENSET_OK) {
+    screentest::UseScript(20000, [this] {
+      ADD_FAILURE() << "the dialog is still open after its script";
+      ClickControl(SCENSET_CANCEL);
+    });
+    for (const auto& step : steps) screentest::Then(step);
+    screentest::Then([this, close] { ClickControl(close); });
+    const i32 result = OpenScenarioSettings(&gScenarioSettings);
+    EXPECT_TRUE(screentest::ScriptDone());
+    EXPECT_EQ(gSettingsEditor.window, nullptr);
+    EXPECT_EQ(gSettingsEditor.record, nullptr);
+    screentest::EndScript();
+    return result;
+  }
+  static Window* W() { return gSettingsEditor.window; }
+  static void Page(i32 item) { W()->Send(MSG_SELECT, SCENSET_PAGE_LIST, item, 0); }
+  // The player types the text into the entry and ends the edit with Enter.
+  static void Type(i32 id, const std::string& text) {
+    W()->Send(MSG_SET_CAPTION, id, reinterpret_cast<intptr_t>(text.c_str()), 0);
+    InputEvent event{};
+    event.type = MSG_COMMAND;
+    event.id = static_cast<u16>(id);
+    PostEvent(&event);
+  }
+  static std::string Text(i32 id) {
+    auto* field = dynamic_cast<EditField*>(W()->FindControl(id));
+    return field && field->text ? field->text : "<none>";
+  }
+  static bool Checked(i32 id) {
+    auto* toggle = dynamic_cast<ToggleButton*>(W()->FindControl(id));
+    return toggle && toggle->isOn;
+  }
+  static i32 BarAt(i32 id) {
+    auto* bar = dynamic_cast<ScrollBar*>(W()->FindControl(id));
+    return bar ? bar->position : -1;
+  }
+  static ListBox* List(i32 id) { return dynamic_cast<ListBox*>(W()->FindControl(id)); }
+  // The ids of the page controls now in the window.
+  static std::vector<i32> PageIds() {
+    std::vector<i32> ids;
+    for (const Control* c = W()->firstControl; c; c = c->next)
+      if (c->rec.id >= SCENSET_FIRST_PAGE_ID && c->rec.id <= SCENSET_LAST_PAGE_ID && !c->removed)
+        ids.push_back(c->rec.id);
+    return ids;
+  }
+  static size_t ControlCount() {
+    size_t count = 0;
+    for (const Control* c = W()->firstControl; c; c = c->next) count += !c->removed;
+    return count;
+  }
+  static bool Shown(i32 id) {
+    const Control* c = W()->FindControl(id);
+    return c && c->IsShown();
+  }
+  // Selects the seat of the player on the players page, as a click in the list does.
+  static void Seat(i32 playerId) {
+    ListBox* list = List(PLAYERS_LIST);
+    ASSERT_NE(list, nullptr);
+    list->Select(list->FindValue(playerId), true);
+  }
+  static std::vector<std::string> Counts() {
+    return {Text(PLAYERS_FEWEST_MOST), Text(PLAYERS_FEWEST_MOST + 1), Text(PLAYERS_FEWEST_MOST + 2)};
+  }
+  // Leaves the first seat alone in the game: required and human only.
+  static void OneSeat() {
+    while (CountActivePlayers() > 1) RemovePlayer(GetActivePlayer(CountActivePlayers() - 1));
+    Player* first = GetActivePlayer(0);
+    const u8 flags[4] = {0, 0, 1, 1};
+    memcpy(first->setupFlags, flags, sizeof flags);
+  }
+};
+
+TEST_F(ScenarioSettingsTest, TheListHoldsFourteenPagesAndEverySwitchRebuildsFromTheRecord) {
+  Run({[] {
+         ListBox* pages = List(SCENSET_PAGE_LIST);
+         ASSERT_NE(pages, nullptr);
+         ASSERT_EQ(pages->itemCount, 14);
+         const std::vector<i32> types{0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+         for (i32 n = 0; n < 14; ++n) EXPECT_EQ(pages->GetValue(n), types[n]) << n;
+         EXPECT_EQ(pages->FindValue(1), -1);
+         EXPECT_EQ(pages->selection, 0);
+         EXPECT_EQ(std::string(pages->itemTexts[0]), "T1308");
+         EXPECT_EQ(std::string(pages->itemTexts[12]), "T2843");
+         EXPECT_EQ(std::string(pages->itemTexts[13]), "T3393");
+         // Page 0 is the general page.
+         EXPECT_EQ(Text(GENERAL_START_YEAR), "1830");
+         // A page of later work builds nothing.
+         Page(ITEM_EVENTS);
+         EXPECT_TRUE(PageIds().empty());
+         const size_t frameOnly = ControlCount();
+         Page(ITEM_ECONOMY);
+         EXPECT_EQ(Text(GENERAL_START_YEAR), "<none>");
+         W()->Send(MSG_SELECT, ECONOMY_PRICE_LEVEL, 199, 0);
+         EXPECT_EQ(gScenarioSettings.priceLevel, 200);
+         // Nothing of the page stays behind, its bars' arrows included.
+         Page(ITEM_EVENTS);
+         EXPECT_EQ(ControlCount(), frameOnly);
+         Page(ITEM_ECONOMY);
+         EXPECT_EQ(BarAt(ECONOMY_PRICE_LEVEL), 199);
+         EXPECT_EQ(Text(ECONOMY_PRICE_TEXT), "200%");
+         Page(ITEM_OPTIONS);
+         for (i32 id : PageIds()) EXPECT_TRUE(id == SCENSET_HEADING || (id >= 33525 && id <= 33699)) << id;
+         Page(ITEM_PLAYERS);
+         EXPECT_TRUE(Shown(PLAYERS_LIST));
+         EXPECT_EQ(W()->FindControl(OPTIONS_DAY_OF_YEAR), nullptr);
+       }});
+}
+
+TEST_F(ScenarioSettingsTest, CancelRestoresTheHeaderOnlyAndBothEndsReapplyTheRules) {
+  gScenarioSettings.recipeSet = 0;
+  gScenarioSettings.runningCostLevel[2] = 1;
+  ResetScenarioRuleFlags();
+  u8 inUse[sizeof gGameState.CargoInUse];
+  memcpy(inUse, gGameState.CargoInUse, sizeof inUse);
+  const ScenarioSettings before = gScenarioSettings;
+  ASSERT_EQ(before.personalityAvailable[40], 1);
+  const i32 seats = CountActivePlayers();
+  for (i32 close : {SCENSET_CANCEL, SCENSET_OK}) {
+    SCOPED_TRACE(close);
+    memset(gGameState.CargoInUse, 7, sizeof gGameState.CargoInUse);
+    gElectrificationPrice = 1;
+    gGameState.RuleFlags[3] = 1;
+    gGameState.EngineEnabled[65] = gGameState.ManagerAvailable[39] = 1;
+    const i32 result = Run({[] { Type(GENERAL_START_YEAR, "1900"); },
+                            [] {
+                              Page(ITEM_ECONOMY);
+                              W()->Send(MSG_SELECT, ECONOMY_INFLATION, 80, 0);
+                              Page(ITEM_OPTIONS);
+                            },
+                            [this] { ClickControl(kOptionFlags[0].id); },
+                            [] {
+                              // Row toggles of the availability lists (a checked feature is
+                              // forbidden), then a new seat.
+                              for (i32 id : {SCENSET_FEATURE_TOGGLES + 3, SCENSET_ENGINE_TOGGLES + 65,
+                                             SCENSET_MANAGER_TOGGLES + 39, SCENSET_PERSONALITY_TOGGLES + 40}) {
+                                InputEvent toggle{};
+                                toggle.type = MSG_COMMAND;
+                                toggle.id = static_cast<u16>(id);
+                                toggle.a = id == SCENSET_FEATURE_TOGGLES + 3 ? 1 : 0;
+                                PostEvent(&toggle);
+                              }
+                              Page(ITEM_PLAYERS);
+                            },
+                            [this] { ClickControl(PLAYERS_ADD); }},
+                           close);
+    EXPECT_EQ(result, close == SCENSET_OK ? 1 : 0);
+    EXPECT_EQ(memcmp(gGameState.CargoInUse, inUse, sizeof inUse), 0) << "the cargo-in-use flags are recomputed";
+    EXPECT_EQ(gElectrificationPrice, 6000) << "the scenario's recipe settings are put into force";
+    EXPECT_EQ(gGameState.RuleFlags[3], 0) << "the feature stays forbidden";
+    EXPECT_EQ(gGameState.EngineEnabled[65], 0);
+    EXPECT_EQ(gGameState.ManagerAvailable[39], 0);
+    EXPECT_EQ(gScenarioSettings.personalityAvailable[40], close == SCENSET_OK ? 0 : before.personalityAvailable[40]);
+    if (close == SCENSET_CANCEL) {
+      // The seat counts were written while the page showed; the rest is as before.
+      ScenarioSettings restored = gScenarioSettings;
+      EXPECT_EQ(memcmp(&restored, &before, sizeof before), 0);
+      EXPECT_EQ(CountActivePlayers(), seats + 1) << "the new seat stays";
+    } else {
+      EXPECT_EQ(gScenarioSettings.startYear, 1900);
+      EXPECT_EQ(gScenarioSettings.inflationRate, 0.03f);
+      EXPECT_EQ(gScenarioSettings.staticWorld, before.staticWorld ? 0 : 1);
+      EXPECT_EQ(gScenarioSettings.mostPlayers, seats + 2);
+      EXPECT_EQ(CountActivePlayers(), seats + 2);
+    }
+  }
+}
+
+TEST_F(ScenarioSettingsTest, TheStartYearAndItsBoundsKeepTheirRanges) {
+  ScenarioSettings& h = gScenarioSettings;
+  const struct {
+    const char* typed;
+    bool refused;
+    i32 stored;
+  } kYears[] = {
+      {"1799", true, 1830}, {"2101", true, 1830},  {"1800", false, 1800},
+      {"2100", false, 2100}, {"99999999999999999999", true, 1830}, {"-1850", true, 1830},
+  };
+  for (const auto& c : kYears) {
+    SCOPED_TRACE(c.typed);
+    h.startYear = 1830;
+    ClearJournals();
+    if (c.refused) AnswerBox("T254 1800 2100", MB_BUTTON_SINGLE);
+    // The refusal's own loop runs the step after the typing; the one after it finds the box gone.
+    Run({[&] { Type(GENERAL_START_YEAR, c.typed); }, [] {},
+         [&] {
+           EXPECT_EQ(gModalDepth, 1);
+           EXPECT_EQ(Text(GENERAL_START_YEAR), std::to_string(c.stored));
+         }});
+    EXPECT_EQ(h.startYear, c.stored);
+    EXPECT_EQ(Boxes().size(), c.refused ? 1u : 0u);
+  }
+  // The bounds against a start year of 1850: empty clears, a year on the
+  // wrong side or outside the years is refused and the stored bound shows.
+  const struct {
+    i32 id;
+    i32 storedBefore;
+    const char* typed;
+    i32 stored;
+    const char* shown;
+  } kBounds[] = {
+      {GENERAL_EARLIEST_YEAR, 0, "1860", 0, ""},       {GENERAL_EARLIEST_YEAR, 1820, "1860", 1820, "1820"},
+      {GENERAL_EARLIEST_YEAR, 0, "1840", 1840, "1840"}, {GENERAL_EARLIEST_YEAR, 1840, "", 0, ""},
+      {GENERAL_EARLIEST_YEAR, 1840, "1700", 1840, "1840"}, {GENERAL_LATEST_YEAR, 0, "1840", 0, ""},
+      {GENERAL_LATEST_YEAR, 0, "1900", 1900, "1900"},  {GENERAL_LATEST_YEAR, 1900, "  ", 0, ""},
+      {GENERAL_LATEST_YEAR, 1900, "x", 1900, "1900"},
+  };
+  for (const auto& c : kBounds) {
+    SCOPED_TRACE(std::to_string(c.id) + " '" + c.typed + "'");
+    h.startYear = 1850;
+    (c.id == GENERAL_EARLIEST_YEAR ? h.earliestStartYear : h.latestStartYear) = c.storedBefore;
+    Run({[&] { Type(c.id, c.typed); }, [&] { EXPECT_EQ(Text(c.id), c.shown); }});
+    EXPECT_EQ(c.id == GENERAL_EARLIEST_YEAR ? h.earliestStartYear : h.latestStartYear, c.stored);
+  }
+  // The description keeps 300 characters; the campaign box inverts its byte.
+  h.campaignGame = 0;
+  const std::string longText(310, 'd');
+  Run({[&] { Type(GENERAL_DESCRIPTION, longText); }, [this] { ClickControl(GENERAL_CAMPAIGN); },
+       [] { EXPECT_TRUE(Checked(GENERAL_CAMPAIGN)); }});
+  EXPECT_EQ(std::string(h.description), longText.substr(0, 300));
+  EXPECT_EQ(h.campaignGame, 1);
+  Run({[] {
+         EXPECT_EQ(Text(GENERAL_DESCRIPTION), std::string(300, 'd'));
+         EXPECT_TRUE(Checked(GENERAL_CAMPAIGN));
+       },
+       [this] { ClickControl(GENERAL_CAMPAIGN); }});
+  EXPECT_EQ(h.campaignGame, 0);
+}
+
+TEST_F(ScenarioSettingsTest, TheEconomyBarsStoreTheLevelAndTheRateAndShowThemAgain) {
+  ScenarioSettings& h = gScenarioSettings;
+  h.priceLevel = 100;
+  h.inflationRate = 0.005f;
+  Run({[] {
+    EXPECT_EQ(BarAt(ECONOMY_INFLATION), -1);
+    Page(ITEM_ECONOMY);
+    // The default rate puts the bar at 55; level 100 shows as 100%.
+    EXPECT_EQ(BarAt(ECONOMY_INFLATION), 55);
+    EXPECT_EQ(BarAt(ECONOMY_PRICE_LEVEL), 99);
+    EXPECT_EQ(Text(ECONOMY_PRICE_TEXT), "100%");
+    EXPECT_EQ(Text(ECONOMY_INFLATION_TEXT), "0.5%");
+    EXPECT_EQ(Text(ECONOMY_PROJECTION), "T2292 116 %");
+    for (i32 position : {0, 99, 499}) {
+      W()->Send(MSG_SELECT, ECONOMY_PRICE_LEVEL, position, 0);
+      EXPECT_EQ(h.priceLevel, position + 1);
+    }
+    EXPECT_EQ(Text(ECONOMY_PRICE_TEXT), "500%");
+    const struct {
+      i32 position;
+      f32 rate;
+      const char* shown;
+    } kRates[] = {{50, 0.0f, "0.0%"}, {0, -0.05f, "-5.0%"}, {100, 0.05f, "5.0%"}};
+    for (const auto& c : kRates) {
+      W()->Send(MSG_SELECT, ECONOMY_INFLATION, c.position, 0);
+      EXPECT_EQ(h.inflationRate, c.rate) << c.position;
+      EXPECT_EQ(Text(ECONOMY_INFLATION_TEXT), c.shown);
+    }
+    // A rate stored from any position puts the bar back there.
+    for (i32 position = 0; position < ECONOMY_RATE_POSITIONS; ++position) {
+      W()->Send(MSG_SELECT, ECONOMY_INFLATION, position, 0);
+      Page(ITEM_GENERAL);
+      Page(ITEM_ECONOMY);
+      ASSERT_EQ(BarAt(ECONOMY_INFLATION), position);
+    }
+  }});
+}
+
+// The projection in double rounds as the exact value does, for every level
+// and rate the bars can store: the exact value is taken in quadruple
+// precision, far from any tie.
+TEST(ScenarioSettingsProjection, RoundsAsTheExactValueForEveryLevelAndRate) {
+  for (i32 position = 0; position < ECONOMY_RATE_POSITIONS; ++position) {
+    const f32 rate = static_cast<f32>((position - 50) / 1000.0);
+    __float128 power = 1;
+    for (i32 year = 0; year < ECONOMY_PROJECTION_YEARS; ++year) power *= 1 + static_cast<__float128>(rate);
+    for (i32 level = 1; level <= ECONOMY_LEVELS; ++level) {
+      const __float128 exact = level * power;
+      const i64 nearest = static_cast<i64>(exact + static_cast<__float128>(0.5));
+      ASSERT_GT(std::fabs(static_cast<double>(exact - nearest) + 0.5), 1e-9) << "a tie at " << level;
+      ASSERT_EQ(ProjectPriceLevel(level, rate), nearest) << level << " at " << rate;
+    }
+  }
+  EXPECT_EQ(ProjectPriceLevel(100, 0.005f), 116);
+  EXPECT_EQ(InflationPosition(0.005f), 55);
+}
+
+TEST_F(ScenarioSettingsTest, EachOptionInvertsItsByteAndTheDayIsKeptInTheYear) {
+  u8* header = reinterpret_cast<u8*>(&gScenarioSettings);
+  for (const OptionFlag& flag : kOptionFlags) {
+    SCOPED_TRACE(flag.id);
+    header[flag.offset] = 0;
+    Run({[] { Page(ITEM_OPTIONS); }, [&] { ClickControl(flag.id); }});
+    EXPECT_EQ(header[flag.offset], 1);
+    // Any other value counts as set.
+    header[flag.offset] = 2;
+    Run({[] { Page(ITEM_OPTIONS); }, [&] { EXPECT_TRUE(Checked(flag.id)); }, [&] { ClickControl(flag.id); }});
+    EXPECT_EQ(header[flag.offset], 0);
+  }
+  const struct {
+    const char* typed;
+    i32 stored;
+    const char* shown;
+  } kDays[] = {{"400", 364, "364"}, {"-3", 0, ""}, {"17", 17, "17"}, {"", 0, ""}};
+  for (const auto& c : kDays) {
+    SCOPED_TRACE(c.typed);
+    gScenarioSettings.dayOfYear = 5;
+    Run({[] { Page(ITEM_OPTIONS); }, [&] { Type(OPTIONS_DAY_OF_YEAR, c.typed); },
+         [&] { EXPECT_EQ(Text(OPTIONS_DAY_OF_YEAR), c.shown); }});
+    EXPECT_EQ(gScenarioSettings.dayOfYear, c.stored);
+  }
+}
+
+TEST_F(ScenarioSettingsTest, ThePlayersPageCountsTheSeatsItDefines) {
+  OneSeat();
+  Run({[] {
+         Page(ITEM_PLAYERS);
+         EXPECT_EQ(Counts(), (std::vector<std::string>{"1/1", "1/1", "0/0"}));
+         EXPECT_FALSE(Shown(PLAYERS_REMOVE)) << "the first seat cannot be removed";
+         EXPECT_TRUE(Checked(PLAYERS_REQUIRED));
+         EXPECT_TRUE(Checked(PLAYERS_HUMAN_ONLY));
+       },
+       // Two more seats: removed records come back first, as plain players with the start cash.
+       [this] { ClickControl(PLAYERS_ADD); }, [this] { ClickControl(PLAYERS_ADD); },
+       [] {
+         ASSERT_EQ(CountActivePlayers(), 3);
+         EXPECT_EQ(gSettingsEditor.currentPlayer, FIRST_SEAT) << "adding leaves the current seat";
+         for (i32 n = 1; n < 3; ++n) {
+           const Player* p = GetActivePlayer(n);
+           EXPECT_EQ(p->cash, PLAYER_START_CASH);
+           EXPECT_EQ(p->personality, 0);
+           EXPECT_EQ(std::string(p->name), "T20 " + std::to_string(p->id));
+           EXPECT_EQ(std::string(p->biography), "T1540");
+           EXPECT_EQ(p->portrait, gPersonalities[0].portrait);
+         }
+         EXPECT_EQ(List(PLAYERS_LIST)->itemCount, 3);
+         EXPECT_EQ(std::string(List(PLAYERS_LIST)->itemTexts[2]), "2) T20 " + std::to_string(GetActivePlayer(2)->id));
+         Seat(GetActivePlayer(1)->id);
+         EXPECT_TRUE(Shown(PLAYERS_REMOVE));
+       },
+       [this] { ClickControl(PLAYERS_OPTIONAL); }, [this] { ClickControl(PLAYERS_EITHER); },
+       [] { Seat(GetActivePlayer(2)->id); }, [this] { ClickControl(PLAYERS_REQUIRED); },
+       [this] { ClickControl(PLAYERS_COMPUTER_ONLY); },
+       [] {
+         EXPECT_EQ(Counts(), (std::vector<std::string>{"2/3", "1/2", "1/2"}));
+         const ScenarioSettings& h = gScenarioSettings;
+         EXPECT_EQ(h.fewestPlayers, 2);
+         EXPECT_EQ(h.mostHumans, 2);
+         EXPECT_EQ(h.seats[2].computerAllowed, 1);
+         EXPECT_EQ(h.seats[2].humanAllowed, 0);
+         // A seat nobody may take shows as open to both and is stored so.
+         Player* second = GetActivePlayer(1);
+         second->setupFlags[1] = second->setupFlags[2] = 0;
+         Seat(second->id);
+         EXPECT_TRUE(Checked(PLAYERS_EITHER));
+         EXPECT_EQ(second->setupFlags[1], 1);
+         EXPECT_EQ(second->setupFlags[2], 1);
+       }});
+}
+
+TEST_F(ScenarioSettingsTest, TheFirstSeatIsAlwaysTakenByAPerson) {
+  AnswerBox("T2290", MB_BUTTON_SINGLE);
+  AnswerBox("T2291", MB_BUTTON_SINGLE);
+  Player* first = GetActivePlayer(0);
+  Run({[] { Page(ITEM_PLAYERS); }, [this] { ClickControl(PLAYERS_OPTIONAL); },
+       [this] { ClickControl(PLAYERS_COMPUTER_ONLY); },
+       [] {
+         EXPECT_TRUE(Checked(PLAYERS_REQUIRED));
+         EXPECT_TRUE(Checked(PLAYERS_HUMAN_ONLY));
+       }});
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(first->setupFlags[0], 0);
+  EXPECT_EQ(first->setupFlags[1], 0);
+  EXPECT_EQ(first->setupFlags[2], 1);
+}
+
+TEST_F(ScenarioSettingsTest, RemovingASeatMovesTheCurrentAndTheLocalPlayer) {
+  // Players 1, 4, 5, 6, 7: removing the last makes 6 current; removing the
+  // local player 4 makes the seat after it current and local.
+  Run({[] {
+         Page(ITEM_PLAYERS);
+         Seat(7);
+       },
+       [this] { ClickControl(PLAYERS_REMOVE); },
+       [] {
+         EXPECT_EQ(gSettingsEditor.currentPlayer, 6);
+         EXPECT_EQ(GetLivePlayer(7), nullptr);
+         EXPECT_EQ(List(PLAYERS_LIST)->GetValue(List(PLAYERS_LIST)->selection), 6);
+         Seat(LOCAL_PLAYER);
+       },
+       [this] { ClickControl(PLAYERS_REMOVE); },
+       [] {
+         EXPECT_EQ(gSettingsEditor.currentPlayer, 5);
+         EXPECT_EQ(gLocalPlayerId, 5);
+         EXPECT_EQ(Counts()[0], "1/3");
+       }});
+  EXPECT_EQ(CountActivePlayers(), 3);
+}
+
+TEST_F(ScenarioSettingsTest, PersonalityCashAndSpareFlagOfTheCurrentSeat) {
+  Player* seat = GetPlayer(5);
+  seat->personality = 0;
+  seat->setupFlags[3] = 0;
+  const i32 next = PickFreePersonality(0, 1, 1);
+  ASSERT_GT(next, 0);
+  Run({[] {
+         Page(ITEM_PLAYERS);
+         Seat(5);
+       },
+       [this] { ClickControl(PLAYERS_NEXT); },
+       [&] {
+         EXPECT_EQ(seat->personality, next);
+         EXPECT_EQ(seat->portrait, gPersonalities[next].portrait);
+         EXPECT_EQ(std::string(seat->name), "T" + std::to_string(gPersonalities[next].nameText));
+         EXPECT_EQ(std::string(seat->biography), "T" + std::to_string(gPersonalities[next].biographyText));
+         EXPECT_EQ(Text(PLAYERS_NAME), std::string(seat->name));
+         EXPECT_EQ(dynamic_cast<Picture*>(W()->FindControl(PLAYERS_PORTRAIT))->frame, seat->portrait);
+       },
+       [this] { ClickControl(PLAYERS_PREVIOUS); },
+       [&] {
+         EXPECT_EQ(seat->personality, 0) << "the plain player is always free here";
+         EXPECT_EQ(std::string(seat->name), "T20 5");
+         Type(PLAYERS_CASH, "12345678901");
+       },
+       [&] {
+         EXPECT_EQ(seat->cash, 12345678901.0);
+         EXPECT_EQ(Text(PLAYERS_CASH), "12345678901");
+         Type(PLAYERS_CASH, "lots");
+       },
+       [&] {
+         EXPECT_EQ(seat->cash, 0.0);
+         ClickControl(PLAYERS_SPARE);
+       },
+       [&] { EXPECT_EQ(seat->setupFlags[3], 1); }});
+}
+
+TEST_F(ScenarioSettingsTest, NoSeatIsAddedPastThirtyTwo) {
+  while (CountActivePlayers() < MAX_ACTIVE_PLAYERS) ASSERT_NE(CreatePlayer(1, "Seat", "", 0), 0);
+  Run({[] {
+         Page(ITEM_PLAYERS);
+         EXPECT_FALSE(Shown(PLAYERS_ADD));
+         OnPlayersPageClick(PLAYERS_ADD);
+         EXPECT_EQ(CountActivePlayers(), MAX_ACTIVE_PLAYERS);
+         EXPECT_EQ(List(PLAYERS_LIST)->itemCount, MAX_ACTIVE_PLAYERS);
+         Seat(GetActivePlayer(5)->id);
+       },
+       [this] { ClickControl(PLAYERS_REMOVE); }, [] { EXPECT_TRUE(Shown(PLAYERS_ADD)); }});
+}
+
+}  // namespace
+
+namespace {
+
+// A header and seats brought by a file with values outside what the pages
+// keep: the pages show them without storing anything until they are edited.
+TEST_F(ScenarioSettingsTest, ValuesOutsideTheRangesShowWithoutBeingChanged) {
+  ScenarioSettings& h = gScenarioSettings;
+  h.priceLevel = 90000;
+  h.inflationRate = std::nanf("");
+  h.dayOfYear = -40;
+  h.earliestStartYear = 99999;
+  h.startYear = 1700;
+  memset(h.description, 'x', sizeof h.description - 1);
+  h.description[sizeof h.description - 1] = '\0';
+  Player* seat = GetPlayer(5);
+  seat->portrait = 200;
+  seat->cash = 1e300;
+  const ScenarioSettings before = h;
+  Run({[] { Page(ITEM_ECONOMY); },
+       [] {
+         EXPECT_EQ(BarAt(ECONOMY_PRICE_LEVEL), ECONOMY_LEVELS - 1);
+         Page(ITEM_OPTIONS);
+       },
+       [] { Page(ITEM_PLAYERS); }, [] { Seat(5); },
+       [] {
+         EXPECT_EQ(Text(PLAYERS_NAME), std::string(GetPlayer(5)->name));
+         Page(ITEM_GENERAL);
+       },
+       [] { EXPECT_EQ(Text(GENERAL_START_YEAR), "1700"); }});
+  // The seat counts are the players page's to write; nothing else changed.
+  ScenarioSettings after = gScenarioSettings;
+  memcpy(reinterpret_cast<u8*>(&after) + offsetof(ScenarioSettings, fewestPlayers),
+         reinterpret_cast<const u8*>(&before) + offsetof(ScenarioSettings, fewestPlayers),
+         offsetof(ScenarioSettings, personalityAvailable) - offsetof(ScenarioSettings, fewestPlayers));
+  EXPECT_EQ(memcmp(&after, &before, sizeof before), 0);
+  EXPECT_EQ(seat->portrait, 200);
+  EXPECT_EQ(seat->cash, 1e300);
+}
+
+}  // namespace
