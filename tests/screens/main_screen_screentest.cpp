@@ -76,7 +76,6 @@ class MainScreenTest : public screentest::ScreenTest {
     UseNumberedLanguage();
     ASSERT_TRUE(LoadFixture());
     ASSERT_EQ(gScreenMode, SCREEN_MAIN);
-    gTipsShown = 1;
     gFired.clear();
     ClearJournals();
   }
