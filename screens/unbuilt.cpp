@@ -2,7 +2,6 @@
 // values, no behaviour. Each is deleted by the change that builds the real one.
 // Those the screen manager calls are weak, so that its tests may link a
 // recording fake in place of one.
-#include "screens/notice_services.h"
 #include "screens/info_popups.h"
 #include "screens/screen_services.h"
 #include "screens/station_cargo_list.h"
@@ -25,8 +24,6 @@ int HandleCampaignScreen(InputEvent*) { return 1; }
 void HandleScenarioOutcome() {}
 void ShowYearEndReport() {}
 PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
-i32 ShowBuyTrainWindow(i32, i32) { return 0; }
-i32 gLastBoughtPowerKind = 0;
 void FillTrainStopList(i32, i32) {}
 void RefreshTrainDetail() {}
 void SetTrainDetailPage(i32, i32) {}

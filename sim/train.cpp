@@ -17,6 +17,7 @@
 #include "sim/game_state.h"
 #include "sim/rolling_stock.h"
 #include "sim/sim_services.h"
+#include "sim/train_ring.h"
 #include "sim/train_schedule.h"
 #include "sim/train_stops.h"
 #include "truncate.h"
@@ -295,7 +296,11 @@ i32 GetTrainEngineModel(const Train* train) {
   return type && type->engineModel < kEngineModelCount ? type->engineModel : -1;
 }
 
-i32 CountTrainCars(const Train* train) { return static_cast<i32>(CarIds(train).size()); }
+i32 CountTrainCars(const Train* train) {
+  i32 n = 0;
+  for ([[maybe_unused]] const TrainCar* car : TrainCars(train)) ++n;
+  return n;
+}
 
 namespace {
 bool CountsAsCargoCar(const TrainCar* car, i32 withSpecial) {
@@ -307,23 +312,21 @@ bool CountsAsCargoCar(const TrainCar* car, i32 withSpecial) {
 
 i32 CountCargoCars(const Train* train, i32 withSpecial) {
   i32 n = 0;
-  for (i32 id : CarIds(train))
-    if (CountsAsCargoCar(TrainCarAt(id), withSpecial)) ++n;
+  for (const TrainCar* car : TrainCars(train))
+    if (CountsAsCargoCar(car, withSpecial)) ++n;
   return n;
 }
 
 TrainCar* GetNthCargoCar(const Train* train, i32 n) {
-  for (i32 id : CarIds(train)) {
-    TrainCar* car = TrainCarAt(id);
+  for (TrainCar* car : TrainCars(train))
     if (CountsAsCargoCar(car, 1) && --n == 0) return car;
-  }
   return nullptr;
 }
 
 i32 CountLoadedCars(const Train* train) {
   i32 n = 0;
-  for (i32 id : CarIds(train))
-    if (TrainCarAt(id)->load != 0) ++n;
+  for (const TrainCar* car : TrainCars(train))
+    if (car->load != 0) ++n;
   return n;
 }
 
@@ -336,8 +339,7 @@ i32 GetCarWeight(const TrainCar* car) {
 void RecomputeTrainWeight(Train* train) {
   if (!train) return;
   i32 total = 0, cargo = 0;
-  for (i32 id : CarIds(train)) {
-    const TrainCar* car = TrainCarAt(id);
+  for (const TrainCar* car : TrainCars(train)) {
     const i32 weight = GetCarWeight(car);
     total += weight;
     if (TypeOf(car) && TypeOf(car)->carClass == CAR_CARGO) cargo += weight;

@@ -102,57 +102,15 @@ bool IsIncident(const Train* t) { return t->brokenDown || t->wrecked || t->robbe
 
 // ---- Ring helpers ---------------------------------------------------------
 
-CellPathArrays* TrainRing(const Train* train) {
-  if (!train || !train->path.allocated || train->path.capacity != TRAIN_RING_CAPACITY) return nullptr;
-  // The step reads one train's ring many times over: its arrays are kept
-  // until another train is asked for or any path's arrays change.
-  static const Train* lastTrain = nullptr;
-  static i32 lastId = 0;
-  static u32 lastSerial = 0;
-  static CellPathArrays* lastArrays = nullptr;
-  if (train != lastTrain || train->id != lastId || gCellPathArraysSerial != lastSerial) {
-    lastArrays = GetTrainPathArrays(train);
-    lastTrain = train;
-    lastId = train->id;
-    lastSerial = gCellPathArraysSerial;
-  }
-  return lastArrays;
-}
+TrainRingCache gTrainRingCache;
 
-i32 RingOldest(const Train* train) {
-  if (!TrainRing(train) || train->path.length <= 0) return -1;
-  return RingWrap(train->path.head - train->path.length + 1);
-}
-
-namespace {
-
-// IsRingIndex for a train whose ring is known to be held: the ring is looked
-// up once by the helpers that read it.
-bool IsHeldRingIndex(const Train* train, i32 index) {
-  if (index < 0 || index >= TRAIN_RING_CAPACITY) return false;
-  const i32 length = train->path.length;
-  if (length <= 0 || length > TRAIN_RING_CAPACITY || train->path.head < 0) return false;
-  return RingWrap(index - RingWrap(train->path.head - length + 1)) < length;
-}
-
-}  // namespace
-
-bool IsRingIndex(const Train* train, i32 index) {
-  return index >= 0 && index < TRAIN_RING_CAPACITY && TrainRing(train) && IsHeldRingIndex(train, index);
-}
-
-i32 RingSpan(const Train* train, i32 a, i32 b) {
-  if (!TrainRing(train) || !IsHeldRingIndex(train, a) || !IsHeldRingIndex(train, b)) return -1;
-  const i32 oldest = RingWrap(train->path.head - train->path.length + 1);
-  const i32 pa = RingWrap(a - oldest), pb = RingWrap(b - oldest);
-  return pb >= pa ? pb - pa : -1;
-}
-
-bool ReadRingEntry(const Train* train, i32 index, RingEntry* out) {
-  const CellPathArrays* a = TrainRing(train);
-  if (!a || !IsHeldRingIndex(train, index)) return false;
-  *out = {a->x[index], a->y[index], a->entrySide[index] & 7, a->exitSide[index] & 7, a->flags[index]};
-  return true;
+CellPathArrays* LookUpTrainRing(const Train* train) {
+  TrainRingCache& c = gTrainRingCache;
+  c.arrays = GetTrainPathArrays(train);
+  c.train = train;
+  c.id = train->id;
+  c.serial = gCellPathArraysSerial;
+  return c.arrays;
 }
 
 MapCell* RingCell(const RingEntry& e) { return IsCellOnMap(e.x, e.y) ? GetMapCell(e.x, e.y) : nullptr; }

@@ -91,7 +91,7 @@ i32 AppendRoute(Train* train, const CellPath& found, bool emptyRing) {
   i32 k = 0;
   if (!emptyRing) {
     const i32 h = train->path.head;
-    RingEntry head;
+    RingEntry head{};
     ReadRingEntry(train, h, &head);
     const i32 leave = f->exitSide[at(0)] & 7;
     if (head.flags & RING_HALF_CELL) {
@@ -137,7 +137,7 @@ i32 RecomputeRoute(Train* train) {
   const bool emptyRing = train->path.length <= 0;
   i32 sx, sy, startSide = -1;
   if (!emptyRing) {
-    RingEntry h;
+    RingEntry h{};
     ReadRingEntry(train, train->path.head, &h);
     sx = h.x;
     sy = h.y;
@@ -370,9 +370,8 @@ void StepTrainOnce(Train* train, i32 minutes, i32 updateSpeed) {
   }
   // Time smoke comes from a train in trouble or from steam engines.
   const bool trouble = train->brokenDown || train->wrecked;
-  for (i32 carId : GetTrainCarIds(train))
-    if (TrainCar* car = TrainCarAt(carId); car->onMap && (trouble || IsSteamEngineCarType(car->carType)))
-      EmitTimedSmokeOf(train, car);
+  for (TrainCar* car : TrainCars(train))
+    if (car->onMap && (trouble || IsSteamEngineCarType(car->carType))) EmitTimedSmokeOf(train, car);
   train->stepMinute = 0;
   if (gValidateAllTrainsRequests) ValidateAllTrainSchedules();
 }

@@ -5,7 +5,9 @@
 
 #include "fvn_types.h"
 #include "sim/train.h"
+#include "sim/train_movement.h"
 #include "world/route_search.h"
+#include "world/world_pools.h"
 
 struct MapCell;
 struct TrackPiece;
@@ -16,15 +18,53 @@ struct RingEntry {
 };
 
 inline i32 RingWrap(i32 i) { return ((i % 32) + 32) % 32; }
+// The step reads one train's ring many times over: its arrays are kept
+// until another train is asked for or any path's arrays change.
+struct TrainRingCache {
+  const Train* train = nullptr;
+  i32 id = 0;
+  u32 serial = 0;
+  CellPathArrays* arrays = nullptr;
+};
+extern TrainRingCache gTrainRingCache;
+CellPathArrays* LookUpTrainRing(const Train* train);
+
 // The arrays of a train's ring holding entries, else null.
-CellPathArrays* TrainRing(const Train* train);
+inline CellPathArrays* TrainRing(const Train* train) {
+  if (!train || !train->path.allocated || train->path.capacity != TRAIN_RING_CAPACITY) return nullptr;
+  const TrainRingCache& c = gTrainRingCache;
+  if (train != c.train || train->id != c.id || gCellPathArraysSerial != c.serial) return LookUpTrainRing(train);
+  return c.arrays;
+}
+// IsRingIndex for a train whose ring is known to be held.
+inline bool IsHeldRingIndex(const Train* train, i32 index) {
+  if (index < 0 || index >= TRAIN_RING_CAPACITY) return false;
+  const i32 length = train->path.length;
+  if (length <= 0 || length > TRAIN_RING_CAPACITY || train->path.head < 0) return false;
+  return RingWrap(index - RingWrap(train->path.head - length + 1)) < length;
+}
 // True when the index is one of the ring's entries.
-bool IsRingIndex(const Train* train, i32 index);
+inline bool IsRingIndex(const Train* train, i32 index) {
+  return index >= 0 && index < TRAIN_RING_CAPACITY && TrainRing(train) && IsHeldRingIndex(train, index);
+}
 // The oldest entry's index (-1 when empty).
-i32 RingOldest(const Train* train);
+inline i32 RingOldest(const Train* train) {
+  if (!TrainRing(train) || train->path.length <= 0) return -1;
+  return RingWrap(train->path.head - train->path.length + 1);
+}
 // Entries from a to b walking forward (0 when a == b); -1 when b is not ahead of a within the ring.
-i32 RingSpan(const Train* train, i32 a, i32 b);
-bool ReadRingEntry(const Train* train, i32 index, RingEntry* out);
+inline i32 RingSpan(const Train* train, i32 a, i32 b) {
+  if (!TrainRing(train) || !IsHeldRingIndex(train, a) || !IsHeldRingIndex(train, b)) return -1;
+  const i32 oldest = RingWrap(train->path.head - train->path.length + 1);
+  const i32 pa = RingWrap(a - oldest), pb = RingWrap(b - oldest);
+  return pb >= pa ? pb - pa : -1;
+}
+inline bool ReadRingEntry(const Train* train, i32 index, RingEntry* out) {
+  const CellPathArrays* a = TrainRing(train);
+  if (!a || !IsHeldRingIndex(train, index)) return false;
+  *out = {a->x[index], a->y[index], a->entrySide[index] & 7, a->exitSide[index] & 7, a->flags[index]};
+  return true;
+}
 // The cell and piece of an entry (null when off the map or without a piece).
 MapCell* RingCell(const RingEntry& e);
 TrackPiece* RingPiece(const RingEntry& e);
@@ -45,3 +85,34 @@ i32 RingIndexUnderRear(const Train* train, const TrainCar* car);
 TrainCar* CarInFront(const TrainCar* car);
 i32 HalfLength(const TrainCar* car);  // 16.16
 bool IsHeadCar(const TrainCar* car);
+
+// The train's cars from the head, each read along its link as the walk
+// comes to it (bounded as GetTrainCarIds is): for walks that leave the chain
+// alone, with no ids to copy.
+class TrainCarWalk {
+ public:
+  class Iterator {
+   public:
+    Iterator(TrainCar* car, u32 left) : car_(car), left_(left) {}
+    TrainCar* operator*() const { return car_; }
+    Iterator& operator++() {
+      car_ = --left_ > 0 ? TrainCarAt(car_->nextCar) : nullptr;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return car_ != other.car_; }
+
+   private:
+    TrainCar* car_;
+    u32 left_;
+  };
+  explicit TrainCarWalk(const Train* train)
+      : first_(train && gTrainCarPool ? TrainCarAt(train->firstCar) : nullptr),
+        limit_(gTrainCarPool ? gTrainCarPool->GetCapacity() : 0) {}
+  Iterator begin() const { return Iterator(limit_ > 0 ? first_ : nullptr, limit_); }
+  Iterator end() const { return Iterator(nullptr, 0); }
+
+ private:
+  TrainCar* first_;
+  u32 limit_;
+};
+inline TrainCarWalk TrainCars(const Train* train) { return TrainCarWalk(train); }

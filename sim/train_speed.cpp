@@ -11,6 +11,7 @@
 #include "sim/synch.h"
 #include "sim/train.h"
 #include "sim/train_movement.h"
+#include "sim/train_ring.h"
 #include "sim/train_schedule.h"
 #include "truncate.h"
 #include "world/map_cell.h"
@@ -132,11 +133,10 @@ f64 GetCarGrade(const TrainCar* car) {
 namespace {
 
 // The grade of the train whose cars these are (GetTrainGrade).
-f64 GradeOfCars(const TrainCarIds& ids) {
+f64 GradeOfCars(const Train* train) {
   f64 sum = 0, weights = 0;
   i32 counted = 0;
-  for (i32 id : ids) {
-    const TrainCar* car = TrainCarAt(id);
+  for (const TrainCar* car : TrainCars(train)) {
     if (!car->onMap) continue;
     const f64 w = GetCarWeight(car);
     sum += GetCarGrade(car) * w;
@@ -148,7 +148,7 @@ f64 GradeOfCars(const TrainCarIds& ids) {
 
 }  // namespace
 
-f64 GetTrainGrade(const Train* train) { return GradeOfCars(GetTrainCarIds(train)); }
+f64 GetTrainGrade(const Train* train) { return GradeOfCars(train); }
 
 i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
   bool slowed = false;
@@ -157,9 +157,7 @@ i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
   const i32 model = GetTrainEngineModel(train);
   if (model < 0) return 0;
   i32 kind = 0;
-  const TrainCarIds ids = GetTrainCarIds(train);
-  for (i32 id : ids) {
-    const TrainCar* car = TrainCarAt(id);
+  for (const TrainCar* car : TrainCars(train)) {
     if (!car->onMap) continue;
     if (((car->entryDir - car->exitDir) & 7) != 4) {
       slowed = true;
@@ -174,7 +172,7 @@ i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
     if ((cell->cover & COVER_BRIDGE) && (piece->bridgeFlags & BRIDGE_LAID_SPAN)) k = 3;
     if (k >= 0 && k < 5 && kKindRank[k] > kKindRank[kind]) kind = k;
   }
-  f64 grade = GradeOfCars(ids);
+  f64 grade = GradeOfCars(train);
   if (train->gradeSupply <= 1) grade *= 2;
   const i32 age = gGameState.Date.year - train->engineYear;
   i32 s = ComputeEngineSpeed(model, train->totalWeight, grade, slowed, age, train->company, train->territory);

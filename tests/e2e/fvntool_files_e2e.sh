@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # fvntool files: the lists the game builds over its folders. A copy of the
-# sample set lists its scenario for the map editor's setup list (kind 5); of
-# two scenarios saved by the runner into the preferences folder's maps/, one
-# holding a human player and one holding none, the single-play scenario list
-# (kind 7) shows only the first, beside the sample scenario; a saved game
-# lists under kind 1 and not as a scenario.
+# sample set lists its scenario and the campaigns' chapters for the map
+# editor's setup list (kind 5); of two scenarios saved by the runner into the
+# preferences folder's maps/, one holding a human player and one holding
+# none, the single-play scenario list (kind 7) shows only the first, beside
+# the sample scenario and without the chapters; a saved game lists under
+# kind 1 and not as a scenario.
 . "$(dirname "$0")/e2e_lib.sh"
 
 sample="$(dirname "$FVN_BIN")/sample"
@@ -16,7 +17,9 @@ prefs=$HOME/.tarn/fvn
 
 expect_status 0 "$FVNTOOL_BIN" files 5
 grep -q '^"Green Valley" title="Green Valley" .* size=64x64 ' out.txt || fail "kind 5 does not list the sample scenario: $(cat out.txt)"
-grep -q '^1 files$' out.txt || fail "kind 5 lists more than the sample scenario: $(cat out.txt)"
+chapters=$(find "$sample/maps" -name '#*' | wc -l)
+[ "$chapters" -eq 36 ] || fail "the sample set holds $chapters chapters"
+grep -qx "$((chapters + 1)) files" out.txt || fail "kind 5 lists other files than the sample scenario and the chapters: $(cat out.txt)"
 
 mkdir -p "$prefs/maps" "$prefs/games"
 cat > human.txt <<SCRIPT
@@ -43,9 +46,10 @@ expect_status 0 "$FVNTOOL_BIN" files 5
 for name in Crew Nobody "Green Valley"; do
   grep -q "^\"$name\" " out.txt || fail "kind 5 does not list $name: $(cat out.txt)"
 done
-grep -q '^3 files$' out.txt || fail "kind 5 lists other files: $(cat out.txt)"
+grep -qx "$((chapters + 3)) files" out.txt || fail "kind 5 lists other files: $(cat out.txt)"
 # Sorted by title: Crew, Green Valley, Nobody.
-[ "$(sed -n '1p;2p;3p' out.txt | cut -d'"' -f2 | tr '\n' ,)" = "Crew,Green Valley,Nobody," ] || fail "kind 5 is not sorted by title: $(cat out.txt)"
+[ "$(grep -E '^"(Crew|Green Valley|Nobody)" ' out.txt | cut -d'"' -f2 | tr '\n' ,)" = "Crew,Green Valley,Nobody," ] ||
+  fail "kind 5 is not sorted by title: $(cat out.txt)"
 
 expect_status 0 "$FVNTOOL_BIN" files 1
 grep -q '^"Saved" title="Saved" ' out.txt || fail "kind 1 does not list the saved game: $(cat out.txt)"

@@ -474,6 +474,7 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"CarCargoNameText(cargo)", Joined(Joined(Range(812, 843), Range(3250, 3261)), {844, 845})},
     {"cargo == CARGO_DINING ? 65 : 2170", {65, 2170}},
     {"gEngineNameTexts[model]", std::vector<int>(std::begin(gEngineNameTexts), std::end(gEngineNameTexts))},
+    {"refusalText", {352, 353, 354, 355}},  // the buy train window's refusals
     {"TEXT_POWER_KINDS + kind", Range(2502, 2504)},
     {"TEXT_RELIABILITY_WORDS + r", Range(1251, 1262)},
     {"TEXT_RATING_WORDS + rating", Range(2475, 2485)},
@@ -736,7 +737,7 @@ TEST_F(SampleDataTest, TheScreenBanksHoldTheEntriesTheScreensDrawFrom) {
       {"portmang.imb", 40}, {"clogo_56.imb", 42}, {"clogom14.imb", 42},  {"cdmisc.imb", 8},     {"playrdtl.imb", 4},
       {"setupb.imb", 29},   {"setupsl.imb", 29},  {"campaign.imb", 48}, {"campaig2.imb", 48},  {"campmisc.imb", 6},   {"campglas.imb", 3},
       {"screenbg.imb", 13}, {"scrnmisc.imb", 18}, {"side05_0.imb", 139}, {"side06_5.imb", 139}, {"side08_2.imb", 139},
-      {"side10_7.imb", 139}, {"side15_1.imb", 139}, {"listcard.imb", 6}};
+      {"side10_7.imb", 139}, {"side11_8.imb", 139}, {"side15_1.imb", 139}, {"listcard.imb", 6}};
   std::vector<i32> previousWidths;
   WalkBanks(banks, [&](const std::string& name, ImageBank* bank) {
     std::vector<i32> widths;

@@ -54,6 +54,8 @@
 //         tool KIND [SUB PARAM COUNT EXTRA]   SetMapTool (KIND, forced,
 //                    the values or -1): "tool KIND SUB PARAM COUNT EXTRA
 //                    PANEL" with the tool then current and its panel
+//         buy-train  ShowBuyTrainWindow (0, 0), as the in-game button 212
+//                    opens it: "bought" when it posted a purchase, else "none"
 //         found-company   ShowNewCompanyDialog for founding, as the company
 //                    list's founding row opens it: "posted" or "none"
 //         undo       button 210's choice: UndoEdit with an Undo snapshot,
@@ -99,6 +101,7 @@
 #include "screens/file_requester.h"
 #include "screens/screen_services.h"
 #include "screens/settings_dialog.h"
+#include "screens/buy_train.h"
 #include "screens/station_improvements.h"
 #include "sim/game_state.h"
 #include "sim/train.h"
@@ -364,6 +367,8 @@ bool RunLine(const std::string& line) {
     const std::string headline = line.substr(6, bar == std::string::npos ? std::string::npos : bar - 6);
     const std::string text = bar == std::string::npos ? "" : line.substr(bar + 3);
     Say("story " + std::to_string(AddNewsStory(headline.c_str(), text.c_str(), -1)));
+  } else if (line == "buy-train") {
+    Say(ShowBuyTrainWindow(0, 0) ? "bought" : "none");
   } else if (line == "found-company") {
     Say(ShowNewCompanyDialog(0) ? "posted" : "none");
   } else {

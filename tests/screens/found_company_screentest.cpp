@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "byte_order.h"
+#include "engine/tarn/tarn_paths.h"
 #include "engine/input_queue.h"
 #include "engine/language.h"
 #include "engine/preferences.h"
@@ -25,6 +28,7 @@
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/player.h"
+#include "sim/support/test_pipe.h"
 #include "support/screen_support.h"
 #include "world/world_pools.h"
 
@@ -356,6 +360,91 @@ TEST_F(FoundCompanyTest, ACompanyGoneUnderTheDialogGetsNoCommand) {
   EXPECT_TRUE(CommandsOfType(CMD_SET_COMPANY_NAME).empty());
   // A company not in play opens nothing.
   EXPECT_EQ(ShowNewCompanyDialog(2), 0);
+}
+
+// The preferences file on disk: the preferred logo (the record's byte 467)
+// and the last name (471) as the dialog chose them, read while it is open
+// and after it was cancelled.
+TEST_F(FoundCompanyTest, ChoicesReachThePreferencesFileAtOnceAlsoWhenCancelled) {
+  auto file = [] {
+    std::ifstream in(std::string(tarn_prefsdir()) + "/fvn_zqc.cfg", std::ios::binary);
+    return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
+  };
+  constexpr size_t kLogoAt = 4 + 467, kNameAt = 4 + 471;
+  Script();
+  i32 logo = -1, logoOnDisk = -2;
+  std::string nameOnDisk;
+  screentest::Then([this] { ClickControl(FOUND_LOGO_NEXT); });
+  screentest::Then([&] {
+    logo = Frame(FOUND_LOGO_PICTURE);
+    const std::vector<u8> bytes = file();
+    ASSERT_GE(bytes.size(), kNameAt + 31);
+    logoOnDisk = static_cast<i32>(LoadLe32(bytes.data() + kLogoAt));
+    TypeName("Lakeside Line");
+  });
+  screentest::Then([&] {
+    const std::vector<u8> bytes = file();
+    ASSERT_GE(bytes.size(), kNameAt + 31);
+    nameOnDisk = std::string(reinterpret_cast<const char*>(bytes.data() + kNameAt));
+    ClickControl(MB_BUTTON_SECOND);
+  });
+  EXPECT_EQ(ShowNewCompanyDialog(0), 0);
+  EXPECT_TRUE(screentest::ScriptDone());
+  EXPECT_EQ(logoOnDisk, logo) << "the logo is saved as it is chosen";
+  EXPECT_EQ(nameOnDisk, "Lakeside Line") << "the name is saved as it is typed";
+  const std::vector<u8> after = file();
+  ASSERT_GE(after.size(), kNameAt + 31);
+  EXPECT_EQ(static_cast<i32>(LoadLe32(after.data() + kLogoAt)), logo) << "the cancel keeps the choices";
+  EXPECT_STREQ(reinterpret_cast<const char*>(after.data() + kNameAt), "Lakeside Line");
+  EXPECT_TRUE(Commands().empty());
+}
+
+// The founding the dialog posts, run on another machine that only gets the
+// command (its local player is Rival's): both copies come out with the same
+// company, founder and name counter.
+TEST_F(FoundCompanyTest, TheFoundingGivesTheSameRecordsOnTwoCopies) {
+  auto records = [] {
+    std::vector<u8> bytes;
+    const Player* founder = GetPlayer(LOCAL_PLAYER);
+    const Company* company = founder ? GetLiveCompany(founder->chairedCompany) : nullptr;
+    if (!company) return bytes;
+    const u8* c = reinterpret_cast<const u8*>(company);
+    bytes.assign(c, c + sizeof(Company));
+    const u8* p = reinterpret_cast<const u8*>(founder);
+    bytes.insert(bytes.end(), p, p + sizeof(Player));
+    AppendLe32(&bytes, static_cast<u32>(gGameState.CompanySerial));
+    AppendLe32(&bytes, static_cast<u32>(CountActiveCompanies()));
+    return bytes;
+  };
+  Pipe link;
+  const pid_t child = ForkPeer(
+      [&](const Pipe& parent) {
+        gLocalPlayerId = 5;  // Rival's machine
+        gLocalCompanyId = 2;
+        i32 type = 0;
+        std::vector<u8> command;
+        if (!parent.Receive(&type, &command, true) || command.size() != FOUND_COMMAND_BYTES) _exit(4);
+        PostGameCommand(command.data());
+        const std::vector<u8> bytes = records();
+        parent.Send(1, bytes.data(), static_cast<i32>(bytes.size()));
+      },
+      &link);
+  ASSERT_GE(child, 0);
+  const i32 chaired = Local()->chairedCompany;
+  Script();
+  screentest::Then([] { TypeName("Lakeside Line"); });
+  screentest::Then([this] { ClickControl(MB_BUTTON_FIRST); });
+  EXPECT_EQ(ShowNewCompanyDialog(0), 1);
+  EXPECT_TRUE(screentest::ScriptDone());
+  const auto posted = CommandsOfType(CMD_FOUND_COMPANY);
+  ASSERT_EQ(posted.size(), 1u);
+  link.Send(1, posted[0].data(), static_cast<i32>(posted[0].size()));
+  std::vector<u8> other;
+  ASSERT_TRUE(FinishPeer(&link, child, &other));
+  ASSERT_NE(Local()->chairedCompany, chaired) << "the founder chairs the new company";
+  const std::vector<u8> mine = records();
+  ASSERT_FALSE(mine.empty());
+  EXPECT_TRUE(other == mine) << "the copies' records differ";
 }
 
 }  // namespace

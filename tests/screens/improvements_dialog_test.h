@@ -57,14 +57,7 @@ class ImprovementsDialogTest : public screentest::ScreenTest {
   // Improvement n's tick box.
   void Tick(i32 n) { ClickControl(IMPROVE_TICK_FIRST + n); }
   // A click on row `row` of the list, right of its tick box; twice for a double click.
-  void ClickRow(i32 row, bool twice = false) {
-    ListBox* list = List();
-    ASSERT_NE(list, nullptr);
-    const i32 x = list->ScreenLeft() + list->rowsLeft + 60;
-    const i32 y = list->ScreenTop() + list->rowsTop + (row - list->topItem) * (list->rowHeight + list->rowGap) + 8;
-    Click(x, y);
-    if (twice) Click(x, y);
-  }
+  void ClickRow(i32 row, bool twice = false) { ClickListRow(IMPROVE_LIST, row, twice, 60, 8); }
 
   static ListBox* List() { return static_cast<ListBox*>(FindControl(IMPROVE_LIST)); }
   // The list's item values, in row order.

@@ -141,6 +141,11 @@ fvn_add_test(screens_found_company
   SOURCES ${dir}/found_company_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 
+# The buy train window on the fixture game.
+fvn_add_test(screens_buy_train
+  SOURCES ${dir}/buy_train_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
 # The year-end report's record on the fixture game.
 fvn_add_test(screens_year_end
   SOURCES ${dir}/year_end_report_screentest.cpp

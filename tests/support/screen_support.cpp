@@ -21,6 +21,7 @@
 #include "engine/tarn/tarn_startup.h"
 #include "gui/control.h"
 #include "gui/dialogs.h"
+#include "gui/list_box.h"
 #include "gui/message_box.h"
 #include "gui/messages.h"
 #include "gui/window.h"
@@ -196,6 +197,17 @@ void ScreenTest::ClickControl(i32 id) {
   Control* control = FindControl(id);
   ASSERT_NE(control, nullptr) << "no control " << id;
   Click(control->ScreenLeft() + control->rec.width / 2, control->ScreenTop() + control->rec.height / 2);
+}
+
+void ScreenTest::ClickListRow(i32 id, i32 row, bool twice, i32 dx, i32 dy) {
+  Control* control = FindControl(id);
+  ASSERT_NE(control, nullptr) << "no control " << id;
+  ASSERT_EQ(control->rec.type, CTRL_LISTBOX) << "control " << id << " is no list";
+  const ListBox* list = static_cast<const ListBox*>(control);
+  const i32 x = list->ScreenLeft() + list->rowsLeft + dx;
+  const i32 y = list->ScreenTop() + list->rowsTop + (row - list->topItem) * (list->rowHeight + list->rowGap) + dy;
+  Click(x, y);
+  if (twice) Click(x, y);
 }
 
 void ScreenTest::UseNumberedLanguage() {

@@ -90,6 +90,9 @@ class ScreenTest : public guitest::GuiTest {
   // platform; on the middle of a shown control (the test fails without one).
   void Click(i32 x, i32 y);
   void ClickControl(i32 id);
+  // A click on row `row` of list `id` (of its items, the list scrolled as it
+  // stands), (dx, dy) into the row; twice for a double click.
+  void ClickListRow(i32 id, i32 row, bool twice, i32 dx, i32 dy);
 
   const std::vector<Box>& Boxes() const;
   // The bytes of each command the executor ran.

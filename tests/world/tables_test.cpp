@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "screens/campaign_table.h"
 #include "sim/cargo_types.h"
 #include "sim/rolling_stock.h"
 #include "sim/station_improvements.h"
@@ -314,7 +315,8 @@ class TableCheckTest : public ::testing::Test {
                              "building_animation.txt", "port_layouts.txt", "terrain_classes.txt", "vegetation.txt", "scatter_points.txt",
                              "shared_banks.txt", "recipes.txt", "personalities.txt", "economic_factors.txt",
                              "station_improvements.txt", "managers.txt", "difficulty_presets.txt", "page_bend.txt",
-                             "condition_keywords.txt", "effect_slots.txt", "map_tools.txt", "track_panel.txt"})
+                             "condition_keywords.txt", "effect_slots.txt", "map_tools.txt", "track_panel.txt",
+                             "campaign_scenarios.txt"})
       dir_.WriteFile(name, ReadAll(std::string(FVN_SOURCE_DIR) + "/data/tables/" + name));
   }
   // Replaces the first occurrence of `from` in a source of the copy.
@@ -416,6 +418,13 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
       {"effect_slots.txt", "5   5   shown  C once -127 127 1624", "5   5   shown  C once -100 127 1624",
        "slot 5 takes -127..127"},
       {"effect_slots.txt", "349 349 hidden T once  -99 100 2158\n", "", "350 rows expected, found 349"},
+      {"campaign_scenarios.txt", "0 1 28 2769 2770 2771 2772", "0 1 28 2769 2770 2772 2771", "column 6: row 1 of campaign 0 takes text 2771"},
+      {"campaign_scenarios.txt", "1 3 17 3112", "1 3 18 3112", "row 3 has personality 17 in the first campaign"},
+      {"campaign_scenarios.txt", "3147 e12camp", "3147 e13camp", "row 11 of the second campaign is \"e12camp\""},
+      {"campaign_scenarios.txt", "2772 02han~1", "2772 01B&O~1", "\"01B&O~1\" names two rows"},
+      {"campaign_scenarios.txt", "2776 03bri~1", "2776 03b/i~1", "holds a character other than letters, digits, & and ~"},
+      {"campaign_scenarios.txt", "0 5 25", "0 6 25", "row 6 out of order (expected 5)"},
+      {"campaign_scenarios.txt", "1 17 22 3168 3169 3170 3171 e18camp\n", "", "36 rows expected, found 35"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -439,6 +448,30 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
     std::string message;
     EXPECT_EQ(Check(&message), 1);
     EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+  }
+}
+
+// The campaign screen's rows, typed again: personalities and the first
+// campaign's names by row, the second's made by its rule, texts by theirs.
+TEST(CampaignTable, RowsAsTheCampaignScreenListsThem) {
+  const i32 personalities[CAMPAIGN_SCENARIOS] = {32, 28, 19, 17, 20, 25, 3, 31, 1, 31, 6, 40, 31, 36, 8, 37, 8, 22};
+  const char* const firstNames[CAMPAIGN_SCENARIOS] = {"#01b&o~1", "#02han~1", "#03bri~1", "#04sil~1", "#05whi~1", "#06cro~1",
+                                                      "#07bir~1", "#08ori~1", "#09kni~1", "#1020t~1", "#11bre~1", "#12whe~1",
+                                                      "#13cro~1", "#14sam~1", "#15whi~1", "#16chi~1", "#17dil~1", "#18cap~1"};
+  for (i32 c = 0; c < CAMPAIGN_COUNT; ++c) {
+    for (i32 n = 0; n < CAMPAIGN_SCENARIOS; ++n) {
+      SCOPED_TRACE(testing::Message() << "campaign " << c << " row " << n);
+      const CampaignScenario& row = CampaignScenarioTable[c][n];
+      const i32 label = (c == 0 ? 2765 : 3100) + 4 * n;
+      EXPECT_EQ(row.personality, personalities[n]);
+      EXPECT_EQ(row.labelText, label);
+      for (i32 k = 0; k < CAMPAIGN_OPTIONS; ++k) EXPECT_EQ(row.optionTexts[k], label + 1 + k);
+      char second[24];
+      snprintf(second, sizeof second, "#e%02dcamp", n + 1);
+      const std::string name = c == 0 ? firstNames[n] : second;
+      EXPECT_EQ(row.fileName, name);
+      EXPECT_EQ(CampaignScenarioPath(c, n), "maps/" + name + (c == 0 ? ".map" : ".mp2"));
+    }
   }
 }
 

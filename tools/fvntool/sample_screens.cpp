@@ -225,14 +225,16 @@ Canvas SideView(const CarType* type, int h) {
 }
 
 // "side05_0" .. "side15_1": entry p is the side view of the car type whose
-// picture is p (engines, tenders and cars); pictures no type uses are plain wagons.
+// picture is p (engines, tenders and cars); pictures no type uses are plain
+// wagons. The buy train window draws "side11_8" 39 pixels above a list row:
+// its pictures stand that much lower, 8 more, just above the name.
 bool SideBanks(std::vector<SampleItem>* items, std::string* error) {
   constexpr int kPictures = 139;
   const struct {
     const char* name;
-    int height;
-  } kBanks[] = {{"side05_0.imb", 10}, {"side06_5.imb", 12}, {"side08_2.imb", 16}, {"side10_7.imb", 20},
-                {"side15_1.imb", 30}};
+    int height, drop;
+  } kBanks[] = {{"side05_0.imb", 10, 0}, {"side06_5.imb", 12, 0}, {"side08_2.imb", 16, 0}, {"side10_7.imb", 20, 0},
+                {"side11_8.imb", 28, 47}, {"side15_1.imb", 30, 0}};
   const CarType* byPicture[kPictures] = {};
   for (const CarType& t : kCarTypesSource)
     if (t.picture < kPictures && !byPicture[t.picture]) byPicture[t.picture] = &t;
@@ -240,7 +242,7 @@ bool SideBanks(std::vector<SampleItem>* items, std::string* error) {
     BankWriter bank;
     for (int p = 0; p < kPictures; ++p) {
       const Canvas c = SideView(byPicture[p], b.height);
-      if (!bank.Add(c, 0, 0, error)) return false;
+      if (!bank.Add(c, 0, b.drop, error)) return false;
     }
     if (!bank.Finish(b.name, items, error)) return false;
   }

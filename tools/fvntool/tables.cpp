@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fvntool.h"
+#include "screens/campaign_table.h"
 #include "sim/cargo_types.h"
 #include "sim/game_state.h"
 #include "sim/rolling_stock.h"
@@ -154,6 +155,19 @@ int PrintImprovements(int, char**) {
   return 0;
 }
 
+// campaigns: the campaign screen's chapters, each with the file it opens.
+int PrintCampaigns(int, char**) {
+  printf("# campaign row personality label options file\n");
+  for (int c = 0; c < CAMPAIGN_COUNT; ++c) {
+    for (int r = 0; r < CAMPAIGN_SCENARIOS; ++r) {
+      const CampaignScenario& s = CampaignScenarioTable[c][r];
+      printf("campaign %d %d %d %d %d,%d,%d %s\n", c, r, s.personality, s.labelText, s.optionTexts[0], s.optionTexts[1],
+             s.optionTexts[2], CampaignScenarioPath(c, r).c_str());
+    }
+  }
+  return 0;
+}
+
 // Kinds of table; later tables add a row here.
 const struct {
   const char* name;
@@ -166,10 +180,11 @@ const struct {
     {"cars", PrintCars},
     {"cargo", PrintCargo},
     {"improvements", PrintImprovements},
+    {"campaigns", PrintCampaigns},
 };
 
 int RunTables(int argc, char** argv) {
-  if (argc < 2) return ToolError("tables: which table? (tiles, types, recipes, engines, cars, cargo, improvements)");
+  if (argc < 2) return ToolError("tables: which table? (tiles, types, recipes, engines, cars, cargo, improvements, campaigns)");
   DeriveWorldTables();
   for (const auto& kind : kKinds)
     if (!strcmp(kind.name, argv[1])) return kind.print(argc - 1, argv + 1);
@@ -178,4 +193,4 @@ int RunTables(int argc, char** argv) {
 
 }  // namespace
 
-FVNTOOL_COMMAND(tables, "tables tiles | tables types | tables recipes KIND YEAR | tables engines | tables cars | tables cargo | tables improvements", RunTables);
+FVNTOOL_COMMAND(tables, "tables tiles | tables types | tables recipes KIND YEAR | tables engines | tables cars | tables cargo | tables improvements | tables campaigns", RunTables);

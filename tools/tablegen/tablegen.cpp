@@ -1196,6 +1196,52 @@ void EffectSlots(std::ostream& out) {
   out << "};\n\n";
 }
 
+// ---- campaign scenarios -------------------------------------------------------
+
+// Two campaigns of 18 rows in order. Texts follow the campaigns' numbering
+// rule, a row has one personality in both campaigns, the second campaign's
+// files are "#e01camp" to "#e18camp", and no two names differ only in case
+// (they are file names). The source leaves out each name's leading '#'.
+void CampaignScenarios(std::ostream& out) {
+  const auto lines = ReadSource("campaign_scenarios.txt");
+  constexpr long kRows = 18;
+  if (lines.size() != 2 * kRows) FailFile("campaign_scenarios.txt", "36 rows expected, found %zu", lines.size());
+  out << "#include \"screens/campaign_table.h\"\n\n";
+  out << "const CampaignScenario CampaignScenarioTable[CAMPAIGN_COUNT][CAMPAIGN_SCENARIOS] = {\n";
+  long personalities[kRows] = {};
+  std::set<std::string> names;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const Line& l = lines[k];
+    Columns(l, 8);
+    const long campaign = static_cast<long>(k) / kRows, row = static_cast<long>(k) % kRows;
+    if (Int(l, 0, 0, 1) != campaign) Fail(l, "row of campaign %s out of order (expected campaign %ld)", l.words[0].c_str(), campaign);
+    if (Int(l, 1, 0, kRows - 1) != row) Fail(l, "row %s out of order (expected %ld)", l.words[1].c_str(), row);
+    const long personality = Int(l, 2, 1, 40);
+    if (campaign == 0) personalities[row] = personality;
+    else if (personality != personalities[row]) Fail(l, "row %ld has personality %ld in the first campaign", row, personalities[row]);
+    const long label = (campaign == 0 ? 2765 : 3100) + 4 * row;
+    for (long i = 0; i < 4; ++i)
+      if (Int(l, 3 + static_cast<size_t>(i), 0, 65535) != label + i)
+        Fail(l, "column %ld: row %ld of campaign %ld takes text %ld", 4 + i, row, campaign, label + i);
+    const std::string& name = l.words[7];
+    if (name.empty() || name.size() > 7) Fail(l, "\"%s\": a name is 1 to 7 characters after its '#'", name.c_str());
+    for (char c : name)
+      if (!isalnum(static_cast<unsigned char>(c)) && c != '&' && c != '~')
+        Fail(l, "\"%s\" holds a character other than letters, digits, & and ~", name.c_str());
+    char expected[32];
+    snprintf(expected, sizeof expected, "e%02ldcamp", row + 1);
+    if (campaign == 1 && name != expected) Fail(l, "row %ld of the second campaign is \"%s\"", row, expected);
+    std::string folded = name;
+    for (char& c : folded) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (!names.insert(folded).second) Fail(l, "\"%s\" names two rows", name.c_str());
+    if (row == 0) out << "  {\n";
+    out << "    {" << personality << ", " << label << ", \"#" << name << "\", {" << label + 1 << ", " << label + 2 << ", "
+        << label + 3 << "}},\n";
+    if (row == kRows - 1) out << "  },\n";
+  }
+  out << "};\n\n";
+}
+
 int main(int argc, char** argv) {
   bool checkOnly = argc == 3 && strcmp(argv[1], "--check") == 0;
   if (argc != 3) {
@@ -1226,6 +1272,7 @@ int main(int argc, char** argv) {
   TrackPanel(out);
   ConditionKeywords(out);
   EffectSlots(out);
+  CampaignScenarios(out);
   if (checkOnly) return 0;
   // Written only when changed, so that an unchanged table does not rebuild.
   const std::string text = out.str();
