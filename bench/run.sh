@@ -129,6 +129,7 @@ others clock_bench BM_Baseline_StateChecksum
 others image_draw_bench BM_Memcpy
 others map_render_bench Memcpy/16
 others terrain_rasterizer_bench Memcpy/1024
+others map_tool_bench FullRepaint
 others motlex_bench BM_LibjpegRgbDefault
 others track_lay_bench BM_VertexCacheScanBaseline
 awk '$1 == "rail_network_bench" { printf "%-46s %11.4f   (no baseline)\n", $2, $3 }' "$OUT/all"

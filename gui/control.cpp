@@ -218,6 +218,11 @@ bool Control::IsEnabled() const {
 i32 Control::ScreenLeft() const { return rec.x + (window ? window->rec.originX : 0); }
 i32 Control::ScreenTop() const { return rec.y + (window ? window->rec.originY : 0); }
 
+bool Control::Covers(i32 x, i32 y) const {
+  const i32 left = ScreenLeft(), top = ScreenTop();
+  return x >= left && y >= top && x < left + rec.width && y < top + rec.height;
+}
+
 void Control::InvalidateArea() {
   if (!window) return;
   i32 left = ScreenLeft(), top = ScreenTop();
@@ -297,8 +302,7 @@ void Control::SetTextColour(u8 colour) {
 bool Control::HitTest(i32 x, i32 y, bool forClick) {
   if (forClick ? !CanClick() : !CanHover()) return false;
   if (gMousePointer && gMousePointer->dragMode && !(flags & CTRLF_DROPTARGET)) return false;
-  i32 left = ScreenLeft(), top = ScreenTop();
-  if (x < left || y < top || x >= left + rec.width || y >= top + rec.height) return false;
+  if (!Covers(x, y)) return false;
   if ((rec.type == CTRL_BUTTON || rec.type == CTRL_PICTURE) && !IsOpaqueAt(x, y)) return false;
   return true;
 }

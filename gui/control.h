@@ -217,6 +217,8 @@ class Control {
   // Screen rectangle: the record's offset by the owner window's origin.
   i32 ScreenLeft() const;
   i32 ScreenTop() const;
+  // Whether the screen point lies inside that rectangle.
+  bool Covers(i32 x, i32 y) const;
   // Adds the screen rectangle to the dirty list whatever the state.
   void InvalidateArea();
   // Draw once per dirty part inside the control (clipped to it).

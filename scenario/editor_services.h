@@ -16,11 +16,3 @@ extern i32 gFillInProgress;
 // Raised by the editor's clearing fill with gFillInProgress: track removal
 // leaves the station network update to it.
 extern i32 gDeferNetworkUpdate;
-
-struct InputEvent;
-// The map tool on the main map view: a pointer move (the tool's preview) and
-// a button press on the view.
-void UpdateMapToolHover(InputEvent* msg);
-void HandleMapToolClick(InputEvent* msg);
-// The release that ends a track drag: the cost checked, CMD_LAY_TRACK posted.
-void FinishTrackDrag(InputEvent* msg);

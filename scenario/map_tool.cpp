@@ -225,7 +225,10 @@ void ResetTrackOptions() {
   gTrackOptions.grade = gToolOptionMemory[MAP_TOOL_TRACK][2] = 1;
 }
 
-void ResetToolHover() { gToolHoverSector = -1; }
+void ResetToolHover() {
+  gToolHoverSector = -1;
+  gTrackDragActive = 0;
+}
 
 i32 GetMapToolFacingChoice() { return gToolOptionMemory[MAP_TOOL_STATION][2]; }
 

@@ -87,7 +87,7 @@ void ResetTrackOptions();
 // whether the tool cursor is drawn.
 extern i32 gToolHoverSector;
 extern i32 gToolCursorShown;
-// A new world: no hover sector.
+// A new world: no hover sector and no track drag.
 void ResetToolHover();
 
 // Switches the tool; -1 for any of the last four keeps the remembered value,
@@ -100,7 +100,8 @@ void EraseToolCursor(i32 unused);
 void SaveUndoSnapshot();
 // The track tool's label state: its cost and grade labels are shown on the map.
 extern i32 gTrackInfoLabels;
-// Set while the track tool's laying drag is in progress: the calendar walk waits.
+// Set while the track tool's laying drag is in progress (scenario/track_drag.h):
+// the calendar walk waits.
 extern i32 gTrackDragActive;
 // Nonzero when the scenario turns the calendar announcements off: its period-date flag.
 i32 AreCalendarAnnouncementsOff();
@@ -114,14 +115,15 @@ struct MapToolPreviewState {
   i32 buildingRemoved;  // the tool's preview building was deleted
   i32 trackShown;       // a track preview was shown
   i32 track[4];         // the track preview's state
-  i32 laying[6];        // the six track-laying parameters
+  i32 laying[6];        // the track drag's state
 };
 
 // Deletes the tool's preview building and erases its track preview,
-// remembering both in `saved`, and saves the six track-laying parameters
-// there before setting them to 0, 0, 0, 1, the tool's grade, 2000.
+// remembering both in `saved` with the track drag's state (the drag marker,
+// the no-bends flag, the previewed cost, the end cell and its sector), which
+// a command's laying would otherwise change.
 void TakeOffMapToolPreview(MapToolPreviewState* saved);
-// Restores the parameters, puts back what `saved` remembers and rebuilds the
-// preview at the pointer (a pointer move through the toolkit and, when the
-// main map view took it, the tool's hover handling).
+// Restores that state, lays the track preview again over the changed map and
+// lets the tool's hover rebuild the rest at the pointer when it lies over
+// the main map view.
 void PutBackMapToolPreview(const MapToolPreviewState* saved);

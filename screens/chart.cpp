@@ -32,6 +32,10 @@ struct ChartAxis {
   bool decimal = false;
 };
 
+// Red, green and blue in 0..31.
+constexpr u8 kSeriesRgb[CHART_SERIES_COLOURS][3] = {{0, 0, 16}, {0, 16, 0}, {20, 0, 0},
+                                                     {18, 12, 0}, {16, 0, 16}, {0, 24, 14}};
+
 bool IsGap(f32 value) { return value == CHART_MISSING || !std::isfinite(value); }
 
 void WidenRange(f32 value, f32* minimum, f32* maximum) {
@@ -64,6 +68,11 @@ i32 RowOf(f64 bottom, f32 value, f32 minimum, f32 scale) {
 }
 
 }  // namespace
+
+u32 ChartSeriesColour(i32 series) {
+  const u8* rgb = kSeriesRgb[((series % CHART_SERIES_COLOURS) + CHART_SERIES_COLOURS) % CHART_SERIES_COLOURS];
+  return RgbToPixel(rgb[0], rgb[1], rgb[2]);
+}
 
 void ChooseChartScale(f32* minimum, f32* maximum, i32* intervals) {
   *intervals = CHART_INTERVALS;

@@ -32,6 +32,12 @@ struct ChartSeries {
   const f32* values;  // count values
 };
 
+// The series colours of the company charts (the stock market's company
+// page, the year-end rankings' rows), as screen pixels; the series number
+// is taken modulo their count.
+enum : i32 { CHART_SERIES_COLOURS = 6 };
+u32 ChartSeriesColour(i32 series);
+
 // Rounds the range out to one of 16, 20, 40, 60, 80, 100 times a power of
 // ten with four intervals, in single precision throughout. A range whose
 // larger bound is 0 or not finite is left as it is.

@@ -347,12 +347,14 @@ SpecsPictures PlaceSpecsPictures(bool compact, i32 x, i32 y, i32 width, i32 leng
   return p;
 }
 
-std::string CarTypeTitle(i32 carType) {
+std::string CargoCarTitle(i32 cargo) {
   char name[128];
-  CopyTextBounded(name, GetText(CarCargoNameText(gCarTypes[carType].cargo)), sizeof name - 1);
+  CopyTextBounded(name, GetText(CarCargoNameText(cargo)), sizeof name - 1);
   name[0] = static_cast<char>(toupper(static_cast<unsigned char>(name[0])));
   return FillText(GetText(138), name);
 }
+
+std::string CarTypeTitle(i32 carType) { return CargoCarTitle(gCarTypes[carType].cargo); }
 
 std::string CarSpecsText(i32 carType) {
   const CarType& type = gCarTypes[carType];

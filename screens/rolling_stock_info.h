@@ -84,5 +84,8 @@ f64 FuelFactor(i32 level);
 f64 UpkeepFactor(i32 level);
 // The language text of a car carrying cargo c (0..45) on the sheet.
 i32 CarCargoNameText(i32 cargo);
-// A car type's title: text 138 with its car name, the first letter upper-cased.
+// A car's title: text 138 with the car name of its cargo (0..45), the first
+// letter upper-cased.
+std::string CargoCarTitle(i32 cargo);
+// The title of a car type's car.
 std::string CarTypeTitle(i32 carType);

@@ -97,7 +97,8 @@ void SetDetailTrain(i32 ignored, i32 train, i32 force);
 void BuildTrainDetailWindow();
 void FillTrainStopList(i32 a, i32 b);
 void RefreshTrainDetail(i32 update);
-void RefreshTrainDetail();
+// The stop list's row controls made again (they show the stops' cars).
+void RefreshStopListRows();
 // Set when the local company bought a train, so that leaving the detail
 // screen posts its CMD_REPLAN_TRAIN.
 extern i32 gNewTrainSchedulePending;

@@ -59,11 +59,9 @@ enum : i32 {
   TRAIN_BYTES = 14,
 };
 
-Window* DetailWindow() { return GetScreenWindow(SCREEN_TRAIN_DETAIL); }
+Window* DetailWindow() { return GetTrainDetailWindow(); }
 
-void Send(i32 type, i32 id, intptr_t a = 0, intptr_t b = 0) {
-  if (Window* w = DetailWindow()) w->Send(type, id, a, b);
-}
+void Send(i32 type, i32 id, intptr_t a = 0, intptr_t b = 0) { SendTrainDetail(type, id, a, b); }
 
 template <typename F>
 void SendFunction(i32 type, i32 id, F* function) {
@@ -177,6 +175,12 @@ void CreateDetailRow(const Train* train) {
 }
 
 }  // namespace
+
+Window* GetTrainDetailWindow() { return GetScreenWindow(SCREEN_TRAIN_DETAIL); }
+
+void SendTrainDetail(i32 type, i32 id, intptr_t a, intptr_t b) {
+  if (Window* w = GetTrainDetailWindow()) w->Send(type, id, a, b);
+}
 
 Train* GetDetailTrain() {
   Train* train = gSelectedTrainId > 0 ? GetTrain(gSelectedTrainId) : nullptr;
@@ -349,6 +353,8 @@ void StepTrain(bool forward) {
 }  // namespace
 
 int HandleTrainDetailScreen(InputEvent* msg) {
+  int stopListResult = 1;
+  if (HandleStopListMessage(msg, &stopListResult) || HandleStopCarMessage(msg, &stopListResult)) return stopListResult;
   switch (msg->type) {
     case MSG_NONE:
       ShowTutorialHint(HINT_TRAIN_SCREEN);
@@ -383,7 +389,7 @@ int HandleTrainDetailScreen(InputEvent* msg) {
         return 0;
       }
       if (id == TD_TRAIN_LIST) {
-        if (gTrainDetailPage == 1) PostStopCars();
+        // Leaving the screen posts a stop car edit (CommitTrainDetailEdits): once.
         ChangeScreenMode(SCREEN_TRAIN_LIST, 1);
         return 1;
       }

@@ -5,13 +5,22 @@
 // change is posted as a game command; the screen itself only displays.
 #pragma once
 
+#include <cstdint>
+
 #include "fvn_types.h"
 #include "input_event.h"
+#include "screens/stop_cars.h"
+#include "screens/train_schedule.h"
 
 class ListBox;
 
 enum : i32 {
   TD_OVERVIEW = 703,
+  TD_STOP_BUTTON_A = 706,  // 706 and 707 need a selected stop, 708 the first page
+  TD_STOP_BUTTON_B = 707,
+  TD_STOP_BUTTON_C = 708,
+  TD_CARS = 712,
+  TD_STOP_NAME = 724,
   TD_FIRST_STOP_BUTTON = 706,  // 706..716 lose their enabled flag without a train
   TD_LAST_STOP_BUTTON = 716,
   TD_UNUSED_BUTTON = 709,
@@ -74,6 +83,11 @@ struct PowerKindLook {
 };
 extern const PowerKindLook kPowerKindLooks[TD_POWER_KINDS];
 
+// The screen's window (null while it does not exist) and a message to it.
+class Window;
+Window* GetTrainDetailWindow();
+void SendTrainDetail(i32 type, i32 id, intptr_t a = 0, intptr_t b = 0);
+
 // The shown train: gSelectedTrainId when it is in use and the local
 // company's, else null.
 struct Train;
@@ -94,19 +108,3 @@ i32 GaugeFrame(f32 level, i32 frames);
 i32 SpeedLeverSetting(i32 powerKind, i32 x, i32 y);
 void RefreshTrainRowPeriodically();
 int HandleTrainDetailScreen(InputEvent* msg);
-
-// The schedule list and the stop car page the screen works with.
-void FillTrainStopList(i32 a, i32 b);
-void SetTrainDetailPage(i32 page, i32 flag);
-void PostStopCars();
-void SetApplyCarsToAllStops(i32 a, i32 b, i32 c);
-void ShowTrainRowInTrainDetail();
-void ShowStationCargoInTrainDetail(i32 station);
-void OnStopSelected(i32 item, i32 value);
-void TrackStopInsertPosition(i32 id, i32 alreadyHover, i32 state, i32 x, i32 y, i32 row, i32 column);
-void DrawStopRow(i32 listId, i32 item, const char* text, i32 value, i32 x, i32 y, i32 w, i32 h, i32 selected);
-void CreateStopRowControls(ListBox* list, i32 item, i32 value, i32 x, i32 y, i32 w, i32 h);
-void ReleaseStopRowControls(ListBox* list, i32 item, i32 value);
-void BeginStopDrag(i32 id, i32 value);
-void DropStop(i32 id);
-void HoverOverviewInTrainDetail(i32 id, i32 alreadyHover, i32 state, i32 x, i32 y, i32 row, i32 column);

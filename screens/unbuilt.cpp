@@ -22,27 +22,8 @@ int HandlePlayerListScreen(InputEvent*) { return 1; }
 int HandleStockDetailScreen(InputEvent*) { return 1; }
 int HandleCampaignScreen(InputEvent*) { return 1; }
 void HandleScenarioOutcome() {}
-void ShowYearEndReport() {}
 PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
-void FillTrainStopList(i32, i32) {}
-void RefreshTrainDetail() {}
-void SetTrainDetailPage(i32, i32) {}
-void PostStopCars() {}
-void SetApplyCarsToAllStops(i32, i32, i32) {}
-void ShowTrainRowInTrainDetail() {}
-void ShowStationCargoInTrainDetail(i32) {}
-void OnStopSelected(i32, i32) {}
-void TrackStopInsertPosition(i32, i32, i32, i32, i32, i32, i32) {}
-void DrawStopRow(i32, i32, const char*, i32, i32, i32, i32, i32, i32) {}
-void CreateStopRowControls(ListBox*, i32, i32, i32, i32, i32, i32) {}
-void ReleaseStopRowControls(ListBox*, i32, i32) {}
-void BeginStopDrag(i32, i32) {}
-void DropStop(i32) {}
-void HoverOverviewInTrainDetail(i32, i32, i32, i32, i32, i32, i32) {}
 
-void NoteTrainStopInserted(i32) {}
-void NoteTrainStopRemoved(i32, i32) {}
-void NoteTrainStopRule(i32, i32, i32, i32) {}
 void RefreshStockMarketPage() {}
 void ResetStockMarketPage() {}
 
@@ -51,6 +32,5 @@ PLACEHOLDER void FillPlayerListWindow() {}
 PLACEHOLDER void BuildStockDetailWindow() {}
 PLACEHOLDER void PrepareCampaignScreen() {}
 PLACEHOLDER void CloseCampaignScreen() {}
-PLACEHOLDER void CancelStopDrag() {}
 PLACEHOLDER void ReleasePlayerPortraitBank() {}
 

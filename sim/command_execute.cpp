@@ -379,14 +379,13 @@ void SetStopCars(const Payload& p) {
     if (stop != kAllStops && s != stop) continue;
     if (StoreStopCars(&stops[s], p) && s == train->currentStop) currentChanged = true;
   }
+  // Here, not in the screen: every machine spreads the consist alike.
+  SpreadConsistToStops(train);
   if (currentChanged && IsTrainAtStation(train)) {
     train->waitUntil = 0;
     ArriveAtStop(train);
   }
-  if (IsShown(train)) {
-    FillTrainStopList(0, 0);
-    RefreshTrainDetail();
-  }
+  if (IsShown(train)) RefreshStopListRows();
 }
 
 void RenameStation(const Payload& p) {

@@ -12,8 +12,10 @@ target_link_libraries(x_cursor_image PRIVATE fvn_flags X11::X11 X11::Xfixes)
 add_executable(screen_view ${CMAKE_CURRENT_SOURCE_DIR}/e2e/screen_view.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/e2e/screen_view_dialogs.cpp ${CMAKE_CURRENT_SOURCE_DIR}/e2e/game_start.cpp)
 target_link_libraries(screen_view PRIVATE fvn_game)
-# Its "fileopt" line tells the name the file options saved or loaded.
-target_link_options(screen_view PRIVATE -Wl,--wrap=_Z8SaveGamePKci -Wl,--wrap=_Z8LoadGamePKci)
+# Its "fileopt" line tells the name the file options saved or loaded; the
+# year-end book opens only when asked for.
+target_link_options(screen_view PRIVATE -Wl,--wrap=_Z8SaveGamePKci -Wl,--wrap=_Z8LoadGamePKci
+  -Wl,--wrap=_Z17ShowYearEndReportv)
 
 set(FVN_E2E_ENV
   "FVN_BIN=$<TARGET_FILE:fvn>"

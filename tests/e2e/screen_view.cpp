@@ -4,7 +4,7 @@
 // standard input and answering with one flushed line each.
 //
 //   screen_view screen [--game NAME | --editor W H | --editor-scenario NAME]
-//                      [--mode N] [--save NAME] [--news]
+//                      [--mode N] [--save NAME] [--news] [--year-end]
 //       loads "games/NAME.gm2" of the preferences folder ("refused" and
 //       status 1 when the game refuses it), or makes the editor's new W x H
 //       map as the setup screen's new-map button does, or opens the scenario
@@ -13,6 +13,8 @@
 //       with a game or a map, 11 without; 2..10 need a game) and runs the
 //       main loop. Without --news no newspaper opens by itself (the idle
 //       pump clears the game's news flag before the calendar walk sees it).
+//       Without --year-end the year-end book opens neither by itself (in
+//       January) nor by its hot key.
 //       Lines:
 //         story HEADLINE | TEXT   AddNewsStory as the simulation adds one:
 //                    "story ID"
@@ -62,6 +64,25 @@
 //                    else RedoEdit with a Redo one: "undo WHAT FRAME on|off",
 //                    WHAT undone, redone or none, then the button's normal
 //                    frame and whether it is enabled
+//         marker STATION   "marker STATION X Y": the screen point of the
+//                    station's marker on the shown overview 703 (the middle
+//                    of the points that pick it), or "marker STATION none"
+//         map-press X Y   the button pressed on the main map view at that
+//                    screen point, as the in-game screen handler passes it
+//                    to the map tool (a drag of the land tool runs until the
+//                    real pointer's button is released): "press X Y" with
+//                    the cell under the point, or "press none", said as the
+//                    press goes to the tool
+//         map-point X Y   "point SX SY", the screen point over the middle
+//                    of cell (X, Y) in the main map view, or "point none"
+//                    when that point does not pick the cell
+//         map-move X Y   a pointer move there to the tool's hover (the left
+//                    button held while a track drag runs): "move HX HY" with
+//                    the tool's hover cell then
+//         map-release X Y   the release there, ending a track drag: "release
+//                    DRAG" with the drag flag after it
+//         city ID    the city settings dialog on city ID: "kept" or
+//                    "cancelled" ("none ID" without such a city)
 //         quit       (or the end of the input) saves with --save ("saved
 //                    NAME", or "save refused" and status 1) and ends.
 //       Any other line prints "unknown LINE". Lines but "where" run between
@@ -85,11 +106,16 @@
 #include "gui/control.h"
 #include "gui/edit_field.h"
 #include "gui/map_view.h"
+#include "gui/messages.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
+#include "mapview/overview_draw.h"
 #include "mapview/viewport.h"
 #include "scenario/editor_mode.h"
+#include "scenario/city_settings.h"
 #include "scenario/map_tool.h"
+#include "scenario/map_tool_actions.h"
+#include "scenario/track_drag.h"
 #include "scenario/settings_dialog.h"
 #include "scenario/tool_panels.h"
 #include "scenario/undo.h"
@@ -106,6 +132,7 @@
 #include "sim/game_state.h"
 #include "sim/train.h"
 #include "world/saved_game.h"
+#include "world/city.h"
 #include "world/scenario_settings.h"
 #include "world/world_create.h"
 #include "world/world_engine.h"
@@ -135,10 +162,24 @@ int __wrap__Z8LoadGamePKci(const char* name, int transfer) {
 }
 }
 
+// The year-end book opens only with --year-end: the calendar would open it
+// over the other screens' checks in every January the fixture's clock
+// passes. ShowYearEndReport is wrapped at link time.
+namespace {
+bool gYearEndOpens = false;
+}  // namespace
+
+extern "C" {
+void __real__Z17ShowYearEndReportv();
+void __wrap__Z17ShowYearEndReportv() {
+  if (gYearEndOpens) __real__Z17ShowYearEndReportv();
+}
+}
+
 namespace {
 
 constexpr const char* kUsage =
-    "usage: screen_view screen [--game NAME | --editor W H | --editor-scenario NAME] [--mode N] [--save NAME] [--news] | screen_view dialogs | screen_view territory\n";
+    "usage: screen_view screen [--game NAME | --editor W H | --editor-scenario NAME] [--mode N] [--save NAME] [--news] [--year-end] | screen_view dialogs | screen_view territory\n";
 
 EngineHook gGameIdle = nullptr;  // the game's own idle pump, run first
 bool gNewsOpens = false;         // --news: the calendar may open the newspaper
@@ -282,6 +323,74 @@ void RunUndoLine() {
   Say(answer);
 }
 
+// "marker STATION": where the pointer picks the station on overview 703.
+void SayMarker(i32 station) {
+  const Control* map = FindControl(OVERVIEW_TRAIN_DETAIL_ID);
+  i64 sumX = 0, sumY = 0, hits = 0;
+  if (map && map->IsShown() && station > 0) {
+    for (i32 y = 0; y < map->rec.height; y += 3)
+      for (i32 x = 0; x < map->rec.width; x += 3)
+        if (FindOverviewObject(map->rec.id, x, y).object == station) {
+          sumX += x;
+          sumY += y;
+          ++hits;
+        }
+  }
+  std::string answer = "marker " + std::to_string(station);
+  if (!hits) return Say(answer + " none");
+  answer += ' ';
+  answer += std::to_string(map->ScreenLeft() + sumX / hits);
+  answer += ' ';
+  answer += std::to_string(map->ScreenTop() + sumY / hits);
+  Say(answer);
+}
+
+// "map-press", "map-move" and "map-release X Y": the main map view's events at a screen point.
+void RunMapLine(const std::string& line) {
+  const size_t space = line.find(' ');
+  i32 x = 0, y = 0;
+  MapView* view = dynamic_cast<MapView*>(FindMainMapView());
+  if (space == std::string::npos || sscanf(line.c_str() + space + 1, "%d %d", &x, &y) != 2 || !view)
+    return Say("unknown " + line);
+  const std::string what = line.substr(0, space);
+  if (what == "map-point") {
+    i32 px = 0, py = 0, cellX = -1, cellY = -1;
+    ProjectCellPoint(&view->view, x, y, 32, 32, &px, &py);
+    const i32 shift = 7 - view->view.zoom;
+    px = (px >> shift) - view->view.originX;
+    py = (py >> shift) - view->view.originY;
+    const bool picked = PickCellAtScreen(&view->view, px, py, &cellX, &cellY, 1) && cellX == x && cellY == y;
+    return Say(picked ? "point " + std::to_string(px + view->ScreenLeft()) + " " + std::to_string(py + view->ScreenTop())
+                      : std::string("point none"));
+  }
+  InputEvent event = {};
+  event.id = view->rec.id;
+  event.source = view;
+  event.x = x;
+  event.y = y;
+  if (what == "map-press") {
+    event.type = MSG_COMMAND;
+    event.c = INPUT_LEFT_BUTTON;
+    i32 cellX = -1, cellY = -1;
+    const bool cell =
+        PickCellAtScreen(&view->view, x - view->ScreenLeft(), y - view->ScreenTop(), &cellX, &cellY, 1);
+    // Said first: a land drag then waits for the real pointer.
+    Say(cell ? "press " + std::to_string(cellX) + " " + std::to_string(cellY) : std::string("press none"));
+    HandleMapToolClick(&event);
+  } else if (what == "map-move") {
+    event.type = MSG_MOUSEMOVE;
+    event.c = gTrackDragActive ? INPUT_LEFT_BUTTON : 0;
+    UpdateMapToolHover(&event);
+    Say("move " + std::to_string(gMapTool.hoverX) + " " + std::to_string(gMapTool.hoverY));
+  } else if (what == "map-release") {
+    event.type = MSG_LBUTTONUP;
+    if (gTrackDragActive) FinishTrackDrag(&event);
+    Say("release " + std::to_string(gTrackDragActive));
+  } else {
+    Say("unknown " + line);
+  }
+}
+
 // Runs one waiting line; false for "quit".
 bool RunLine(const std::string& line) {
   i32 mode = 0;
@@ -292,6 +401,8 @@ bool RunLine(const std::string& line) {
   } else if (line.rfind("list ", 0) == 0 && ParseNumber(line.substr(5), &mode)) {
     SetMainListMode(mode, 0);
     Say("list " + std::to_string(gMainListMode));
+  } else if (line.rfind("marker ", 0) == 0 && ParseNumber(line.substr(7), &kind)) {
+    SayMarker(kind);
   } else if (line == "panel") {
     SayPanel();
   } else if (line.rfind("requester ", 0) == 0 && ParseNumber(line.substr(10), &kind) && kind >= 0 &&
@@ -305,6 +416,12 @@ bool RunLine(const std::string& line) {
     RunToolLine(line.substr(5));
   } else if (line == "undo") {
     RunUndoLine();
+  } else if (line.rfind("map-", 0) == 0) {
+    RunMapLine(line);
+  } else if (line.rfind("city ", 0) == 0 && ParseNumber(line.substr(5), &kind)) {
+    City* city = GetCity(kind);
+    if (!city) Say("none " + std::to_string(kind));
+    else Say(OpenCitySettings(city) ? "kept" : "cancelled");
   } else if (line == "credits") {
     ShowCredits();
     Say("credits done");
@@ -384,6 +501,10 @@ int RunScreen(int argc, char** argv) {
     const std::string option = argv[i];
     if (option == "--news") {
       gNewsOpens = true;
+      continue;
+    }
+    if (option == "--year-end") {
+      gYearEndOpens = true;
       continue;
     }
     if (i + 1 >= argc) return fputs(kUsage, stderr), 2;

@@ -15,3 +15,12 @@ fvn_add_test(scenario_editor_mode
     ${dir}/editor_mode_worldtest.cpp
   LIBS fvn_sim_world)
 target_link_options(scenario_editor_mode PRIVATE -Wl,--allow-multiple-definition)
+
+# The map tool actions and the track drag on a small real world, with
+# recording fakes for the pick, the placement test, the bulldozer, the
+# toolkit and the clock (the test's definitions come first and win).
+fvn_add_test(scenario_map_tool_actions
+  SOURCES
+    ${dir}/map_tool_actions_worldtest.cpp
+  LIBS fvn_sim_world)
+target_link_options(scenario_map_tool_actions PRIVATE -Wl,--allow-multiple-definition)

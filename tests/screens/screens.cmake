@@ -136,6 +136,13 @@ fvn_add_test(screens_train
   LIBS -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 
+# The train detail screen's stop list and stop car page on the fixture
+# game; the status line's texts are recorded through a wrapped SetStatusText.
+fvn_add_test(screens_train_schedule
+  SOURCES ${dir}/train_schedule_screentest.cpp
+  LIBS -Wl,--wrap=_Z13SetStatusTextPKciiii
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
 # The found company dialog on the fixture game.
 fvn_add_test(screens_found_company
   SOURCES ${dir}/found_company_screentest.cpp
@@ -157,6 +164,22 @@ fvn_add_test(screens_year_end
 fvn_add_test(screens_main_screen
   SOURCES ${dir}/main_screen_screentest.cpp
   LIBS -Wl,--wrap=_Z17CountHumanPlayersv -Wl,--wrap=_Z16ShowTutorialHinti -Wl,--wrap=_Z10FireEventsi
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The year-end book on the fixture game: its texts recorded through a
+# wrapped DrawText, the darkened row, the colour boxes and the chart through
+# wrapped RemapRect, FillRect and DrawChart.
+fvn_add_test(screens_year_end_book
+  SOURCES ${dir}/year_end_book_screentest.cpp
+  LIBS -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii -Wl,--wrap=_Z9RemapRectP7SurfacePKviiii
+       -Wl,--wrap=_Z8FillRectP7Surfaceiiiijiiiii
+       -Wl,--wrap=_Z9DrawChartP7SurfaceiiiiiPK11ChartSeriesP4FontPKcS7_iiifii
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The map editor's city settings dialog on the fixture game, by scripted
+# clicks and the drop-downs' commands.
+fvn_add_test(screens_city_settings
+  SOURCES ${dir}/city_settings_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 
 # The scenario settings dialog's frame and its general, economy, options and

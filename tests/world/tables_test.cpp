@@ -315,8 +315,8 @@ class TableCheckTest : public ::testing::Test {
                              "building_animation.txt", "port_layouts.txt", "terrain_classes.txt", "vegetation.txt", "scatter_points.txt",
                              "shared_banks.txt", "recipes.txt", "personalities.txt", "economic_factors.txt",
                              "station_improvements.txt", "managers.txt", "difficulty_presets.txt", "page_bend.txt",
-                             "condition_keywords.txt", "effect_slots.txt", "map_tools.txt", "track_panel.txt",
-                             "campaign_scenarios.txt"})
+                             "condition_keywords.txt", "effect_slots.txt", "map_tools.txt", "scatter_mixes.txt",
+                             "track_panel.txt", "campaign_scenarios.txt"})
       dir_.WriteFile(name, ReadAll(std::string(FVN_SOURCE_DIR) + "/data/tables/" + name));
   }
   // Replaces the first occurrence of `from` in a source of the copy.
@@ -402,6 +402,8 @@ TEST_F(TableCheckTest, EachBrokenInvariantIsRefusedNamingTheRow) {
       {"map_tools.txt", "radius paint    0 1 3 7 20", "radius paint    0 1 3 8 20", "sub-type 3: radius 8, the tool state gives 7"},
       {"map_tools.txt", "14  14 -     1  6  15 -", "14  14 -     2  6  15 -", "kind 14: panel 2, the tool state gives 1"},
       {"map_tools.txt", "6   5  trees 3  2  9  trees", "6   5  tree 3  2  9  trees", "\"tree\" is not a known name"},
+      {"scatter_mixes.txt", "7    0  0 30 60 10  0  0", "7    0  0 30 60 11  0  0", "mix 7 sums to 101, not 100"},
+      {"scatter_mixes.txt", "17   0  0  0  0  0 15 85\n", "", "18 mixes expected, found 17"},
       {"track_panel.txt", "2200 287 525 222 159 1", "2200 288 525 222 159 1", "the first configuration places this pair at (287, 525) 222 x 159"},
       {"track_panel.txt", "2208 675 525 60 79 1", "2208 675 525 60 80 1", "grade height 80, level 2 gives 79"},
       {"track_panel.txt", "2212 675 631 60 53 1", "2212 675 631 60 53 0", "level 3 shows three grades"},

@@ -13,6 +13,7 @@
 #include "engine/image_encode.h"
 #include "screens/company_detail.h"
 #include "screens/station_detail.h"
+#include "screens/year_end_book.h"
 #include "sim/rolling_stock.h"
 #include "sim/station_improvements.h"
 #include "tools/fvntool/sample.h"
@@ -673,6 +674,81 @@ bool CompanyBook(std::vector<SampleItem>* items, std::string* error) {
     if (!bank.Add(cover, 0, 0, error)) return false;
   }
   return bank.Finish("cdmisc.imb", items, error);
+}
+
+// The year-end book ("yearend.imb"): 0..4 the book with page 0..4 open,
+// 532 x 500: a leather cover with a gold rule and its four tabs standing
+// out of the right edge where the year-end tab table puts them on that page
+// (the open page's bright and edged in gold, the others darker), and on the
+// cover (0) a gold framed plate for the year and the title with an engine
+// seen head on between them; 5 the white paper leaf of the pages 1 to 4,
+// ruled under the title; 6 and 7 the page edges along the book's foot with
+// the red ribbon out at the left or the right; 8 the wax seal that closes
+// the book.
+bool YearEndBook(std::vector<SampleItem>* items, std::string* error) {
+  const u8 leather = Colour(2, 0, 0), gold = Colour(6, 5, 1), ink = Colour(2, 1, 0);
+  const u8 rule = Colour(5, 5, 2), edge = Colour(6, 6, 2), ribbon = Colour(6, 0, 0);
+  const u8 tabColours[YEAR_END_TABS] = {Colour(7, 5, 1), Colour(5, 7, 1), Colour(4, 6, 3), Colour(7, 4, 3)};
+  const u8 shutColours[YEAR_END_TABS] = {Colour(5, 3, 0), Colour(3, 5, 0), Colour(2, 4, 2), Colour(5, 2, 2)};
+  BankWriter bank;
+  for (int page = 0; page < YEAR_END_PAGES; ++page) {
+    Canvas book(532, 500);
+    book.Panel(0, 0, 490, 500, leather, gold, 2);
+    book.Rect(10, 10, 470, 1, gold);
+    book.Rect(10, 489, 470, 1, gold);
+    book.Rect(10, 10, 1, 480, gold);
+    book.Rect(479, 10, 1, 480, gold);
+    // The open page's tab is the bright one, against the book's edge.
+    for (int i = 0; i < YEAR_END_TABS; ++i) {
+      const YearEndTabPlace& at = gYearEndTabTable[page][i];
+      const bool open = page == i + 1;
+      book.Panel(at.x, at.y, 36, 88, open ? tabColours[i] : shutColours[i], open ? gold : ink, open ? 2 : 1);
+    }
+    if (page == 0) {
+      // The title plate: the year in its upper box, the title in its lower one.
+      book.Panel(55, 100, 320, 230, leather, gold, 3);
+      book.Panel(160, 119, 110, 40, Colour(3, 1, 0), gold, 1);
+      book.Panel(60, 262, 310, 60, Colour(3, 1, 0), gold, 1);
+      // An engine seen head on between them: chimney, smokebox door with
+      // its handle, lamp and buffer beam with two buffers.
+      book.Rect(205, 166, 20, 12, gold);
+      book.Rect(201, 164, 28, 3, gold);
+      book.Ellipse(183, 176, 64, 64, gold);
+      book.Ellipse(189, 182, 52, 52, leather);
+      book.Ellipse(195, 188, 40, 40, gold);
+      book.Rect(200, 207, 30, 3, leather);
+      book.Ellipse(210, 232, 10, 8, Colour(7, 7, 0));
+      book.Rect(170, 244, 90, 8, gold);
+      book.Ellipse(164, 243, 12, 10, gold);
+      book.Ellipse(254, 243, 12, 10, gold);
+      // Corner flourishes.
+      for (const int cx : {30, 460})
+        for (const int cy : {30, 470}) book.Ellipse(cx - 6, cy - 6, 12, 12, gold);
+    }
+    if (!bank.Add(book, 0, 0, error)) return false;
+  }
+  Canvas leaf(484, 484, kWhite);
+  leaf.Rect(0, 0, 484, 1, rule);
+  leaf.Rect(483, 0, 1, 484, rule);
+  leaf.Rect(40, 37, 400, 2, ink);  // under the page's title
+  if (!bank.Add(leaf, 0, 0, error)) return false;
+  for (int odd = 0; odd < 2; ++odd) {
+    Canvas edges(484, 12, kWhite);
+    for (int y = 1; y < 12; y += 3) edges.Rect(0, y, 484, 1, edge);
+    const int rx = odd ? 400 : 60;
+    edges.Rect(rx, 0, 10, 12, ribbon);
+    edges.Triangle(rx, 11, rx + 4, 7, rx + 9, 11, edge);  // the forked end
+    if (!bank.Add(edges, 0, 0, error)) return false;
+  }
+  Canvas seal(34, 34);
+  seal.Ellipse(0, 0, 34, 34, Colour(4, 0, 0));
+  seal.Ellipse(4, 4, 26, 26, ribbon);
+  seal.Line(10, 10, 23, 23, gold);
+  seal.Line(11, 10, 24, 23, gold);
+  seal.Line(23, 10, 10, 23, gold);
+  seal.Line(24, 10, 11, 23, gold);
+  if (!bank.Add(seal, 0, 0, error)) return false;
+  return bank.Finish("yearend.imb", items, error);
 }
 
 // The list screens' cards ("listcard.imb"): two spare plates (0, 1) and the
@@ -2150,5 +2226,6 @@ bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleIte
          MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(items, error) &&
          ImprovementBanks(items, error) && BuildingIcons(items, error) && StationBackgrounds(items, error) &&
          StationLayers(items, error) && ToolPanelBanks(items, error) && MainToolButtons(items, error) &&
-         NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(items, error);
+         NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(items, error) &&
+         YearEndBook(items, error);
 }

@@ -13,6 +13,8 @@
 #include "mapview/terrain_cache.h"
 #include "sim/game_command.h"
 #include "tools/fvntool/fvntool.h"
+#include "scenario/map_tool_actions.h"
+#include "scenario/scatter_mixes.h"
 #include "tools/fvntool/world_script.h"
 #include "world/building.h"
 #include "world/cell_objects.h"
@@ -277,6 +279,19 @@ static bool RunPaint(ScriptLine* line, FILE*) {
   return true;
 }
 
+// scatter X Y W H MIX
+static bool RunScatter(ScriptLine* line, FILE*) {
+  if (!line->Expect(6, 6, nullptr) || !NeedWorld(line)) return false;
+  long x, y, w, h, mix;
+  if (!line->Number(1, -SCATTER_MAX_SIDE, SCATTER_MAX_SIDE, &x) ||
+      !line->Number(2, -SCATTER_MAX_SIDE, SCATTER_MAX_SIDE, &y) || !line->Number(3, 1, SCATTER_MAX_SIDE, &w) ||
+      !line->Number(4, 1, SCATTER_MAX_SIDE, &h) || !line->Number(5, 0, SCATTER_MIX_COUNT - 1, &mix))
+    return false;
+  ScatterTerrain(static_cast<i32>(x), static_cast<i32>(y), static_cast<i32>(w), static_cast<i32>(h),
+                 static_cast<i32>(mix));
+  return true;
+}
+
 // cell X Y
 static bool RunCell(ScriptLine* line, FILE* out) {
   if (!line->Expect(3, 3, nullptr) || !NeedWorld(line)) return false;
@@ -326,6 +341,7 @@ static bool RunHeights(ScriptLine* line, FILE*) {
 
 WORLD_SCRIPT_LINE(new, "new W H [SEED] [import=FILE [scale=PERCENT]]   a world of W x H cells (1..500), its heights from a PCX picture; prints the seed before and after", RunNew);
 WORLD_SCRIPT_LINE(paint, "paint X Y W H CLASS [FLAGS]   paint a class; FLAGS: blend,class,shore,force or none", RunPaint);
+WORLD_SCRIPT_LINE(scatter, "scatter X Y W H MIX   the scatter brush's patches of mix 0..17 over the rectangle", RunScatter);
 WORLD_SCRIPT_LINE(cell, "cell X Y              tile, orientation, class, decorations and corner heights", RunCell);
 WORLD_SCRIPT_LINE(dump, "dump FILE             the same for every cell, row by row", RunDump);
 WORLD_SCRIPT_LINE(map, "map OUT.ppm [block=N] [pack=PK2]   each cell a block of its picture's flat colour shaded by height, laid track black, preview white, buildings by kind, rivers, roads, borders, cities and cover", RunMap);

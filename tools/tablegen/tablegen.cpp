@@ -984,6 +984,33 @@ void MapTools(std::ostream& out) {
   out << "const i8 gBrushRadii[BRUSH_COUNT][5] = {{0, 0, 0, 0, 0}, " << radii.str() << "};\n\n";
 }
 
+// ---- scatter mixes ----------------------------------------------------------
+
+// The scatter brush's 18 mixes: the shares of terrain classes 1..7, each mix
+// summing to 100.
+void ScatterMixes(std::ostream& out) {
+  const auto lines = ReadSource("scatter_mixes.txt");
+  std::ostringstream rows;
+  size_t n = 0;
+  for (const Line& l : lines) {
+    Columns(l, 8);
+    RowNumber(l, static_cast<long>(n));
+    long sum = 0;
+    rows << "  {";
+    for (size_t c = 1; c <= 7; ++c) {
+      const long share = Int(l, c, 0, 100);
+      sum += share;
+      rows << share << ", ";
+    }
+    if (sum != 100) Fail(l, "mix %zu sums to %ld, not 100", n, sum);
+    rows << "},\n";
+    ++n;
+  }
+  if (n != 18) FailFile("scatter_mixes.txt", "18 mixes expected, found %zu", n);
+  out << "#include \"scenario/scatter_mixes.h\"\n\n";
+  out << "const u8 gScatterMixes[SCATTER_MIX_COUNT][SCATTER_MIX_CLASSES] = {\n" << rows.str() << "};\n\n";
+}
+
 // ---- track panel ------------------------------------------------------------
 
 // 12 configurations of 11 pair rows, checked against the panel's rules: the
@@ -1269,6 +1296,7 @@ int main(int argc, char** argv) {
   DifficultyPresets(out);
   PageBend(out);
   MapTools(out);
+  ScatterMixes(out);
   TrackPanel(out);
   ConditionKeywords(out);
   EffectSlots(out);

@@ -350,7 +350,7 @@ TEST_F(ExecutorTest, StopCarsStoreCompactListsAndRearriveAtAChangedCurrentStop) 
                        {"car3", 255}, {"car4", 255}, {"car5", 255}};
   execfakes::atStation = true;
   GetTrain(1)->waitUntil = 999;
-  EXPECT_EQ(Run(Cmd(CMD_SET_STOP_CARS, cars)), "Arrive(1) UpdateScreen(1,0)");
+  EXPECT_EQ(Run(Cmd(CMD_SET_STOP_CARS, cars)), "Spread(1) Arrive(1) UpdateScreen(1,0)");
   EXPECT_EQ(GetTrain(1)->waitUntil, 0);
   for (i32 s = 0; s < 3; ++s) {
     const TrainStop& stop = GetTrainStops(1)[s];
@@ -359,19 +359,19 @@ TEST_F(ExecutorTest, StopCarsStoreCompactListsAndRearriveAtAChangedCurrentStop) 
     EXPECT_EQ(memcmp(stop.carTypes, expected, 6), 0);
   }
   // The same cars again change no record: no second arrival.
-  EXPECT_EQ(Run(Cmd(CMD_SET_STOP_CARS, cars)), "UpdateScreen(1,0)");
+  EXPECT_EQ(Run(Cmd(CMD_SET_STOP_CARS, cars)), "Spread(1) UpdateScreen(1,0)");
   // Another stop than the current one: stored, no arrival.
   EXPECT_EQ(Run(Cmd(CMD_SET_STOP_CARS, {{"train", 1}, {"stop", 2}, {"car0", 1}, {"car1", 255}, {"car2", 255},
                                         {"car3", 255}, {"car4", 255}, {"car5", 255}})),
-            "UpdateScreen(1,0)");
+            "Spread(1) UpdateScreen(1,0)");
   EXPECT_EQ(GetTrainStops(1)[2].carCount, 1);
   EXPECT_EQ(GetTrainStops(1)[0].carCount, 2);
-  // Shown on the train detail screen: the stop list is refilled.
+  // Shown on the train detail screen: the stop rows are made again.
   gScreenMode = SCREEN_TRAIN_DETAIL;
   gSelectedTrainId = 1;
   EXPECT_EQ(Run(Cmd(CMD_SET_STOP_CARS, {{"train", 1}, {"stop", 1}, {"car0", 45}, {"car1", 255}, {"car2", 255},
                                         {"car3", 255}, {"car4", 255}, {"car5", 255}})),
-            "FillStopList RefreshTrainDetail UpdateScreen(1,0)");
+            "Spread(1) RefreshStopRows UpdateScreen(1,0)");
 }
 
 TEST_F(ExecutorTest, StopIndexesAndTheStopLimit) {

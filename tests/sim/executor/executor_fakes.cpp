@@ -112,7 +112,8 @@ int ChangeScreenMode(i32 mode, i32) {
 void SetDetailTrain(i32, i32 id, i32 force) { Log("DetailTrain", {static_cast<double>(id), static_cast<double>(force)}); }
 void BuildTrainDetailWindow() { Log("BuildTrainDetail"); }
 void FillTrainStopList(i32, i32) { Log("FillStopList"); }
-void RefreshTrainDetail() { Log("RefreshTrainDetail"); }
+void RefreshStopListRows() { Log("RefreshStopRows"); }
+void SpreadConsistToStops(Train* t) { Log("Spread", {static_cast<double>(IdOf(t))}); }
 void UpdateHighlightMask(i32 clear) { Log("Highlight", {static_cast<double>(clear)}); }
 int SendGuiMessage(i32 type, i32 id, intptr_t, intptr_t) {
   Log("Gui", {static_cast<double>(type), static_cast<double>(id)});
