@@ -139,7 +139,8 @@ void InstallGameHooks() {
   gShowNotificationHook = ShowNotification;
   gScreenHooks = ScreenHooks{.requireScenarioDisc = RequireScenarioDisc,
                              .resetAmbientSoundTimer = ResetAmbientSoundTimer,
-                             .updateInfoPanelView = UpdateInfoPanelView};
+                             .updateInfoPanelView = UpdateInfoPanelView,
+                             .centreViewOnObject = CentreViewOnObject};
 }
 
 void BeginMapDrag(i32 x, i32 y) {

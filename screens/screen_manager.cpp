@@ -41,7 +41,7 @@
 
 i32 gScreenMode = SCREEN_NONE;
 Font* gCampaignFonts[2] = {nullptr, nullptr};
-ScreenHooks gScreenHooks = {nullptr, nullptr, nullptr};
+ScreenHooks gScreenHooks = {nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 

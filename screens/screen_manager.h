@@ -19,6 +19,7 @@
 
 class Font;
 class Window;
+class Control;
 
 // The window of a mode 1..12, null while it does not exist or for any other value.
 Window* GetScreenWindow(i32 mode);
@@ -64,5 +65,7 @@ struct ScreenHooks {
   int (*requireScenarioDisc)(int disc);  // 1 when the campaign's files are there
   void (*resetAmbientSoundTimer)();
   void (*updateInfoPanelView)();  // the info panel's small view onto its object
+  // Centres a map view control on a cell (x not -1), else a station, else a train.
+  void (*centreViewOnObject)(Control* mapView, i32 trainId, i32 stationId, i32 x, i32 y);
 };
 extern ScreenHooks gScreenHooks;

@@ -27,6 +27,8 @@ enum : i32 {
 extern i32 gScreenMode;    // current screen mode, 1..12, or SCREEN_NONE
 // Set when a saved game is loaded, cleared when a scenario is started.
 extern i32 gGameWasLoaded;
+// Whether the main screen's view bookmarks hold anything; DestroyWorld clears it.
+extern i32 gViewBookmarksValid;
 extern i32 gMovieActive;   // above 0 from the start of a movie until it has finished
 // The hover highlights of the main view: the station building and the city
 // under the pointer whose catchment or area the map highlights; 0 none.

@@ -9,8 +9,6 @@
 
 #define PLACEHOLDER __attribute__((weak))
 
-i32 gGameWasLoaded = 0;
-
 void ClearTicker() {}
 void ShowStatusMessage(const char*) {}
 void ExpireTickerLines(i32) {}
@@ -19,7 +17,6 @@ i32 gCampaignScroll = 0;
 u8 gCampaignState = 0;
 const char* GetCampaignScenarioName(i32) { return nullptr; }
 
-int HandleMainScreen(InputEvent*) { return 1; }
 int HandlePlayerDetailScreen(InputEvent*) { return 1; }
 int HandlePlayerListScreen(InputEvent*) { return 1; }
 int HandleStockDetailScreen(InputEvent*) { return 1; }

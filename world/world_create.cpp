@@ -218,6 +218,7 @@ static void TearDownWorld(bool freeCaches) {
   UpdateAmbientSounds(0, 1);
   ChangeScreenMode(-1, 0);
   gGameStarted = 0;
+  gViewBookmarksValid = 0;
 
   EmptyPool(&gMergerVotePool, [](int id) { DeleteMergerVote(id); });
   EmptyPool(&gChairmanshipVotePool, [](int id) { DeleteChairmanshipVote(id); });

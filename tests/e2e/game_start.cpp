@@ -1,5 +1,6 @@
 #include "game_start.h"
 
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include "engine/tarn/tarn.h"
 #include "engine/tarn/tarn_x11.h"
 #include "game/game_main.h"
+#include "gui/dialogs.h"
 #include "gui/mouse_pointer.h"
 #include "gui/window_manager.h"
 
@@ -25,6 +27,8 @@ bool StartGameForTest(int argc, char** argv) {
   tarn_installclipboardfilter();
   GameInit();
   gScreenUpdateLock = 0;
+  // The start-up tips count as offered: their box would stand over the screens under test.
+  gTipsShown = 1;
   UpdateScreen(1, 1);
   if (gMousePointer) {
     gMousePointer->Show(0);

@@ -123,6 +123,11 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"outcomeText", {2720, 2721}},
     {"codeText", {2722, 2723, 2724, 2725, 2726, 2727, 2728, 2729, 2730, 2731, 2732, 2733, 2734, 2735, 2736, 2737}},
     {"TEXT_GAME_PAUSED", {99}},
+    // The in-game screen's refusals and prompts.
+    {"mainScreenText", {23, 337, 338, 339, 340, 341, 342, 2342, 2867}},
+    {"TEXT_QUIT", {358}},
+    {"TEXT_FIND_CITY", {2866}},
+    {"TEXT_EDITOR_YEAR", {416}},
     {"TEXT_TRACK_POINT", {3325}},
     {"stopRefusal", {2868, 2869, 3349, 2314, 2315}},
     {"TEXT_PAGE_TITLE", {140}},

@@ -107,6 +107,7 @@ int RunDialogs() {
   gPreferences->showTips = 1;
   gPreferences->nextTip = 17;
   SavePreferences();
+  gTipsShown = 0;  // the test start counts them as offered
   ShowStartupTips();
   printf("tips done %d\n", gPreferences->nextTip);
   fflush(stdout);

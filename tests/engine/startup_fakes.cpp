@@ -189,6 +189,7 @@ void UpdateCdMusic() { Log("UpdateCdMusic"); }
 void GameStep() { Log("GameStep"); }
 void ResetAmbientSoundTimer() { Log("ResetAmbientSoundTimer"); }
 void UpdateInfoPanelView() { Log("UpdateInfoPanelView"); }
+void CentreViewOnObject(Control*, i32, i32, i32, i32) { Log("CentreViewOnObject"); }
 void StepForRedraw(i32) { Log("StepForRedraw"); }
 int ShowNotification(NotificationNode*) { return 1; }
 

@@ -158,6 +158,14 @@ fvn_add_test(screens_year_end
   SOURCES ${dir}/year_end_report_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 
+# The in-game screen's handler on the fixture game through the screen
+# dispatcher; the count of humans, the hint boxes and the event firing are
+# wrapped so that a case can set and record them.
+fvn_add_test(screens_main_screen
+  SOURCES ${dir}/main_screen_screentest.cpp
+  LIBS -Wl,--wrap=_Z17CountHumanPlayersv -Wl,--wrap=_Z16ShowTutorialHinti -Wl,--wrap=_Z10FireEventsi
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
 # The year-end book on the fixture game: its texts recorded through a
 # wrapped DrawText, the darkened row, the colour boxes and the chart through
 # wrapped RemapRect, FillRect and DrawChart.

@@ -20,6 +20,7 @@
 #include "engine/tarn/tarn_paths.h"
 #include "engine/tarn/tarn_startup.h"
 #include "gui/control.h"
+#include "gui/dialogs.h"
 #include "gui/list_box.h"
 #include "gui/message_box.h"
 #include "gui/messages.h"
@@ -168,6 +169,8 @@ void ScreenTest::Start() {
   gPaletteChangeObserver = JournalPalette;
   GameInit();
   gScreenUpdateLock = 0;
+  // The start-up tips count as offered: the main screen's idle ticks would show their box.
+  gTipsShown = 1;
 }
 
 bool ScreenTest::LoadFixture() {

@@ -128,6 +128,7 @@ void SetMapTool(i32, i32, i32, i32, i32, i32) { Call("SetMapTool"); }
 // Simulation.
 i32 gStationNetworkHold = 0;
 i32 gGameStarted = 0;
+i32 gViewBookmarksValid = 0;  // the main screen's bookmarks, cleared by DestroyWorld
 void SetGameDate(GameDate date) { Call("SetGameDate", date.year); }
 void ResetScenarioRuleFlags() { Call("ResetScenarioRuleFlags"); }
 void ClearCheatCodeFlags() { Call("ClearCheatCodeFlags"); }
