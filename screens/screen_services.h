@@ -200,11 +200,13 @@ void RefreshTrainListScreen(i32 update, i32 rows);
 // The train detail screen showing the train: a stop was inserted (sound,
 // stop list refilled, stop buttons cleared), removed (its row), or changed
 // (rule 0 wait, 1 load, with the rule's frame and text); its schedule
-// changed: the screen refreshed.
+// changed: the screen refreshed; its consist spread over the stops: the
+// shown page made again.
 void NoteTrainStopInserted(i32 trainId);
 void NoteTrainStopRemoved(i32 trainId, i32 index);
 void NoteTrainStopRule(i32 trainId, i32 index, i32 which, i32 rule);
 void NoteTrainScheduleChanged(i32 trainId);
+void NoteTrainConsistSpread(i32 trainId);
 // What company finance and the stock market tell the screens (presentation
 // only; each acts only where its screen shows). The company detail screen
 // showing the company: the finance page's figures (controls 1601, 1602)

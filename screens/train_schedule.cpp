@@ -470,6 +470,11 @@ void NoteTrainStopRule(i32 trainId, i32, i32, i32) {
   if (ShowsTrain(trainId)) RefreshStopListRows();
 }
 
+void NoteTrainConsistSpread(i32 trainId) {
+  // A page switch posting the edit spreads it itself: no refresh inside it.
+  if (ShowsTrain(trainId) && gPageSwitchDepth == 0) SetTrainDetailPage(gTrainDetailPage, 1);
+}
+
 // ---- Adding a stop by a drag from the overview map ----
 
 namespace {

@@ -387,5 +387,5 @@ void SpreadConsistToStops(Train* train) {
     }
   }
   StoreStops(train, stops);
-  NoteTrainScheduleChanged(train->id);
+  NoteTrainConsistSpread(train->id);
 }

@@ -30,6 +30,8 @@
 #include "sim/train.h"
 #include "engine/language.h"
 #include "sim/train_schedule.h"
+#include "sim/support/test_pipe.h"
+#include "support/saved_stream.h"
 #include "support/screen_support.h"
 #include "world/map_cell.h"
 #include "world/scenario_settings.h"
@@ -487,6 +489,14 @@ class StopCarPageTest : public StopListTest {
       if (LoadLeI32(c.data()) == CMD_SET_STOP_CARS) found.push_back(c);
     return found;
   }
+  // The special-delivery rule on; only stop 0's station handles the special
+  // cargo, so a spread from the current stop 0 hands its cars to stop 1.
+  void SpreadFromStop0() {
+    gScenarioSettings.specialDeliveryRule = 1;
+    train_->currentStop = 0;
+    station_->supplyFlags[SPECIAL_CARGO] = 1;
+    GetStation(GetStopStation(train_, 1))->supplyFlags[SPECIAL_CARGO] = 0;
+  }
   static std::vector<u8> Cars(const std::vector<u8>& command) { return {command.begin() + 15, command.end()}; }
   static void SetCars(std::initializer_list<u8> cars) {
     TrainStop* stop = GetTrainStop(GetTrain(kTrain), 0);
@@ -683,6 +693,81 @@ TEST_F(StopCarPageTest, AnotherStopPostsTheEditAndAWaypointLeavesThePage) {
   AnswerBox("T3349", 102);
   EXPECT_EQ(Send(MSG_COMMAND, 722), 0);
   EXPECT_EQ(gTrainDetailPage, 0);
+}
+
+// The stop-car executor spreads stop 0's cars to stop 1: a page showing
+// stop 1 is made again, except inside a page switch, which posts and shows
+// its own edit.
+TEST_F(StopCarPageTest, ASpreadMakesTheShownPageAgainOutsideAPageSwitch) {
+  SpreadFromStop0();
+  Send(MSG_COMMAND, TS_ROW_BASE + 1);
+  Send(MSG_CLICK, TD_CARS);
+  ASSERT_EQ(gTrainDetailPage, 1);
+  ASSERT_EQ(gSelectedStopIndex, 1);
+  const struct {
+    const char* what;
+    i32 depth;
+    u8 a, b;
+    bool refreshed;
+  } kCases[] = {{"another machine's command", 0, 7, 8, true}, {"inside a page switch", 1, 9, 10, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const TrainStop before = gStopEditBuffer;
+    u8 command[21];
+    InitGameCommand(command, CMD_SET_STOP_CARS, sizeof command);
+    command[12] = kTrain;
+    command[13] = 0;
+    command[14] = 0;
+    const u8 cars[6] = {c.a, c.b, 255, 255, 255, 255};
+    memcpy(command + 15, cars, sizeof cars);
+    gPageSwitchDepth += c.depth;
+    PostGameCommand(command);
+    gPageSwitchDepth -= c.depth;
+    const TrainStop* spread = GetTrainStop(train_, 1);
+    ASSERT_EQ(spread->carCount, 2) << "the executor spread stop 0's cars";
+    EXPECT_EQ(spread->carTypes[1], c.b);
+    EXPECT_EQ(gTrainDetailPage, 1);
+    if (c.refreshed) {
+      EXPECT_EQ(memcmp(&gStopEditBuffer, spread, sizeof gStopEditBuffer), 0) << "the page shows the spread cars";
+      EXPECT_NE(Find(SC_EDITED_PICTURE + 1), nullptr);
+    } else {
+      EXPECT_EQ(memcmp(&gStopEditBuffer, &before, sizeof gStopEditBuffer), 0) << "the edit stays";
+    }
+  }
+}
+
+// One stop-car command spreads the consist alike on another machine that
+// only gets the command (its screen stays on the overview page; a save
+// records its machine's company and screen, so those are the same): equal
+// saves.
+TEST_F(StopCarPageTest, TheSpreadIsAlikeOnTwoCopies) {
+  SpreadFromStop0();
+  SetCars({5});
+  Pipe link;
+  const pid_t child = ForkPeer(
+      [&](const Pipe& parent) {
+        i32 type = 0;
+        std::vector<u8> command;
+        if (!parent.Receive(&type, &command, true) || command.size() != 21) _exit(4);
+        PostGameCommand(command.data());
+        const std::vector<u8> bytes = SaveWorldBytes();
+        parent.Send(1, bytes.data(), static_cast<i32>(bytes.size()));
+      },
+      &link);
+  ASSERT_GE(child, 0);
+  Send(MSG_CLICK, TD_CARS);
+  ASSERT_EQ(gTrainDetailPage, 1);
+  ASSERT_TRUE(AddEditedCar(6));
+  Send(MSG_COMMAND, 720);
+  const auto posted = StopCarCommands();
+  ASSERT_EQ(posted.size(), 1u);
+  link.Send(1, posted[0].data(), static_cast<i32>(posted[0].size()));
+  std::vector<u8> other;
+  ASSERT_TRUE(FinishPeer(&link, child, &other));
+  const TrainStop* spread = GetTrainStop(train_, 1);
+  ASSERT_EQ(spread->carCount, 2) << "stop 1 took stop 0's cars";
+  EXPECT_EQ(spread->carTypes[1], 6);
+  EXPECT_TRUE(other == SaveWorldBytes()) << "the copies' saves differ";
 }
 
 TEST_F(StopCarPageTest, HoveringLightsOneSlotAtATime) {

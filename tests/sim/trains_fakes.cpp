@@ -113,6 +113,7 @@ void NoteTrainStopInserted(i32 train) { Log("NoteTrainStopInserted", {train}); }
 void NoteTrainStopRemoved(i32 train, i32 index) { Log("NoteTrainStopRemoved", {train, index}); }
 void NoteTrainStopRule(i32 train, i32 index, i32 which, i32 rule) { Log("NoteTrainStopRule", {train, index, which, rule}); }
 void NoteTrainScheduleChanged(i32) {}
+void NoteTrainConsistSpread(i32 train) { Log("NoteTrainConsistSpread", {train}); }
 int UpdateScreen(i32, i32) { return 0; }
 bool IsWindowManagerRunning() { return true; }
 int MessageBox(const char* text, i32 style, i32, i32, char*, i32, i32, MessageBoxDrawCallback, MessageBoxCallback, i32, i32) {
