@@ -83,15 +83,23 @@ title_shows() {
 # 2 %, leaving out the controls over the view (the tool columns, the speed
 # slider, the compass) and what moves (the water's waves: the pixels that
 # change between two captures half a second apart).
+differ=""
 view_matches() {
-  local x y w h differ draw=() r
+  local x y w h draw=() r
   read -r x y w h < <(layout_rect mainwin.win 253)
   while read -r r; do
     [ "$r" = "rectangle $x,$y $((x + w - 1)),$((y + h - 1))" ] || draw+=(-draw "$r")
   done < <(layout_rectangles mainwin.win)
   grab "$work/now.png"
-  sleep 0.5
-  grab "$work/later.png"
+  # Waits for the waves to move (a loaded machine animates slowly); a view
+  # with nothing that moves goes on after a few tries.
+  for _ in $(seq 20); do
+    sleep 0.25
+    grab "$work/later.png"
+    convert "$work/now.png" -crop "${w}x${h}+$x+$y" +repage "$work/now_cut.png"
+    convert "$work/later.png" -crop "${w}x${h}+$x+$y" +repage "$work/later_cut.png"
+    [ "$(compare -metric AE "$work/now_cut.png" "$work/later_cut.png" null: 2>&1 || true)" != 0 ] && break
+  done
   convert -size 1024x768 xc:black "$work/expected.png" -geometry "+$x+$y" -composite "$work/expected_full.png"
   for f in now later expected_full; do
     convert "$work/$f.png" -fill black "${draw[@]}" -crop "${w}x${h}+$x+$y" +repage "$work/${f}_view.png"
