@@ -107,16 +107,6 @@ void AddButton(Window* window, ListBox* list, i32 id, i32 x, i32 y, i32 w, i32 h
   window->AddControl(button);
 }
 
-Picture* NewPicture(ListBox* list, i32 id, i32 x, i32 y, const char* bank, i32 frame, i32 layers,
-                    const char* status) {
-  PictureLayout record{};
-  record.head = ControlAt(id, x, y, 0, 0);
-  record.head.type = CTRL_PICTURE;
-  record.frame = static_cast<i16>(frame);
-  record.imageFlags = layers;
-  return new Picture(record, ControlTexts{status, nullptr, bank, list});
-}
-
 // One money line of a column: "[C6]" before a negative amount.
 void AppendMoney(std::string* column, i32 value) {
   char money[64];
@@ -132,6 +122,16 @@ void DrawColumn(const std::string& text, i32 x, i32 y, i32 w) {
 }
 
 }  // namespace
+
+Picture* NewPicture(ListBox* list, i32 id, i32 x, i32 y, const char* bank, i32 frame, i32 layers,
+                    const char* status) {
+  PictureLayout record{};
+  record.head = ControlAt(id, x, y, 0, 0);
+  record.head.type = CTRL_PICTURE;
+  record.frame = static_cast<i16>(frame);
+  record.imageFlags = layers;
+  return new Picture(record, ControlTexts{status, nullptr, bank, list});
+}
 
 i32 TrainCarLayerFlags(i32 carType, i32 load) {
   const CarType* type = CarTypeOf(carType);

@@ -8,6 +8,7 @@
 #include "fvn_types.h"
 
 class ListBox;
+class Picture;
 struct Train;
 
 enum : i32 {
@@ -38,6 +39,10 @@ void ReleaseTrainRowControls(ListBox* list, i32 row, i32 train = 0);
 // the scenario hide money, the earnings labels, lifetime and two year columns.
 void DrawTrainListEntry(i32 listId, i32 item, const char* text, i32 train, i32 x, i32 y, i32 w, i32 h,
                         i32 selected);
+// A picture control of a list row: frame `frame` of `bank` at (x, y) with the
+// image layer flags and the status text, owned by the list.
+Picture* NewPicture(ListBox* list, i32 id, i32 x, i32 y, const char* bank, i32 frame, i32 layers,
+                    const char* status);
 // The picture's image layer flags for a car of the type with the load.
 i32 TrainCarLayerFlags(i32 carType, i32 load);
 // The status text of a car of the type (the engine's model name, else its

@@ -31,6 +31,7 @@
 #include "screens/screen_services.h"
 #include "screens/stop_cars.h"
 #include "screens/train_detail.h"
+#include "screens/train_row.h"
 #include "sim/availability.h"
 #include "sim/cargo_types.h"
 #include "sim/game_command.h"
@@ -141,16 +142,6 @@ void PostStopCommand(i32 type, i32 train, i32 stop, i32 rule = -1) {
   command[14] = static_cast<u8>(stop);
   if (rule >= 0) command[15] = static_cast<u8>(rule);
   PostGameCommand(command);
-}
-
-Picture* NewPicture(ListBox* list, i32 id, i32 x, i32 y, const char* bank, i32 frame, i32 layers,
-                    const char* status) {
-  PictureLayout record{};
-  record.head = ControlAt(id, x, y, 0, 0);
-  record.head.type = CTRL_PICTURE;
-  record.frame = static_cast<i16>(frame);
-  record.imageFlags = layers;
-  return new Picture(record, ControlTexts{status, nullptr, bank, list});
 }
 
 HotSpot* NewHotSpot(ListBox* list, i32 id, i32 x, i32 y, i32 w, i32 h, const char* status) {
