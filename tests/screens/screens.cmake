@@ -187,3 +187,12 @@ fvn_add_test(screens_city_settings
 fvn_add_test(screens_scenario_settings
   SOURCES ${dir}/scenario_settings_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The campaign screen on the sample set's campaign maps: the movies it asks
+# for are recorded through a wrapped PlayMovie, the chapter's start through a
+# wrapped StartScenario, and a header made unreadable through a wrapped
+# ReadGameFileHeader, whose fatal end is caught through FatalCannotOpen.
+fvn_add_test(screens_campaign
+  SOURCES ${dir}/campaign_screentest.cpp
+  LIBS -Wl,--wrap=_Z9PlayMovieiPFvvE -Wl,--wrap=_Z13StartScenarioPKc -Wl,--wrap=_Z15FatalCannotOpenPKc
+       -Wl,--wrap=_Z18ReadGameFileHeaderPKcP16ScenarioSettingsP14NewGameOptions)
