@@ -22,6 +22,7 @@
 #include "net/game_setup.h"
 #include "screens/campaign.h"
 #include "screens/campaign_table.h"
+#include "screens/company_detail.h"
 #include "screens/file_list.h"
 #include "screens/movie_windows.h"
 #include "screens/screen_manager.h"
@@ -295,6 +296,44 @@ TEST_F(CampaignScreenTest, OnlyTheColumnsInViewHaveControls) {
   EXPECT_FALSE(Exists(CAMPAIGN_BANNER));
   EXPECT_FALSE(Exists(CAMPAIGN_GLASS_FRAME + 1));
   EXPECT_TRUE(Exists(CAMPAIGN_PLAY_SPOT + 1));
+}
+
+TEST_F(CampaignScreenTest, HoveringAPlayOrBackSpotRecoloursItsLabel) {
+  struct Case {
+    i32 campaign, spot, label, normal, hovered;
+  };
+  const Case cases[] = {
+      {0, CAMPAIGN_PLAY_SPOT, CAMPAIGN_PLAY_LABEL, 12, 8},
+      {0, CAMPAIGN_BACK_SPOT + 1, CAMPAIGN_BACK_LABEL + 1, 7, 8},
+      {1, CAMPAIGN_PLAY_SPOT, CAMPAIGN_PLAY_LABEL, 3, 12},
+      {1, CAMPAIGN_BACK_SPOT + 2, CAMPAIGN_BACK_LABEL + 2, 3, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spot);
+    Open(c.campaign, -1);
+    const Control* label = GetScreenWindow(SCREEN_CAMPAIGN)->FindControl(c.label);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->rec.textColour, c.normal);
+    HoverCampaignLabel(c.spot, 0, 1, 0, 0, -1, -1);
+    EXPECT_EQ(label->rec.textColour, c.hovered);
+    EXPECT_EQ(gHoveredTabButton, c.spot);
+    HoverCampaignLabel(c.spot, 1, 0, -1, -1, -1, -1);
+    EXPECT_EQ(label->rec.textColour, c.normal);
+    EXPECT_EQ(gHoveredTabButton, -1);
+  }
+}
+
+TEST_F(CampaignScreenTest, TheEdgeSpotsScrollByAColumnStepAndTheScrollStaysOnThePanorama) {
+  Open(0, -1);
+  CampaignScrollRepeat(0, 2, 1);
+  EXPECT_EQ(gCampaignScroll, 128);
+  CampaignScrollRepeat(0, 1, 2);
+  CampaignScrollRepeat(0, 1, 3);
+  EXPECT_EQ(gCampaignScroll, 0);
+  ScrollCampaignTo(5000);
+  EXPECT_EQ(gCampaignScroll, CAMPAIGN_SCROLL_MAX);
+  ScrollCampaignBy(-3000);
+  EXPECT_EQ(gCampaignScroll, 0);
 }
 
 TEST_F(CampaignScreenTest, KeysMoveTheSelectionAndTheViewAndClicksSelectOrPlay) {
