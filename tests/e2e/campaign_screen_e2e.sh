@@ -15,6 +15,9 @@ set -euo pipefail
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
 make_sample "$work/sample"
+# The first chapter's movie lasts two minutes (a picture a second), so that
+# the key surely comes before its end even on a busy machine.
+"$FVNTOOL_BIN" movie build "$work/sample/anim/cv01.mjpg" --size 320x240 --frames 120 --frame-ms 1000 >/dev/null
 
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
@@ -61,6 +64,7 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ -n "$movie" ] || fail "no full-screen movie played after the double click"
+tail -n +"$((n + 1))" "$work/out.txt" | grep -qx "screen 1" && fail "the chapter started before the movie's end"
 started=""
 for _ in $(seq 100); do
   xdotool key space

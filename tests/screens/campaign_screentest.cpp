@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@
 #include "screens/movie_windows.h"
 #include "screens/screen_manager.h"
 #include "screens/screen_services.h"
+#include "sim/personalities.h"
+#include "engine/image_bank.h"
+#include "engine/language.h"
+#include "world/shared_banks.h"
 #include "support/screen_support.h"
 #include "world/saved_game.h"
 #include "world/scenario_settings.h"
@@ -54,6 +59,46 @@ extern "C" int __wrap__Z18ReadGameFileHeaderPKcP16ScenarioSettingsP14NewGameOpti
 namespace {
 
 }  // namespace
+
+// What the chapter buttons drew: pictures by entry and place, texts by box.
+struct Drawn {
+  const void* entry;
+  std::string text;
+  i32 x, y, w;
+  bool operator==(const Drawn&) const = default;
+};
+std::vector<Drawn> gDrawn;
+bool gInText = false;  // the glyphs of a text are pictures too: not recorded
+void PrintTo(const Drawn& d, std::ostream* os) {
+  *os << (d.entry ? "picture" : "text \"" + d.text + "\"") << " at " << d.x << "," << d.y << " width " << d.w;
+}
+
+extern "C" void __real__Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit(ImageEntry* entry, Surface* target, int x, int y,
+                                                                   int clipOn, int clipLeft, int clipTop, int clipRight,
+                                                                   int clipBottom, int slot, int zoom, int layers,
+                                                                   u16 alpha);
+extern "C" void __wrap__Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit(ImageEntry* entry, Surface* target, int x, int y,
+                                                                   int clipOn, int clipLeft, int clipTop, int clipRight,
+                                                                   int clipBottom, int slot, int zoom, int layers,
+                                                                   u16 alpha) {
+  if (!gInText) gDrawn.push_back({entry, "", x, y, 0});
+  __real__Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit(entry, target, x, y, clipOn, clipLeft, clipTop, clipRight,
+                                                       clipBottom, slot, zoom, layers, alpha);
+}
+extern "C" void __real__Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii(Font* font, Surface* target, const char* text, int x,
+                                                                  int y, int w, int h, int colour, int justification,
+                                                                  int valign, int clipFlag, int clipLeft, int clipTop,
+                                                                  int clipRight, int clipBottom, int layerFlag);
+extern "C" void __wrap__Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii(Font* font, Surface* target, const char* text, int x,
+                                                                  int y, int w, int h, int colour, int justification,
+                                                                  int valign, int clipFlag, int clipLeft, int clipTop,
+                                                                  int clipRight, int clipBottom, int layerFlag) {
+  gDrawn.push_back({nullptr, text ? text : "", x, y, w});
+  gInText = true;
+  __real__Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii(font, target, text, x, y, w, h, colour, justification, valign,
+                                                    clipFlag, clipLeft, clipTop, clipRight, clipBottom, layerFlag);
+  gInText = false;
+}
 
 extern "C" int __wrap__Z9PlayMovieiPFvvE(i32 movie, MovieAfterProc after) {
   gMovies.push_back(movie);
@@ -334,6 +379,28 @@ TEST_F(CampaignScreenTest, TheEdgeSpotsScrollByAColumnStepAndTheScrollStaysOnThe
   EXPECT_EQ(gCampaignScroll, CAMPAIGN_SCROLL_MAX);
   ScrollCampaignBy(-3000);
   EXPECT_EQ(gCampaignScroll, 0);
+}
+
+TEST_F(CampaignScreenTest, AChapterButtonShowsItsPortraitLabelAndMedal) {
+  for (i32 campaign : {0, 1}) {
+    SCOPED_TRACE(campaign);
+    Open(campaign, -1);
+    gNewGameOptions.chapterLevels[1] = 3;
+    gNewGameOptions.chapterLevels[2] = 9;  // out of range: the lost chapter's mark
+    for (i32 row : {1, 2, 3}) {
+      SCOPED_TRACE(row);
+      gDrawn.clear();
+      DrawCampaignScenarioButton(CAMPAIGN_ROW_BUTTON + row, -1, 0, -1, 100, 200, 230, 36, 0);
+      const CampaignScenario& chapter = CampaignScenarioTable[campaign][row];
+      std::vector<Drawn> want;
+      if (campaign == 0)
+        want.push_back({gSharedBanks[14]->GetEntry(gPersonalities[chapter.personality].portrait), "", 102, 202, 0});
+      want.push_back({nullptr, GetText(chapter.labelText), campaign == 0 ? 137 : 109, 202, campaign == 0 ? 161 : 207});
+      const i32 medal = row == 1 ? 3 : row == 2 ? 4 : 0;
+      if (medal) want.push_back({gSharedBanks[47]->GetEntry(medal + 1), "", 295, 200, 0});
+      EXPECT_EQ(gDrawn, want);
+    }
+  }
 }
 
 TEST_F(CampaignScreenTest, KeysMoveTheSelectionAndTheViewAndClicksSelectOrPlay) {

@@ -195,4 +195,5 @@ fvn_add_test(screens_scenario_settings
 fvn_add_test(screens_campaign
   SOURCES ${dir}/campaign_screentest.cpp
   LIBS -Wl,--wrap=_Z9PlayMovieiPFvvE -Wl,--wrap=_Z13StartScenarioPKc -Wl,--wrap=_Z15FatalCannotOpenPKc
-       -Wl,--wrap=_Z18ReadGameFileHeaderPKcP16ScenarioSettingsP14NewGameOptions)
+       -Wl,--wrap=_Z18ReadGameFileHeaderPKcP16ScenarioSettingsP14NewGameOptions
+       -Wl,--wrap=_Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii)
