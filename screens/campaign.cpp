@@ -249,7 +249,9 @@ void BuildColumn(Window* window, i32 c) {
 
 i32 GetCampaignNumber() { return gNewGameOptions.campaignNumber == 0 ? 0 : 1; }
 
-const SoundDesc* CampaignLoopSound() { return &gSoundTable[GetCampaignNumber() ? SOUND_LOOP_SECOND : SOUND_LOOP_FIRST]; }
+const SoundDesc* CampaignLoopSound() {
+  return &gSoundTable[GetCampaignNumber() ? SOUND_LOOP_SECOND : SOUND_LOOP_FIRST];
+}
 
 const char* GetCampaignScenarioName(i32 index) {
   if (index < 0 || index >= CAMPAIGN_COUNT) return nullptr;
@@ -268,7 +270,8 @@ void BuildCampaignControls() {
     Rect label = kBackLabels[layout][c], spot = kBackSpots[layout][c];
     label.x -= gCampaignScroll;
     spot.x -= gCampaignScroll;
-    AddText(window, CAMPAIGN_BACK_LABEL + c, label, GetText(TEXT_CAMPAIGN_BACK), kBackFont[layout], kBackColour[layout]);
+    AddText(window, CAMPAIGN_BACK_LABEL + c, label, GetText(TEXT_CAMPAIGN_BACK), kBackFont[layout],
+            kBackColour[layout]);
     AddSpot(window, CAMPAIGN_BACK_SPOT + c, spot, TEXT_CAMPAIGN_BACK_HINT)->hoverStateCallback = HoverCampaignLabel;
   }
   if (layout != 0 || gCampaignScroll <= GLASS_SCROLL_FLOOR) return;

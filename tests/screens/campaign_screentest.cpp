@@ -16,6 +16,7 @@
 #include "engine/palette.h"
 #include "engine/surface.h"
 #include "gui/control.h"
+#include "gui/edit_field.h"
 #include "gui/messages.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
@@ -47,8 +48,9 @@ std::string gUnreadable;  // a file name whose header cannot be read
 
 }  // namespace
 
-extern "C" int __real__Z18ReadGameFileHeaderPKcP16ScenarioSettingsP14NewGameOptions(const char* name, ScenarioSettings* header,
-                                                                         NewGameOptions* options);
+extern "C" int __real__Z18ReadGameFileHeaderPKcP16ScenarioSettingsP14NewGameOptions(const char* name,
+                                                                                    ScenarioSettings* header,
+                                                                                    NewGameOptions* options);
 extern "C" int __wrap__Z18ReadGameFileHeaderPKcP16ScenarioSettingsP14NewGameOptions(const char* name,
                                                                                     ScenarioSettings* header,
                                                                                     NewGameOptions* options) {
@@ -486,6 +488,28 @@ TEST_F(CampaignScreenTest, PlayingAChapterFillsTheSetupAndStartsIt) {
   EXPECT_TRUE(gMovies.empty());
 }
 
+TEST_F(CampaignScreenTest, EveryChapterCanBeSelectedAndPlayedWhateverTheMedals) {
+  for (i32 campaign : {0, 1}) {
+    Open(campaign, -1);
+    for (i32 row = 0; row < CAMPAIGN_SCENARIOS; ++row) gNewGameOptions.chapterLevels[row] = static_cast<u8>(row % 5);
+    for (i32 row = 0; row < CAMPAIGN_SCENARIOS; ++row) {
+      SCOPED_TRACE(CampaignScenarioPath(campaign, row));
+      const i32 column = row / 6;
+      ScrollCampaignTo(1024 * column);
+      SelectCampaignScenario(column, row);
+      const Control* field = GetScreenWindow(SCREEN_CAMPAIGN)->FindControl(CAMPAIGN_YEAR + column);
+      const auto* year = dynamic_cast<const EditField*>(field);
+      ASSERT_NE(year, nullptr);
+      const i32 shown = atoi(year->text), start = gCampaign.header[column]->startYear;
+      EXPECT_EQ(shown, start);
+      EXPECT_GE(shown, 1800);
+      gStarted.clear();
+      PlayCampaignScenario(row);
+      EXPECT_EQ(gStarted, std::vector<std::string>{CampaignScenarioTable[campaign][row].fileName});
+    }
+  }
+}
+
 TEST_F(CampaignScreenTest, BackAndEscapeReturnToTheSetupScreen) {
   for (bool escape : {false, true}) {
     Open(0, -1);
@@ -575,6 +599,18 @@ TEST_F(ScaledPreviewTest, WhiteLeavesThePixelAndEmptyBoxesDrawNothing) {
   // A box reaching past the screen draws only what is on it.
   DrawScaledHeaderPreview(&header, 150, 150, 170, 170, 0);
   EXPECT_EQ(At(199, 199), ((49 * 45104) >> 16) * 128 + ((49 * 45104) >> 16));
+}
+
+TEST_F(ScaledPreviewTest, At256ColoursEveryPictureValueIsConverted) {
+  std::vector<u8> indexed(kSide * kSide, 7);
+  gScreen.flags = SURF_8BIT;
+  gScreen.pixels = indexed.data();
+  gPixelFormat = PIXFMT_INDEXED;
+  header.preview[0] = header.preview[1] = 0xFF;
+  DrawScaledHeaderPreview(&header, 0, 0, 117, 117, 0);
+  EXPECT_EQ(indexed[0], static_cast<u8>(Rgb555ToPixel(0xFFFF)));  // white is drawn too
+  EXPECT_EQ(indexed[1], static_cast<u8>(Rgb555ToPixel(1)));
+  EXPECT_EQ(indexed[117], 7);
 }
 
 TEST_F(ScaledPreviewTest, ASketchIsDrawnUnscaledInItsThreeColours) {

@@ -434,7 +434,8 @@ bool Panoramas(std::vector<SampleItem>* items, std::string* error) {
       for (int s = 0; s < 24; ++s) {
         Canvas strip(128, 384);
         for (int y = 0; y < 384; ++y)
-          for (int x = 0; x < 128; ++x) strip.Set(x, y, c.pixels[static_cast<size_t>((half * 384 + y) * kWidth + s * 128 + x)]);
+          for (int x = 0; x < 128; ++x)
+            strip.Set(x, y, c.pixels[static_cast<size_t>((half * 384 + y) * kWidth + s * 128 + x)]);
         if (!bank.Add(strip, 0, 0, error)) return false;
       }
     if (!bank.Finish(dusk ? "campaig2.imb" : "campaign.imb", items, error)) return false;
