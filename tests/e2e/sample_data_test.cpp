@@ -126,6 +126,19 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     // The in-game screen's refusals and prompts.
     {"mainScreenText", {23, 337, 338, 339, 340, 341, 342, 2342, 2867}},
     {"TEXT_QUIT", {358}},
+    // The scenario settings' availability pages; their manager and
+    // personality rows show the name texts of those tables.
+    {"p.heading", {486, 488, 496, 2306}},
+    {"p.countText", {262, 263, 264, 2305}},
+    {"p.noteText", {487, 495, 497, 2307}},
+    {"489 + 2 * j", {489, 491, 493}},
+    {"p.presetStatus[j]", {490, 492, 494, 2848, 2849, 2850}},
+    {"rowText",
+     {1267, 1268, 1269, 1270, 1271, 1272, 1273, 1274, 1275, 1276, 1277, 1278, 1279, 1280, 1281, 1282, 1283, 1284,
+      1285, 1286, 1287, 1288, 1289, 1290, 1291, 2171, 2842, 2853, 717, 718, 719, 3050, 721, 722, 723, 724, 725, 726,
+      727, 728, 729, 730, 731, 732, 733, 734, 735, 736, 737, 738, 739, 740, 741, 742, 743, 744, 745, 746, 747, 748,
+      749, 750, 751, 752, 753, 754, 755, 756, 757, 758, 759, 760, 761, 762, 763, 764, 765, 766, 767, 768, 769, 770,
+      771, 772, 773, 774, 775, 2636, 2637, 2638, 3046, 3047, 3048, 3049}},
     // The scenario settings' robbers, running costs and opponents pages.
     {"kLabels[r]", {2880, 2881, 2882, 2889}},
     {"kStatus[r]", {2883, 2884, 2885, 2890}},
