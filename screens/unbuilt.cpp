@@ -16,15 +16,10 @@ void ShowChatLine(i32, const char*) {}
 
 int HandlePlayerDetailScreen(InputEvent*) { return 1; }
 int HandlePlayerListScreen(InputEvent*) { return 1; }
-int HandleStockDetailScreen(InputEvent*) { return 1; }
 void HandleScenarioOutcome() {}
 PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
 
-void RefreshStockMarketPage() {}
-void ResetStockMarketPage() {}
-
 PLACEHOLDER void FillPlayerDetailWindow() {}
 PLACEHOLDER void FillPlayerListWindow() {}
-PLACEHOLDER void BuildStockDetailWindow() {}
 PLACEHOLDER void ReleasePlayerPortraitBank() {}
 
