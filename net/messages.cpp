@@ -132,6 +132,7 @@ void ShowProgress(Assembly& a) {
 bool Store(const MessageKey& key, Assembly& a, i32 index, const u8* packet, i32 size) {
   StoredFragment record = {};
   record.storedAt = record.lastActivity = Now();
+  if (gNetWaitingForGameFile) gGameFileFragmentTick = record.storedAt;
   record.sender = key.sender;
   record.source = key.source;
   record.size = size;
