@@ -62,13 +62,16 @@ def same_records(machines, want=r""):
         time.sleep(0.2)
 
 
-def play(fvntool, count, title, tag, simulate=""):
+def play(fvntool, count, title, tag, simulate="", saved=False, years=1):
+    """A game of count machines on the host's file; the host saves it at the
+    end as "games/<tag>.gm2" when the file is a scenario. The started lines."""
     print("== %d machines%s" % (count, tag), flush=True)
     # The clients start without the file: each run sends it again.
     for n in range(2, count + 1):
-        maps = os.path.join(NETNS_DIR, "home%d" % n, ".tarn", "fvn", "maps")
-        for name in os.listdir(maps) if os.path.isdir(maps) else []:
-            os.remove(os.path.join(maps, name))
+        for folder in ("maps", "games"):
+            path = os.path.join(NETNS_DIR, "home%d" % n, ".tarn", "fvn", folder)
+            for name in os.listdir(path) if os.path.isdir(path) else []:
+                os.remove(os.path.join(path, name))
     traces = [os.path.join(NETNS_DIR, "%s%d.trace" % (tag.strip() or "pair", n)) for n in range(1, count + 1)]
     machines = [Runner(fvntool, n, traces[n - 1]) for n in range(1, count + 1)]
     host, clients = machines[0], machines[1:]
@@ -80,15 +83,20 @@ def play(fvntool, count, title, tag, simulate=""):
         c.say("session open 10.77.0.1", "session join Lobby")
     for m in machines:
         m.say("session wait players %d" % count)
-    host.say("lobby file %s" % title, "lobby opponents %d" % (6 - count))
-    same_records(machines, r"^lobby opponents=%d " % (6 - count))
+    host.say("lobby file %s%s" % (title, " saved" if saved else ""))
+    if not saved:
+        host.say("lobby opponents %d" % (6 - count))
+    same_records(machines, r'^lobby status=0 title="%s" kind=%d ' % (title, int(saved)))
+    if not saved:
+        same_records(machines, r"^lobby opponents=%d " % (6 - count))
     # Each client's lobby command goes through the host to every machine.
     for n, c in enumerate(clients):
         c.say("lobby preset %d" % (3 - n % 2))
         record = same_records(machines, r" preset=%d " % (3 - n % 2))
-    if not any(l.startswith('lobby status=0 title="%s" kind=0 ' % title) for l in record):
-        fail("the chosen scenario: %r" % record)
-    if not any(l.startswith("lobby opponents=%d preset=%d " % (6 - count, 3 - (count - 2) % 2)) for l in record):
+    if not any(l.startswith('lobby status=0 title="%s" kind=%d ' % (title, int(saved))) for l in record):
+        fail("the chosen file: %r" % record)
+    wanted = "lobby opponents=%d preset=%d " % (6 - count, 3 - (count - 2) % 2)
+    if not saved and not any(l.startswith(wanted) for l in record):
         fail("the opponents and the client's preset: %r" % record)
     for m in machines:
         m.say("lobby ready")
@@ -99,11 +107,16 @@ def play(fvntool, count, title, tag, simulate=""):
     for m, s in zip(machines, started):
         if not s.startswith(want):
             fail("%s started %r, not %r" % (m.name, s, want))
-    # The clients hold the file now, under the preferences folder's maps.
+    # The clients hold the file now, under the preferences folder's maps or games.
+    folder, extension = ("games", ".gm2") if saved else ("maps", ".mp2")
     for n in range(2, count + 1):
-        found = os.listdir(os.path.join(NETNS_DIR, "home%d" % n, ".tarn", "fvn", "maps"))
-        if not any(f.endswith(".mp2") for f in found):
-            fail("machine %d has no received scenario: %r" % (n, found))
+        found = os.listdir(os.path.join(NETNS_DIR, "home%d" % n, ".tarn", "fvn", folder))
+        if not any(f.endswith(extension) for f in found):
+            fail("machine %d has no received file in %s: %r" % (n, folder, found))
+    # Each machine plays its own human player.
+    locals_ = [re.search(r"local=(\d+)", s).group(1) for s in started]
+    if len(set(locals_)) != count:
+        fail("the machines' own players: %r" % locals_)
     # Top speed, and a share trade from every machine for its own player
     # (the host takes a client's only for the client's player; whether the
     # market lets it buy depends on when it runs); then a year.
@@ -111,9 +124,12 @@ def play(fvntool, count, title, tag, simulate=""):
         local = re.search(r"local=(\d+)", s).group(1)
         m.say("CMD_SET_SPEED step=127 speed=10", "CMD_TRADE_STOCK player=%s company=1 direction=1" % local)
     for m in machines:
-        m.say("years 1")
+        m.say("years %d" % years if years else "days 28")
     for m in machines:
         m.wait_for(r"^at \d{4}-\d\d-\d\dT")
+    if not saved:
+        host.say("save %s" % os.path.join(NETNS_DIR, "home1", ".tarn", "fvn", "games", "%s.gm2" % (tag.strip() or "pair")))
+        host.wait_for(r"^saved ")
     books = [[l for l in m.printed("books") if not l.startswith(("session ", "CMD_"))] for m in machines]
     for m, b in zip(machines, books):
         if b != books[0]:
@@ -142,6 +158,9 @@ def play(fvntool, count, title, tag, simulate=""):
 def main():
     fvntool, title = sys.argv[1], sys.argv[2]
     play(fvntool, 2, title, "")
+    # The pair's game saved at its end, chosen by the host and started again:
+    # every machine's player is seated again.
+    play(fvntool, 2, "pair", " reloaded", saved=True, years=0)
     play(fvntool, 4, title, " four")
     # Each machine loses 5 % of what it sends and delays it by up to 300 ms.
     play(fvntool, 2, title, " lossy", "loss=3 latency=2")

@@ -11,7 +11,7 @@ netns_enter "$0" "$@"
 
 netns_make 4
 title=Ridgeway
-mkdir -p "$NETNS_DIR/home1/.tarn/fvn/maps"
+mkdir -p "$NETNS_DIR/home1/.tarn/fvn/maps" "$NETNS_DIR/home1/.tarn/fvn/games"
 cat >"$NETNS_DIR/make.txt" <<SCRIPT
 new 32 32
 player Ada
