@@ -157,7 +157,7 @@ extern i32 gNetJoinWaiting;
 // The source address (network order) of the message being dispatched.
 extern u32 gReceivedMessageSource;
 extern i32 gNetWaitingForGameFile;
-// When the last fragment was stored while a client waited for the game file.
+// When the host's last fragment was stored while a client waited for the game file.
 extern i32 gGameFileFragmentTick;
 
 // The session layer's operations the dispatcher calls.

@@ -6,10 +6,11 @@ starts and plays in lockstep. Each machine traces its day ends; the traces
 must agree on shared state. Waits are for printed lines (the runner's
 --timeout bounds its own waits, GUARD the driver's).
 
-  lobby_netns.py FVNTOOL SCENARIO_TITLE [lossy]   (NETNS_DIR from the helper)
+  lobby_netns.py FVNTOOL TITLE LARGE_TITLE   (NETNS_DIR from the helper)
 """
 import os
 import re
+import struct
 import subprocess
 import sys
 import time
@@ -24,9 +25,10 @@ sessions_netns.GUARD = GUARD
 
 
 class Runner(sessions_netns.Machine):
-    def __init__(self, fvntool, instance, trace):
+    def __init__(self, fvntool, instance, trace, more=()):
         self.trace = trace
-        super().__init__(instance, [fvntool, "world", "run", "--timeout", "40", "--step", "1440", "--trace", trace, "-"])
+        super().__init__(instance, [fvntool, "world", "run", "--timeout", "40", "--step", "1440", "--trace", trace]
+                         + list(more) + ["-"])
 
     def wait_for(self, pattern):
         while True:
@@ -43,6 +45,11 @@ class Runner(sessions_netns.Machine):
             if line.startswith("session kind="):
                 return lines
             lines.append(line)
+
+    def counts(self):
+        """This machine's refusal and parking counters, as one line."""
+        self.say("session print")
+        return self.wait_for(r"^session counts (.*)$").group(1)
 
     def record(self):
         """The lobby record as `lobby print` shows it, without the local file name."""
@@ -135,8 +142,7 @@ def play(fvntool, count, title, tag, simulate="", saved=False, years=1):
         if b != books[0]:
             fail("%s's books differ: %r against %r" % (m.name, b, books[0]))
     for m in machines:
-        m.say("session print")
-        counts = m.wait_for(r"^session counts (.*)$").group(1)
+        counts = m.counts()
         # Senders are refused while a joiner is not yet a member, and the
         # simulated loss damages packets on purpose; the rest must stay 0.
         allowed = ("refused-senders", "bad-packets") if simulate else ("refused-senders",)
@@ -155,8 +161,176 @@ def play(fvntool, count, title, tag, simulate="", saved=False, years=1):
             fail("the traces differ: %s %s" % (out.stdout, out.stderr))
 
 
+def kill_tree(pid):
+    """Kills a process this driver started and everything below it at once (no goodbye)."""
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            children = [int(c) for c in f.read().split()]
+    except OSError:
+        children = []
+    for child in children:
+        kill_tree(child)
+    try:
+        os.kill(pid, 9)
+    except ProcessLookupError:
+        pass
+
+
+def sent_bytes(instance):
+    """The bytes machine instance has sent on its link."""
+    out = subprocess.run([os.path.join(NETNS_DIR, "run%d" % instance), "cat", "/proc/net/dev"],
+                         capture_output=True, text=True).stdout
+    return int(re.search(r"eth0:\s*(?:\d+\s+){8}(\d+)", out).group(1))
+
+
+def killed_host(fvntool, title):
+    """The host dies while it sends the file (its link held to 1500 bytes a
+    second): the client gives up with text 4591 and leaves the session."""
+    print("== the host killed during the file transfer", flush=True)
+    host, client = Runner(fvntool, 1, os.devnull), Runner(fvntool, 2, os.devnull)
+    host.say("session simulate bandwidth=4", "session open", "session host Lobby", "lobby seed 7")
+    client.say("session open 10.77.0.1", "session join Lobby")
+    for m in (host, client):
+        m.say("session wait players 2")
+    host.say("lobby file %s" % title)
+    same_records([host, client], r'^lobby status=0 title="%s" ' % title)
+    before = sent_bytes(1)
+    for m in (host, client):
+        m.say("lobby ready", "lobby start")
+    deadline = time.monotonic() + GUARD
+    while sent_bytes(1) - before < 4000:
+        if time.monotonic() > deadline:
+            fail("the host never began sending the file")
+        time.sleep(0.05)
+    kill_tree(host.proc.pid)
+    killed = time.monotonic()
+    line = client.wait_for(r"the game did not start|lobby started")
+    waited = time.monotonic() - killed
+    print("the client gave up after %.0f s: %s" % (waited, line.string), flush=True)
+    if "did not arrive from the host" not in line.string or waited > 125:
+        fail("the client should show text 4591 within 125 s")
+    if client.proc.wait(timeout=GUARD) != 1:
+        fail("the client's run should end with status 1")
+    maps = os.path.join(NETNS_DIR, "home2", ".tarn", "fvn", "maps")
+    if os.path.isdir(maps) and any(title in f for f in os.listdir(maps)):
+        fail("a part of the file was written: %r" % os.listdir(maps))
+
+
+def hostile_lobby(fvntool, title):
+    """Lobby commands a client may not send, or with bad fields, and a game
+    file from a member that is not the host: refused or ignored, the record
+    unchanged; the honest pair then plays on."""
+    print("== a hostile member in the lobby", flush=True)
+    traces = [os.path.join(NETNS_DIR, "guarded%d.trace" % n) for n in (1, 2)]
+    honest = [Runner(fvntool, 1, traces[0]), Runner(fvntool, 2, traces[1])]
+    host, client = honest
+    host.say("session open", "session host Lobby", "lobby seed 99")
+    client.say("session open 10.77.0.1", "session join Lobby")
+    for m in honest:
+        m.say("session wait players 2")
+    host.say("lobby file %s" % title)
+    same_records(honest, r'^lobby status=0 title="%s" ' % title)
+    hostile = sessions_netns.Machine(3, ["python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                                 "lobby_hostile.py")])
+    while hostile.next_line() != "hostile: joined":
+        pass
+    for m in honest:
+        m.say("session wait players 3")
+    joined = same_records(honest, r"^seat \d+ human 2 ")
+    hostile.say("go")
+    while hostile.next_line() != "hostile: done":
+        pass
+    for m in honest:
+        m.chats(1)
+    if same_records(honest) != joined:
+        fail("the hostile commands changed the record: %r against %r" % (same_records(honest), joined))
+    # Seven are refused for who sends them; the short one for its bytes.
+    counts = host.counts()
+    refused = [int(re.search(r"refused-%s=(\d+)" % what, counts).group(1)) for what in ("commands", "bytes")]
+    if refused[0] < 7 or refused[1] < 1:
+        fail("the host refused too few of the hostile commands: %s" % counts)
+    for m in honest:
+        m.say("session wait players 2", "lobby ready")
+    for m in honest:
+        m.say("lobby start")
+    for m in honest:
+        m.wait_for(r"^lobby started ")
+        m.say("days 28")
+    for m in honest:
+        m.wait_for(r"^at ")
+        m.close()
+    out = subprocess.run([fvntool, "world", "compare"] + traces, capture_output=True, text=True)
+    print(out.stdout.strip(), flush=True)
+    if out.returncode != 0:
+        fail("the honest traces differ: %s" % out.stdout)
+
+
+SET_RANDOM_SEED = 43
+
+
+def seed_commands(log):
+    """(minute, seed) of every seed command a command log holds."""
+    with open(log, "rb") as f:
+        data = f.read()
+    found, at = [], 0
+    while at + 12 <= len(data):
+        minute, kind, size = struct.unpack_from("<iii", data, at)
+        if kind == SET_RANDOM_SEED:
+            found.append((minute, struct.unpack_from("<i", data, at + 4 + 12)[0]))
+        at += 4 + size
+    return found
+
+
+def synch_error(fvntool, title):
+    """A client changes its player's cash outside the command path: the host
+    reports the synch error with the players' money, and the new seed it
+    posts is applied on both machines at the same minute (their command logs)."""
+    print("== a client out of step", flush=True)
+    logs = [os.path.join(NETNS_DIR, "synch%d.log" % n) for n in (1, 2)]
+    pair = [Runner(fvntool, n, os.devnull, ["--record-commands", logs[n - 1]]) for n in (1, 2)]
+    host, client = pair
+    host.say("session open", "session host Lobby", "lobby seed 5")
+    client.say("session open 10.77.0.1", "session join Lobby")
+    for m in pair:
+        m.say("session wait players 2")
+    host.say("lobby file %s" % title, "lobby opponents 4")
+    same_records(pair, r"^lobby opponents=4 ")
+    for m in pair:
+        m.say("lobby ready", "lobby start")
+    local = re.search(r"local=(\d+)", client.wait_for(r"^lobby started ").string).group(1)
+    host.wait_for(r"^lobby started ")
+    for m in pair:
+        m.say("CMD_SET_SPEED step=127 speed=10", "days 3")
+    for m in pair:
+        m.wait_for(r"^at ")
+    client.say("set-cash %s 123456" % local)
+    # The machines compare their sums at the first day of each month.
+    for m in pair:
+        m.say("days 30")
+    report = host.wait_for(r"^Synch Error!$")
+    money = host.wait_for(r"allPlayerMoney")
+    print("host: %s %s" % (report.string, money.string), flush=True)
+    for m in pair:
+        m.wait_for(r"^at ")
+    # The seed runs at the minute the host gave it (at most the grant of two
+    # seconds at top speed, 80 days, ahead), on both, as they play on.
+    for m in pair:
+        m.say("days 90")
+    end = min(int(m.wait_for(r"^at .*minute (\d+)").group(1)) for m in pair)
+    for m in pair:
+        m.close()
+    # Seeds of a minute the clocks have passed (one at the last minute may wait).
+    seeds = [[(minute, seed) for minute, seed in seed_commands(log) if minute < end] for log in logs]
+    print("seeds set (minute, seed): %r" % seeds[0], flush=True)
+    if not seeds[0] or seeds[0] != seeds[1]:
+        fail("the new seed is not applied alike: %r against %r" % (seeds[0], seeds[1]))
+
+
 def main():
-    fvntool, title = sys.argv[1], sys.argv[2]
+    fvntool, title, large = sys.argv[1], sys.argv[2], sys.argv[3]
+    synch_error(fvntool, title)
+    hostile_lobby(fvntool, title)
+    killed_host(fvntool, large)
     play(fvntool, 2, title, "")
     # The pair's game saved at its end, chosen by the host and started again:
     # every machine's player is seated again.

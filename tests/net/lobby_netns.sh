@@ -25,4 +25,9 @@ options market=1
 save $NETNS_DIR/home1/.tarn/fvn/maps/$title.mp2 scenario
 SCRIPT
 HOME=$NETNS_DIR/home1 "$FVNTOOL" world run "$NETNS_DIR/make.txt" >/dev/null
-python3 "$here/lobby_netns.py" "$FVNTOOL" "$title"
+# A larger map, whose file takes a while to send over a slow link.
+large=Broadmoor
+printf 'new 128 128 7\nplayer Ada\nplayer Bo optional=1 allowed=either\nsave %s scenario\n' \
+  "$NETNS_DIR/home1/.tarn/fvn/maps/$large.mp2" >"$NETNS_DIR/large.txt"
+HOME=$NETNS_DIR/home1 "$FVNTOOL" world run "$NETNS_DIR/large.txt" >/dev/null
+python3 "$here/lobby_netns.py" "$FVNTOOL" "$title" "$large"

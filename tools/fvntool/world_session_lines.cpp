@@ -16,7 +16,9 @@
 
 #include "engine/engine_state.h"
 #include "engine/platform.h"
+#include "engine/language.h"
 #include "engine/preferences.h"
+#include "engine/search_roots.h"
 #include "engine/tarn/tarn_startup.h"
 #include "net/messages.h"
 #include "net/packets.h"
@@ -79,6 +81,8 @@ bool Open(ScriptLine* line) {
   if (!line->Expect(2, 3, nullptr)) return false;
   PrepareHeadlessWorld();  // the command pools: a drop of three or more goes through a command
   FindGameFolders();       // the lobby's files, and where a received one is written
+  // The texts the session shows the player (its refusals), where the install folder has them.
+  if (!gStringTable && OpensUnderSearchRoots("default2.lng")) LoadLanguage();
   if (!gGameStarted) gScreenMode = SCREEN_SETUP;
   gIdleHook = PollWhileWaiting;
   gScriptBeforeLine = PollUntilInput;
@@ -149,20 +153,23 @@ bool Print(FILE* out) {
   return true;
 }
 
-// "session simulate loss=ROW latency=ROW": the preferences' simulated packet
-// loss (rows 0..6: 0, 0.1, 1, 5, 10, 25, 50 %) and latency (rows 0..5: 0,
-// 100, 300, 700, 1500, 3000 ms) of this machine's outgoing packets.
+// "session simulate loss=ROW latency=ROW bandwidth=ROW": the preferences'
+// simulated packet loss (rows 0..6: 0, 0.1, 1, 5, 10, 25, 50 %), latency
+// (rows 0..5: 0, 100, 300, 700, 1500, 3000 ms) and bandwidth (rows 0..4: no
+// limit, 14375, 5625, 2750, 1500 bytes a second) of this machine's packets.
 bool Simulate(ScriptLine* line, FILE* out) {
-  static const char* const kFields[] = {"loss", "latency", nullptr};
-  long loss, latency;
-  if (!line->Expect(2, 2, kFields) || !line->FieldNumber("loss", 0, 6, 0, &loss) ||
-      !line->FieldNumber("latency", 0, 5, 0, &latency))
+  static const char* const kFields[] = {"loss", "latency", "bandwidth", nullptr};
+  long loss, latency, bandwidth;
+  if (!line->Expect(2, 2, kFields) || !line->FieldNumber("loss", 0, NET_LOSS_ROWS - 1, 0, &loss) ||
+      !line->FieldNumber("latency", 0, NET_LATENCY_ROWS - 1, 0, &latency) ||
+      !line->FieldNumber("bandwidth", 0, NET_BANDWIDTH_ROWS - 1, 0, &bandwidth))
     return false;
   if (!gPreferences) ResetPreferences();
   gPreferences->netTest544 = static_cast<i32>(loss);
   gPreferences->netTest540 = static_cast<i32>(latency);
-  fprintf(out, "session simulate loss=%.1f%% latency=%dms\n", static_cast<double>(kNetLossPercent[loss]),
-          kNetLatencyMs[latency]);
+  gPreferences->netTest560 = static_cast<i32>(bandwidth);
+  fprintf(out, "session simulate loss=%.1f%% latency=%dms bandwidth=%d\n", static_cast<double>(kNetLossPercent[loss]),
+          kNetLatencyMs[latency], kNetBandwidth[bandwidth]);
   return true;
 }
 
@@ -192,6 +199,6 @@ bool RunSession(ScriptLine* line, FILE* out) {
 
 WORLD_SCRIPT_LINE(session,
                   "session open [ADDRESS] | host NAME | join [NAME] | wait players|chats N | chat TEXT | print | "
-                  "simulate loss=ROW latency=ROW | close"
+                  "simulate loss=ROW latency=ROW bandwidth=ROW | close"
                   "   a machine of a network session",
                   RunSession);
