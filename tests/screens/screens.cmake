@@ -182,8 +182,9 @@ fvn_add_test(screens_city_settings
   SOURCES ${dir}/city_settings_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 
-# The scenario settings dialog's frame and its general, economy, options and
-# players pages on the fixture game.
+# The scenario settings dialog's frame and its pages on the fixture game, the
+# texts of the rows it draws recorded through a wrapped DrawText.
 fvn_add_test(screens_scenario_settings
   SOURCES ${dir}/scenario_settings_screentest.cpp
+  LIBS -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
