@@ -221,8 +221,8 @@ Broadside DrawBroadside(int carType) {
 // The broadside scaled by `k` (less where it would not fit) into a `w` x `h`
 // canvas, standing on its bottom row against its right edge (the engine's
 // back, where its cars follow). Colours are lifted, since the lists draw
-// these small pictures on dark plates, and the edge gets a dark outline so
-// that the shape reads at any size.
+// these small pictures on dark plates, and the edge a black outline (like the
+// cars' wheels) so that the shape reads at any size.
 Canvas FitBroadside(const Broadside& b, float k, int w, int h, const ArtPalette& palette) {
   const ArtImage& src = b.image;
   k = std::min({k, static_cast<float>(w) / src.width, static_cast<float>(h) / src.height});
@@ -264,7 +264,7 @@ Canvas FitBroadside(const Broadside& b, float k, int w, int h, const ArtPalette&
     for (int i = 0; i < tw; ++i) {
       if (!covered(i, j)) continue;
       const bool edge = h >= 16 && (!covered(i - 1, j) || !covered(i + 1, j) || !covered(i, j - 1) || !covered(i, j + 1));
-      c.Set(left + i, top + j, edge ? palette.Nearest(small.At(i, j) * 0.3f) : indices[static_cast<size_t>(j * tw + i)]);
+      c.Set(left + i, top + j, edge ? kBlack : indices[static_cast<size_t>(j * tw + i)]);
     }
   return c;
 }
