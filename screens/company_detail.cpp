@@ -246,16 +246,9 @@ void OpenLocalTrain() {
   }
 }
 
-// The next (previous) active company in pool order, wrapping; the shown one
-// when it is the only one; 0 when none is found within the step limit.
+// The next (previous) active company in pool order.
 i32 StepCompany(bool forward) {
-  if (!gCompanyPool) return 0;
-  i32 id = gSelectedCompanyId;
-  for (i32 step = 0; step < COMPANY_STEP_LIMIT; ++step) {
-    id = forward ? gCompanyPool->GetNextIdWrapped(id) : gCompanyPool->GetPrevIdWrapped(id);
-    if (GetLiveCompany(id)) return id;
-  }
-  return 0;
+  return StepLiveRecord(gCompanyPool, gSelectedCompanyId, forward, [](i32 id) { return GetLiveCompany(id) != nullptr; });
 }
 
 void ShowTerritoryUnderPointer(InputEvent* msg) {
@@ -532,15 +525,30 @@ i32 HasPreviousCompanyPage() {
   return gCompanyScreenPage > 0;
 }
 
-void HoverCompanyPageButton(i32 id, i32, i32 entering, i32, i32, i32, i32) {
+i32 StepLiveRecord(RecordPool* pool, i32 from, bool forward, bool (*live)(i32 id)) {
+  if (!pool) return 0;
+  i32 id = from;
+  for (i32 step = 0; step < COMPANY_STEP_LIMIT; ++step) {
+    id = forward ? pool->GetNextIdWrapped(id) : pool->GetPrevIdWrapped(id);
+    if (live(id)) return id;
+  }
+  return 0;
+}
+
+bool TrackHoveredTabButton(i32 id, i32 entering) {
   if (entering) {
-    if (id == gHoveredTabButton) return;  // already drawn highlighted
+    if (id == gHoveredTabButton) return false;  // already drawn highlighted
     gHoveredTabButton = id;
   } else if (id == gHoveredTabButton) {
     gHoveredTabButton = -1;
   } else {
-    return;
+    return false;
   }
+  return true;
+}
+
+void HoverCompanyPageButton(i32 id, i32, i32 entering, i32, i32, i32, i32) {
+  if (!TrackHoveredTabButton(id, entering)) return;
   InvalidateCompanyPages(0);
   gRedrawPending[0] = 1;
 }
