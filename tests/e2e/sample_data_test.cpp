@@ -794,7 +794,8 @@ TEST_F(SampleDataTest, TheScreenBanksHoldTheEntriesTheScreensDrawFrom) {
       {"portmang.imb", 40}, {"clogo_56.imb", 42}, {"clogom14.imb", 42},  {"cdmisc.imb", 8},     {"playrdtl.imb", 6},
       {"setupb.imb", 29},   {"setupsl.imb", 29},  {"campaign.imb", 48}, {"campaig2.imb", 48},  {"campmisc.imb", 6},   {"campglas.imb", 3},
       {"screenbg.imb", 13}, {"scrnmisc.imb", 18}, {"side05_0.imb", 139}, {"side06_5.imb", 139}, {"side08_2.imb", 139},
-      {"side10_7.imb", 139}, {"side11_8.imb", 139}, {"side15_1.imb", 139}, {"listcard.imb", 6}};
+      {"side10_7.imb", 139}, {"side11_8.imb", 139}, {"side15_1.imb", 139}, {"listcard.imb", 6},
+      {"bigp01.imb", 1},    {"bigp40.imb", 1},    {"edextra.imb", 1}};
   std::vector<i32> previousWidths;
   WalkBanks(banks, [&](const std::string& name, ImageBank* bank) {
     std::vector<i32> widths;
