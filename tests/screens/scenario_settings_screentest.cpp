@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input_queue.h"
@@ -22,13 +23,17 @@
 #include "gui/toggle_button.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
+#include "scenario/settings_availability.h"
 #include "scenario/settings_dialog.h"
 #include "scenario/settings_general.h"
 #include "scenario/settings_players.h"
+#include "scenario/settings_rules.h"
 #include "screens/screen_services.h"
 #include "sim/game_state.h"
+#include "sim/managers.h"
 #include "sim/personalities.h"
 #include "sim/player.h"
+#include "sim/rolling_stock.h"
 #include "sim/scenario_rules.h"
 #include "support/screen_support.h"
 #include "world/production_recipes.h"
@@ -40,7 +45,20 @@ namespace {
 enum : i32 { LOCAL_PLAYER = 4, FIRST_SEAT = 1 };
 
 // Page-list items in their order (the value of item n is its page type).
-enum : i32 { ITEM_GENERAL = 0, ITEM_EVENTS = 1, ITEM_PLAYERS = 2, ITEM_ECONOMY = 5, ITEM_OPTIONS = 9 };
+enum : i32 {
+  ITEM_GENERAL = 0,
+  ITEM_EVENTS = 1,
+  ITEM_PLAYERS = 2,
+  ITEM_PERSONALITIES = 3,
+  ITEM_MANAGERS = 4,
+  ITEM_ENGINES = 6,
+  ITEM_FEATURES = 8,
+  ITEM_ECONOMY = 5,
+  ITEM_OPTIONS = 9,
+  ITEM_ROBBERS = 11,
+  ITEM_RUNNING_COSTS = 12,
+  ITEM_OPPONENTS = 13,
+};
 
 class ScenarioSettingsTest : public screentest::ScreenTest {
  protected:
@@ -544,6 +562,254 @@ TEST_F(ScenarioSettingsTest, ValuesOutsideTheRangesShowWithoutBeingChanged) {
   EXPECT_EQ(memcmp(&after, &before, sizeof before), 0);
   EXPECT_EQ(seat->portrait, 200);
   EXPECT_EQ(seat->cash, 1e300);
+}
+
+TEST_F(ScenarioSettingsTest, TheRobbersPageStoresTheLevelNamesAndYearsAndCancelKeepsThem) {
+  gGameState.RobberyLevelTarget = 20;
+  for (RobberGang& gang : gGameState.RobberGangs) gang = RobberGang{};
+  strcpy(gGameState.RobberGangs[2].name, "Black Bart");
+  gGameState.RobberGangs[2].firstYear = 1850;
+  // What a year typed into robber 1's entry stores and shows.
+  const struct {
+    const char* typed;
+    u16 stored;
+    const char* shown;
+  } kYears[] = {{"1700", 0, ""},    {"1799", 0, ""},    {"1800", 1800, "1800"}, {"2150", 2100, "2100"},
+                {"1850", 1850, "1850"}, {"99999999999999999999", 2100, "2100"}, {"-5", 0, ""}, {"ab", 0, ""}};
+  std::vector<std::function<void()>> steps{[] {
+    Page(ITEM_ROBBERS);
+    EXPECT_EQ(BarAt(ROBBERS_LEVEL), 20);
+    EXPECT_EQ(Text(ROBBERS_LEVEL_TEXT), "20");
+    for (i32 e = 0; e < ROBBER_COUNT; ++e) {
+      EXPECT_EQ(Text(ROBBERS_TITLE + e), "T2301 " + std::to_string(e + 1));
+      EXPECT_EQ(Text(ROBBERS_NAME + e), e == 2 ? "Black Bart" : "") << e;
+      EXPECT_EQ(Text(ROBBERS_YEAR + e), e == 2 ? "1850" : "") << e;
+    }
+    W()->Send(MSG_SELECT, ROBBERS_LEVEL, 400, 0);
+    EXPECT_EQ(gGameState.RobberyLevelTarget, 400);
+    EXPECT_EQ(Text(ROBBERS_LEVEL_TEXT), "400");
+    Type(ROBBERS_NAME + 1, "Abcdefghijklmnopqrstuvwxy");
+  }};
+  steps.push_back([] {
+    EXPECT_STREQ(gGameState.RobberGangs[1].name, "Abcdefghijklmnopqrst");
+  });
+  for (const auto& c : kYears) {
+    steps.push_back([&c] { Type(ROBBERS_YEAR + 1, c.typed); });
+    steps.push_back([&c] {
+      EXPECT_EQ(gGameState.RobberGangs[1].firstYear, c.stored) << c.typed;
+      EXPECT_EQ(Text(ROBBERS_YEAR + 1), c.shown) << c.typed;
+    });
+  }
+  // A page switch and back shows what was stored.
+  steps.push_back([] {
+    Page(ITEM_GENERAL);
+    EXPECT_EQ(W()->FindControl(ROBBERS_LEVEL), nullptr);
+    Page(ITEM_ROBBERS);
+    EXPECT_EQ(BarAt(ROBBERS_LEVEL), 400);
+    EXPECT_EQ(Text(ROBBERS_NAME + 1), "Abcdefghijklmnopqrst");
+  });
+  EXPECT_EQ(Run(steps, SCENSET_CANCEL), 0);
+  // The robbers are game state: Cancel leaves them as edited.
+  EXPECT_EQ(gGameState.RobberyLevelTarget, 400);
+  EXPECT_STREQ(gGameState.RobberGangs[1].name, "Abcdefghijklmnopqrst");
+  EXPECT_EQ(gGameState.RobberGangs[1].firstYear, 0);
+  EXPECT_STREQ(gGameState.RobberGangs[2].name, "Black Bart");
+}
+
+TEST_F(ScenarioSettingsTest, TheCostAndOpponentButtonsStoreTheirLevelsWhichCancelRestores) {
+  ScenarioSettings& h = gScenarioSettings;
+  const u8 costs[3] = {0, 1, 2};
+  memcpy(h.runningCostLevel, costs, sizeof costs);
+  h.houseRateLevel = 1;
+  h.expansionLevel = 0;
+  h.financeLevel = 0;
+  for (i32 close : {SCENSET_CANCEL, SCENSET_OK}) {
+    SCOPED_TRACE(close);
+    const ScenarioSettings before = h;
+    const i32 result = Run({[] {
+                              gSettingsEditor.currentPlayer = 5;
+                              Page(ITEM_RUNNING_COSTS);
+                              EXPECT_EQ(gSettingsEditor.currentPlayer, FIRST_SEAT);
+                              // Each row shows its stored level, and only that one.
+                              const i32 shown[COSTS_ROWS] = {0, 1, 2, 1};
+                              for (i32 r = 0; r < COSTS_ROWS; ++r)
+                                for (i32 j = 0; j < RULES_CHOICES; ++j)
+                                  EXPECT_EQ(Checked(COSTS_RADIO + 10 * r + j), j == shown[r]) << r << " " << j;
+                            },
+                            [this] { ClickControl(COSTS_RADIO + 2); },
+                            [this] { ClickControl(COSTS_RADIO + 30); },
+                            [] {
+                              EXPECT_EQ(gScenarioSettings.runningCostLevel[0], 2);
+                              EXPECT_EQ(gScenarioSettings.houseRateLevel, 0);
+                              EXPECT_FALSE(Checked(COSTS_RADIO));
+                              EXPECT_EQ(gScenarioSettings.runningCostLevel[1], 1);
+                              gSettingsEditor.currentPlayer = 5;
+                              Page(ITEM_OPPONENTS);
+                              EXPECT_EQ(gSettingsEditor.currentPlayer, FIRST_SEAT);
+                              // Expansion 0 is the third button, finance 0 the first.
+                              for (i32 j = 0; j < RULES_CHOICES; ++j) {
+                                EXPECT_EQ(Checked(OPPONENTS_EXPANSION + j), j == 2) << j;
+                                EXPECT_EQ(Checked(OPPONENTS_FINANCE + j), j == 0) << j;
+                              }
+                            },
+                            [this] { ClickControl(OPPONENTS_EXPANSION); },
+                            [this] { ClickControl(OPPONENTS_FINANCE + 1); },
+                            [] {
+                              EXPECT_EQ(gScenarioSettings.expansionLevel, 2);
+                              EXPECT_EQ(gScenarioSettings.financeLevel, 1);
+                              Page(ITEM_RUNNING_COSTS);
+                              EXPECT_TRUE(Checked(COSTS_RADIO + 2));
+                              EXPECT_TRUE(Checked(COSTS_RADIO + 30));
+                            }},
+                           close);
+    if (close == SCENSET_CANCEL) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(memcmp(&h, &before, sizeof before), 0);
+    } else {
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(h.runningCostLevel[0], 2);
+      EXPECT_EQ(h.houseRateLevel, 0);
+      EXPECT_EQ(h.expansionLevel, 2);
+      EXPECT_EQ(h.financeLevel, 1);
+    }
+  }
+}
+
+// The row boxes of an availability list that exist, as (value, checked).
+std::vector<std::pair<i32, bool>> RowBoxes(i32 base, i32 first, i32 count) {
+  std::vector<std::pair<i32, bool>> boxes;
+  for (i32 k = first; k < first + count; ++k)
+    if (auto* box = dynamic_cast<ToggleButton*>(gSettingsEditor.window->FindControl(base + k)); box && !box->removed)
+      boxes.emplace_back(k, box->isOn != 0);
+  return boxes;
+}
+
+void ReportToggle(i32 id, i32 state) {
+  InputEvent toggle{};
+  toggle.type = MSG_COMMAND;
+  toggle.id = static_cast<u16>(id);
+  toggle.a = state;
+  PostEvent(&toggle);
+}
+
+TEST_F(ScenarioSettingsTest, AFeatureCheckedIsForbiddenAndCounted) {
+  memset(gGameState.RuleFlags, 1, sizeof gGameState.RuleFlags);
+  Run({[] {
+         Page(ITEM_FEATURES);
+         ListBox* list = List(AVAIL_FEATURE_LIST);
+         ASSERT_NE(list, nullptr);
+         EXPECT_EQ(list->itemCount, 28);
+         EXPECT_EQ(list->GetValue(27), 27);
+         // Everything allowed: no box is checked and none is counted.
+         const auto boxes = RowBoxes(SCENSET_FEATURE_TOGGLES, 0, 28);
+         EXPECT_EQ(boxes.size(), static_cast<size_t>(list->visibleRows));
+         for (const auto& [k, on] : boxes) EXPECT_FALSE(on) << k;
+         EXPECT_EQ(Text(33579), "{[hjl]T262}{[hjr]0}");
+         EXPECT_EQ(AvailabilityRowText(AVAIL_FEATURE_LIST, 24), 1291);
+         EXPECT_EQ(AvailabilityRowText(AVAIL_FEATURE_LIST, 27), 2853);
+         ReportToggle(SCENSET_FEATURE_TOGGLES + 2, 1);
+       },
+       [] {
+         EXPECT_EQ(gGameState.RuleFlags[2], 0) << "a checked feature is forbidden";
+         EXPECT_EQ(Text(33579), "{[hjl]T262}{[hjr]1}");
+         ReportToggle(SCENSET_FEATURE_TOGGLES + 2, 0);
+       },
+       [] {
+         EXPECT_EQ(gGameState.RuleFlags[2], 1);
+         EXPECT_EQ(Text(33579), "{[hjl]T262}{[hjr]0}");
+       }});
+}
+
+TEST_F(ScenarioSettingsTest, ScrollingTheEngineListMakesBoxesOnlyForTheRowsInView) {
+  for (i32 k = 0; k < kEngineModelCount; ++k) gGameState.EngineEnabled[k] = k % 3 == 0;
+  Run({[] {
+    Page(ITEM_ENGINES);
+    ListBox* list = List(AVAIL_ENGINE_LIST);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->itemCount, kEngineModelCount);
+    i32 counted = 0;
+    for (i32 k = 0; k < kEngineModelCount; ++k) counted += k % 3 == 0;
+    EXPECT_EQ(Text(33582), "{[hjl]T263}{[hjr]" + std::to_string(counted) + "}");
+    for (i32 top : {0, 10, kEngineModelCount - list->visibleRows, 3}) {
+      list->ScrollTo(top, false);
+      std::vector<std::pair<i32, bool>> expected;
+      for (i32 k = list->topItem; k < list->topItem + list->visibleRows; ++k) expected.emplace_back(k, k % 3 == 0);
+      EXPECT_EQ(RowBoxes(SCENSET_ENGINE_TOGGLES, 0, kEngineModelCount), expected) << top;
+    }
+    // A box reports back into the dialog while the page refreshes: the guard holds.
+    auto* box = dynamic_cast<ToggleButton*>(W()->FindControl(SCENSET_ENGINE_TOGGLES + 4));
+    ASSERT_NE(box, nullptr);
+    ReportToggle(SCENSET_ENGINE_TOGGLES + 4, 1);
+  },
+       [] {
+         EXPECT_EQ(gGameState.EngineEnabled[4], 1);
+         EXPECT_EQ(gSettingsEditor.engineGuard, 0);
+       }});
+}
+
+TEST_F(ScenarioSettingsTest, EachEnginePresetOffersExactlyItsModels) {
+  for (i32 p = 0; p < AVAIL_PRESETS; ++p) {
+    SCOPED_TRACE(p);
+    memset(gGameState.EngineEnabled, p == 1 ? 0 : 1, sizeof gGameState.EngineEnabled);
+    Run({[] { Page(ITEM_ENGINES); }, [this, p] { ClickControl(AVAIL_ENGINE_PRESET + p); }});
+    i32 offered = 0;
+    for (i32 k = 0; k < kEngineModelCount; ++k) {
+      EXPECT_EQ(gGameState.EngineEnabled[k], gEngineModels[k].presetFlags[p]) << k;
+      offered += gEngineModels[k].presetFlags[p];
+    }
+    // The sample table's sets differ from all and from none.
+    EXPECT_GT(offered, 0);
+    EXPECT_LT(offered, kEngineModelCount);
+  }
+}
+
+TEST_F(ScenarioSettingsTest, APersonalityPresetKeepsItsCategoryAndCancelRestoresIt) {
+  ScenarioSettings& h = gScenarioSettings;
+  for (u8 plain : {0, 1}) {
+    SCOPED_TRACE(plain);
+    memset(h.personalityAvailable, 1, sizeof h.personalityAvailable);
+    h.personalityAvailable[0] = plain;
+    for (i32 close : {SCENSET_OK, SCENSET_CANCEL}) {
+      const ScenarioSettings before = h;
+      Run({[] {
+             Page(ITEM_PERSONALITIES);
+             ListBox* list = List(AVAIL_PERSONALITY_LIST);
+             ASSERT_NE(list, nullptr);
+             ASSERT_EQ(list->itemCount, SCENARIO_PERSONALITIES);
+             EXPECT_EQ(list->FindValue(0), -1) << "the plain player is not listed";
+             EXPECT_EQ(list->GetValue(0), 1);
+           },
+           [this] { ClickControl(AVAIL_PERSONALITY_PRESET); },
+           [] {
+             i32 kept = 0;
+             for (i32 k = 1; k <= SCENARIO_PERSONALITIES; ++k) {
+               EXPECT_EQ(gScenarioSettings.personalityAvailable[k], gPersonalities[k].category == 0) << k;
+               kept += gPersonalities[k].category == 0;
+             }
+             EXPECT_EQ(Text(33591), "{[hjl]T2305:}{[hjr]" + std::to_string(kept) + "}");
+           }},
+          close);
+      EXPECT_EQ(h.personalityAvailable[0], plain);
+      if (close == SCENSET_CANCEL) {
+        EXPECT_EQ(memcmp(&h, &before, sizeof before), 0);
+      }
+    }
+  }
+}
+
+TEST_F(ScenarioSettingsTest, TheManagerPageNamesItsRowsAndCancelKeepsItsChanges) {
+  memset(gGameState.ManagerAvailable, 1, sizeof gGameState.ManagerAvailable);
+  EXPECT_EQ(Run({[] {
+                   Page(ITEM_MANAGERS);
+                   EXPECT_EQ(Text(33588), "{[hjl]T264}{[hjr]40}");
+                   EXPECT_EQ(AvailabilityRowText(AVAIL_MANAGER_LIST, 5), gManagers[5].nameText);
+                   for (const auto& [k, on] : RowBoxes(SCENSET_MANAGER_TOGGLES, 0, 40)) EXPECT_TRUE(on) << k;
+                   ReportToggle(SCENSET_MANAGER_TOGGLES + 1, 0);
+                 },
+                 [] { EXPECT_EQ(Text(33588), "{[hjl]T264}{[hjr]39}"); }},
+                SCENSET_CANCEL),
+            0);
+  EXPECT_EQ(gGameState.ManagerAvailable[1], 0);
 }
 
 }  // namespace
