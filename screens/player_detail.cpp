@@ -404,6 +404,8 @@ void ClearPlayerPageControls() {
   // 1081 goes too: it belongs to one player's first spread only.
   window->RemoveControls(PD_HOT_PROFILE, 0xFFF0, nullptr);
   window->RemoveControls(PD_HOT_PAGE_BACK, PD_HOT_LAST, nullptr);
+  // A removed button is left without a leave: its highlight would return with it.
+  gHoveredTabButton = -1;
 }
 
 void OnPlayerTextButtonHover(i32 id, i32, i32 entering, i32, i32, i32, i32) {

@@ -71,7 +71,7 @@ void SetPlayerBookPage(i32 index);
 // Redraws both pages and takes the selected player's portrait bank in place
 // of the one held; the screen updated when asked.
 void LoadPlayerPortraitBank(i32 update);
-// Removes the page buttons: 1081 and 2800..2899.
+// Removes the page buttons, 1081 and 2800..2899, and their highlight.
 void ClearPlayerPageControls();
 // Hover callback of the page buttons: entering highlights the button,
 // leaving it clears the highlight, and either redraws both pages; leaving

@@ -470,9 +470,11 @@ TEST_F(PlayerScreensTest, PageTurnsThatMakeAndRemoveButtonsInsideRepaintsRunClea
     EXPECT_EQ(gHoveredTabButton, button);
     UpdateScreen(1, 0);
     Handle(MSG_CLICK, button);
+    // The button went with its page, and its highlight with it.
     EXPECT_EQ(DetailControl(button), nullptr);
-    OnPlayerTextButtonHover(button, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(gHoveredTabButton, -1);
+    Redraw();
+    for (const DrawnText& d : gDrawnTexts) EXPECT_EQ(d.text.find("[C8]"), std::string::npos) << d.text;
     EXPECT_EQ(gPlayerBookPage, turn % 2 == 0 ? 2 : 0) << turn;
     SelectDetailPlayer(turn % 2 ? LOCAL_PLAYER : PARTNER);
   }
