@@ -167,15 +167,8 @@ void Build(PageKind kind, i32 x, i32 y, i32 width, i32 height) {
   list.head.type = CTRL_LISTBOX;
   list.head.fontNumber = 2;
   list.head.textColour = 1;
-  list.visibleRows = LIST_HEIGHT / ROW_HEIGHT;
-  list.rowsLeft = 4;
-  list.rowsTop = (LIST_HEIGHT - list.visibleRows * ROW_HEIGHT) / 2;
-  list.rowWidth = 305;
-  list.rowHeight = ROW_HEIGHT;
-  list.rowGap = 0;
-  list.scrollBarX = 309;
-  list.itemAlign = 2;
-  list.keyboardNavigation = 1;
+  const i32 rows = LIST_HEIGHT / ROW_HEIGHT;
+  SetDialogListRows(&list, rows, (LIST_HEIGHT - rows * ROW_HEIGHT) / 2, ROW_HEIGHT, 0);
   ControlTexts texts;
   texts.bankName = "tbbuillb.imb";
   w->AddControl(new ListBox(list, texts));

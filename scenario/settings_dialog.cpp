@@ -20,6 +20,7 @@
 #include "gui/window_manager.h"
 #include "scenario/settings_availability.h"
 #include "scenario/settings_general.h"
+#include "scenario/settings_industry.h"
 #include "scenario/settings_players.h"
 #include "scenario/settings_rules.h"
 #include "sim/game_state.h"
@@ -61,10 +62,10 @@ constexpr PageEntry kPages[] = {
     {SETPAGE_MANAGERS, 1312, BuildManagersPage},
     {SETPAGE_ECONOMY, 1313, BuildEconomyPage},
     {SETPAGE_ENGINES, 1314, BuildEnginesPage},
-    {SETPAGE_BUILDING_KINDS, 1315, nullptr},
+    {SETPAGE_BUILDING_KINDS, 1315, BuildBuildingKindsPage},
     {SETPAGE_FEATURES, 1316, BuildFeaturesPage},
     {SETPAGE_OPTIONS, 1320, BuildOptionsPage},
-    {SETPAGE_RECIPE, 1317, nullptr},
+    {SETPAGE_RECIPE, 1317, BuildRecipePage},
     {SETPAGE_ROBBERS, 1318, BuildRobbersPage},
     {SETPAGE_RUNNING_COSTS, 2843, BuildRunningCostsPage},
     {SETPAGE_OPPONENTS, 3393, BuildOpponentsPage},
@@ -166,7 +167,8 @@ int HandleScenarioSettingsDialog(Window*, InputEvent* msg) {
   const i32 id = msg->id;
   if (msg->type == MSG_COMMAND) {
     const i32 state = static_cast<i32>(msg->a);
-    if (!OnAvailabilityToggle(id, state) && !OnGeneralPagesCommand(id) && !OnRulesPagesCommand(id, state))
+    if (!OnAvailabilityToggle(id, state) && !OnGeneralPagesCommand(id) && !OnRulesPagesCommand(id, state) &&
+        !OnIndustryPagesCommand(id, state, static_cast<i32>(msg->b)))
       OnPlayersPageCommand(id, state);
     return 0;
   }

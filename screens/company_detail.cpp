@@ -535,7 +535,7 @@ i32 StepLiveRecord(RecordPool* pool, i32 from, bool forward, bool (*live)(i32 id
   return 0;
 }
 
-bool TrackHoveredTabButton(i32 id, i32 entering) {
+bool SetHoveredTabButton(i32 id, i32 entering) {
   if (entering) {
     if (id == gHoveredTabButton) return false;  // already drawn highlighted
     gHoveredTabButton = id;
@@ -548,7 +548,7 @@ bool TrackHoveredTabButton(i32 id, i32 entering) {
 }
 
 void HoverCompanyPageButton(i32 id, i32, i32 entering, i32, i32, i32, i32) {
-  if (!TrackHoveredTabButton(id, entering)) return;
+  if (!SetHoveredTabButton(id, entering)) return;
   InvalidateCompanyPages(0);
   gRedrawPending[0] = 1;
 }

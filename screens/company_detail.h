@@ -155,10 +155,11 @@ i32 HasPreviousCompanyPage();
 // after `from` in the pool's order, wrapping, whose record `live` accepts;
 // `from` itself when it is the only one; 0 when none is found within 1001 steps.
 i32 StepLiveRecord(RecordPool* pool, i32 from, bool forward, bool (*live)(i32 id));
-// The highlight of the book-like screens' page buttons: entering makes the
-// button the highlighted one, leaving it clears the highlight; true when
-// that changed the highlight (leaving another button changes nothing).
-bool TrackHoveredTabButton(i32 id, i32 entering);
+// The hover state of page buttons: entering makes the button gHoveredTabButton,
+// leaving the one it holds clears it to -1; true when it changed (the page
+// that draws the button is then drawn again), false for entering the
+// highlighted one again or leaving another.
+bool SetHoveredTabButton(i32 id, i32 entering);
 // Hover callback of the book's page buttons: entering makes the button the
 // highlighted one, leaving it clears the highlight, and either redraws both
 // pages; leaving another button does nothing.

@@ -409,7 +409,7 @@ void ClearPlayerPageControls() {
 }
 
 void OnPlayerTextButtonHover(i32 id, i32, i32 entering, i32, i32, i32, i32) {
-  if (!TrackHoveredTabButton(id, entering)) return;
+  if (!SetHoveredTabButton(id, entering)) return;
   RedrawPages();
   gRedrawPending[0] = 1;
 }

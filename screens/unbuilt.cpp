@@ -17,14 +17,9 @@ i32 gCampaignScroll = 0;
 u8 gCampaignState = 0;
 const char* GetCampaignScenarioName(i32) { return nullptr; }
 
-int HandleStockDetailScreen(InputEvent*) { return 1; }
 int HandleCampaignScreen(InputEvent*) { return 1; }
 void HandleScenarioOutcome() {}
 
-void RefreshStockMarketPage() {}
-void ResetStockMarketPage() {}
-
-PLACEHOLDER void BuildStockDetailWindow() {}
 PLACEHOLDER void PrepareCampaignScreen() {}
 PLACEHOLDER void CloseCampaignScreen() {}
 

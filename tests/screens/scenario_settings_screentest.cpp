@@ -19,6 +19,7 @@
 #include "gui/message_box.h"
 #include "gui/messages.h"
 #include "gui/picture.h"
+#include "gui/hot_spot.h"
 #include "gui/scroll_bar.h"
 #include "gui/toggle_button.h"
 #include "gui/window.h"
@@ -26,6 +27,8 @@
 #include "scenario/settings_availability.h"
 #include "scenario/settings_dialog.h"
 #include "scenario/settings_general.h"
+#include "scenario/settings_industry.h"
+#include "scenario/tool_panels.h"
 #include "scenario/settings_players.h"
 #include "scenario/settings_rules.h"
 #include "screens/screen_services.h"
@@ -35,8 +38,11 @@
 #include "sim/player.h"
 #include "sim/rolling_stock.h"
 #include "sim/scenario_rules.h"
+#include "support/drawn_texts.h"
 #include "support/screen_support.h"
+#include "world/building_place.h"
 #include "world/production_recipes.h"
+#include "world/world_tables.h"
 #include "world/scenario_settings.h"
 #include "world/world_pools.h"
 
@@ -52,9 +58,11 @@ enum : i32 {
   ITEM_PERSONALITIES = 3,
   ITEM_MANAGERS = 4,
   ITEM_ENGINES = 6,
+  ITEM_BUILDING_KINDS = 7,
   ITEM_FEATURES = 8,
   ITEM_ECONOMY = 5,
   ITEM_OPTIONS = 9,
+  ITEM_RECIPE = 10,
   ITEM_ROBBERS = 11,
   ITEM_RUNNING_COSTS = 12,
   ITEM_OPPONENTS = 13,
@@ -810,6 +818,133 @@ TEST_F(ScenarioSettingsTest, TheManagerPageNamesItsRowsAndCancelKeepsItsChanges)
                 SCENSET_CANCEL),
             0);
   EXPECT_EQ(gGameState.ManagerAvailable[1], 0);
+}
+
+// The text the kinds list draws on row `item`.
+std::string KindRow(i32 item) {
+  gDrawnTexts.clear();
+  DrawBuildingKindRow(KINDS_LIST, item, "", item + 1, 0, 0, 305, 22, 0);
+  return gDrawnTexts.empty() ? "<none>" : gDrawnTexts.back().text;
+}
+
+TEST_F(ScenarioSettingsTest, ABuildingKindShowsItsIconYearAndCargoesAndItsRowMarksItOff) {
+  ScenarioSettings& h = gScenarioSettings;
+  for (i32 kind = 1; kind <= KINDS_LISTED; ++kind) h.kindSettings[kind].disabled = 0;
+  h.kindSettings[3].level = 6;
+  u8 inUse[sizeof gGameState.CargoInUse];
+  memcpy(inUse, gGameState.CargoInUse, sizeof inUse);
+  Run({[] {
+         Page(ITEM_BUILDING_KINDS);
+         ListBox* list = List(KINDS_LIST);
+         ASSERT_NE(list, nullptr);
+         EXPECT_EQ(list->itemCount, KINDS_LISTED);
+         EXPECT_EQ(gSettingsEditor.buildingKind, 1) << "item 0 is chosen";
+         auto* cargo = dynamic_cast<Picture*>(W()->FindControl(KINDS_CARGO));
+         ASSERT_NE(cargo, nullptr);
+         EXPECT_EQ(cargo->drawCallback, &DrawBuildingCargo);
+         for (i32 item : {0, 2, 27, 47}) {
+           SCOPED_TRACE(item);
+           list->Select(item, true);
+           const i32 kind = item + 1;
+           EXPECT_EQ(gSettingsEditor.buildingKind, kind);
+           EXPECT_EQ(gBuildingCargoKind, kind) << "the cargo picture draws the chosen kind";
+           const i32 type = PickBuildingTypeOfKind(kind, 0);
+           auto* icon = dynamic_cast<Picture*>(W()->FindControl(KINDS_ICON));
+           ASSERT_NE(icon, nullptr);
+           ASSERT_GE(type, 0);
+           EXPECT_EQ(icon->frame, gBuildingTypes[type].icon);
+           EXPECT_EQ(Text(KINDS_FIRST_YEAR), std::to_string(gBuildingKinds[kind].firstYear));
+           EXPECT_TRUE(Checked(KINDS_ENABLED));
+         }
+         EXPECT_EQ(KindRow(2), "{[HJL]T923}{[HJR]T1147}");
+         list->Select(2, true);
+       },
+       [this] { ClickControl(KINDS_ENABLED); },
+       [&inUse] {
+         EXPECT_EQ(gScenarioSettings.kindSettings[3].disabled, 1);
+         EXPECT_EQ(KindRow(2), "{[HJL]T923T478}{[HJR]T1147}") << "the row is marked at once";
+         EXPECT_EQ(memcmp(gGameState.CargoInUse, inUse, sizeof inUse), 0) << "only closing recomputes the cargoes";
+         // A level outside the table shows none.
+         gScenarioSettings.kindSettings[4].level = 12;
+         EXPECT_EQ(KindRow(3), "{[HJL]T924}{[HJR]}");
+       }},
+      SCENSET_CANCEL);
+  EXPECT_EQ(h.kindSettings[3].disabled, 0) << "Cancel restores the kinds";
+}
+
+TEST_F(ScenarioSettingsTest, TheRecipeSlotsChooseTheirModeCargoesAndRates) {
+  ScenarioSettings& h = gScenarioSettings;
+  for (RecipeRow& slot : h.recipe.rows) {
+    slot = RecipeRow{};
+    slot.mode = 1;
+    slot.product = slot.in1Cargo = kRecipeNone;
+    slot.rate = 1;
+  }
+  h.recipe.rows[2].in2Cargo = 3;
+  h.recipe.rows[2].in2Amount = 5;
+  const auto selected = [](i32 id) {
+    ListBox* list = List(id);
+    return list ? list->selection : -2;
+  };
+  // What a rate typed into slot 0 (making cargo 4 at a rate) stores and shows.
+  const struct {
+    const char* typed;
+    f32 rate;
+    const char* shown;
+  } kRates[] = {{"0", 1, "1"}, {"9", 7, "7"}, {"3", 3, "3"}, {"99999999999999999999", 7, "7"}, {"x", 1, "1"}};
+  std::vector<std::function<void()>> steps{[&selected] {
+    Page(ITEM_RECIPE);
+    for (i32 i = 0; i < RECIPE_SLOTS; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(selected(RECIPE_CARGO + i), 0);
+      EXPECT_EQ(std::string(List(RECIPE_CARGO + i)->itemTexts[0]), "T188");
+      EXPECT_EQ(std::string(List(RECIPE_CARGO + i)->itemTexts[5]), "T2308 - T852");
+      for (i32 id : {RECIPE_RATE, RECIPE_RATE_FRAME, RECIPE_RATE_TEXT, RECIPE_SOURCE}) EXPECT_FALSE(Shown(id + i)) << id;
+      EXPECT_EQ(dynamic_cast<Picture*>(W()->FindControl(RECIPE_RATE_MARK + i))->frame, 7);
+      EXPECT_EQ(dynamic_cast<Picture*>(W()->FindControl(RECIPE_SOURCE_MARK + i))->frame, 6);
+    }
+    // The page puts the fixed bytes right.
+    EXPECT_EQ(gScenarioSettings.recipe.rows[2].in2Cargo, kRecipeNone);
+    EXPECT_EQ(gScenarioSettings.recipe.rows[2].in2Amount, 0);
+  },
+                                          [this] { ClickControl(RECIPE_SOURCE_SPOT + 1); },
+                                          [&selected] {
+                                            const RecipeRow& slot = gScenarioSettings.recipe.rows[1];
+                                            EXPECT_EQ(slot.mode, 0);
+                                            EXPECT_EQ(slot.in1Cargo, 7);
+                                            EXPECT_EQ(slot.in1Need, 1);
+                                            EXPECT_EQ(slot.rate, 1.0f);
+                                            EXPECT_TRUE(Shown(RECIPE_SOURCE + 1));
+                                            EXPECT_EQ(selected(RECIPE_SOURCE + 1), 7);
+                                            EXPECT_EQ(dynamic_cast<Picture*>(W()->FindControl(RECIPE_SOURCE_MARK + 1))->frame, 7);
+                                          },
+                                          [this] { ClickControl(RECIPE_RATE_SPOT + 1); },
+                                          [] {
+                                            EXPECT_EQ(gScenarioSettings.recipe.rows[1].mode, 1);
+                                            EXPECT_EQ(gScenarioSettings.recipe.rows[1].in1Cargo, kRecipeNone);
+                                            // A cargo chosen for slot 0 shows its rate.
+                                            InputEvent chosen{};
+                                            chosen.type = MSG_COMMAND;
+                                            chosen.id = RECIPE_CARGO;
+                                            chosen.b = 4;
+                                            PostEvent(&chosen);
+                                          },
+                                          [&selected] {
+                                            EXPECT_EQ(gScenarioSettings.recipe.rows[0].product, 4);
+                                            EXPECT_EQ(selected(RECIPE_CARGO), 5);
+                                            EXPECT_TRUE(Shown(RECIPE_RATE));
+                                            EXPECT_FALSE(Shown(RECIPE_RATE + 1)) << "an empty slot keeps it hidden";
+                                          }};
+  for (const auto& c : kRates) {
+    steps.push_back([&c] { Type(RECIPE_RATE, c.typed); });
+    steps.push_back([&c] {
+      EXPECT_EQ(gScenarioSettings.recipe.rows[0].rate, c.rate) << c.typed;
+      EXPECT_EQ(Text(RECIPE_RATE), c.shown) << c.typed;
+    });
+  }
+  EXPECT_EQ(Run(steps), 1);
+  EXPECT_EQ(h.recipe.rows[0].product, 4);
+  EXPECT_EQ(h.recipe.rows[0].rate, 1.0f);
 }
 
 }  // namespace
