@@ -14,12 +14,6 @@ void ShowStatusMessage(const char*) {}
 void ExpireTickerLines(i32) {}
 void ShowChatLine(i32, const char*) {}
 
-int HandlePlayerDetailScreen(InputEvent*) { return 1; }
-int HandlePlayerListScreen(InputEvent*) { return 1; }
 void HandleScenarioOutcome() {}
-PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
 
-PLACEHOLDER void FillPlayerDetailWindow() {}
-PLACEHOLDER void FillPlayerListWindow() {}
-PLACEHOLDER void ReleasePlayerPortraitBank() {}
 

@@ -926,13 +926,17 @@ bool ListCards(std::vector<SampleItem>* items, std::string* error) {
   return bank.Finish("listcard.imb", items, error);
 }
 
+// The large portrait of the player book: 290 x 260, drawn at (9, 45) of
+// the left page, so that the name's box below it shares its middle.
+constexpr int PLAYER_PORTRAIT_WIDTH = 290, PLAYER_PORTRAIT_HEIGHT = 260;
+bool PlayerBook(std::vector<SampleItem>* items, std::string* error);
+
 // The screens' smaller banks. "mainmisc.imb": the main view's frame strip
 // (0), the date and money plate (1) and the list panel's plates (2..4).
 // "brbase.imb": the info panel's base and resting page. "cdmisc.imb" and
-// "listcard.imb": CompanyBook and ListCards. "playrdtl.imb": the player
-// book's plates (0..2) and its portrait frame (3).
+// "listcard.imb": CompanyBook and ListCards; the player book's banks: PlayerBook.
 bool ScreenPlates(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), paper = Colour(6, 6, 2), ink = Colour(2, 1, 0);
+  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0);
   {
     BankWriter bank;
     Canvas strip(1024, 8);
@@ -944,20 +948,57 @@ bool ScreenPlates(const ArtPalette& palette, std::vector<SampleItem>* items, std
   }
   if (!InfoPanelBases(palette, items, error)) return false;
   if (!CompanyBook(items, error) || !ListCards(items, error)) return false;
+  return PlayerBook(items, error);
+}
+
+// The player book ("playrdtl.imb"): a button plate up (0) and pressed (1), a
+// spare plate (2), the gilt frame laid over the large portrait (3), the
+// book's cover under the two pages (4) and the bookmark of the first
+// spread (5). "bigp01" .. "bigp40": the large portraits, face k of the small
+// ones drawn big. "edextra.imb": the frame around the profile's biography.
+bool PlayerBook(std::vector<SampleItem>* items, std::string* error) {
+  const u8 gold = Colour(6, 5, 1), paper = Colour(6, 6, 2), ink = Colour(2, 1, 0);
   {
     BankWriter bank;
     for (int k = 0; k < 3; ++k) {
       Canvas plate(120, 32);
-      plate.Panel(0, 0, 120, 32, paper, ink, 2);
+      plate.Panel(0, 0, 120, 32, k == 1 ? Colour(5, 5, 1) : paper, ink, 2);
+      plate.Rect(2, k == 1 ? 28 : 2, 116, 2, k == 1 ? Colour(4, 4, 1) : Colour(7, 7, 3));
       if (!bank.Add(plate, 0, 0, error)) return false;
     }
-    Canvas frame(72, 84);
-    frame.Panel(0, 0, 72, 84, Colour(1, 1, 1), gold, 6);
-    frame.Rect(6, 6, 60, 72, 0);  // the portrait shows through
+    Canvas frame(PLAYER_PORTRAIT_WIDTH, PLAYER_PORTRAIT_HEIGHT);
+    frame.Panel(0, 0, PLAYER_PORTRAIT_WIDTH, PLAYER_PORTRAIT_HEIGHT, Colour(3, 2, 0), gold, 4);
+    frame.Rect(8, 8, PLAYER_PORTRAIT_WIDTH - 16, PLAYER_PORTRAIT_HEIGHT - 16, 0);  // the portrait shows through
+    for (int x : {0, PLAYER_PORTRAIT_WIDTH - 12})
+      for (int y : {0, PLAYER_PORTRAIT_HEIGHT - 12}) frame.Rect(x, y, 12, 12, gold);  // the corners
     if (!bank.Add(frame, 0, 0, error)) return false;
+    const u8 leather = Colour(1, 2, 3), spine = Colour(0, 1, 2);
+    Canvas cover(680, 536);
+    cover.Panel(0, 0, 680, 536, leather, gold, 3);
+    cover.Rect(326, 3, 28, 530, spine);
+    for (int y = 20; y < 520; y += 16) cover.Rect(339, y, 2, 8, gold);  // the stitching
+    if (!bank.Add(cover, 0, 0, error)) return false;
+    Canvas ribbon(12, 120);
+    ribbon.Rect(0, 0, 12, 110, Colour(6, 0, 0));
+    ribbon.Rect(5, 0, 2, 110, Colour(7, 2, 1));
+    ribbon.Triangle(0, 109, 5, 109, 0, 119, Colour(6, 0, 0));  // the swallowtail
+    ribbon.Triangle(6, 109, 11, 109, 11, 119, Colour(6, 0, 0));
+    if (!bank.Add(ribbon, 0, 0, error)) return false;
     if (!bank.Finish("playrdtl.imb", items, error)) return false;
   }
-  return true;
+  for (int n = 1; n <= 40; ++n) {
+    BankWriter bank;
+    char name[24];
+    snprintf(name, sizeof name, "bigp%02d.imb", n);
+    if (!bank.Add(Portrait(n, PLAYER_PORTRAIT_WIDTH, PLAYER_PORTRAIT_HEIGHT, false, false), 0, 0, error) ||
+        !bank.Finish(name, items, error))
+      return false;
+  }
+  BankWriter extra;
+  Canvas biography(337, 127);
+  biography.Panel(0, 0, 337, 127, paper, gold, 3);
+  biography.Rect(5, 4, 327, 119, 0);  // the text shows through
+  return extra.Add(biography, 0, 0, error) && extra.Finish("edextra.imb", items, error);
 }
 
 
