@@ -9,14 +9,16 @@
 # Steps that run:
 # 1. keys end the splash and the intro; 3135, 3158 and 3130 on the setup
 #    screen start single play: the main view equals "fvntool render" of the
-#    sample scenario at its stored view within 2 % of its pixels;
+#    sample scenario at its stored view and the preferences file's detail
+#    preset within 2 % of its pixels;
 # 2. the companies' tab (259), a double click on the found-company row of
 #    list 321 and Enter found a company: saved with Ctrl+"s" as "play0"
 #    through the file requester, the runner's books show it;
 # 8. "q" and Enter end the game with status 0.
 # Steps 3 to 7 (stations and track, a train, a delivery, save and load, the
-# train's pop-up) wait for the track drag and the buy train window; each
-# becomes a function below that the list STEPS names when it can run.
+# train's pop-up) are still to come; each becomes a function that STEPS
+# names. The map tool buttons they press must latch (a click that leaves
+# such a button dark drops the tool): the layout says so before any step.
 set -euo pipefail
 : "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
@@ -24,22 +26,30 @@ set -euo pipefail
 make_sample "$work/sample"
 # The runner's file names have no blanks: the scenario under a plain name.
 cp "$work/sample/maps/Green Valley.mp2" "$work/scenario.mp2"
-scenario="$work/scenario.mp2"
-read -r _ _ zoom _ rotation _ origin < <("$FVNTOOL_BIN" world info "$scenario" | grep '^view ')
-FVN_DATA="$work/sample" "$FVNTOOL_BIN" render --world "$scenario" "$work/expected.pcx" --zoom "$zoom" \
-  --rotation "$rotation" --origin "$origin" --size 1024x508 >/dev/null
-convert "$work/expected.pcx" "$work/expected.png"
+
+unlatched=$("$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" mainwin.win | awk '
+  /^control / { if (tool && !latching) printf "%s ", id; id = $3; tool = $2 == "Button" && (id >= 201 && id <= 209 || id == 221); latching = 0; next }
+  / latching 1/ { latching = 1 }
+  END { if (tool && !latching) printf "%s ", id }')
+[ -z "$unlatched" ] || fail "the map tool buttons $unlatched of mainwin.win do not latch"
 
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 games="$work/home/.tarn/fvn/games"
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
-# press LAYOUT ID: a click at the centre of the control of that layout.
+# FIRST_GAME_KEEP=DIR keeps the last capture of a failed step.
+fail() {
+  echo "FAIL: $*"
+  for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done
+  [ -z "${FIRST_GAME_KEEP:-}" ] || { mkdir -p "$FIRST_GAME_KEEP" && cp "$work"/*.png "$FIRST_GAME_KEEP/" 2>/dev/null; } || true
+  exit 1
+}
+# press LAYOUT ID [X Y]: a click at the centre of the control of that
+# layout, placed at (X, Y) for a dialog.
 press() {
   local x y w h
   read -r x y w h < <(layout_rect "$1" "$2")
   [ -n "$w" ] || fail "no control $2 in $1"
-  xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
+  xdotool mousemove $((wx + ${3:-0} + x + w / 2)) $((wy + ${4:-0} + y + h / 2)) click 1
   xdotool mousemove $((wx + 5)) $((wy + 5))
 }
 # rest_pointer: the pointer over the middle of the info panel's resting
@@ -54,24 +64,36 @@ rest_pointer() {
 clear_box() {
   if [ $(($1 % 2)) = 1 ] || [ "${2:-}" = setup.win ]; then xdotool key Return; else xdotool key Escape; fi
 }
-# showing LAYOUT: the capture is the layout outside its controls.
+# showing LAYOUT [X Y]: the capture is the layout outside its controls; a
+# dialog's layout placed at (X, Y) is compared within its own window.
 showing() {
   grab "$work/now.png"
-  same_outside "$1" "$work/$1.png" "$work/now.png"
+  if [ $# = 3 ]; then
+    local size
+    size=$(identify -format %wx%h "$work/$1.png")
+    convert "$work/now.png" -crop "$size+$2+$3" +repage "$work/now_in.png"
+    same_outside "$1" "$work/$1.png" "$work/now_in.png"
+  else
+    same_outside "$1" "$work/$1.png" "$work/now.png"
+  fi
 }
-# reach LAYOUT PID: waits for the layout, closing with Enter (at most ten
-# times) whatever box comes in the way.
-reach() {
+# until_true WHAT CHECK LAYOUT ARG...: waits for the check, closing with
+# Enter or Esc (at most ten times) whatever box comes in the way.
+until_true() {
+  local what=$1 round
+  shift
   for round in $(seq 10); do
     for _ in $(seq 50); do
-      showing "$1" && return 0
-      kill -0 "$2" 2>/dev/null || fail "the program ended"
+      "$@" && return 0
+      kill -0 "$game" 2>/dev/null || fail "the program ended"
       sleep 0.1
     done
-    clear_box "$round" "$1"
+    clear_box "$round" "$2"
   done
-  showing "$1" || fail "the screen of $1 does not come"
+  "$@" || fail "$what does not come"
 }
+# reach LAYOUT [X Y]: waits for the layout (a dialog's at (X, Y)).
+reach() { until_true "the screen of $1" showing "$@"; }
 # title_shows: the setup screen's title band as win view draws it.
 title_shows() {
   grab "$work/now.png"
@@ -112,6 +134,27 @@ view_matches() {
   [ "${differ%%.*}" -le $((w * h / 50)) ]
 }
 
+# detail_preset: the detail preset (1..5) of the preferences file the game
+# wrote at its first start.
+detail_preset() {
+  local cfg="$work/home/.tarn/fvn/fvn_zqc.cfg" preset=""
+  for _ in $(seq 100); do [ -s "$cfg" ] && break; sleep 0.1; done
+  [ -s "$cfg" ] && preset=$(od -An -tu4 -j8 -N4 "$cfg" | tr -d ' ')
+  case "$preset" in [1-5]) echo "$preset" ;; *) fail "the preferences file holds no detail preset ('$preset')" ;; esac
+}
+# render_view FILE ARG...: "fvntool render" of the saved game or scenario at
+# the view it stores, the size of the main view and the game's detail preset,
+# into $work/render.pcx; its lines (those of --cell) into $work/cells.txt.
+render_view() {
+  local file=$1 x y w h zoom rotation origin
+  shift
+  read -r x y w h < <(layout_rect mainwin.win 253)
+  read -r _ _ zoom _ rotation _ origin < <("$FVNTOOL_BIN" world info "$file" | grep '^view ')
+  FVN_DATA="$work/sample" "$FVNTOOL_BIN" render --world "$file" "$work/render.pcx" --zoom "$zoom" \
+    --rotation "$rotation" --origin "$origin" --size "${w}x$h" --detail "$detail" "$@" >"$work/cells.txt" ||
+    fail "no render of $file: $(cat "$work/cells.txt")"
+}
+
 step1() {
   mkdir -p "$work/home"
   HOME="$work/home" FVN_DATA="$work/sample" "$FVN_BIN" --windowed >"$work/out.txt" 2>"$work/err.txt" &
@@ -136,13 +179,16 @@ step1() {
   done
   [ -n "$hint" ] || fail "no welcome hint came over the setup screen"
   xdotool key Return
-  reach setup.win $game
+  reach setup.win
   press setup.win 3135
   press setup.win 3158
   sleep 0.5
   press setup.win 3130
   rest_pointer
-  reach mainwin.win $game
+  reach mainwin.win
+  detail=$(detail_preset)
+  render_view "$work/scenario.mp2"
+  convert "$work/render.pcx" "$work/expected.png"
   # The start-up tips box or a newspaper may stand over the view.
   local matched="" round
   for round in $(seq 10); do
@@ -168,13 +214,12 @@ row_point() {
   read -r x y w h < <(layout_rect "$1" "$2")
   echo $((wx + x + w / 2)) $((wy + y + h * $4 / $3 + h / $3 / 2))
 }
-# save_as NAME: Ctrl+"s", NAME typed into the emptied name field (405) of the
-# requester and ended by Enter, then its accept button (406) while the
-# requester still shows; the requester stands at (215, 78).
-save_as() {
+# requester NAME: NAME typed into the emptied name field (405) of the file
+# requester, which stands at (215, 78), and ended by Enter, then its accept
+# button (406) while the requester still shows.
+requester() {
   local x y w h
-  xdotool key ctrl+s
-  sleep 1
+  reach filerq.win 215 78
   read -r x y w h < <(layout_rect filerq.win 405)
   xdotool mousemove $((wx + 215 + x + 20)) $((wy + 78 + y + h / 2)) click 1
   sleep 0.3
@@ -182,11 +227,27 @@ save_as() {
   xdotool type --delay 50 "$1"
   xdotool key Return
   sleep 0.3
-  read -r x y w h < <(layout_rect filerq.win 406)
-  xdotool mousemove $((wx + 215 + x + w / 2)) $((wy + 78 + y + h / 2)) click 1
+  if showing filerq.win 215 78; then press filerq.win 406 215 78; fi
   rest_pointer
-  for _ in $(seq 100); do [ -f "$games/$1.gm2" ] && return 0; sleep 0.1; done
+}
+# saved NAME: waits for the saved game NAME to be written whole (its size
+# stands still).
+saved() {
+  local size="" now
+  for _ in $(seq 200); do
+    now=$(stat -c %s "$games/$1.gm2" 2>/dev/null || true)
+    [ -n "$now" ] && [ "$now" = "$size" ] && return 0
+    size=$now
+    sleep 0.1
+  done
   fail "no saved game $1: $(ls -R "$work/home/.tarn/fvn")"
+}
+# save_as NAME: Ctrl+"s" and the requester save the game as NAME.
+save_as() {
+  rm -f "$games/$1.gm2"
+  xdotool key ctrl+s
+  requester "$1"
+  saved "$1"
 }
 # runner FILE LINE...: the headless runner's lines on a saved game.
 runner() {
@@ -203,7 +264,7 @@ step2() {
   sleep 1
   xdotool key Return
   rest_pointer
-  reach mainwin.win $game
+  reach mainwin.win
   save_as play0
   runner play0.gm2 books >"$work/books0.txt" || fail "play0 does not load: $(cat "$work/books0.txt")"
   grep -Eq '^company [0-9]+ .* chairman=[0-9]+ ' "$work/books0.txt" ||
@@ -221,10 +282,18 @@ step8() {
   echo "8. q and Enter end the game with status 0"
 }
 
+# dialog_view LAYOUT: layout_view of a dialog's layout, cut to its window.
+dialog_view() {
+  local size
+  layout_view "$1"
+  size=$("$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" "$1" | awk '$1 == "width" && !size { size = $2 "x" $4 } END { print size }')
+  convert "$work/$1.png" -crop "$size+0+0" +repage "$work/$1.png"
+}
 layout_view setup.win
 layout_view mainwin.win
+dialog_view filerq.win
 for step in $STEPS; do "step$step"; done
 echo "first game: ok"
 EOS
-export work FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
+export work FIRST_GAME_KEEP FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
 STEPS="1 2 8" "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
