@@ -20,6 +20,7 @@
 #include "gui/window_manager.h"
 #include "scenario/settings_general.h"
 #include "scenario/settings_players.h"
+#include "scenario/settings_rules.h"
 #include "sim/game_state.h"
 #include "sim/scenario_rules.h"
 #include "world/production_recipes.h"
@@ -66,9 +67,9 @@ constexpr PageEntry kPages[] = {
     {SETPAGE_FEATURES, 1316, nullptr},
     {SETPAGE_OPTIONS, 1320, BuildOptionsPage},
     {SETPAGE_RECIPE, 1317, nullptr},
-    {SETPAGE_ROBBERS, 1318, nullptr},
-    {SETPAGE_RUNNING_COSTS, 2843, nullptr},
-    {SETPAGE_OPPONENTS, 3393, nullptr},
+    {SETPAGE_ROBBERS, 1318, BuildRobbersPage},
+    {SETPAGE_RUNNING_COSTS, 2843, BuildRunningCostsPage},
+    {SETPAGE_OPPONENTS, 3393, BuildOpponentsPage},
 };
 
 Window* DialogWindow() { return gSettingsEditor.window; }
@@ -191,7 +192,8 @@ int HandleScenarioSettingsDialog(Window*, InputEvent* msg) {
   const i32 id = msg->id;
   if (msg->type == MSG_COMMAND) {
     const i32 state = static_cast<i32>(msg->a);
-    if (!StoreAvailabilityToggle(id, state) && !OnGeneralPagesCommand(id)) OnPlayersPageCommand(id, state);
+    if (!StoreAvailabilityToggle(id, state) && !OnGeneralPagesCommand(id) && !OnRulesPagesCommand(id, state))
+      OnPlayersPageCommand(id, state);
     return 0;
   }
   if (msg->type != MSG_CLICK) return 0;
@@ -249,8 +251,12 @@ void AddPageCheckBox(i32 id, i32 x, i32 y, i32 width, i32 height, const char* ca
 }
 
 void AddPageRadio(i32 id, i32 group, i32 x, i32 y, i32 width, i32 height, const char* caption,
-                  const char* statusText, bool on) {
+                  const char* statusText, bool on, i32 captionX) {
   ToggleButtonLayout record = ToggleRecord(id, x, y, width, height, RADIO_OFF, RADIO_ON, 20);
+  if (captionX >= 0) {
+    record.textX = captionX;
+    record.textMaxWidth = width - captionX;
+  }
   record.toggleGroup = group;
   AddToggle(record, kRadioBank, caption, statusText, on);
 }

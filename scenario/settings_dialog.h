@@ -99,9 +99,10 @@ void AddPageEntry(i32 id, i32 frameId, i32 frame, i32 frameX, i32 frameY, i32 x,
 enum PageCheckLook : i32 { PAGE_CHECK_FACE, PAGE_CHECK_SMALL };
 void AddPageCheckBox(i32 id, i32 x, i32 y, i32 width, i32 height, const char* caption, const char* statusText,
                      bool on, PageCheckLook look = PAGE_CHECK_FACE);
-// A radio button of the toggle group ("trndbut.imb" frames 6 and 7).
+// A radio button of the toggle group ("trndbut.imb" frames 6 and 7), its
+// caption from captionX in (-1: just right of the button's picture).
 void AddPageRadio(i32 id, i32 group, i32 x, i32 y, i32 width, i32 height, const char* caption,
-                  const char* statusText, bool on);
+                  const char* statusText, bool on, i32 captionX = -1);
 // A push button ("trainbuy.imb" frames 14 and 15) in the control group (0 none).
 void AddPageButton(i32 id, i32 group, i32 x, i32 y, i32 width, i32 height, const char* caption,
                    const char* statusText);

@@ -488,6 +488,10 @@ int HandleToolPanelButton(InputEvent* msg) {
   } else if (id >= kFillModeButton && id < kFillModeButton + 3) {
     const i32 mode = (id - kFillModeButton + 2) % 3;
     IfChanged(t.subType != mode, kRadioSound, [&] { SetToolValue(0, mode, -1, -1, -1); });
+  } else if (id == TERRITORY_LIST) {
+    // A double click on a row: its territory, or a new one on the last row.
+    if (!gToolPanelWindow || !gToolPanelWindow->FindControl(TERRITORY_LIST)) return 1;
+    HandleTerritoryListCommand(msg->b);
   } else if (id != BUILD_LIST) {
     return 1;
   }

@@ -126,6 +126,14 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     // The in-game screen's refusals and prompts.
     {"mainScreenText", {23, 337, 338, 339, 340, 341, 342, 2342, 2867}},
     {"TEXT_QUIT", {358}},
+    // The scenario settings' robbers, running costs and opponents pages.
+    {"kLabels[r]", {2880, 2881, 2882, 2889}},
+    {"kStatus[r]", {2883, 2884, 2885, 2890}},
+    {"2886 + j", {2886, 2887, 2888}},
+    {"3395 + j", {3395, 3396, 3397}},
+    {"3398 + j", {3398, 3399, 3400}},
+    {"3403 - j", {3401, 3402, 3403}},
+    {"3404 + j", {3404, 3405, 3406}},
     {"TEXT_FIND_CITY", {2866}},
     {"TEXT_EDITOR_YEAR", {416}},
     {"TEXT_TRACK_POINT", {3325}},

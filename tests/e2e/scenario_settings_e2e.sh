@@ -4,7 +4,9 @@
 # new 64 x 64 map, the dialog opened as the editor's button 211 opens it.
 # - a start year typed into its entry and OK are saved with the map;
 # - another typed and Cancel leave the map's start year as it was;
-# - three clicks on the right arrow of the inflation bar store 0.008.
+# - three clicks on the right arrow of the inflation bar store 0.008;
+# - a name and a year typed for the second robber on the robbers page are
+#   saved in the map's game state.
 set -euo pipefail
 : "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
@@ -60,6 +62,22 @@ for _ in 1 2 3; do
 done
 close 3505 ok
 echo "three steps of the inflation bar"
+
+# type_into ID TEXT: the entry's text rubbed out with Ctrl+U and TEXT typed with Enter.
+type_into() {
+  click_control "$1"
+  xdotool key ctrl+u
+  xdotool type --delay 50 "$2"
+  xdotool key Return
+}
+dialog robbers
+where 3501
+# The robbers page is item 11.
+click $((x + w / 2)) $((y + 2 + 11 * 26 + 12))
+type_into 33721 "Slim Jim"
+type_into 33731 1860
+close 3505 ok
+echo "a robber named and dated"
 EOS
 export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR FVN_BIN
 "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
@@ -77,4 +95,11 @@ grep -qx "header startYear=1830" "$work/cancelled.txt" ||
 header inflation >"$work/inflation.txt" || fail "the third map was not read"
 grep -qx "header inflationRate=0.008" "$work/inflation.txt" ||
   fail "the inflation is not 0.008: $(grep inflationRate "$work/inflation.txt")"
+header robbers >/dev/null || fail "the fourth map was not read"
+(cd "$work/home/.tarn/fvn/games" && printf 'load robbers.gm2\nstate\n' |
+  FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - >"$work/robbers.txt" 2>&1)
+grep -qx 'state RobberGangs\[\].name="","Slim Jim","",""' "$work/robbers.txt" ||
+  fail "the robber's name is not saved: $(grep RobberGangs "$work/robbers.txt")"
+grep -qx 'state RobberGangs\[\].firstYear=0,1860,0,0' "$work/robbers.txt" ||
+  fail "the robber's year is not saved: $(grep RobberGangs "$work/robbers.txt")"
 echo "scenario settings: ok"

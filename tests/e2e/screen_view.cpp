@@ -30,6 +30,10 @@
 //         where ID   "at ID X Y W H": the shown control ID of the topmost
 //                    shown window holding one, on the 1024 x 768 screen; else
 //                    "none ID". Answered at once, also while a dialog is open.
+//         box ID     "box ID X Y W H": that window's own rectangle; likewise
+//                    answered at once
+//         territory N   "territory ID PRICE NAME" of the Nth territory in use
+//                    (PRICE its first base price), or "territory none"
 //         list N     SetMainListMode (N, 0), as the list tabs do; "list M"
 //                    with the list mode then shown
 //         building ID   the building's pop-up as the map tool's click opens
@@ -85,11 +89,11 @@
 //                    "cancelled" ("none ID" without such a city)
 //         quit       (or the end of the input) saves with --save ("saved
 //                    NAME", or "save refused" and status 1) and ends.
-//       Any other line prints "unknown LINE". Lines but "where" run between
-//       passes of the main loop, outside any modal loop. "screen N" is printed
-//       at the start and whenever the mode has changed after a pass or a line.
+//       Any other line prints "unknown LINE". Lines but "where" and "box"
+//       run between passes of the main loop, outside any modal loop. "screen
+//       N" is printed at the start and whenever the mode has changed after a
+//       pass or a line.
 //   screen_view dialogs     the small dialogs (screen_view_dialogs.cpp)
-//   screen_view territory   the territory properties dialog (the same file)
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -136,6 +140,7 @@
 #include "world/scenario_settings.h"
 #include "world/world_create.h"
 #include "world/world_engine.h"
+#include "world/territory.h"
 #include "world/world_pools.h"
 #include "game_start.h"
 #include "screen_view.h"
@@ -179,7 +184,7 @@ void __wrap__Z17ShowYearEndReportv() {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: screen_view screen [--game NAME | --editor W H | --editor-scenario NAME] [--mode N] [--save NAME] [--news] [--year-end] | screen_view dialogs | screen_view territory\n";
+    "usage: screen_view screen [--game NAME | --editor W H | --editor-scenario NAME] [--mode N] [--save NAME] [--news] [--year-end] | screen_view dialogs\n";
 
 EngineHook gGameIdle = nullptr;  // the game's own idle pump, run first
 bool gNewsOpens = false;         // --news: the calendar may open the newspaper
@@ -210,11 +215,16 @@ bool ParseNumber(const std::string& text, i32* out) {
   return true;
 }
 
-// "at ID X Y W H" for the shown control in the topmost shown window that holds one.
-void AnswerWhere(const std::string& argument) {
+std::string Rectangle(i32 x, i32 y, i32 w, i32 h) {
+  return std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " + std::to_string(h);
+}
+
+// "at ID X Y W H" for the shown control in the topmost shown window that
+// holds one; with `window`, "box ID X Y W H" for that window.
+void AnswerWhere(const std::string& argument, bool window) {
   i32 id = 0;
   if (!ParseNumber(argument, &id)) {
-    Say("unknown where " + argument);
+    Say((window ? "unknown box " : "unknown where ") + argument);
     return;
   }
   Window* top = gWindowList;
@@ -223,16 +233,19 @@ void AnswerWhere(const std::string& argument) {
     if (!w->shown) continue;
     for (Control* c = w->firstControl; c; c = c->next) {
       if (c->rec.id != id || !c->IsShown()) continue;
-      Say("at " + std::to_string(id) + " " + std::to_string(c->ScreenLeft()) + " " + std::to_string(c->ScreenTop()) +
-          " " + std::to_string(c->rec.width) + " " + std::to_string(c->rec.height));
+      if (window)
+        Say("box " + std::to_string(id) + " " +
+            Rectangle(w->rec.originX, w->rec.originY, w->rec.currentWidth, w->rec.currentHeight));
+      else
+        Say("at " + std::to_string(id) + " " + Rectangle(c->ScreenLeft(), c->ScreenTop(), c->rec.width, c->rec.height));
       return;
     }
   }
   Say("none " + std::to_string(id));
 }
 
-// Takes what standard input holds now: "where" lines are answered at once,
-// the others wait for the main loop.
+// Takes what standard input holds now: "where" and "box" lines are answered
+// at once, the others wait for the main loop.
 void ReadInput() {
   char buffer[512];
   for (;;) {
@@ -246,7 +259,9 @@ void ReadInput() {
     gPartial.erase(0, end + 1);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind("where ", 0) == 0) {
-      AnswerWhere(line.substr(6));
+      AnswerWhere(line.substr(6), false);
+    } else if (line.rfind("box ", 0) == 0) {
+      AnswerWhere(line.substr(4), true);
     } else {
       gLines.push_back(line);
     }
@@ -418,6 +433,12 @@ bool RunLine(const std::string& line) {
     RunUndoLine();
   } else if (line.rfind("map-", 0) == 0) {
     RunMapLine(line);
+  } else if (line.rfind("territory ", 0) == 0 && ParseNumber(line.substr(10), &kind)) {
+    const Territory* found = nullptr;
+    for (i32 n = 0, inUse = 0; const Territory* t = GetTerritoryByIndex(n); ++n)
+      if (t->inUse && inUse++ == kind) found = t;
+    if (!found) Say("territory none");
+    else Say("territory " + std::to_string(found->id) + " " + std::to_string(found->rightPrice[0]) + " " + found->name);
   } else if (line.rfind("city ", 0) == 0 && ParseNumber(line.substr(5), &kind)) {
     City* city = GetCity(kind);
     if (!city) Say("none " + std::to_string(kind));
@@ -576,7 +597,6 @@ int RunScreen(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc >= 2 && !strcmp(argv[1], "screen")) return RunScreen(argc - 2, argv + 2);
   if (argc == 2 && !strcmp(argv[1], "dialogs")) return RunDialogs();
-  if (argc == 2 && !strcmp(argv[1], "territory")) return RunTerritory();
   fputs(kUsage, stderr);
   return 2;
 }

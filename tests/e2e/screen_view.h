@@ -3,4 +3,3 @@
 #pragma once
 
 int RunDialogs();
-int RunTerritory();

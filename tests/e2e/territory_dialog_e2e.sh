@@ -1,78 +1,106 @@
 #!/usr/bin/env bash
-# The territory properties dialog on the real toolkit and display, on the
-# sample data set: its panel is drawn inside the box (every control's
-# rectangle lies in it, and the name field's frame shows against the box);
-# a name and a price typed through the X server and the first button leave
-# both in the record (the price in thousands).
+# The territory properties dialog on the real program and display, on the
+# sample data set, reached as a player reaches it: screen_view on the
+# editor's new 64 x 64 map, the territory tool (18), and a double click on
+# the last row of its panel's list ("New territory...").
+# - the dialog's panel is drawn inside its box (every shown control's
+#   rectangle lies in it, and the name field's frame shows against the box);
+# - a name and a price typed through the X server and the first button make
+#   the new territory with both (the price in thousands), and the list shows
+#   it as its own row.
 set -euo pipefail
-: "${SCREEN_VIEW_BIN:?}" "${FVNTOOL_BIN:?}" "${FVN_SOURCE_DIR:?}"
+: "${FVN_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVNTOOL_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
 make_sample "$work/sample"
-rm "$work/sample/splash.bmp"
 mkdir -p "$work/home"
 
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
-fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
+prefs_without_hints "$work/home"
 
-HOME="$work/home" FVN_DATA="$work/sample" "$SCREEN_VIEW_BIN" territory >"$work/out.txt" 2>"$work/err.txt" &
-tool=$!
-trap 'kill -9 $tool 2>/dev/null || true' EXIT
+n=0
+start_screen_view "$work/home" --editor 64 64
 wait_for_window $tool "$work/out.txt"
-line=$(grep '^shown' "$work/out.txt")
-read -r bw bh bx by < <(sed -E 's/.*box=([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+).*/\1 \2 \3 \4/' <<<"$line")
-point() { sed -E "s/.* $1=([0-9]+),([0-9]+).*/\\1 \\2/" <<<"$line"; }
-read -r nx ny < <(point name)
-read -r px py < <(point price)
-read -r fx fy < <(point first)
+answer=$(ask "tool 18" "^tool ")
+[ "$(cut -d' ' -f2 <<<"$answer")" = 18 ] || fail "the territory tool answered '$answer'"
 
-# Every panel control lies inside the box.
-while read -r _ id size; do
-  read -r w h x y < <(sed -E 's/([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)/\1 \2 \3 \4/' <<<"$size")
-  [ "$x" -ge "$bx" ] && [ "$y" -ge "$by" ] && [ $((x + w)) -le $((bx + bw)) ] && [ $((y + h)) -le $((by + bh)) ] ||
-    fail "control $id ($size) lies outside the box ${bw}x${bh}+$bx+$by"
-done < <(grep '^control' "$work/out.txt")
-[ "$(grep -c '^control' "$work/out.txt")" -eq 14 ] || fail "the top-level panel without the per-right settings has 14 controls"
+# The territories there are; the list's last row makes a new one.
+count=0
+while [ "$(ask "territory $count" "^territory ")" != "territory none" ]; do count=$((count + 1)); done
+[ "$count" -ge 1 ] && [ "$count" -lt 5 ] || fail "a new map has $count territories; the list shows five rows"
+n=$(wc -l <"$work/out.txt")
+where 4301
+read -r rows_left rows_top row_width row_height row_gap < <(
+  sed -nE 's/.*rowsLeft ([0-9]+) rowsTop ([0-9]+) rowWidth ([0-9]+) rowHeight ([0-9]+) rowGap ([0-9]+).*/\1 \2 \3 \4 \5/p' \
+    "$FVN_SOURCE_DIR/data/layouts/bpterrit.txt" | head -1)
+[ -n "$row_height" ] || fail "the territory list's rows are not in its layout"
+xdotool mousemove $((wx + x + rows_left + row_width / 2)) $((wy + y + rows_top + count * (row_height + row_gap) + row_height / 2))
+sleep 0.3
+xdotool click --repeat 2 --delay 80 1
 
-# On screen: the name field's frame differs from the box just above it
-# (polled up to 10 s, while the panel is drawn).
+# The dialog is up: its controls lie in its box.
+where 4401
+read -r nx ny nw nh <<<"$x $y $w $h"
+echo "box 4401" >&3
+n=$((n + 1))
+read -r _ _ bx by bw bh <<<"$(wait_line "$work/out.txt" $n $tool)"
+[ -n "$bh" ] || fail "the dialog's box is not known"
+shown=0
+for id in $(seq 4401 4433) 102; do
+  echo "where $id" >&3
+  n=$((n + 1))
+  got=$(wait_line "$work/out.txt" $n $tool)
+  [ "$got" = "none $id" ] && continue
+  read -r _ _ cx cy cw ch <<<"$got"
+  [ "$cx" -ge "$bx" ] && [ "$cy" -ge "$by" ] && [ $((cx + cw)) -le $((bx + bw)) ] && [ $((cy + ch)) -le $((by + bh)) ] ||
+    fail "control $id ($got) lies outside the box $bx $by $bw $bh"
+  shown=$((shown + 1))
+done
+[ "$shown" -ge 5 ] || fail "only $shown of the dialog's controls show"
+
+# On screen: the name field's frame differs from the box just above it.
 pixel() { convert "$work/box.png" -format "%[pixel:p{$1,$2}]" info:; }
 framed=""
 for _ in $(seq 100); do
-  import -window root -crop "1024x768+$wx+$wy" +repage "$work/box.png"
-  [ "$(pixel "$((nx - 150))" "$ny")" != "$(pixel "$((nx - 150))" "$((ny - 25))")" ] && framed=1 && break
+  grab "$work/box.png"
+  px=$((nx + nw / 2)) py=$((ny + nh / 2))
+  [ "$(pixel $((px - 150)) $py)" != "$(pixel $((px - 150)) $((py - 25)))" ] && framed=1 && break
   sleep 0.1
 done
 [ -n "$framed" ] || fail "the name field's frame does not show in the box"
-echo "the panel is drawn inside the box ${bw}x${bh}+$bx+$by"
+echo "the dialog opened from the panel's last row is drawn inside its box $bw x $bh"
 
-# Type a name: a click starts editing from the old name, Ctrl+U empties it.
-xdotool mousemove "$((wx + nx))" "$((wy + ny))"
+# Type a name: a click starts editing from the old name, Ctrl+U empties it;
+# then the first price, and the first button keeps both.
+type_into() {
+  where "$1"
+  xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2))
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+  xdotool key ctrl+u
+  xdotool type --delay 50 "$2"
+  xdotool key Return
+  sleep 0.5
+}
+type_into 4401 Highland
+type_into 4418 75000
+# The price's refresh rebuilt the panel; the first button is asked again.
+where 102
+xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2))
 sleep 0.3
 xdotool click 1
-sleep 0.3
-xdotool key ctrl+u
-xdotool type --delay 50 "Highland"
-xdotool key Return
-sleep 0.5
-xdotool mousemove "$((wx + px))" "$((wy + py))"
-sleep 0.3
-xdotool click 1
-sleep 0.3
-xdotool key ctrl+u
-xdotool type --delay 50 "75000"
-xdotool key Return
-sleep 0.5
-# The price's refresh rebuilt the panel; the first button stays where it was.
-xdotool mousemove "$((wx + fx))" "$((wy + fy))"
-sleep 0.3
-xdotool click 1
-for _ in $(seq 100); do grep -q '^kept' "$work/out.txt" && break; sleep 0.1; done
-grep -qx 'kept=1 name=Highland price=75' "$work/out.txt" || fail "the record holds $(grep '^kept' "$work/out.txt" || echo nothing)"
-echo "the typed name and price are in the record"
-for _ in $(seq 200); do kill -0 $tool 2>/dev/null || break; sleep 0.1; done
-trap - EXIT
+made=""
+for _ in $(seq 100); do
+  made=$(ask "territory $count" "^territory ")
+  [ "$made" != "territory none" ] && break
+  sleep 0.1
+done
+[ "$(cut -d' ' -f3- <<<"$made")" = "75 Highland" ] || fail "the new territory is '$made', not Highland at 75"
+echo "the typed name and price made a new territory"
+quit_screen_view
 EOS
-export work FVNTOOL_BIN FVN_SOURCE_DIR SCREEN_VIEW_BIN
+export work FVN_BIN FVNTOOL_BIN FVN_SOURCE_DIR SCREEN_VIEW_BIN
 "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"

@@ -25,6 +25,7 @@
 #include "scenario/settings_dialog.h"
 #include "scenario/settings_general.h"
 #include "scenario/settings_players.h"
+#include "scenario/settings_rules.h"
 #include "screens/screen_services.h"
 #include "sim/game_state.h"
 #include "sim/personalities.h"
@@ -40,7 +41,16 @@ namespace {
 enum : i32 { LOCAL_PLAYER = 4, FIRST_SEAT = 1 };
 
 // Page-list items in their order (the value of item n is its page type).
-enum : i32 { ITEM_GENERAL = 0, ITEM_EVENTS = 1, ITEM_PLAYERS = 2, ITEM_ECONOMY = 5, ITEM_OPTIONS = 9 };
+enum : i32 {
+  ITEM_GENERAL = 0,
+  ITEM_EVENTS = 1,
+  ITEM_PLAYERS = 2,
+  ITEM_ECONOMY = 5,
+  ITEM_OPTIONS = 9,
+  ITEM_ROBBERS = 11,
+  ITEM_RUNNING_COSTS = 12,
+  ITEM_OPPONENTS = 13,
+};
 
 class ScenarioSettingsTest : public screentest::ScreenTest {
  protected:
@@ -544,6 +554,117 @@ TEST_F(ScenarioSettingsTest, ValuesOutsideTheRangesShowWithoutBeingChanged) {
   EXPECT_EQ(memcmp(&after, &before, sizeof before), 0);
   EXPECT_EQ(seat->portrait, 200);
   EXPECT_EQ(seat->cash, 1e300);
+}
+
+TEST_F(ScenarioSettingsTest, TheRobbersPageStoresTheLevelNamesAndYearsAndCancelKeepsThem) {
+  gGameState.RobberyLevelTarget = 20;
+  for (RobberGang& gang : gGameState.RobberGangs) gang = RobberGang{};
+  strcpy(gGameState.RobberGangs[2].name, "Black Bart");
+  gGameState.RobberGangs[2].firstYear = 1850;
+  // What a year typed into robber 1's entry stores and shows.
+  const struct {
+    const char* typed;
+    u16 stored;
+    const char* shown;
+  } kYears[] = {{"1700", 0, ""},    {"1799", 0, ""},    {"1800", 1800, "1800"}, {"2150", 2100, "2100"},
+                {"1850", 1850, "1850"}, {"99999999999999999999", 2100, "2100"}, {"-5", 0, ""}, {"ab", 0, ""}};
+  std::vector<std::function<void()>> steps{[] {
+    Page(ITEM_ROBBERS);
+    EXPECT_EQ(BarAt(ROBBERS_LEVEL), 20);
+    EXPECT_EQ(Text(ROBBERS_LEVEL_TEXT), "20");
+    for (i32 e = 0; e < ROBBER_COUNT; ++e) {
+      EXPECT_EQ(Text(ROBBERS_TITLE + e), "T2301 " + std::to_string(e + 1));
+      EXPECT_EQ(Text(ROBBERS_NAME + e), e == 2 ? "Black Bart" : "") << e;
+      EXPECT_EQ(Text(ROBBERS_YEAR + e), e == 2 ? "1850" : "") << e;
+    }
+    W()->Send(MSG_SELECT, ROBBERS_LEVEL, 400, 0);
+    EXPECT_EQ(gGameState.RobberyLevelTarget, 400);
+    EXPECT_EQ(Text(ROBBERS_LEVEL_TEXT), "400");
+    Type(ROBBERS_NAME + 1, "Abcdefghijklmnopqrstuvwxy");
+  }};
+  steps.push_back([] {
+    EXPECT_STREQ(gGameState.RobberGangs[1].name, "Abcdefghijklmnopqrst");
+  });
+  for (const auto& c : kYears) {
+    steps.push_back([&c] { Type(ROBBERS_YEAR + 1, c.typed); });
+    steps.push_back([&c] {
+      EXPECT_EQ(gGameState.RobberGangs[1].firstYear, c.stored) << c.typed;
+      EXPECT_EQ(Text(ROBBERS_YEAR + 1), c.shown) << c.typed;
+    });
+  }
+  // A page switch and back shows what was stored.
+  steps.push_back([] {
+    Page(ITEM_GENERAL);
+    EXPECT_EQ(W()->FindControl(ROBBERS_LEVEL), nullptr);
+    Page(ITEM_ROBBERS);
+    EXPECT_EQ(BarAt(ROBBERS_LEVEL), 400);
+    EXPECT_EQ(Text(ROBBERS_NAME + 1), "Abcdefghijklmnopqrst");
+  });
+  EXPECT_EQ(Run(steps, SCENSET_CANCEL), 0);
+  // The robbers are game state: Cancel leaves them as edited.
+  EXPECT_EQ(gGameState.RobberyLevelTarget, 400);
+  EXPECT_STREQ(gGameState.RobberGangs[1].name, "Abcdefghijklmnopqrst");
+  EXPECT_EQ(gGameState.RobberGangs[1].firstYear, 0);
+  EXPECT_STREQ(gGameState.RobberGangs[2].name, "Black Bart");
+}
+
+TEST_F(ScenarioSettingsTest, TheCostAndOpponentButtonsStoreTheirLevelsWhichCancelRestores) {
+  ScenarioSettings& h = gScenarioSettings;
+  const u8 costs[3] = {0, 1, 2};
+  memcpy(h.runningCostLevel, costs, sizeof costs);
+  h.houseRateLevel = 1;
+  h.expansionLevel = 0;
+  h.financeLevel = 0;
+  for (i32 close : {SCENSET_CANCEL, SCENSET_OK}) {
+    SCOPED_TRACE(close);
+    const ScenarioSettings before = h;
+    const i32 result = Run({[] {
+                              gSettingsEditor.currentPlayer = 5;
+                              Page(ITEM_RUNNING_COSTS);
+                              EXPECT_EQ(gSettingsEditor.currentPlayer, FIRST_SEAT);
+                              // Each row shows its stored level, and only that one.
+                              const i32 shown[COSTS_ROWS] = {0, 1, 2, 1};
+                              for (i32 r = 0; r < COSTS_ROWS; ++r)
+                                for (i32 j = 0; j < RULES_CHOICES; ++j)
+                                  EXPECT_EQ(Checked(COSTS_RADIO + 10 * r + j), j == shown[r]) << r << " " << j;
+                            },
+                            [this] { ClickControl(COSTS_RADIO + 2); },
+                            [this] { ClickControl(COSTS_RADIO + 30); },
+                            [] {
+                              EXPECT_EQ(gScenarioSettings.runningCostLevel[0], 2);
+                              EXPECT_EQ(gScenarioSettings.houseRateLevel, 0);
+                              EXPECT_FALSE(Checked(COSTS_RADIO));
+                              EXPECT_EQ(gScenarioSettings.runningCostLevel[1], 1);
+                              gSettingsEditor.currentPlayer = 5;
+                              Page(ITEM_OPPONENTS);
+                              EXPECT_EQ(gSettingsEditor.currentPlayer, FIRST_SEAT);
+                              // Expansion 0 is the third button, finance 0 the first.
+                              for (i32 j = 0; j < RULES_CHOICES; ++j) {
+                                EXPECT_EQ(Checked(OPPONENTS_EXPANSION + j), j == 2) << j;
+                                EXPECT_EQ(Checked(OPPONENTS_FINANCE + j), j == 0) << j;
+                              }
+                            },
+                            [this] { ClickControl(OPPONENTS_EXPANSION); },
+                            [this] { ClickControl(OPPONENTS_FINANCE + 1); },
+                            [] {
+                              EXPECT_EQ(gScenarioSettings.expansionLevel, 2);
+                              EXPECT_EQ(gScenarioSettings.financeLevel, 1);
+                              Page(ITEM_RUNNING_COSTS);
+                              EXPECT_TRUE(Checked(COSTS_RADIO + 2));
+                              EXPECT_TRUE(Checked(COSTS_RADIO + 30));
+                            }},
+                           close);
+    if (close == SCENSET_CANCEL) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(memcmp(&h, &before, sizeof before), 0);
+    } else {
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(h.runningCostLevel[0], 2);
+      EXPECT_EQ(h.houseRateLevel, 0);
+      EXPECT_EQ(h.expansionLevel, 2);
+      EXPECT_EQ(h.financeLevel, 1);
+    }
+  }
 }
 
 }  // namespace

@@ -87,6 +87,15 @@ class ToolPanelsTest : public screentest::ScreenTest {
     return names;
   }
   static ListBox* List(i32 id) { return dynamic_cast<ListBox*>(Panel(id)); }
+  // A double click on the territory list's row of that value, as the list sends it.
+  static int DoubleClickTerritoryRow(i32 value) {
+    InputEvent msg{};
+    msg.type = MSG_COMMAND;
+    msg.id = TERRITORY_LIST;
+    msg.b = value;
+    msg.c = 2;
+    return HandleToolPanelButton(&msg);
+  }
   static i32 Territories() { return gTerritoryPool->GetCount(); }
 };
 
@@ -329,12 +338,19 @@ TEST_F(ToolPanelsTest, TheTerritoryListMakesTerritoriesUpToItsLimit) {
   SelectTerritoryRow(0, list->GetValue(0));
   EXPECT_EQ(gMapTool.parameter, 0);
 
-  // A new one, kept, is made and chosen.
+  // A double click on the last row: a new one, kept, is made and chosen.
   AnswerBox(GetText(2403), 102);
-  HandleTerritoryListCommand(-1);
+  EXPECT_EQ(DoubleClickTerritoryRow(-1), 0);
   EXPECT_EQ(Territories(), before + 1);
   EXPECT_EQ(gMapTool.parameter, before);
   EXPECT_EQ(List(TERRITORY_LIST)->itemCount, before + 2);
+
+  // A double click on a territory's row edits that one; nothing new is made.
+  ClearJournals();
+  AnswerBox(GetText(2403), 102);
+  EXPECT_EQ(DoubleClickTerritoryRow(List(TERRITORY_LIST)->GetValue(0)), 0);
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Territories(), before + 1);
 
   // A full pool makes nothing and chooses nothing.
   gPoolFull = true;
