@@ -14,11 +14,17 @@
 # 2. the companies' tab (259), a double click on the found-company row of
 #    list 321 and Enter found a company: saved with Ctrl+"s" as "play0"
 #    through the file requester, the runner's books show it;
+# 3. on the paused game, 208 and a click on each station cell of the main
+#    road's script (or the nearest cell where the runner finds that a
+#    station fits: the towns grow differently in each game) build two
+#    stations, each screen left with 678; saved as "play0", the runner's
+#    stations show both; 206 and a drag from one entrance to the other lay
+#    track, and the money field changes;
 # 8. "q" and Enter end the game with status 0.
-# Steps 3 to 7 (stations and track, a train, a delivery, save and load, the
-# train's pop-up) are still to come; each becomes a function that STEPS
-# names. The map tool buttons they press must latch (a click that leaves
-# such a button dark drops the tool): the layout says so before any step.
+# Steps 4 to 7 (a train, a delivery, save and load, the train's pop-up) are
+# still to come; each becomes a function that STEPS names. The map tool
+# buttons must latch (a click that leaves such a button dark drops the
+# tool): the layout says so before any step.
 set -euo pipefail
 : "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
@@ -94,6 +100,19 @@ until_true() {
 }
 # reach LAYOUT [X Y]: waits for the layout (a dialog's at (X, Y)).
 reach() { until_true "the screen of $1" showing "$@"; }
+# showing_control LAYOUT ID: the capture shows the control as the layout's
+# view draws it (a screen that draws over its whole background is known by
+# a control of its own).
+showing_control() {
+  local x y w h
+  read -r x y w h < <(layout_rect "$1" "$2")
+  grab "$work/now.png"
+  convert "$work/now.png" -crop "${w}x$h+$x+$y" +repage "$work/now_control.png"
+  convert "$work/$1.png" -crop "${w}x$h+$x+$y" +repage "$work/view_control.png"
+  [ "$(compare -metric AE "$work/now_control.png" "$work/view_control.png" null: 2>&1 || true)" = 0 ] &&
+    ! same_outside mainwin.win "$work/mainwin.win.png" "$work/now.png"
+}
+reach_control() { until_true "the screen of $1" showing_control "$@"; }
 # title_shows: the setup screen's title band as win view draws it.
 title_shows() {
   grab "$work/now.png"
@@ -153,6 +172,17 @@ render_view() {
   FVN_DATA="$work/sample" "$FVNTOOL_BIN" render --world "$file" "$work/render.pcx" --zoom "$zoom" \
     --rotation "$rotation" --origin "$origin" --size "${w}x$h" --detail "$detail" "$@" >"$work/cells.txt" ||
     fail "no render of $file: $(cat "$work/cells.txt")"
+}
+
+# map_point FILE X Y: "X Y" on the X screen of the ground centre of cell
+# (X, Y) in the main view showing the view that FILE stores.
+map_point() {
+  local x y w h px py
+  render_view "$1" --cell "$2,$3"
+  read -r x y w h < <(layout_rect mainwin.win 253)
+  IFS=, read -r px py < <(awk -v c="$2,$3" '$1 == "cell" && $2 == c { print $4 }' "$work/cells.txt")
+  [ -n "$py" ] || fail "the render places no cell $2,$3: $(cat "$work/cells.txt")"
+  echo $((wx + x + px)) $((wy + y + py))
 }
 
 step1() {
@@ -272,6 +302,106 @@ step2() {
   echo "2. the found-company row and Enter found a company"
 }
 
+# field PICTURE: the money field (267) cut from the screen.
+field() {
+  local x y w h
+  read -r x y w h < <(layout_rect mainwin.win 267)
+  grab "$work/now.png"
+  convert "$work/now.png" -crop "${w}x$h+$x+$y" +repage "$1"
+}
+same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
+# field_changes_from PICTURE: waits (at most half a minute) until the money
+# field differs from PICTURE.
+field_changes_from() {
+  for _ in $(seq 300); do
+    field "$work/field_now.png"
+    same_picture "$1" "$work/field_now.png" || return 0
+    kill -0 $game 2>/dev/null || fail "the program ended"
+    sleep 0.1
+  done
+  return 1
+}
+# drag FROM_X FROM_Y TO_X TO_Y: the left button held from one point of the
+# screen to the other, the pointer moving in steps as a hand moves it.
+drag() {
+  local i
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  for i in $(seq 1 10); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / 10)) $(($2 + ($4 - $2) * i / 10))
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+}
+# fits FILE X Y: whether the main road's station type, built by the runner
+# on FILE's game, stands with its centre on cell (X, Y) (the tool builds
+# there only what fits).
+fits() {
+  local company
+  company=$(runner "$1" books | awk '/^company [0-9]+ / && !c { c = $2 } END { print c }')
+  runner "$1" "CMD_BUILD company=$company x=$2 y=$3 type=8 style=-1" "days 1" stations |
+    awk -v x="$2" -v y="$3" '$1 == "station" && $5 == x && $6 == y { found = 1 } END { exit !found }'
+}
+# station_cell FILE X Y: the cell nearest (X, Y) where a station fits.
+station_cell() {
+  local d i j
+  for d in 0 1 2 3 4 5; do
+    for i in $(seq $((-d)) $d); do
+      for j in $(seq $((-d)) $d); do
+        [ $((i < 0 ? -i : i)) = $d ] || [ $((j < 0 ? -j : j)) = $d ] || continue
+        if fits "$1" $(($2 + i)) $(($3 + j)); then echo $(($2 + i)) $(($3 + j)); return 0; fi
+      done
+    done
+  done
+  return 1
+}
+
+step3() {
+  local cells=() cell px py n
+  # The station cells of the main road's script, or the nearest free ones
+  # on the paused game (the towns grow).
+  mapfile -t cells < <(awk '$1 == "CMD_BUILD" && / type=8 / {
+      for (i = 2; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } print v["x"], v["y"] }' \
+    "$FVN_SOURCE_DIR/tests/e2e/main_road/main_road.script")
+  [ ${#cells[@]} = 2 ] || fail "the main road's script names ${#cells[@]} station cells"
+  xdotool key Pause
+  save_as play0
+  for n in 0 1; do
+    cells[$n]=$(station_cell play0.gm2 ${cells[$n]}) || fail "no station fits near ${cells[$n]}: $(runner play0.gm2 books stations)"
+    read -r px py < <(map_point "$games/play0.gm2" ${cells[$n]})
+    press mainwin.win 208
+    # The tool previews the station where the pointer rests; the click builds it.
+    xdotool mousemove $((px - 4)) "$py"
+    sleep 0.3
+    xdotool mousemove "$px" "$py"
+    sleep 0.3
+    xdotool click 1
+    reach_control statndtl.win 678
+    press statndtl.win 678
+    rest_pointer
+    reach mainwin.win
+  done
+  save_as play0
+  for n in 0 1; do
+    runner play0.gm2 stations | awk -v c="${cells[$n]}" '$1 == "station" && $5 " " $6 == c' >"$work/station$n.txt"
+    [ -s "$work/station$n.txt" ] || fail "no station at ${cells[$n]}: $(runner play0.gm2 stations)"
+  done
+  read -r _ _ owner0 _ _ _ _ x0 y0 _ <"$work/station0.txt"
+  read -r _ _ owner1 _ _ _ _ x1 y1 _ <"$work/station1.txt"
+  [ "$owner0" = "$owner1" ] && [ "$owner0" != owner=0 ] || fail "the stations' owners: $owner0, $owner1"
+  echo "3. 208 and clicks on ${cells[0]} and ${cells[1]} built two stations, entrances $x0,$y0 and $x1,$y1"
+  read -r ax ay < <(map_point "$games/play0.gm2" "$x0" "$y0")
+  read -r bx by < <(map_point "$games/play0.gm2" "$x1" "$y1")
+  field "$work/field_before.png"
+  press mainwin.win 206
+  drag "$ax" "$ay" "$bx" "$by"
+  rest_pointer
+  field_changes_from "$work/field_before.png" || fail "the money field does not change after the track drag"
+  echo "3. 206 and a drag from one entrance to the other lay track; the money field changes"
+}
+
 step8() {
   xdotool key q
   sleep 0.5
@@ -291,9 +421,10 @@ dialog_view() {
 }
 layout_view setup.win
 layout_view mainwin.win
+layout_view statndtl.win
 dialog_view filerq.win
 for step in $STEPS; do "step$step"; done
 echo "first game: ok"
 EOS
 export work FIRST_GAME_KEEP FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
-STEPS="1 2 8" "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+STEPS="1 2 3 8" "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
