@@ -21,8 +21,12 @@
 #    stations show both; 206 and a drag from one entrance to the other lay
 #    track, and the money field changes;
 # 8. "q" and Enter end the game with status 0.
-# Steps 4 to 7 (a train, a delivery, save and load, the train's pop-up) are
-# still to come; each becomes a function that STEPS names. The map tool
+# 4. 212 and 1705 in the buy train window buy a train (its screen shows),
+#    778 leaves the screen and places it, 258 shows the trains; saved as
+#    "play0", the runner's trains show it with a stop at each entrance and
+#    its placing asked for;
+# Steps 5 to 7 (a delivery, save and load, the train's pop-up) are still to
+# come; each becomes a function that STEPS names. The map tool
 # buttons must latch (a click that leaves such a button dark drops the
 # tool): the layout says so before any step.
 set -euo pipefail
@@ -388,6 +392,7 @@ step3() {
     runner play0.gm2 stations | awk -v c="${cells[$n]}" '$1 == "station" && $5 " " $6 == c' >"$work/station$n.txt"
     [ -s "$work/station$n.txt" ] || fail "no station at ${cells[$n]}: $(runner play0.gm2 stations)"
   done
+  # The entrances stay known to the next steps.
   read -r _ _ owner0 _ _ _ _ x0 y0 _ <"$work/station0.txt"
   read -r _ _ owner1 _ _ _ _ x1 y1 _ <"$work/station1.txt"
   [ "$owner0" = "$owner1" ] && [ "$owner0" != owner=0 ] || fail "the stations' owners: $owner0, $owner1"
@@ -400,6 +405,27 @@ step3() {
   rest_pointer
   field_changes_from "$work/field_before.png" || fail "the money field does not change after the track drag"
   echo "3. 206 and a drag from one entrance to the other lay track; the money field changes"
+}
+
+step4() {
+  local trains
+  press mainwin.win 212
+  reach trainbuy.win 130 98
+  press trainbuy.win 1705 130 98
+  reach_control traindtl.win 778
+  press traindtl.win 778
+  rest_pointer
+  reach mainwin.win
+  press mainwin.win 258
+  rest_pointer
+  save_as play0
+  trains=$(runner play0.gm2 trains | grep '^train ' || true)
+  [ "$(grep -c . <<<"$trains")" = 1 ] || fail "not one train: $trains"
+  # Its default schedule stops at both stations' entrances; leaving its
+  # screen asked for it to be placed (the paused clock places it later).
+  grep -q " stops=[0-9]*@$x0,$y0,[0-9]*@$x1,$y1 " <<<"$trains" || fail "the train's stops: $trains"
+  grep -Eq ' onMap=1 | place=1 ' <<<"$trains" || fail "the train was not placed: $trains"
+  echo "4. 212 and 1705 bought a train stopping at both stations; 778 placed it"
 }
 
 step8() {
@@ -422,9 +448,11 @@ dialog_view() {
 layout_view setup.win
 layout_view mainwin.win
 layout_view statndtl.win
+layout_view traindtl.win
 dialog_view filerq.win
+dialog_view trainbuy.win
 for step in $STEPS; do "step$step"; done
 echo "first game: ok"
 EOS
 export work FIRST_GAME_KEEP FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
-STEPS="1 2 3 8" "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+STEPS="1 2 3 4 8" "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
