@@ -20,11 +20,11 @@
 #    stations, each screen left with 678; saved as "play0", the runner's
 #    stations show both; 206 and a drag from one entrance to the other lay
 #    track, and the money field changes;
-# 8. "q" and Enter end the game with status 0.
 # 4. 212 and 1705 in the buy train window buy a train (its screen shows),
 #    778 leaves the screen and places it, 258 shows the trains; saved as
 #    "play0", the runner's trains show it with a stop at each entrance and
 #    its placing asked for;
+# 8. "q" and Enter end the game with status 0.
 # Steps 5 to 7 (a delivery, save and load, the train's pop-up) are still to
 # come; each becomes a function that STEPS names. The map tool
 # buttons must latch (a click that leaves such a button dark drops the
