@@ -11,6 +11,7 @@
 #include "engine/strings.h"
 #include "engine/text_layout.h"
 #include "gui/button.h"
+#include "gui/layout_file.h"
 #include "gui/control.h"
 #include "gui/edit_field.h"
 #include "gui/list_box.h"
@@ -217,6 +218,33 @@ void AddPicture(Window* window, i32 id, i32 x, i32 y, const char* bank, i32 fram
   ControlTexts texts;
   texts.bankName = bank;
   window->AddControl(new Picture(record, texts));
+}
+
+void SetDialogListRows(ListBoxLayout* list, i32 rows, i32 rowsTop, i32 rowHeight, i32 rowGap) {
+  list->visibleRows = rows;
+  list->rowsLeft = 4;
+  list->rowsTop = rowsTop;
+  list->rowWidth = list->head.width - 24;
+  list->rowHeight = rowHeight;
+  list->rowGap = rowGap;
+  list->scrollBarX = list->head.width - 20;
+  list->itemAlign = 2;
+  list->keyboardNavigation = 1;
+}
+
+void AddDialogDropDown(Window* window, const ControlRecord& head, i32 rows) {
+  ListBoxLayout list{};
+  list.head = head;
+  list.head.type = CTRL_LISTBOX;
+  list.visibleRows = rows;
+  list.rowsLeft = 6;
+  list.rowsTop = 6;
+  list.rowWidth = head.width - 32;
+  list.itemAlign = 2;
+  list.dropDown = 1;
+  ControlTexts texts;
+  texts.bankName = "trainbdl.imb";
+  window->AddControl(new ListBox(list, texts));
 }
 
 void AddSlider(Window* window, i32 id, i32 x, i32 y, i32 width, i32 positions, i32 pageStep,

@@ -13,11 +13,20 @@
 #include "input_event.h"
 
 class ScrollBar;
+struct ControlRecord;
+struct ListBoxLayout;
 class Window;
 
 // Adds a picture control of a bank's frame at (x, y) of the window, sized by
 // its frame, with the style and image colour given.
 void AddPicture(Window* window, i32 id, i32 x, i32 y, const char* bank, i32 frame, u32 style, u16 colour);
+// Sets the row fields of the editor dialogs' scrolling lists: `rows` rows
+// from rowsTop down, 4 pixels in from the left, leaving the scroll bar its
+// 20 pixels at the right of the list's width; keyboard navigation on.
+void SetDialogListRows(ListBoxLayout* list, i32 rows, i32 rowsTop, i32 rowHeight, i32 rowGap);
+// Adds a drop-down list of the editor dialogs ("trainbdl.imb") at the head's
+// place, opening `rows` rows; no items yet.
+void AddDialogDropDown(Window* window, const ControlRecord& head, i32 rows);
 // Adds a horizontal slider of the dialogs ("horsb_2.imb", 16 high) with its
 // change callback (a ScrollBarChangeCallback; null none).
 void AddSlider(Window* window, i32 id, i32 x, i32 y, i32 width, i32 positions, i32 pageStep,

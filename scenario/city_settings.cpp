@@ -155,17 +155,8 @@ void AddPicture(i32 id, i32 x, i32 y, i32 w, i32 h, const char* bank, i32 frame)
 
 // A drop-down list of the rows' texts, `selected` chosen.
 void AddDropDown(i32 id, i32 x, i32 y, const std::vector<const char*>& rows, i32 selected) {
-  ListBoxLayout list{};
-  list.head = At(id, CTRL_LISTBOX, kPageX + x, kPageY + y, 228, 33);
-  list.visibleRows = static_cast<i32>(rows.size());
-  list.rowsLeft = 6;
-  list.rowsTop = 6;
-  list.rowWidth = 196;
-  list.itemAlign = 2;
-  list.dropDown = 1;
-  ControlTexts texts;
-  texts.bankName = "trainbdl.imb";
-  gCitySettingsWindow->AddControl(new ListBox(list, texts));
+  AddDialogDropDown(gCitySettingsWindow, At(id, CTRL_LISTBOX, kPageX + x, kPageY + y, 228, 33),
+                    static_cast<i32>(rows.size()));
   for (size_t i = 0; i < rows.size(); ++i)
     Send(MSG_ADD_ITEM, id, reinterpret_cast<intptr_t>(rows[i]), static_cast<intptr_t>(i));
   ++gQuietCount;
@@ -299,19 +290,11 @@ void BuildBuildingsPage() {
   cargo.head = At(ID_CARGO, CTRL_PICTURE, kPageX + 210, kPageY + 45, 163, 94);
   gCitySettingsWindow->AddControl(new Picture(cargo, ControlTexts{}));
   gBuildingCargoMode = BUILDING_CARGO_CITY_SETTINGS;
-  Send(MSG_SET_DRAW_CALLBACK, ID_CARGO, reinterpret_cast<intptr_t>(&DrawBuildingCargo));
+  Send(MSG_SET_CALLBACK, ID_CARGO, reinterpret_cast<intptr_t>(&DrawBuildingCargo));
   AddPicture(ID_LIST_FRAME, 24, 149, 341, 205, "trainbuy.imb", 13);
   ListBoxLayout list{};
   list.head = At(ID_KINDS, CTRL_LISTBOX, kPageX + 30, kPageY + 155, 329, 193);
-  list.visibleRows = 8;
-  list.rowsLeft = 4;
-  list.rowsTop = 4;
-  list.rowWidth = 305;
-  list.rowHeight = 22;
-  list.rowGap = 2;
-  list.scrollBarX = 309;
-  list.itemAlign = 2;
-  list.keyboardNavigation = 1;
+  SetDialogListRows(&list, 8, 4, 22, 2);
   ControlTexts listTexts;
   listTexts.bankName = "tbbuillb.imb";
   gCitySettingsWindow->AddControl(new ListBox(list, listTexts));

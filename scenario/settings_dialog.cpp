@@ -18,7 +18,9 @@
 #include "gui/toggle_button.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
+#include "scenario/settings_availability.h"
 #include "scenario/settings_general.h"
+#include "scenario/settings_industry.h"
 #include "scenario/settings_players.h"
 #include "scenario/settings_rules.h"
 #include "sim/game_state.h"
@@ -41,9 +43,6 @@ enum : i32 {
   BUTTON_DOWN = 15,
   PAGE_FONT = 2,
   PAGE_TEXT_COLOUR = 1,
-  FEATURE_ROWS = 28,
-  ENGINE_ROWS = 66,
-  MANAGER_ROWS = 40,
 };
 
 typedef void (*PageBuilder)(i32 x, i32 y, i32 width, i32 height);
@@ -59,14 +58,14 @@ constexpr PageEntry kPages[] = {
     {SETPAGE_GENERAL, 1308, BuildGeneralPage},
     {SETPAGE_EVENTS, 1310, nullptr},
     {SETPAGE_PLAYERS, 1311, BuildPlayersPage},
-    {SETPAGE_PERSONALITIES, 1319, nullptr},
-    {SETPAGE_MANAGERS, 1312, nullptr},
+    {SETPAGE_PERSONALITIES, 1319, BuildPersonalitiesPage},
+    {SETPAGE_MANAGERS, 1312, BuildManagersPage},
     {SETPAGE_ECONOMY, 1313, BuildEconomyPage},
-    {SETPAGE_ENGINES, 1314, nullptr},
-    {SETPAGE_BUILDING_KINDS, 1315, nullptr},
-    {SETPAGE_FEATURES, 1316, nullptr},
+    {SETPAGE_ENGINES, 1314, BuildEnginesPage},
+    {SETPAGE_BUILDING_KINDS, 1315, BuildBuildingKindsPage},
+    {SETPAGE_FEATURES, 1316, BuildFeaturesPage},
     {SETPAGE_OPTIONS, 1320, BuildOptionsPage},
-    {SETPAGE_RECIPE, 1317, nullptr},
+    {SETPAGE_RECIPE, 1317, BuildRecipePage},
     {SETPAGE_ROBBERS, 1318, BuildRobbersPage},
     {SETPAGE_RUNNING_COSTS, 2843, BuildRunningCostsPage},
     {SETPAGE_OPPONENTS, 3393, BuildOpponentsPage},
@@ -80,30 +79,6 @@ void Send(i32 type, i32 id, intptr_t a, intptr_t b = 0) {
 
 // Picture 3507 draws nothing: the page area shows the frame behind it.
 void DrawNothing(i32, i32, i32, i32, i32, i32, i32, i32, i32) {}
-
-// A row toggle of the availability lists stores its state in its table
-// (features are stored inverted: a checked feature is forbidden).
-bool StoreAvailabilityToggle(i32 id, i32 state) {
-  const i32 row = id % SCENSET_TOGGLE_RANGE;
-  const u8 on = state ? 1 : 0;
-  switch (id - row) {
-    case SCENSET_FEATURE_TOGGLES:
-      if (row < FEATURE_ROWS) gGameState.RuleFlags[row] = on ? 0 : 1;
-      return true;
-    case SCENSET_ENGINE_TOGGLES:
-      if (row < ENGINE_ROWS) gGameState.EngineEnabled[row] = on;
-      return true;
-    case SCENSET_MANAGER_TOGGLES:
-      if (row < MANAGER_ROWS) gGameState.ManagerAvailable[row] = on;
-      return true;
-    case SCENSET_PERSONALITY_TOGGLES:
-      if (row >= 1 && row <= SCENARIO_PERSONALITIES && gSettingsEditor.record)
-        gSettingsEditor.record->personalityAvailable[row] = on;
-      return true;
-    default:
-      return false;
-  }
-}
 
 ControlRecord PageHead(i32 id, u16 type, i32 x, i32 y, i32 width, i32 height) {
   ControlRecord head = ControlAt(id, x, y, width, height);
@@ -192,13 +167,14 @@ int HandleScenarioSettingsDialog(Window*, InputEvent* msg) {
   const i32 id = msg->id;
   if (msg->type == MSG_COMMAND) {
     const i32 state = static_cast<i32>(msg->a);
-    if (!StoreAvailabilityToggle(id, state) && !OnGeneralPagesCommand(id) && !OnRulesPagesCommand(id, state))
+    if (!OnAvailabilityToggle(id, state) && !OnGeneralPagesCommand(id) && !OnRulesPagesCommand(id, state) &&
+        !OnIndustryPagesCommand(id, state, static_cast<i32>(msg->b)))
       OnPlayersPageCommand(id, state);
     return 0;
   }
   if (msg->type != MSG_CLICK) return 0;
   if (id != SCENSET_OK && id != SCENSET_CANCEL) {
-    OnPlayersPageClick(id);
+    if (!OnAvailabilityPreset(id)) OnPlayersPageClick(id);
     return 0;
   }
   if (id == SCENSET_CANCEL && gSettingsEditor.backup)

@@ -532,15 +532,20 @@ i32 HasPreviousCompanyPage() {
   return gCompanyScreenPage > 0;
 }
 
-void HoverCompanyPageButton(i32 id, i32, i32 entering, i32, i32, i32, i32) {
+bool SetHoveredTabButton(i32 id, i32 entering) {
   if (entering) {
-    if (id == gHoveredTabButton) return;  // already drawn highlighted
+    if (id == gHoveredTabButton) return false;  // already drawn highlighted
     gHoveredTabButton = id;
   } else if (id == gHoveredTabButton) {
     gHoveredTabButton = -1;
   } else {
-    return;
+    return false;
   }
+  return true;
+}
+
+void HoverCompanyPageButton(i32 id, i32, i32 entering, i32, i32, i32, i32) {
+  if (!SetHoveredTabButton(id, entering)) return;
   InvalidateCompanyPages(0);
   gRedrawPending[0] = 1;
 }

@@ -150,6 +150,11 @@ i32 CountCompanyPages();
 i32 HasNextCompanyPage();
 // Spread 0 has none, and neither have the territory maps (views 1 and 2).
 i32 HasPreviousCompanyPage();
+// The hover state of page buttons: entering makes the button gHoveredTabButton,
+// leaving the one it holds clears it to -1; true when it changed (the page
+// that draws the button is then drawn again), false for entering the
+// highlighted one again or leaving another.
+bool SetHoveredTabButton(i32 id, i32 entering);
 // Hover callback of the book's page buttons: entering makes the button the
 // highlighted one, leaving it clears the highlight, and either redraws both
 // pages; leaving another button does nothing.

@@ -19,17 +19,12 @@ const char* GetCampaignScenarioName(i32) { return nullptr; }
 
 int HandlePlayerDetailScreen(InputEvent*) { return 1; }
 int HandlePlayerListScreen(InputEvent*) { return 1; }
-int HandleStockDetailScreen(InputEvent*) { return 1; }
 int HandleCampaignScreen(InputEvent*) { return 1; }
 void HandleScenarioOutcome() {}
 PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
 
-void RefreshStockMarketPage() {}
-void ResetStockMarketPage() {}
-
 PLACEHOLDER void FillPlayerDetailWindow() {}
 PLACEHOLDER void FillPlayerListWindow() {}
-PLACEHOLDER void BuildStockDetailWindow() {}
 PLACEHOLDER void PrepareCampaignScreen() {}
 PLACEHOLDER void CloseCampaignScreen() {}
 PLACEHOLDER void ReleasePlayerPortraitBank() {}

@@ -385,15 +385,7 @@ void DrawYearEndTabLabel(i32 id, i32, i32, i32, i32 x, i32 y, i32 width, i32 hei
 }
 
 void OnYearEndTextButtonHover(i32 id, i32, i32 entering, i32, i32, i32, i32) {
-  if (entering) {
-    if (id == gHoveredTabButton) return;  // already drawn highlighted
-    gHoveredTabButton = id;
-  } else if (id == gHoveredTabButton) {
-    gHoveredTabButton = -1;
-  } else {
-    return;
-  }
-  if (!gBook.window) return;
+  if (!SetHoveredTabButton(id, entering) || !gBook.window) return;
   gBook.window->Send(MSG_REDRAW, YEAR_END_PAGE, 0, 0);
   gRedrawPending[0] = 1;
 }

@@ -6,7 +6,9 @@
 # - another typed and Cancel leave the map's start year as it was;
 # - three clicks on the right arrow of the inflation bar store 0.008;
 # - a name and a year typed for the second robber on the robbers page are
-#   saved in the map's game state.
+#   saved in the map's game state;
+# - the engines page's second preset and OK leave the map offering exactly
+#   the engine models of that preset.
 set -euo pipefail
 : "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
@@ -78,6 +80,14 @@ type_into 33721 "Slim Jim"
 type_into 33731 1860
 close 3505 ok
 echo "a robber named and dated"
+
+dialog engines
+where 3501
+# The engines page is item 6.
+click $((x + w / 2)) $((y + 2 + 6 * 26 + 12))
+click_control 33585
+close 3505 ok
+echo "the engines' second preset"
 EOS
 export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR FVN_BIN
 "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
@@ -102,4 +112,9 @@ grep -qx 'state RobberGangs\[\].name="","Slim Jim","",""' "$work/robbers.txt" ||
   fail "the robber's name is not saved: $(grep RobberGangs "$work/robbers.txt")"
 grep -qx 'state RobberGangs\[\].firstYear=0,1860,0,0' "$work/robbers.txt" ||
   fail "the robber's year is not saved: $(grep RobberGangs "$work/robbers.txt")"
+(cd "$work/home/.tarn/fvn/games" && printf 'load engines.gm2\nstate\n' |
+  FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - >"$work/engines.txt" 2>&1) || fail "the fifth map was not read"
+second=$(awk '!/^#/ && NF { print substr($NF, 2, 1) }' "$FVN_SOURCE_DIR/data/tables/engine_models.txt" | paste -sd,)
+grep -qx "state EngineEnabled\[\]=$second" "$work/engines.txt" ||
+  fail "the engines offered are not the second preset's: $(grep EngineEnabled "$work/engines.txt")"
 echo "scenario settings: ok"

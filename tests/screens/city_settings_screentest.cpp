@@ -12,9 +12,11 @@
 #include "engine/frame_pacing.h"
 #include "gui/list_box.h"
 #include "gui/messages.h"
+#include "gui/picture.h"
 #include "gui/scroll_bar.h"
 #include "gui/window.h"
 #include "scenario/city_settings.h"
+#include "scenario/tool_panels.h"
 #include "support/screen_support.h"
 #include "world/city.h"
 #include "world/world_pools.h"
@@ -151,6 +153,10 @@ TEST_F(CitySettingsTest, SharesListHighFirstThenByKindAndABarSetsItsKind) {
          const ListBox* list = List(kKinds);
          ASSERT_NE(list, nullptr);
          for (i32 i = 0; i < list->itemCount; ++i) order.push_back(list->GetValue(i));
+         // The cargo picture draws the chosen kind's cargoes.
+         auto* cargo = dynamic_cast<Picture*>(gCitySettingsWindow->FindControl(33136));
+         ASSERT_NE(cargo, nullptr);
+         EXPECT_EQ(cargo->drawCallback, &DrawBuildingCargo);
          // The first shown row's bar moves its kind (30) to 50.
          auto* bar = static_cast<ScrollBar*>(gCitySettingsWindow->FindControl(kFirstBar));
          ASSERT_NE(bar, nullptr);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input_queue.h"
@@ -18,21 +19,30 @@
 #include "gui/message_box.h"
 #include "gui/messages.h"
 #include "gui/picture.h"
+#include "gui/hot_spot.h"
 #include "gui/scroll_bar.h"
 #include "gui/toggle_button.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
+#include "scenario/settings_availability.h"
 #include "scenario/settings_dialog.h"
 #include "scenario/settings_general.h"
+#include "scenario/settings_industry.h"
+#include "scenario/tool_panels.h"
 #include "scenario/settings_players.h"
 #include "scenario/settings_rules.h"
 #include "screens/screen_services.h"
 #include "sim/game_state.h"
+#include "sim/managers.h"
 #include "sim/personalities.h"
 #include "sim/player.h"
+#include "sim/rolling_stock.h"
 #include "sim/scenario_rules.h"
+#include "support/drawn_texts.h"
 #include "support/screen_support.h"
+#include "world/building_place.h"
 #include "world/production_recipes.h"
+#include "world/world_tables.h"
 #include "world/scenario_settings.h"
 #include "world/world_pools.h"
 
@@ -45,8 +55,14 @@ enum : i32 {
   ITEM_GENERAL = 0,
   ITEM_EVENTS = 1,
   ITEM_PLAYERS = 2,
+  ITEM_PERSONALITIES = 3,
+  ITEM_MANAGERS = 4,
+  ITEM_ENGINES = 6,
+  ITEM_BUILDING_KINDS = 7,
+  ITEM_FEATURES = 8,
   ITEM_ECONOMY = 5,
   ITEM_OPTIONS = 9,
+  ITEM_RECIPE = 10,
   ITEM_ROBBERS = 11,
   ITEM_RUNNING_COSTS = 12,
   ITEM_OPPONENTS = 13,
@@ -665,6 +681,270 @@ TEST_F(ScenarioSettingsTest, TheCostAndOpponentButtonsStoreTheirLevelsWhichCance
       EXPECT_EQ(h.financeLevel, 1);
     }
   }
+}
+
+// The row boxes of an availability list that exist, as (value, checked).
+std::vector<std::pair<i32, bool>> RowBoxes(i32 base, i32 first, i32 count) {
+  std::vector<std::pair<i32, bool>> boxes;
+  for (i32 k = first; k < first + count; ++k)
+    if (auto* box = dynamic_cast<ToggleButton*>(gSettingsEditor.window->FindControl(base + k)); box && !box->removed)
+      boxes.emplace_back(k, box->isOn != 0);
+  return boxes;
+}
+
+void ReportToggle(i32 id, i32 state) {
+  InputEvent toggle{};
+  toggle.type = MSG_COMMAND;
+  toggle.id = static_cast<u16>(id);
+  toggle.a = state;
+  PostEvent(&toggle);
+}
+
+TEST_F(ScenarioSettingsTest, AFeatureCheckedIsForbiddenAndCounted) {
+  memset(gGameState.RuleFlags, 1, sizeof gGameState.RuleFlags);
+  Run({[] {
+         Page(ITEM_FEATURES);
+         ListBox* list = List(AVAIL_FEATURE_LIST);
+         ASSERT_NE(list, nullptr);
+         EXPECT_EQ(list->itemCount, 28);
+         EXPECT_EQ(list->GetValue(27), 27);
+         // Everything allowed: no box is checked and none is counted.
+         const auto boxes = RowBoxes(SCENSET_FEATURE_TOGGLES, 0, 28);
+         EXPECT_EQ(boxes.size(), static_cast<size_t>(list->visibleRows));
+         for (const auto& [k, on] : boxes) EXPECT_FALSE(on) << k;
+         EXPECT_EQ(Text(33579), "{[hjl]T262}{[hjr]0}");
+         EXPECT_EQ(AvailabilityRowText(AVAIL_FEATURE_LIST, 24), 1291);
+         EXPECT_EQ(AvailabilityRowText(AVAIL_FEATURE_LIST, 27), 2853);
+         ReportToggle(SCENSET_FEATURE_TOGGLES + 2, 1);
+       },
+       [] {
+         EXPECT_EQ(gGameState.RuleFlags[2], 0) << "a checked feature is forbidden";
+         EXPECT_EQ(Text(33579), "{[hjl]T262}{[hjr]1}");
+         ReportToggle(SCENSET_FEATURE_TOGGLES + 2, 0);
+       },
+       [] {
+         EXPECT_EQ(gGameState.RuleFlags[2], 1);
+         EXPECT_EQ(Text(33579), "{[hjl]T262}{[hjr]0}");
+       }});
+}
+
+TEST_F(ScenarioSettingsTest, ScrollingTheEngineListMakesBoxesOnlyForTheRowsInView) {
+  for (i32 k = 0; k < kEngineModelCount; ++k) gGameState.EngineEnabled[k] = k % 3 == 0;
+  Run({[] {
+    Page(ITEM_ENGINES);
+    ListBox* list = List(AVAIL_ENGINE_LIST);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->itemCount, kEngineModelCount);
+    i32 counted = 0;
+    for (i32 k = 0; k < kEngineModelCount; ++k) counted += k % 3 == 0;
+    EXPECT_EQ(Text(33582), "{[hjl]T263}{[hjr]" + std::to_string(counted) + "}");
+    for (i32 top : {0, 10, kEngineModelCount - list->visibleRows, 3}) {
+      list->ScrollTo(top, false);
+      std::vector<std::pair<i32, bool>> expected;
+      for (i32 k = list->topItem; k < list->topItem + list->visibleRows; ++k) expected.emplace_back(k, k % 3 == 0);
+      EXPECT_EQ(RowBoxes(SCENSET_ENGINE_TOGGLES, 0, kEngineModelCount), expected) << top;
+    }
+    // A box reports back into the dialog while the page refreshes: the guard holds.
+    auto* box = dynamic_cast<ToggleButton*>(W()->FindControl(SCENSET_ENGINE_TOGGLES + 4));
+    ASSERT_NE(box, nullptr);
+    ReportToggle(SCENSET_ENGINE_TOGGLES + 4, 1);
+  },
+       [] {
+         EXPECT_EQ(gGameState.EngineEnabled[4], 1);
+         EXPECT_EQ(gSettingsEditor.engineGuard, 0);
+       }});
+}
+
+TEST_F(ScenarioSettingsTest, EachEnginePresetOffersExactlyItsModels) {
+  for (i32 p = 0; p < AVAIL_PRESETS; ++p) {
+    SCOPED_TRACE(p);
+    memset(gGameState.EngineEnabled, p == 1 ? 0 : 1, sizeof gGameState.EngineEnabled);
+    Run({[] { Page(ITEM_ENGINES); }, [this, p] { ClickControl(AVAIL_ENGINE_PRESET + p); }});
+    i32 offered = 0;
+    for (i32 k = 0; k < kEngineModelCount; ++k) {
+      EXPECT_EQ(gGameState.EngineEnabled[k], gEngineModels[k].presetFlags[p]) << k;
+      offered += gEngineModels[k].presetFlags[p];
+    }
+    // The sample table's sets differ from all and from none.
+    EXPECT_GT(offered, 0);
+    EXPECT_LT(offered, kEngineModelCount);
+  }
+}
+
+TEST_F(ScenarioSettingsTest, APersonalityPresetKeepsItsCategoryAndCancelRestoresIt) {
+  ScenarioSettings& h = gScenarioSettings;
+  for (u8 plain : {0, 1}) {
+    SCOPED_TRACE(plain);
+    memset(h.personalityAvailable, 1, sizeof h.personalityAvailable);
+    h.personalityAvailable[0] = plain;
+    for (i32 close : {SCENSET_OK, SCENSET_CANCEL}) {
+      const ScenarioSettings before = h;
+      Run({[] {
+             Page(ITEM_PERSONALITIES);
+             ListBox* list = List(AVAIL_PERSONALITY_LIST);
+             ASSERT_NE(list, nullptr);
+             ASSERT_EQ(list->itemCount, SCENARIO_PERSONALITIES);
+             EXPECT_EQ(list->FindValue(0), -1) << "the plain player is not listed";
+             EXPECT_EQ(list->GetValue(0), 1);
+           },
+           [this] { ClickControl(AVAIL_PERSONALITY_PRESET); },
+           [] {
+             i32 kept = 0;
+             for (i32 k = 1; k <= SCENARIO_PERSONALITIES; ++k) {
+               EXPECT_EQ(gScenarioSettings.personalityAvailable[k], gPersonalities[k].category == 0) << k;
+               kept += gPersonalities[k].category == 0;
+             }
+             EXPECT_EQ(Text(33591), "{[hjl]T2305:}{[hjr]" + std::to_string(kept) + "}");
+           }},
+          close);
+      EXPECT_EQ(h.personalityAvailable[0], plain);
+      if (close == SCENSET_CANCEL) {
+        EXPECT_EQ(memcmp(&h, &before, sizeof before), 0);
+      }
+    }
+  }
+}
+
+TEST_F(ScenarioSettingsTest, TheManagerPageNamesItsRowsAndCancelKeepsItsChanges) {
+  memset(gGameState.ManagerAvailable, 1, sizeof gGameState.ManagerAvailable);
+  EXPECT_EQ(Run({[] {
+                   Page(ITEM_MANAGERS);
+                   EXPECT_EQ(Text(33588), "{[hjl]T264}{[hjr]40}");
+                   EXPECT_EQ(AvailabilityRowText(AVAIL_MANAGER_LIST, 5), gManagers[5].nameText);
+                   for (const auto& [k, on] : RowBoxes(SCENSET_MANAGER_TOGGLES, 0, 40)) EXPECT_TRUE(on) << k;
+                   ReportToggle(SCENSET_MANAGER_TOGGLES + 1, 0);
+                 },
+                 [] { EXPECT_EQ(Text(33588), "{[hjl]T264}{[hjr]39}"); }},
+                SCENSET_CANCEL),
+            0);
+  EXPECT_EQ(gGameState.ManagerAvailable[1], 0);
+}
+
+// The text the kinds list draws on row `item`.
+std::string KindRow(i32 item) {
+  gDrawnTexts.clear();
+  DrawBuildingKindRow(KINDS_LIST, item, "", item + 1, 0, 0, 305, 22, 0);
+  return gDrawnTexts.empty() ? "<none>" : gDrawnTexts.back().text;
+}
+
+TEST_F(ScenarioSettingsTest, ABuildingKindShowsItsIconYearAndCargoesAndItsRowMarksItOff) {
+  ScenarioSettings& h = gScenarioSettings;
+  for (i32 kind = 1; kind <= KINDS_LISTED; ++kind) h.kindSettings[kind].disabled = 0;
+  h.kindSettings[3].level = 6;
+  u8 inUse[sizeof gGameState.CargoInUse];
+  memcpy(inUse, gGameState.CargoInUse, sizeof inUse);
+  Run({[] {
+         Page(ITEM_BUILDING_KINDS);
+         ListBox* list = List(KINDS_LIST);
+         ASSERT_NE(list, nullptr);
+         EXPECT_EQ(list->itemCount, KINDS_LISTED);
+         EXPECT_EQ(gSettingsEditor.buildingKind, 1) << "item 0 is chosen";
+         auto* cargo = dynamic_cast<Picture*>(W()->FindControl(KINDS_CARGO));
+         ASSERT_NE(cargo, nullptr);
+         EXPECT_EQ(cargo->drawCallback, &DrawBuildingCargo);
+         for (i32 item : {0, 2, 27, 47}) {
+           SCOPED_TRACE(item);
+           list->Select(item, true);
+           const i32 kind = item + 1;
+           EXPECT_EQ(gSettingsEditor.buildingKind, kind);
+           EXPECT_EQ(gBuildingCargoKind, kind) << "the cargo picture draws the chosen kind";
+           const i32 type = PickBuildingTypeOfKind(kind, 0);
+           auto* icon = dynamic_cast<Picture*>(W()->FindControl(KINDS_ICON));
+           ASSERT_NE(icon, nullptr);
+           ASSERT_GE(type, 0);
+           EXPECT_EQ(icon->frame, gBuildingTypes[type].icon);
+           EXPECT_EQ(Text(KINDS_FIRST_YEAR), std::to_string(gBuildingKinds[kind].firstYear));
+           EXPECT_TRUE(Checked(KINDS_ENABLED));
+         }
+         EXPECT_EQ(KindRow(2), "{[HJL]T923}{[HJR]T1147}");
+         list->Select(2, true);
+       },
+       [this] { ClickControl(KINDS_ENABLED); },
+       [&inUse] {
+         EXPECT_EQ(gScenarioSettings.kindSettings[3].disabled, 1);
+         EXPECT_EQ(KindRow(2), "{[HJL]T923T478}{[HJR]T1147}") << "the row is marked at once";
+         EXPECT_EQ(memcmp(gGameState.CargoInUse, inUse, sizeof inUse), 0) << "only closing recomputes the cargoes";
+         // A level outside the table shows none.
+         gScenarioSettings.kindSettings[4].level = 12;
+         EXPECT_EQ(KindRow(3), "{[HJL]T924}{[HJR]}");
+       }},
+      SCENSET_CANCEL);
+  EXPECT_EQ(h.kindSettings[3].disabled, 0) << "Cancel restores the kinds";
+}
+
+TEST_F(ScenarioSettingsTest, TheRecipeSlotsChooseTheirModeCargoesAndRates) {
+  ScenarioSettings& h = gScenarioSettings;
+  for (RecipeRow& slot : h.recipe.rows) {
+    slot = RecipeRow{};
+    slot.mode = 1;
+    slot.product = slot.in1Cargo = kRecipeNone;
+    slot.rate = 1;
+  }
+  h.recipe.rows[2].in2Cargo = 3;
+  h.recipe.rows[2].in2Amount = 5;
+  const auto selected = [](i32 id) {
+    ListBox* list = List(id);
+    return list ? list->selection : -2;
+  };
+  // What a rate typed into slot 0 (making cargo 4 at a rate) stores and shows.
+  const struct {
+    const char* typed;
+    f32 rate;
+    const char* shown;
+  } kRates[] = {{"0", 1, "1"}, {"9", 7, "7"}, {"3", 3, "3"}, {"99999999999999999999", 7, "7"}, {"x", 1, "1"}};
+  std::vector<std::function<void()>> steps{[&selected] {
+    Page(ITEM_RECIPE);
+    for (i32 i = 0; i < RECIPE_SLOTS; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(selected(RECIPE_CARGO + i), 0);
+      EXPECT_EQ(std::string(List(RECIPE_CARGO + i)->itemTexts[0]), "T188");
+      EXPECT_EQ(std::string(List(RECIPE_CARGO + i)->itemTexts[5]), "T2308 - T852");
+      for (i32 id : {RECIPE_RATE, RECIPE_RATE_FRAME, RECIPE_RATE_TEXT, RECIPE_SOURCE}) EXPECT_FALSE(Shown(id + i)) << id;
+      EXPECT_EQ(dynamic_cast<Picture*>(W()->FindControl(RECIPE_RATE_MARK + i))->frame, 7);
+      EXPECT_EQ(dynamic_cast<Picture*>(W()->FindControl(RECIPE_SOURCE_MARK + i))->frame, 6);
+    }
+    // The page puts the fixed bytes right.
+    EXPECT_EQ(gScenarioSettings.recipe.rows[2].in2Cargo, kRecipeNone);
+    EXPECT_EQ(gScenarioSettings.recipe.rows[2].in2Amount, 0);
+  },
+                                          [this] { ClickControl(RECIPE_SOURCE_SPOT + 1); },
+                                          [&selected] {
+                                            const RecipeRow& slot = gScenarioSettings.recipe.rows[1];
+                                            EXPECT_EQ(slot.mode, 0);
+                                            EXPECT_EQ(slot.in1Cargo, 7);
+                                            EXPECT_EQ(slot.in1Need, 1);
+                                            EXPECT_EQ(slot.rate, 1.0f);
+                                            EXPECT_TRUE(Shown(RECIPE_SOURCE + 1));
+                                            EXPECT_EQ(selected(RECIPE_SOURCE + 1), 7);
+                                            EXPECT_EQ(dynamic_cast<Picture*>(W()->FindControl(RECIPE_SOURCE_MARK + 1))->frame, 7);
+                                          },
+                                          [this] { ClickControl(RECIPE_RATE_SPOT + 1); },
+                                          [] {
+                                            EXPECT_EQ(gScenarioSettings.recipe.rows[1].mode, 1);
+                                            EXPECT_EQ(gScenarioSettings.recipe.rows[1].in1Cargo, kRecipeNone);
+                                            // A cargo chosen for slot 0 shows its rate.
+                                            InputEvent chosen{};
+                                            chosen.type = MSG_COMMAND;
+                                            chosen.id = RECIPE_CARGO;
+                                            chosen.b = 4;
+                                            PostEvent(&chosen);
+                                          },
+                                          [&selected] {
+                                            EXPECT_EQ(gScenarioSettings.recipe.rows[0].product, 4);
+                                            EXPECT_EQ(selected(RECIPE_CARGO), 5);
+                                            EXPECT_TRUE(Shown(RECIPE_RATE));
+                                            EXPECT_FALSE(Shown(RECIPE_RATE + 1)) << "an empty slot keeps it hidden";
+                                          }};
+  for (const auto& c : kRates) {
+    steps.push_back([&c] { Type(RECIPE_RATE, c.typed); });
+    steps.push_back([&c] {
+      EXPECT_EQ(gScenarioSettings.recipe.rows[0].rate, c.rate) << c.typed;
+      EXPECT_EQ(Text(RECIPE_RATE), c.shown) << c.typed;
+    });
+  }
+  EXPECT_EQ(Run(steps), 1);
+  EXPECT_EQ(h.recipe.rows[0].product, 4);
+  EXPECT_EQ(h.recipe.rows[0].rate, 1.0f);
 }
 
 }  // namespace

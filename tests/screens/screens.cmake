@@ -182,8 +182,19 @@ fvn_add_test(screens_city_settings
   SOURCES ${dir}/city_settings_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
 
-# The scenario settings dialog's frame and its general, economy, options and
-# players pages on the fixture game.
+# The scenario settings dialog's frame and its pages on the fixture game, the
+# texts of the rows it draws recorded through a wrapped DrawText.
 fvn_add_test(screens_scenario_settings
   SOURCES ${dir}/scenario_settings_screentest.cpp
+  LIBS -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The stock market screen on the fixture game: the trade tests are wrapped
+# so that a case answers them per company and flag (or asks the real ones),
+# and DrawText and DrawChart so that the pages' texts and charts are recorded.
+fvn_add_test(screens_stock_market
+  SOURCES ${dir}/stock_market_screentest.cpp
+  LIBS -Wl,--wrap=_Z12CanBuySharesP6Playeriii -Wl,--wrap=_Z13CanSellSharesP6Playeriiii
+       -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii
+       -Wl,--wrap=_Z9DrawChartP7SurfaceiiiiiPK11ChartSeriesP4FontPKcS7_iiifii
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)

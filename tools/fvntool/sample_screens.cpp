@@ -2251,6 +2251,52 @@ bool TrainScreenBanks(std::vector<SampleItem>* items, std::string* error) {
 
 // screenbanks: every bank of the game screens that the sample makes in code.
 // Its banks are quick to make: it makes them here and leaves no work.
+// The stock market's ledger ("stockdtl.imb"): a plate for the pressed
+// pictures (0), a button up (1) and pressed (2); the open ledger (3, 4),
+// 597 x 466, its paper page 573 x 450 at (12, 8) on a green cloth cover,
+// with the front tab's colour joining the page's foot under the players'
+// tab (3) or the companies' tab (4); the two tabs (5 players, 6 companies),
+// 88 x 28; the red bookmark ribbon of the player page (7); and the gold
+// frame around the shown player's portrait (8), hollow.
+bool StockMarketBook(std::vector<SampleItem>* items, std::string* error) {
+  const u8 cloth = Colour(0, 3, 1), gold = Colour(6, 5, 1), ink = Colour(2, 1, 0), paper = Colour(6, 6, 2);
+  const u8 rule = Colour(6, 6, 3), ribbon = Colour(6, 0, 0);
+  const u8 tabColours[2] = {Colour(7, 5, 1), Colour(4, 6, 3)};
+  const int tabX[2] = {33, 124};  // the tabs' left edges on the ledger (431 and 522 on the screen)
+  BankWriter bank;
+  if (!bank.Add(ButtonFace(110, 30, false), 0, 0, error) || !bank.Add(ButtonFace(110, 30, false), 0, 0, error) ||
+      !bank.Add(ButtonFace(110, 30, true), 0, 0, error))
+    return false;
+  for (int front = 0; front < 2; ++front) {
+    Canvas book(597, 466);
+    book.Panel(0, 0, 597, 466, cloth, gold, 2);
+    book.Panel(10, 6, 577, 454, paper, ink, 2);
+    // Ruled every 41 pixels as the player page's rows are.
+    for (int y = 58; y < 440; y += 41) book.Rect(20, y, 557, 1, rule);
+    book.Rect(tabX[front], 456, 88, 10, tabColours[front]);
+    book.Rect(tabX[front], 456, 1, 10, ink);
+    book.Rect(tabX[front] + 87, 456, 1, 10, ink);
+    if (!bank.Add(book, 0, 0, error)) return false;
+  }
+  for (int t = 0; t < 2; ++t) {
+    Canvas tab(88, 28);
+    tab.Panel(0, 0, 88, 28, tabColours[t], ink, 1);
+    tab.Rect(1, 0, 86, 2, tabColours[t]);  // open at the top, where it joins the page
+    if (!bank.Add(tab, 0, 0, error)) return false;
+  }
+  Canvas mark(18, 40);
+  mark.Rect(0, 0, 18, 34, ribbon);
+  mark.Triangle(0, 33, 0, 39, 8, 33, ribbon);
+  mark.Triangle(17, 33, 17, 39, 9, 33, ribbon);
+  mark.Rect(0, 0, 18, 2, Colour(4, 0, 0));
+  if (!bank.Add(mark, 0, 0, error)) return false;
+  Canvas frame(32, 40);
+  frame.Rect(0, 0, 32, 40, gold);
+  frame.Rect(1, 3, 30, 35, 0);  // the portrait shows through
+  if (!bank.Add(frame, 0, 0, error)) return false;
+  return bank.Finish("stockdtl.imb", items, error);
+}
+
 bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleItem>* items, SampleWork*,
                      std::string* error) {
   if (!CheckSampleArgCount(row, 0, 0, "", error)) return false;
@@ -2261,5 +2307,5 @@ bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleIte
          ImprovementBanks(items, error) && BuildingIcons(items, error) && StationBackgrounds(items, error) &&
          StationLayers(items, error) && ToolPanelBanks(items, error) && MainToolButtons(items, error) &&
          NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(items, error) &&
-         YearEndBook(items, error);
+         YearEndBook(items, error) && StockMarketBook(items, error);
 }
