@@ -931,12 +931,14 @@ TEST_F(SampleDataTest, TheDialogAndSmokeBanksHoldTheirFrames) {
       {"eagled.imb", {9, 24}}, {"eventset.imb", {2, 3}}, {"SMOKE.imb", {0, 1, 2, 3, 4, 5, 6, 7, 8}},
       {"trainbuy.imb", {9, 10, 11, 13, 14, 15, 16, 17, 20, 21}}, {"tbmaplb.imb", {0, 1, 2, 3, 4, 5}},
       {"mapset.imb", {0, 1, 2, 3}}};
-  // The scenario settings' frames hold the fields and the list the pages place in them.
+  // The scenario settings' frames hold the fields and the list the pages place in
+  // them; the check boxes keep the size the rows and dialogs leave for them.
   const struct {
     const char* bank;
     int entry, width, height;
   } kFrames[] = {{"trainbuy.imb", 11, 229, 33}, {"trainbuy.imb", 16, 341, 109}, {"trainbuy.imb", 17, 267, 139},
-                 {"trainbuy.imb", 20, 68, 33},  {"trainbuy.imb", 21, 100, 30},  {"tbmaplb.imb", 4, 16, 65}};
+                 {"trainbuy.imb", 20, 68, 33},  {"trainbuy.imb", 21, 100, 30},  {"tbmaplb.imb", 4, 16, 65},
+                 {"eventset.imb", 2, 22, 22},   {"eventset.imb", 3, 22, 22}};
   for (const auto& [name, entries] : banks) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(PackItemExists(name.c_str()));

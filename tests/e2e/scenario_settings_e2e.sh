@@ -8,7 +8,9 @@
 # - a name and a year typed for the second robber on the robbers page are
 #   saved in the map's game state;
 # - the engines page's second preset and OK leave the map offering exactly
-#   the engine models of that preset.
+#   the engine models of that preset;
+# - a cargo chosen in the recipe page's first drop-down, at rate 7, makes a
+#   port of the saved map produce that cargo when run for two years.
 set -euo pipefail
 : "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
@@ -88,6 +90,27 @@ click $((x + w / 2)) $((y + 2 + 6 * 26 + 12))
 click_control 33585
 close 3505 ok
 echo "the engines' second preset"
+
+# frame_height N: the height of image N of the drop-downs' bank.
+frame_height() {
+  "$FVNTOOL_BIN" imb show "$work/sample/data/fvn.pk2" trainbdl.imb |
+    awk -v want="image $1:" '$1 " " $2 == want { found = 1; next } found && $1 == "bounds" { split($3, s, "x"); print s[2]; exit }'
+}
+dialog recipe
+where 3501
+# The recipe page is item 10.
+click $((x + w / 2)) $((y + 2 + 10 * 26 + 12))
+# The first slot's cargo list opens below its box: a top frame (image 9),
+# then rows of image 10's height; row 3 is the third cargo (row 0 is "none").
+top=$(frame_height 9) row=$(frame_height 10)
+[ -n "$top" ] && [ -n "$row" ] || fail "the drop-down bank has no open list frames"
+where 33650
+click $((x + 40)) $((y + h / 2))
+sleep 0.5
+click $((x + 40)) $((y + h + top + 3 * row + row / 2))
+type_into 33629 7
+close 3505 ok
+echo "a cargo of its own for the first recipe slot"
 EOS
 export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR FVN_BIN
 "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
@@ -117,4 +140,17 @@ grep -qx 'state RobberGangs\[\].firstYear=0,1860,0,0' "$work/robbers.txt" ||
 second=$(awk '!/^#/ && NF { print substr($NF, 2, 1) }' "$FVN_SOURCE_DIR/data/tables/engine_models.txt" | paste -sd,)
 grep -qx "state EngineEnabled\[\]=$second" "$work/engines.txt" ||
   fail "the engines offered are not the second preset's: $(grep EngineEnabled "$work/engines.txt")"
+# The saved map's own recipe (set 0) makes the third cargo at a port (kind 28):
+# three rows of water for its pier, bare land south of them for its building,
+# two years of the clock. The sample's port makes nothing of its own there.
+(cd "$work/home/.tarn/fvn/games" && printf 'load recipe.gm2\nheader\npaint 20 20 12 3 18\npaint 20 23 12 3 0\nplace port_ 30 22\nyears 2\ninfo\n' |
+  FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - >"$work/recipe.txt" 2>&1) || fail "the sixth map was not read: $(cat "$work/recipe.txt")"
+grep -qx "header recipeSet=0" "$work/recipe.txt" || fail "the map is not of recipe set 0: $(grep recipeSet "$work/recipe.txt")"
+grep -qx "header recipe\[\].product=2,127,127,127" "$work/recipe.txt" ||
+  fail "the first slot does not hold the third cargo: $(grep 'recipe\[\].product' "$work/recipe.txt")"
+grep -qx "header recipe\[\].rate=7,1,1,1" "$work/recipe.txt" ||
+  fail "the first slot's rate is not 7: $(grep 'recipe\[\].rate' "$work/recipe.txt")"
+grep -q '^place port_ at 30 22: building ' "$work/recipe.txt" || fail "no port was placed: $(grep '^place' "$work/recipe.txt")"
+grep -E '^building [0-9]+ port_ kind 28 ' "$work/recipe.txt" | grep -qE ' waiting 2=[1-9]' ||
+  fail "the port made none of the recipe's cargo: $(grep port_ "$work/recipe.txt")"
 echo "scenario settings: ok"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "sim/cargo_types.h"
 #include "sim/station.h"
 #include "tools/fvntool/world_script.h"
 #include "world/building.h"
@@ -103,11 +104,17 @@ bool RunInfo(ScriptLine* line, FILE* out) {
   for (i32 n = 0;; ++n) {
     const int id = gBuildingPool->GetNthId(n);
     if (!id) break;
-    const Building* b = GetBuilding(id);
+    Building* b = GetBuilding(id);
     const char* code = b->type < kBuildingTypeCount ? gBuildingTypes[b->type].code : "?????";
-    fprintf(out, "building %d %.5s kind %d at %d %d cells %d %d .. %d %d owner %d city %d station %d%s%s\n", id,
+    fprintf(out, "building %d %.5s kind %d at %d %d cells %d %d .. %d %d owner %d city %d station %d%s%s", id,
             code, b->kind, b->anchorX, b->anchorY, b->minX, b->minY, b->maxX, b->maxY,
             b->owner, b->city, b->station, b->previewState ? " preview" : "", b->removed ? " removed" : "");
+    // The loads each cargo's production row holds at the building.
+    for (i32 cargo = 0; cargo < kCargoTypeCount; ++cargo) {
+      const i32 row = GetRecipeSlot(b, cargo);
+      if (row >= 0 && b->waiting[row] > 0) fprintf(out, " waiting %d=%d", cargo, b->waiting[row]);
+    }
+    fputc('\n', out);
     if (!b->removed) ++live;
   }
   fprintf(out, "buildings %d\n", live);
@@ -116,7 +123,7 @@ bool RunInfo(ScriptLine* line, FILE* out) {
 
 }  // namespace
 
-WORLD_SCRIPT_LINE(info, "info                  list the world's buildings", RunInfo);
+WORLD_SCRIPT_LINE(info, "info                  list the world's buildings, with the loads waiting per cargo made", RunInfo);
 WORLD_SCRIPT_LINE(place,
                   "place TYPE X Y [owner C] [style S] [name N]   create a building (TYPE a row or a code); name N "
                   "names a station",
