@@ -198,3 +198,9 @@ fvn_add_test(screens_stock_market
        -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii
        -Wl,--wrap=_Z9DrawChartP7SurfaceiiiiiPK11ChartSeriesP4FontPKcS7_iiifii
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The event editor on the fixture game: its pages, its controls' edits, the
+# effect rows, OK and Cancel.
+fvn_add_test(screens_event_editor
+  SOURCES ${dir}/event_editor_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
