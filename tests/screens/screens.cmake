@@ -204,3 +204,8 @@ fvn_add_test(screens_stock_market
 fvn_add_test(screens_event_editor
   SOURCES ${dir}/event_editor_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The scenario text export and import on the fixture game in the editor.
+fvn_add_test(screens_scenario_text
+  SOURCES ${dir}/scenario_text_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
