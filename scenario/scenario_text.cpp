@@ -300,11 +300,19 @@ void ImportScenarioText(i32 showMessage) {
                     Bounded(gScenarioSettings.name, sizeof gScenarioSettings.name).c_str()));
     return;
   }
-  std::string data(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+  const std::string data(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
   CloseFileSlot(slot, 0);
+  ApplyScenarioText(data.data(), data.size());
+  InvalidateScreen();
+  UpdateScreen(1, 0);
+  if (showMessage) Tell("Text has been successfully imported.");
+}
+
+void ApplyScenarioText(const char* bytes, size_t size) {
+  std::string data(bytes, size);
   for (char& c : data)
     if (c == '\0') c = '\n';
-  // Read whole first, stored after: a texts' place never sees half a file.
+  // Read whole first, stored after: no text's place sees half a file.
   struct Entry {
     i32 number;
     std::string text;
@@ -315,7 +323,4 @@ void ImportScenarioText(i32 showMessage) {
   while (ReadTextLine(&cursor, &entry.number, &entry.text)) entries.push_back(entry);
   for (const Entry& e : entries)
     StoreScenarioText(e.number / 1000000, (e.number % 1000000) / 10, e.number % 10, e.text.c_str());
-  InvalidateScreen();
-  UpdateScreen(1, 0);
-  if (showMessage) Tell("Text has been successfully imported.");
 }

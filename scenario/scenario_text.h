@@ -5,6 +5,7 @@
 // in double quotes; and read back by number. Only in the map editor.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "fvn_types.h"
@@ -22,6 +23,9 @@ void WriteScenarioTextLine(std::string* out, i32 number, const char* text);
 // Reads the file and puts every numbered text in its place; with showMessage a
 // box says it worked. A file that cannot be read changes nothing.
 void ImportScenarioText(i32 showMessage);
+// Puts every numbered text of a file's bytes in its place (NULs read as
+// line ends); the whole file is read before anything is stored.
+void ApplyScenarioText(const char* bytes, size_t size);
 // Reads the next line with a number and a text of 2 or more characters from
 // the cursor (moved past it); 1 with both, 0 at the end of the data.
 i32 ReadTextLine(const char** cursor, i32* number, std::string* text);
