@@ -1,11 +1,14 @@
-// Lockstep command batches from the network: the fuzzer's bytes are a series
-// of message-8 payloads (each a u16 length, then that many bytes) handed to
-// ReceiveCommandBatch on a client, with the clock following each grant and
-// the due commands run through a recording executor.
+// Lockstep command batches from the network: the fuzzer's bytes are a phase
+// byte (bit 0 set: the lobby, before any game starts; clear: a game runs),
+// then a series of message-8 payloads (each a u16 length, then that many
+// bytes) handed to ReceiveCommandBatch on a client, with the clock following
+// each grant and the due commands run through a recording executor, or in
+// the lobby through ProcessLobbyCommands and the game's setup record.
 //
 // Properties: every executed command is whole and well formed and runs no
-// earlier than its minute; the parked batches stay within their bounds;
-// clearing the pools frees every copy (the leak check).
+// earlier than its minute; the setup record keeps fields in their ranges;
+// the parked batches stay within their bounds; clearing the pools frees
+// every copy (the leak check).
 //
 // The executor, the session queries and the network send are this file's:
 // the target links with --allow-multiple-definition and its definitions come
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "byte_order.h"
+#include "net/game_setup.h"
 #include "net/session.h"
 #include "sim/command_batch.h"
 #include "sim/game_clock.h"
@@ -32,14 +36,15 @@ bool gHost = false;
 std::vector<std::vector<u8>> gSent;
 i32 gExecuted = 0;
 
-// A client of a two-player session with a game running.
-void StartClient() {
+// A client of a two-player session with a game running, or in its lobby.
+void StartClient(bool lobby = false) {
   ClearCommandBuffers();
   ResetBatchSequences();
   gHost = false;
   gSent.clear();
   gExecuted = 0;
-  gGameStarted = 1;
+  gGameStarted = lobby ? 0 : 1;
+  ResetGameSetup();
   gScenarioPrepared = 1;
   gGrantsEnabled = 0;
   gGrantedMinute = gCommandCatchUpMinute = gHostGrantMinute = 0;
@@ -77,17 +82,24 @@ void WriteSeeds(const std::string& dir) {
     PostGameCommand(command.data());
     PostGameCommand(command.data());
   }
-  std::vector<u8> all;
+  // And the lobby's commands, each at its size with a payload of ones.
+  for (i32 type = CMD_LOBBY_SET_PRESET; type <= CMD_LOBBY_FILE_STATUS; ++type) {
+    std::vector<u8> payload(static_cast<size_t>(GameCommandSize(type) - GAME_COMMAND_HEADER_SIZE), 1);
+    PostLobbyCommand(type, payload.data(), static_cast<i32>(payload.size()));
+  }
+  std::vector<u8> all = {0}, lobby = {1};
   for (size_t k = 0; k < gSent.size(); ++k) {
-    std::vector<u8> one(2);
-    StoreLe16(one.data(), static_cast<u16>(gSent[k].size()));
+    std::vector<u8> one(3);
+    StoreLe16(one.data() + 1, static_cast<u16>(gSent[k].size()));
     one.insert(one.end(), gSent[k].begin(), gSent[k].end());
     FuzzWriteSeed(dir, "batch" + std::to_string(k), one.data(), one.size());
-    all.insert(all.end(), one.begin(), one.end());
+    all.insert(all.end(), one.begin() + 1, one.end());
+    lobby.insert(lobby.end(), one.begin() + 1, one.end());
   }
   FuzzWriteSeed(dir, "all", all.data(), all.size());
+  FuzzWriteSeed(dir, "lobby", lobby.data(), lobby.size());
   // The same batches out of order.
-  std::vector<u8> reversed;
+  std::vector<u8> reversed = {0};
   for (size_t k = gSent.size(); k-- > 0;) {
     u8 head[2];
     StoreLe16(head, static_cast<u16>(gSent[k].size()));
@@ -123,8 +135,9 @@ void AdvanceGameClock(u32) { RunClock(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!gScheduledCommandPool) CreateWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);
-  StartClient();
-  for (size_t at = 0; at + 2 <= size;) {
+  if (size == 0) return 0;
+  StartClient((data[0] & 1) != 0);
+  for (size_t at = 1; at + 2 <= size;) {
     const size_t length = std::min<size_t>(LoadLe16(data + at), size - at - 2);
     // A copy of exactly the message, so that a read past it is caught.
     std::vector<u8> message(data + at + 2, data + at + 2 + length);
@@ -136,6 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       parked += GetParkedBatch(id)->length;
     FUZZ_CHECK(parked <= MAX_PARKED_BATCH_BYTES);
     RunClock();
+    const GameSetup& g = gGameSetup;
+    FUZZ_CHECK(g.preset <= PRESET_CUSTOM && g.opponents < GAME_SETUP_SEATS);
+    FUZZ_CHECK(GetSetupDifficultyX() <= DIFFICULTY_SETTING_MAX && GetSetupDifficultyY() <= DIFFICULTY_SETTING_MAX);
+    FUZZ_CHECK(g.humanRevenueLevel <= GAME_SETUP_MAX_REVENUE_LEVEL && g.computerRevenueLevel <= GAME_SETUP_MAX_REVENUE_LEVEL);
   }
   ClearCommandBuffers();
   return 0;

@@ -157,7 +157,10 @@ int ReadGameFileSummary(u8* summary, const char* stem, i32 savedGame) {
   return 1;
 }
 
+i32 gLobbyTableDiffers = 0;
+
 void ClearReadyMarks() {
+  gLobbyTableDiffers = 0;
   for (i32 n = 1; n <= GetSessionPlayerCount(); ++n) {
     SetSessionPlayerFlags(n, GetSessionPlayerFlags(n) & ~SESSION_READY_MARK);
     RedrawSeatList();

@@ -35,6 +35,7 @@ enum : i32 {
   SETUP_FILE_SCENARIO = 0,
   SETUP_FILE_SAVED_GAME = 1,
   TEXT_STARTING_GAME = 2211,
+  TEXT_TABLES_DIFFER = 4590,
 };
 
 // Setup status: whether the seats fit the chosen file.
@@ -139,8 +140,12 @@ int ReadGameFileSummary(u8* summary, const char* stem, i32 savedGame);
 
 // Redraws the setup screen's seat list (while the window manager runs).
 void RedrawSeatList();
-// Clears every session player's ready mark (and redraws the seat list).
+// Clears every session player's ready mark (and redraws the seat list) and
+// the disagreement mark.
 void ClearReadyMarks();
+// Set when a ready mark or file status named a player this machine's table
+// lacks: the machines list different players, and this one must not start.
+extern i32 gLobbyTableDiffers;
 // 1 with at most one session player, else when every player has its ready mark.
 int AllReadyMarks();
 
@@ -163,5 +168,6 @@ int PostLobbyFileChoice(const char* stem, i32 savedGame, i32 startYear);
 // levels 0..10 and seats of personality 0..40 whose indexes are -1..31, at
 // most one of them set and the taken bit exactly then; options X and Y 0..2
 // and levels 0..10; a player of the session table for the ready mark and the
-// file status). A command that fails changes nothing.
+// file status). A command that fails changes nothing, except that a ready
+// mark or file status of a player missing here sets gLobbyTableDiffers.
 i32 IsLobbyCommandAcceptable(const u8* command);

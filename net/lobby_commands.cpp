@@ -9,6 +9,7 @@
 #include "gui/mouse_pointer.h"
 #include "gui/window_manager.h"
 #include "net/game_setup.h"
+#include "net/net_message.h"
 #include "net/seats.h"
 #include "net/session.h"
 #include "scenario/editor_services.h"
@@ -117,16 +118,55 @@ void SyncState(const u8* record) {
   ReportFileStatus(gGameSetup.checksum, gGameSetup.fileKind);
 }
 
+void RestorePointer() {
+  if (gMousePointer) {
+    gMousePointer->PopBusy();
+    gMousePointer->PopBusy();
+  }
+}
+
+i32 SessionPlayerId(i32 n) {
+  const void* record = GetSessionPlayer(n);
+  return record ? static_cast<i32>(LoadLe32(static_cast<const u8*>(record))) : 0;
+}
+
+// Every machine must build its world from the same table: the players
+// without a ready mark are left out everywhere (the host started without
+// them); a machine whose table disagrees, or that is left out itself, leaves.
+bool AgreeOnPlayers() {
+  if (!gSessionOpen || GetSessionPlayerCount() < 2) return true;
+  const i32 own = GetSessionPlayerIndex(GetLocalSessionPlayerId()) + 1;
+  if (gLobbyTableDiffers || !(GetSessionPlayerFlags(own) & SESSION_READY_MARK)) {
+    ShowNetMessage(GetText(TEXT_TABLES_DIFFER));
+    CloseSession();
+    return false;
+  }
+  for (i32 n = GetSessionPlayerCount(); n >= 1; --n)
+    if (!(GetSessionPlayerFlags(n) & SESSION_READY_MARK)) RemoveSessionPlayer(SessionPlayerId(n));
+  return true;
+}
+
 // Command 6: every machine starts the chosen file together.
 void StartChosenGame() {
+  if (!AgreeOnPlayers()) {
+    RestorePointer();
+    return;
+  }
   ShowStatusMessage(GetText(TEXT_STARTING_GAME));
   ExtendPlayerTimeouts();
   CloseJoins();
   ExtendPlayerTimeouts();
   SendGameFile();
   ExtendPlayerTimeouts();
+  const bool inSession = gSessionOpen != 0;
   WaitForGameFile();
   ExtendPlayerTimeouts();
+  if (inSession && !gSessionOpen) {
+    // The file never came: this machine has left and starts nothing.
+    ShowStatusMessage("");
+    RestorePointer();
+    return;
+  }
   gGameStarted = 1;
   SetRandomSeed(static_cast<u32>(gGameSetup.seed));
   int started;
@@ -141,10 +181,7 @@ void StartChosenGame() {
   if (!started) gGameStarted = 0;
   ExtendPlayerTimeouts();
   ShowStatusMessage("");
-  if (gMousePointer) {
-    gMousePointer->PopBusy();
-    gMousePointer->PopBusy();
-  }
+  RestorePointer();
 }
 
 void SetOptions(const u8* p) {
@@ -179,6 +216,9 @@ void NoteFileStatus(const u8* p) {
 // Runs one lobby command; true when it was command 6.
 bool RunLobbyCommand(const u8* command) {
   const i32 type = LoadLeI32(command);
+  if ((type == CMD_LOBBY_TOGGLE_READY || type == CMD_LOBBY_FILE_STATUS) &&
+      IsWellFormedCommand(command, GameCommandSize(type)) && !IsSessionPlayer(command))
+    gLobbyTableDiffers = 1;
   if (!IsLobbyCommandAcceptable(command)) return false;
   const u8* p = command + PAYLOAD;
   switch (type) {

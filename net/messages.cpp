@@ -132,6 +132,8 @@ void ShowProgress(Assembly& a) {
 bool Store(const MessageKey& key, Assembly& a, i32 index, const u8* packet, i32 size) {
   StoredFragment record = {};
   record.storedAt = record.lastActivity = Now();
+  // Only the host sends the game file; this machine's own broadcasts come back too.
+  if (gNetWaitingForGameFile && key.sender == GetHostPlayerId()) gGameFileFragmentTick = record.storedAt;
   record.sender = key.sender;
   record.source = key.source;
   record.size = size;

@@ -53,6 +53,7 @@ enum : i32 {
   NET_DUPLICATE_MS = 120000,           // how long a dispatched message id is remembered
   NET_RATE_INTERVAL_MS = 15000,
   NET_HOST_SILENCE_MS = 10000,         // a host silent this long may be replaced (NET_NEW_HOST)
+  GAME_FILE_WAIT_MS = 120000,          // a game file wait without a new fragment this long gives up
   // Texts.
   TEXT_FILE_ARRIVED = 2706,
   TEXT_FILE_PROGRESS = 2707,
@@ -156,6 +157,8 @@ extern i32 gNetJoinWaiting;
 // The source address (network order) of the message being dispatched.
 extern u32 gReceivedMessageSource;
 extern i32 gNetWaitingForGameFile;
+// When the host's last fragment was stored while a client waited for the game file.
+extern i32 gGameFileFragmentTick;
 
 // The session layer's operations the dispatcher calls.
 // Shows a chat line of the player.

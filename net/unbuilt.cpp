@@ -14,11 +14,6 @@
 
 int PromptChatMessage() { return 0; }
 
-int WaitForAllPlayersReady() { return 1; }
-PLACEHOLDER void SendLobbyState() {}
-PLACEHOLDER void ReportFileStatus(i32, i32) {}
-PLACEHOLDER void SendGameFile() {}
-PLACEHOLDER void WaitForGameFile() {}
 PLACEHOLDER void FindAndListSessions() {}
 PLACEHOLDER void JoinAndShow(i32) {}
 PLACEHOLDER void HostGame() {}

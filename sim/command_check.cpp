@@ -2,6 +2,7 @@
 // sim/game_command.h): a client may only act for its own player, the
 // companies that player chairs and their trains and stations.
 #include "byte_order.h"
+#include "net/game_setup.h"
 #include "sim/company.h"
 #include "sim/game_command.h"
 #include "sim/player.h"
@@ -91,16 +92,34 @@ bool IsSendersCompany(i32 companyId, i32 sender) {
   return company && company->active && IsSendersPlayer(company->chairman, sender);
 }
 
+// A client acts for itself only: the ready mark and the file status of its
+// own player, the start only once every player here is ready; the choice of
+// file and the whole record are the host's.
+bool IsClientLobbyCommandAllowed(const u8* bytes, i32 sender) {
+  switch (LoadLeI32(bytes)) {
+    case CMD_LOBBY_SET_PRESET:
+    case CMD_LOBBY_CHANGE_AI_COUNT:
+    case CMD_LOBBY_SET_OPTIONS:
+      return true;
+    case CMD_LOBBY_TOGGLE_READY:
+    case CMD_LOBBY_FILE_STATUS:
+      return LoadLeI32(bytes + GAME_COMMAND_HEADER_SIZE) == sender;
+    case CMD_LOBBY_START_GAME:
+      return AllReadyMarks() != 0;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 i32 AcceptClientCommand(const u8* bytes, i32 length, i32 sender) {
   bool ok = IsWellFormedCommand(bytes, length) && sender != 0 && sender != -1;
   const i32 type = ok ? LoadLeI32(bytes) : 0;
-  if (ok) {
-    const bool lobby = type >= CMD_LOBBY_SET_PRESET && type <= CMD_LOBBY_FILE_STATUS;
-    ok = gGameStarted ? !lobby && type >= CMD_BULLDOZE : lobby;
-  }
-  if (ok && !(type >= CMD_LOBBY_SET_PRESET && type <= CMD_LOBBY_FILE_STATUS)) {
+  const bool lobby = type >= CMD_LOBBY_SET_PRESET && type <= CMD_LOBBY_FILE_STATUS;
+  if (ok) ok = gGameStarted ? !lobby && type >= CMD_BULLDOZE : lobby;
+  if (ok && lobby) ok = IsClientLobbyCommandAllowed(bytes, sender);
+  if (ok && !lobby) {
     const u8* p = bytes + GAME_COMMAND_HEADER_SIZE;
     switch (ActorOf(type)) {
       case ACT_NONE:

@@ -81,9 +81,11 @@ void ForEachTrain(Fn fn) {
   for (int id = GetNextTrainId(0); id; id = GetNextTrainId(id)) fn(GetTrain(id));
 }
 
+// The buildings in pool order, for work that adds and removes none
+// (production, profitability and the year's counters).
 template <typename Fn>
 void ForEachBuilding(Fn fn) {
-  for (int n = 0; Building* b = GetBuildingByIndex(n); ++n) fn(b);
+  for (int id = GetNextBuildingId(0); id; id = GetNextBuildingId(id)) fn(GetBuilding(id));
 }
 
 // The stations in pool order, for work that adds and removes none.

@@ -160,7 +160,9 @@ i32 ProcessCommandQueue();
 // before QueueHostCommand: well formed; game types 10..47 only while a game
 // runs and lobby types 2..9 only before; never 1, 12, 13 or 43; and the
 // acting player, company, train or station belongs to the sender (a session
-// player id). 1 when accepted; 0 when refused (counted in
+// player id). Of the lobby types a client sends 2, 3 and 7, the ready mark
+// and file status of its own id, and the start only while every player on
+// the host has its ready mark; never 4 or 5. 1 when accepted; 0 when refused (counted in
 // gRefusedClientCommands).
 i32 AcceptClientCommand(const u8* bytes, i32 length, i32 sender);
 

@@ -113,7 +113,15 @@ void EmitSmoke(TrainCar* car, i32 minute) {
   if (!IsCellOnMap(cellX, cellY)) return;
   const int id = gSmokePuffPool->Add(&puff);
   if (id <= 0) return;
-  if (!AddCellObject(GetMapCell(cellX, cellY), CELL_OBJECT_SMOKE, static_cast<u32>(id))) {
+  MapCell* cell = GetMapCell(cellX, cellY);
+  // A puff its first animation would delete (no smoke pictures held, or born
+  // long ago) leaves the pools as adding and deleting it would, without
+  // linking it in and out of the cell.
+  if (SmokePuffEndsNow(puff) && PassCellObject(cell, CELL_OBJECT_SMOKE, static_cast<u32>(id))) {
+    gSmokePuffPool->Remove(id);
+    return;
+  }
+  if (!AddCellObject(cell, CELL_OBJECT_SMOKE, static_cast<u32>(id))) {
     gSmokePuffPool->Remove(id);  // no free occupant node: no puff
     return;
   }

@@ -165,11 +165,14 @@ i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
     }
     if (!IsCellOnMap(car->cellX, car->cellY)) continue;
     const MapCell* cell = GetMapCell(car->cellX, car->cellY);
+    // Only a crossing or a bridge slows: the piece is read for those alone.
+    const bool crossing = (cell->ground & GROUND_RIVER_CROSSING) != 0, bridge = (cell->cover & COVER_BRIDGE) != 0;
+    if (!crossing && !bridge) continue;
     const TrackPiece* piece = GetCellTrackPiece(cell);
     if (!piece) continue;
     i32 k = -1;
-    if (cell->ground & GROUND_RIVER_CROSSING) k = piece->bridgeType;
-    if ((cell->cover & COVER_BRIDGE) && (piece->bridgeFlags & BRIDGE_LAID_SPAN)) k = 3;
+    if (crossing) k = piece->bridgeType;
+    if (bridge && (piece->bridgeFlags & BRIDGE_LAID_SPAN)) k = 3;
     if (k >= 0 && k < 5 && kKindRank[k] > kKindRank[kind]) kind = k;
   }
   f64 grade = GradeOfCars(train);

@@ -86,6 +86,22 @@ void RemoveCellObject(MapCell* cell, u8 kind, u32 object) {
   if (RemoveFirst(cell, matches, nullptr)) RefreshCellBuildingFlag(cell);
 }
 
+bool PassCellObject(MapCell* cell, u8 kind, u32 object) {
+  if (!gCellObjectPool) return false;
+  bool building = false;
+  for (u16 id = cell->occupants; id != 0;) {
+    const CellObjectNode* node = GetCellObjectNode(id);
+    if (!node || (node->kind == kind && node->object == object)) return false;
+    building = building || node->kind == CELL_OBJECT_BUILDING;
+    id = node->next;
+  }
+  const int id = gCellObjectPool->Add(nullptr);
+  if (id == 0) return true;  // a full pool: the node is never added
+  gCellObjectPool->Remove(id);
+  cell->ground = building ? (cell->ground | GROUND_BUILDING) : (cell->ground & ~GROUND_BUILDING);
+  return true;
+}
+
 void RemoveCellObjectEverywhere(u8 kind, u32 object) {
   if (!gMapCells) return;
   for (i32 y = 0; y < gMapHeight; ++y) {

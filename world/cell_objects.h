@@ -40,6 +40,11 @@ CellObjectNode* FindCellObject(const MapCell* cell, u8 kind);
 int HasCellObject(const MapCell* cell, u8 kind, u32 object);
 // Unlinks and frees the first node of both the kind and the id; nothing when absent.
 void RemoveCellObject(MapCell* cell, u8 kind, u32 object);
+// What AddCellObject followed by RemoveCellObject of the same node leaves,
+// in one read of the list: the node pool's id taken and given back, and the
+// building bit refreshed. False, with nothing done, when the list already
+// names the object or is broken; then the two calls must run.
+bool PassCellObject(MapCell* cell, u8 kind, u32 object);
 // RemoveCellObject on every cell of the map (at most one node a cell).
 void RemoveCellObjectEverywhere(u8 kind, u32 object);
 // Takes every node of the kind off the cell, and each object named off the whole map.

@@ -36,6 +36,7 @@
 #include "sim/cargo_types.h"
 #include "sim/chairmen.h"
 #include "sim/company.h"
+#include "sim/command_batch.h"
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/game_time.h"
@@ -1274,6 +1275,10 @@ int LoadGame(const char* name, i32 transfer) {
   std::string path = std::string("games/") + name + ".gm2";
   if (!transfer && !FileFound(path.c_str())) path = std::string("games/") + name + ".gam";
   if (!LoadGameFile(path.c_str(), transfer)) return 0;
+  // The loaded game's clock may run: in a session the host grants time from its minute on.
+  gHostGrantMinute = 0;
+  SetGrantedMinute(gGameState.Minute);
+  gGrantsEnabled = 1;
   snprintf(gGameFileName, sizeof gGameFileName, "%s", path.c_str());
   gGameWasLoaded = 1;
   AnnouncePausedGame();

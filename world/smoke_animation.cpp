@@ -34,15 +34,28 @@ i32 SmokeFrameCount(i32 picture) {
   return sequence ? sequence->frameCount : 0;
 }
 
+bool IsAnimated(const SmokePuff& puff) { return puff.style == kStyleSmoke || puff.style == kStyleFlames; }
+
+f64 AgeNow(const SmokePuff& puff) {
+  return std::max(0.0, static_cast<f64>(gGameState.Minute - puff.birthMinute) / kMinutesPerAgeUnit);
+}
+
+// life holds the frames per age unit.
+i32 FrameAt(const SmokePuff& puff, f64 age) { return TruncateToI32(age * static_cast<f64>(puff.life)); }
+
 }  // namespace
+
+bool SmokePuffEndsNow(const SmokePuff& puff) {
+  return IsAnimated(puff) && FrameAt(puff, AgeNow(puff)) >= SmokeFrameCount(puff.picture);
+}
 
 void AnimateSmokePuff(int id) {
   SmokePuff* puff = GetSmokePuff(id);
-  if (!puff || (puff->style != kStyleSmoke && puff->style != kStyleFlames)) return;
-  const f64 age = std::max(0.0, static_cast<f64>(gGameState.Minute - puff->birthMinute) / kMinutesPerAgeUnit);
-  // size and life hold the rise per age unit and the frames per age unit.
-  const f64 rise = puff->size, rate = puff->life, driftX = puff->driftX, driftY = puff->driftY;
-  const i32 frame = TruncateToI32(age * rate);
+  if (!puff || !IsAnimated(*puff)) return;
+  const f64 age = AgeNow(*puff);
+  // size holds the rise per age unit.
+  const f64 rise = puff->size, driftX = puff->driftX, driftY = puff->driftY;
+  const i32 frame = FrameAt(*puff, age);
   if (frame >= SmokeFrameCount(puff->picture)) {
     DeleteSmokePuff(id);
     return;

@@ -5,6 +5,7 @@
 #include "fvn_types.h"
 
 struct Viewport;
+struct SmokePuff;
 class ImageBank;
 class Font;
 
@@ -46,3 +47,6 @@ i32 ProjectCellPoint(Viewport* view, i32 cellX, i32 cellY, i32 u, i32 v, i32* x,
 // Advances the smoke puff's animation from its age; deletes it when its life
 // has run out.
 void AnimateSmokePuff(int id);
+// Whether the puff's next animation would delete it: its age is past the
+// frames of its picture.
+bool SmokePuffEndsNow(const SmokePuff& puff);

@@ -71,6 +71,7 @@ int NextInOrder(const RecordPool* pool, int id) {
 
 int GetNextTrainId(int id) { return NextInOrder(gTrainPool, id); }
 int GetNextStationId(int id) { return NextInOrder(gStationPool, id); }
+int GetNextBuildingId(int id) { return NextInOrder(gBuildingPool, id); }
 
 // The lowest-id rule of the world's pools: every machine of a session hands out the same ids.
 static i32 SessionIsOpen() { return gSessionOpen; }

@@ -144,12 +144,13 @@ Company* GetCompanyByIndex(int n);
 MergerVote* GetMergerVoteByIndex(int n);
 ChairmanshipVote* GetChairmanshipVoteByIndex(int n);
 
-// The train (station) after the given one in pool order (0 gives the first),
+// The train (station, building) after the given one in pool order (0 gives the first),
 // 0 at the end; a walk that looks its next record up first may remove the
 // current one. Walks over every record use these, not the positions above,
 // which count from an end each time.
 int GetNextTrainId(int id);
 int GetNextStationId(int id);
+int GetNextBuildingId(int id);
 
 // Deletes: release, then free the id. Id 0 and free ids do nothing.
 void DeleteStation(int id);        // RemoveStation

@@ -475,6 +475,14 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TEXT_STARTING_GAME", {2211}},
     {"TEXT_FILE_ARRIVED", {2706}},
     {"TEXT_FILE_PROGRESS", {2707}},
+    {"TEXT_WAITING_FOR_PLAYERS", {2692}},
+    {"TEXT_WAITING_FOR_FILE", {2693}},
+    {"TEXT_FILE_READY", {2694}},
+    {"TEXT_PREPARING_FILE", {2695}},
+    {"TEXT_SENDING_FILE", {2696}},
+    {"TEXT_TABLES_DIFFER", {4590}},
+    {"TEXT_FILE_NEVER_CAME", {4591}},
+    {"TEXT_FILE_TOO_LARGE", {4592}},
     // The company screens: the detail screen's questions and refusals, the
     // book's tabs, buttons, label tables and the list's cards.
     {"TEXT_BANKRUPT_LATELY", {297}},

@@ -72,3 +72,11 @@ set_tests_properties(net_sessions_netns PROPERTIES
   ENVIRONMENT "FVNTOOL=$<TARGET_FILE:fvntool>;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   SKIP_RETURN_CODE 77
   TIMEOUT 400)
+
+# Network games between headless runners: the lobby across machines, the game
+# file sent to the clients, and a lockstep year compared by trace.
+add_test(NAME net_lobby_netns COMMAND bash ${dir}/lobby_netns.sh)
+set_tests_properties(net_lobby_netns PROPERTIES
+  ENVIRONMENT "FVNTOOL=$<TARGET_FILE:fvntool>;FVN_DATA=${CMAKE_BINARY_DIR}/sample;NETNS_TIME_LIMIT=900;NETNS_RUN_LIMIT=600;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  SKIP_RETURN_CODE 77
+  TIMEOUT 960)

@@ -52,6 +52,7 @@ TEST_F(ClockTest, TheLastDayOfTheYearRunsWeekMonthAndYearEndInOrder) {
   AddTrain(1);
   AddStation(1);
   simfakes::buildings.push_back(Building{});
+  simfakes::buildings[0].id = 1;
   simfakes::buildings[0].kind = 5;
   simfakes::territories.push_back(Territory{});
   SetClock(1850, 12, 28, 23, 59);

@@ -401,6 +401,66 @@ TEST_F(TrainMovement, BrakingForACurveIsEightTimesFaster) {
   }
 }
 
+// A car on a river crossing or a laid bridge span slows the whole train: the
+// slowest kind among its cars (type 1 before a span before the others) counts.
+TEST_F(TrainMovement, CrossingsAndBridgeSpansUnderAnyCarSlowTheTrain) {
+  Line(2, 20, 5);
+  const i32 a = AddStation(3, 5), b = AddStation(18, 5);
+  const i32 id = AddTrain(0, {a, b});
+  auto last = [&] {
+    const TrainCar* car = Head(id);
+    while (car->nextCar) car = GetTrainCar(car->nextCar);
+    return car;
+  };
+  // Out on the line, with the last car in a cell of its own behind the head.
+  for (i32 step = 0; step < 3000 && (!last()->onMap || last()->cellX == Head(id)->cellX || Head(id)->cellX < 8);
+       ++step) {
+    Step(60);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_TRUE(last()->onMap);
+  ASSERT_NE(last()->cellX, Head(id)->cellX);
+  Train* t = GetTrain(id);
+  bool slowed = true;
+  const i32 plain = ComputeTrainTopSpeed(t, &slowed);
+  ASSERT_FALSE(slowed);
+  struct Case {
+    const char* name;
+    i32 headType, lastType;  // river crossing type under the car, -1 none
+    bool headSpan, lastSpan;  // bridge cover over the car's cell
+    u8 spanFlags;            // of the span's piece
+    f64 factor;
+  };
+  const Case cases[] = {
+      {"a crossing of type 1 under the last car", -1, 1, false, false, 0, 0.45},
+      {"a crossing of type 3 under the head", 3, -1, false, false, 0, 0.7},
+      {"crossings of types 2 and 4 do not slow", 2, 4, false, false, 0, 1.0},
+      {"a laid span under the head", -1, -1, true, false, BRIDGE_LAID_SPAN, 0.7},
+      {"a span not yet laid does not slow", -1, -1, false, true, 0, 1.0},
+      {"type 1 counts before a span", -1, 1, true, false, BRIDGE_LAID_SPAN, 0.45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dress = [](const TrainCar* car, i32 type, bool span, u8 flags) {
+      MapCell* cell = GetMapCell(car->cellX, car->cellY);
+      TrackPiece* piece = GetCellTrackPiece(cell);
+      ASSERT_NE(piece, nullptr);
+      cell->ground = type >= 0 ? (cell->ground | GROUND_RIVER_CROSSING) : (cell->ground & ~GROUND_RIVER_CROSSING);
+      cell->cover = span ? (cell->cover | COVER_BRIDGE) : (cell->cover & ~COVER_BRIDGE);
+      piece->bridgeType = static_cast<u8>(type >= 0 ? type : 0);
+      piece->bridgeFlags = span ? flags : 0;
+    };
+    dress(Head(id), c.headType, c.headSpan, c.spanFlags);
+    dress(last(), c.lastType, c.lastSpan, c.spanFlags);
+    const i32 speed = ComputeTrainTopSpeed(t, &slowed);
+    EXPECT_EQ(speed, c.factor == 1.0 ? plain : static_cast<i32>(plain * c.factor));
+    EXPECT_EQ(slowed, c.factor != 1.0);
+    dress(Head(id), -1, false, 0);
+    dress(last(), -1, false, 0);
+  }
+  EXPECT_EQ(ComputeTrainTopSpeed(t, nullptr), plain);
+}
+
 // Trains placed together at a station of double track, the first two leaving
 // the other way: the head of each turns round in its cell, which takes a new
 // way through it. While the first still stands in the cell on that way, the

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/record_pool.h"
 #include "world/cell_objects.h"
 #include "world/map_cell.h"
 #include "world/world_pools.h"
@@ -108,6 +109,90 @@ TEST_F(CellObjects, AFullNodePoolLeavesTheCellAsItWas) {
   EXPECT_EQ(AddCellObject(cell, CELL_OBJECT_BUILDING, 4), 0);
   EXPECT_EQ(memcmp(&before, cell, sizeof before), 0);
   EXPECT_EQ(List(cell), (Nodes{{2, 3}}));
+}
+
+// The node pool's saved bytes: its id choice, bitmap and counts.
+std::vector<u8> PoolBytes() {
+  struct Sink {
+    std::vector<u8> bytes;
+    static i32 Read(void*, void*, i32) { return 0; }
+    static i32 Write(void* context, const void* source, i32 length) {
+      auto* sink = static_cast<Sink*>(context);
+      sink->bytes.insert(sink->bytes.end(), static_cast<const u8*>(source), static_cast<const u8*>(source) + length);
+      return length;
+    }
+  } sink;
+  EXPECT_EQ(gCellObjectPool->SaveTo(PoolStream{&sink, Sink::Read, Sink::Write}, 0), 1);
+  return sink.bytes;
+}
+
+// Passing a node leaves the pool and the cell exactly as adding and removing
+// it would, or refuses where the list is not one a pass can read.
+TEST_F(CellObjects, PassingANodeLeavesWhatAddingAndRemovingItWould) {
+  struct Case {
+    const char* name;
+    void (*fixture)(MapCell* cell);
+    bool passes;
+  };
+  const Case cases[] = {
+      {"an empty cell", [](MapCell*) {}, true},
+      {"a station cell with a building and cars",
+       [](MapCell* cell) {
+         AddCellObject(cell, CELL_OBJECT_STATION, 4);
+         AddCellObject(cell, CELL_OBJECT_BUILDING, 6);
+         AddCellObject(cell, CELL_OBJECT_CAR, 8);
+         AddCellObject(cell, CELL_OBJECT_SMOKE, 2);
+       },
+       true},
+      {"a building bit without a building node",
+       [](MapCell* cell) {
+         AddCellObject(cell, CELL_OBJECT_CAR, 8);
+         cell->ground = cell->ground | GROUND_BUILDING;
+       },
+       true},
+      {"a building node without its bit",
+       [](MapCell* cell) {
+         AddCellObject(cell, CELL_OBJECT_BUILDING, 6);
+         cell->ground = cell->ground & ~GROUND_BUILDING;
+       },
+       true},
+      {"a full node pool",
+       [](MapCell* cell) {
+         AddCellObject(cell, CELL_OBJECT_CAR, 8);
+         while (gCellObjectPool->Add(nullptr) != 0) {
+         }
+       },
+       true},
+      {"a list already naming the object", [](MapCell* cell) { AddCellObject(cell, CELL_OBJECT_SMOKE, 5); }, false},
+      {"a broken link", [](MapCell* cell) { cell->occupants = 999; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Free ids above and below the last one taken, so the id choice shows.
+    auto prepare = [&] {
+      DestroyTestWorld();
+      MakeTestWorld(6, 5);
+      for (u32 n = 1; n <= 6; ++n) AddCellObject(GetMapCell(0, 0), CELL_OBJECT_CAR, 100 + n);
+      RemoveCellObject(GetMapCell(0, 0), CELL_OBJECT_CAR, 102);
+      RemoveCellObject(GetMapCell(0, 0), CELL_OBJECT_CAR, 106);
+      MapCell* cell = GetMapCell(2, 2);
+      c.fixture(cell);
+      return cell;
+    };
+    MapCell* cell = prepare();
+    AddCellObject(cell, CELL_OBJECT_SMOKE, 5);
+    RemoveCellObject(cell, CELL_OBJECT_SMOKE, 5);
+    const MapCell added = *cell;
+    const std::vector<u8> addedPool = PoolBytes();
+
+    cell = prepare();
+    const MapCell before = *cell;
+    const std::vector<u8> beforePool = PoolBytes();
+    ASSERT_EQ(PassCellObject(cell, CELL_OBJECT_SMOKE, 5), c.passes);
+    const MapCell& expected = c.passes ? added : before;
+    EXPECT_EQ(memcmp(cell, &expected, sizeof expected), 0);
+    EXPECT_EQ(PoolBytes(), c.passes ? addedPool : beforePool);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "sim/rolling_stock.h"
 #include "sim/station_improvements.h"
 #include "tools/fvntool/sample.h"
+#include "tools/fvntool/sample_art.h"
+#include "tools/fvntool/sample_rolling_stock.h"
 #include "tools/fvntool/sample_terrain.h"
 #include "world/world_tables.h"
 
@@ -164,18 +166,16 @@ bool ScreenPieces(std::vector<SampleItem>* items, std::string* error) {
   return bank.Finish("scrnmisc.imb", items, error);
 }
 
-// A car seen from the side, `h` pixels high: an engine (steam with boiler,
-// chimney and cab; diesel a hood unit, electric a box cab under its
-// pantograph), its tender with coal, a coach with windows, or a goods wagon
-// in its cargo's colour. Wheels under each. A car is as long as its type
-// (a short ore wagon, a long coach), so that cars stacked by their right
-// edges show it.
+// A car seen from the side, `h` pixels high: a coach with windows, or a
+// goods wagon in its cargo's colour, wheels under each. A car is as long as
+// its type (a short ore wagon, a long coach), so that cars stacked by their
+// right edges show it. Engines get their canvas only: they are the map's
+// own, seen broadside (FitBroadside).
 Canvas SideView(const CarType* type, int h) {
   const bool engine = type && type->carClass == CAR_ENGINE;
-  const bool tender = type && type->carClass == CAR_TENDER;
-  const int wagon = type ? h * (48 + type->length) / 40 : h * 5 / 2;
-  const int w = engine ? h * 3 : tender ? h * 2 : wagon;
+  const int w = engine ? h * 3 : type ? h * (48 + type->length) / 40 : h * 5 / 2;
   Canvas c(w, h);
+  if (engine) return c;
   const int wheel = std::max(2, h / 4), bodyTop = h / 5, bodyBottom = h - wheel / 2 - 1;
   const u8 iron = Colour(1, 1, 1), wheelColour = kBlack;
   auto wheels = [&](int count) {
@@ -184,72 +184,101 @@ Canvas SideView(const CarType* type, int h) {
       c.Ellipse(x, h - wheel, wheel, wheel, wheelColour);
     }
   };
-  if (engine) {
-    const EngineModel& model = kEngineModelsSource[type->engineModel % kEngineModelCount];
-    const u8 paint = Colour(1 + type->engineModel % 3, 2 + type->engineModel % 4, type->engineModel % 2);
-    if (model.powerKind == 0) {
-      c.Rect(0, bodyTop + h / 5, w * 2 / 3, bodyBottom - bodyTop - h / 5, paint);  // boiler
-      c.Rect(w / 8, bodyTop - h / 10, std::max(2, h / 6), h / 5 + 1, iron);     // chimney
-      c.Rect(w * 2 / 3, bodyTop, w / 3, bodyBottom - bodyTop, paint);            // cab
-      c.Rect(w * 2 / 3 + 2, bodyTop + 2, std::max(1, w / 3 - 4), std::max(1, h / 5), Colour(6, 6, 3));
-      wheels(3);
-    } else {
-      // A locomotive, unlike a coach, has windows only in its cabs, grilles
-      // along its sides, a lamp on its nose and its wheels in two bogies.
-      const u8 glass = Colour(6, 6, 3), grille = Colour(1, 1, 1), stripe = Colour(6, 5, 1);
-      const int win = std::max(1, h / 5), cab = std::max(3, w / 5);
-      if (model.powerKind == 1) {  // a hood unit: a tall cab in front of a lower hood
-        c.Rect(cab, bodyTop + h / 6, w - cab, bodyBottom - bodyTop - h / 6, paint);
-        c.Rect(0, bodyTop, cab, bodyBottom - bodyTop, paint);
-        c.Rect(1, bodyTop + 2, std::max(1, cab - 3), win, glass);
-        for (int x = cab + 3; x + 1 < w - 2; x += std::max(3, h / 4)) c.Rect(x, bodyTop + h / 6 + 2, 1, win + 2, grille);
-      } else {  // a box cab with a cab at each end and its pantograph on the roof
-        c.Rect(0, bodyTop, w, bodyBottom - bodyTop, paint);
-        c.Rect(1, bodyTop + 2, win, win, glass);
-        c.Rect(w - 1 - win, bodyTop + 2, win, win, glass);
-        for (int x = cab + 2; x + 1 < w - cab - 2; x += std::max(3, h / 4)) c.Rect(x, bodyTop + 2, 1, win, grille);
-        c.Line(w / 3, bodyTop - 1, w / 2, 0, iron);
-        c.Line(w / 2, 0, w * 2 / 3, bodyTop - 1, iron);
-        c.Rect(w / 2 - h / 6, 0, h / 3, 1, iron);
-      }
-      c.Rect(0, bodyBottom - std::max(1, h / 8), w, std::max(1, h / 10), stripe);
-      c.Rect(0, bodyTop + (bodyBottom - bodyTop) / 2, std::max(1, h / 12), std::max(1, h / 12), kWhite);
-      for (int bogie : {w / 4, w * 3 / 4}) {
-        c.Rect(bogie - wheel - 1, h - wheel - 1, 2 * wheel + 2, std::max(1, wheel / 3), iron);
-        c.Ellipse(bogie - wheel, h - wheel, wheel, wheel, wheelColour);
-        c.Ellipse(bogie, h - wheel, wheel, wheel, wheelColour);
-      }
-    }
-  } else if (tender) {
-    c.Rect(0, bodyTop + h / 5, w, bodyBottom - bodyTop - h / 5, Colour(1, 2, 1));
-    c.Rect(1, bodyTop + h / 10, w - 2, h / 10 + 1, kBlack);  // the coal
-    wheels(2);
+  const int cargo = type ? type->cargo : 0;
+  if (cargo == 0) {  // passengers: a coach with its windows
+    c.Rect(0, bodyTop, w, bodyBottom - bodyTop, Colour(4, 1, 0));
+    c.Rect(0, bodyTop, w, std::max(1, h / 10), Colour(2, 2, 1));
+    for (int x = 2; x + h / 5 < w - 1; x += h / 3)
+      c.Rect(x, bodyTop + h / 6, std::max(1, h / 5), std::max(1, h / 5), Colour(6, 6, 3));
   } else {
-    const int cargo = type ? type->cargo : 0;
-    if (cargo == 0) {  // passengers: a coach with its windows
-      c.Rect(0, bodyTop, w, bodyBottom - bodyTop, Colour(4, 1, 0));
-      c.Rect(0, bodyTop, w, std::max(1, h / 10), Colour(2, 2, 1));
-      for (int x = 2; x + h / 5 < w - 1; x += h / 3)
-        c.Rect(x, bodyTop + h / 6, std::max(1, h / 5), std::max(1, h / 5), Colour(6, 6, 3));
-    } else {
-      const u8 load = Colour(2 + cargo % 5, 1 + (cargo / 5) % 6, cargo % 4);
-      c.Rect(0, bodyTop + h / 8, w, bodyBottom - bodyTop - h / 8, load);
-      c.Line(w / 2, bodyTop + h / 8, w / 2, bodyBottom - 1, Colour(1, 1, 0));  // the doors
-    }
-    wheels(2);
+    const u8 load = Colour(2 + cargo % 5, 1 + (cargo / 5) % 6, cargo % 4);
+    c.Rect(0, bodyTop + h / 8, w, bodyBottom - bodyTop - h / 8, load);
+    c.Line(w / 2, bodyTop + h / 8, w / 2, bodyBottom - 1, Colour(1, 1, 0));  // the doors
   }
+  wheels(2);
   c.Rect(0, bodyBottom, w, 1, iron);  // the frame
   return c;
 }
 
+// An engine as the map shows it, turned to run left across the
+// screen, so that it is seen broadside from a little above: drawn twice
+// the map's full scale and kept in true colour until each bank shrinks it.
+struct Broadside {
+  ArtImage image;
+  int type = -1;
+};
+constexpr float kBroadsideScale = 2;
+constexpr float kFillPicture = 1e6f;  // a scale that FitBroadside cuts to what fits
+
+Broadside DrawBroadside(int carType) {
+  Broadside b;
+  b.type = carType;
+  int ax = 0, ay = 0;
+  b.image = RollingStockBroadside(carType, 0, kBroadsideScale, &ax, &ay);
+  return b;
+}
+
+// The broadside scaled by `k` (less where it would not fit) into a `w` x `h`
+// canvas, standing on its bottom row against its right edge (the engine's
+// back, where its cars follow). Colours are lifted, since the lists draw
+// these small pictures on dark plates, and the edge a black outline (like the
+// cars' wheels) so that the shape reads at any size.
+Canvas FitBroadside(const Broadside& b, float k, int w, int h, const ArtPalette& palette) {
+  const ArtImage& src = b.image;
+  k = std::min({k, static_cast<float>(w) / src.width, static_cast<float>(h) / src.height});
+  const int tw = std::clamp(static_cast<int>(std::lround(src.width * k)), 1, w);
+  const int th = std::clamp(static_cast<int>(std::lround(src.height * k)), 1, h);
+  const float sx = static_cast<float>(src.width) / tw, sy = static_cast<float>(src.height) / th;
+  ArtImage small(tw, th);
+  for (int j = 0; j < th; ++j)
+    for (int i = 0; i < tw; ++i) {
+      // The mean of the source pixels whose centres fall in this pixel.
+      // (At least the nearest one, where the picture grows.)
+      const int x0 = static_cast<int>(std::ceil(i * sx - 0.5f)), y0 = static_cast<int>(std::ceil(j * sy - 0.5f));
+      const int x1 = std::max(x0 + 1, static_cast<int>(std::ceil((i + 1) * sx - 0.5f)));
+      const int y1 = std::max(y0 + 1, static_cast<int>(std::ceil((j + 1) * sy - 0.5f)));
+      ArtColour sum;
+      float cover = 0;
+      int n = 0;
+      for (int y = std::max(0, y0); y < std::min(src.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(src.width, x1); ++x, ++n) {
+          const size_t at = static_cast<size_t>(y * src.width + x);
+          sum = sum + src.colour[at] * src.cover[at];
+          cover += src.cover[at];
+        }
+      if (n == 0 || cover <= 0) continue;
+      small.At(i, j) = sum * (1 / cover);
+      small.Cover(i, j) = cover / n;
+    }
+  for (size_t at = 0; at < small.colour.size(); ++at) {
+    ArtColour& c = small.colour[at];
+    // Brighter in the same hue: the value is raised, the components keep their ratios.
+    const float v = std::max({c.r, c.g, c.b, 1.f}), lifted = 64 + 191 * std::pow(std::min(v / 255, 1.f), 0.6f);
+    c = c * (lifted / v);
+  }
+  const std::vector<u8> indices = ArtQuantise(small, palette);
+  const int left = w - tw, top = h - th;
+  Canvas c(w, h);
+  auto covered = [&](int i, int j) { return i >= 0 && j >= 0 && i < tw && j < th && indices[static_cast<size_t>(j * tw + i)]; };
+  for (int j = 0; j < th; ++j)
+    for (int i = 0; i < tw; ++i) {
+      if (!covered(i, j)) continue;
+      const bool edge = h >= 16 && (!covered(i - 1, j) || !covered(i + 1, j) || !covered(i, j - 1) || !covered(i, j + 1));
+      c.Set(left + i, top + j, edge ? kBlack : indices[static_cast<size_t>(j * tw + i)]);
+    }
+  return c;
+}
+
 // "side05_0" .. "side15_1": entry p is the side view of the car type whose
-// picture is p (engines, tenders and cars); pictures no type uses are plain
-// wagons. Two banks are drawn above the place their pictures belong, so
+// picture is p (engines and cars); pictures no type uses are plain
+// wagons. Engines are the map's own, seen broadside, each as large as its
+// picture holds (a small early engine is told apart by its shape).
+// Two banks are drawn above the place their pictures belong, so
 // their pictures stand lower: the buy train window draws "side11_8" 39
 // pixels above a list row (8 more, just above the name); the train row places
 // its "side15_1" cars 48 pixels above the row's top (54, in the row's top
 // band above its description).
-bool SideBanks(std::vector<SampleItem>* items, std::string* error) {
+bool SideBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   constexpr int kPictures = 139;
   const struct {
     const char* name;
@@ -259,10 +288,18 @@ bool SideBanks(std::vector<SampleItem>* items, std::string* error) {
   const CarType* byPicture[kPictures] = {};
   for (const CarType& t : kCarTypesSource)
     if (t.picture < kPictures && !byPicture[t.picture]) byPicture[t.picture] = &t;
+  std::vector<Broadside> broadside(kPictures);
+  ArtParallel(kPictures, [&](int p) {
+    const CarType* t = byPicture[p];
+    if (t && t->carClass == CAR_ENGINE) broadside[static_cast<size_t>(p)] = DrawBroadside(static_cast<int>(t - kCarTypesSource));
+  });
   for (const auto& b : kBanks) {
     BankWriter bank;
     for (int p = 0; p < kPictures; ++p) {
-      const Canvas c = SideView(byPicture[p], b.height);
+      const CarType* t = byPicture[p];
+      const Canvas empty = SideView(t, b.height);
+      const Broadside& view = broadside[static_cast<size_t>(p)];
+      const Canvas c = view.type < 0 ? empty : FitBroadside(view, kFillPicture, empty.width, empty.height, palette);
       if (!bank.Add(c, 0, b.drop, error)) return false;
     }
     if (!bank.Finish(b.name, items, error)) return false;
@@ -453,7 +490,7 @@ bool ListPanelPlates(BankWriter* bank, std::string* error) {
 // The info panel, 238 x 215: its base (0) under reports, messages and the
 // small map view, and the resting page (1): the base with an engine on its
 // rails, framed.
-bool InfoPanelBases(std::vector<SampleItem>* items, std::string* error) {
+bool InfoPanelBases(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const u8 gold = Colour(6, 5, 1);
   BankWriter bank;
   Canvas base(238, 215);
@@ -469,7 +506,8 @@ bool InfoPanelBases(std::vector<SampleItem>* items, std::string* error) {
   for (int x = 28; x < 210; x += 8) resting.Rect(x, 133, 4, 2, Colour(2, 1, 0));  // sleepers
   for (const CarType& t : kCarTypesSource) {
     if (t.carClass != CAR_ENGINE || kEngineModelsSource[t.engineModel % kEngineModelCount].powerKind != 0) continue;
-    const Canvas engine = SideView(&t, 40);
+    const Broadside view = DrawBroadside(static_cast<int>(&t - kCarTypesSource));
+    const Canvas engine = FitBroadside(view, kFillPicture, 120, 40, palette);
     resting.Paste(engine, 119 - engine.width / 2, 130 - engine.height);
     break;
   }
@@ -810,7 +848,7 @@ bool ListCards(std::vector<SampleItem>* items, std::string* error) {
 // "brbase.imb": the info panel's base and resting page. "cdmisc.imb" and
 // "listcard.imb": CompanyBook and ListCards. "playrdtl.imb": the player
 // book's plates (0..2) and its portrait frame (3).
-bool ScreenPlates(std::vector<SampleItem>* items, std::string* error) {
+bool ScreenPlates(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), paper = Colour(6, 6, 2), ink = Colour(2, 1, 0);
   {
     BankWriter bank;
@@ -821,7 +859,7 @@ bool ScreenPlates(std::vector<SampleItem>* items, std::string* error) {
     if (!bank.Add(strip, 0, 0, error) || !bank.Add(field, 0, 0, error)) return false;
     if (!ListPanelPlates(&bank, error) || !bank.Finish("mainmisc.imb", items, error)) return false;
   }
-  if (!InfoPanelBases(items, error)) return false;
+  if (!InfoPanelBases(palette, items, error)) return false;
   if (!CompanyBook(items, error) || !ListCards(items, error)) return false;
   {
     BankWriter bank;
@@ -2297,12 +2335,14 @@ bool StockMarketBook(std::vector<SampleItem>* items, std::string* error) {
   return bank.Finish("stockdtl.imb", items, error);
 }
 
-bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleItem>* items, SampleWork*,
+bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, SampleWork*,
                      std::string* error) {
-  if (!CheckSampleArgCount(row, 0, 0, "", error)) return false;
-  return ScreenBackgrounds(items, error) && ScreenPieces(items, error) && SideBanks(items, error) &&
+  if (!CheckSampleArgCount(row, 1, 1, "PALETTE", error)) return false;
+  const ArtPalette* palette;
+  if (!LoadArtPalette(context, row.args[0], &palette, error)) return false;
+  return ScreenBackgrounds(items, error) && ScreenPieces(items, error) && SideBanks(*palette, items, error) &&
          PortraitBanks(items, error) && EmblemBanks(items, error) && SpeedGauge(items, error) &&
-         Panoramas(items, error) && CampaignPieces(items, error) && ScreenPlates(items, error) &&
+         Panoramas(items, error) && CampaignPieces(items, error) && ScreenPlates(*palette, items, error) &&
          MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(items, error) &&
          ImprovementBanks(items, error) && BuildingIcons(items, error) && StationBackgrounds(items, error) &&
          StationLayers(items, error) && ToolPanelBanks(items, error) && MainToolButtons(items, error) &&

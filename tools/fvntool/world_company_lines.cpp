@@ -83,6 +83,20 @@ bool RunPlayer(ScriptLine* line, FILE* out) {
   return true;
 }
 
+// set-cash PLAYER AMOUNT: the cash changed here alone, outside the command
+// path, as a machine that has fallen out of step would hold it.
+bool RunSetCash(ScriptLine* line, FILE* out) {
+  long id, amount;
+  if (!line->Expect(3, 3, nullptr) || !NeedWorld(line) || !line->Number(1, 1, 127, &id) ||
+      !line->Number(2, INT32_MIN, INT32_MAX, &amount))
+    return false;
+  Player* player = GetPlayer(static_cast<int>(id));
+  if (!player) return line->Fail("no player " + std::to_string(id));
+  player->cash = static_cast<f64>(amount);
+  fprintf(out, "player %ld cash=%.2f here alone\n", id, player->cash);
+  return true;
+}
+
 // found PLAYER CAPITAL [investment=N] [logo=L] [NAME...]
 bool RunFound(ScriptLine* line, FILE* out) {
   static const char* const kFields[] = {"investment", "logo", nullptr};
@@ -182,6 +196,10 @@ WORLD_SCRIPT_LINE(player,
                   "player [NAME...] [human=0|1] [personality=P] [optional=0|1] [allowed=human|computer|either] "
                   "[spare=0|1] [cash=N]   add a player (100000 cash) and its seat of the scenario",
                   RunPlayer);
+WORLD_SCRIPT_LINE_NAMED(setCash, "set-cash",
+                        "set-cash PLAYER AMOUNT   the player's cash changed on this machine alone, outside the "
+                        "command path",
+                        RunSetCash);
 WORLD_SCRIPT_LINE(found,
                   "found PLAYER CAPITAL [investment=N] [logo=L] [NAME...]   found a company as the found-company "
                   "command does",

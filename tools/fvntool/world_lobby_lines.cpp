@@ -9,11 +9,22 @@
 // the screen posts for it and runs the command queue, which executes it;
 // "lobby start" starts the game as lobby command 6 does, with this machine's
 // seat as the local player.
+//
+// In a session the record is the host's: a client prepares nothing and takes
+// the record the host sends; its lines' commands go to the host and run when
+// they come back. "lobby ready" sets this machine's ready mark and waits
+// until it is set; "lobby start" waits for every player's mark, the host
+// posts the start, and every machine waits until its game has started.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
+#include "engine/engine_state.h"
+#include "engine/platform.h"
 #include "engine/tarn/tarn.h"
+#include "net/net_message.h"
+#include "net/session.h"
 #include "net/game_setup.h"
 #include "net/seats.h"
 #include "screens/file_list.h"
@@ -26,11 +37,6 @@
 #include "world/scenario_settings.h"
 #include "world/world_pools.h"
 
-namespace {
-
-bool gPrepared = false;
-
-// The search roots the game reads its files from, set up once.
 void FindGameFolders() {
   static bool found = false;
   if (found) return;
@@ -39,21 +45,45 @@ void FindGameFolders() {
   tarn_initpaths("/proc/self/exe");
 }
 
+namespace {
+
+bool gPrepared = false;
+
 std::string JoinFrom(const ScriptLine& line, size_t first, size_t end) {
   std::string text;
   for (size_t i = first; i < end; ++i) text += (text.empty() ? "" : " ") + line.words[i];
   return text;
 }
 
+bool InSession() { return gSessionOpen && GetSessionPlayerCount() >= 2; }
+
+// Runs the idle hook (which keeps the session going) until the state holds;
+// false, with the line failed, when --timeout passes first.
+bool WaitUntil(ScriptLine* line, const std::function<bool()>& holds, const char* what) {
+  const u32 deadline = PlatformTicks() + static_cast<u32>(gWorldRunOptions.timeoutSeconds) * 1000u;
+  while (!holds()) {
+    if (static_cast<i32>(PlatformTicks() - deadline) >= 0) return line->Fail(std::string("timed out waiting for ") + what);
+    if (gIdleHook) gIdleHook();
+    PlatformDelay(1);
+  }
+  return true;
+}
+
+bool OwnReadyMark() {
+  return GetSessionPlayerFlags(GetSessionPlayerIndex(GetLocalSessionPlayerId()) + 1) & SESSION_READY_MARK;
+}
+
 // The setup screen's build step on the record; a given seed replaces the drawn one.
+// A client of a session takes the host's record instead, and builds nothing.
 void Prepare(bool seedGiven, i32 seed) {
   FindGameFolders();
   PrepareHeadlessWorld();
+  gPrepared = true;
+  if (gSessionOpen && !IsSessionHost()) return;
   ResetGameSetup();
   if (seedGiven) gGameSetup.seed = seed;
   SelectDefaultScenario();
   SelectPreset(0);
-  gPrepared = true;
 }
 
 void RunQueue() { ProcessCommandQueue(); }
@@ -103,6 +133,12 @@ void ChangeOpponents(i32 wanted, FILE* out) {
   }
 }
 
+bool PrintStarted(FILE* out) {
+  fprintf(out, "lobby started %s %dx%d players=%d humans=%d local=%d\n", gScenarioSettings.name, gMapWidth, gMapHeight,
+          CountActivePlayers(), CountHumanPlayers(), gLocalPlayerId);
+  return true;
+}
+
 bool RunLobby(ScriptLine* line, FILE* out) {
   if (!line->Expect(2, 12, nullptr)) return false;
   const std::string what = line->words[1];
@@ -111,6 +147,8 @@ bool RunLobby(ScriptLine* line, FILE* out) {
     PrintRecord(out);
     return true;
   }
+  // The host may have started a session's game while this machine's previous line ran.
+  if (what == "start" && gGameStarted && gSessionOpen && line->Expect(2, 2, nullptr)) return PrintStarted(out);
   if (gGameStarted) return line->Fail("a game runs: lobby lines come before its start");
   long seed = 0;
   const bool seedLine = what == "seed";
@@ -156,20 +194,33 @@ bool RunLobby(ScriptLine* line, FILE* out) {
     PostLobbyOptions(static_cast<i32>(x), static_cast<i32>(y), static_cast<i32>(human), static_cast<i32>(computer));
     return true;
   }
+  if (what == "ready") {
+    if (!line->Expect(2, 2, nullptr)) return false;
+    if (!InSession()) return line->Fail("lobby ready: no session of two or more players");
+    if (OwnReadyMark()) return true;
+    const i32 own = GetLocalSessionPlayerId();
+    PostAndRun(CMD_LOBBY_TOGGLE_READY, &own, sizeof own);
+    return WaitUntil(line, [] { return !InSession() || OwnReadyMark(); }, "this machine's ready mark");
+  }
   if (what == "start") {
     if (!line->Expect(2, 2, nullptr)) return false;
-    if (!AllReadyMarks()) {
+    if (InSession()) {
+      // Every machine starts on the host's command 6, when every player is ready.
+      if (!WaitUntil(line, [] { return !InSession() || AllReadyMarks(); }, "every player's ready mark")) return false;
+      if (IsSessionHost()) PostAndRun(CMD_LOBBY_START_GAME, nullptr, 0);
+      if (!WaitUntil(line, [] { return gGameStarted || !gSessionOpen; }, "the game's start")) return false;
+      if (!gGameStarted) return line->Fail(std::string("the game did not start: ") + GetNetMessage());
+    } else if (!AllReadyMarks()) {
       fprintf(out, "lobby start refused: not every player has set its ready mark\n");
       return true;
+    } else {
+      PostAndRun(CMD_LOBBY_START_GAME, nullptr, 0);
     }
-    PostAndRun(CMD_LOBBY_START_GAME, nullptr, 0);
     if (!gGameStarted) {
       const char* text = GetSaveGameMessage();
       return line->Fail(std::string("the game did not start") + (*text ? std::string(": ") + text : ""));
     }
-    fprintf(out, "lobby started %s %dx%d players=%d humans=%d local=%d\n", gScenarioSettings.name, gMapWidth,
-            gMapHeight, CountActivePlayers(), CountHumanPlayers(), gLocalPlayerId);
-    return true;
+    return PrintStarted(out);
   }
   return line->Fail("unknown lobby line '" + what + "'");
 }
@@ -178,6 +229,6 @@ bool RunLobby(ScriptLine* line, FILE* out) {
 
 WORLD_SCRIPT_LINE(lobby,
                   "lobby seed N | file TITLE [saved] | opponents N | preset 0..4 | options X Y HUMAN COMPUTER | "
-                  "start | print   the game's set-up as the setup screen makes it (the first line prepares it on the default "
+                  "ready | start | print   the game's set-up as the setup screen makes it (the first line prepares it on the default "
                   "scenario) and its start",
                   RunLobby);

@@ -110,6 +110,9 @@ extern FILE* gScriptOut;
 
 // The tables a headless world needs, derived once; the idle pump stays off.
 void PrepareHeadlessWorld();
+// The folders the game reads its files from and writes received ones to
+// (the preferences folder under HOME, the install folder FVN_DATA), set up once.
+void FindGameFolders();
 // The pictures' flat colours from the FLATC16.DAT item of a data pack, at
 // 5-5-5 (one pack a run); false with a reason.
 bool LoadMapColours(const std::string& pack, std::string* error);

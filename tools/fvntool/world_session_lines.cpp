@@ -16,13 +16,20 @@
 
 #include "engine/engine_state.h"
 #include "engine/platform.h"
+#include "engine/language.h"
+#include "engine/preferences.h"
+#include "engine/search_roots.h"
 #include "engine/tarn/tarn_startup.h"
+#include "net/messages.h"
+#include "net/packets.h"
 #include "net/session.h"
 #include "net/session_records.h"
 #include "net/transport.h"
 #include "screens/screen_services.h"
+#include "sim/command_batch.h"
 #include "sim/game_command.h"
 #include "tools/fvntool/world_script.h"
+#include "world/world_pools.h"
 
 namespace {
 
@@ -40,6 +47,8 @@ void PollWhileWaiting() {
 // buffer holds some, or the descriptor has some).
 void PollUntilInput(FILE* in) {
   if (!gSessionOpen) return;
+  // What the last line printed is seen before the next line is awaited.
+  if (gScriptOut) fflush(gScriptOut);
   for (;;) {
     if (in->_IO_read_ptr < in->_IO_read_end) return;
     pollfd ready = {fileno(in), POLLIN, 0};
@@ -71,6 +80,9 @@ bool NeedSession(ScriptLine* line) {
 bool Open(ScriptLine* line) {
   if (!line->Expect(2, 3, nullptr)) return false;
   PrepareHeadlessWorld();  // the command pools: a drop of three or more goes through a command
+  FindGameFolders();       // the lobby's files, and where a received one is written
+  // The texts the session shows the player (its refusals), where the install folder has them.
+  if (!gStringTable && OpensUnderSearchRoots("default2.lng")) LoadLanguage();
   if (!gGameStarted) gScreenMode = SCREEN_SETUP;
   gIdleHook = PollWhileWaiting;
   gScriptBeforeLine = PollUntilInput;
@@ -131,7 +143,33 @@ bool Print(FILE* out) {
     fprintf(out, "session player id=%08x address=%s flags=%d rules=%d name=\"%.30s\"\n", static_cast<u32>(p->playerId),
             Dotted(p->address).c_str(), p->flags, p->rulesVersion, reinterpret_cast<const char*>(p->profile));
   }
+  // What this machine refused or holds back: a sound session keeps them at 0.
+  fprintf(out,
+          "session counts parked=%d bad-packets=%u refused-batches=%d refused-commands=%d refused-fragments=%d "
+          "refused-senders=%d refused-bytes=%d refused-files=%d\n",
+          gParkedBatchPool ? gParkedBatchPool->GetCount() : 0, gNetStatistics.badPacketsReceived, gRefusedBatches,
+          gRefusedClientCommands, gRefusedFragments, gRefusedMessageSenders, gRefusedMessageBytes, gRefusedGameFiles);
   fflush(out);
+  return true;
+}
+
+// "session simulate loss=ROW latency=ROW bandwidth=ROW": the preferences'
+// simulated packet loss (rows 0..6: 0, 0.1, 1, 5, 10, 25, 50 %), latency
+// (rows 0..5: 0, 100, 300, 700, 1500, 3000 ms) and bandwidth (rows 0..4: no
+// limit, 14375, 5625, 2750, 1500 bytes a second) of this machine's packets.
+bool Simulate(ScriptLine* line, FILE* out) {
+  static const char* const kFields[] = {"loss", "latency", "bandwidth", nullptr};
+  long loss, latency, bandwidth;
+  if (!line->Expect(2, 2, kFields) || !line->FieldNumber("loss", 0, NET_LOSS_ROWS - 1, 0, &loss) ||
+      !line->FieldNumber("latency", 0, NET_LATENCY_ROWS - 1, 0, &latency) ||
+      !line->FieldNumber("bandwidth", 0, NET_BANDWIDTH_ROWS - 1, 0, &bandwidth))
+    return false;
+  if (!gPreferences) ResetPreferences();
+  gPreferences->netTest544 = static_cast<i32>(loss);
+  gPreferences->netTest540 = static_cast<i32>(latency);
+  gPreferences->netTest560 = static_cast<i32>(bandwidth);
+  fprintf(out, "session simulate loss=%.1f%% latency=%dms bandwidth=%d\n", static_cast<double>(kNetLossPercent[loss]),
+          kNetLatencyMs[latency], kNetBandwidth[bandwidth]);
   return true;
 }
 
@@ -148,6 +186,7 @@ bool RunSession(ScriptLine* line, FILE* out) {
     return true;
   }
   if (what == "print") return NeedSession(line) && Print(out);
+  if (what == "simulate") return Simulate(line, out);
   if (what == "close") {
     CloseSession();
     gIdleHook = nullptr;
@@ -159,6 +198,7 @@ bool RunSession(ScriptLine* line, FILE* out) {
 }  // namespace
 
 WORLD_SCRIPT_LINE(session,
-                  "session open [ADDRESS] | host NAME | join [NAME] | wait players|chats N | chat TEXT | print | close"
+                  "session open [ADDRESS] | host NAME | join [NAME] | wait players|chats N | chat TEXT | print | "
+                  "simulate loss=ROW latency=ROW bandwidth=ROW | close"
                   "   a machine of a network session",
                   RunSession);

@@ -19,9 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_state.h"
+#include "engine/platform.h"
 #include "engine/random.h"
 #include "net/session.h"
 #include "sim/game_clock.h"
+#include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "sim/game_time.h"
 #include "sim/synch.h"
@@ -137,11 +140,38 @@ bool ParseDate(const std::string& text, GameDate* out) {
   return true;
 }
 
+// In a game of several machines the clock runs only as far as the host's
+// grants: the network is kept going until the clock is there, and a stand
+// still longer than --timeout ends the line.
+bool RunLockstepClock(ScriptLine* line, i64 total) {
+  const i64 target = static_cast<i64>(gGameState.Minute) + total;
+  const u32 limit = static_cast<u32>(gWorldRunOptions.timeoutSeconds) * 1000u;
+  u32 lastMove = PlatformTicks();
+  while (gGameState.Minute < target) {
+    const i32 before = gGameState.Minute;
+    const i64 left = target - gGameState.Minute;
+    AdvanceGameClock(static_cast<u32>(left < gWorldRunOptions.stepMinutes ? left : gWorldRunOptions.stepMinutes));
+    if (gIdleHook) gIdleHook();
+    if (gGameState.Minute != before) {
+      lastMove = PlatformTicks();
+    } else {
+      if (PlatformTicks() - lastMove >= limit) return line->Fail("timed out: the host granted no more time");
+      PlatformDelay(1);
+    }
+  }
+  return true;
+}
+
 // Lets the clock run `total` minutes in pieces of the step option.
 bool RunClock(ScriptLine* line, i64 total, FILE* out) {
   if (total < 0) return line->Fail("that date lies before the game date");
   if (static_cast<i64>(gGameState.Minute) + total > INT32_MAX) return line->Fail("beyond the last minute of the calendar");
   gDrawsAtLastDayEnd = gRandomDrawCount;  // draws outside the clock are not traced
+  if (gSessionOpen && GetSessionPlayerCount() >= 2 && gGameStarted) {
+    if (!RunLockstepClock(line, total)) return false;
+    fprintf(out, "at %s (minute %d)\n", FormatDate(gGameState.Date).c_str(), gGameState.Minute);
+    return true;
+  }
   for (;;) {
     // A replayed command runs at its minute, before the clock moves on. Its
     // draws are not the clock's: a script's command lines run between time

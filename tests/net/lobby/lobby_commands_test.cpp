@@ -295,6 +295,55 @@ TEST_F(LobbyCommandsTest, EachBadFieldLeavesTheRecordAndTheTableAsTheyWere) {
   }
 }
 
+// Every machine must start from one table: the players without a ready mark
+// are left out everywhere; a machine that names a player its table lacks, or
+// that is left out itself, starts nothing and leaves the session.
+TEST_F(LobbyCommandsTest, TheStartTakesOnlyReadyPlayersAndAMachineThatDisagreesLeaves) {
+  struct Case {
+    const char* name;
+    std::vector<u8> marks;  // ready mark of players 101, 102, 103 (this machine is 101)
+    i32 unknownReadyFor;    // a ready mark for this player id first, 0 none
+    bool clearedAfter;      // a preset change (which clears every mark) after that
+    bool starts;
+    std::vector<std::string> removed;
+  };
+  const Case cases[] = {
+      {"everybody ready", {1, 1, 1}, 0, false, true, {}},
+      {"one player not ready is left out", {1, 0, 1}, 0, false, true, {"RemoveSessionPlayer(102)"}},
+      {"this machine not ready", {0, 1, 1}, 0, false, false, {}},
+      {"a ready mark for a player missing here", {1, 1, 1}, 109, false, false, {}},
+      {"the disagreement cleared with the marks", {1, 1, 1}, 109, true, true, {}},
+  };
+  for (const Case& c : cases) {
+    lobbyfakes::OpenSession(3);
+    gGameStarted = 0;
+    ClearReadyMarks();
+    if (c.unknownReadyFor) Run(WithI32(CMD_LOBBY_TOGGLE_READY, c.unknownReadyFor));
+    if (c.clearedAfter) Run(Make(CMD_LOBBY_SET_PRESET, {1}));
+    for (size_t i = 0; i < c.marks.size(); ++i) lobbyfakes::session[i].flags = c.marks[i] ? SESSION_READY_MARK : 0;
+    lobbyfakes::calls.clear();
+    Run(Make(CMD_LOBBY_START_GAME));
+    EXPECT_EQ(gGameStarted, c.starts ? 1 : 0) << c.name;
+    EXPECT_EQ(lobbyfakes::CallsOf("RemoveSessionPlayer"), c.removed) << c.name;
+    EXPECT_EQ(lobbyfakes::CallsOf("CloseSession").size(), c.starts ? 0u : 1u) << c.name;
+    EXPECT_EQ(lobbyfakes::CallsOf("StartScenario").size(), c.starts ? 1u : 0u) << c.name;
+    if (!c.starts) {
+      EXPECT_TRUE(lobbyfakes::CallsOf("SendGameFile").empty()) << c.name;
+      EXPECT_EQ(ScheduledCount(), 0) << c.name;
+    }
+  }
+}
+
+TEST_F(LobbyCommandsTest, AMachineWhoseFileNeverCameStartsNothing) {
+  lobbyfakes::OpenSession(2);
+  for (auto& entry : lobbyfakes::session) entry.flags = SESSION_READY_MARK;
+  lobbyfakes::onWaitForGameFile = [] { gSessionOpen = 0; };  // the wait gave up and left
+  Run(Make(CMD_LOBBY_START_GAME));
+  EXPECT_EQ(gGameStarted, 0);
+  EXPECT_TRUE(lobbyfakes::CallsOf("StartScenario").empty());
+  EXPECT_TRUE(lobbyfakes::CallsOf("LoadGame").empty());
+}
+
 TEST_F(LobbyCommandsTest, AGameOfSeveralHumansStartsWithoutTheToolsOption) {
   gGameSetup.options |= SETUP_OPTION_TOOLS;
   ASSERT_EQ(LoadScenario("valley"), 1);

@@ -17,9 +17,11 @@ i32 hostId = 0;
 std::vector<std::string> calls;
 int startResult = 1;
 std::function<void()> onRefreshDifficulty;
+std::function<void()> onWaitForGameFile;
 
 void Reset() {
   onRefreshDifficulty = nullptr;
+  onWaitForGameFile = nullptr;
   session.clear();
   gSessionOpen = 0;
   hostId = 0;
@@ -71,6 +73,12 @@ i32 GetSessionPlayerIndex(i32 playerId) {
   return -1;
 }
 i32 GetHostPlayerId() { return hostId; }
+// This machine is the first entry of the table.
+i32 GetLocalSessionPlayerId() { return session.empty() ? 0 : session[0].id; }
+void CloseSession() {
+  Note("CloseSession");
+  gSessionOpen = 0;
+}
 const char* GetSessionPlayerProfile(i32 index) { return InTable(index) ? "Session player" : nullptr; }
 void RemoveSessionPlayer(i32 id) { Note("RemoveSessionPlayer(" + std::to_string(id) + ")"); }
 
@@ -78,7 +86,10 @@ void RemoveSessionPlayer(i32 id) { Note("RemoveSessionPlayer(" + std::to_string(
 void CloseJoins() { Note("CloseJoins"); }
 void ExtendPlayerTimeouts() { Note("ExtendPlayerTimeouts"); }
 void SendGameFile() { Note("SendGameFile"); }
-void WaitForGameFile() { Note("WaitForGameFile"); }
+void WaitForGameFile() {
+  Note("WaitForGameFile");
+  if (onWaitForGameFile) onWaitForGameFile();
+}
 void ReportFileStatus(i32 checksum, i32 kind) {
   Note("ReportFileStatus(" + std::to_string(static_cast<u32>(checksum)) + "," + std::to_string(kind) + ")");
 }

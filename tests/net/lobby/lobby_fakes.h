@@ -24,6 +24,8 @@ extern int startResult;                    // what StartScenario and LoadGame an
 // Run by RefreshDifficultyControls after noting it, as the screen's scroll
 // bars' change callback would run; none when empty.
 extern std::function<void()> onRefreshDifficulty;
+// Run by WaitForGameFile after noting it; none when empty.
+extern std::function<void()> onWaitForGameFile;
 
 // Empties the log and the table (no session: gSessionOpen 0), the host is 0,
 // and the world's start succeeds.

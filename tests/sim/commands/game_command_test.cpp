@@ -219,9 +219,17 @@ TEST_F(ClientCheck, EveryRule) {
       {"size field differs from the length", shortSize, 1, 0},
       {"size differs from the type's", wrongTypeSize, 1, 0},
       {"unknown type", [] { std::vector<u8> c(14); StoreLe32(c.data(), 48); StoreLe32(c.data() + 4, 14); return c; }(), 1, 0},
-      {"lobby type in a game", Command(CMD_LOBBY_TOGGLE_READY), 1, 0},
-      {"lobby type before the game", Command(CMD_LOBBY_TOGGLE_READY), 0, 1},
+      {"lobby type in a game", Command(CMD_LOBBY_TOGGLE_READY, {0xf5, 0x01}), 1, 0},
+      {"own ready mark before the game", Command(CMD_LOBBY_TOGGLE_READY, {0xf5, 0x01}), 0, 1},
+      {"another's ready mark", Command(CMD_LOBBY_TOGGLE_READY, {0xf6, 0x01}), 0, 0},
+      {"own file status", Command(CMD_LOBBY_FILE_STATUS, {0xf5, 0x01}), 0, 1},
+      {"another's file status", Command(CMD_LOBBY_FILE_STATUS, {0xf6, 0x01}), 0, 0},
       {"lobby type 2 before the game", Command(CMD_LOBBY_SET_PRESET), 0, 1},
+      {"opponents before the game", Command(CMD_LOBBY_CHANGE_AI_COUNT, {1}), 0, 1},
+      {"options before the game", Command(CMD_LOBBY_SET_OPTIONS), 0, 1},
+      {"a file choice from a client", Command(CMD_LOBBY_SET_SCENARIO), 0, 0},
+      {"a whole record from a client", Command(CMD_LOBBY_SYNC_STATE), 0, 0},
+      {"the start with one player", Command(CMD_LOBBY_START_GAME), 0, 1},
       {"game type before the game", Speed(1), 0, 0},
       {"drop player", Command(CMD_DROP_PLAYER, {p1}), 1, 0},
       {"drop player before the game", Command(CMD_DROP_PLAYER, {p1}), 0, 0},
@@ -275,6 +283,11 @@ TEST_F(ClientCheck, EveryRule) {
         << row.what;
     EXPECT_EQ(gRefusedClientCommands - before, row.accepted ? 0 : 1) << row.what;
   }
+  // The start while a player here has no ready mark.
+  gGameStarted = 0;
+  cmdfakes::players = 2;
+  EXPECT_EQ(AcceptClientCommand(Command(CMD_LOBBY_START_GAME).data(), 13, kSenders[0]), 0);
+  cmdfakes::players = 1;
   // The second player's own command is its own, not the first's; an unknown sender owns nothing.
   gGameStarted = 1;
   EXPECT_EQ(AcceptClientCommand(Command(CMD_SELL_TRAIN, {t2, 0}).data(), 14, kSenders[1]), 1);

@@ -115,6 +115,7 @@ static int NextIdOf(const std::vector<T>& records, int id) {
 }
 int GetNextTrainId(int id) { return NextIdOf(trains, id); }
 int GetNextStationId(int id) { return NextIdOf(stations, id); }
+int GetNextBuildingId(int id) { return NextIdOf(buildings, id); }
 Building* GetBuildingByIndex(int n) { return At(buildings, n); }
 City* GetCityByIndex(int n) { return At(cities, n); }
 void ResetBuildingForNewDate(Building* b) { calls.push_back("ResetBuildingForNewDate(" + IndexOf(buildings, b) + ")"); }
