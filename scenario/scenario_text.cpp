@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/file_slot.h"
+#include "engine/record_pool.h"
 #include "engine/search_roots.h"
 #include "engine/strings.h"
 #include "gui/message_box.h"
@@ -143,11 +144,8 @@ void WriteScenarioTextLine(std::string* out, i32 number, const char* text) {
   Piece(out, line);
 }
 
-void ExportScenarioText() {
-  if (!InEditor()) {
-    Tell(kNotInEditor);
-    return;
-  }
+std::string BuildScenarioText() {
+  // Numbers carry the pool ids, by which the import finds the records again.
   const ScenarioSettings& h = gScenarioSettings;
   const std::string mapName = Bounded(h.name, sizeof h.name);
   std::string out;
@@ -166,11 +164,11 @@ void ExportScenarioText() {
   Piece(&out, "\r\n\r\n; Cities and Geographic Labels\r\n");
   for (i32 n = 0; const City* city = GetCityByIndex(n); ++n)
     if (city->placeKind != PLACE_KIND_AREA)
-      WriteScenarioTextLine(&out, Number(KIND_CITY, city->id, 0), Bounded(city->name, sizeof city->name).c_str());
+      WriteScenarioTextLine(&out, Number(KIND_CITY, gCityPool->GetNthId(n), 0), Bounded(city->name, sizeof city->name).c_str());
   Piece(&out, "\r\n\r\n; Stations\r\n");
   for (i32 n = 0; const Station* station = GetStationByIndex(n); ++n)
     if (station->removed == 0)
-      WriteScenarioTextLine(&out, Number(KIND_STATION, station->id, 0),
+      WriteScenarioTextLine(&out, Number(KIND_STATION, gStationPool->GetNthId(n), 0),
                             Bounded(station->name, sizeof station->name).c_str());
   Piece(&out, "\r\n\r\n; Robbers\r\n");
   for (i32 r = 0; r < 4; ++r) {
@@ -180,10 +178,10 @@ void ExportScenarioText() {
   Piece(&out, "\r\n\r\n; Territories/Countries\r\n");
   for (i32 n = 0; const Territory* t = GetTerritoryByIndex(n); ++n)
     if (t->inUse && t->topLevel)
-      WriteScenarioTextLine(&out, Number(KIND_TERRITORY, t->id, 0), Bounded(t->name, sizeof t->name).c_str());
+      WriteScenarioTextLine(&out, Number(KIND_TERRITORY, gTerritoryPool->GetNthId(n), 0), Bounded(t->name, sizeof t->name).c_str());
   Piece(&out, "\r\n\r\n; Companies\r\n");
   for (i32 n = 0; const Company* c = GetCompanyByIndex(n); ++n)
-    if (c->active) WriteScenarioTextLine(&out, Number(KIND_COMPANY, c->id, 0), Bounded(c->name, sizeof c->name).c_str());
+    if (c->active) WriteScenarioTextLine(&out, Number(KIND_COMPANY, gCompanyPool->GetNthId(n), 0), Bounded(c->name, sizeof c->name).c_str());
   Piece(&out, kEventsHeading);
   for (i32 n = 0; gScenarioEventPool && n < gScenarioEventPool->GetCount(); ++n) {
     const ScenarioEvent* e = GetScenarioEventByIndex(n);
@@ -197,13 +195,21 @@ void ExportScenarioText() {
     }
     if (wrote) Piece(&out, "\r\n");
   }
+  return out;
+}
+
+void ExportScenarioText() {
+  if (!InEditor()) {
+    Tell(kNotInEditor);
+    return;
+  }
+  const std::string out = BuildScenarioText();
   const std::string fileName = ScenarioTextFileName();
+  char text[512];
   if (!WritePrefsFile(fileName.c_str(), out.data(), out.size(), 0644)) {
-    char text[512];
     Tell(FormatText(text, sizeof text, "Unable to open file '%1'.", fileName.c_str()));
     return;
   }
-  char text[512];
   Tell(FormatText(text, sizeof text, "Text has been successfully exported to '%1'.", fileName.c_str()));
 }
 

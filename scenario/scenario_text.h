@@ -16,6 +16,9 @@ enum : i32 {
 
 // The file name of the loaded scenario's texts: its map name made safe.
 std::string ScenarioTextFileName();
+// The file's bytes for the loaded scenario; outside the editor the numbered
+// lines are left out, as each checks for the editor.
+std::string BuildScenarioText();
 // Writes the file; outside the editor (or on screens 11 and 12) only a message.
 void ExportScenarioText();
 // Appends one numbered text line (and its NUL) to the file's bytes.
