@@ -408,62 +408,145 @@ bool SpeedGauge(std::vector<SampleItem>* items, std::string* error) {
   return bank.Finish("speed.imb", items, error);
 }
 
-// The campaign's panorama, 48 strips 128 wide that join left to right: sky,
-// a hill line and the fields below; the second campaign's at dusk.
+// The campaign's panorama, 3072 x 768, cut into 48 strips 128 wide: frames
+// 0..23 the upper half left to right, 24..47 the lower half. Sky with sun
+// and clouds, hills, a railway on a stone viaduct over a river, a town with
+// a station and fields with trees; the second campaign's at dusk.
 bool Panoramas(std::vector<SampleItem>* items, std::string* error) {
+  constexpr int kWidth = 3072, kHeight = 768;
   for (int dusk = 0; dusk < 2; ++dusk) {
-    BankWriter bank;
-    const u8 sky = dusk ? Colour(3, 1, 2) : Colour(3, 5, 3), hill = dusk ? Colour(1, 1, 1) : Colour(1, 3, 1),
-             field = dusk ? Colour(2, 2, 0) : Colour(2, 5, 0), sun = dusk ? Colour(7, 3, 0) : Colour(7, 6, 1);
-    for (int s = 0; s < 48; ++s) {
-      Canvas c(128, 384, sky);
-      for (int x = 0; x < 128; ++x) {
-        const double gx = s * 128 + x;
-        const int ridge = 190 + static_cast<int>(std::lround(30 * std::sin(gx / 260.0) + 12 * std::sin(gx / 71.0)));
-        for (int y = ridge; y < 384; ++y) c.Set(x, y, y < 250 ? hill : field);
-      }
-      if (s == 20) c.Ellipse(30, 60, 60, 60, sun);
-      if (!bank.Add(c, 0, 0, error)) return false;
+    const u8 sky = dusk ? Colour(3, 1, 2) : Colour(3, 5, 7), haze = dusk ? Colour(5, 2, 1) : Colour(5, 6, 7),
+             hill = dusk ? Colour(1, 1, 1) : Colour(1, 3, 1), field = dusk ? Colour(2, 2, 0) : Colour(2, 5, 0),
+             sun = dusk ? Colour(7, 3, 0) : Colour(7, 6, 1), cloud = dusk ? Colour(4, 2, 2) : kWhite,
+             water = dusk ? Colour(1, 1, 2) : Colour(1, 3, 6), stone = dusk ? Colour(3, 2, 2) : Colour(5, 4, 3),
+             wall = dusk ? Colour(3, 2, 1) : Colour(6, 5, 3), roof = dusk ? Colour(3, 0, 0) : Colour(5, 1, 0),
+             leaf = dusk ? Colour(0, 2, 0) : Colour(0, 4, 0), rail = Colour(2, 2, 2);
+    Canvas c(kWidth, kHeight, sky);
+    c.Rect(0, 200, kWidth, 90, haze);
+    c.Ellipse(dusk ? 2300 : 700, dusk ? 230 : 60, 90, 90, sun);
+    for (int k = 0; k < 14; ++k) {  // clouds
+      const int x = 90 + k * 217 + (k % 3) * 40, y = 40 + (k * 37) % 110;
+      c.Ellipse(x, y, 120, 36, cloud);
+      c.Ellipse(x + 40, y - 14, 80, 40, cloud);
     }
+    for (int x = 0; x < kWidth; ++x) {  // the hills, then the fields
+      const int ridge = 300 + static_cast<int>(std::lround(40 * std::sin(x / 310.0) + 16 * std::sin(x / 83.0)));
+      for (int y = ridge; y < kHeight; ++y) c.Set(x, y, y < 380 ? hill : field);
+    }
+    for (int y = 470; y < kHeight; ++y) {  // the river winding down from the viaduct
+      const int centre = 1500 + static_cast<int>(std::lround(60 * std::sin(y / 40.0)));
+      c.Rect(centre - 40 - (y - 470) / 6, y, 80 + (y - 470) / 3, 1, water);
+    }
+    c.Rect(1300, 430, 420, 22, stone);  // the viaduct's deck and arches
+    for (int a = 0; a < 5; ++a) {
+      c.Rect(1300 + a * 84, 452, 20, 60, stone);
+      c.Ellipse(1320 + a * 84, 452, 64, 40, water);
+    }
+    c.Rect(0, 426, kWidth, 4, rail);  // the railway across the whole land
+    for (int x = 0; x < kWidth; x += 10) c.Rect(x, 430, 6, 3, Colour(2, 1, 0));
+    for (int h = 0; h < 7; ++h) {  // the town
+      const int x = 2420 + h * 70, y = 360 - (h % 3) * 12;
+      c.Rect(x, y, 56, 60 + (h % 3) * 12, wall);
+      c.Triangle(x - 4, y, x + 28, y - 26, x + 60, y, roof);
+      c.Rect(x + 10, y + 16, 10, 12, Colour(1, 1, 1));
+      c.Rect(x + 34, y + 16, 10, 12, Colour(1, 1, 1));
+    }
+    c.Rect(2500, 400, 160, 26, wall);  // the station and its platform
+    c.Triangle(2490, 400, 2580, 372, 2670, 400, roof);
+    c.Rect(2470, 422, 220, 4, stone);
+    for (int t = 0; t < 40; ++t) {  // trees in the fields
+      const int x = 40 + t * 76 + (t % 4) * 11, y = 560 + (t * 53) % 180;
+      if (std::abs(x - 1500) < 130) continue;
+      c.Rect(x + 8, y + 22, 5, 14, Colour(2, 1, 0));
+      c.Ellipse(x, y, 22, 28, leaf);
+    }
+    c.Rect(180, 400, 90, 24, Colour(1, 1, 1));  // an engine with two coaches on the line
+    c.Rect(250, 384, 14, 16, Colour(1, 1, 1));
+    c.Ellipse(190, 416, 16, 16, rail);
+    c.Ellipse(240, 416, 16, 16, rail);
+    c.Rect(276, 402, 80, 22, roof);
+    c.Rect(362, 402, 80, 22, roof);
+    BankWriter bank;
+    for (int half = 0; half < 2; ++half)
+      for (int s = 0; s < 24; ++s) {
+        Canvas strip(128, 384);
+        for (int y = 0; y < 384; ++y)
+          for (int x = 0; x < 128; ++x)
+            strip.Set(x, y, c.pixels[static_cast<size_t>((half * 384 + y) * kWidth + s * 128 + x)]);
+        if (!bank.Add(strip, 0, 0, error)) return false;
+      }
     if (!bank.Finish(dusk ? "campaig2.imb" : "campaign.imb", items, error)) return false;
   }
   return true;
 }
 
-// "campmisc.imb": the option toggles off (0) and on (1), then the medals:
-// none (2), bronze, silver and gold (3..5). "campglas.imb": the three glass
-// pieces of the campaign map, lenses of three sizes.
+// "campmisc.imb": a chapter option's bar with an empty box (0) and with the
+// box ticked (1), then the medals of the outcome levels 1 to 3, bronze,
+// silver and gold (2..4), and the black ribbon of a lost chapter (5).
+// "campglas.imb": the three glass frames around the columns.
+// "campbrok.imb": the fifteen pieces (3 across, 5 down, 49 x 71 each) of a
+// stained-glass window that shows an engine under an arch.
 bool CampaignPieces(std::vector<SampleItem>* items, std::string* error) {
   BankWriter misc;
   for (int on = 0; on < 2; ++on) {
-    Canvas c(24, 24);
-    c.Panel(0, 0, 24, 24, Colour(1, 1, 1), Colour(5, 5, 2), 2);
+    Canvas c(403, 31);
+    c.Panel(0, 0, 403, 31, Colour(2, 1, 0), Colour(5, 4, 1), 2);
+    c.Panel(6, 4, 22, 22, Colour(6, 6, 5), Colour(1, 1, 1), 2);
     if (on) {
-      c.Line(5, 12, 10, 18, Colour(2, 7, 0));
-      c.Line(10, 18, 19, 5, Colour(2, 7, 0));
+      c.Line(10, 15, 15, 21, Colour(0, 5, 0));
+      c.Line(15, 21, 24, 8, Colour(0, 5, 0));
+      c.Line(11, 15, 16, 21, Colour(0, 5, 0));
     }
     if (!misc.Add(c, 0, 0, error)) return false;
   }
-  const u8 medals[4] = {Colour(2, 2, 1), Colour(5, 3, 0), Colour(5, 5, 2), Colour(7, 6, 0)};  // none, bronze, silver, gold
+  const u8 medals[3] = {Colour(5, 3, 0), Colour(5, 5, 5), Colour(7, 6, 0)};  // bronze, silver, gold
   for (u8 medal : medals) {
-    Canvas c(32, 40);
-    c.Triangle(8, 0, 16, 16, 24, 0, Colour(1, 1, 3));  // the ribbon
-    c.Ellipse(4, 12, 24, 24, medal);
-    c.Ellipse(10, 18, 12, 12, kWhite);
-    c.Ellipse(12, 20, 8, 8, medal);
+    Canvas c(32, 35);
+    c.Triangle(8, 0, 16, 14, 24, 0, Colour(1, 1, 3));  // the ribbon
+    c.Ellipse(4, 10, 24, 24, medal);
+    c.Ellipse(10, 16, 12, 12, kWhite);
+    c.Ellipse(12, 18, 8, 8, medal);
     if (!misc.Add(c, 0, 0, error)) return false;
   }
+  Canvas lost(32, 35);
+  lost.Triangle(6, 0, 16, 30, 26, 0, kBlack);
+  lost.Rect(4, 6, 24, 4, Colour(4, 0, 0));
+  if (!misc.Add(lost, 0, 0, error)) return false;
   if (!misc.Finish("campmisc.imb", items, error)) return false;
   BankWriter glass;
-  for (int k = 0; k < 3; ++k) {
-    const int size = 40 + 20 * k;
-    Canvas c(size, size);
-    c.Ellipse(0, 0, size, size, Colour(3, 3, 2));
-    c.Ellipse(3, 3, size - 6, size - 6, Colour(5, 6, 3));
-    c.Ellipse(size / 4, size / 5, size / 5, size / 6, kWhite);  // the gleam
+  const u8 trims[3] = {Colour(5, 4, 1), Colour(4, 4, 5), Colour(5, 2, 1)};
+  for (u8 trim : trims) {
+    Canvas c(439, 378);
+    c.Rect(0, 0, 439, 6, trim);
+    c.Rect(0, 372, 439, 6, trim);
+    c.Rect(0, 0, 6, 378, trim);
+    c.Rect(433, 0, 6, 378, trim);
+    for (int k = 0; k < 4; ++k) c.Ellipse(k % 2 ? 425 : 0, k / 2 ? 364 : 0, 14, 14, kWhite);  // the frame's rivets
     if (!glass.Add(c, 0, 0, error)) return false;
   }
-  return glass.Finish("campglas.imb", items, error);
+  if (!glass.Finish("campglas.imb", items, error)) return false;
+  Canvas window(147, 355, Colour(1, 3, 6));
+  window.Rect(0, 0, 147, 355, Colour(1, 3, 6));
+  window.Ellipse(0, 0, 147, 150, Colour(5, 1, 1));  // the arch
+  window.Ellipse(12, 12, 123, 130, Colour(2, 4, 7));
+  window.Ellipse(50, 30, 46, 46, Colour(7, 6, 1));  // the sun in it
+  window.Rect(20, 190, 96, 60, Colour(0, 3, 1));  // the engine: boiler, cab, chimney, wheels
+  window.Rect(96, 160, 34, 90, Colour(0, 3, 1));
+  window.Rect(30, 160, 14, 30, kBlack);
+  for (int w = 0; w < 3; ++w) window.Ellipse(24 + w * 38, 238, 30, 30, Colour(5, 0, 0));
+  window.Rect(0, 280, 147, 8, Colour(3, 3, 3));  // the rails
+  window.Rect(0, 300, 147, 55, Colour(2, 5, 0));
+  for (int x = 0; x < 147; x += 49) window.Rect(x, 0, 2, 355, kBlack);  // the lead between the panes
+  for (int y = 0; y < 355; y += 71) window.Rect(0, y, 147, 2, kBlack);
+  BankWriter broken;
+  for (int i = 0; i < 15; ++i) {
+    Canvas piece(49, 71);
+    for (int y = 0; y < 71; ++y)
+      for (int x = 0; x < 49; ++x)
+        piece.Set(x, y, window.pixels[static_cast<size_t>((71 * (i / 3) + y) * 147 + 49 * (i % 3) + x)]);
+    if (!broken.Add(piece, 0, 0, error)) return false;
+  }
+  return broken.Finish("campbrok.imb", items, error);
 }
 
 // The in-game screen's list panel, in "mainmisc.imb" after the view's frame
@@ -843,13 +926,17 @@ bool ListCards(std::vector<SampleItem>* items, std::string* error) {
   return bank.Finish("listcard.imb", items, error);
 }
 
+// The large portrait of the player book: 290 x 260, drawn at (9, 45) of
+// the left page, so that the name's box below it shares its middle.
+constexpr int PLAYER_PORTRAIT_WIDTH = 290, PLAYER_PORTRAIT_HEIGHT = 260;
+bool PlayerBook(std::vector<SampleItem>* items, std::string* error);
+
 // The screens' smaller banks. "mainmisc.imb": the main view's frame strip
 // (0), the date and money plate (1) and the list panel's plates (2..4).
 // "brbase.imb": the info panel's base and resting page. "cdmisc.imb" and
-// "listcard.imb": CompanyBook and ListCards. "playrdtl.imb": the player
-// book's plates (0..2) and its portrait frame (3).
+// "listcard.imb": CompanyBook and ListCards; the player book's banks: PlayerBook.
 bool ScreenPlates(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), paper = Colour(6, 6, 2), ink = Colour(2, 1, 0);
+  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0);
   {
     BankWriter bank;
     Canvas strip(1024, 8);
@@ -861,20 +948,57 @@ bool ScreenPlates(const ArtPalette& palette, std::vector<SampleItem>* items, std
   }
   if (!InfoPanelBases(palette, items, error)) return false;
   if (!CompanyBook(items, error) || !ListCards(items, error)) return false;
+  return PlayerBook(items, error);
+}
+
+// The player book ("playrdtl.imb"): a button plate up (0) and pressed (1), a
+// spare plate (2), the gilt frame laid over the large portrait (3), the
+// book's cover under the two pages (4) and the bookmark of the first
+// spread (5). "bigp01" .. "bigp40": the large portraits, face k of the small
+// ones drawn big. "edextra.imb": the frame around the profile's biography.
+bool PlayerBook(std::vector<SampleItem>* items, std::string* error) {
+  const u8 gold = Colour(6, 5, 1), paper = Colour(6, 6, 2), ink = Colour(2, 1, 0);
   {
     BankWriter bank;
     for (int k = 0; k < 3; ++k) {
       Canvas plate(120, 32);
-      plate.Panel(0, 0, 120, 32, paper, ink, 2);
+      plate.Panel(0, 0, 120, 32, k == 1 ? Colour(5, 5, 1) : paper, ink, 2);
+      plate.Rect(2, k == 1 ? 28 : 2, 116, 2, k == 1 ? Colour(4, 4, 1) : Colour(7, 7, 3));
       if (!bank.Add(plate, 0, 0, error)) return false;
     }
-    Canvas frame(72, 84);
-    frame.Panel(0, 0, 72, 84, Colour(1, 1, 1), gold, 6);
-    frame.Rect(6, 6, 60, 72, 0);  // the portrait shows through
+    Canvas frame(PLAYER_PORTRAIT_WIDTH, PLAYER_PORTRAIT_HEIGHT);
+    frame.Panel(0, 0, PLAYER_PORTRAIT_WIDTH, PLAYER_PORTRAIT_HEIGHT, Colour(3, 2, 0), gold, 4);
+    frame.Rect(8, 8, PLAYER_PORTRAIT_WIDTH - 16, PLAYER_PORTRAIT_HEIGHT - 16, 0);  // the portrait shows through
+    for (int x : {0, PLAYER_PORTRAIT_WIDTH - 12})
+      for (int y : {0, PLAYER_PORTRAIT_HEIGHT - 12}) frame.Rect(x, y, 12, 12, gold);  // the corners
     if (!bank.Add(frame, 0, 0, error)) return false;
+    const u8 leather = Colour(1, 2, 3), spine = Colour(0, 1, 2);
+    Canvas cover(680, 536);
+    cover.Panel(0, 0, 680, 536, leather, gold, 3);
+    cover.Rect(326, 3, 28, 530, spine);
+    for (int y = 20; y < 520; y += 16) cover.Rect(339, y, 2, 8, gold);  // the stitching
+    if (!bank.Add(cover, 0, 0, error)) return false;
+    Canvas ribbon(12, 120);
+    ribbon.Rect(0, 0, 12, 110, Colour(6, 0, 0));
+    ribbon.Rect(5, 0, 2, 110, Colour(7, 2, 1));
+    ribbon.Triangle(0, 109, 5, 109, 0, 119, Colour(6, 0, 0));  // the swallowtail
+    ribbon.Triangle(6, 109, 11, 109, 11, 119, Colour(6, 0, 0));
+    if (!bank.Add(ribbon, 0, 0, error)) return false;
     if (!bank.Finish("playrdtl.imb", items, error)) return false;
   }
-  return true;
+  for (int n = 1; n <= 40; ++n) {
+    BankWriter bank;
+    char name[24];
+    snprintf(name, sizeof name, "bigp%02d.imb", n);
+    if (!bank.Add(Portrait(n, PLAYER_PORTRAIT_WIDTH, PLAYER_PORTRAIT_HEIGHT, false, false), 0, 0, error) ||
+        !bank.Finish(name, items, error))
+      return false;
+  }
+  BankWriter extra;
+  Canvas biography(337, 127);
+  biography.Panel(0, 0, 337, 127, paper, gold, 3);
+  biography.Rect(5, 4, 327, 119, 0);  // the text shows through
+  return extra.Add(biography, 0, 0, error) && extra.Finish("edextra.imb", items, error);
 }
 
 
