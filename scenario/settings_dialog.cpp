@@ -19,6 +19,7 @@
 #include "gui/window.h"
 #include "gui/window_manager.h"
 #include "scenario/settings_availability.h"
+#include "scenario/settings_events.h"
 #include "scenario/settings_general.h"
 #include "scenario/settings_industry.h"
 #include "scenario/settings_players.h"
@@ -48,7 +49,7 @@ enum : i32 {
 typedef void (*PageBuilder)(i32 x, i32 y, i32 width, i32 height);
 
 // The page list in its order: each type, the text of its item and its
-// builder; the pages of later work build nothing yet.
+// builder.
 struct PageEntry {
   i32 type;
   i32 text;
@@ -56,7 +57,7 @@ struct PageEntry {
 };
 constexpr PageEntry kPages[] = {
     {SETPAGE_GENERAL, 1308, BuildGeneralPage},
-    {SETPAGE_EVENTS, 1310, nullptr},
+    {SETPAGE_EVENTS, 1310, BuildEventsPage},
     {SETPAGE_PLAYERS, 1311, BuildPlayersPage},
     {SETPAGE_PERSONALITIES, 1319, BuildPersonalitiesPage},
     {SETPAGE_MANAGERS, 1312, BuildManagersPage},
@@ -168,13 +169,14 @@ int HandleScenarioSettingsDialog(Window*, InputEvent* msg) {
   if (msg->type == MSG_COMMAND) {
     const i32 state = static_cast<i32>(msg->a);
     if (!OnAvailabilityToggle(id, state) && !OnGeneralPagesCommand(id) && !OnRulesPagesCommand(id, state) &&
-        !OnIndustryPagesCommand(id, state, static_cast<i32>(msg->b)))
+        !OnIndustryPagesCommand(id, state, static_cast<i32>(msg->b)) &&
+        !OnEventsPageCommand(id, static_cast<i32>(msg->b)))
       OnPlayersPageCommand(id, state);
     return 0;
   }
   if (msg->type != MSG_CLICK) return 0;
   if (id != SCENSET_OK && id != SCENSET_CANCEL) {
-    if (!OnAvailabilityPreset(id)) OnPlayersPageClick(id);
+    if (!OnAvailabilityPreset(id) && !OnEventsPageClick(id)) OnPlayersPageClick(id);
     return 0;
   }
   if (id == SCENSET_CANCEL && gSettingsEditor.backup)

@@ -28,6 +28,7 @@
 #include "scenario/cargo_overlay.h"
 #include "scenario/editor_services.h"
 #include "scenario/map_tool_actions.h"
+#include "scenario/scenario_text.h"
 #include "scenario/settings_dialog.h"
 #include "scenario/track_drag.h"
 #include "scenario/undo.h"
@@ -394,6 +395,15 @@ int HandleKey(const InputEvent* msg) {
   switch (key) {
     case 'b': case 'c': case 'r': case 't': return TrainKey(key);
     case 'f': return FindCity();
+    // The scenario's texts for translation, in the editor only.
+    case 'e':
+      if (!gEditorMode) return 1;
+      ExportScenarioText();
+      return 0;
+    case 'i':
+      if (!gEditorMode) return 1;
+      ImportScenarioText(1);
+      return 0;
     case 'p': ToggleDisplayOption(true); return 0;
     case 's': PromptSaveGame(); return 0;
     case 'l': PromptLoadGame(); return 0;

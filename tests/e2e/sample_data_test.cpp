@@ -138,6 +138,10 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"outcomeText", {2720, 2721}},
     {"codeText", {2722, 2723, 2724, 2725, 2726, 2727, 2728, 2729, 2730, 2731, 2732, 2733, 2734, 2735, 2736, 2737}},
     {"TEXT_GAME_PAUSED", {99}},
+    // The event editor's pages and refusals.
+    {"row.text", {1292, 1293, 1294, 1295, 1296, 1297, 2159}},
+    {"refusal", {333, 334, 2379}},
+    {"report ? 3351 : 2019", {3351, 2019}},
     // The in-game screen's refusals and prompts.
     {"mainScreenText", {23, 337, 338, 339, 340, 341, 342, 2342, 2867}},
     {"TEXT_QUIT", {358}},

@@ -58,6 +58,8 @@
 //                    RESULT" when it closes
 //         scenario-settings   OpenScenarioSettings on the scenario header, as
 //                    button 211 opens it: "ok" or "cancelled" when it closes
+//         event-editor ID   OpenEventEditor on the scenario event of the id:
+//                    "ok" or "cancelled" when it closes, "none" without one
 //         tool KIND [SUB PARAM COUNT EXTRA]   SetMapTool (KIND, forced,
 //                    the values or -1): "tool KIND SUB PARAM COUNT EXTRA
 //                    PANEL" with the tool then current and its panel
@@ -118,6 +120,7 @@
 #include "mapview/viewport.h"
 #include "scenario/editor_mode.h"
 #include "scenario/city_settings.h"
+#include "scenario/event_editor.h"
 #include "scenario/map_tool.h"
 #include "scenario/map_tool_actions.h"
 #include "scenario/track_drag.h"
@@ -504,6 +507,9 @@ bool RunLine(const std::string& line) {
     Say("settings " + std::to_string(ShowSettingsWindow()));
   } else if (line == "scenario-settings") {
     Say(OpenScenarioSettings(&gScenarioSettings) ? "ok" : "cancelled");
+  } else if (line.rfind("event-editor ", 0) == 0 && ParseNumber(line.substr(13), &kind)) {
+    ScenarioEvent* event = GetScenarioEvent(kind);
+    Say(!event ? "none" : OpenEventEditor(event) ? "ok" : "cancelled");
   } else if (line.rfind("story ", 0) == 0) {
     const size_t bar = line.find(" | ", 6);
     const std::string headline = line.substr(6, bar == std::string::npos ? std::string::npos : bar - 6);

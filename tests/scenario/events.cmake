@@ -8,6 +8,7 @@ fvn_add_test(scenario_events
     ${dir}/condition_worldtest.cpp
     ${dir}/events_worldtest.cpp
     ${dir}/event_text_worldtest.cpp
+    ${dir}/scenario_text_worldtest.cpp
   LIBS fvn_sim_world)
 target_link_options(scenario_events PRIVATE -Wl,--allow-multiple-definition)
 

@@ -25,7 +25,10 @@
 #include "gui/window.h"
 #include "gui/window_manager.h"
 #include "scenario/settings_availability.h"
+#include "scenario/condition.h"
+#include "scenario/event_editor.h"
 #include "scenario/settings_dialog.h"
+#include "scenario/settings_events.h"
 #include "scenario/settings_general.h"
 #include "scenario/settings_industry.h"
 #include "scenario/tool_panels.h"
@@ -44,6 +47,7 @@
 #include "world/production_recipes.h"
 #include "world/world_tables.h"
 #include "world/scenario_settings.h"
+#include "engine/record_pool.h"
 #include "world/world_pools.h"
 
 namespace {
@@ -171,17 +175,15 @@ TEST_F(ScenarioSettingsTest, TheListHoldsFourteenPagesAndEverySwitchRebuildsFrom
          EXPECT_EQ(std::string(pages->itemTexts[13]), "T3393");
          // Page 0 is the general page.
          EXPECT_EQ(Text(GENERAL_START_YEAR), "1830");
-         // A page of later work builds nothing.
          Page(ITEM_EVENTS);
-         EXPECT_TRUE(PageIds().empty());
-         const size_t frameOnly = ControlCount();
+         const size_t eventsPage = ControlCount();
          Page(ITEM_ECONOMY);
          EXPECT_EQ(Text(GENERAL_START_YEAR), "<none>");
          W()->Send(MSG_SELECT, ECONOMY_PRICE_LEVEL, 199, 0);
          EXPECT_EQ(gScenarioSettings.priceLevel, 200);
          // Nothing of the page stays behind, its bars' arrows included.
          Page(ITEM_EVENTS);
-         EXPECT_EQ(ControlCount(), frameOnly);
+         EXPECT_EQ(ControlCount(), eventsPage);
          Page(ITEM_ECONOMY);
          EXPECT_EQ(BarAt(ECONOMY_PRICE_LEVEL), 199);
          EXPECT_EQ(Text(ECONOMY_PRICE_TEXT), "200%");
@@ -945,6 +947,115 @@ TEST_F(ScenarioSettingsTest, TheRecipeSlotsChooseTheirModeCargoesAndRates) {
   EXPECT_EQ(Run(steps), 1);
   EXPECT_EQ(h.recipe.rows[0].product, 4);
   EXPECT_EQ(h.recipe.rows[0].rate, 1.0f);
+}
+
+// The events page: the pool in its order, new events added only after OK in
+// the editor (whose steps run inside the dialog's script), edits in place,
+// deletes at once.
+class EventsPageTest : public ScenarioSettingsTest {
+ protected:
+  void SetUp() override {
+    ScenarioSettingsTest::SetUp();
+    while (gScenarioEventPool->GetCount() > 0) DeleteScenarioEvent(gScenarioEventPool->GetNthId(0));
+  }
+  // An event in the pool with the texts; its id.
+  static i32 AddEvent(const char* note, const char* message) {
+    const i32 id = gScenarioEventPool->Add(nullptr);
+    ScenarioEvent* e = GetScenarioEvent(id);
+    InitEvent(e);
+    char failure[CONDITION_MESSAGE_BYTES];
+    EXPECT_EQ(CompileEventCondition(e, "GameYear > 1800", failure, sizeof failure), 1) << failure;
+    SetEventText(e, EVENT_TEXT_NOTE, note);
+    SetEventText(e, EVENT_TEXT_MESSAGE, message);
+    return id;
+  }
+  static std::vector<std::string> Items() {
+    std::vector<std::string> items;
+    ListBox* list = List(EVENTS_LIST);
+    for (i32 n = 0; list && n < list->itemCount; ++n) items.push_back(list->itemTexts[n]);
+    return items;
+  }
+  static i32 SelectedId() {
+    ListBox* list = List(EVENTS_LIST);
+    return list && list->selection >= 0 ? list->GetValue(list->selection) : 0;
+  }
+};
+
+TEST_F(EventsPageTest, AnEmptyPoolListsNothingAndEditAndDeleteAskForAChoice) {
+  AnswerBox("T371", MB_BUTTON_SINGLE);
+  AnswerBox("T371", MB_BUTTON_SINGLE);
+  Run({[] { Page(ITEM_EVENTS); },
+       [this] {
+         EXPECT_TRUE(Items().empty());
+         ClickControl(EVENTS_EDIT);
+       },
+       [this] { ClickControl(EVENTS_DELETE); }, [] {}});
+  EXPECT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(gScenarioEventPool->GetCount(), 0);
+}
+
+TEST_F(EventsPageTest, ANewEventJoinsThePoolOnlyAfterOk) {
+  for (i32 close : {EVED_CANCEL, EVED_OK}) {
+    SCOPED_TRACE(close);
+    Run({[] { Page(ITEM_EVENTS); }, [this] { ClickControl(EVENTS_NEW); },
+         [this, close] {
+           ASSERT_NE(gEventEditor.window, nullptr);
+           EXPECT_STREQ(GetEventText(gEventEditor.event, EVENT_TEXT_CONDITION), "Random1To10000 < 1000");
+           gEventEditor.window->Send(MSG_SET_CAPTION, EVED_NOTE, reinterpret_cast<intptr_t>("Harvest"), 0);
+           SetEventText(gEventEditor.event, EVENT_TEXT_NOTE, "Harvest");
+           ClickControl(close);
+         },
+         [close] {
+           EXPECT_EQ(gEventEditor.window, nullptr);
+           EXPECT_EQ(Items(), close == EVED_OK ? std::vector<std::string>{"Harvest"} : std::vector<std::string>{});
+         }});
+  }
+  ASSERT_EQ(gScenarioEventPool->GetCount(), 1);
+  const ScenarioEvent* added = GetScenarioEventByIndex(0);
+  EXPECT_STREQ(GetEventText(added, EVENT_TEXT_CONDITION), "Random1To10000 < 1000");
+  EXPECT_STREQ(GetEventText(added, EVENT_TEXT_NOTE), "Harvest");
+  EXPECT_EQ(added->tokenCount, 3);
+}
+
+TEST_F(EventsPageTest, ItemsShowTheNoteOrTheMessageAndEditingKeepsTheSelection) {
+  AddEvent("x", "");                          // text 261
+  const i32 second = AddEvent("y", "Floods in the valley");
+  AddEvent("Bridge toll", "The toll rises");  // the note wins
+  Run({[] { Page(ITEM_EVENTS); },
+       [second] {
+         EXPECT_EQ(Items(), (std::vector<std::string>{"T261", "Floods in the valley", "Bridge toll"}));
+         EXPECT_EQ(SelectedId(), gScenarioEventPool->GetNthId(0));
+         List(EVENTS_LIST)->Select(1, true);
+         ASSERT_EQ(SelectedId(), second);
+       },
+       [this] { ClickControl(EVENTS_EDIT); },
+       [this] {
+         ASSERT_NE(gEventEditor.window, nullptr);
+         SetEventText(gEventEditor.event, EVENT_TEXT_NOTE, "Spring floods");
+         ClickControl(EVED_OK);
+       },
+       [second] {
+         EXPECT_EQ(Items()[1], "Spring floods");
+         EXPECT_EQ(SelectedId(), second) << "the edited event stays selected";
+         // A double click edits too.
+         InputEvent activate{};
+         activate.type = MSG_COMMAND;
+         activate.id = EVENTS_LIST;
+         activate.b = gScenarioEventPool->GetNthId(2);
+         PostEvent(&activate);
+       },
+       [this] {
+         ASSERT_NE(gEventEditor.window, nullptr);
+         EXPECT_STREQ(GetEventText(gEventEditor.event, EVENT_TEXT_MESSAGE), "The toll rises");
+         ClickControl(EVED_CANCEL);
+       },
+       [this] { ClickControl(EVENTS_DELETE); },
+       [second] {
+         EXPECT_EQ(Items(), (std::vector<std::string>{"T261", "Bridge toll"}));
+         EXPECT_EQ(GetScenarioEvent(second), nullptr);
+       }},
+      SCENSET_CANCEL);
+  EXPECT_EQ(gScenarioEventPool->GetCount(), 2) << "the dialog's Cancel does not undo the pool";
 }
 
 }  // namespace

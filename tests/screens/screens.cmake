@@ -216,3 +216,14 @@ fvn_add_test(screens_player
   LIBS -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii -Wl,--wrap=_Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit
        -Wl,--wrap=_Z17CountHumanPlayersv
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The event editor on the fixture game: its pages, its controls' edits, the
+# effect rows, OK and Cancel.
+fvn_add_test(screens_event_editor
+  SOURCES ${dir}/event_editor_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The scenario text export and import on the fixture game in the editor.
+fvn_add_test(screens_scenario_text
+  SOURCES ${dir}/scenario_text_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
