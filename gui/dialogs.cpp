@@ -220,6 +220,30 @@ void AddPicture(Window* window, i32 id, i32 x, i32 y, const char* bank, i32 fram
   window->AddControl(new Picture(record, texts));
 }
 
+void AddDialogText(Window* window, i32 id, i32 x, i32 y, i32 width, i32 height, const char* text, i32 maxLength,
+                   i32 justification) {
+  EditFieldLayout record{};
+  record.head = ControlAt(id, x, y, width, height);
+  record.head.type = CTRL_EDITFIELD;
+  record.head.fontNumber = 2;
+  record.head.textStyle1 = static_cast<u8>(justification);
+  record.editable = maxLength > 0 ? 1 : 0;
+  record.keepText = maxLength > 0 ? 1 : 0;
+  record.maxLength = maxLength > 0 ? maxLength : EDIT_MAX_LENGTH;
+  window->AddControl(new EditField(record, ControlTexts{}, text));
+}
+
+void AddStepButton(Window* window, i32 id, i32 x, i32 y, i32 normalFrame, i32 pressedFrame) {
+  ButtonLayout record{};
+  record.head = ControlAt(id, x, y, 34, 18);
+  record.head.type = CTRL_BUTTON;
+  record.normalFrame = static_cast<i16>(normalFrame);
+  record.pressedFrame = static_cast<i16>(pressedFrame);
+  ControlTexts texts;
+  texts.bankName = "eagled.imb";
+  window->AddControl(new Button(record, texts, ""));
+}
+
 void SetDialogListRows(ListBoxLayout* list, i32 rows, i32 rowsTop, i32 rowHeight, i32 rowGap) {
   list->visibleRows = rows;
   list->rowsLeft = 4;

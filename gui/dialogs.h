@@ -20,6 +20,14 @@ class Window;
 // Adds a picture control of a bank's frame at (x, y) of the window, sized by
 // its frame, with the style and image colour given.
 void AddPicture(Window* window, i32 id, i32 x, i32 y, const char* bank, i32 frame, u32 style, u16 colour);
+// Adds a text of the dialogs in font 2 (justified TEXT_LEFT, TEXT_CENTRE or
+// TEXT_RIGHT): an edit field of at most maxLength characters that starts
+// from its text, or with maxLength 0 a label.
+void AddDialogText(Window* window, i32 id, i32 x, i32 y, i32 width, i32 height, const char* text, i32 maxLength,
+                   i32 justification);
+// Adds a 34 x 18 step button of the dialogs ("eagled.imb") at (x, y) with
+// its normal and pressed frames; it reports the click when released.
+void AddStepButton(Window* window, i32 id, i32 x, i32 y, i32 normalFrame, i32 pressedFrame);
 // Sets the row fields of the editor dialogs' scrolling lists: `rows` rows
 // from rowsTop down, 4 pixels in from the left, leaving the scroll bar its
 // 20 pixels at the right of the list's width; keyboard navigation on.

@@ -246,16 +246,9 @@ void OpenLocalTrain() {
   }
 }
 
-// The next (previous) active company in pool order, wrapping; the shown one
-// when it is the only one; 0 when none is found within the step limit.
+// The next (previous) active company in pool order.
 i32 StepCompany(bool forward) {
-  if (!gCompanyPool) return 0;
-  i32 id = gSelectedCompanyId;
-  for (i32 step = 0; step < COMPANY_STEP_LIMIT; ++step) {
-    id = forward ? gCompanyPool->GetNextIdWrapped(id) : gCompanyPool->GetPrevIdWrapped(id);
-    if (GetLiveCompany(id)) return id;
-  }
-  return 0;
+  return StepLiveRecord(gCompanyPool, gSelectedCompanyId, forward, [](i32 id) { return GetLiveCompany(id) != nullptr; });
 }
 
 void ShowTerritoryUnderPointer(InputEvent* msg) {
@@ -530,6 +523,16 @@ i32 HasNextCompanyPage() { return gCompanyScreenPage + 2 < CountCompanyPages(); 
 i32 HasPreviousCompanyPage() {
   if (gCompanyScreenTab == COMPANY_TAB_TERRITORIES && gGameState.TerritoryViewMode != 0) return 0;
   return gCompanyScreenPage > 0;
+}
+
+i32 StepLiveRecord(RecordPool* pool, i32 from, bool forward, bool (*live)(i32 id)) {
+  if (!pool) return 0;
+  i32 id = from;
+  for (i32 step = 0; step < COMPANY_STEP_LIMIT; ++step) {
+    id = forward ? pool->GetNextIdWrapped(id) : pool->GetPrevIdWrapped(id);
+    if (live(id)) return id;
+  }
+  return 0;
 }
 
 bool SetHoveredTabButton(i32 id, i32 entering) {

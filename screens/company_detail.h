@@ -24,6 +24,7 @@
 #include "input_event.h"
 
 class Font;
+class RecordPool;
 class Window;
 struct Company;
 struct Surface;
@@ -150,6 +151,10 @@ i32 CountCompanyPages();
 i32 HasNextCompanyPage();
 // Spread 0 has none, and neither have the territory maps (views 1 and 2).
 i32 HasPreviousCompanyPage();
+// The detail screens' walk through their records: the next (previous) id
+// after `from` in the pool's order, wrapping, whose record `live` accepts;
+// `from` itself when it is the only one; 0 when none is found within 1001 steps.
+i32 StepLiveRecord(RecordPool* pool, i32 from, bool forward, bool (*live)(i32 id));
 // The hover state of page buttons: entering makes the button gHoveredTabButton,
 // leaving the one it holds clears it to -1; true when it changed (the page
 // that draws the button is then drawn again), false for entering the

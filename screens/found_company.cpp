@@ -10,6 +10,7 @@
 #include "engine/preferences.h"
 #include "engine/random.h"
 #include "engine/strings.h"
+#include "engine/text_layout.h"
 #include "gui/button.h"
 #include "gui/control.h"
 #include "gui/dialogs.h"
@@ -49,7 +50,6 @@ enum : i32 {
   STYLE_ASK = 2,
   EXTRA_FOUNDING = 410,
   EXTRA_RENAMING = 310,
-  LABEL_FONT = 2,
   HINT_SEEN = 2,
   HINT_SHOWN = 3,
   BAR_WIDTH = 232,
@@ -60,25 +60,7 @@ constexpr const char* kDialogBank = "eagled.imb";
 constexpr const char* kLogoBank = "clogo_56.imb";
 
 void AddText(Window* window, i32 id, i32 x, i32 y, i32 width, i32 height, const char* text, bool editable) {
-  EditFieldLayout record{};
-  record.head = ControlAt(id, x, y, width, height);
-  record.head.type = CTRL_EDITFIELD;
-  record.head.fontNumber = LABEL_FONT;
-  record.editable = editable ? 1 : 0;
-  record.keepText = editable ? 1 : 0;
-  record.maxLength = editable ? FOUND_NAME_BYTES - 1 : EDIT_MAX_LENGTH;
-  window->AddControl(new EditField(record, ControlTexts{}, text));
-}
-
-void AddLogoButton(Window* window, i32 id, i32 x, i32 y, i32 normal, i32 pressed) {
-  ButtonLayout record{};
-  record.head = ControlAt(id, x, y, 34, 18);
-  record.head.type = CTRL_BUTTON;
-  record.normalFrame = static_cast<i16>(normal);
-  record.pressedFrame = static_cast<i16>(pressed);
-  ControlTexts texts;
-  texts.bankName = kDialogBank;
-  window->AddControl(new Button(record, texts, ""));
+  AddDialogText(window, id, x, y, width, height, text, editable ? FOUND_NAME_BYTES - 1 : 0, TEXT_CENTRE);
 }
 
 ScrollBar* Slider(i32 id) {
@@ -262,8 +244,8 @@ void BuildNewCompanyDialog(Window* window, i32 left, i32 top, i32 width, i32) {
   AddText(window, 0, left - 7, y + 30, 170, 37, GetText(TEXT_COMPANY_LOGO), false);
   if (company) d.logoIndex = std::max(0, IndexOfLogo(company->logo));
   AddPicture(window, FOUND_LOGO_PICTURE, 252, y, kLogoBank, LogoOfIndex(d.logoIndex), 0, IMAGE_COLOUR_NONE);
-  AddLogoButton(window, FOUND_LOGO_PREVIOUS, left + width - 100, y + 28, 10, 11);
-  AddLogoButton(window, FOUND_LOGO_NEXT, left + width - 100, y + 50, 12, 13);
+  AddStepButton(window, FOUND_LOGO_PREVIOUS, left + width - 100, y + 28, 10, 11);
+  AddStepButton(window, FOUND_LOGO_NEXT, left + width - 100, y + 50, 12, 13);
   UpdateInvestmentRange(true);
   UpdateOutsideCapitalRange(true);
   ReadFoundingSliders(false);

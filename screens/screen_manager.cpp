@@ -24,6 +24,7 @@
 #include "mapview/viewport.h"
 #include "net/session.h"
 #include "scenario/editor_services.h"
+#include "screens/campaign.h"
 #include "screens/screen_services.h"
 #include "sim/command_batch.h"
 #include "sim/company.h"
@@ -50,8 +51,6 @@ Window* gScreenWindows[SCREEN_MODE_COUNT + 1];  // by mode; slot 0 unused
 enum : i32 {
   TICKER_CONTROL = 4900,
   SOUND_CLOCK = 5,               // "clock82m.raw"
-  SOUND_CAMPAIGN_LOOP_1 = 113,   // "CMBKG61m.raw"
-  SOUND_CAMPAIGN_LOOP_2 = 117,   // "cmbk261m.raw"
   CAMPAIGN_BANK_1 = 45,          // "campaign.imb"
   CAMPAIGN_BANK_2 = 46,          // "campaig2.imb"
   VISIBILITY_SANDBOX = 1,
@@ -100,14 +99,12 @@ constexpr SandboxPicture kSandboxPictures[] = {
 
 bool IsScreenMode(i32 mode) { return mode >= 1 && mode <= SCREEN_MODE_COUNT; }
 
-i32 CampaignNumber() { return gNewGameOptions.campaignNumber ? 1 : 0; }
-
 // The editing tools or the scenario's hidden money, outside the editor.
 bool InSandboxPlay() { return (gGameState.ToolsOption || gScenarioSettings.listMode) && !gEditorMode; }
 
 i32 BankSlot(i32 mode, i32 k) {
   const i32 slot = kModes[mode].banks[k];
-  return slot == CAMPAIGN_BANK_1 && CampaignNumber() ? CAMPAIGN_BANK_2 : slot;
+  return slot == CAMPAIGN_BANK_1 && GetCampaignNumber() ? CAMPAIGN_BANK_2 : slot;
 }
 
 void AcquireModeBanks(i32 mode) {
@@ -219,7 +216,7 @@ void StopScreenSounds(i32 oldMode) {
       StopSound(&gSoundTable[SOUND_CLOCK]);
       break;
     case SCREEN_CAMPAIGN:
-      StopSound(&gSoundTable[CampaignNumber() ? SOUND_CAMPAIGN_LOOP_2 : SOUND_CAMPAIGN_LOOP_1]);
+      StopSound(CampaignLoopSound());
       break;
     default:
       break;
@@ -262,7 +259,7 @@ void StartScreen(i32 mode) {
       StartCdMusic(0);
       break;
     case SCREEN_CAMPAIGN:
-      PlaySound(&gSoundTable[CampaignNumber() ? SOUND_CAMPAIGN_LOOP_2 : SOUND_CAMPAIGN_LOOP_1], 1, 75, 0, 0);
+      PlaySound(CampaignLoopSound(), 1, 75, 0, 0);
       SetCentreMessage("", 1, 0);
       StopCdTrack();
       break;
@@ -372,7 +369,7 @@ int ChangeScreenMode(i32 mode, i32 repaint) {
   const bool screens = IsWindowManagerRunning();
   if (screens && mode == SCREEN_CAMPAIGN && gScreenHooks.requireScenarioDisc) {
     // The screen opens whether or not the disc was found.
-    gScreenHooks.requireScenarioDisc(CampaignNumber());
+    gScreenHooks.requireScenarioDisc(GetCampaignNumber());
   }
   if (screens) {
     ++gScreenUpdateLock;
@@ -393,7 +390,7 @@ int ChangeScreenMode(i32 mode, i32 repaint) {
   gScreenMode = mode;
   if (!screens) return 0;
   if (mode != SCREEN_NONE) {
-    ChangePalette(mode == SCREEN_CAMPAIGN && CampaignNumber() ? 8 : kModes[mode].palette);
+    ChangePalette(mode == SCREEN_CAMPAIGN && GetCampaignNumber() ? 8 : kModes[mode].palette);
     if (gEightBitMode && (mode == SCREEN_MAIN || mode == SCREEN_TRAIN_DETAIL)) LoadTerrainColours();
     ShowScreen(mode);
     StartScreen(mode);

@@ -13,19 +13,7 @@ void ClearTicker() {}
 void ShowStatusMessage(const char*) {}
 void ExpireTickerLines(i32) {}
 void ShowChatLine(i32, const char*) {}
-i32 gCampaignScroll = 0;
-u8 gCampaignState = 0;
-const char* GetCampaignScenarioName(i32) { return nullptr; }
 
-int HandlePlayerDetailScreen(InputEvent*) { return 1; }
-int HandlePlayerListScreen(InputEvent*) { return 1; }
-int HandleCampaignScreen(InputEvent*) { return 1; }
 void HandleScenarioOutcome() {}
-PLACEHOLDER int EditPlayerProfile(i32) { return 0; }
 
-PLACEHOLDER void FillPlayerDetailWindow() {}
-PLACEHOLDER void FillPlayerListWindow() {}
-PLACEHOLDER void PrepareCampaignScreen() {}
-PLACEHOLDER void CloseCampaignScreen() {}
-PLACEHOLDER void ReleasePlayerPortraitBank() {}
 

@@ -61,18 +61,23 @@ struct FVN_PACKED NewGameOptions {
   i32 currentChapter;                // -1 after InitNewGameOptions, else 0..17
   i32 chapterSaved;                  // 1 once the current chapter has been saved as a game
   i32 lastOutcomeLevel;              // 0..4
-  u8 bytes34[8];
+  i32 lastCue;                       // the consolation cue the campaign screen played last (59 or 60)
+  u8 bytes38[4];
   i32 campaignChoice;                // the option a campaign chapter offered, 0..2
-  u8 bytes46[15];
+  u8 glassPieces[15];                // the campaign screen's broken-glass pieces: 1 uncovered
   u8 campaignNumber;  // the campaign variant: 0 the first campaign, 1 the second
-  u8 bytes62[72];
+  u8 sandbox;         // no narration and no chapter movies; passed to the game setup
+  u8 bytes63[71];
 };
 FVN_RECORD_SIZE(NewGameOptions, 134);
 FVN_FIELD_AT(NewGameOptions, chapterLevels, 4);
 FVN_FIELD_AT(NewGameOptions, currentChapter, 22);
 FVN_FIELD_AT(NewGameOptions, chapterSaved, 26);
 FVN_FIELD_AT(NewGameOptions, lastOutcomeLevel, 30);
+FVN_FIELD_AT(NewGameOptions, lastCue, 34);
 FVN_FIELD_AT(NewGameOptions, campaignChoice, 42);
+FVN_FIELD_AT(NewGameOptions, glassPieces, 46);
+FVN_FIELD_AT(NewGameOptions, sandbox, 62);
 FVN_FIELD_AT(NewGameOptions, campaignNumber, 61);
 // 1 when options read from a file may be used: every field above within its
 // range, so that none indexes the chapter table wrongly; else 0.

@@ -310,6 +310,19 @@ where() {
   [ "${got#at $1 }" != "$got" ] || fail "no control $1 is shown: '$got'"
   read -r x y w h <<<"${got#at $1 }"
 }
+# gone ID: waits until no shown window holds control ID (a box that
+# closed), counting the lines as `where` does; fails when it stays.
+gone() {
+  local got=""
+  for _ in $(seq 100); do
+    echo "where $1" >&3
+    n=$((n + 1))
+    got=$(wait_line "$work/out.txt" $n $tool)
+    [ "$got" = "none $1" ] && return 0
+    sleep 0.1
+  done
+  fail "control $1 still shows: '$got'"
+}
 # click X Y: a click at the point of the 1024 x 768 screen.
 click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; }
 # click_control ID: a click on the middle of the shown control (where ID).
@@ -351,7 +364,7 @@ click_changes_only() {
   [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ] ||
     fail "the click on control $id changed the screen outside $*"
 }
-export -f expect where click click_control settled click_changes_only
+export -f expect where gone click click_control settled click_changes_only
 
 # Pop-ups over a paused screen_view (the main map view's rectangle in vx vy
 # vw vh; a text's ink, cut by "fvntool font render" and ImageMagick, in

@@ -9,14 +9,26 @@
 # Steps that run:
 # 1. keys end the splash and the intro; 3135, 3158 and 3130 on the setup
 #    screen start single play: the main view equals "fvntool render" of the
-#    sample scenario at its stored view within 2 % of its pixels;
+#    sample scenario at its stored view and the preferences file's detail
+#    preset within 2 % of its pixels;
 # 2. the companies' tab (259), a double click on the found-company row of
 #    list 321 and Enter found a company: saved with Ctrl+"s" as "play0"
 #    through the file requester, the runner's books show it;
+# 3. on the paused game, 208 and a click on each station cell of the main
+#    road's script (or the nearest cell where the runner finds that a
+#    station fits: the towns grow differently in each game) build two
+#    stations, each screen left with 678; saved as "play0", the runner's
+#    stations show both; 206 and a drag from one entrance to the other lay
+#    track, and the money field changes;
+# 4. 212 and 1705 in the buy train window buy a train (its screen shows),
+#    778 leaves the screen and places it, 258 shows the trains; saved as
+#    "play0", the runner's trains show it with a stop at each entrance and
+#    its placing asked for;
 # 8. "q" and Enter end the game with status 0.
-# Steps 3 to 7 (stations and track, a train, a delivery, save and load, the
-# train's pop-up) wait for the track drag and the buy train window; each
-# becomes a function below that the list STEPS names when it can run.
+# Steps 5 to 7 (a delivery, save and load, the train's pop-up) are still to
+# come; each becomes a function that STEPS names. The map tool
+# buttons must latch (a click that leaves such a button dark drops the
+# tool): the layout says so before any step.
 set -euo pipefail
 : "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
@@ -24,22 +36,30 @@ set -euo pipefail
 make_sample "$work/sample"
 # The runner's file names have no blanks: the scenario under a plain name.
 cp "$work/sample/maps/Green Valley.mp2" "$work/scenario.mp2"
-scenario="$work/scenario.mp2"
-read -r _ _ zoom _ rotation _ origin < <("$FVNTOOL_BIN" world info "$scenario" | grep '^view ')
-FVN_DATA="$work/sample" "$FVNTOOL_BIN" render --world "$scenario" "$work/expected.pcx" --zoom "$zoom" \
-  --rotation "$rotation" --origin "$origin" --size 1024x508 >/dev/null
-convert "$work/expected.pcx" "$work/expected.png"
+
+unlatched=$("$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" mainwin.win | awk '
+  /^control / { if (tool && !latching) printf "%s ", id; id = $3; tool = $2 == "Button" && (id >= 201 && id <= 209 || id == 221); latching = 0; next }
+  / latching 1/ { latching = 1 }
+  END { if (tool && !latching) printf "%s ", id }')
+[ -z "$unlatched" ] || fail "the map tool buttons $unlatched of mainwin.win do not latch"
 
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 games="$work/home/.tarn/fvn/games"
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
-# press LAYOUT ID: a click at the centre of the control of that layout.
+# FIRST_GAME_KEEP=DIR keeps the last capture of a failed step.
+fail() {
+  echo "FAIL: $*"
+  for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done
+  [ -z "${FIRST_GAME_KEEP:-}" ] || { mkdir -p "$FIRST_GAME_KEEP" && cp "$work"/*.png "$FIRST_GAME_KEEP/" 2>/dev/null; } || true
+  exit 1
+}
+# press LAYOUT ID [X Y]: a click at the centre of the control of that
+# layout, placed at (X, Y) for a dialog.
 press() {
   local x y w h
   read -r x y w h < <(layout_rect "$1" "$2")
   [ -n "$w" ] || fail "no control $2 in $1"
-  xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
+  xdotool mousemove $((wx + ${3:-0} + x + w / 2)) $((wy + ${4:-0} + y + h / 2)) click 1
   xdotool mousemove $((wx + 5)) $((wy + 5))
 }
 # rest_pointer: the pointer over the middle of the info panel's resting
@@ -54,24 +74,49 @@ rest_pointer() {
 clear_box() {
   if [ $(($1 % 2)) = 1 ] || [ "${2:-}" = setup.win ]; then xdotool key Return; else xdotool key Escape; fi
 }
-# showing LAYOUT: the capture is the layout outside its controls.
+# showing LAYOUT [X Y]: the capture is the layout outside its controls; a
+# dialog's layout placed at (X, Y) is compared within its own window.
 showing() {
   grab "$work/now.png"
-  same_outside "$1" "$work/$1.png" "$work/now.png"
+  if [ $# = 3 ]; then
+    local size
+    size=$(identify -format %wx%h "$work/$1.png")
+    convert "$work/now.png" -crop "$size+$2+$3" +repage "$work/now_in.png"
+    same_outside "$1" "$work/$1.png" "$work/now_in.png"
+  else
+    same_outside "$1" "$work/$1.png" "$work/now.png"
+  fi
 }
-# reach LAYOUT PID: waits for the layout, closing with Enter (at most ten
-# times) whatever box comes in the way.
-reach() {
+# until_true WHAT CHECK LAYOUT ARG...: waits for the check, closing with
+# Enter or Esc (at most ten times) whatever box comes in the way.
+until_true() {
+  local what=$1 round
+  shift
   for round in $(seq 10); do
     for _ in $(seq 50); do
-      showing "$1" && return 0
-      kill -0 "$2" 2>/dev/null || fail "the program ended"
+      "$@" && return 0
+      kill -0 "$game" 2>/dev/null || fail "the program ended"
       sleep 0.1
     done
-    clear_box "$round" "$1"
+    clear_box "$round" "$2"
   done
-  showing "$1" || fail "the screen of $1 does not come"
+  "$@" || fail "$what does not come"
 }
+# reach LAYOUT [X Y]: waits for the layout (a dialog's at (X, Y)).
+reach() { until_true "the screen of $1" showing "$@"; }
+# showing_control LAYOUT ID: the capture shows the control as the layout's
+# view draws it (a screen that draws over its whole background is known by
+# a control of its own).
+showing_control() {
+  local x y w h
+  read -r x y w h < <(layout_rect "$1" "$2")
+  grab "$work/now.png"
+  convert "$work/now.png" -crop "${w}x$h+$x+$y" +repage "$work/now_control.png"
+  convert "$work/$1.png" -crop "${w}x$h+$x+$y" +repage "$work/view_control.png"
+  [ "$(compare -metric AE "$work/now_control.png" "$work/view_control.png" null: 2>&1 || true)" = 0 ] &&
+    ! same_outside mainwin.win "$work/mainwin.win.png" "$work/now.png"
+}
+reach_control() { until_true "the screen of $1" showing_control "$@"; }
 # title_shows: the setup screen's title band as win view draws it.
 title_shows() {
   grab "$work/now.png"
@@ -112,6 +157,38 @@ view_matches() {
   [ "${differ%%.*}" -le $((w * h / 50)) ]
 }
 
+# detail_preset: the detail preset (1..5) of the preferences file the game
+# wrote at its first start.
+detail_preset() {
+  local cfg="$work/home/.tarn/fvn/fvn_zqc.cfg" preset=""
+  for _ in $(seq 100); do [ -s "$cfg" ] && break; sleep 0.1; done
+  [ -s "$cfg" ] && preset=$(od -An -tu4 -j8 -N4 "$cfg" | tr -d ' ')
+  case "$preset" in [1-5]) echo "$preset" ;; *) fail "the preferences file holds no detail preset ('$preset')" ;; esac
+}
+# render_view FILE ARG...: "fvntool render" of the saved game or scenario at
+# the view it stores, the size of the main view and the game's detail preset,
+# into $work/render.pcx; its lines (those of --cell) into $work/cells.txt.
+render_view() {
+  local file=$1 x y w h zoom rotation origin
+  shift
+  read -r x y w h < <(layout_rect mainwin.win 253)
+  read -r _ _ zoom _ rotation _ origin < <("$FVNTOOL_BIN" world info "$file" | grep '^view ')
+  FVN_DATA="$work/sample" "$FVNTOOL_BIN" render --world "$file" "$work/render.pcx" --zoom "$zoom" \
+    --rotation "$rotation" --origin "$origin" --size "${w}x$h" --detail "$detail" "$@" >"$work/cells.txt" ||
+    fail "no render of $file: $(cat "$work/cells.txt")"
+}
+
+# map_point FILE X Y: "X Y" on the X screen of the ground centre of cell
+# (X, Y) in the main view showing the view that FILE stores.
+map_point() {
+  local x y w h px py
+  render_view "$1" --cell "$2,$3"
+  read -r x y w h < <(layout_rect mainwin.win 253)
+  IFS=, read -r px py < <(awk -v c="$2,$3" '$1 == "cell" && $2 == c { print $4 }' "$work/cells.txt")
+  [ -n "$py" ] || fail "the render places no cell $2,$3: $(cat "$work/cells.txt")"
+  echo $((wx + x + px)) $((wy + y + py))
+}
+
 step1() {
   mkdir -p "$work/home"
   HOME="$work/home" FVN_DATA="$work/sample" "$FVN_BIN" --windowed >"$work/out.txt" 2>"$work/err.txt" &
@@ -136,13 +213,16 @@ step1() {
   done
   [ -n "$hint" ] || fail "no welcome hint came over the setup screen"
   xdotool key Return
-  reach setup.win $game
+  reach setup.win
   press setup.win 3135
   press setup.win 3158
   sleep 0.5
   press setup.win 3130
   rest_pointer
-  reach mainwin.win $game
+  reach mainwin.win
+  detail=$(detail_preset)
+  render_view "$work/scenario.mp2"
+  convert "$work/render.pcx" "$work/expected.png"
   # The start-up tips box or a newspaper may stand over the view.
   local matched="" round
   for round in $(seq 10); do
@@ -168,13 +248,12 @@ row_point() {
   read -r x y w h < <(layout_rect "$1" "$2")
   echo $((wx + x + w / 2)) $((wy + y + h * $4 / $3 + h / $3 / 2))
 }
-# save_as NAME: Ctrl+"s", NAME typed into the emptied name field (405) of the
-# requester and ended by Enter, then its accept button (406) while the
-# requester still shows; the requester stands at (215, 78).
-save_as() {
+# requester NAME: NAME typed into the emptied name field (405) of the file
+# requester, which stands at (215, 78), and ended by Enter, then its accept
+# button (406) while the requester still shows.
+requester() {
   local x y w h
-  xdotool key ctrl+s
-  sleep 1
+  reach filerq.win 215 78
   read -r x y w h < <(layout_rect filerq.win 405)
   xdotool mousemove $((wx + 215 + x + 20)) $((wy + 78 + y + h / 2)) click 1
   sleep 0.3
@@ -182,11 +261,27 @@ save_as() {
   xdotool type --delay 50 "$1"
   xdotool key Return
   sleep 0.3
-  read -r x y w h < <(layout_rect filerq.win 406)
-  xdotool mousemove $((wx + 215 + x + w / 2)) $((wy + 78 + y + h / 2)) click 1
+  if showing filerq.win 215 78; then press filerq.win 406 215 78; fi
   rest_pointer
-  for _ in $(seq 100); do [ -f "$games/$1.gm2" ] && return 0; sleep 0.1; done
+}
+# saved NAME: waits for the saved game NAME to be written whole (its size
+# stands still).
+saved() {
+  local size="" now
+  for _ in $(seq 200); do
+    now=$(stat -c %s "$games/$1.gm2" 2>/dev/null || true)
+    [ -n "$now" ] && [ "$now" = "$size" ] && return 0
+    size=$now
+    sleep 0.1
+  done
   fail "no saved game $1: $(ls -R "$work/home/.tarn/fvn")"
+}
+# save_as NAME: Ctrl+"s" and the requester save the game as NAME.
+save_as() {
+  rm -f "$games/$1.gm2"
+  xdotool key ctrl+s
+  requester "$1"
+  saved "$1"
 }
 # runner FILE LINE...: the headless runner's lines on a saved game.
 runner() {
@@ -203,12 +298,134 @@ step2() {
   sleep 1
   xdotool key Return
   rest_pointer
-  reach mainwin.win $game
+  reach mainwin.win
   save_as play0
   runner play0.gm2 books >"$work/books0.txt" || fail "play0 does not load: $(cat "$work/books0.txt")"
   grep -Eq '^company [0-9]+ .* chairman=[0-9]+ ' "$work/books0.txt" ||
     fail "no company was founded: $(cat "$work/books0.txt")"
   echo "2. the found-company row and Enter found a company"
+}
+
+# field PICTURE: the money field (267) cut from the screen.
+field() {
+  local x y w h
+  read -r x y w h < <(layout_rect mainwin.win 267)
+  grab "$work/now.png"
+  convert "$work/now.png" -crop "${w}x$h+$x+$y" +repage "$1"
+}
+same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
+# field_changes_from PICTURE: waits (at most half a minute) until the money
+# field differs from PICTURE.
+field_changes_from() {
+  for _ in $(seq 300); do
+    field "$work/field_now.png"
+    same_picture "$1" "$work/field_now.png" || return 0
+    kill -0 $game 2>/dev/null || fail "the program ended"
+    sleep 0.1
+  done
+  return 1
+}
+# drag FROM_X FROM_Y TO_X TO_Y: the left button held from one point of the
+# screen to the other, the pointer moving in steps as a hand moves it.
+drag() {
+  local i
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  for i in $(seq 1 10); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / 10)) $(($2 + ($4 - $2) * i / 10))
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+}
+# fits FILE X Y: whether the main road's station type, built by the runner
+# on FILE's game, stands with its centre on cell (X, Y) (the tool builds
+# there only what fits).
+fits() {
+  local company
+  company=$(runner "$1" books | awk '/^company [0-9]+ / && !c { c = $2 } END { print c }')
+  runner "$1" "CMD_BUILD company=$company x=$2 y=$3 type=8 style=-1" "days 1" stations |
+    awk -v x="$2" -v y="$3" '$1 == "station" && $5 == x && $6 == y { found = 1 } END { exit !found }'
+}
+# station_cell FILE X Y: the cell nearest (X, Y) where a station fits.
+station_cell() {
+  local d i j
+  for d in 0 1 2 3 4 5; do
+    for i in $(seq $((-d)) $d); do
+      for j in $(seq $((-d)) $d); do
+        [ $((i < 0 ? -i : i)) = $d ] || [ $((j < 0 ? -j : j)) = $d ] || continue
+        if fits "$1" $(($2 + i)) $(($3 + j)); then echo $(($2 + i)) $(($3 + j)); return 0; fi
+      done
+    done
+  done
+  return 1
+}
+
+step3() {
+  local cells=() cell px py n
+  # The station cells of the main road's script, or the nearest free ones
+  # on the paused game (the towns grow).
+  mapfile -t cells < <(awk '$1 == "CMD_BUILD" && / type=8 / {
+      for (i = 2; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } print v["x"], v["y"] }' \
+    "$FVN_SOURCE_DIR/tests/e2e/main_road/main_road.script")
+  [ ${#cells[@]} = 2 ] || fail "the main road's script names ${#cells[@]} station cells"
+  xdotool key Pause
+  save_as play0
+  for n in 0 1; do
+    cells[$n]=$(station_cell play0.gm2 ${cells[$n]}) || fail "no station fits near ${cells[$n]}: $(runner play0.gm2 books stations)"
+    read -r px py < <(map_point "$games/play0.gm2" ${cells[$n]})
+    press mainwin.win 208
+    # The tool previews the station where the pointer rests; the click builds it.
+    xdotool mousemove $((px - 4)) "$py"
+    sleep 0.3
+    xdotool mousemove "$px" "$py"
+    sleep 0.3
+    xdotool click 1
+    reach_control statndtl.win 678
+    press statndtl.win 678
+    rest_pointer
+    reach mainwin.win
+  done
+  save_as play0
+  for n in 0 1; do
+    runner play0.gm2 stations | awk -v c="${cells[$n]}" '$1 == "station" && $5 " " $6 == c' >"$work/station$n.txt"
+    [ -s "$work/station$n.txt" ] || fail "no station at ${cells[$n]}: $(runner play0.gm2 stations)"
+  done
+  # The entrances stay known to the next steps.
+  read -r _ _ owner0 _ _ _ _ x0 y0 _ <"$work/station0.txt"
+  read -r _ _ owner1 _ _ _ _ x1 y1 _ <"$work/station1.txt"
+  [ "$owner0" = "$owner1" ] && [ "$owner0" != owner=0 ] || fail "the stations' owners: $owner0, $owner1"
+  echo "3. 208 and clicks on ${cells[0]} and ${cells[1]} built two stations, entrances $x0,$y0 and $x1,$y1"
+  read -r ax ay < <(map_point "$games/play0.gm2" "$x0" "$y0")
+  read -r bx by < <(map_point "$games/play0.gm2" "$x1" "$y1")
+  field "$work/field_before.png"
+  press mainwin.win 206
+  drag "$ax" "$ay" "$bx" "$by"
+  rest_pointer
+  field_changes_from "$work/field_before.png" || fail "the money field does not change after the track drag"
+  echo "3. 206 and a drag from one entrance to the other lay track; the money field changes"
+}
+
+step4() {
+  local trains
+  press mainwin.win 212
+  reach trainbuy.win 130 98
+  press trainbuy.win 1705 130 98
+  reach_control traindtl.win 778
+  press traindtl.win 778
+  rest_pointer
+  reach mainwin.win
+  press mainwin.win 258
+  rest_pointer
+  save_as play0
+  trains=$(runner play0.gm2 trains | grep '^train ' || true)
+  [ "$(grep -c . <<<"$trains")" = 1 ] || fail "not one train: $trains"
+  # Its default schedule stops at both stations' entrances; leaving its
+  # screen asked for it to be placed (the paused clock places it later).
+  grep -q " stops=[0-9]*@$x0,$y0,[0-9]*@$x1,$y1 " <<<"$trains" || fail "the train's stops: $trains"
+  grep -Eq ' onMap=1 | place=1 ' <<<"$trains" || fail "the train was not placed: $trains"
+  echo "4. 212 and 1705 bought a train stopping at both stations; 778 placed it"
 }
 
 step8() {
@@ -221,10 +438,21 @@ step8() {
   echo "8. q and Enter end the game with status 0"
 }
 
+# dialog_view LAYOUT: layout_view of a dialog's layout, cut to its window.
+dialog_view() {
+  local size
+  layout_view "$1"
+  size=$("$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" "$1" | awk '$1 == "width" && !size { size = $2 "x" $4 } END { print size }')
+  convert "$work/$1.png" -crop "$size+0+0" +repage "$work/$1.png"
+}
 layout_view setup.win
 layout_view mainwin.win
+layout_view statndtl.win
+layout_view traindtl.win
+dialog_view filerq.win
+dialog_view trainbuy.win
 for step in $STEPS; do "step$step"; done
 echo "first game: ok"
 EOS
-export work FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
-STEPS="1 2 8" "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+export work FIRST_GAME_KEEP FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
+STEPS="1 2 3 4 8" "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"

@@ -660,6 +660,44 @@ TEST_F(SampleArtTest, NoRollingStockBuildingOrSmokePictureCarriesLettering) {
   }
 }
 
+// The side views of engines, which the lists draw on dark
+// plates (the buy window's rows at 28 pixels): light bodies inside a dark
+// outline, so that the shape reads rather than a dark box.
+TEST_F(SampleArtTest, EngineSideViewsAreLightBodiesInADarkOutline) {
+  PaletteSet* set = AcquirePaletteSet("PALT0000.PAL");
+  ASSERT_NE(set, nullptr);
+  const u16* table = static_cast<const u16*>(set->GetTable(16));
+  auto value = [&](u8 i) { return std::max({(table[i] >> 10) & 31, (table[i] >> 5) & 31, table[i] & 31}) / 31.0; };
+  for (const char* name : {"side11_8.imb", "side15_1.imb"}) {
+    Bank bank(name);
+    ASSERT_NE(bank.bank, nullptr);
+    std::set<int> done;
+    for (const CarType& t : kCarTypesSource) {
+      if (t.carClass != CAR_ENGINE || !done.insert(t.picture).second) continue;
+      SCOPED_TRACE(std::string(name) + " " + t.code);
+      const Picture p = FrameOf(bank.bank->GetEntry(t.picture), 0, 0);
+      double edge = 0, inside = 0;
+      int edges = 0, insides = 0;
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+          const u8 i = p.index[static_cast<size_t>(y * p.width + x)];
+          if (!i) continue;
+          const int ax = p.x + x, ay = p.y + y;
+          const bool onEdge = !p.At(ax - 1, ay) || !p.At(ax + 1, ay) || !p.At(ax, ay - 1) || !p.At(ax, ay + 1);
+          (onEdge ? edge : inside) += value(i);
+          (onEdge ? edges : insides) += 1;
+        }
+      ASSERT_GT(edges, 0);
+      ASSERT_GT(insides, edges) << "hardly a body";
+      edge /= edges, inside /= insides;
+      EXPECT_GE(inside, 0.42) << "a dark body";
+      EXPECT_LT(edge, 0.6 * inside) << "no darker outline";
+    }
+    EXPECT_GT(done.size(), 60u);
+  }
+  ReleaseResource(set);
+}
+
 // The animated parts of buildings stand where the art puts its chimneys,
 // flares, lamps and plumes: the rows of the building animation table are the
 // art's parts, type by type (four at most a type), their offsets the points'

@@ -34,6 +34,7 @@
 #include "engine/video.h"
 #include "gui/layout_file.h"
 #include "gui/movie_table.h"
+#include "screens/campaign_table.h"
 #include "mapview/terrain_rasterizer.h"
 #include "motlex/motlex.h"
 #include "scenario/events.h"
@@ -112,6 +113,20 @@ std::vector<int> ManagerNameTexts(int first = 1456) {
   return texts;
 }
 
+// The campaign chapters' texts: their labels (0) or their options (1).
+std::vector<int> CampaignTexts(int options) {
+  std::vector<int> texts;
+  for (int c = 0; c < CAMPAIGN_COUNT; ++c)
+    for (int r = 0; r < CAMPAIGN_SCENARIOS; ++r) {
+      const CampaignScenario& row = CampaignScenarioTable[c][r];
+      if (options)
+        texts.insert(texts.end(), row.optionTexts, row.optionTexts + CAMPAIGN_OPTIONS);
+      else
+        texts.push_back(row.labelText);
+    }
+  return texts;
+}
+
 const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"1425 + month", {1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433, 1434, 1435, 1436, 1437}},
     {"1440 + month", {1441, 1442, 1443, 1444, 1445, 1446, 1447, 1448, 1449, 1450, 1451, 1452}},
@@ -179,6 +194,15 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     // The newspaper.
     {"mastheadText", Range(1239, 1242)},
     {"statusText", Range(525, 528)},
+    // The campaign screen.
+    {"hintText", {2253, 2256, 2258}},
+    {"TEXT_CAMPAIGN_OPTION_HINT", {2254}},
+    {"TEXT_CAMPAIGN_PLAY", {2255}},
+    {"TEXT_CAMPAIGN_BACK", {2257}},
+    {"TEXT_CAMPAIGN_BANNER", {2689}},
+    {"TEXT_CAMPAIGN_STARTING", {2694}},
+    {"row.labelText", CampaignTexts(0)},
+    {"CampaignScenarioTable[GetCampaignNumber()][row].optionTexts[k]", CampaignTexts(1)},
     {"paperEndText", {384, 385}},
     {"sideBoxText", Range(1364, 1384)},
     {"TEXT_JOIN_FAILED", {381}},
@@ -487,6 +511,12 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"questionText", {362, 363}},
     {"TEXT_ASK_BID", {365}},
     {"TEXT_EDIT_CASH", {230}},
+    // The player screens: the book's page buttons, the holdings' heads, the refusal and the profile's labels.
+    {"pageButtonCaption", {298, 301, 303, 2911}},
+    {"pageButtonStatus", {299, 302, 304, 2912}},
+    {"holdingHead.text", {227, 228, 229}},
+    {"playerScreenText", {23}},
+    {"profileLabel", {227, 2243, 2244}},
     {"kTabCaptions[tab]", {433, 434, 435, 2369, 437}},
     {"buttonCaption", {313, 315, 317, 319, 321, 323, 325, 327, 329, 331}},
     {"buttonStatus", {314, 316, 318, 320, 322, 324, 326, 328, 330, 332}},
@@ -840,10 +870,11 @@ TEST_F(SampleDataTest, TheMapObjectBanksHoldEveryEntryTheMapAsksFor) {
 TEST_F(SampleDataTest, TheScreenBanksHoldTheEntriesTheScreensDrawFrom) {
   const std::vector<std::pair<std::string, int>> banks = {
       {"mainmisc.imb", 2},  {"brbase.imb", 1},    {"speed.imb", 50},     {"port_14.imb", 41},   {"port_56.imb", 41},
-      {"portmang.imb", 40}, {"clogo_56.imb", 42}, {"clogom14.imb", 42},  {"cdmisc.imb", 8},     {"playrdtl.imb", 4},
-      {"setupb.imb", 29},   {"setupsl.imb", 29},  {"campaign.imb", 48}, {"campaig2.imb", 48},  {"campmisc.imb", 6},   {"campglas.imb", 3},
+      {"portmang.imb", 40}, {"clogo_56.imb", 42}, {"clogom14.imb", 42},  {"cdmisc.imb", 8},     {"playrdtl.imb", 6},
+      {"setupb.imb", 29},   {"setupsl.imb", 29},  {"campaign.imb", 48}, {"campaig2.imb", 48},  {"campmisc.imb", 6},   {"campglas.imb", 3},   {"campbrok.imb", 15},
       {"screenbg.imb", 13}, {"scrnmisc.imb", 18}, {"side05_0.imb", 139}, {"side06_5.imb", 139}, {"side08_2.imb", 139},
-      {"side10_7.imb", 139}, {"side11_8.imb", 139}, {"side15_1.imb", 139}, {"listcard.imb", 6}};
+      {"side10_7.imb", 139}, {"side11_8.imb", 139}, {"side15_1.imb", 139}, {"listcard.imb", 6},
+      {"bigp01.imb", 1},    {"bigp40.imb", 1},    {"edextra.imb", 1}};
   std::vector<i32> previousWidths;
   WalkBanks(banks, [&](const std::string& name, ImageBank* bank) {
     std::vector<i32> widths;

@@ -21,6 +21,7 @@
 //         mode N     ChangeScreenMode (N, 1)
 //         requester KIND   RunFileRequester (KIND, 0..10): "chosen NAME" (and
 //                    " TITLE" when the kind returns one), or "cancelled"
+//         campaign N   a new campaign N (0 or 1) and its screen (mode 12)
 //         credits    ShowCredits; "credits done" when they end
 //         hiscore [TABLE ROW]   ShowHighScores, with that row highlighted
 //                    when given; "hiscore closed" when it ends
@@ -443,6 +444,9 @@ bool RunLine(const std::string& line) {
     City* city = GetCity(kind);
     if (!city) Say("none " + std::to_string(kind));
     else Say(OpenCitySettings(city) ? "kept" : "cancelled");
+  } else if (line.rfind("campaign ", 0) == 0 && ParseNumber(line.substr(9), &kind) && (kind == 0 || kind == 1)) {
+    InitNewGameOptions(0, kind);  // a new campaign; the screen prints its own "screen 12"
+    ChangeScreenMode(SCREEN_CAMPAIGN, 0);
   } else if (line == "credits") {
     ShowCredits();
     Say("credits done");

@@ -112,18 +112,9 @@ class CompanyScreensTest : public screentest::ScreenTest {
     return present;
   }
 
-  // The texts drawn on a page (context 0 left, 1 right; -1 the screen's).
-  static std::vector<std::string> TextsOn(i32 context) {
-    std::vector<std::string> texts;
-    for (const Drawn& d : gDrawn)
-      if (d.context == context) texts.push_back(d.text);
-    return texts;
-  }
-  static std::string JoinedOn(i32 context) {
-    std::string all;
-    for (const std::string& t : TextsOn(context)) all += t + "|";
-    return all;
-  }
+  // The texts drawn on a page (a page's drawing context; -1 the screen's).
+  static std::vector<std::string> TextsOn(i32 context) { return DrawnTextsOn(context); }
+  static std::string JoinedOn(i32 context) { return JoinedDrawnTexts(context); }
 
   static int Handle(i32 type, i32 id) {
     InputEvent msg{};

@@ -194,8 +194,7 @@ TEST_F(ScreenManagerTest, TheWalkThroughTheScreensSetsPalettesSoundsTheDiscAndTh
   EXPECT_EQ(SoundsNamed("CMBKG61m.raw"),
             (std::vector<Sound>{{"CMBKG61m.raw", 1, 75, false}, {"CMBKG61m.raw", 0, 0, true}}));
   EXPECT_EQ(gDiscsAsked, std::vector<i32>{0});
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, GetText(3999));
+  EXPECT_TRUE(Boxes().empty());  // the campaign's first map is installed: no prompt
   EXPECT_EQ(gCalls, (std::vector<std::string>{"FillCompanyDetailWindow 1", "FillCompanyListWindow 1",
                                               "PrepareCampaignScreen"}));
 }

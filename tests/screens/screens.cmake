@@ -198,3 +198,21 @@ fvn_add_test(screens_stock_market
        -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii
        -Wl,--wrap=_Z9DrawChartP7SurfaceiiiiiPK11ChartSeriesP4FontPKcS7_iiifii
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The campaign screen on the sample set's campaign maps: the movies it asks
+# for are recorded through a wrapped PlayMovie, the chapter's start through a
+# wrapped StartScenario, and a header made unreadable through a wrapped
+# ReadGameFileHeader, whose fatal end is caught through FatalCannotOpen.
+fvn_add_test(screens_campaign
+  SOURCES ${dir}/campaign_screentest.cpp
+  LIBS -Wl,--wrap=_Z9PlayMovieiPFvvE -Wl,--wrap=_Z13StartScenarioPKc -Wl,--wrap=_Z15FatalCannotOpenPKc
+       -Wl,--wrap=_Z18ReadGameFileHeaderPKcP16ScenarioSettingsP14NewGameOptions
+       -Wl,--wrap=_Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii)
+# The player screens on the fixture game: the book's pages and the list's
+# cards are recorded through a wrapped DrawText and DrawImage, and the count
+# of human players is wrapped so that a test can play a session of two.
+fvn_add_test(screens_player
+  SOURCES ${dir}/player_screens_screentest.cpp
+  LIBS -Wl,--wrap=_Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii -Wl,--wrap=_Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit
+       -Wl,--wrap=_Z17CountHumanPlayersv
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)

@@ -18,3 +18,16 @@ extern "C" void __wrap__Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii(Font* font, Su
   __real__Z8DrawTextP4FontP7SurfacePKciiiiiiiiiiiii(font, target, text, x, y, w, h, colour, justification, vertical,
                                                       clip, cl, ct, cr, cb, layer);
 }
+
+std::vector<std::string> DrawnTextsOn(i32 context) {
+  std::vector<std::string> texts;
+  for (const DrawnText& d : gDrawnTexts)
+    if (d.context == context) texts.push_back(d.text);
+  return texts;
+}
+
+std::string JoinedDrawnTexts(i32 context) {
+  std::string all;
+  for (const std::string& t : DrawnTextsOn(context)) all += t + "|";
+  return all;
+}

@@ -17,3 +17,8 @@ struct DrawnText {
 };
 
 extern std::vector<DrawnText> gDrawnTexts;
+
+// The texts drawn in a drawing context (-1 outside a page), in their order,
+// and the same joined, each followed by "|".
+std::vector<std::string> DrawnTextsOn(i32 context);
+std::string JoinedDrawnTexts(i32 context);

@@ -891,7 +891,7 @@ TEST_F(SavedGameTest, OlderLayoutsLoadWithTheirMoves) {
   for (i32 v : {9032, 9031, 9030, 9029, 9027, 9025, 9024, 9022, 9021, 9020, 9013, 9012, 9011}) {
     SCOPED_TRACE(v);
     const i32 oldTile = v <= 9020 ? 400 : v <= 9025 ? 540 : gTerrainClasses[TERRAIN_WATER].firstPlainTile;
-    gNewGameOptions.bytes34[0] = 0x21;
+    gNewGameOptions.bytes38[0] = 0x21;
     reinterpret_cast<u8*>(&gNewGameOptions)[100] = 0x11;
     ASSERT_EQ(LoadBytes(WriteOldFile(v, oldTile)), 1) << GetSaveGameMessage();
     // Header, options, state.
@@ -904,7 +904,7 @@ TEST_F(SavedGameTest, OlderLayoutsLoadWithTheirMoves) {
     }
     EXPECT_EQ(reinterpret_cast<const u8*>(&gNewGameOptions)[100], v > 9012 ? 0x5A : 0x11);
     if (v <= 9012) {
-      EXPECT_EQ(gNewGameOptions.bytes34[0], 0x21);  // kept from before
+      EXPECT_EQ(gNewGameOptions.bytes38[0], 0x21);  // kept from before
     }
     const u8* g = reinterpret_cast<const u8*>(&gGameState);
     const i32 from = 2500;

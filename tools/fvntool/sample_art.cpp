@@ -778,6 +778,17 @@ ArtScene ArtScene::Placed(const ArtPlace& place) const {
   return out;
 }
 
+ArtScene ArtScene::Scaled(float k) const {
+  ArtScene out;
+  for (ArtSolid s : solids_) {
+    for (float* v : {&s.x, &s.y, &s.z, &s.halfX, &s.halfY, &s.height, &s.slab, &s.stripe, &s.panePitch, &s.paneZ,
+                     &s.paneHeight, &s.paneStorey})
+      *v *= k;
+    out.Add(s);
+  }
+  return out;
+}
+
 ArtImage ArtScene::Draw(int rotation, int* anchorX, int* anchorY) const {
   return Render(rotation, nullptr, anchorX, anchorY);
 }

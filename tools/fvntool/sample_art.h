@@ -217,6 +217,9 @@ class ArtScene {
   bool Empty() const { return solids_.empty(); }
   // Every solid put through the frame.
   ArtScene Placed(const ArtPlace& place) const;
+  // Every solid and its bands and panes `k` times as large about the anchor
+  // (pictures drawn larger than the map's full scale).
+  ArtScene Scaled(float k) const;
   // Every solid of the other scene added to this one.
   void Merge(const ArtScene& other) { solids_.insert(solids_.end(), other.solids_.begin(), other.solids_.end()); }
   // Draws the scene as seen in view rotation 0..3; the anchor's pixel in the

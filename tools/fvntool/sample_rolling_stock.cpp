@@ -935,3 +935,8 @@ ArtScene RollingStockScene(int carType, int frame) {
   }
   return s;
 }
+
+ArtImage RollingStockBroadside(int carType, int frame, float scale, int* anchorX, int* anchorY) {
+  const ArtPlace southWest{0, 0, std::atan2(1.f, -1.f)};
+  return RollingStockScene(carType, frame).Placed(southWest).Scaled(scale).Draw(0, anchorX, anchorY);
+}

@@ -20,3 +20,8 @@
 int RollingStockFrameCount(int carType);
 // The car type in its frame at wheel frame 0 .. RollingStockFrameCount - 1.
 ArtScene RollingStockScene(int carType, int frame);
+// The car type at a wheel frame seen broadside from a little above: heading
+// south-west on the map, which runs straight to the left of the screen,
+// drawn `scale` times the map's full scale; (anchorX, anchorY) receives the
+// pixel of its drawing point.
+ArtImage RollingStockBroadside(int carType, int frame, float scale, int* anchorX, int* anchorY);

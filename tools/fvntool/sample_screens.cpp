@@ -17,6 +17,8 @@
 #include "sim/rolling_stock.h"
 #include "sim/station_improvements.h"
 #include "tools/fvntool/sample.h"
+#include "tools/fvntool/sample_art.h"
+#include "tools/fvntool/sample_rolling_stock.h"
 #include "tools/fvntool/sample_terrain.h"
 #include "world/world_tables.h"
 
@@ -164,18 +166,16 @@ bool ScreenPieces(std::vector<SampleItem>* items, std::string* error) {
   return bank.Finish("scrnmisc.imb", items, error);
 }
 
-// A car seen from the side, `h` pixels high: an engine (steam with boiler,
-// chimney and cab; diesel a hood unit, electric a box cab under its
-// pantograph), its tender with coal, a coach with windows, or a goods wagon
-// in its cargo's colour. Wheels under each. A car is as long as its type
-// (a short ore wagon, a long coach), so that cars stacked by their right
-// edges show it.
+// A car seen from the side, `h` pixels high: a coach with windows, or a
+// goods wagon in its cargo's colour, wheels under each. A car is as long as
+// its type (a short ore wagon, a long coach), so that cars stacked by their
+// right edges show it. Engines get their canvas only: they are the map's
+// own, seen broadside (FitBroadside).
 Canvas SideView(const CarType* type, int h) {
   const bool engine = type && type->carClass == CAR_ENGINE;
-  const bool tender = type && type->carClass == CAR_TENDER;
-  const int wagon = type ? h * (48 + type->length) / 40 : h * 5 / 2;
-  const int w = engine ? h * 3 : tender ? h * 2 : wagon;
+  const int w = engine ? h * 3 : type ? h * (48 + type->length) / 40 : h * 5 / 2;
   Canvas c(w, h);
+  if (engine) return c;
   const int wheel = std::max(2, h / 4), bodyTop = h / 5, bodyBottom = h - wheel / 2 - 1;
   const u8 iron = Colour(1, 1, 1), wheelColour = kBlack;
   auto wheels = [&](int count) {
@@ -184,72 +184,101 @@ Canvas SideView(const CarType* type, int h) {
       c.Ellipse(x, h - wheel, wheel, wheel, wheelColour);
     }
   };
-  if (engine) {
-    const EngineModel& model = kEngineModelsSource[type->engineModel % kEngineModelCount];
-    const u8 paint = Colour(1 + type->engineModel % 3, 2 + type->engineModel % 4, type->engineModel % 2);
-    if (model.powerKind == 0) {
-      c.Rect(0, bodyTop + h / 5, w * 2 / 3, bodyBottom - bodyTop - h / 5, paint);  // boiler
-      c.Rect(w / 8, bodyTop - h / 10, std::max(2, h / 6), h / 5 + 1, iron);     // chimney
-      c.Rect(w * 2 / 3, bodyTop, w / 3, bodyBottom - bodyTop, paint);            // cab
-      c.Rect(w * 2 / 3 + 2, bodyTop + 2, std::max(1, w / 3 - 4), std::max(1, h / 5), Colour(6, 6, 3));
-      wheels(3);
-    } else {
-      // A locomotive, unlike a coach, has windows only in its cabs, grilles
-      // along its sides, a lamp on its nose and its wheels in two bogies.
-      const u8 glass = Colour(6, 6, 3), grille = Colour(1, 1, 1), stripe = Colour(6, 5, 1);
-      const int win = std::max(1, h / 5), cab = std::max(3, w / 5);
-      if (model.powerKind == 1) {  // a hood unit: a tall cab in front of a lower hood
-        c.Rect(cab, bodyTop + h / 6, w - cab, bodyBottom - bodyTop - h / 6, paint);
-        c.Rect(0, bodyTop, cab, bodyBottom - bodyTop, paint);
-        c.Rect(1, bodyTop + 2, std::max(1, cab - 3), win, glass);
-        for (int x = cab + 3; x + 1 < w - 2; x += std::max(3, h / 4)) c.Rect(x, bodyTop + h / 6 + 2, 1, win + 2, grille);
-      } else {  // a box cab with a cab at each end and its pantograph on the roof
-        c.Rect(0, bodyTop, w, bodyBottom - bodyTop, paint);
-        c.Rect(1, bodyTop + 2, win, win, glass);
-        c.Rect(w - 1 - win, bodyTop + 2, win, win, glass);
-        for (int x = cab + 2; x + 1 < w - cab - 2; x += std::max(3, h / 4)) c.Rect(x, bodyTop + 2, 1, win, grille);
-        c.Line(w / 3, bodyTop - 1, w / 2, 0, iron);
-        c.Line(w / 2, 0, w * 2 / 3, bodyTop - 1, iron);
-        c.Rect(w / 2 - h / 6, 0, h / 3, 1, iron);
-      }
-      c.Rect(0, bodyBottom - std::max(1, h / 8), w, std::max(1, h / 10), stripe);
-      c.Rect(0, bodyTop + (bodyBottom - bodyTop) / 2, std::max(1, h / 12), std::max(1, h / 12), kWhite);
-      for (int bogie : {w / 4, w * 3 / 4}) {
-        c.Rect(bogie - wheel - 1, h - wheel - 1, 2 * wheel + 2, std::max(1, wheel / 3), iron);
-        c.Ellipse(bogie - wheel, h - wheel, wheel, wheel, wheelColour);
-        c.Ellipse(bogie, h - wheel, wheel, wheel, wheelColour);
-      }
-    }
-  } else if (tender) {
-    c.Rect(0, bodyTop + h / 5, w, bodyBottom - bodyTop - h / 5, Colour(1, 2, 1));
-    c.Rect(1, bodyTop + h / 10, w - 2, h / 10 + 1, kBlack);  // the coal
-    wheels(2);
+  const int cargo = type ? type->cargo : 0;
+  if (cargo == 0) {  // passengers: a coach with its windows
+    c.Rect(0, bodyTop, w, bodyBottom - bodyTop, Colour(4, 1, 0));
+    c.Rect(0, bodyTop, w, std::max(1, h / 10), Colour(2, 2, 1));
+    for (int x = 2; x + h / 5 < w - 1; x += h / 3)
+      c.Rect(x, bodyTop + h / 6, std::max(1, h / 5), std::max(1, h / 5), Colour(6, 6, 3));
   } else {
-    const int cargo = type ? type->cargo : 0;
-    if (cargo == 0) {  // passengers: a coach with its windows
-      c.Rect(0, bodyTop, w, bodyBottom - bodyTop, Colour(4, 1, 0));
-      c.Rect(0, bodyTop, w, std::max(1, h / 10), Colour(2, 2, 1));
-      for (int x = 2; x + h / 5 < w - 1; x += h / 3)
-        c.Rect(x, bodyTop + h / 6, std::max(1, h / 5), std::max(1, h / 5), Colour(6, 6, 3));
-    } else {
-      const u8 load = Colour(2 + cargo % 5, 1 + (cargo / 5) % 6, cargo % 4);
-      c.Rect(0, bodyTop + h / 8, w, bodyBottom - bodyTop - h / 8, load);
-      c.Line(w / 2, bodyTop + h / 8, w / 2, bodyBottom - 1, Colour(1, 1, 0));  // the doors
-    }
-    wheels(2);
+    const u8 load = Colour(2 + cargo % 5, 1 + (cargo / 5) % 6, cargo % 4);
+    c.Rect(0, bodyTop + h / 8, w, bodyBottom - bodyTop - h / 8, load);
+    c.Line(w / 2, bodyTop + h / 8, w / 2, bodyBottom - 1, Colour(1, 1, 0));  // the doors
   }
+  wheels(2);
   c.Rect(0, bodyBottom, w, 1, iron);  // the frame
   return c;
 }
 
+// An engine as the map shows it, turned to run left across the
+// screen, so that it is seen broadside from a little above: drawn twice
+// the map's full scale and kept in true colour until each bank shrinks it.
+struct Broadside {
+  ArtImage image;
+  int type = -1;
+};
+constexpr float kBroadsideScale = 2;
+constexpr float kFillPicture = 1e6f;  // a scale that FitBroadside cuts to what fits
+
+Broadside DrawBroadside(int carType) {
+  Broadside b;
+  b.type = carType;
+  int ax = 0, ay = 0;
+  b.image = RollingStockBroadside(carType, 0, kBroadsideScale, &ax, &ay);
+  return b;
+}
+
+// The broadside scaled by `k` (less where it would not fit) into a `w` x `h`
+// canvas, standing on its bottom row against its right edge (the engine's
+// back, where its cars follow). Colours are lifted, since the lists draw
+// these small pictures on dark plates, and the edge a black outline (like the
+// cars' wheels) so that the shape reads at any size.
+Canvas FitBroadside(const Broadside& b, float k, int w, int h, const ArtPalette& palette) {
+  const ArtImage& src = b.image;
+  k = std::min({k, static_cast<float>(w) / src.width, static_cast<float>(h) / src.height});
+  const int tw = std::clamp(static_cast<int>(std::lround(src.width * k)), 1, w);
+  const int th = std::clamp(static_cast<int>(std::lround(src.height * k)), 1, h);
+  const float sx = static_cast<float>(src.width) / tw, sy = static_cast<float>(src.height) / th;
+  ArtImage small(tw, th);
+  for (int j = 0; j < th; ++j)
+    for (int i = 0; i < tw; ++i) {
+      // The mean of the source pixels whose centres fall in this pixel.
+      // (At least the nearest one, where the picture grows.)
+      const int x0 = static_cast<int>(std::ceil(i * sx - 0.5f)), y0 = static_cast<int>(std::ceil(j * sy - 0.5f));
+      const int x1 = std::max(x0 + 1, static_cast<int>(std::ceil((i + 1) * sx - 0.5f)));
+      const int y1 = std::max(y0 + 1, static_cast<int>(std::ceil((j + 1) * sy - 0.5f)));
+      ArtColour sum;
+      float cover = 0;
+      int n = 0;
+      for (int y = std::max(0, y0); y < std::min(src.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(src.width, x1); ++x, ++n) {
+          const size_t at = static_cast<size_t>(y * src.width + x);
+          sum = sum + src.colour[at] * src.cover[at];
+          cover += src.cover[at];
+        }
+      if (n == 0 || cover <= 0) continue;
+      small.At(i, j) = sum * (1 / cover);
+      small.Cover(i, j) = cover / n;
+    }
+  for (size_t at = 0; at < small.colour.size(); ++at) {
+    ArtColour& c = small.colour[at];
+    // Brighter in the same hue: the value is raised, the components keep their ratios.
+    const float v = std::max({c.r, c.g, c.b, 1.f}), lifted = 64 + 191 * std::pow(std::min(v / 255, 1.f), 0.6f);
+    c = c * (lifted / v);
+  }
+  const std::vector<u8> indices = ArtQuantise(small, palette);
+  const int left = w - tw, top = h - th;
+  Canvas c(w, h);
+  auto covered = [&](int i, int j) { return i >= 0 && j >= 0 && i < tw && j < th && indices[static_cast<size_t>(j * tw + i)]; };
+  for (int j = 0; j < th; ++j)
+    for (int i = 0; i < tw; ++i) {
+      if (!covered(i, j)) continue;
+      const bool edge = h >= 16 && (!covered(i - 1, j) || !covered(i + 1, j) || !covered(i, j - 1) || !covered(i, j + 1));
+      c.Set(left + i, top + j, edge ? kBlack : indices[static_cast<size_t>(j * tw + i)]);
+    }
+  return c;
+}
+
 // "side05_0" .. "side15_1": entry p is the side view of the car type whose
-// picture is p (engines, tenders and cars); pictures no type uses are plain
-// wagons. Two banks are drawn above the place their pictures belong, so
+// picture is p (engines and cars); pictures no type uses are plain
+// wagons. Engines are the map's own, seen broadside, each as large as its
+// picture holds (a small early engine is told apart by its shape).
+// Two banks are drawn above the place their pictures belong, so
 // their pictures stand lower: the buy train window draws "side11_8" 39
 // pixels above a list row (8 more, just above the name); the train row places
 // its "side15_1" cars 48 pixels above the row's top (54, in the row's top
 // band above its description).
-bool SideBanks(std::vector<SampleItem>* items, std::string* error) {
+bool SideBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   constexpr int kPictures = 139;
   const struct {
     const char* name;
@@ -259,10 +288,18 @@ bool SideBanks(std::vector<SampleItem>* items, std::string* error) {
   const CarType* byPicture[kPictures] = {};
   for (const CarType& t : kCarTypesSource)
     if (t.picture < kPictures && !byPicture[t.picture]) byPicture[t.picture] = &t;
+  std::vector<Broadside> broadside(kPictures);
+  ArtParallel(kPictures, [&](int p) {
+    const CarType* t = byPicture[p];
+    if (t && t->carClass == CAR_ENGINE) broadside[static_cast<size_t>(p)] = DrawBroadside(static_cast<int>(t - kCarTypesSource));
+  });
   for (const auto& b : kBanks) {
     BankWriter bank;
     for (int p = 0; p < kPictures; ++p) {
-      const Canvas c = SideView(byPicture[p], b.height);
+      const CarType* t = byPicture[p];
+      const Canvas empty = SideView(t, b.height);
+      const Broadside& view = broadside[static_cast<size_t>(p)];
+      const Canvas c = view.type < 0 ? empty : FitBroadside(view, kFillPicture, empty.width, empty.height, palette);
       if (!bank.Add(c, 0, b.drop, error)) return false;
     }
     if (!bank.Finish(b.name, items, error)) return false;
@@ -371,62 +408,145 @@ bool SpeedGauge(std::vector<SampleItem>* items, std::string* error) {
   return bank.Finish("speed.imb", items, error);
 }
 
-// The campaign's panorama, 48 strips 128 wide that join left to right: sky,
-// a hill line and the fields below; the second campaign's at dusk.
+// The campaign's panorama, 3072 x 768, cut into 48 strips 128 wide: frames
+// 0..23 the upper half left to right, 24..47 the lower half. Sky with sun
+// and clouds, hills, a railway on a stone viaduct over a river, a town with
+// a station and fields with trees; the second campaign's at dusk.
 bool Panoramas(std::vector<SampleItem>* items, std::string* error) {
+  constexpr int kWidth = 3072, kHeight = 768;
   for (int dusk = 0; dusk < 2; ++dusk) {
-    BankWriter bank;
-    const u8 sky = dusk ? Colour(3, 1, 2) : Colour(3, 5, 3), hill = dusk ? Colour(1, 1, 1) : Colour(1, 3, 1),
-             field = dusk ? Colour(2, 2, 0) : Colour(2, 5, 0), sun = dusk ? Colour(7, 3, 0) : Colour(7, 6, 1);
-    for (int s = 0; s < 48; ++s) {
-      Canvas c(128, 384, sky);
-      for (int x = 0; x < 128; ++x) {
-        const double gx = s * 128 + x;
-        const int ridge = 190 + static_cast<int>(std::lround(30 * std::sin(gx / 260.0) + 12 * std::sin(gx / 71.0)));
-        for (int y = ridge; y < 384; ++y) c.Set(x, y, y < 250 ? hill : field);
-      }
-      if (s == 20) c.Ellipse(30, 60, 60, 60, sun);
-      if (!bank.Add(c, 0, 0, error)) return false;
+    const u8 sky = dusk ? Colour(3, 1, 2) : Colour(3, 5, 7), haze = dusk ? Colour(5, 2, 1) : Colour(5, 6, 7),
+             hill = dusk ? Colour(1, 1, 1) : Colour(1, 3, 1), field = dusk ? Colour(2, 2, 0) : Colour(2, 5, 0),
+             sun = dusk ? Colour(7, 3, 0) : Colour(7, 6, 1), cloud = dusk ? Colour(4, 2, 2) : kWhite,
+             water = dusk ? Colour(1, 1, 2) : Colour(1, 3, 6), stone = dusk ? Colour(3, 2, 2) : Colour(5, 4, 3),
+             wall = dusk ? Colour(3, 2, 1) : Colour(6, 5, 3), roof = dusk ? Colour(3, 0, 0) : Colour(5, 1, 0),
+             leaf = dusk ? Colour(0, 2, 0) : Colour(0, 4, 0), rail = Colour(2, 2, 2);
+    Canvas c(kWidth, kHeight, sky);
+    c.Rect(0, 200, kWidth, 90, haze);
+    c.Ellipse(dusk ? 2300 : 700, dusk ? 230 : 60, 90, 90, sun);
+    for (int k = 0; k < 14; ++k) {  // clouds
+      const int x = 90 + k * 217 + (k % 3) * 40, y = 40 + (k * 37) % 110;
+      c.Ellipse(x, y, 120, 36, cloud);
+      c.Ellipse(x + 40, y - 14, 80, 40, cloud);
     }
+    for (int x = 0; x < kWidth; ++x) {  // the hills, then the fields
+      const int ridge = 300 + static_cast<int>(std::lround(40 * std::sin(x / 310.0) + 16 * std::sin(x / 83.0)));
+      for (int y = ridge; y < kHeight; ++y) c.Set(x, y, y < 380 ? hill : field);
+    }
+    for (int y = 470; y < kHeight; ++y) {  // the river winding down from the viaduct
+      const int centre = 1500 + static_cast<int>(std::lround(60 * std::sin(y / 40.0)));
+      c.Rect(centre - 40 - (y - 470) / 6, y, 80 + (y - 470) / 3, 1, water);
+    }
+    c.Rect(1300, 430, 420, 22, stone);  // the viaduct's deck and arches
+    for (int a = 0; a < 5; ++a) {
+      c.Rect(1300 + a * 84, 452, 20, 60, stone);
+      c.Ellipse(1320 + a * 84, 452, 64, 40, water);
+    }
+    c.Rect(0, 426, kWidth, 4, rail);  // the railway across the whole land
+    for (int x = 0; x < kWidth; x += 10) c.Rect(x, 430, 6, 3, Colour(2, 1, 0));
+    for (int h = 0; h < 7; ++h) {  // the town
+      const int x = 2420 + h * 70, y = 360 - (h % 3) * 12;
+      c.Rect(x, y, 56, 60 + (h % 3) * 12, wall);
+      c.Triangle(x - 4, y, x + 28, y - 26, x + 60, y, roof);
+      c.Rect(x + 10, y + 16, 10, 12, Colour(1, 1, 1));
+      c.Rect(x + 34, y + 16, 10, 12, Colour(1, 1, 1));
+    }
+    c.Rect(2500, 400, 160, 26, wall);  // the station and its platform
+    c.Triangle(2490, 400, 2580, 372, 2670, 400, roof);
+    c.Rect(2470, 422, 220, 4, stone);
+    for (int t = 0; t < 40; ++t) {  // trees in the fields
+      const int x = 40 + t * 76 + (t % 4) * 11, y = 560 + (t * 53) % 180;
+      if (std::abs(x - 1500) < 130) continue;
+      c.Rect(x + 8, y + 22, 5, 14, Colour(2, 1, 0));
+      c.Ellipse(x, y, 22, 28, leaf);
+    }
+    c.Rect(180, 400, 90, 24, Colour(1, 1, 1));  // an engine with two coaches on the line
+    c.Rect(250, 384, 14, 16, Colour(1, 1, 1));
+    c.Ellipse(190, 416, 16, 16, rail);
+    c.Ellipse(240, 416, 16, 16, rail);
+    c.Rect(276, 402, 80, 22, roof);
+    c.Rect(362, 402, 80, 22, roof);
+    BankWriter bank;
+    for (int half = 0; half < 2; ++half)
+      for (int s = 0; s < 24; ++s) {
+        Canvas strip(128, 384);
+        for (int y = 0; y < 384; ++y)
+          for (int x = 0; x < 128; ++x)
+            strip.Set(x, y, c.pixels[static_cast<size_t>((half * 384 + y) * kWidth + s * 128 + x)]);
+        if (!bank.Add(strip, 0, 0, error)) return false;
+      }
     if (!bank.Finish(dusk ? "campaig2.imb" : "campaign.imb", items, error)) return false;
   }
   return true;
 }
 
-// "campmisc.imb": the option toggles off (0) and on (1), then the medals:
-// none (2), bronze, silver and gold (3..5). "campglas.imb": the three glass
-// pieces of the campaign map, lenses of three sizes.
+// "campmisc.imb": a chapter option's bar with an empty box (0) and with the
+// box ticked (1), then the medals of the outcome levels 1 to 3, bronze,
+// silver and gold (2..4), and the black ribbon of a lost chapter (5).
+// "campglas.imb": the three glass frames around the columns.
+// "campbrok.imb": the fifteen pieces (3 across, 5 down, 49 x 71 each) of a
+// stained-glass window that shows an engine under an arch.
 bool CampaignPieces(std::vector<SampleItem>* items, std::string* error) {
   BankWriter misc;
   for (int on = 0; on < 2; ++on) {
-    Canvas c(24, 24);
-    c.Panel(0, 0, 24, 24, Colour(1, 1, 1), Colour(5, 5, 2), 2);
+    Canvas c(403, 31);
+    c.Panel(0, 0, 403, 31, Colour(2, 1, 0), Colour(5, 4, 1), 2);
+    c.Panel(6, 4, 22, 22, Colour(6, 6, 5), Colour(1, 1, 1), 2);
     if (on) {
-      c.Line(5, 12, 10, 18, Colour(2, 7, 0));
-      c.Line(10, 18, 19, 5, Colour(2, 7, 0));
+      c.Line(10, 15, 15, 21, Colour(0, 5, 0));
+      c.Line(15, 21, 24, 8, Colour(0, 5, 0));
+      c.Line(11, 15, 16, 21, Colour(0, 5, 0));
     }
     if (!misc.Add(c, 0, 0, error)) return false;
   }
-  const u8 medals[4] = {Colour(2, 2, 1), Colour(5, 3, 0), Colour(5, 5, 2), Colour(7, 6, 0)};  // none, bronze, silver, gold
+  const u8 medals[3] = {Colour(5, 3, 0), Colour(5, 5, 5), Colour(7, 6, 0)};  // bronze, silver, gold
   for (u8 medal : medals) {
-    Canvas c(32, 40);
-    c.Triangle(8, 0, 16, 16, 24, 0, Colour(1, 1, 3));  // the ribbon
-    c.Ellipse(4, 12, 24, 24, medal);
-    c.Ellipse(10, 18, 12, 12, kWhite);
-    c.Ellipse(12, 20, 8, 8, medal);
+    Canvas c(32, 35);
+    c.Triangle(8, 0, 16, 14, 24, 0, Colour(1, 1, 3));  // the ribbon
+    c.Ellipse(4, 10, 24, 24, medal);
+    c.Ellipse(10, 16, 12, 12, kWhite);
+    c.Ellipse(12, 18, 8, 8, medal);
     if (!misc.Add(c, 0, 0, error)) return false;
   }
+  Canvas lost(32, 35);
+  lost.Triangle(6, 0, 16, 30, 26, 0, kBlack);
+  lost.Rect(4, 6, 24, 4, Colour(4, 0, 0));
+  if (!misc.Add(lost, 0, 0, error)) return false;
   if (!misc.Finish("campmisc.imb", items, error)) return false;
   BankWriter glass;
-  for (int k = 0; k < 3; ++k) {
-    const int size = 40 + 20 * k;
-    Canvas c(size, size);
-    c.Ellipse(0, 0, size, size, Colour(3, 3, 2));
-    c.Ellipse(3, 3, size - 6, size - 6, Colour(5, 6, 3));
-    c.Ellipse(size / 4, size / 5, size / 5, size / 6, kWhite);  // the gleam
+  const u8 trims[3] = {Colour(5, 4, 1), Colour(4, 4, 5), Colour(5, 2, 1)};
+  for (u8 trim : trims) {
+    Canvas c(439, 378);
+    c.Rect(0, 0, 439, 6, trim);
+    c.Rect(0, 372, 439, 6, trim);
+    c.Rect(0, 0, 6, 378, trim);
+    c.Rect(433, 0, 6, 378, trim);
+    for (int k = 0; k < 4; ++k) c.Ellipse(k % 2 ? 425 : 0, k / 2 ? 364 : 0, 14, 14, kWhite);  // the frame's rivets
     if (!glass.Add(c, 0, 0, error)) return false;
   }
-  return glass.Finish("campglas.imb", items, error);
+  if (!glass.Finish("campglas.imb", items, error)) return false;
+  Canvas window(147, 355, Colour(1, 3, 6));
+  window.Rect(0, 0, 147, 355, Colour(1, 3, 6));
+  window.Ellipse(0, 0, 147, 150, Colour(5, 1, 1));  // the arch
+  window.Ellipse(12, 12, 123, 130, Colour(2, 4, 7));
+  window.Ellipse(50, 30, 46, 46, Colour(7, 6, 1));  // the sun in it
+  window.Rect(20, 190, 96, 60, Colour(0, 3, 1));  // the engine: boiler, cab, chimney, wheels
+  window.Rect(96, 160, 34, 90, Colour(0, 3, 1));
+  window.Rect(30, 160, 14, 30, kBlack);
+  for (int w = 0; w < 3; ++w) window.Ellipse(24 + w * 38, 238, 30, 30, Colour(5, 0, 0));
+  window.Rect(0, 280, 147, 8, Colour(3, 3, 3));  // the rails
+  window.Rect(0, 300, 147, 55, Colour(2, 5, 0));
+  for (int x = 0; x < 147; x += 49) window.Rect(x, 0, 2, 355, kBlack);  // the lead between the panes
+  for (int y = 0; y < 355; y += 71) window.Rect(0, y, 147, 2, kBlack);
+  BankWriter broken;
+  for (int i = 0; i < 15; ++i) {
+    Canvas piece(49, 71);
+    for (int y = 0; y < 71; ++y)
+      for (int x = 0; x < 49; ++x)
+        piece.Set(x, y, window.pixels[static_cast<size_t>((71 * (i / 3) + y) * 147 + 49 * (i % 3) + x)]);
+    if (!broken.Add(piece, 0, 0, error)) return false;
+  }
+  return broken.Finish("campbrok.imb", items, error);
 }
 
 // The in-game screen's list panel, in "mainmisc.imb" after the view's frame
@@ -453,7 +573,7 @@ bool ListPanelPlates(BankWriter* bank, std::string* error) {
 // The info panel, 238 x 215: its base (0) under reports, messages and the
 // small map view, and the resting page (1): the base with an engine on its
 // rails, framed.
-bool InfoPanelBases(std::vector<SampleItem>* items, std::string* error) {
+bool InfoPanelBases(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const u8 gold = Colour(6, 5, 1);
   BankWriter bank;
   Canvas base(238, 215);
@@ -469,7 +589,8 @@ bool InfoPanelBases(std::vector<SampleItem>* items, std::string* error) {
   for (int x = 28; x < 210; x += 8) resting.Rect(x, 133, 4, 2, Colour(2, 1, 0));  // sleepers
   for (const CarType& t : kCarTypesSource) {
     if (t.carClass != CAR_ENGINE || kEngineModelsSource[t.engineModel % kEngineModelCount].powerKind != 0) continue;
-    const Canvas engine = SideView(&t, 40);
+    const Broadside view = DrawBroadside(static_cast<int>(&t - kCarTypesSource));
+    const Canvas engine = FitBroadside(view, kFillPicture, 120, 40, palette);
     resting.Paste(engine, 119 - engine.width / 2, 130 - engine.height);
     break;
   }
@@ -805,13 +926,17 @@ bool ListCards(std::vector<SampleItem>* items, std::string* error) {
   return bank.Finish("listcard.imb", items, error);
 }
 
+// The large portrait of the player book: 290 x 260, drawn at (9, 45) of
+// the left page, so that the name's box below it shares its middle.
+constexpr int PLAYER_PORTRAIT_WIDTH = 290, PLAYER_PORTRAIT_HEIGHT = 260;
+bool PlayerBook(std::vector<SampleItem>* items, std::string* error);
+
 // The screens' smaller banks. "mainmisc.imb": the main view's frame strip
 // (0), the date and money plate (1) and the list panel's plates (2..4).
 // "brbase.imb": the info panel's base and resting page. "cdmisc.imb" and
-// "listcard.imb": CompanyBook and ListCards. "playrdtl.imb": the player
-// book's plates (0..2) and its portrait frame (3).
-bool ScreenPlates(std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), paper = Colour(6, 6, 2), ink = Colour(2, 1, 0);
+// "listcard.imb": CompanyBook and ListCards; the player book's banks: PlayerBook.
+bool ScreenPlates(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
+  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0);
   {
     BankWriter bank;
     Canvas strip(1024, 8);
@@ -821,22 +946,59 @@ bool ScreenPlates(std::vector<SampleItem>* items, std::string* error) {
     if (!bank.Add(strip, 0, 0, error) || !bank.Add(field, 0, 0, error)) return false;
     if (!ListPanelPlates(&bank, error) || !bank.Finish("mainmisc.imb", items, error)) return false;
   }
-  if (!InfoPanelBases(items, error)) return false;
+  if (!InfoPanelBases(palette, items, error)) return false;
   if (!CompanyBook(items, error) || !ListCards(items, error)) return false;
+  return PlayerBook(items, error);
+}
+
+// The player book ("playrdtl.imb"): a button plate up (0) and pressed (1), a
+// spare plate (2), the gilt frame laid over the large portrait (3), the
+// book's cover under the two pages (4) and the bookmark of the first
+// spread (5). "bigp01" .. "bigp40": the large portraits, face k of the small
+// ones drawn big. "edextra.imb": the frame around the profile's biography.
+bool PlayerBook(std::vector<SampleItem>* items, std::string* error) {
+  const u8 gold = Colour(6, 5, 1), paper = Colour(6, 6, 2), ink = Colour(2, 1, 0);
   {
     BankWriter bank;
     for (int k = 0; k < 3; ++k) {
       Canvas plate(120, 32);
-      plate.Panel(0, 0, 120, 32, paper, ink, 2);
+      plate.Panel(0, 0, 120, 32, k == 1 ? Colour(5, 5, 1) : paper, ink, 2);
+      plate.Rect(2, k == 1 ? 28 : 2, 116, 2, k == 1 ? Colour(4, 4, 1) : Colour(7, 7, 3));
       if (!bank.Add(plate, 0, 0, error)) return false;
     }
-    Canvas frame(72, 84);
-    frame.Panel(0, 0, 72, 84, Colour(1, 1, 1), gold, 6);
-    frame.Rect(6, 6, 60, 72, 0);  // the portrait shows through
+    Canvas frame(PLAYER_PORTRAIT_WIDTH, PLAYER_PORTRAIT_HEIGHT);
+    frame.Panel(0, 0, PLAYER_PORTRAIT_WIDTH, PLAYER_PORTRAIT_HEIGHT, Colour(3, 2, 0), gold, 4);
+    frame.Rect(8, 8, PLAYER_PORTRAIT_WIDTH - 16, PLAYER_PORTRAIT_HEIGHT - 16, 0);  // the portrait shows through
+    for (int x : {0, PLAYER_PORTRAIT_WIDTH - 12})
+      for (int y : {0, PLAYER_PORTRAIT_HEIGHT - 12}) frame.Rect(x, y, 12, 12, gold);  // the corners
     if (!bank.Add(frame, 0, 0, error)) return false;
+    const u8 leather = Colour(1, 2, 3), spine = Colour(0, 1, 2);
+    Canvas cover(680, 536);
+    cover.Panel(0, 0, 680, 536, leather, gold, 3);
+    cover.Rect(326, 3, 28, 530, spine);
+    for (int y = 20; y < 520; y += 16) cover.Rect(339, y, 2, 8, gold);  // the stitching
+    if (!bank.Add(cover, 0, 0, error)) return false;
+    Canvas ribbon(12, 120);
+    ribbon.Rect(0, 0, 12, 110, Colour(6, 0, 0));
+    ribbon.Rect(5, 0, 2, 110, Colour(7, 2, 1));
+    ribbon.Triangle(0, 109, 5, 109, 0, 119, Colour(6, 0, 0));  // the swallowtail
+    ribbon.Triangle(6, 109, 11, 109, 11, 119, Colour(6, 0, 0));
+    if (!bank.Add(ribbon, 0, 0, error)) return false;
     if (!bank.Finish("playrdtl.imb", items, error)) return false;
   }
-  return true;
+  for (int n = 1; n <= 40; ++n) {
+    BankWriter bank;
+    char name[24];
+    snprintf(name, sizeof name, "bigp%02d.imb", n);
+    if (!bank.Add(Portrait(n, PLAYER_PORTRAIT_WIDTH, PLAYER_PORTRAIT_HEIGHT, false, false), 0, 0, error) ||
+        !bank.Finish(name, items, error))
+      return false;
+  }
+  BankWriter extra;
+  Canvas biography(337, 127);
+  biography.Panel(0, 0, 337, 127, paper, gold, 3);
+  biography.Rect(5, 4, 327, 119, 0);  // the text shows through
+  return extra.Add(biography, 0, 0, error) && extra.Finish("edextra.imb", items, error);
 }
 
 
@@ -2297,12 +2459,14 @@ bool StockMarketBook(std::vector<SampleItem>* items, std::string* error) {
   return bank.Finish("stockdtl.imb", items, error);
 }
 
-bool MakeScreenBanks(SampleContext&, const SampleRow& row, std::vector<SampleItem>* items, SampleWork*,
+bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, SampleWork*,
                      std::string* error) {
-  if (!CheckSampleArgCount(row, 0, 0, "", error)) return false;
-  return ScreenBackgrounds(items, error) && ScreenPieces(items, error) && SideBanks(items, error) &&
+  if (!CheckSampleArgCount(row, 1, 1, "PALETTE", error)) return false;
+  const ArtPalette* palette;
+  if (!LoadArtPalette(context, row.args[0], &palette, error)) return false;
+  return ScreenBackgrounds(items, error) && ScreenPieces(items, error) && SideBanks(*palette, items, error) &&
          PortraitBanks(items, error) && EmblemBanks(items, error) && SpeedGauge(items, error) &&
-         Panoramas(items, error) && CampaignPieces(items, error) && ScreenPlates(items, error) &&
+         Panoramas(items, error) && CampaignPieces(items, error) && ScreenPlates(*palette, items, error) &&
          MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(items, error) &&
          ImprovementBanks(items, error) && BuildingIcons(items, error) && StationBackgrounds(items, error) &&
          StationLayers(items, error) && ToolPanelBanks(items, error) && MainToolButtons(items, error) &&

@@ -154,10 +154,11 @@ bool RunBooks(ScriptLine* line, FILE* out) {
   for (i32 i = 0; i < CountActivePlayers(); ++i) {
     const Player* player = GetActivePlayer(i);
     if (!player) continue;
-    fprintf(out, "player %d %s cash=%.2f", player->id, player->name, player->cash);
+    fprintf(out, "player %d %.*s cash=%.2f", player->id, static_cast<int>(sizeof player->name), player->name,
+            player->cash);
     for (i32 c = 0; c < CountActiveCompanies(); ++c)
       if (player->holdings[c]) fprintf(out, " holds %d of %d", player->holdings[c], GetActiveCompany(c)->id);
-    fprintf(out, "\n");
+    fprintf(out, "\n  portrait=%d\n", player->portrait);
   }
   return true;
 }
@@ -204,5 +205,6 @@ WORLD_SCRIPT_LINE(found,
                   "found PLAYER CAPITAL [investment=N] [logo=L] [NAME...]   found a company as the found-company "
                   "command does",
                   RunFound);
-WORLD_SCRIPT_LINE(books, "books                 each company's books, price, rating and bonds; each player's cash and holdings",
+WORLD_SCRIPT_LINE(books, "books                 each company's books, price, rating and bonds; each player's cash, holdings and "
+                  "portrait",
                   RunBooks);

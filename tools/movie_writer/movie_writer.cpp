@@ -225,7 +225,11 @@ bool BuildMovie(const MovieBuild& b, std::string* bytes, std::string* error) {
   }
   if (b.video) {
     for (u32 i = 0; i < b.frames; ++i) {
-      std::vector<u8> rgb = MakeToolFrame(b.width, b.height, (int)i);
+      std::vector<u8> rgb = b.picture ? b.picture((int)i) : MakeToolFrame(b.width, b.height, (int)i);
+      if (rgb.size() != (size_t)b.width * b.height * 3) {
+        *error = "a frame is not width x height RGB pixels";
+        return false;
+      }
       chunks.push_back({i * b.msPerFrame, "vidD", EncodeJpeg(rgb.data(), b.width, b.height, b.quality)});
     }
     totalMs = std::max(totalMs, b.frames * b.msPerFrame);

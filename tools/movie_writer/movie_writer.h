@@ -8,6 +8,7 @@
 // in time order.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ struct MovieBuild {
   u32 frames = 10;
   u32 msPerFrame = 100;
   int quality = 85;
+  // Frame `index` as RGB, width x height; when empty, MakeToolFrame's.
+  std::function<std::vector<u8>(int index)> picture;
   bool sound = false;
   u16 rate = 22050;
   u8 bits = 16;
