@@ -52,8 +52,10 @@ def wait_days(machine, count):
     deadline = time.monotonic() + lobby_netns.GUARD * 4
     while len(machine.day_ends) < count:
         if machine.proc.poll() is not None:
-            sessions_netns.fail("%s ended (status %s) after %d days" % (machine.name, machine.proc.returncode,
-                                                                       len(machine.day_ends)))
+            time.sleep(1)  # its last lines
+            said = [l for l in iter(machine.lines.get_nowait, None)] if not machine.lines.empty() else []
+            sessions_netns.fail("%s ended (status %s) after %d days: %s" % (
+                machine.name, machine.proc.returncode, len(machine.day_ends), "\n".join(said[-15:])))
         if time.monotonic() > deadline:
             sessions_netns.fail("%s stalled after %d days" % (machine.name, len(machine.day_ends)))
         time.sleep(0.05)
