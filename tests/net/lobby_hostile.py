@@ -9,7 +9,11 @@ file, as if it were the host, once the driver says so (a line on its
 standard input). Then one chat line, the honest machines' signal to look at
 their records, and it leaves.
 
-  lobby_hostile.py    (run at 10.77.0.3; packets as udp_peer.py builds them)
+Run as "member ADDRESS...", it is an honest-looking member only the
+machines at those addresses admit: it joins them, sets its own ready mark at
+the host once the driver says "ready" and leaves them at "leave".
+
+  lobby_hostile.py [member ADDRESS...]   (run at 10.77.0.3; packets as udp_peer.py builds them)
 """
 import os
 import struct
@@ -28,7 +32,25 @@ def command(kind, size, payload=b""):
     return struct.pack("<iii", kind, size, 0) + payload.ljust(size - 12, b"\0")
 
 
+def member(addresses):
+    for address in addresses:
+        send_message(address, JOIN_REQUEST, session_player(OWN_ID, OWN))
+    print("hostile: joined", flush=True)
+    for line in sys.stdin:
+        if line.strip() == "ready":
+            send_message(HOST, COMMAND, command(8, 16, struct.pack("<i", OWN_ID)))
+            print("hostile: ready", flush=True)
+        elif line.strip() == "leave":
+            break
+    for address in addresses:
+        send_message(address, LEAVE, b"")
+    print("hostile: left", flush=True)
+
+
 def main():
+    if sys.argv[1:2] == ["member"]:
+        member(sys.argv[2:])
+        return
     host_id = listing_of_host()
     for address in (HOST, CLIENT):
         send_message(address, JOIN_REQUEST, session_player(OWN_ID, OWN))

@@ -51,6 +51,18 @@ class Runner(sessions_netns.Machine):
         self.say("session print")
         return self.wait_for(r"^session counts (.*)$").group(1)
 
+    def players(self):
+        """{id: flags} of this machine's session table."""
+        self.say("session print")
+        table = {}
+        while True:
+            line = self.next_line()
+            m = re.match(r"session player id=(\w+) .*flags=(\d+)", line)
+            if m:
+                table[m.group(1)] = int(m.group(2))
+            if line.startswith("session counts "):
+                return table
+
     def record(self):
         """The lobby record as `lobby print` shows it, without the local file name."""
         return [re.sub(r' stem="[^"]*"', "", l) for l in self.printed("lobby print") if l.startswith(("lobby ", "seat "))]
@@ -161,6 +173,80 @@ def play(fvntool, count, title, tag, simulate="", saved=False, years=1):
             fail("the traces differ: %s %s" % (out.stdout, out.stderr))
 
 
+def until(what, test):
+    deadline = time.monotonic() + GUARD
+    while not test():
+        if time.monotonic() > deadline:
+            fail("never: %s" % what)
+        time.sleep(0.2)
+
+
+MEMBER = "%08x" % 0x02340567  # the id lobby_hostile.py joins with
+
+
+def member(*addresses):
+    """A member (lobby_hostile.py at 10.77.0.3) only the machines at addresses admit."""
+    peer = sessions_netns.Machine(3, ["python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                              "lobby_hostile.py"), "member"] + list(addresses))
+    while peer.next_line() != "hostile: joined":
+        pass
+    return peer
+
+
+def let_go(peer):
+    peer.say("leave")
+    while peer.next_line() != "hostile: left":
+        pass
+    peer.proc.stdin.close()
+    peer.proc.wait(timeout=GUARD)
+
+
+def chosen_pair(fvntool, title, tag, seed):
+    """A host and a client in one lobby with the host's file chosen: their traces and runners."""
+    traces = [os.path.join(NETNS_DIR, "%s%d.trace" % (tag, n)) for n in (1, 2)]
+    pair = [Runner(fvntool, n, traces[n - 1]) for n in (1, 2)]
+    host, client = pair
+    host.say("session open", "session host Lobby", "lobby seed %d" % seed)
+    client.say("session open 10.77.0.1", "session join Lobby")
+    for m in pair:
+        m.say("session wait players 2")
+    host.say("lobby file %s" % title)
+    same_records(pair, r'^lobby status=0 title="%s" ' % title)
+    return traces, pair
+
+
+def stray_member(fvntool, title):
+    """A member only the client admitted (the host never did): the client
+    leaves it out at the start and the pair plays on alike."""
+    print("== a member the host never admitted", flush=True)
+    traces, pair = chosen_pair(fvntool, title, "stray", 11)
+    host, client = pair
+    peer = member("10.77.0.2")
+    until("the client lists the member", lambda: MEMBER in client.players())
+    for m in pair:
+        m.say("lobby ready", "lobby start")
+    for m in pair:
+        started = m.wait_for(r"^lobby started (.*)$").group(1)
+        if "humans=2" not in started:
+            fail("%s started %r" % (m.name, started))
+    if MEMBER in client.players():
+        fail("the client still lists the member the host never admitted")
+    let_go(peer)
+    for m in pair:
+        m.say("days 28")
+    for m in pair:
+        m.wait_for(r"^at ")
+        m.close()
+    compare(fvntool, traces)
+
+
+def compare(fvntool, traces):
+    out = subprocess.run([fvntool, "world", "compare"] + traces, capture_output=True, text=True)
+    print(out.stdout.strip(), flush=True)
+    if out.returncode != 0 or not out.stdout.startswith("identical"):
+        fail("the traces differ: %s %s" % (out.stdout, out.stderr))
+
+
 def kill_tree(pid):
     """Kills a process this driver started and everything below it at once (no goodbye)."""
     try:
@@ -221,15 +307,8 @@ def hostile_lobby(fvntool, title):
     file from a member that is not the host: refused or ignored, the record
     unchanged; the honest pair then plays on."""
     print("== a hostile member in the lobby", flush=True)
-    traces = [os.path.join(NETNS_DIR, "guarded%d.trace" % n) for n in (1, 2)]
-    honest = [Runner(fvntool, 1, traces[0]), Runner(fvntool, 2, traces[1])]
+    traces, honest = chosen_pair(fvntool, title, "guarded", 99)
     host, client = honest
-    host.say("session open", "session host Lobby", "lobby seed 99")
-    client.say("session open 10.77.0.1", "session join Lobby")
-    for m in honest:
-        m.say("session wait players 2")
-    host.say("lobby file %s" % title)
-    same_records(honest, r'^lobby status=0 title="%s" ' % title)
     hostile = sessions_netns.Machine(3, ["python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                                  "lobby_hostile.py")])
     while hostile.next_line() != "hostile: joined":
@@ -328,6 +407,7 @@ def synch_error(fvntool, title):
 
 def main():
     fvntool, title, large = sys.argv[1], sys.argv[2], sys.argv[3]
+    stray_member(fvntool, title)
     synch_error(fvntool, title)
     hostile_lobby(fvntool, title)
     killed_host(fvntool, large)
