@@ -112,7 +112,10 @@ void DrawPlayerCard(i32, i32, const char*, i32 value, i32 x, i32 y, i32 width, i
 
   const f64 cash = player->cash, stock = GetStockHoldingsValue(player, 1);
   std::string money = std::string(GetText(38)) + GetText(2) + Amount(GetText(31), cash) + Amount(GetText(41), stock);
-  if (gGameState.MarginOption) money += "\n" + Amount(GetText(2261), GetMarginValue(player) + cash);
+  if (gGameState.MarginOption) {
+    money += '\n';
+    money += Amount(GetText(2261), GetMarginValue(player) + cash);
+  }
   Block(money, BLOCK_COLOUR, x + 155, y + 35, 268, height - 35, x, y, right, bottom);
 
   Block(std::string(GetText(40)) + GetText(2), BLOCK_COLOUR, x + 540, y + 35, 260, height - 35, x, y, right, bottom);
