@@ -26,6 +26,7 @@
 #include "net/transport.h"
 #include "net/udp_link.h"
 #include "screens/screen_services.h"
+#include "screens/ticker_chat.h"
 #include "sim/command_batch.h"
 #include "sim/game_command.h"
 #include "sim/local_selection.h"
@@ -159,11 +160,13 @@ int OpenSession(i32 kind, const char* address) {
     return 0;
   }
   gSessionOpen = 1;
+  OpenSessionChatWindow();
   return 1;
 }
 
 void CloseSession() {
   if (!gSessionOpen || gSessionClosing) return;
+  CloseSessionChatWindow();
   SendNetMessage(NET_LEAVE, NET_ALL_PLAYERS, nullptr, 0);
   PollNetwork();
   ++gSessionClosing;

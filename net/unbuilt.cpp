@@ -12,8 +12,6 @@
 #define PLACEHOLDER __attribute__((weak))
 
 
-int PromptChatMessage() { return 0; }
-
 PLACEHOLDER void FindAndListSessions() {}
 PLACEHOLDER void JoinAndShow(i32) {}
 PLACEHOLDER void HostGame() {}

@@ -9,10 +9,6 @@
 
 #define PLACEHOLDER __attribute__((weak))
 
-void ClearTicker() {}
-void ShowStatusMessage(const char*) {}
-void ExpireTickerLines(i32) {}
-void ShowChatLine(i32, const char*) {}
 
 void HandleScenarioOutcome() {}
 

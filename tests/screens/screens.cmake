@@ -227,3 +227,11 @@ fvn_add_test(screens_event_editor
 fvn_add_test(screens_scenario_text
   SOURCES ${dir}/scenario_text_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The ticker, the chat prompt and status messages on the sample set; the
+# chat's destinations, the count of humans and the status line's entry are
+# wrapped so that the test records them.
+fvn_add_test(screens_ticker_chat
+  SOURCES ${dir}/ticker_chat_screentest.cpp
+  LIBS -Wl,--wrap=_Z15SendChatMessageiPKc -Wl,--wrap=_Z14ApplyCheatCodePKc -Wl,--wrap=_Z17CountHumanPlayersv
+       -Wl,--wrap=_Z13SetStatusTextPKciiii)
