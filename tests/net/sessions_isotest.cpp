@@ -200,11 +200,13 @@ class SessionTest : public NetTest {
 TEST_F(SessionTest, OpeningTheSameKindAgainResetsNothingAndClosingEmptiesEverything) {
   Host({{kB, "10.1.0.3"}});
   EXPECT_EQ(GetTransportKind(), kTestKind);
+  EXPECT_TRUE(netfakes::chatWindow) << "the session's chat window comes with it";
   EXPECT_EQ(OpenSession(kTestKind, ""), 1);
   EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB}));
   EXPECT_NE(IsSessionHost(), 0);
   EXPECT_EQ(GetHostPlayerId(), kA);
   CloseSession();
+  EXPECT_FALSE(netfakes::chatWindow);
   ASSERT_EQ(SentOf(NET_LEAVE, NET_ALL_PLAYERS).size(), 1u);
   EXPECT_EQ(gSessionOpen, 0);
   EXPECT_EQ(GetTransportKind(), 0);
