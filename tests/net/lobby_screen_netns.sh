@@ -2,7 +2,8 @@
 # Two real games meet in the lobby of the setup screen, each in a network
 # namespace of its own with its own X server, HOME and "ipaddress": the host
 # holds the four-human scenario (lobby_scenario.sh) and the clicks and typed
-# text of lobby_screen_steps.sh drive both.
+# text of lobby_screen_steps.sh drive both (LOBBY_STEPS picks steps; a failed
+# one keeps its captures in LOBBY_KEEP when set).
 #   FVN_BIN, FVNTOOL_BIN, X_CLOSE_WINDOW_BIN, FVN_SOURCE_DIR, FVN_BUILD_SAMPLE.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

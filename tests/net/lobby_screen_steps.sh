@@ -5,8 +5,8 @@
 # the captures: a list row is there when its pixels differ from the same
 # row of the empty list in "fvntool win view" of the layout.
 # Steps:
-# 1. A opens multiplayer (page 6, its own address in 3218) and hosts under a
-#    typed name; B opens multiplayer, finds the session and joins it; both
+# 1. A opens multiplayer (page 6, its own address in 3218) and hosts under
+#    the offered name; B opens multiplayer, finds the session and joins it; both
 #    seat lists show two humans.
 # 2. a chat line typed on B, then one typed on A, show once each, in order,
 #    in both chat lists.
@@ -23,7 +23,7 @@ fail() {
   exit 1
 }
 
-declare -A pid win wxs wys
+declare -A game win wxs wys
 # on M: the following X commands go to machine M's server and window.
 on() {
   export DISPLAY
@@ -40,14 +40,14 @@ start() {
   local home=$NETNS_DIR/home$2
   FVN_DATA="$work/sample" prefs_without_hints "$home"
   "$NETNS_DIR/run$2" env HOME="$home" FVN_DATA="$work/sample" "$FVN_BIN" --windowed >"$work/out$1.txt" 2>&1 &
-  pid[$1]=$!
-  wait_for_window "${pid[$1]}"
+  game[$1]=$!
+  wait_for_window "${game[$1]}"
   win[$1]=$window wxs[$1]=$wx wys[$1]=$wy
   xdotool mousemove $((wx + 5)) $((wy + 5))
   for _ in $(seq 60); do
     grab "$work/now$1.png"
     same_outside setup.win "$work/setup.win.png" "$work/now$1.png" && return 0
-    kill -0 "${pid[$1]}" 2>/dev/null || fail "the game of $1 ended"
+    kill -0 "${game[$1]}" 2>/dev/null || fail "the game of $1 ended"
     xdotool key space
     sleep 0.5
   done
@@ -61,22 +61,30 @@ press() {
   xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
   xdotool mousemove $((wx + 5)) $((wy + 5))
 }
-# row_shows LIST ROW: the row of the list differs from the empty list's.
-row_shows() {
+# row_crop LIST ROW FILE: the row of the list in a new capture, into FILE.
+row_crop() {
   local x y w h left top rw rh gap
   read -r x y w h < <(layout_rect setup.win "$1")
-  read -r left top rw rh gap < <("$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" setup.win | awk -v want="$1" '
+  read -r left top rw rh gap rows < <("$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" setup.win | awk -v want="$1" '
     /^control / { found = ($3 == want) }
     found { for (i = 1; i < NF; i++) {
         if ($i == "rowsLeft") l = $(i + 1); else if ($i == "rowsTop") t = $(i + 1)
         else if ($i == "rowWidth") rw = $(i + 1); else if ($i == "rowHeight") rh = $(i + 1)
-        else if ($i == "rowGap") g = $(i + 1) } }
-    END { print l, t, rw, rh, g }')
-  local geometry="${rw}x$rh+$((x + left))+$((y + top + $2 * (rh + gap)))"
+        else if ($i == "rowGap") g = $(i + 1); else if ($i == "visibleRows") n = $(i + 1) } }
+    END { print l, t, rw, rh, g, n }')
+  [ "$2" -ge 0 ] || set -- "$1" $((rows - 1)) "$3"
   grab "$work/now$machine.png"
-  convert "$work/now$machine.png" -crop "$geometry" +repage "$work/row_now.png"
-  convert "$work/setup.win.png" -crop "$geometry" +repage "$work/row_view.png"
-  [ "$(compare -metric AE "$work/row_now.png" "$work/row_view.png" null: 2>&1 || true)" != 0 ]
+  convert "$work/now$machine.png" -crop "${rw}x$rh+$((x + left))+$((y + top + $2 * (rh + gap)))" +repage "$3"
+}
+# differs A B: whether two pictures differ.
+differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != 0 ]; }
+# row_shows LIST ROW [EMPTY]: the row differs from an empty row (EMPTY, else
+# the list's last row, which the steps never fill).
+row_shows() {
+  local empty=${3:-$work/row_empty.png}
+  [ -n "${3:-}" ] || row_crop "$1" -1 "$empty"
+  row_crop "$1" "$2" "$work/row_now.png"
+  differs "$work/row_now.png" "$empty"
 }
 # until_true WHAT CHECK...: waits up to 60 s for the check.
 until_true() {
@@ -84,7 +92,7 @@ until_true() {
   shift
   for _ in $(seq 300); do
     "$@" && return 0
-    for m in A B; do [ -z "${pid[$m]:-}" ] || kill -0 "${pid[$m]}" 2>/dev/null || fail "the game of $m ended"; done
+    for m in A B; do [ -z "${game[$m]:-}" ] || kill -0 "${game[$m]}" 2>/dev/null || fail "the game of $m ended"; done
     sleep 0.2
   done
   fail "$what does not come on $machine"
@@ -98,8 +106,15 @@ control_shows() {  # control_shows ID: its pixels differ from the layout view's
   [ "$(compare -metric AE "$work/c_now.png" "$work/c_view.png" null: 2>&1 || true)" != 0 ]
 }
 no_row() { ! row_shows "$@"; }
+# box_shows: the middle of the screen differs from $work/before.png (a box came).
+box_shows() {
+  grab "$work/now$machine.png"
+  convert "$work/now$machine.png" -crop 420x120+302+284 +repage "$work/mid_now.png"
+  convert "$work/before.png" -crop 420x120+302+284 +repage "$work/mid_before.png"
+  differs "$work/mid_now.png" "$work/mid_before.png"
+}
 
-trap 'for m in A B; do [ -z "${pid[$m]:-}" ] || kill -9 "${pid[$m]}" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+trap 'for m in A B; do [ -z "${game[$m]:-}" ] || kill -9 "${game[$m]}" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 
 step1() {
   start A 1
@@ -107,9 +122,10 @@ step1() {
   on A
   press 3136
   until_true "its own address in 3218" control_shows 3218
+  grab "$work/before.png"
   press 3133
-  sleep 1
-  xdotool type --delay 50 "Ridgeway Line"
+  until_true "the name box" box_shows
+  # The offered name (the preferences' last one) is taken with Enter.
   xdotool key Return
   until_true "its own seat row" row_shows 3216 0
   on B
@@ -131,16 +147,24 @@ say() {
 }
 
 step2() {
+  # The third row of each chat list as it stands empty.
+  for m in A B; do
+    on $m
+    row_crop 3223 2 "$work/chat_empty$m.png"
+  done
   say B "Hello from the client"
   for m in A B; do
     on $m
-    until_true "the client's line" row_shows 3223 0
+    until_true "the client's line" row_shows 3223 0 "$work/chat_empty$m.png"
   done
   say A "And from the host"
   for m in A B; do
     on $m
-    until_true "the host's line" row_shows 3223 1
-    no_row 3223 2 || fail "$m lists a chat line twice"
+    until_true "the host's line" row_shows 3223 1 "$work/chat_empty$m.png"
+    row_crop 3223 0 "$work/first$m.png"
+    row_crop 3223 1 "$work/second$m.png"
+    differs "$work/first$m.png" "$work/second$m.png" || fail "$m lists the client's line twice"
+    ! row_shows 3223 2 "$work/chat_empty$m.png" || fail "$m lists a third chat line"
   done
 }
 

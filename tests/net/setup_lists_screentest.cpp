@@ -236,6 +236,15 @@ class SetupListsTest : public screentest::ScreenTest {
     ASSERT_EQ(GetSessionPlayerCount(), 2);
   }
   static std::string Text(i32 n) { return GetText(n); }
+  // Escape, pressed once the wait has begun.
+  static void EscapeWhileWaiting() {
+    screentest::Then([] {
+      InputEvent escape{};
+      escape.type = MSG_KEYDOWN;
+      escape.a = 27;
+      PostEvent(&escape);
+    });
+  }
   static i32 OwnFlags() { return GetSessionPlayerFlags(GetOwnSessionIndex() + 1); }
 
   i32 lock = 0;
@@ -446,12 +455,7 @@ TEST_F(SetupListsTest, TheQuickHostWaitsForASecondHumanAndEscapeEndsIt) {
   CloseSession();
   ASSERT_EQ(OpenSession(kKind, ""), 1);
   SetSetupPage(6);
-  screentest::Then([&] {
-    InputEvent escape{};
-    escape.type = MSG_KEYDOWN;
-    escape.a = 27;
-    PostEvent(&escape);
-  });
+  EscapeWhileWaiting();
   ClickAndRun(3152);
   EXPECT_EQ(GetSetupPage(), 5);
   EXPECT_EQ(IsSessionHost(), 0);
@@ -477,12 +481,7 @@ TEST_F(SetupListsTest, TheQuickJoinSearchesUntilItJoinsAndEscapeEndsASearchThatF
   gSearches = 0;
   ASSERT_EQ(OpenSession(kKind, ""), 1);
   SetSetupPage(6);
-  screentest::Then([&] {
-    InputEvent escape{};
-    escape.type = MSG_KEYDOWN;
-    escape.a = 27;
-    PostEvent(&escape);
-  });
+  EscapeWhileWaiting();
   ClickAndRun(3153);
   EXPECT_EQ(GetSetupPage(), 5);
   EXPECT_EQ(gSessionOpen, 0);
