@@ -5,8 +5,8 @@
 # the captures: a list row is there when its pixels differ from the same
 # row of the empty list in "fvntool win view" of the layout.
 # Steps:
-# 1. A opens multiplayer (page 6, its own address in 3218) and hosts under
-#    the offered name; B opens multiplayer, finds the session and joins it; both
+# 1. A opens multiplayer (page 6, its own address in 3218) and hosts under a
+#    typed name, which its preferences keep; B opens multiplayer, finds the session and joins it; both
 #    seat lists show two humans.
 # 2. a chat line typed on B, then one typed on A, show once each, in order,
 #    in both chat lists.
@@ -125,9 +125,19 @@ step1() {
   grab "$work/before.png"
   press 3133
   until_true "the name box" box_shows
-  # The offered name (the preferences' last one) is taken with Enter.
+  # The box's field (at the top of the centred box) takes a click, the typed
+  # name in place of the offered one and Enter; then its first button.
+  xdotool mousemove $((wx + 512)) $((wy + 316)) click 1
+  sleep 0.3
+  xdotool key ctrl+u
+  xdotool type --delay 50 "Ridgeway Line"
   xdotool key Return
+  sleep 0.3
+  xdotool mousemove $((wx + 357)) $((wy + 490)) click 1
   until_true "its own seat row" row_shows 3216 0
+  local kept
+  kept=$(dd if="$NETNS_DIR/home1/.tarn/fvn/fvn_zqc.cfg" bs=1 skip=416 count=28 status=none | tr -d '\0')
+  [ "$kept" = "Ridgeway Line" ] || fail "the preferences keep the session name '$kept', not the typed one"
   on B
   press 3136
   until_true "the session in the list" row_shows 3217 0
