@@ -85,9 +85,8 @@ i32 PlayerId(i32 n) {
 // The chosen file as the host holds it: its folder, stem and the current
 // extension, else the old one, under the first root that has it (the CD
 // folder is the last root).
-std::vector<u8> ReadChosenFile() {
-  const bool saved = gGameSetup.fileKind == SETUP_FILE_SAVED_GAME;
-  const std::string base = std::string(saved ? "games/" : "maps/") + gSetupStem;
+std::vector<u8> ReadChosenFile(const char* stem, bool saved) {
+  const std::string base = std::string(saved ? "games/" : "maps/") + stem;
   for (const char* extension : {saved ? ".gm2" : ".mp2", saved ? ".gam" : ".map"}) {
     char path[4096];
     const int fd = OpenUnderSearchRoots((base + extension).c_str(), O_RDONLY, path, sizeof path);
@@ -103,9 +102,10 @@ std::vector<u8> ReadChosenFile() {
   return {};
 }
 
-// The NET_FILE payload of the chosen file; empty when it cannot be read or is too large to send.
-std::vector<u8> BuildFileMessage() {
-  const std::vector<u8> file = ReadChosenFile();
+// The NET_FILE payload of a file; empty when it cannot be read or is too
+// large to send (text 4592 says so).
+std::vector<u8> BuildFileMessage(const char* stem, bool saved) {
+  const std::vector<u8> file = ReadChosenFile(stem, saved);
   if (file.empty()) return {};
   const i64 room = std::max<i64>(static_cast<i64>(file.size()) * 13 / 10 + 500,
                                  LzhufCompressBound(static_cast<i64>(file.size())));
@@ -117,12 +117,12 @@ std::vector<u8> BuildFileMessage() {
   // The fragment count is 16 bits on the wire: a larger file cannot be sent.
   if (MessageFragmentCount(static_cast<i32>(message.size())) > NET_MAX_FRAGMENTS) {
     char text[512];
-    FormatText(text, sizeof text, GetText(TEXT_FILE_TOO_LARGE), gSetupStem);
+    FormatText(text, sizeof text, GetText(TEXT_FILE_TOO_LARGE), stem);
     ShowNetMessage(text);
     return {};
   }
   StoreLe32(&message[0], static_cast<u32>(file.size()));
-  StoreLe32(&message[4], static_cast<u32>(gGameSetup.fileKind));
+  StoreLe32(&message[4], static_cast<u32>(saved ? SETUP_FILE_SAVED_GAME : SETUP_FILE_SCENARIO));
   StoreLe32(&message[8], Checksum32(&message[NET_FILE_HEAD_BYTES], packed));
   return message;
 }
@@ -158,7 +158,7 @@ void SendGameFile() {
   if (!gSessionOpen || !IsSessionHost() || GetSessionPlayerCount() < 2 || !AnyPlayerLacksFile()) return;
   PushBusy();
   ShowStatusMessage(GetText(TEXT_PREPARING_FILE));
-  const std::vector<u8> message = BuildFileMessage();
+  const std::vector<u8> message = BuildFileMessage(gSetupStem, gGameSetup.fileKind == SETUP_FILE_SAVED_GAME);
   if (!message.empty()) {
     ShowStatusMessage(GetText(TEXT_SENDING_FILE));
     // A player that never said whether it holds the file is sent it too:
@@ -225,4 +225,8 @@ int WaitForAllPlayersReady() {
   }
   ShowStatusMessage("");
   return 1;
+}
+
+int CanSendGameFile(const char* stem, i32 savedGame) {
+  return !BuildFileMessage(stem ? stem : "", savedGame != 0).empty();
 }

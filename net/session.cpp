@@ -125,7 +125,9 @@ void SendOwnJoinRequest() {
   if (own) SendNetMessage(NET_JOIN_REQUEST, NET_ALL_PLAYERS, own, sizeof *own);
 }
 
-void RunJoinStep() {
+}  // namespace
+
+void RunSessionWaitStep() {
   PollNetwork();
   if (gGameStepHook) {
     gGameStepHook();
@@ -134,8 +136,6 @@ void RunJoinStep() {
     PumpInput();
   }
 }
-
-}  // namespace
 
 // --- Opening and closing ----------------------------------------------------
 
@@ -222,7 +222,7 @@ int JoinSession(u32 sessionId) {
   for (i32 round = 0; round < JOIN_ROUNDS && !gSessionState.joinAccepted && gSessionOpen; ++round) {
     SendOwnJoinRequest();
     const i32 start = Now();
-    while (!gSessionState.joinAccepted && gSessionOpen && Since(start) < JOIN_ROUND_MS) RunJoinStep();
+    while (!gSessionState.joinAccepted && gSessionOpen && Since(start) < JOIN_ROUND_MS) RunSessionWaitStep();
   }
   gNetJoinWaiting = 0;
   if (gSessionState.joinAccepted) return 1;

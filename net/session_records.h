@@ -124,6 +124,9 @@ void StopHosting();
 // Joins a listed session: seven rounds of NET_JOIN_REQUEST, each waiting
 // 5 s for NET_JOIN_ACCEPT; text 381 and 0 when none came.
 int JoinSession(u32 sessionId);
+// One step of a wait of the session layer: the network polled, then the
+// frame step (which takes the input), else the idle hook and the input.
+void RunSessionWaitStep();
 // Sends NET_NEW_HOST naming the player to everybody, then makes it the host.
 void AnnounceNewHost(i32 playerId);
 // A checked NET_JOIN_REQUEST: a new player enters the table; an entry of
