@@ -13,7 +13,3 @@ void ClearTicker() {}
 void ShowStatusMessage(const char*) {}
 void ExpireTickerLines(i32) {}
 void ShowChatLine(i32, const char*) {}
-
-void HandleScenarioOutcome() {}
-
-
