@@ -443,12 +443,24 @@ step8() {
 chat_code() {
   awk -v n="$1" '$1 == n { sub(/^[0-9]+ "/, ""); sub(/"$/, ""); print; exit }' "$FVN_SOURCE_DIR/data/texts/english.lng"
 }
-# chat LINE: Tab opens the chat prompt over the main screen; LINE and Enter
+# chat LINE: Tab opens the chat prompt over the main screen; once its caret
+# shows at the start of the chat field (4901 of "chat.win"), LINE and Enter
 # send it.
 chat() {
+  local x y w h
+  read -r x y w h < <(layout_rect chat.win 4901)
   rest_pointer
+  grab "$work/now.png"
+  convert "$work/now.png" -crop "8x$h+$x+$y" +repage "$work/caret_before.png"
   xdotool key Tab
-  reach chat.win 0 0
+  for _ in $(seq 300); do
+    grab "$work/now.png"
+    convert "$work/now.png" -crop "8x$h+$x+$y" +repage "$work/caret_now.png"
+    same_picture "$work/caret_before.png" "$work/caret_now.png" || break
+    kill -0 "$game" 2>/dev/null || fail "the program ended"
+    sleep 0.1
+  done
+  same_picture "$work/caret_before.png" "$work/caret_now.png" && fail "Tab opens no chat prompt"
   xdotool type --delay 50 "$1"
   xdotool key Return
 }

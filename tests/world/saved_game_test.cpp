@@ -1244,6 +1244,8 @@ TEST_F(SavedGameTest, TheGameStateBlockComesBackByteForByte) {
   // Fields the loader checks against the world keep values it accepts.
   gGameState.gActiveCompanies.count = 0;
   gGameState.gActivePlayers.count = 0;
+  gGameState.OutcomeLevel = 3;
+  gGameState.OutcomeHandled = 1;
   YearEndReport report = ReadYearEndReport(gGameState.YearEndReport);
   report.years = 9;
   report.companyCount = 36;
