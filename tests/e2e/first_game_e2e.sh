@@ -438,6 +438,154 @@ step8() {
   echo "8. q and Enter end the game with status 0"
 }
 
+# The end of a scenario, reached through the chat codes of single play.
+# chat_code N: the code word of language text N in the sample's texts.
+chat_code() {
+  awk -v n="$1" '$1 == n { sub(/^[0-9]+ "/, ""); sub(/"$/, ""); print; exit }' "$FVN_SOURCE_DIR/data/texts/english.lng"
+}
+# chat LINE: Tab opens the chat prompt over the main screen; once its caret
+# shows at the start of the chat field (4901 of "chat.win"), LINE and Enter
+# send it.
+chat() {
+  local x y w h
+  read -r x y w h < <(layout_rect chat.win 4901)
+  rest_pointer
+  grab "$work/now.png"
+  convert "$work/now.png" -crop "8x$h+$x+$y" +repage "$work/caret_before.png"
+  xdotool key Tab
+  for _ in $(seq 300); do
+    grab "$work/now.png"
+    convert "$work/now.png" -crop "8x$h+$x+$y" +repage "$work/caret_now.png"
+    same_picture "$work/caret_before.png" "$work/caret_now.png" || break
+    kill -0 "$game" 2>/dev/null || fail "the program ended"
+    sleep 0.1
+  done
+  same_picture "$work/caret_before.png" "$work/caret_now.png" && fail "Tab opens no chat prompt"
+  xdotool type --delay 50 "$1"
+  xdotool key Return
+}
+# outcome_shows: the win/lose window at (198, 11) with its movie's picture
+# in the movie player, where win view shows none.
+outcome_shows() {
+  local x y w h
+  showing winlose.win 198 11 || return 1
+  read -r x y w h < <(layout_rect winlose.win 4802)
+  convert "$work/now.png" -crop "${w}x$h+$((198 + x))+$((11 + y))" +repage "$work/movie_now.png"
+  convert "$work/winlose.win.png" -crop "${w}x$h+$x+$y" +repage "$work/movie_view.png"
+  ! same_picture "$work/movie_now.png" "$work/movie_view.png"
+}
+# box_up: a message box stands on the screen: the middle of the top of its
+# panel, as win view draws "eagled.win", is found in the centred column
+# where the game places boxes; its upper part (text included) is cut into
+# $work/box_now.png.
+box_up() {
+  local found
+  grab "$work/now.png"
+  convert "$work/now.png" -crop 489x768+243+0 +repage "$work/column.png"
+  found=$(compare -metric AE -subimage-search "$work/column.png" "$work/box_top.png" null: 2>&1 || true)
+  [ "${found%% *}" = 0 ] || return 1
+  found=${found##*,}
+  convert "$work/now.png" -crop "489x200+243+$((found - 4))" +repage "$work/box_now.png"
+}
+# until_box WHAT [PICTURE]: waits for a box (another than the one PICTURE
+# shows) and keeps its picture in $work/box_last.png.
+until_box() {
+  for _ in $(seq 300); do
+    if box_up && { [ -z "${2:-}" ] || ! same_picture "$work/box_now.png" "$2"; }; then
+      cp "$work/box_now.png" "$work/box_last.png"
+      return 0
+    fi
+    kill -0 "$game" 2>/dev/null || fail "the program ended"
+    sleep 0.1
+  done
+  fail "no box comes: $1"
+}
+# framed_row R: row R (0 the first) of the high-score window's scenario
+# table stands in the highlight frame: the frame's top line, 1004 pixels
+# from x 10, is all one colour, green well above red and blue.
+framed_row() {
+  local y=$((480 + 30 * $1 - 3)) r g b
+  grab "$work/now.png"
+  convert "$work/now.png" -crop "1004x1+10+$y" +repage "$work/frame_line.png"
+  [ "$(convert "$work/frame_line.png" -format %k info:)" = 1 ] || return 1
+  read -r r g b < <(convert "$work/frame_line.png" -format '%[fx:int(255*p{0,0}.r)] %[fx:int(255*p{0,0}.g)] %[fx:int(255*p{0,0}.b)]' info:)
+  [ "$g" -gt 200 ] && [ "$r" -lt 180 ] && [ "$b" -lt 180 ]
+}
+scores_file="$work/home/.tarn/fvn/hiscore.dat"
+
+# 9. Tab, the code word of text 2722 and Enter win the game: the win window
+#    at (198, 11) with its movie; 4801, then Esc (103) on the play-on
+#    question, "Tester" for the high score, the table with Tester's row
+#    framed; a key gives the setup screen, and the preferences folder's
+#    "hiscore.dat" holds Tester's level-3 result.
+step9() {
+  local word place
+  word=$(chat_code 2722)
+  [ -n "$word" ] || fail "no code word 2722 in the sample's texts"
+  chat "$word"
+  until_true "the win window" outcome_shows
+  press winlose.win 4801 198 11
+  until_box "the play-on question"
+  cp "$work/box_last.png" "$work/box_question.png"
+  xdotool key Escape
+  # The name box follows with the local player's name in its field.
+  until_box "the name box" "$work/box_question.png"
+  xdotool key ctrl+u
+  xdotool type --delay 50 Tester
+  xdotool key Return
+  "$FVNTOOL_BIN" hiscore list "$scores_file" >"$work/scores.txt" || fail "hiscore list: $(cat "$work/scores.txt")"
+  place=$(awk '$1 == "scenarios" { s = 1; next } $1 == "campaigns" { s = 0 } s && $2 == "\"Tester\"" { print $1; exit }' "$work/scores.txt")
+  [ -n "$place" ] || fail "no Tester in the scenario table: $(cat "$work/scores.txt")"
+  grep -q "^$place \"Tester\" .* f=2 " "$work/scores.txt" || fail "Tester's row is not a level-3 win: $(cat "$work/scores.txt")"
+  until_true "Tester's framed row" framed_row $((place - 1))
+  xdotool key space
+  reach setup.win
+  echo "9. $word won the game: the win window, 4801, Esc, Tester's row $place framed, the setup screen"
+}
+
+# 10. A second game: the code word of text 2726 loses it; 4801 and Enter
+#     (102) on the play-on question play on; the game saved through the file
+#     options (215, 502, a name, 406) holds the handled loss, and loaded
+#     again (215, 501) opens no outcome window.
+step10() {
+  local word
+  press setup.win 3135
+  press setup.win 3158
+  sleep 0.5
+  press setup.win 3130
+  rest_pointer
+  reach mainwin.win
+  word=$(chat_code 2726)
+  [ -n "$word" ] || fail "no code word 2726 in the sample's texts"
+  chat "$word"
+  until_true "the lose window" outcome_shows
+  press winlose.win 4801 198 11
+  until_box "the play-on question"
+  xdotool key Return
+  rest_pointer
+  reach mainwin.win
+  rm -f "$games/lost0.gm2"
+  press mainwin.win 215
+  reach fileopt.win $((512 - 228)) $((384 - 324))
+  press fileopt.win 502 $((512 - 228)) $((384 - 324))
+  requester lost0
+  saved lost0
+  runner lost0.gm2 outcome >"$work/outcome.txt" || fail "lost0 does not load: $(cat "$work/outcome.txt")"
+  grep -q '^outcome level=4 handled=1 ' "$work/outcome.txt" || fail "the saved outcome: $(cat "$work/outcome.txt")"
+  press mainwin.win 215
+  reach fileopt.win $((512 - 228)) $((384 - 324))
+  press fileopt.win 501 $((512 - 228)) $((384 - 324))
+  requester lost0
+  reach mainwin.win
+  # The loaded game runs on the main screen without the window: a few
+  # captures of the running game show none.
+  for _ in $(seq 20); do
+    ! showing winlose.win 198 11 || fail "the loaded game opened the outcome window"
+    kill -0 "$game" 2>/dev/null || fail "the program ended"
+  done
+  echo "10. $word lost the game, played on; saved and loaded, it opens no outcome window"
+}
+
 # dialog_view LAYOUT: layout_view of a dialog's layout, cut to its window.
 dialog_view() {
   local size
@@ -451,6 +599,11 @@ layout_view statndtl.win
 layout_view traindtl.win
 dialog_view filerq.win
 dialog_view trainbuy.win
+dialog_view winlose.win
+dialog_view fileopt.win
+# The top of a message box's panel, the middle of its first 24 rows.
+layout_view eagled.win
+convert "$work/eagled.win.png" -crop 489x24+0+4 +repage "$work/box_top.png"
 for step in $STEPS; do "step$step"; done
 echo "first game: ok"
 EOS
