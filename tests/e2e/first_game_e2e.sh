@@ -7,7 +7,10 @@
 # control rectangles (a dialog that may stand inside the main view by a
 # control of its own); a tip, hint or notice in the way is closed with Enter
 # or Esc (at most ten a wait). Every wait is bounded in seconds.
-# Steps that run:
+# FIRST_GAME_STEPS names the steps to run: by default all but 7, whose
+# right click still finds the track instead of the train when the game was
+# saved with the train in a station.
+# Steps:
 # 1. keys end the splash and the intro; 3135, 3158 and 3130 on the setup
 #    screen start single play: the main view equals "fvntool render" of the
 #    game (saved with Ctrl+"s": the scenario's start places houses and
@@ -29,7 +32,8 @@
 # 5. 214, the year-end report's "not shown" (34975) on the game options'
 #    tab (the preferences file holds it) and OK (34901); a press at the top
 #    of the speed slider (352) runs the game until the info panel shows a
-#    delivery report with its revenue line (text 133), at most five minutes;
+#    delivery report with its revenue line (text 133) and cargo (not the
+#    empty arrival's text 110), at most five minutes;
 # 6. paused (the speed knob at 0), 215, 502, "play1" and the requester save
 #    the game: the runner's books, stations, trains and income show one
 #    company chaired by the game's one player, two stations of it, one
@@ -561,14 +565,16 @@ run_until() {
   done
 }
 # report_shows: the info panel (the picture 265 of its report page) holds
-# the delivery report's revenue line, text 133, white on the panel's base.
+# a delivery report with cargo: its revenue line (text 133), white on the
+# panel's base, without the line of an empty arrival (text 110, "Nothing
+# was delivered.", known by its first word).
 report_shows() {
   local x y w h
   read -r x y w h < <(layout_rect mainwin.win 265)
   grab "$work/now.png"
   convert "$work/now.png" -crop "${w}x$h+$x+$y" +repage -channel R -separate +channel -threshold 80% -negate \
     "$work/panel_ink.png"
-  holds "$work/panel_ink.png" "$work/revenue1_ink.png"
+  holds "$work/panel_ink.png" "$work/revenue1_ink.png" && ! holds "$work/panel_ink.png" "$work/nothing1_ink.png"
 }
 # prefs_word OFFSET: the 32-bit word of the preferences file at OFFSET.
 prefs_word() { od -An -td4 -j "$1" -N4 "$work/home/.tarn/fvn/fvn_zqc.cfg" | tr -d ' '; }
@@ -591,8 +597,8 @@ step5() {
   press settings.win 34901 130 98
   rest_pointer
   reach mainwin.win
-  run_until "a delivery report in the info panel" 300 report_shows
-  echo "5. 214 put the year-end report off; at full speed a delivery report came into the panel"
+  run_until "a delivery report with cargo in the info panel" 300 report_shows
+  echo "5. 214 put the year-end report off; at full speed a delivery report with cargo came into the panel"
 }
 
 # field_is PICTURE: the money field (267) shows PICTURE.
@@ -622,9 +628,10 @@ step6() {
   grep '^train ' "$work/play1.txt" >"$work/train1.txt" || true
   [ "$(wc -l <"$work/train1.txt")" = 1 ] && grep -Eq " company=$company stop=[01] .* onMap=1 " "$work/train1.txt" ||
     fail "not one placed train with a current stop: $(cat "$work/train1.txt")"
-  # The books' revenue of the year, and an income line of it in the statement.
-  revenue=$(awk -v c="$company" '$1 == "company" && $2 == c { getline; getline; split($1, v, "="); print v[2] }' "$work/play1.txt")
-  awk -v r="$revenue" 'BEGIN { exit !(r > 0) }' || fail "the revenue is '$revenue': $(cat "$work/play1.txt")"
+  # Revenue: the train's own in all (a year end may have begun the books'
+  # new year since the delivery), and a line of the income statement.
+  revenue=$(sed -n 's/.* lifetime=\([0-9]*\) .*/\1/p' "$work/train1.txt")
+  [ "${revenue:-0}" -gt 0 ] || fail "the train's revenue is '$revenue': $(cat "$work/play1.txt")"
   awk -v c="$company" '$1 == "income" && $2 == c { for (i = 3; i <= NF; i++) { split($i, v, "="); if (v[2] > 0) found = 1 } }
     END { exit !found }' "$work/play1.txt" || fail "no income line of company $company is above 0: $(grep '^income ' "$work/play1.txt")"
   cash=$(awk -v c="$company" '$1 == "company" && $2 == c { getline; split($1, v, "="); print v[2] }' "$work/play1.txt")
@@ -670,6 +677,8 @@ step7() {
   reach mainwin.win
   until_true "the money field of play1" field_is "$work/field_saved.png"
   echo "7. after a month more, Ctrl+l loaded play1: the money field shows its cash again"
+  # Saved paused, it loads paused: the train stands still under the pointer.
+  pause_game
   # The train's first car: its engine model's name, as the pop-up's fonts draw it.
   model=$(sed -n 's/.* model=\([0-9]*\) .*/\1/p' "$work/train1.txt")
   name=$("$FVNTOOL_BIN" tables engines | awk -v m="$model" '$1 == "engine" && $2 == m { print $3 }')
@@ -721,6 +730,8 @@ dialog_view trainbuy.win
 dialog_view settings.win
 dialog_view fileopt.win
 text_ink revenue "$(text_of 133)"
+nothing=$(text_of 110)
+text_ink nothing "${nothing%% *}"
 for step in $STEPS; do
   "step$step"
   echo "   ($SECONDS s)"
@@ -728,4 +739,4 @@ done
 echo "first game: ok"
 EOS
 export work FIRST_GAME_KEEP FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
-STEPS="${FIRST_GAME_STEPS:-1 2 3 4 8}" "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+STEPS="${FIRST_GAME_STEPS:-1 2 3 4 5 6 8}" "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
