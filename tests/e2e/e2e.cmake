@@ -37,8 +37,15 @@ endforeach()
 set_tests_properties(e2e_fvntool_economy_years_e2e PROPERTIES TIMEOUT 900)
 # Three starts of the game and a wait for a train's next delivery.
 set_tests_properties(e2e_main_panel_e2e PROPERTIES TIMEOUT 600)
-# A whole first game from the intro on.
-set_tests_properties(e2e_first_game_e2e PROPERTIES TIMEOUT 600)
+# A whole first game from the intro on, with a delivery and a month of play
+# at full speed; its own waits are bounded, this only stops a hung run.
+set_tests_properties(e2e_first_game_e2e PROPERTIES TIMEOUT 900)
+# The end of a scenario in the same game: a chat code wins it (the win
+# window, the play-on question, the high score), a second game is lost,
+# played on, saved and loaded again.
+add_test(NAME e2e_first_game_outcome_e2e COMMAND bash ${dir}/first_game_e2e.sh)
+set_tests_properties(e2e_first_game_outcome_e2e PROPERTIES
+  ENVIRONMENT "${FVN_E2E_ENV};FIRST_GAME_STEPS=1 9 10 8" TIMEOUT 900)
 
 # Every X server of the tests comes from tests/support/with_xvfb.sh, which
 # gives the media library its test environment; the second run plants a
