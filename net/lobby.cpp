@@ -5,8 +5,9 @@
 // Every wait keeps the idle hook running (which polls the network) and ends:
 // the host's file sending when no player is left waiting, the client's file
 // wait when the host leaves or no fragment has come for two minutes, the
-// ready wait when every player still in the table is ready (a machine that
-// fails leaves the session and is dropped).
+// ready wait when every player still in the table is ready or leaving (a
+// machine that fails leaves the session and is dropped; the drop itself runs
+// in the game, at the same minute on every machine).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@
 #include "screens/screen_services.h"
 #include "sim/command_batch.h"
 #include "sim/game_command.h"
+#include "world/world_pools.h"
 
 i32 gGameFileFragmentTick = 0;
 
@@ -127,12 +129,30 @@ std::vector<u8> BuildFileMessage(const char* stem, bool saved) {
   return message;
 }
 
-bool HasFile(i32 flags) { return (flags & SESSION_FILE_KNOWN) && (flags & SESSION_HAS_FILE); }
+// A player that has left is not waited for: its drop is on its way.
+bool HasFile(i32 flags) { return (flags & SESSION_LEFT) || ((flags & SESSION_FILE_KNOWN) && (flags & SESSION_HAS_FILE)); }
 
 bool AnyPlayerLacksFile() {
   for (i32 n = 1; n <= GetSessionPlayerCount(); ++n)
     if (!HasFile(GetSessionPlayerFlags(n))) return true;
   return false;
+}
+
+// True when a drop of the player waits among the scheduled commands (the
+// host's batch brought it, though this machine never saw the player leave).
+bool IsDropScheduled(i32 playerId) {
+  for (int id = gScheduledCommandPool ? gScheduledCommandPool->GetFirstId() : 0; id != 0;
+       id = gScheduledCommandPool->GetNextId(id)) {
+    const u8* command = GetScheduledCommand(id)->command;
+    if (LoadLeI32(command) == CMD_DROP_PLAYER && LoadLeI32(command + GAME_COMMAND_HEADER_SIZE) == playerId) return true;
+  }
+  return false;
+}
+
+// A player the ready wait no longer waits for: ready, or leaving.
+bool IsReadyOrGone(i32 n) {
+  const i32 flags = GetSessionPlayerFlags(n);
+  return (flags & (SESSION_READY_TO_START | SESSION_LEFT)) || IsDropScheduled(PlayerId(n));
 }
 
 }  // namespace
@@ -216,7 +236,7 @@ int WaitForAllPlayersReady() {
   for (;;) {
     bool all = true;
     for (i32 n = 1; n <= GetSessionPlayerCount(); ++n) {
-      if (GetSessionPlayerFlags(n) & SESSION_READY_TO_START) continue;
+      if (IsReadyOrGone(n)) continue;
       all = false;
       SendNetMessage(NET_READY_QUERY, PlayerId(n), nullptr, 0);
     }

@@ -39,7 +39,6 @@ i32 gSessionOpen = 0;
 i32 gSessionClosing = 0;
 i32 gNetPollNesting = 0;
 i32 gLastPingTick = 0;
-i32 gBecameHost = 0;
 i32 gHeadlessChatLines = 0;
 
 namespace {
@@ -344,6 +343,30 @@ void RemoveSessionPlayer(i32 playerId) {
   QueueNotification(text, 0, -1, -1, -1, -1);
 }
 
+namespace {
+
+// The host posts one drop for every player it saw leave, also for those it
+// saw leave as a client, before it took the host's place.
+void PostLeaverDrops() {
+  if (!IsSessionHost()) return;
+  std::vector<i32> leavers;  // ids first: posting runs the command queue
+  for (i32 i = 0; i < PlayerCount(); ++i) {
+    SessionPlayer& p = gSessionState.players[i];
+    if (!(p.flags & SESSION_LEFT) || (p.flags & SESSION_DROP_POSTED)) continue;
+    p.flags = static_cast<u8>(p.flags | SESSION_DROP_POSTED);
+    leavers.push_back(p.playerId);
+  }
+  for (const i32 id : leavers) {
+    u8 command[16] = {};
+    StoreLe32(&command[0], CMD_DROP_PLAYER);
+    StoreLe32(&command[4], sizeof command);
+    StoreLe32(&command[12], static_cast<u32>(id));
+    PostGameCommand(command);
+  }
+}
+
+}  // namespace
+
 void DropSessionPlayer(i32 playerId) {
   if (!FindSessionPlayer(playerId)) return;
   if (playerId == GetHostPlayerId()) {
@@ -355,11 +378,12 @@ void DropSessionPlayer(i32 playerId) {
     RemoveSessionPlayer(playerId);
     return;
   }
-  u8 command[16] = {};
-  StoreLe32(&command[0], CMD_DROP_PLAYER);
-  StoreLe32(&command[4], sizeof command);
-  StoreLe32(&command[12], static_cast<u32>(playerId));
-  PostGameCommand(command);
+  // The player stays until its drop runs, at the same minute on every
+  // machine; no wait waits for it meanwhile. Only the host's drop reaches the
+  // batches (a client's would be refused there): the host learns of the
+  // leave itself, from the player's message or its silence.
+  if (SessionPlayer* gone = FindSessionPlayer(playerId)) gone->flags = static_cast<u8>(gone->flags | SESSION_LEFT);
+  PostLeaverDrops();
 }
 
 void SetSessionHost(i32 playerId) {
@@ -369,18 +393,20 @@ void SetSessionHost(i32 playerId) {
     gSessionState.hostedSessionId = gSessionState.currentSessionId;
     gSessionState.ownListing = *listing;
     gSessionState.ownListing.hostPlayerId = playerId;
-    gBecameHost = 1;
+    gHostChanged = 1;
     if (gScreenMode == SCREEN_SETUP) {
       SendGuiMessage(MSG_SET_FLAGS, CHOOSE_FILE_BUTTON, CTRLF_SHOWN, 0);
       UpdateScreen(1, 0);
     }
   }
   listing->hostPlayerId = playerId;
+  TakeNewHostsBatches(playerId == gSessionState.localPlayerId);
   const i32 now = Now();
   for (i32 i = 0; i < PlayerCount(); ++i) {
     SessionPlayer& p = gSessionState.players[i];
     p.lastSentTick = p.lastHeardTick = p.lastQueryTick = now;
   }
+  PostLeaverDrops();
 }
 
 void AnnounceNewHost(i32 playerId) {

@@ -138,8 +138,6 @@ void SendChatMessage(i32 destination, const char* text);
 extern i32 gSessionClosing;   // nonzero while CloseSession runs
 extern i32 gNetPollNesting;   // polls running, one inside another
 extern i32 gLastPingTick;     // when the last NET_PING went to everybody
-// Set when this machine takes the host role; the first batch it sends reads and clears it.
-extern i32 gBecameHost;
 // Chat lines of other players written to the output by a machine without a
 // screen (the headless runner waits for them).
 extern i32 gHeadlessChatLines;
