@@ -705,10 +705,14 @@ step7() {
 }
 
 step8() {
-  xdotool key q
-  sleep 0.5
-  xdotool key Return
-  wait_ended $game
+  # A notice still in front takes the first Enter; the next q asks again.
+  for _ in 1 2 3 4 5; do
+    xdotool key q
+    sleep 0.5
+    xdotool key Return
+    wait_ended $game
+    [ -z "$ended" ] || break
+  done
   trap - EXIT
   [ "$ended" = 0 ] || fail "q and Enter ended the game with status '$ended'"
   echo "8. q and Enter end the game with status 0"
@@ -728,11 +732,11 @@ chat() {
   for _ in $(seq 300); do
     grab "$work/now.png"
     convert "$work/now.png" -crop "8x$h+$x+$y" +repage "$work/caret_now.png"
-    same_picture "$work/caret_before.png" "$work/caret_now.png" || break
+    alike "$work/caret_before.png" "$work/caret_now.png" || break
     kill -0 "$game" 2>/dev/null || fail "the program ended"
     sleep 0.1
   done
-  same_picture "$work/caret_before.png" "$work/caret_now.png" && fail "Tab opens no chat prompt"
+  alike "$work/caret_before.png" "$work/caret_now.png" && fail "Tab opens no chat prompt"
   xdotool type --delay 50 "$1"
   xdotool key Return
 }
@@ -744,7 +748,7 @@ outcome_shows() {
   read -r x y w h < <(layout_rect winlose.win 4802)
   convert "$work/now.png" -crop "${w}x$h+$((198 + x))+$((11 + y))" +repage "$work/movie_now.png"
   convert "$work/winlose.win.png" -crop "${w}x$h+$x+$y" +repage "$work/movie_view.png"
-  ! same_picture "$work/movie_now.png" "$work/movie_view.png"
+  ! alike "$work/movie_now.png" "$work/movie_view.png"
 }
 # box_up: a message box stands on the screen: the middle of the top of its
 # panel, as win view draws "eagled.win", is found in the centred column
@@ -763,7 +767,7 @@ box_up() {
 # shows) and keeps its picture in $work/box_last.png.
 until_box() {
   for _ in $(seq 300); do
-    if box_up && { [ -z "${2:-}" ] || ! same_picture "$work/box_now.png" "$2"; }; then
+    if box_up && { [ -z "${2:-}" ] || ! alike "$work/box_now.png" "$2"; }; then
       cp "$work/box_now.png" "$work/box_last.png"
       return 0
     fi
