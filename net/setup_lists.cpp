@@ -80,7 +80,7 @@ void Send(i32 type, i32 id, intptr_t a = 0, intptr_t b = 0) {
   if (Window* window = SetupWindow()) window->Send(type, id, a, b);
 }
 
-void Say(i32 text) { MessageBox(GetText(text), 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0); }
+void Say(const char* text) { MessageBox(text, 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0); }
 
 void ShowStatus(const char* text) { SetStatusText(text, STATUS_PRIORITY, 0, text[0] ? 1 : 0, 0); }
 
@@ -231,7 +231,7 @@ void SeatClick(i32 row) {
   const i32 value = list->GetValue(row);
   if (value >= SETUP_HUMAN_ROW && value - SETUP_HUMAN_ROW == GetOwnSessionIndex()) {
     if (gSetupStatus != SETUP_FITS) {
-      Say(TEXT_MISFIT_READY);
+      Say(GetText(TEXT_MISFIT_READY));
       return;
     }
     PlaySound(&gSoundTable[SOUND_READY], 0, 100, 0, 0);
@@ -241,7 +241,7 @@ void SeatClick(i32 row) {
     PostLobbyCommand(CMD_LOBBY_TOGGLE_READY, player, sizeof player);
     return;
   }
-  Say(TEXT_NOT_OWN_ROW);
+  Say(GetText(TEXT_NOT_OWN_ROW));
 }
 
 void CreateSeatRowSpots(ListBox* list, i32 item, i32 value, i32 x, i32 y, i32, i32 height) {

@@ -28,7 +28,7 @@ namespace {
 
 bool IsWin(i32 level) { return level >= OUTCOME_WON_LEAST && level <= OUTCOME_WON_BEST; }
 
-i32 Ask(i32 text, i32 style) { return MessageBox(GetText(text), style, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0); }
+i32 Ask(const char* text, i32 style) { return MessageBox(text, style, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0); }
 
 // Enters a result and, when it ranked, shows its table with the row framed,
 // the ambient sounds silenced meanwhile; true when it ranked.
@@ -92,9 +92,9 @@ void HandleScenarioOutcome() {
   bool playOn = false;
   if (!lastChapterWon) {
     if (alone) {
-      playOn = Ask(TEXT_PLAY_ON, 3) == MB_BUTTON_FIRST;
+      playOn = Ask(GetText(TEXT_PLAY_ON), 3) == MB_BUTTON_FIRST;
     } else {
-      Ask(TEXT_PLAY_ON_SESSION, 1);
+      Ask(GetText(TEXT_PLAY_ON_SESSION), 1);
       playOn = true;
     }
   }

@@ -117,7 +117,7 @@ until_true() {
     [ $SECONDS -lt $limit ] || fail "$what does not come"
     if [ $SECONDS -ge $next ] && [ $round -lt 10 ]; then
       round=$((round + 1))
-      clear_box "$round" "$2"
+      clear_box "$round" "${2:-}"
       next=$((SECONDS + 10))
     fi
     sleep 0.2
