@@ -63,8 +63,10 @@ export -f close_window wait_ended
 # window comes. Exported, so the scripts run under with_xvfb.sh have it too.
 wait_for_window() {
   local pid=$1 output=${2:-} caption="Ferrovane - Quillon Edition"
+  local limit=$((SECONDS + 180))
   window=""
-  for _ in $(seq 300); do
+  # A sanitized build on two loaded cores can take a minute to open its window.
+  while [ $SECONDS -lt $limit ]; do
     window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1 || true)
     if [ -n "$window" ] && { [ -z "$output" ] || grep -qE '^(shown|screen) ' "$output"; }; then break; fi
     window=""
