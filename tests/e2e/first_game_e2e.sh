@@ -364,28 +364,61 @@ runner() {
   (cd "$games" && { echo "load $file"; printf '%s\n' "$@"; } | FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run -)
 }
 
-step2() {
-  local px py limit=$((SECONDS + 120)) waited
+# founding_shows: the founding dialog stands over the screen: a message
+# box whose upper part holds the dialog's title (text 146).
+founding_shows() { box_up && shows_ink "$work/box_now.png" founding; }
+# found_once: on the companies' tab (259) a double click on the
+# found-company row of list 321, again while the main screen shows (a loaded
+# machine may take the two clicks as single ones), until the founding
+# dialog itself shows; a box of another kind in the way (a notice, a tip)
+# is closed first. Then Enter founds the company. Fails after three minutes.
+found_once() {
+  local px py limit=$((SECONDS + 180)) waited round=0
   press mainwin.win 259
   read -r px py < <(row_point mainwin.win 321 4 0)
-  # The list takes two clicks as a double click when it handles them within
-  # 0.7 s of each other, which a loaded machine may miss: the double click
-  # again until the founding dialog stands over the screen.
-  until ! showing mainwin.win; do
+  until founding_shows; do
     alive
-    [ $SECONDS -lt $limit ] || fail "the found-company row opens no dialog"
-    xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
-    rest_pointer
-    waited=$((SECONDS + 15))
-    until [ $SECONDS -ge $waited ] || ! showing mainwin.win; do sleep 0.2; done
+    [ $SECONDS -lt $limit ] || fail "the found-company row opens no founding dialog"
+    if showing mainwin.win; then
+      xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
+      rest_pointer
+      waited=$((SECONDS + 15))
+      until [ $SECONDS -ge $waited ] || founding_shows || ! showing mainwin.win; do sleep 0.2; done
+    else
+      # The dialog may be half drawn: a second look before a box is closed.
+      sleep 1
+      founding_shows && break
+      if [ $round -lt 10 ]; then
+        round=$((round + 1))
+        clear_box "$round"
+      fi
+    fi
+    sleep 0.2
   done
   xdotool key Return
   rest_pointer
   reach mainwin.win
-  save_as play0
+}
+# chaired_company: the saved "play0" holds a company chaired by a player
+# (single play has one, the human; the runner's books).
+chaired_company() {
   runner play0.gm2 books >"$work/books0.txt" || fail "play0 does not load: $(cat "$work/books0.txt")"
-  grep -Eq '^company [0-9]+ .* chairman=[0-9]+ ' "$work/books0.txt" ||
-    fail "no company was founded: $(cat "$work/books0.txt")"
+  awk '$1 == "player" { p[$2] = 1 } $1 == "company" { for (i = 3; i <= NF; i++) if ($i ~ /^chairman=/) c[substr($i, 10)] = 1 }
+    END { for (k in c) if (k in p) exit 0; exit 1 }' "$work/books0.txt"
+}
+
+step2() {
+  local try
+  # The founding is a command the game carries out after the dialog: a save
+  # that came first is made again before the player founds once more.
+  for try in 1 2 3; do
+    found_once
+    save_as play0
+    chaired_company && break
+    save_as play0
+    chaired_company && break
+  done
+  chaired_company || fail "no company was founded: $(cat "$work/books0.txt")"
   echo "2. the found-company row and Enter found a company"
 }
 
@@ -882,6 +915,7 @@ dialog_view fileopt.win
 layout_view eagled.win
 convert "$work/eagled.win.png" -crop 489x24+0+4 +repage "$work/box_top.png"
 text_ink revenue "$(text_of 133)"
+text_ink founding "$(text_of 146)"
 nothing=$(text_of 110)
 text_ink nothing "${nothing%% *}"
 for step in $STEPS; do
