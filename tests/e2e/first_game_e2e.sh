@@ -45,7 +45,8 @@
 #    panel's small view (254) and the right button held at (512, 243) of the
 #    main view show the pop-up of the train's first car, with the name of
 #    its engine model (the runner's trains, "fvntool tables engines");
-# 8. "q" and Enter end the game with status 0.
+# 8. "q" and Enter end the game with status 0 (a box in front, such as the
+#    newspaper whose close key is Esc, closed with Esc before q again).
 # The map tool buttons must latch (a click that leaves such a button dark
 # drops the tool): the layout says so before any step.
 set -euo pipefail
@@ -698,6 +699,29 @@ popup_shows() {
   shows_ink "$work/box.png" "$1"
 }
 
+# engine_centred: the saved "play2" has the train's first car off the
+# platforms within 10 of its cell's middle (of 64) each way.
+engine_centred() {
+  runner play2.gm2 trains | grep '^train ' >"$work/train2.txt" || true
+  awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } split(v["sub"], s, ",")
+      exit !(v["platform"] == "0" && s[1] >= 22 && s[1] <= 42 && s[2] >= 22 && s[2] <= 42) }' "$work/train2.txt"
+}
+# until_engine_centred: spells of play until engine_centred (at most five
+# minutes), the game paused after each.
+until_engine_centred() {
+  local limit=$((SECONDS + 300)) tries=0
+  while :; do
+    pause_game
+    save_as play2
+    engine_centred && break
+    alive
+    [ $SECONDS -lt $limit ] || fail "the train's first car never stood near its cell's middle in $tries looks: $(cat "$work/train2.txt")"
+    tries=$((tries + 1))
+    full_speed
+    sleep 0.$((RANDOM % 9 + 1))
+  done
+}
+
 step7() {
   local model name px py x y w h
   # A game month more: the date field (266) shows another month.
@@ -710,8 +734,13 @@ step7() {
   reach mainwin.win
   until_true "the money field of play1" field_is "$work/field_saved.png"
   echo "7. after a month more, Ctrl+l loaded play1: the money field shows its cash again"
-  # Saved paused, it loads paused: the train stands still under the pointer.
-  pause_game
+  # Saved paused, it loads paused. The small view centres the main view on
+  # the middle of the first car's cell, which the car covers only while it
+  # runs near that middle (at a platform it stands at its cell's end): the
+  # game runs on in short spells, each ended by Pause and a save that the
+  # runner reads, until the first car stands off the platforms near its
+  # cell's middle. The train then stands still under the pointer.
+  until_engine_centred
   # The train's first car: its engine model's name, as the pop-up's fonts draw it.
   model=$(sed -n 's/.* model=\([0-9]*\) .*/\1/p' "$work/train1.txt")
   name=$("$FVNTOOL_BIN" tables engines | awk -v m="$model" '$1 == "engine" && $2 == m { print $3 }')
@@ -738,13 +767,16 @@ step7() {
 }
 
 step8() {
-  # A notice still in front takes the first Enter; the next q asks again.
+  # A box still in front takes the q and the Enter: a notice closes with
+  # the Enter, the newspaper (whose close key is Esc) with the Esc after it,
+  # and the next q asks again (Esc on the main screen does nothing).
   for _ in 1 2 3 4 5; do
     xdotool key q
     sleep 0.5
     xdotool key Return
     wait_ended $game
     [ -z "$ended" ] || break
+    xdotool key Escape
   done
   trap - EXIT
   [ "$ended" = 0 ] || fail "q and Enter ended the game with status '$ended'"
