@@ -700,30 +700,41 @@ popup_shows() {
 }
 
 # engine_centred: the saved "play2" has the train's first car off the
-# platforms within 10 of its cell's middle (of 64) each way.
+# platforms within 16 of its cell's middle (of 64) each way.
 engine_centred() {
   runner play2.gm2 trains | grep '^train ' >"$work/train2.txt" || true
   awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } split(v["sub"], s, ",")
-      exit !(v["platform"] == "0" && s[1] >= 22 && s[1] <= 42 && s[2] >= 22 && s[2] <= 42) }' "$work/train2.txt"
+      exit !(v["platform"] == "0" && s[1] >= 16 && s[1] <= 48 && s[2] >= 16 && s[2] <= 48) }' "$work/train2.txt"
 }
-# until_engine_centred: spells of play until engine_centred (at most five
-# minutes), the game paused after each.
-until_engine_centred() {
-  local limit=$((SECONDS + 300)) tries=0
-  while :; do
-    pause_game
-    save_as play2
-    engine_centred && break
+# pick_engine NAME: 258, the train's row (the first of list 317), then at
+# once the panel's small view (254) that the row shows, which puts the
+# first car's cell middle at (512, 243) of the main view; the right button
+# held there shows the pop-up of the car with NAME (the ink "model"),
+# within half a minute.
+pick_engine() {
+  local px py x y w h limit=$((SECONDS + 30)) shown=1
+  press mainwin.win 258
+  rest_pointer
+  read -r px py < <(row_point mainwin.win 317 4 0)
+  read -r x y w h < <(layout_rect mainwin.win 254)
+  xdotool mousemove "$px" "$py" click 1 mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
+  read -r x y w h < <(layout_rect mainwin.win 253)
+  xdotool mousemove $((wx + x + 512)) $((wy + y + 243))
+  sleep 0.5
+  grab "$work/before.png"
+  xdotool mousedown 3
+  until popup_shows model; do
     alive
-    [ $SECONDS -lt $limit ] || fail "the train's first car never stood near its cell's middle in $tries looks: $(cat "$work/train2.txt")"
-    tries=$((tries + 1))
-    full_speed
-    sleep 0.$((RANDOM % 9 + 1))
+    [ $SECONDS -lt $limit ] || { shown=0; break; }
+    sleep 0.2
   done
+  xdotool mouseup 3
+  rest_pointer
+  [ $shown = 1 ]
 }
 
 step7() {
-  local model name px py x y w h
+  local model name limit
   # A game month more: the date field (266) shows another month.
   date_field "$work/date_saved.png"
   run_until "a month more" 300 date_changed
@@ -734,35 +745,34 @@ step7() {
   reach mainwin.win
   until_true "the money field of play1" field_is "$work/field_saved.png"
   echo "7. after a month more, Ctrl+l loaded play1: the money field shows its cash again"
-  # Saved paused, it loads paused. The small view centres the main view on
-  # the middle of the first car's cell, which the car covers only while it
-  # runs near that middle (at a platform it stands at its cell's end): the
-  # game runs on in short spells, each ended by Pause and a save that the
-  # runner reads, until the first car stands off the platforms near its
-  # cell's middle. The train then stands still under the pointer.
-  until_engine_centred
   # The train's first car: its engine model's name, as the pop-up's fonts draw it.
   model=$(sed -n 's/.* model=\([0-9]*\) .*/\1/p' "$work/train1.txt")
   name=$("$FVNTOOL_BIN" tables engines | awk -v m="$model" '$1 == "engine" && $2 == m { print $3 }')
   name=$(text_of "$name")
   [ -n "$name" ] || fail "no name for engine model '$model'"
   text_ink model "$name"
-  press mainwin.win 258
-  rest_pointer
-  # The train's row (the first of list 317), then at once the panel's small
-  # view (254) that the row shows: the main view puts the first car at
-  # (512, 243) of its own.
-  read -r px py < <(row_point mainwin.win 317 4 0)
-  read -r x y w h < <(layout_rect mainwin.win 254)
-  xdotool mousemove "$px" "$py" click 1 mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
-  read -r x y w h < <(layout_rect mainwin.win 253)
-  xdotool mousemove $((wx + x + 512)) $((wy + y + 243))
-  sleep 0.5
-  grab "$work/before.png"
-  xdotool mousedown 3
-  until_true "the pop-up of the train's first car showing '$name'" popup_shows model
-  xdotool mouseup 3
-  rest_pointer
+  # Saved paused, it loads paused. The small view centres the main view on
+  # the middle of the first car's cell, which the car covers only while it
+  # runs near that middle (at a platform it stands at its cell's end): the
+  # game runs on in short spells, each ended by Pause and a save that the
+  # runner reads, until the first car stands off the platforms near its
+  # cell's middle; then the train stands still under the pointer for the
+  # pick (again after a spell more when the car's picture leaves the point
+  # free). At most seven minutes.
+  limit=$((SECONDS + 420))
+  while :; do
+    pause_game
+    save_as play2
+    if engine_centred; then
+      pick_engine && break
+      echo "   the pick missed the first car at $(grep -o 'first=.*' "$work/train2.txt")"
+      xdotool key Escape
+    fi
+    alive
+    [ $SECONDS -lt $limit ] || fail "no pick showed the train's first car; the last look: $(cat "$work/train2.txt")"
+    full_speed
+    sleep 0.$((RANDOM % 9 + 1))
+  done
   echo "7. 258, the train's row, 254 and a right button held at (512, 243) of the view show its first car: '$name'"
 }
 
@@ -906,17 +916,17 @@ step10() {
   rest_pointer
   reach mainwin.win
   rm -f "$games/lost0.gm2"
-  press mainwin.win 215
-  reach fileopt.win $((512 - 228)) $((384 - 324))
+  # A box in the way (the newspaper, a notice) takes a press: 215 again.
+  act_until "the file options" "press mainwin.win 215" showing fileopt.win $((512 - 228)) $((384 - 324))
   press fileopt.win 502 $((512 - 228)) $((384 - 324))
   requester lost0
   saved lost0
   runner lost0.gm2 outcome >"$work/outcome.txt" || fail "lost0 does not load: $(cat "$work/outcome.txt")"
   grep -q '^outcome level=4 handled=1 ' "$work/outcome.txt" || fail "the saved outcome: $(cat "$work/outcome.txt")"
-  press mainwin.win 215
-  reach fileopt.win $((512 - 228)) $((384 - 324))
+  act_until "the file options" "press mainwin.win 215" showing fileopt.win $((512 - 228)) $((384 - 324))
   press fileopt.win 501 $((512 - 228)) $((384 - 324))
-  requester lost0
+  # The load requester's name takes no typing: the row of lost0.
+  load_listed lost0
   reach mainwin.win
   # The loaded game runs on the main screen without the window: a few
   # captures of the running game show none.
