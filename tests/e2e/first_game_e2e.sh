@@ -8,8 +8,8 @@
 # control of its own); a tip, hint or notice in the way is closed with Enter
 # or Esc (at most ten a wait). Every wait is bounded in seconds.
 # FIRST_GAME_STEPS names the steps to run: by default all but 7, whose
-# right click still finds the track instead of the train when the game was
-# saved with the train in a station.
+# pick still finds the track: once 254 has centred the paused main view on
+# the train, the view shows the engine's smoke but not its cars.
 # Steps:
 # 1. keys end the splash and the intro; 3135, 3158 and 3130 on the setup
 #    screen start single play: the main view equals "fvntool render" of the
@@ -44,7 +44,10 @@
 #    what it showed at the save; 258, a click on the train's row, one on the
 #    panel's small view (254) and the right button held at (512, 243) of the
 #    main view show the pop-up of the train's first car, with the name of
-#    its engine model (the runner's trains, "fvntool tables engines");
+#    its engine model (the runner's trains, "fvntool tables engines"); the
+#    loaded game first runs on in short spells until the runner finds the
+#    first car near its cell's middle, off the platforms (play1 was saved
+#    with the train just after a delivery, standing at its cell's end);
 # 8. "q" and Enter end the game with status 0 (a box in front, such as the
 #    newspaper whose close key is Esc, closed with Esc before q again).
 # The map tool buttons must latch (a click that leaves such a button dark
@@ -796,22 +799,34 @@ step8() {
 # The end of a scenario, reached through the chat codes of single play.
 # chat LINE: Tab opens the chat prompt over the main screen; once its caret
 # shows at the start of the chat field (4901 of "chat.win"), LINE and Enter
-# send it.
+# send it. A box in front (a notice, the newspaper) takes the Tab: after
+# each fifteen seconds without the caret, Enter or Esc closes one and Tab
+# comes again (at most three minutes).
 chat() {
-  local x y w h
+  local x y w h limit=$((SECONDS + 180)) next round=0
   read -r x y w h < <(layout_rect chat.win 4901)
   rest_pointer
   grab "$work/now.png"
   convert "$work/now.png" -crop "8x$h+$x+$y" +repage "$work/caret_before.png"
   xdotool key Tab
-  for _ in $(seq 300); do
+  next=$((SECONDS + 15))
+  while :; do
     grab "$work/now.png"
     convert "$work/now.png" -crop "8x$h+$x+$y" +repage "$work/caret_now.png"
     alike "$work/caret_before.png" "$work/caret_now.png" || break
-    kill -0 "$game" 2>/dev/null || fail "the program ended"
+    alive
+    [ $SECONDS -lt $limit ] || fail "Tab opens no chat prompt"
+    if [ $SECONDS -ge $next ]; then
+      round=$((round + 1))
+      clear_box "$round"
+      sleep 1
+      grab "$work/now.png"
+      convert "$work/now.png" -crop "8x$h+$x+$y" +repage "$work/caret_before.png"
+      xdotool key Tab
+      next=$((SECONDS + 15))
+    fi
     sleep 0.1
   done
-  alike "$work/caret_before.png" "$work/caret_now.png" && fail "Tab opens no chat prompt"
   xdotool type --delay 50 "$1"
   xdotool key Return
 }
