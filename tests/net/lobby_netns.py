@@ -176,6 +176,12 @@ def play(fvntool, count, title, tag, simulate="", saved=False, years=1):
             fail("%s's books differ: %r against %r" % (m.name, b, books[0]))
     for m in machines:
         counts = m.counts()
+        # Under loss a batch that came before a lost one is parked until the
+        # lost one is sent again (seconds later); it must then run.
+        deadline = time.monotonic() + GUARD
+        while simulate and " parked=0 " not in " " + counts and time.monotonic() < deadline:
+            time.sleep(0.5)
+            counts = m.counts()
         # Senders are refused while a joiner is not yet a member, and the
         # simulated loss damages packets on purpose; the rest must stay 0.
         allowed = ("refused-senders", "bad-packets") if simulate else ("refused-senders",)
