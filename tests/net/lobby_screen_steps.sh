@@ -15,6 +15,12 @@
 # 4. A starts: both show the game's main screen.
 # 5. two game months go by on both (the date field changes twice) and
 #    neither prints a synch error or a bad, refused or dropped packet.
+# 6. B's window is closed: B ends with status 0 and A shows a box (the
+#    player who left).
+# 7. two new games: while B's quick join finds nothing its status line
+#    shows a text ("Press Escape to stop waiting."), and Escape goes back to
+#    the connection choice; then A's quick host and B's quick join meet
+#    without typing.
 set -euo pipefail
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 DISPLAY_B=$DISPLAY
@@ -24,7 +30,16 @@ layout_view mainwin.win
 
 fail() {
   echo "FAIL: $*"
-  for m in A B; do echo "== $m"; cat "$work/out$m.txt" 2>/dev/null || true; done
+  local status
+  for m in A B; do
+    echo "== $m"
+    cat "$work/out$m.txt" 2>/dev/null || true
+    if [ -n "${game[$m]:-}" ] && ! kill -0 "${game[$m]}" 2>/dev/null; then
+      status=0
+      wait "${game[$m]}" || status=$?
+      echo "(ended with status $status)"
+    fi
+  done
   [ -z "${LOBBY_KEEP:-}" ] || { mkdir -p "$LOBBY_KEEP" && cp "$work"/*.png "$LOBBY_KEEP/"; } || true
   exit 1
 }
@@ -281,16 +296,17 @@ showing() {
   grab "$work/now$machine.png"
   same_outside "$1" "$work/$1.png" "$work/now$machine.png"
 }
-# date_field FILE: the date field (266, the month and the year) cut from the screen.
-date_field() {
+# field_crop LAYOUT ID FILE: the control's rectangle of a new capture, into
+# FILE (the date field 266 of the main screen holds the month and the year).
+field_crop() {
   local x y w h
-  read -r x y w h < <(layout_rect mainwin.win 266)
+  read -r x y w h < <(layout_rect "$1" "$2")
   grab "$work/now$machine.png"
-  convert "$work/now$machine.png" -crop "${w}x$h+$x+$y" +repage "$1"
+  convert "$work/now$machine.png" -crop "${w}x$h+$x+$y" +repage "$3"
 }
 # month_changed: the date field shows another month than "$work/date<M>.png".
 month_changed() {
-  date_field "$work/date_now.png"
+  field_crop mainwin.win 266 "$work/date_now.png"
   differs "$work/date_now.png" "$work/date$machine.png"
 }
 # faults M: the lines of a fault of the network or the lockstep in M's output.
@@ -302,7 +318,7 @@ step5() {
   for month in 1 2; do
     for m in A B; do
       on $m
-      date_field "$work/date$m.png"
+      field_crop mainwin.win 266 "$work/date$m.png"
     done
     for m in A B; do
       on $m
@@ -312,5 +328,79 @@ step5() {
   for m in A B; do [ -z "$(faults $m)" ] || fail "$m printed: $(faults $m)"; done
 }
 
-for s in ${LOBBY_STEPS:-1 2 3 4 5}; do "step$s"; done
-echo "lobby on screen: steps ${LOBBY_STEPS:-1 2 3 4 5} passed"
+# middle_settled: two grabs in a row agree in the middle of the screen; the
+# last is $work/before.png.
+middle_settled() {
+  grab "$work/before.png"
+  grab "$work/now$machine.png"
+  convert "$work/before.png" -crop 420x120+302+284 +repage "$work/mid_before.png"
+  convert "$work/now$machine.png" -crop 420x120+302+284 +repage "$work/mid_now.png"
+  ! differs "$work/mid_now.png" "$work/mid_before.png"
+}
+step6() {
+  # The tip of the day that each game opens with goes first (Enter is its
+  # OK), or the box would wait behind it.
+  on A
+  xdotool key Return
+  until_true "a still screen" middle_settled
+  on B
+  "$X_CLOSE_WINDOW_BIN" "$window" || fail "B's window cannot be closed"
+  local pid=${game[B]}
+  game[B]=""
+  local limit=$((SECONDS + 240))
+  until ! kill -0 "$pid" 2>/dev/null; do
+    [ $SECONDS -lt $limit ] || fail "B does not end when its window is closed"
+    sleep 0.2
+  done
+  ended=0
+  wait "$pid" || ended=$?
+  [ "$ended" = 0 ] || fail "B ended with status $ended"
+  # A tells of the player who left in a box of its own.
+  on A
+  until_true "the box on A that B has left" box_shows
+}
+
+# address_gone: the own address field (3218, shown on page 6 only) no longer
+# looks as in "$work/address<M>.png".
+address_gone() {
+  field_crop setup.win 3218 "$work/address_now.png"
+  differs "$work/address_now.png" "$work/address$machine.png"
+}
+
+step7() {
+  # Two new games on their setup screens.
+  local m
+  for m in A B; do
+    kill -9 "${game[$m]:-}" 2>/dev/null || true
+    wait "${game[$m]:-}" 2>/dev/null || true
+    game[$m]=""
+  done
+  start A 1
+  start B 2
+  # B's quick join that finds nothing shows text 4593 on the status line
+  # until Escape, which goes back to the connection choice (page 5).
+  on B
+  press 3136
+  until_true "B's own address" control_shows 3218
+  field_crop setup.win 3218 "$work/addressB.png"
+  press 3153
+  until_true "the note that Escape ends the wait" control_shows 3294
+  xdotool key Escape
+  until_true "the connection choice" address_gone
+  press 3146
+  until_true "B's own address again" control_shows 3218
+  # A quick host and a quick join meet: both seat lists show two humans.
+  on A
+  press 3136
+  until_true "A's own address" control_shows 3218
+  press 3152
+  on B
+  press 3153
+  for m in A B; do
+    on $m
+    until_true "the second human in the seats" row_shows 3216 1
+  done
+}
+
+for s in ${LOBBY_STEPS:-1 2 3 4 5 6 7}; do "step$s"; done
+echo "lobby on screen: steps ${LOBBY_STEPS:-1 2 3 4 5 6 7} passed"
