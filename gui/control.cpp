@@ -223,6 +223,14 @@ bool Control::Covers(i32 x, i32 y) const {
   return x >= left && y >= top && x < left + rec.width && y < top + rec.height;
 }
 
+void Control::MoveBy(intptr_t dx, intptr_t dy) {
+  // Drawn again where it was too, or its old pixels stay on the screen.
+  Invalidate();
+  rec.x = static_cast<i16>(rec.x + dx);
+  rec.y = static_cast<i16>(rec.y + dy);
+  Invalidate();
+}
+
 void Control::InvalidateArea() {
   if (!window) return;
   i32 left = ScreenLeft(), top = ScreenTop();
@@ -505,16 +513,10 @@ int Control::HandleMessage(InputEvent* msg) {
       if (myGroup) rec.id = savedId;
       return 1;
     case MSG_MOVE_GROUP:
-      if (myGroup) {
-        rec.x = static_cast<i16>(rec.x + msg->a);
-        rec.y = static_cast<i16>(rec.y + msg->b);
-      }
+      if (myGroup) MoveBy(msg->a, msg->b);
       return 1;
     case MSG_MOVE_BY:
-      if (id == savedId) {
-        rec.x = static_cast<i16>(rec.x + msg->a);
-        rec.y = static_cast<i16>(rec.y + msg->b);
-      }
+      if (id == savedId) MoveBy(msg->a, msg->b);
       return 1;
     case MSG_AND_STYLE:
       if (mine) rec.style &= static_cast<u32>(msg->a);

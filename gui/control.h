@@ -221,6 +221,8 @@ class Control {
   bool Covers(i32 x, i32 y) const;
   // Adds the screen rectangle to the dirty list whatever the state.
   void InvalidateArea();
+  // Moves the record's rectangle; a shown control is drawn again at both places.
+  void MoveBy(intptr_t dx, intptr_t dy);
   // Draw once per dirty part inside the control (clipped to it).
   void DrawClipped();
   bool IsWhollyDirty();

@@ -41,6 +41,7 @@ std::deque<InputEvent> queue;
 std::vector<std::string> savedGames;
 std::string autosaveText;
 int dirtyCount = 0;
+std::vector<std::string> dirtyRects;
 static std::vector<u16> gPixels;
 static std::string gTextBuffer;
 
@@ -53,6 +54,7 @@ void Reset() {
   savedGames.clear();
   autosaveText = "Autosave";
   dirtyCount = 0;
+  dirtyRects.clear();
   gWindowList = nullptr;
   gCaptureControl = gHoverControl = gPressedControl = nullptr;
   gControlKeyBlock = 0;
@@ -150,7 +152,11 @@ void MousePointer::SetDragImage(i32 on, i32, i32, i32, i32, i32, i32) { dragMode
 void TrackPointerInWindow() {}
 void ForgetMainMapView(const Control*) {}
 bool IsWindowManagerRunning() { return true; }
-void InvalidateRect(i32, i32, i32, i32) { ++fakes::dirtyCount; }
+void InvalidateRect(i32 left, i32 top, i32 right, i32 bottom) {
+  ++fakes::dirtyCount;
+  fakes::dirtyRects.push_back(std::to_string(left) + "," + std::to_string(top) + "-" + std::to_string(right) + "," +
+                              std::to_string(bottom));
+}
 bool IsRectDirty(i32, i32, i32, i32) { return false; }
 bool NextClipRect(i32 left, i32 top, i32 right, i32 bottom, i32* l, i32* t, i32* r, i32* b, i32 n, Window*) {
   if (n != 1) return false;

@@ -18,6 +18,7 @@ extern std::deque<InputEvent> queue;            // GetEvent's input
 extern std::vector<std::string> savedGames;
 extern std::string autosaveText;                // text 2901
 extern int dirtyCount;                          // InvalidateRect calls
+extern std::vector<std::string> dirtyRects;     // each call's "left,top-right,bottom"
 
 // Clears the records and the toolkit's globals; makes a 16-bit 200x200 screen.
 void Reset();

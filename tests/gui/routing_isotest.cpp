@@ -348,10 +348,20 @@ TEST_F(RoutingTest, BaseRequestsActOnTheAddressedControlsOnly) {
   EXPECT_STREQ(a->statusText, "all");
   EXPECT_STREQ(b->statusText, "all");
   EXPECT_EQ(other->statusText, nullptr);
+  // A shown control that moves is drawn again where it was and where it is;
+  // a hidden one leaves nothing to draw.
+  b->flags = static_cast<u16>(b->flags & ~CTRLF_SHOWN);
+  fakes::dirtyRects.clear();
   SendGuiMessage(MSG_MOVE_GROUP, 40, 5, 6);
   EXPECT_EQ(a->rec.x, 6);
   EXPECT_EQ(b->rec.y, 8);
   EXPECT_EQ(other->rec.x, 1);
+  EXPECT_EQ(fakes::dirtyRects, (std::vector<std::string>{"11,22-20,31", "16,28-25,37"}));
+  fakes::dirtyRects.clear();
+  SendGuiMessage(MSG_MOVE_BY, 8, -1, 0);
+  EXPECT_EQ(other->rec.x, 0);
+  EXPECT_EQ(fakes::dirtyRects, (std::vector<std::string>{"11,22-20,31", "10,22-19,31"}));
+  b->flags = static_cast<u16>(b->flags | CTRLF_SHOWN);
   SendGuiMessage(MSG_HIDE_GROUP, 40, 1, 0);
   EXPECT_FALSE(a->IsShown());
   EXPECT_TRUE(other->IsShown());

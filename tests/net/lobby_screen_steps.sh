@@ -10,15 +10,36 @@
 #    seat lists show two humans.
 # 2. a chat line typed on B, then one typed on A, show once each, in order,
 #    in both chat lists.
+# 3. A chooses the four-human scenario (only A holds it) and both show its
+#    title; each presses its own ready mark and both seat lists show both marks.
+# 4. A starts: both show the game's main screen.
+# 5. two game months go by on both (the date field changes twice) and
+#    neither prints a synch error or a bad, refused or dropped packet.
+# 6. B's window is closed: B ends with status 0 and A shows a box (the
+#    player who left).
+# 7. two new games: while B's quick join finds nothing its status line
+#    shows a text ("Press Escape to stop waiting."), and Escape goes back to
+#    the connection choice; then A's quick host and B's quick join meet
+#    without typing.
 set -euo pipefail
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 DISPLAY_B=$DISPLAY
 make_sample "$work/sample"
 layout_view setup.win
+layout_view mainwin.win
 
 fail() {
   echo "FAIL: $*"
-  for m in A B; do echo "== $m"; cat "$work/out$m.txt" 2>/dev/null || true; done
+  local status
+  for m in A B; do
+    echo "== $m"
+    cat "$work/out$m.txt" 2>/dev/null || true
+    if [ -n "${game[$m]:-}" ] && ! kill -0 "${game[$m]}" 2>/dev/null; then
+      status=0
+      wait "${game[$m]}" || status=$?
+      echo "(ended with status $status)"
+    fi
+  done
   [ -z "${LOBBY_KEEP:-}" ] || { mkdir -p "$LOBBY_KEEP" && cp "$work"/*.png "$LOBBY_KEEP/"; } || true
   exit 1
 }
@@ -44,14 +65,13 @@ start() {
   wait_for_window "${game[$1]}"
   win[$1]=$window wxs[$1]=$wx wys[$1]=$wy
   xdotool mousemove $((wx + 5)) $((wy + 5))
-  for _ in $(seq 60); do
-    grab "$work/now$1.png"
-    same_outside setup.win "$work/setup.win.png" "$work/now$1.png" && return 0
+  local limit=$((SECONDS + 240))
+  until grab "$work/now$1.png" && same_outside setup.win "$work/setup.win.png" "$work/now$1.png"; do
     kill -0 "${game[$1]}" 2>/dev/null || fail "the game of $1 ended"
+    [ $SECONDS -lt $limit ] || fail "the game of $1 shows no setup screen"
     xdotool key space
     sleep 0.5
   done
-  fail "the game of $1 shows no setup screen"
 }
 # press ID: a click at the centre of the setup window's control.
 press() {
@@ -61,17 +81,21 @@ press() {
   xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
   xdotool mousemove $((wx + 5)) $((wy + 5))
 }
-# row_crop LIST ROW FILE: the row of the list in a new capture, into FILE.
-row_crop() {
-  local x y w h left top rw rh gap
-  read -r x y w h < <(layout_rect setup.win "$1")
-  read -r left top rw rh gap rows < <("$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" setup.win | awk -v want="$1" '
-    /^control / { found = ($3 == want) }
+# list_rows LIST: "LEFT TOP WIDTH HEIGHT GAP ROWS" of the list's rows in its rectangle.
+list_rows() {
+  layout_text setup.win | awk -v want="$1" '
+    /^control / { if (found) exit; found = ($3 == want) }
     found { for (i = 1; i < NF; i++) {
         if ($i == "rowsLeft") l = $(i + 1); else if ($i == "rowsTop") t = $(i + 1)
         else if ($i == "rowWidth") rw = $(i + 1); else if ($i == "rowHeight") rh = $(i + 1)
         else if ($i == "rowGap") g = $(i + 1); else if ($i == "visibleRows") n = $(i + 1) } }
-    END { print l, t, rw, rh, g, n }')
+    END { print l, t, rw, rh, g, n }'
+}
+# row_crop LIST ROW FILE: the row of the list in a new capture, into FILE.
+row_crop() {
+  local x y w h left top rw rh gap rows
+  read -r x y w h < <(layout_rect setup.win "$1")
+  read -r left top rw rh gap rows < <(list_rows "$1")
   [ "$2" -ge 0 ] || set -- "$1" $((rows - 1)) "$3"
   grab "$work/now$machine.png"
   convert "$work/now$machine.png" -crop "${rw}x$rh+$((x + left))+$((y + top + $2 * (rh + gap)))" +repage "$3"
@@ -86,16 +110,19 @@ row_shows() {
   row_crop "$1" "$2" "$work/row_now.png"
   differs "$work/row_now.png" "$empty"
 }
-# until_true WHAT CHECK...: waits up to 60 s for the check.
+# alive: fails when a game that runs has ended.
+alive() {
+  for m in A B; do [ -z "${game[$m]:-}" ] || kill -0 "${game[$m]}" 2>/dev/null || fail "the game of $m ended"; done
+}
+# until_true WHAT CHECK...: waits up to four minutes for the check.
 until_true() {
-  local what=$1
+  local what=$1 limit=$((SECONDS + 240))
   shift
-  for _ in $(seq 300); do
-    "$@" && return 0
-    for m in A B; do [ -z "${game[$m]:-}" ] || kill -0 "${game[$m]}" 2>/dev/null || fail "the game of $m ended"; done
+  until "$@"; do
+    alive
+    [ $SECONDS -lt $limit ] || fail "$what does not come on $machine"
     sleep 0.2
   done
-  fail "$what does not come on $machine"
 }
 control_shows() {  # control_shows ID: its pixels differ from the layout view's
   local x y w h
@@ -106,6 +133,22 @@ control_shows() {  # control_shows ID: its pixels differ from the layout view's
   [ "$(compare -metric AE "$work/c_now.png" "$work/c_view.png" null: 2>&1 || true)" != 0 ]
 }
 no_row() { ! row_shows "$@"; }
+# control_ink ID NAME: the control shows the ink NAME (text_ink).
+control_ink() {
+  local x y w h
+  read -r x y w h < <(layout_rect setup.win "$1")
+  grab "$work/now$machine.png"
+  convert "$work/now$machine.png" -crop "${w}x$h+$x+$y" +repage "$work/c_now.png"
+  shows_ink "$work/c_now.png" "$2"
+}
+# click_row LIST ROW: a click in the middle of the list's row.
+click_row() {
+  local x y w h left top rw rh gap rows
+  read -r x y w h < <(layout_rect setup.win "$1")
+  read -r left top rw rh gap rows < <(list_rows "$1")
+  xdotool mousemove $((wx + x + left + rw / 2)) $((wy + y + top + $2 * (rh + gap) + rh / 2)) click 1
+  xdotool mousemove $((wx + 5)) $((wy + 5))
+}
 # box_shows: the middle of the screen differs from $work/before.png (a box came).
 box_shows() {
   grab "$work/now$machine.png"
@@ -178,5 +221,186 @@ step2() {
   done
 }
 
-for s in ${LOBBY_STEPS:-1 2}; do "step$s"; done
-echo "lobby on screen: steps ${LOBBY_STEPS:-1 2} passed"
+# ready_cell ROW FILE: the ready-mark column (x + 256, 20 wide) of the seat row.
+ready_cell() {
+  row_crop 3216 "$1" "$work/seat_row.png"
+  convert "$work/seat_row.png" -crop "20x20+256+0" +repage "$2"
+}
+# marks_changed: both human rows' ready marks differ from before ("$work/ready<M><row>.png").
+marks_changed() {
+  local r
+  for r in 0 1; do
+    ready_cell $r "$work/ready_now.png"
+    differs "$work/ready_now.png" "$work/ready$machine$r.png" || return 1
+  done
+}
+# own_row: the seat row of this machine's player, the one framed of two
+# human rows: its left edge differs from the empty last row's.
+own_row() {
+  local r
+  row_crop 3216 -1 "$work/seat_empty.png"
+  convert "$work/seat_empty.png" -crop "1x20+0+0" +repage "$work/edge_empty.png"
+  for r in 0 1; do
+    row_crop 3216 $r "$work/seat_row.png"
+    convert "$work/seat_row.png" -crop "1x20+0+0" +repage "$work/edge_now.png"
+    differs "$work/edge_now.png" "$work/edge_empty.png" && { echo $r; return 0; }
+  done
+  fail "no seat row of $machine is framed"
+}
+# mark_ready ROW: a click on the ready mark of the seat row.
+mark_ready() {
+  local x y w h left top rw rh gap rows
+  read -r x y w h < <(layout_rect setup.win 3216)
+  read -r left top rw rh gap rows < <(list_rows 3216)
+  xdotool mousemove $((wx + x + left + 266)) $((wy + y + top + $1 * (rh + gap) + rh / 2)) click 1
+  xdotool mousemove $((wx + 5)) $((wy + 5))
+}
+
+step3() {
+  # The host chooses the four-human scenario in the list on the left of
+  # page 8 (its second row: the titles are sorted, and the sample's "Green
+  # Valley" is listed too), then OK; both show its title.
+  text_ink ridgeway "Ridgeway"
+  on A
+  press 3151
+  until_true "the scenario list" row_shows 401 1
+  click_row 401 1
+  press 406
+  for m in A B; do
+    on $m
+    until_true "the chosen game's title" control_ink 3234 ridgeway
+    for r in 0 1; do ready_cell $r "$work/ready$m$r.png"; done
+  done
+  # Each marks its own row (the table is in the order of the players' ids).
+  for m in A B; do
+    on $m
+    mark_ready "$(own_row)"
+  done
+  for m in A B; do
+    on $m
+    until_true "both ready marks" marks_changed
+  done
+}
+
+step4() {
+  on A
+  press 3130
+  for m in A B; do
+    on $m
+    until_true "the game's main screen" showing mainwin.win
+  done
+}
+
+# showing LAYOUT: the capture is the layout outside its controls.
+showing() {
+  grab "$work/now$machine.png"
+  same_outside "$1" "$work/$1.png" "$work/now$machine.png"
+}
+# field_crop LAYOUT ID FILE: the control's rectangle of a new capture, into
+# FILE (the date field 266 of the main screen holds the month and the year).
+field_crop() {
+  local x y w h
+  read -r x y w h < <(layout_rect "$1" "$2")
+  grab "$work/now$machine.png"
+  convert "$work/now$machine.png" -crop "${w}x$h+$x+$y" +repage "$3"
+}
+# month_changed: the date field shows another month than "$work/date<M>.png".
+month_changed() {
+  field_crop mainwin.win 266 "$work/date_now.png"
+  differs "$work/date_now.png" "$work/date$machine.png"
+}
+# faults M: the lines of a fault of the network or the lockstep in M's output.
+faults() { grep -E "Synch Error|Bad packet|Dropped packet|Checksum is invalid|Datasize is invalid|ReceiveMessage:" "$work/out$1.txt" || true; }
+
+step5() {
+  # Two game months on both machines: the date field changes twice.
+  local month m
+  for month in 1 2; do
+    for m in A B; do
+      on $m
+      field_crop mainwin.win 266 "$work/date$m.png"
+    done
+    for m in A B; do
+      on $m
+      until_true "game month $month" month_changed
+    done
+  done
+  for m in A B; do [ -z "$(faults $m)" ] || fail "$m printed: $(faults $m)"; done
+}
+
+# middle_settled: two grabs in a row agree in the middle of the screen; the
+# last is $work/before.png.
+middle_settled() {
+  grab "$work/before.png"
+  grab "$work/now$machine.png"
+  convert "$work/before.png" -crop 420x120+302+284 +repage "$work/mid_before.png"
+  convert "$work/now$machine.png" -crop 420x120+302+284 +repage "$work/mid_now.png"
+  ! differs "$work/mid_now.png" "$work/mid_before.png"
+}
+step6() {
+  # The tip of the day that each game opens with goes first (Enter is its
+  # OK), or the box would wait behind it.
+  on A
+  xdotool key Return
+  until_true "a still screen" middle_settled
+  on B
+  "$X_CLOSE_WINDOW_BIN" "$window" || fail "B's window cannot be closed"
+  local pid=${game[B]}
+  game[B]=""
+  local limit=$((SECONDS + 240))
+  until ! kill -0 "$pid" 2>/dev/null; do
+    [ $SECONDS -lt $limit ] || fail "B does not end when its window is closed"
+    sleep 0.2
+  done
+  ended=0
+  wait "$pid" || ended=$?
+  [ "$ended" = 0 ] || fail "B ended with status $ended"
+  # A tells of the player who left in a box of its own.
+  on A
+  until_true "the box on A that B has left" box_shows
+}
+
+# address_gone: the own address field (3218, shown on page 6 only) no longer
+# looks as in "$work/address<M>.png".
+address_gone() {
+  field_crop setup.win 3218 "$work/address_now.png"
+  differs "$work/address_now.png" "$work/address$machine.png"
+}
+
+step7() {
+  # Two new games on their setup screens.
+  local m
+  for m in A B; do
+    kill -9 "${game[$m]:-}" 2>/dev/null || true
+    wait "${game[$m]:-}" 2>/dev/null || true
+    game[$m]=""
+  done
+  start A 1
+  start B 2
+  # B's quick join that finds nothing shows text 4593 on the status line
+  # until Escape, which goes back to the connection choice (page 5).
+  on B
+  press 3136
+  until_true "B's own address" control_shows 3218
+  field_crop setup.win 3218 "$work/addressB.png"
+  press 3153
+  until_true "the note that Escape ends the wait" control_shows 3294
+  xdotool key Escape
+  until_true "the connection choice" address_gone
+  press 3146
+  until_true "B's own address again" control_shows 3218
+  # A quick host and a quick join meet: both seat lists show two humans.
+  on A
+  press 3136
+  until_true "A's own address" control_shows 3218
+  press 3152
+  on B
+  press 3153
+  for m in A B; do
+    on $m
+    until_true "the second human in the seats" row_shows 3216 1
+  done
+}
+
+for s in ${LOBBY_STEPS:-1 2 3 4 5 6 7}; do "step$s"; done
+echo "lobby on screen: steps ${LOBBY_STEPS:-1 2 3 4 5 6 7} passed"
