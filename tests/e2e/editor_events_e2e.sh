@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# A scenario event and the scenario's texts, made in the map editor of the
+# real program and display, on a copy of the sample data set with a fresh
+# HOME:
+# - on a new map (3137, 3143, Enter), the scenario settings (211), their
+#   events page and New open the event editor; the condition
+#   "GameYear>=1830", slot 1 of the effects one step right (to 1) and a
+#   message, OK and OK, and Ctrl+"s" save "events": "fvntool world info"
+#   counts one event and "fvntool world run" (load, events) shows it with
+#   trigger 2, that condition and slot 1 at 1;
+# - Ctrl+"e" writes "events.lng" in the preferences folder with the
+#   message under 5000011; the message changed there, Ctrl+"i" reads it
+#   back: the events page lists the new message; saved, the file holds it;
+# - back on the setup screen, edit a scenario (3144) opens "events", whose
+#   events page still lists the new message.
+# The scenario settings and the event editor stand at (130, 98).
+set -euo pipefail
+: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
+. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
+
+make_sample "$work/sample"
+mkdir -p "$work/home"
+
+cat >"$work/run.sh" <<'EOS'
+set -euo pipefail
+. "$FVN_SOURCE_DIR/tests/e2e/editor_lib.sh"
+editor_prefs
+layout_view setup.win
+layout_view mainwin.win
+dialog_view filerq.win
+dialog_view fileopt.win
+dialog_view mapset.win
+dialog_view eventset.win
+dx=130 dy=98
+
+# list_row LAYOUT ID ROW: a click on row ROW (0 the first) of the list of
+# the dialog at (dx, dy), from the list's row geometry in the layout.
+list_row() {
+  local x y w h top height gap
+  read -r x y w h < <(control_rect "$1" "$2")
+  read -r top height gap < <("$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" "$1" | awk -v want="$2" '
+    /^control / { found = ($3 == want); next }
+    found && / rowHeight / { for (i = 1; i < NF; i++) { if ($i == "rowsTop") t = $(i + 1); if ($i == "rowHeight") r = $(i + 1); if ($i == "rowGap") g = $(i + 1) }
+      print t, r, g; exit }')
+  point $((dx + x + w / 2)) $((dy + y + top + $3 * (height + gap) + height / 2))
+  xdotool click 1
+  rest_pointer
+}
+# field LAYOUT ID TEXT: TEXT typed into the emptied edit field of the dialog, ended by Enter.
+field() {
+  local x y w h
+  read -r x y w h < <(control_rect "$1" "$2")
+  point $((dx + x + 10)) $((dy + y + 10))
+  xdotool click 1
+  xdotool key ctrl+u
+  xdotool type --delay 40 "$3"
+  xdotool key Return
+  rest_pointer
+}
+# events_page: 211 and the events page (the page list's second row) of the scenario settings.
+events_page() {
+  press_editor 211
+  waiting "the scenario settings" showing_at mapset.win $dx $dy
+  list_row mapset.win 3501 1
+}
+# page_lists TEXT: waits until the events page's area shows TEXT.
+page_lists() {
+  local at="" end=$((SECONDS + 120))
+  while [ $SECONDS -lt $end ]; do
+    at=$(text_at $((dx + 309)) $((dy + 44)) 389 320 "$1")
+    [ -n "$at" ] && return 0
+    sleep 0.5
+  done
+  fail "the events page does not list '$1'"
+}
+# area_differs PICTURE: the screen's box $area differs from PICTURE.
+area_differs() {
+  grab "$work/now.png"
+  convert "$work/now.png" -crop "$area" +repage "$work/area_now.png"
+  ! same_picture "$1" "$work/area_now.png"
+}
+# box_closed: waits for a message box over the editor (the map view no
+# longer as it was) and closes it with Enter.
+box_closed() {
+  waiting "a message box" view_isnt "$work/editor_view.png"
+  xdotool key Return
+  waiting "the box to close" view_is "$work/editor_view.png"
+}
+
+start_game
+press setup.win 3137
+press_shown 3143
+waiting "the map size dialog" box_over_setup
+xdotool key Return
+until_true "the editor's screen" showing mainwin.win
+xdotool key Pause
+rest_pointer
+view_grab "$work/editor_view.png"
+
+events_page
+end=$((SECONDS + 120)) at=""
+while [ -z "$at" ] && [ $SECONDS -lt $end ]; do at=$(text_at $((dx + 309)) $((dy + 300)) 389 120 New); done
+[ -n "$at" ] || fail "the events page shows no New button"
+read -r x y <<<"$at"
+point "$x" "$y"
+xdotool click 1
+rest_pointer
+waiting "the event editor" showing_at eventset.win $dx $dy
+field eventset.win 33824 "GameYear>=1830"
+# The effects page is the page list's fourth row; slot 1 is the effects
+# list's first row, its value bar 165 pixels into the row and 190 wide:
+# one click on the bar's right arrow.
+read -r x y w h < <(control_rect eventset.win 33836)
+area="${w}x$h+$((dx + x))+$((dy + y))"
+grab "$work/now.png"
+convert "$work/now.png" -crop "$area" +repage "$work/area0.png"
+list_row eventset.win 33801 3
+waiting "the effects page" area_differs "$work/area0.png"
+settled "$work/now.png"
+convert "$work/now.png" -crop "$area" +repage "$work/area1.png"
+point $((dx + x + 4 + 165 + 190 - 6)) $((dy + y + 2 + 2 + 8))
+xdotool click 1
+rest_pointer
+waiting "slot 1's value to change" area_differs "$work/area1.png"
+# The texts page is the second row: the message of the box.
+list_row eventset.win 33801 1
+field eventset.win 33823 "Gold rush"
+press eventset.win 33805 $dx $dy
+page_lists "Gold rush"
+press mapset.win 3505 $dx $dy
+waiting "the editor's view" view_is "$work/editor_view.png"
+save_scenario events
+"$FVNTOOL_BIN" world info "$maps/events.mp2" >"$work/info.txt" || fail "events.mp2 is refused: $(cat "$work/info.txt")"
+grep -qx 'events 1' "$work/info.txt" || fail "world info: $(grep '^events' "$work/info.txt")"
+runner events.mp2 events >"$work/events.txt" || fail "events.mp2 does not load: $(cat "$work/events.txt")"
+[ "$(grep -c '^event ' "$work/events.txt")" = 1 ] || fail "not one event: $(cat "$work/events.txt")"
+for want in ' trigger=2 ' ' condition="GameYear>=1830" ' ' effects1=1:1( |$)' ' message="Gold rush" '; do
+  grep -Eq "$want" "$work/events.txt" || fail "the event lacks '$want': $(cat "$work/events.txt")"
+done
+echo "the events page's New, a condition, slot 1 and a message, OK and OK: the saved scenario holds the event"
+
+xdotool key ctrl+e
+box_closed
+lng="$work/home/.tarn/fvn/events.lng"
+[ -s "$lng" ] || fail "Ctrl+E wrote no events.lng: $(ls "$work/home/.tarn/fvn")"
+grep -q '^5000011 *"Gold rush"' "$lng" || fail "the message is not under 5000011: $(grep -n 'Gold' "$lng")"
+sed -i 's/^\(5000011 *\)"Gold rush"/\1"Silver rush"/' "$lng"
+xdotool key ctrl+i
+box_closed
+events_page
+page_lists "Silver rush"
+press mapset.win 3505 $dx $dy
+waiting "the editor's view" view_is "$work/editor_view.png"
+save_scenario events
+runner events.mp2 events >"$work/events.txt" || fail "events.mp2 does not load: $(cat "$work/events.txt")"
+grep -q ' message="Silver rush" ' "$work/events.txt" || fail "the imported message was not saved: $(cat "$work/events.txt")"
+echo "Ctrl+E writes events.lng with the message under 5000011; changed there, Ctrl+I reads it back"
+
+quit_to_setup
+edit_scenario events
+events_page
+page_lists "Silver rush"
+press mapset.win 3505 $dx $dy
+echo "opened again, the scenario keeps the imported message"
+end_game
+echo "editor events: ok"
+EOS
+export work EDITOR_KEEP FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
+"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
