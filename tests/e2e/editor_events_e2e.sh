@@ -108,8 +108,8 @@ rest_pointer
 waiting "the event editor" showing_at eventset.win $dx $dy
 field eventset.win 33824 "GameYear>=1830"
 # The effects page is the page list's fourth row; slot 1 is the effects
-# list's first row, its value bar 165 pixels into the row and 190 wide:
-# one click on the bar's right arrow.
+# list's first row, its value bar 165 pixels into the row, its picture
+# 154 wide: one click on the bar's right arrow.
 read -r x y w h < <(control_rect eventset.win 33836)
 area="${w}x$h+$((dx + x))+$((dy + y))"
 grab "$work/now.png"
@@ -118,7 +118,7 @@ list_row eventset.win 33801 3
 waiting "the effects page" area_differs "$work/area0.png"
 settled "$work/now.png"
 convert "$work/now.png" -crop "$area" +repage "$work/area1.png"
-point $((dx + x + 4 + 165 + 190 - 6)) $((dy + y + 2 + 2 + 8))
+point $((dx + x + 4 + 165 + 154 - 6)) $((dy + y + 2 + 2 + 8))
 xdotool click 1
 rest_pointer
 waiting "slot 1's value to change" area_differs "$work/area1.png"
