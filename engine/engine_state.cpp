@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "engine/idle_suspend.h"
 #include "engine/platform.h"
 
 EngineHook gIdleHook = nullptr;
+i32 gIdleSuspendCount = 0;
 EngineHook gPixelFormatHook = nullptr;
 EngineHook gDisplayChangeHook = nullptr;
 EngineHook gPaletteRefreshHook = nullptr;

@@ -38,7 +38,6 @@
 #include "world/world_engine.h"
 
 i32 gGameInitCount = 0;
-i32 gIdleSuspendCount = 0;
 
 namespace {
 

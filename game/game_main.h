@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/cd_music.h"     // gCdDriveIndex, which the disc search sets
+#include "engine/idle_suspend.h"  // gIdleSuspendCount: while non-zero the idle pump does nothing
 #include "engine/input_queue.h"  // PumpInput, the main loop's first step
 #include "fvn_types.h"
 #include "input_event.h"
@@ -18,7 +19,6 @@
 class Window;
 
 extern i32 gGameInitCount;        // nesting count of GameInit
-extern i32 gIdleSuspendCount;     // while non-zero the idle pump does nothing
 
 // Sets the x87 precision control to 53 bits; the synch check assumes it.
 void SetFpuDoublePrecision();

@@ -746,7 +746,9 @@ int RunModal(Window* window, ModalProc procedure, i32 userValue, i32 editFieldId
       result = 0;
       break;
     }
-    if (gGuiHooks.handleHotKey) gGuiHooks.handleHotKey(&msg);
+    // Tab belongs to the modal window (the year-end book turns pages with it), not the chat prompt.
+    const bool tab = msg.type == MSG_KEYDOWN && msg.a == KEY_TAB;
+    if (gGuiHooks.handleHotKey && !tab) gGuiHooks.handleHotKey(&msg);
     if (gIdleHook) gIdleHook();
   }
   --gModalDepth;

@@ -196,6 +196,8 @@ void PostLobbyOptions(i32 x, i32 y, i32 humanLevel, i32 computerLevel) {
 int PostLobbyFileChoice(const char* stem, i32 savedGame, i32 startYear) {
   u8 summary[GAME_SETUP_SUMMARY_BYTES];
   if (!ReadGameFileSummary(summary, stem, savedGame)) return 0;
+  // A file the host could not send to the others is refused at once (text 4592).
+  if (gSessionOpen && !CanSendGameFile(stem, savedGame)) return 0;
   snprintf(gSetupStem, sizeof gSetupStem, "%s", stem);
   StoreLe16(summary + 32, static_cast<u16>(startYear));
   summary[31] = static_cast<u8>(savedGame ? SETUP_FILE_SAVED_GAME : SETUP_FILE_SCENARIO);

@@ -157,8 +157,13 @@ void PostLobbyCommand(i32 type, const void* payload, i32 payloadBytes);
 void PostLobbyOptions(i32 x, i32 y, i32 humanLevel, i32 computerLevel);
 // Choosing a file on the setup screen: the name into the stem and lobby
 // command 4 with the file's summary, its start year replaced by startYear
-// and its kind set. 0, and nothing posted, when the file cannot be read.
+// and its kind set. 0, and nothing posted, when the file cannot be read or,
+// in a session, cannot be sent to the other players.
 int PostLobbyFileChoice(const char* stem, i32 savedGame, i32 startYear);
+// Whether the host could send the file (maps/ or games/ + stem) to the other
+// players: 0 when it cannot be read, or after text 4592 when it needs more
+// fragments than a message can count.
+int CanSendGameFile(const char* stem, i32 savedGame);
 
 // Lobby commands checked at execution, alike on every machine: 1 when the
 // fields are valid (preset 0..4; a change of the opponents by -1 or +1; a

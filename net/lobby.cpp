@@ -5,8 +5,9 @@
 // Every wait keeps the idle hook running (which polls the network) and ends:
 // the host's file sending when no player is left waiting, the client's file
 // wait when the host leaves or no fragment has come for two minutes, the
-// ready wait when every player still in the table is ready (a machine that
-// fails leaves the session and is dropped).
+// ready wait when every player still in the table is ready or leaving (a
+// machine that fails leaves the session and is dropped; the drop itself runs
+// in the game, at the same minute on every machine).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@
 #include "screens/screen_services.h"
 #include "sim/command_batch.h"
 #include "sim/game_command.h"
+#include "world/world_pools.h"
 
 i32 gGameFileFragmentTick = 0;
 
@@ -85,9 +87,8 @@ i32 PlayerId(i32 n) {
 // The chosen file as the host holds it: its folder, stem and the current
 // extension, else the old one, under the first root that has it (the CD
 // folder is the last root).
-std::vector<u8> ReadChosenFile() {
-  const bool saved = gGameSetup.fileKind == SETUP_FILE_SAVED_GAME;
-  const std::string base = std::string(saved ? "games/" : "maps/") + gSetupStem;
+std::vector<u8> ReadChosenFile(const char* stem, bool saved) {
+  const std::string base = std::string(saved ? "games/" : "maps/") + stem;
   for (const char* extension : {saved ? ".gm2" : ".mp2", saved ? ".gam" : ".map"}) {
     char path[4096];
     const int fd = OpenUnderSearchRoots((base + extension).c_str(), O_RDONLY, path, sizeof path);
@@ -103,9 +104,10 @@ std::vector<u8> ReadChosenFile() {
   return {};
 }
 
-// The NET_FILE payload of the chosen file; empty when it cannot be read or is too large to send.
-std::vector<u8> BuildFileMessage() {
-  const std::vector<u8> file = ReadChosenFile();
+// The NET_FILE payload of a file; empty when it cannot be read or is too
+// large to send (text 4592 says so).
+std::vector<u8> BuildFileMessage(const char* stem, bool saved) {
+  const std::vector<u8> file = ReadChosenFile(stem, saved);
   if (file.empty()) return {};
   const i64 room = std::max<i64>(static_cast<i64>(file.size()) * 13 / 10 + 500,
                                  LzhufCompressBound(static_cast<i64>(file.size())));
@@ -117,22 +119,40 @@ std::vector<u8> BuildFileMessage() {
   // The fragment count is 16 bits on the wire: a larger file cannot be sent.
   if (MessageFragmentCount(static_cast<i32>(message.size())) > NET_MAX_FRAGMENTS) {
     char text[512];
-    FormatText(text, sizeof text, GetText(TEXT_FILE_TOO_LARGE), gSetupStem);
+    FormatText(text, sizeof text, GetText(TEXT_FILE_TOO_LARGE), stem);
     ShowNetMessage(text);
     return {};
   }
   StoreLe32(&message[0], static_cast<u32>(file.size()));
-  StoreLe32(&message[4], static_cast<u32>(gGameSetup.fileKind));
+  StoreLe32(&message[4], static_cast<u32>(saved ? SETUP_FILE_SAVED_GAME : SETUP_FILE_SCENARIO));
   StoreLe32(&message[8], Checksum32(&message[NET_FILE_HEAD_BYTES], packed));
   return message;
 }
 
-bool HasFile(i32 flags) { return (flags & SESSION_FILE_KNOWN) && (flags & SESSION_HAS_FILE); }
+// A player that has left is not waited for: its drop is on its way.
+bool HasFile(i32 flags) { return (flags & SESSION_LEFT) || ((flags & SESSION_FILE_KNOWN) && (flags & SESSION_HAS_FILE)); }
 
 bool AnyPlayerLacksFile() {
   for (i32 n = 1; n <= GetSessionPlayerCount(); ++n)
     if (!HasFile(GetSessionPlayerFlags(n))) return true;
   return false;
+}
+
+// True when a drop of the player waits among the scheduled commands (the
+// host's batch brought it, though this machine never saw the player leave).
+bool IsDropScheduled(i32 playerId) {
+  for (int id = gScheduledCommandPool ? gScheduledCommandPool->GetFirstId() : 0; id != 0;
+       id = gScheduledCommandPool->GetNextId(id)) {
+    const u8* command = GetScheduledCommand(id)->command;
+    if (LoadLeI32(command) == CMD_DROP_PLAYER && LoadLeI32(command + GAME_COMMAND_HEADER_SIZE) == playerId) return true;
+  }
+  return false;
+}
+
+// A player the ready wait no longer waits for: ready, or leaving.
+bool IsReadyOrGone(i32 n) {
+  const i32 flags = GetSessionPlayerFlags(n);
+  return (flags & (SESSION_READY_TO_START | SESSION_LEFT)) || IsDropScheduled(PlayerId(n));
 }
 
 }  // namespace
@@ -158,7 +178,7 @@ void SendGameFile() {
   if (!gSessionOpen || !IsSessionHost() || GetSessionPlayerCount() < 2 || !AnyPlayerLacksFile()) return;
   PushBusy();
   ShowStatusMessage(GetText(TEXT_PREPARING_FILE));
-  const std::vector<u8> message = BuildFileMessage();
+  const std::vector<u8> message = BuildFileMessage(gSetupStem, gGameSetup.fileKind == SETUP_FILE_SAVED_GAME);
   if (!message.empty()) {
     ShowStatusMessage(GetText(TEXT_SENDING_FILE));
     // A player that never said whether it holds the file is sent it too:
@@ -216,7 +236,7 @@ int WaitForAllPlayersReady() {
   for (;;) {
     bool all = true;
     for (i32 n = 1; n <= GetSessionPlayerCount(); ++n) {
-      if (GetSessionPlayerFlags(n) & SESSION_READY_TO_START) continue;
+      if (IsReadyOrGone(n)) continue;
       all = false;
       SendNetMessage(NET_READY_QUERY, PlayerId(n), nullptr, 0);
     }
@@ -225,4 +245,8 @@ int WaitForAllPlayersReady() {
   }
   ShowStatusMessage("");
   return 1;
+}
+
+int CanSendGameFile(const char* stem, i32 savedGame) {
+  return !BuildFileMessage(stem ? stem : "", savedGame != 0).empty();
 }

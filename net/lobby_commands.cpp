@@ -177,8 +177,13 @@ void StartChosenGame() {
     SetEditorMode(0);
     started = LoadGame(gSetupStem, 0);
   }
-  // A file that was refused leaves the setup screen as it was, with no game.
-  if (!started) gGameStarted = 0;
+  // A file that was refused leaves the setup screen as it was, with no game;
+  // in a session this machine leaves too, so that the others' ready wait
+  // ends when they drop it (the loader has shown why).
+  if (!started) {
+    gGameStarted = 0;
+    if (gSessionOpen && GetSessionPlayerCount() >= 2) CloseSession();
+  }
   ExtendPlayerTimeouts();
   ShowStatusMessage("");
   RestorePointer();

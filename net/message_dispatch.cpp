@@ -1,6 +1,7 @@
 // The message dispatcher: the checks of a whole message (its sender, the
 // game's phase, its length) and ReceiveMessage, one action per type.
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "byte_order.h"
@@ -64,6 +65,28 @@ bool IsSenderAllowed(i32 type, i32 sender, u32 source) {
 
 void SendEmpty(i32 type, i32 player) { SendNetMessage(type, player, nullptr, 0); }
 
+// The batch sequence a player's first acceptance carried. A repeated request
+// (the acceptance was lost) is answered with the same number: the batches
+// sent since went to the player as a member and reach it, and must be due
+// there; a newer number would park them for ever.
+struct Admission {
+  i32 playerId;
+  i32 sequence;
+};
+Admission gAdmissions[2 * GAME_SETUP_SEATS];
+i32 gNextAdmission = 0;
+
+i32 AdmissionSequence(i32 playerId, bool known) {
+  for (Admission& a : gAdmissions) {
+    if (a.playerId != playerId) continue;
+    if (!known) a.sequence = gBatchSequence;
+    return a.sequence;
+  }
+  gAdmissions[gNextAdmission] = {playerId, gBatchSequence};
+  gNextAdmission = (gNextAdmission + 1) % static_cast<i32>(std::size(gAdmissions));
+  return gBatchSequence;
+}
+
 SessionPlayer ReadPlayer(const u8* bytes) {
   SessionPlayer player;
   memcpy(&player, bytes, sizeof player);
@@ -84,7 +107,7 @@ void ReceiveJoinRequest(const u8* payload) {
   if (!known) NoteJoiningPlayer(&player);
   if (!IsSessionHost()) return;
   std::vector<u8> accept(4 + sizeof(SessionListing) + 4);
-  StoreLe32(&accept[0], static_cast<u32>(gBatchSequence));
+  StoreLe32(&accept[0], static_cast<u32>(AdmissionSequence(player.playerId, known)));
   memcpy(&accept[4], &gSessionState.ownListing, sizeof(SessionListing));
   i32 n = 0;
   for (i32 i = 0; gSessionState.players && i < gSessionState.playerCount; ++i) {
@@ -192,9 +215,15 @@ void ReceiveMessage(i32 type, i32 sender, const u8* payload, i32 length) {
     case NET_COMMAND_BATCH:
       ReceiveCommandBatch(length, payload);
       break;
-    case NET_NEW_HOST:
-      SetSessionHost(LoadLeI32(payload));
+    case NET_NEW_HOST: {
+      // The former host went silent or left: the machine taking its place
+      // also drops it (only the host's drop reaches the batches).
+      const i32 former = GetHostPlayerId();
+      const i32 named = LoadLeI32(payload);
+      SetSessionHost(named);
+      if (IsOwn(named) && former != named && FindSessionPlayer(former)) DropSessionPlayer(former);
       break;
+    }
     case NET_PING:
       SendEmpty(NET_PONG, sender);
       break;

@@ -26,6 +26,7 @@
 #include "net/transport.h"
 #include "net/udp_link.h"
 #include "screens/screen_services.h"
+#include "screens/ticker_chat.h"
 #include "sim/command_batch.h"
 #include "sim/game_command.h"
 #include "sim/local_selection.h"
@@ -38,7 +39,6 @@ i32 gSessionOpen = 0;
 i32 gSessionClosing = 0;
 i32 gNetPollNesting = 0;
 i32 gLastPingTick = 0;
-i32 gBecameHost = 0;
 i32 gHeadlessChatLines = 0;
 
 namespace {
@@ -124,7 +124,9 @@ void SendOwnJoinRequest() {
   if (own) SendNetMessage(NET_JOIN_REQUEST, NET_ALL_PLAYERS, own, sizeof *own);
 }
 
-void RunJoinStep() {
+}  // namespace
+
+void RunSessionWaitStep() {
   PollNetwork();
   if (gGameStepHook) {
     gGameStepHook();
@@ -133,8 +135,6 @@ void RunJoinStep() {
     PumpInput();
   }
 }
-
-}  // namespace
 
 // --- Opening and closing ----------------------------------------------------
 
@@ -159,11 +159,13 @@ int OpenSession(i32 kind, const char* address) {
     return 0;
   }
   gSessionOpen = 1;
+  OpenSessionChatWindow();
   return 1;
 }
 
 void CloseSession() {
   if (!gSessionOpen || gSessionClosing) return;
+  CloseSessionChatWindow();
   SendNetMessage(NET_LEAVE, NET_ALL_PLAYERS, nullptr, 0);
   PollNetwork();
   ++gSessionClosing;
@@ -219,7 +221,7 @@ int JoinSession(u32 sessionId) {
   for (i32 round = 0; round < JOIN_ROUNDS && !gSessionState.joinAccepted && gSessionOpen; ++round) {
     SendOwnJoinRequest();
     const i32 start = Now();
-    while (!gSessionState.joinAccepted && gSessionOpen && Since(start) < JOIN_ROUND_MS) RunJoinStep();
+    while (!gSessionState.joinAccepted && gSessionOpen && Since(start) < JOIN_ROUND_MS) RunSessionWaitStep();
   }
   gNetJoinWaiting = 0;
   if (gSessionState.joinAccepted) return 1;
@@ -341,6 +343,30 @@ void RemoveSessionPlayer(i32 playerId) {
   QueueNotification(text, 0, -1, -1, -1, -1);
 }
 
+namespace {
+
+// The host posts one drop for every player it saw leave, also for those it
+// saw leave as a client, before it took the host's place.
+void PostLeaverDrops() {
+  if (!IsSessionHost()) return;
+  std::vector<i32> leavers;  // ids first: posting runs the command queue
+  for (i32 i = 0; i < PlayerCount(); ++i) {
+    SessionPlayer& p = gSessionState.players[i];
+    if (!(p.flags & SESSION_LEFT) || (p.flags & SESSION_DROP_POSTED)) continue;
+    p.flags = static_cast<u8>(p.flags | SESSION_DROP_POSTED);
+    leavers.push_back(p.playerId);
+  }
+  for (const i32 id : leavers) {
+    u8 command[16] = {};
+    StoreLe32(&command[0], CMD_DROP_PLAYER);
+    StoreLe32(&command[4], sizeof command);
+    StoreLe32(&command[12], static_cast<u32>(id));
+    PostGameCommand(command);
+  }
+}
+
+}  // namespace
+
 void DropSessionPlayer(i32 playerId) {
   if (!FindSessionPlayer(playerId)) return;
   if (playerId == GetHostPlayerId()) {
@@ -352,11 +378,12 @@ void DropSessionPlayer(i32 playerId) {
     RemoveSessionPlayer(playerId);
     return;
   }
-  u8 command[16] = {};
-  StoreLe32(&command[0], CMD_DROP_PLAYER);
-  StoreLe32(&command[4], sizeof command);
-  StoreLe32(&command[12], static_cast<u32>(playerId));
-  PostGameCommand(command);
+  // The player stays until its drop runs, at the same minute on every
+  // machine; no wait waits for it meanwhile. Only the host's drop reaches the
+  // batches (a client's would be refused there): the host learns of the
+  // leave itself, from the player's message or its silence.
+  if (SessionPlayer* gone = FindSessionPlayer(playerId)) gone->flags = static_cast<u8>(gone->flags | SESSION_LEFT);
+  PostLeaverDrops();
 }
 
 void SetSessionHost(i32 playerId) {
@@ -366,18 +393,20 @@ void SetSessionHost(i32 playerId) {
     gSessionState.hostedSessionId = gSessionState.currentSessionId;
     gSessionState.ownListing = *listing;
     gSessionState.ownListing.hostPlayerId = playerId;
-    gBecameHost = 1;
+    gHostChanged = 1;
     if (gScreenMode == SCREEN_SETUP) {
       SendGuiMessage(MSG_SET_FLAGS, CHOOSE_FILE_BUTTON, CTRLF_SHOWN, 0);
       UpdateScreen(1, 0);
     }
   }
   listing->hostPlayerId = playerId;
+  TakeNewHostsBatches(playerId == gSessionState.localPlayerId);
   const i32 now = Now();
   for (i32 i = 0; i < PlayerCount(); ++i) {
     SessionPlayer& p = gSessionState.players[i];
     p.lastSentTick = p.lastHeardTick = p.lastQueryTick = now;
   }
+  PostLeaverDrops();
 }
 
 void AnnounceNewHost(i32 playerId) {

@@ -115,6 +115,8 @@ enum : i32 {
   SESSION_HAS_FILE = 4,        // it holds the chosen file
   SESSION_READY_TO_START = 8,  // its world is built
   SESSION_FILE_SENT = 16,      // the host has sent it the file
+  SESSION_LEFT = 32,           // this machine saw it leave or fall silent; its drop is on its way
+  SESSION_DROP_POSTED = 64,    // this machine, hosting, has posted its drop
 };
 // The flags of session player `index` (1-based, table order); 0 outside the table.
 i32 GetSessionPlayerFlags(i32 index);

@@ -124,6 +124,9 @@ void StopHosting();
 // Joins a listed session: seven rounds of NET_JOIN_REQUEST, each waiting
 // 5 s for NET_JOIN_ACCEPT; text 381 and 0 when none came.
 int JoinSession(u32 sessionId);
+// One step of a wait of the session layer: the network polled, then the
+// frame step (which takes the input), else the idle hook and the input.
+void RunSessionWaitStep();
 // Sends NET_NEW_HOST naming the player to everybody, then makes it the host.
 void AnnounceNewHost(i32 playerId);
 // A checked NET_JOIN_REQUEST: a new player enters the table; an entry of
@@ -135,8 +138,6 @@ void SendChatMessage(i32 destination, const char* text);
 extern i32 gSessionClosing;   // nonzero while CloseSession runs
 extern i32 gNetPollNesting;   // polls running, one inside another
 extern i32 gLastPingTick;     // when the last NET_PING went to everybody
-// Set when this machine takes the host role; the first batch it sends reads and clears it.
-extern i32 gBecameHost;
 // Chat lines of other players written to the output by a machine without a
 // screen (the headless runner waits for them).
 extern i32 gHeadlessChatLines;

@@ -27,6 +27,7 @@
 #include "net/game_setup.h"
 #include "net/seats.h"
 #include "net/session.h"
+#include "net/session_records.h"
 #include "net/setup_screen.h"
 #include "screens/screen_manager.h"
 #include "screens/screen_services.h"
@@ -47,6 +48,18 @@ enum : i32 {
   ROW_IMAGE_X = 2,
   ROW_NAME_X = 35,
   ROW_NAME_WIDTH = 130,
+  // A human's row in a session.
+  FILE_STATUS_X = 23,
+  FILE_HERE = 26,
+  FILE_UNKNOWN = 27,
+  FILE_MISSING = 28,
+  READY_MARK = 22,       // + the mark: 23 set
+  READY_MARK_X = 263,
+  MEMORY_X = 170,
+  MEMORY_WIDTH = 35,
+  ROUND_TRIP_X = 210,
+  ROUND_TRIP_WIDTH = 45,
+  SESSION_PROFILE_NAME = 30,  // the profile's name, first in its bytes
   PALETTE_NORMAL = 16,
   LAYERS_BASE_AND_TOP = 3,
   // Texts.
@@ -89,6 +102,38 @@ void FormatRevenueLevel(char* text, size_t size, i32 level) {
   char percent[16];
   snprintf(percent, sizeof percent, "%d", abs(level - normal) * 5);
   FormatText(text, static_cast<int>(size), "%s%s%s", level > normal ? "+" : "-", percent, "%");
+}
+
+// A picture of the seat list's bank at (x, y), clipped to the row.
+void DrawRowImage(const ListBox* list, i32 frame, i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom) {
+  if (ImageEntry* image = list->bank ? list->bank->GetEntry(frame) : nullptr)
+    DrawImage(image, &gScreen, x, y, 1, left, top, right, bottom, PALETTE_NORMAL, 0, LAYERS_BASE_AND_TOP,
+              IMAGE_COLOUR_NONE);
+}
+
+// A human's row in a session: whether the player holds the chosen file, its
+// name, its memory size, the round trip to it and its ready mark.
+void DrawSessionColumns(const ListBox* list, i32 index, i32 x, i32 y, i32 width, i32 height) {
+  const auto* player = static_cast<const SessionPlayer*>(GetSessionPlayer(index + 1));
+  if (!player) return;
+  const i32 right = x + width - 1, bottom = y + height - 1;
+  const i32 flags = player->flags;
+  const i32 file = !(flags & SESSION_FILE_KNOWN) ? FILE_UNKNOWN : (flags & SESSION_HAS_FILE) ? FILE_HERE : FILE_MISSING;
+  DrawRowImage(list, file, x + FILE_STATUS_X, y, x, y, right, bottom);
+  DrawRowImage(list, READY_MARK + (flags & SESSION_READY_MARK), x + READY_MARK_X, y, x, y, right, bottom);
+  char name[SESSION_PROFILE_NAME + 1] = {};
+  memcpy(name, player->profile, SESSION_PROFILE_NAME);
+  char memory[16], roundTrip[16];
+  snprintf(memory, sizeof memory, "%d", static_cast<i32>(player->memoryMb));
+  const bool own = player->playerId == GetLocalSessionPlayerId();
+  snprintf(roundTrip, sizeof roundTrip, "%d", own ? 0 : static_cast<i32>(player->roundTripMs));
+  const struct {
+    const char* text;
+    i32 dx, w;
+  } columns[] = {{name, ROW_NAME_X, ROW_NAME_WIDTH}, {memory, MEMORY_X, MEMORY_WIDTH}, {roundTrip, ROUND_TRIP_X, ROUND_TRIP_WIDTH}};
+  for (const auto& c : columns)
+    DrawText(list->font, &gScreen, c.text, x + c.dx, y, std::max<i32>(0, std::min<i32>(c.w, width - c.dx)), height, 0,
+             TEXT_LEFT, TEXT_VALIGN_CENTRE, 1, x, y, right, bottom, 1);
 }
 
 }  // namespace
@@ -220,11 +265,11 @@ void DrawSeatRow(i32 listId, i32, const char*, i32 value, i32 x, i32 y, i32 widt
   if (human && (CountHumanPlayers() < 2 || index == GetOwnSessionIndex()))
     DrawRectFrame(&gScreen, x, y, width, height, 1, RgbToPixel(14, 21, 14), 0, 0, 0, 0, 0);
   const i32 right = x + width - 1, bottom = y + height - 1;
-  if (ImageEntry* image = list->bank ? list->bank->GetEntry(human ? ROW_IMAGE_HUMAN : ROW_IMAGE_COMPUTER) : nullptr)
-    DrawImage(image, &gScreen, x + ROW_IMAGE_X, y, 1, x, y, right, bottom, PALETTE_NORMAL, 0, LAYERS_BASE_AND_TOP,
-              IMAGE_COLOUR_NONE);
-  // A human's columns in a session are the lobby's.
-  if (human && gSessionOpen) return;
+  DrawRowImage(list, human ? ROW_IMAGE_HUMAN : ROW_IMAGE_COMPUTER, x + ROW_IMAGE_X, y, x, y, right, bottom);
+  if (human && gSessionOpen) {
+    DrawSessionColumns(list, index, x, y, width, height);
+    return;
+  }
   const char* name = GetText(TEXT_NO_SEAT);
   if (seat >= 0) {
     const i32 personality = gGameSetup.seats[seat].personality;

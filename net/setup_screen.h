@@ -12,7 +12,7 @@
 // the next idle message. The displays of the chosen file, the profile, the
 // difficulty and the seats (net/setup_displays.cpp) are refreshed by the
 // lobby commands as they run; the session list, hosting, joining, the chat
-// and the seat rows' hot spots belong to the lobby (placeholders below).
+// and the seat rows' hot spots belong to the lobby (net/setup_lists.cpp).
 //
 // The screen manager builds the screen on entry (BuildSetupScreen), routes
 // its messages here and frees it on leaving (FreeSetupScreen). Starting a
@@ -90,20 +90,38 @@ int ConfirmLeaveSession();
 // The seat list's row drawing (ListRowDrawCallback): the row's image (15 a
 // human, 14 a computer), the frame around the local player's row (every human
 // row with fewer than two humans), and the seat's personality's name (text
-// 2700 when the row has no seat).
+// 2700 when the row has no seat); in a session a human's row shows instead
+// the file status, the name, the memory size, the round trip and the ready mark.
 void DrawSeatRow(i32 listId, i32 item, const char* text, i32 value, i32 x, i32 y, i32 width, i32 height,
                  i32 selected);
 // The revenue level scroll bars' change callback: lobby command 7 with the
 // moved level and the other values as they are.
 void RevenueLevelScrolled(ScrollBar* bar, i32 position);
 
-// The lobby on the setup screen: the session list, hosting and joining, the
-// chat and the seat rows' hot spots (placeholders until the lobby is built).
-void FindAndListSessions();         // searches and fills list 3217
-void JoinAndShow(i32 sessionId);    // joins a listed session; page 7 on success
-void HostGame();                    // asks for a name and hosts; page 7 on success
-void QuickHostOrJoin(i32 host);     // hosts "FVN_Host" or joins the first session found
-void SendLobbyChat();               // sends the text of field 3224
-void SeatClick(i32 row);            // a click on a seat row's ready mark
+// The lobby on the setup screen (net/setup_lists.cpp): the session list,
+// hosting and joining, the chat and the seat rows' hot spots.
+// Searches and fills list 3217, a row per session (value: its id); the
+// session selected before stays selected when found again, else the first row.
+void FindAndListSessions();
+// Joins a listed session: page 7 on success, else the sessions listed again.
+void JoinAndShow(i32 sessionId);
+// Asks first when hosting already (text 373), then for the session's name
+// (text 517; at most 27 characters, kept in the preferences) and hosts; page
+// 7 on success. A cancelled box ends it.
+void HostGame();
+// Hosts "FVN_Host" and waits for a second human, or searches until a session
+// is joined; Escape ends either wait (text 4593 on the status line), which
+// stops hosting or searching and shows page 5. Page 7 once together.
+void QuickHostOrJoin(i32 host);
+// Sends the text of field 3224 (at most 900 characters) to every player and
+// empties the field; the line shows in list 3223 when its own copy arrives.
+void SendLobbyChat();
+// A click on row `row`'s ready mark: this machine's row toggles its mark
+// (lobby command 8, "horse61m.raw") while the players fit the file, else
+// text 2213; another player's row gives text 2212.
+void SeatClick(i32 row);
+// The seat list's row callbacks: in a session six hot spots over a human
+// row (ids 36300..36549 + the row, each with its status-line text), removed
+// again when the row goes.
 void CreateSeatRowSpots(ListBox* list, i32 item, i32 value, i32 x, i32 y, i32 width, i32 height);
 void ReleaseSeatRowSpots(ListBox* list, i32 item, i32 value);

@@ -99,7 +99,12 @@ constexpr const char* kEventsHeading =
 
 bool InEditor() { return gEditorMode && gScreenMode != SCREEN_EDITOR_FILES && gScreenMode != SCREEN_EDITOR_SETTINGS; }
 
-void Tell(const char* text) { MessageBox(text, 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0); }
+void Tell(ScenarioTextTell tell, const char* text) {
+  if (tell)
+    tell(text);
+  else
+    MessageBox(text, 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
+}
 
 // Every piece ends with the NUL of the buffer it was built in.
 void Piece(std::string* out, const std::string& text) {
@@ -198,19 +203,19 @@ std::string BuildScenarioText() {
   return out;
 }
 
-void ExportScenarioText() {
+void ExportScenarioText(ScenarioTextTell tell) {
   if (!InEditor()) {
-    Tell(kNotInEditor);
+    Tell(tell, kNotInEditor);
     return;
   }
   const std::string out = BuildScenarioText();
   const std::string fileName = ScenarioTextFileName();
   char text[512];
   if (!WritePrefsFile(fileName.c_str(), out.data(), out.size(), 0644)) {
-    Tell(FormatText(text, sizeof text, "Unable to open file '%1'.", fileName.c_str()));
+    Tell(tell, FormatText(text, sizeof text, "Unable to open file '%1'.", fileName.c_str()));
     return;
   }
-  Tell(FormatText(text, sizeof text, "Text has been successfully exported to '%1'.", fileName.c_str()));
+  Tell(tell, FormatText(text, sizeof text, "Text has been successfully exported to '%1'.", fileName.c_str()));
 }
 
 i32 ReadTextLine(const char** cursor, i32* number, std::string* text) {
@@ -294,7 +299,7 @@ void StoreScenarioText(i32 kind, i32 id, i32 index, const char* text) {
   }
 }
 
-void ImportScenarioText(i32 showMessage) {
+void ImportScenarioText(i32 showMessage, ScenarioTextTell tell) {
   const std::string fileName = ScenarioTextFileName();
   char message[512];
   const int slot = OpenFileSlot(fileName.c_str(), SLOT_WHOLE_FILE, 0, 0);
@@ -302,7 +307,7 @@ void ImportScenarioText(i32 showMessage) {
   int size = 0;
   if (slot < 0 || !GetFileSlotBuffer(slot, &bytes, &size) || size > SCENARIO_TEXT_IMPORT_LIMIT) {
     if (slot >= 0) CloseFileSlot(slot, 0);
-    Tell(FormatText(message, sizeof message, "Unable to open file '%1'.",
+    Tell(tell, FormatText(message, sizeof message, "Unable to open file '%1'.",
                     Bounded(gScenarioSettings.name, sizeof gScenarioSettings.name).c_str()));
     return;
   }
@@ -311,7 +316,7 @@ void ImportScenarioText(i32 showMessage) {
   ApplyScenarioText(data.data(), data.size());
   InvalidateScreen();
   UpdateScreen(1, 0);
-  if (showMessage) Tell("Text has been successfully imported.");
+  if (showMessage) Tell(tell, "Text has been successfully imported.");
 }
 
 void ApplyScenarioText(const char* bytes, size_t size) {

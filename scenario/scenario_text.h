@@ -19,13 +19,16 @@ std::string ScenarioTextFileName();
 // The file's bytes for the loaded scenario; outside the editor the numbered
 // lines are left out, as each checks for the editor.
 std::string BuildScenarioText();
+// Where an export or import says what it did: a message box (style 1) when
+// null, else the caller takes the text (the headless runner prints it).
+using ScenarioTextTell = void (*)(const char* text);
 // Writes the file; outside the editor (or on screens 11 and 12) only a message.
-void ExportScenarioText();
+void ExportScenarioText(ScenarioTextTell tell = nullptr);
 // Appends one numbered text line (and its NUL) to the file's bytes.
 void WriteScenarioTextLine(std::string* out, i32 number, const char* text);
-// Reads the file and puts every numbered text in its place; with showMessage a
-// box says it worked. A file that cannot be read changes nothing.
-void ImportScenarioText(i32 showMessage);
+// Reads the file and puts every numbered text in its place; with showMessage it
+// says it worked. A file that cannot be read changes nothing and is told.
+void ImportScenarioText(i32 showMessage, ScenarioTextTell tell = nullptr);
 // Puts every numbered text of a file's bytes in its place (NULs read as
 // line ends); the whole file is read before anything is stored.
 void ApplyScenarioText(const char* bytes, size_t size);

@@ -110,6 +110,13 @@ i32 IsBatchDue(const u8* batch) {
   return std::find(std::begin(gSequenceTable), std::end(gSequenceTable), before) != std::end(gSequenceTable);
 }
 
+void TakeNewHostsBatches(i32 thisMachineHosts) {
+  if (thisMachineHosts) gBatchSequence = 0;
+  // Left parked, one would run once the new host's numbers reach its own.
+  for (int id = gParkedBatchPool ? gParkedBatchPool->GetFirstId() : 0; id != 0; id = gParkedBatchPool->GetFirstId())
+    DeleteParkedBatch(id);
+}
+
 // --- Grants -----------------------------------------------------------------
 
 i32 GetGrantedMinute(i32) { return gGrantedMinute != 0 ? gGrantedMinute : gGameState.Minute; }
@@ -143,13 +150,18 @@ void SendCommandBatch() {
   if (gGrantsEnabled) {
     executeAt = gHostGrantMinute;
     i64 g = static_cast<i64>(gGameState.Minute) + 1 + GameMinutesForMs(2000);
-    if (gHostChanged) {
+    const bool tookOver = gHostChanged != 0;
+    if (tookOver) {
       gHostChanged = 0;
       g += GameMinutesForMs(8000);
       g = std::max<i64>(g, static_cast<i64>(GetGrantedMinute(0)) + 1);
     }
     grant = ClampToI32(std::max<i64>(g, gHostGrantMinute));
     gHostGrantMinute = grant;
+    // A new host never granted anything, and the others may have been granted
+    // further than it was: its first commands run at its own first grant,
+    // which no machine can have passed.
+    if (tookOver) executeAt = grant;
   } else {
     gHostGrantMinute = 0;
     gCommandCatchUpMinute = 0;

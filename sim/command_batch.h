@@ -57,6 +57,10 @@ void RecordBatchSequence(i32 sequence);
 void ForgetBatchSequence(i32 sequence);
 // 1 when the batch's sequence is 0 or the table holds its predecessor.
 i32 IsBatchDue(const u8* batch);
+// The host changed: the parked batches came from the former host, whose
+// missing batch never comes, and a new host numbers its batches from 1
+// again (which every machine takes as due).
+void TakeNewHostsBatches(i32 thisMachineHosts);
 
 // Set by the session layer when this machine has become the host; cleared
 // by SetGameDate and by the next batch.

@@ -108,21 +108,23 @@ SearchState gSearch;
 
 // The search's records. They outlive a search, so that one search after
 // another allocates only to grow (gRouteCellNodes is null again outside a
-// search): the marks and states of every cell, told apart by the number of
-// the search that wrote them, the window's open cells of a build search,
-// and the open list, emptied after each search.
-// A cell's mark and its eight states (by arrival side), one cache line: a
-// state is valid where the mark names the search and has the side reached.
-struct alignas(64) RouteCell {
-  RouteCellMark mark;
+// search): the marks of every cell and the states of the cells reached,
+// told apart by the number of the search that wrote them, the window's open
+// cells of a build search, and the open list, emptied after each search.
+// The eight states (by arrival side) of a cell the search reached: a state
+// is valid where the cell's mark names the search and has the side reached.
+// The marks lie in a compact array over the map, the states in nodes taken
+// in the order the search reaches cells: the cells about the search's front
+// have their states near each other, touched lately.
+struct RouteCell {
   i32 cost[8];
-  u16 entry[8];  // build mode: the open list room of the state's newest entry
   u8 previous[8];
 };
-static_assert(sizeof(RouteCell) == 64);
+static_assert(sizeof(RouteCell) == 40);
 
 struct SearchRecords {
-  std::vector<RouteCell> cells;  // W x H
+  std::vector<RouteCellMark> marks;  // W x H
+  std::vector<RouteCell> cells;      // by node, 1..kMaxRouteNodes
   u16 search = 0;            // the running search's number, 1..65535
   i32 nodeCount = 0;         // cells with a state reached in the running search
   std::vector<u8> kinds, rows;  // MarkOpenCells' working rows
@@ -133,7 +135,6 @@ SearchRecords gRecords;
 constexpr i32 kMaxRouteNodes = 65535;
 
 BucketStackQueue<RouteOpenEntry, 4>* gRouteOpenList = nullptr;
-i32 gRouteOpenCount = 0;
 
 MapCell* CellAt(i32 x, i32 y) { return IsCellOnMap(x, y) ? GetMapCell(x, y) : nullptr; }
 
@@ -211,18 +212,18 @@ void SetBaseCosts(i32 company, i32 territory) {
 bool AllocateSearch() {
   SearchRecords& r = gRecords;
   const size_t cells = static_cast<size_t>(gMapWidth) * static_cast<size_t>(gMapHeight);
-  if (r.cells.size() != cells) {
-    r.cells.assign(cells ? cells : 1, RouteCell{});
+  if (r.marks.size() != cells) {
+    r.marks.assign(cells ? cells : 1, RouteCellMark{});
     r.search = 0;
   }
+  if (r.cells.empty()) r.cells.resize(static_cast<size_t>(kMaxRouteNodes) + 1);
   if (++r.search == 0) {  // the numbers wrapped: old marks could pass for new ones
-    for (RouteCell& cell : r.cells) cell.mark.search = 0;
+    for (RouteCellMark& mark : r.marks) mark.search = 0;
     r.search = 1;
   }
   r.nodeCount = 0;
-  gRouteCellNodes = &r.cells[0].mark;
+  gRouteCellNodes = r.marks.data();
   gRouteOpenList = &r.openList;
-  gRouteOpenCount = 0;
   return true;
 }
 
@@ -231,13 +232,13 @@ void FreeSearch() {
   if (gRouteOpenList) gRouteOpenList->Empty();
   gRouteCellNodes = nullptr;
   gRouteOpenList = nullptr;
-  gRouteOpenCount = 0;
 }
 
 bool ReachedState(i32 x, i32 y, i32 a, i32* cost, i32* previous) {
   const size_t cell = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(gMapWidth);
-  const RouteCell& c = gRecords.cells[cell];
-  if (c.mark.search != gRecords.search || !(c.mark.reached & (1 << a))) return false;
+  const RouteCellMark& mark = gRecords.marks[cell];
+  if (mark.search != gRecords.search || !(mark.reached & (1 << a))) return false;
+  const RouteCell& c = gRecords.cells[mark.node];
   if (cost) *cost = c.cost[a];
   if (previous) *previous = c.previous[a];
   return true;
@@ -506,9 +507,9 @@ void MarkOpenCells() {
   // rest of the cell's mark.
   for (i32 j = 0; j < h; ++j) {
     const i32 y = gSearch.yMin + j;
-    RouteCell* out = &r.cells[static_cast<size_t>(gSearch.xMin) + static_cast<size_t>(y) * gMapWidth];
+    RouteCellMark* out = &r.marks[static_cast<size_t>(gSearch.xMin) + static_cast<size_t>(y) * gMapWidth];
     if (y < 2 || y + 2 >= gMapHeight) {
-      for (i32 i = 0; i < w; ++i) out[i].mark.open = 0;
+      for (i32 i = 0; i < w; ++i) out[i].open = 0;
       continue;
     }
     const u8* a[5];
@@ -518,7 +519,7 @@ void MarkOpenCells() {
       const u8 three = a[1][i] & a[2][i] & a[3][i] & 1;
       const u8 five = a[0][i] & a[1][i] & a[2][i] & a[3][i] & a[4][i] & 2;
       const bool inside = x >= 2 && x + 2 < gMapWidth && i != 0 && i != w - 1 && j != 0 && j != h - 1;
-      out[i].mark.open = inside && three && five;
+      out[i].open = inside && three && five;
     }
   }
 }
@@ -745,33 +746,33 @@ namespace {
 
 // The arrays of the running search, taken into locals for its loop.
 struct SearchView {
+  RouteCellMark* marks;
   RouteCell* cells;
   u16 search;
   bool build;
 };
 SearchView ViewOfSearch() {
   SearchRecords& r = gRecords;
-  return {r.cells.data(), r.search, gSearch.build};
+  return {r.marks.data(), r.cells.data(), r.search, gSearch.build};
 }
 
 // PushRouteNode past its window and cap tests, for the cell at that index of the map.
 [[gnu::always_inline]] inline bool RecordState(const SearchView& v, size_t cell, i32 x, i32 y, i32 arrivalSide,
                                                i32 previousSide, i32 cost, i32 cc, i32 wc) {
-  RouteCell& c = v.cells[cell];
-  RouteCellMark& mark = c.mark;
+  RouteCellMark& mark = v.marks[cell];
   const u8 side = static_cast<u8>(1 << arrivalSide);
-  bool superseding = false;
   if (mark.search != v.search) {  // the cell's first state: a node of the search
     if (gRecords.nodeCount >= kMaxRouteNodes) {
       gSearch.failed = true;
       return false;
     }
-    ++gRecords.nodeCount;
+    mark.node = static_cast<u16>(++gRecords.nodeCount);
     mark.search = v.search;
     mark.reached = 0;
-  } else if (mark.reached & side) {
+  }
+  RouteCell& c = v.cells[mark.node];
+  if (mark.reached & side) {
     if (c.cost[arrivalSide] <= cost) return true;
-    superseding = v.build;
   }
   RouteOpenEntry entry;
   entry.cost = static_cast<u32>(cost);
@@ -781,24 +782,15 @@ SearchView ViewOfSearch() {
   entry.arrivalSide = static_cast<u8>(arrivalSide);
   entry.crossingCode = static_cast<u8>(cc);
   entry.waterCode = static_cast<u8>(wc);
-  entry.superseded = 0;
   entry.openCell = mark.open;
-  entry.unused = 0;
-  const u16 room = gRecords.openList.Insert(entry);
-  if (room == 0) {
+  entry.unused[0] = entry.unused[1] = 0;
+  if (gRecords.openList.Insert(entry) == 0) {
     gSearch.failed = true;
     return false;
   }
-  // A build search takes its entries bucket by bucket and every move costs
-  // at least 20, more than a bucket's width: an entry's state is expanded
-  // only when its cheapest entry comes out, so the entry a cheaper one
-  // supersedes is still waiting; it is marked, and skipped when it comes.
-  if (superseding) gRecords.openList.At(c.entry[arrivalSide])->superseded = 1;
-  if (v.build) c.entry[arrivalSide] = room;
   c.cost[arrivalSide] = cost;
   c.previous[arrivalSide] = static_cast<u8>(previousSide);
   mark.reached |= side;
-  ++gRouteOpenCount;
   return true;
 }
 
@@ -1106,12 +1098,17 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
   RouteOpenEntry goalEntry;
   memset(&goalEntry, 0, sizeof goalEntry);
   u32 lastCost = 0;
-  while (ok && !gSearch.failed && gRouteOpenCount > 0) {
+  while (ok && !gSearch.failed && gRecords.openList.Count() > 0) {
     RouteOpenEntry e;
     if (!gRecords.openList.TakeFrom(lastCost, &e) && !gRecords.openList.TakeFrom(0, &e)) break;
-    --gRouteOpenCount;
     lastCost = e.cost;
-    if (e.superseded) continue;  // build mode: its state has a cheaper entry, taken before it
+    // A build search takes its entries bucket by bucket and every move costs
+    // at least 20, more than a bucket's width: a state is expanded only when
+    // its cheapest entry comes out, and an entry that a cheaper one of its
+    // state came after is still waiting then: it is skipped.
+    if (build && view.cells[view.marks[static_cast<size_t>(e.x) + static_cast<size_t>(e.y) * static_cast<size_t>(W)].node]
+                         .cost[e.arrivalSide] != static_cast<i32>(e.cost))
+      continue;
     if (e.x == goalX && e.y == goalY &&
         (goalSide == -1 || e.arrivalSide == goalSide || e.arrivalSide == Opposite(goalSide))) {
       if (!build || CanStep(goalX, goalY, e.arrivalSide, Opposite(e.arrivalSide), 0, 0, e.crossingCode, e.waterCode)) {

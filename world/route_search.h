@@ -62,16 +62,18 @@ extern u32 gCellPathArraysSerial;
 i32 AppendCellPathStep(CellPath* path, i32 x, i32 y, i32 entrySide, i32 exitSide, u16 flags);
 
 // A cell's mark in the search: the search that reached a state of the cell
-// (it has a node: the search counts them) and the arrival sides reached. The
-// marks of every cell are kept from search to search and tell their search
-// by its number. A build search also marks the cells of its window open all
-// round or not before it starts.
+// (it has a node: the search counts them), the arrival sides reached and the
+// node holding their states. The marks of every cell are kept from search
+// to search and tell their search by its number. A build search also marks
+// the cells of its window open all round or not before it starts.
 struct FVN_PACKED RouteCellMark {
   u16 search;  // 0 never
   u8 reached;
   u8 open;
+  u16 node;    // 1..65535, in the order the search reached the cells
+  u16 unused;
 };
-FVN_RECORD_SIZE(RouteCellMark, 4);
+FVN_RECORD_SIZE(RouteCellMark, 8);
 
 // An element of the open list; cost is the queue key (never 0).
 struct FVN_PACKED RouteOpenEntry {
@@ -82,14 +84,13 @@ struct FVN_PACKED RouteOpenEntry {
   u8 arrivalSide;
   u8 crossingCode;
   u8 waterCode;
-  u8 superseded;  // build mode: a cheaper entry of the same state came after it
-  u8 openCell;    // build mode: the cell's mark's open
-  u8 unused;
+  u8 openCell;  // build mode: the cell's mark's open
+  u8 unused[2];
 };
 FVN_RECORD_SIZE(RouteOpenEntry, 16);
 
-// The first cell mark of the running search (each in a record of its cell
-// that also holds its states); null outside a search.
+// The first cell mark of the running search (the marks of all cells lie in
+// one array, the states of the cells reached in another); null outside a search.
 extern RouteCellMark* gRouteCellNodes;
 // Set by a caller around one search: counts its steps and its steps on other companies' track.
 extern i32 gRouteCountingCompany;

@@ -413,6 +413,8 @@ bool CheckStaging(const Staging& s) {
     if (!companies->IsUsed(activeCompanies.ids[i])) return false;
   for (i32 i = 0; i < activePlayers.count; ++i)
     if (!players->IsUsed(activePlayers.ids[i])) return false;
+  // The outcome sequence branches on the level and runs while the flag is 0.
+  if (s.state.OutcomeLevel > 4 || s.state.OutcomeHandled > 1) return false;
   // The report's counts index its arrays.
   return IsYearEndReportSound(ReadYearEndReport(s.state.YearEndReport));
 }

@@ -31,14 +31,23 @@ file(GLOB E2E_SCRIPTS CONFIGURE_DEPENDS ${dir}/*_e2e.sh)
 foreach(script ${E2E_SCRIPTS})
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME e2e_${name} COMMAND bash ${script})
-  set_tests_properties(e2e_${name} PROPERTIES ENVIRONMENT "${FVN_E2E_ENV}" TIMEOUT 300)
+  # The limits only stop a hung run: a sanitized build on two cores with a
+  # second test beside it takes several times as long as an idle machine.
+  set_tests_properties(e2e_${name} PROPERTIES ENVIRONMENT "${FVN_E2E_ENV}" TIMEOUT 600)
 endforeach()
-# Years of the whole economy under the sanitizers.
-set_tests_properties(e2e_fvntool_economy_years_e2e PROPERTIES TIMEOUT 900)
-# Three starts of the game and a wait for a train's next delivery.
-set_tests_properties(e2e_main_panel_e2e PROPERTIES TIMEOUT 600)
-# A whole first game from the intro on.
-set_tests_properties(e2e_first_game_e2e PROPERTIES TIMEOUT 600)
+# Years of the whole economy under the sanitizers; the 36 campaign chapters,
+# each played to its deadline; the sample set made again for each bad source.
+set_tests_properties(e2e_fvntool_economy_years_e2e e2e_campaign_chapters_e2e e2e_fvntool_sample_e2e
+  PROPERTIES TIMEOUT 900)
+# A whole first game from the intro on, with a delivery and a month of play
+# at full speed; its own waits are bounded, this only stops a hung run.
+set_tests_properties(e2e_first_game_e2e PROPERTIES TIMEOUT 900)
+# The end of a scenario in the same game: a chat code wins it (the win
+# window, the play-on question, the high score), a second game is lost,
+# played on, saved and loaded again (quitting is the first game's own check).
+add_test(NAME e2e_first_game_outcome_e2e COMMAND bash ${dir}/first_game_e2e.sh)
+set_tests_properties(e2e_first_game_outcome_e2e PROPERTIES
+  ENVIRONMENT "${FVN_E2E_ENV};FIRST_GAME_STEPS=1 9 10" TIMEOUT 900)
 
 # Every X server of the tests comes from tests/support/with_xvfb.sh, which
 # gives the media library its test environment; the second run plants a

@@ -63,8 +63,10 @@ export -f close_window wait_ended
 # window comes. Exported, so the scripts run under with_xvfb.sh have it too.
 wait_for_window() {
   local pid=$1 output=${2:-} caption="Ferrovane - Quillon Edition"
+  local limit=$((SECONDS + 180))
   window=""
-  for _ in $(seq 300); do
+  # A sanitized build on two loaded cores can take a minute to open its window.
+  while [ $SECONDS -lt $limit ]; do
     window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1 || true)
     if [ -n "$window" ] && { [ -z "$output" ] || grep -qE '^(shown|screen) ' "$output"; }; then break; fi
     window=""
@@ -224,11 +226,24 @@ export -f brightest black_around
 # grab FILE: the game's 1024 x 768 screen (the window found by
 # wait_for_window) from the X server into FILE.
 grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$1"; }
+# layout_text LAYOUT: "fvntool win show" of the layout in the sample pack
+# ($work/sample), read once for each size and time of the pack: the tool
+# starts slowly under the sanitizers, and screen checks ask again and again.
+layout_text() {
+  local pack="$work/sample/data/fvn.pk2" cache
+  cache="$work/layouts/$1.$(stat -c %s.%Y "$pack")"
+  if [ ! -s "$cache" ]; then
+    mkdir -p "$work/layouts"
+    "$FVNTOOL_BIN" win show "$pack" "$1" >"$cache.new" || { cat "$cache.new"; rm -f "$cache.new"; return 1; }
+    mv "$cache.new" "$cache"
+  fi
+  cat "$cache"
+}
 # layout_rectangles LAYOUT: -draw arguments ("rectangle X0,Y0 X1,Y1") for the
 # controls of a layout in the sample pack ($work/sample) that the game fills,
 # shows or hides: those with an id, and those in a group.
 layout_rectangles() {
-  "$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" "$1" | awk '
+  layout_text "$1" | awk '
     function flush() { if (id != "" && (id != 0 || group != 0)) printf "rectangle %d,%d %d,%d\n", x, y, x + w - 1, y + h - 1 }
     /^window / { flush(); id = ""; next }
     /^control / { flush(); id = $3; x = y = w = h = group = 0; next }
@@ -240,7 +255,7 @@ layout_rectangles() {
 }
 # layout_rect LAYOUT ID: "X Y W H" of the first control ID of the layout.
 layout_rect() {
-  "$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" "$1" | awk -v want="$2" '
+  layout_text "$1" | awk -v want="$2" '
     /^control / { if (found) exit; found = ($3 == want); x = y = w = h = 0 }
     found { for (i = 1; i < NF; i++) {
         if ($i == "x") x = $(i + 1); else if ($i == "y") y = $(i + 1)
@@ -252,9 +267,26 @@ layout_rect() {
 same_outside() {
   local draw=() r
   while read -r r; do draw+=(-draw "$r"); done < <(layout_rectangles "$1")
-  convert "$2" -fill black "${draw[@]}" "$work/a.png"
-  convert "$3" -fill black "${draw[@]}" "$work/b.png"
-  [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ]
+  alike "$2" "$3" -fill black "${draw[@]}"
+}
+# alike A B OPERATION...: whether two pictures, each after the ImageMagick
+# operations, are of one size and equal pixel for pixel.
+alike() {
+  local a=$1 b=$2
+  shift 2
+  equal_pictures "$a" "$@" -- "$b" "$@"
+}
+# equal_pictures A OPERATION... -- B OPERATION...: alike, with operations of
+# their own for each. One program does it all; it prints the sizes first, as
+# pictures of two sizes would compare over their overlap alone.
+equal_pictures() {
+  local first=() got size_a size_b count
+  while [ "$1" != -- ]; do first+=("$1"); shift; done
+  shift
+  got=$(convert \( "${first[@]}" \) \( "$@" \) -format '%wx%h ' -write info: \
+    -metric AE -compare -format '%[distortion]' info: 2>&1 || true)
+  read -r size_a size_b count <<<"$got"
+  [ "$size_a" = "$size_b" ] && [ "$count" = 0 ]
 }
 # layout_view LAYOUT: "fvntool win view" of the layout (HOME $work/viewhome)
 # grabbed into $work/LAYOUT.png once two grabs agree; keeps `wx`, `wy`.
@@ -285,7 +317,7 @@ shows() {
   done
   fail "the window does not show $1 outside its controls"
 }
-export -f grab layout_rectangles layout_rect same_outside layout_view shows
+export -f grab layout_text layout_rectangles layout_rect same_outside alike equal_pictures layout_view shows
 
 # The dialogue with screen_view (started by start_screen_view): `n` counts the
 # lines it has printed so far (the script sets it to 0 at the start).
@@ -379,6 +411,15 @@ shown() {
   done
   echo "$answer"
 }
+# text_ink NAME TEXT: the text as fonts 1 and 2 draw it ("fvntool font
+# render"), cut to its ink, into "$work/NAME<font>_ink.png" for shows_ink.
+text_ink() {
+  local font
+  for font in 1 2; do
+    "$FVNTOOL_BIN" font render "$work/$1$font.pgm" "$font" "$2" 600 "$FVN_SOURCE_DIR/data/fonts"
+    convert "$work/$1$font.pgm" -threshold 50% -trim +repage "$work/$1${font}_ink.png"
+  done
+}
 # shows_ink PICTURE NAME: whether the ink NAME stands in the picture, as dark
 # or as light strokes, in either font.
 shows_ink() {
@@ -407,4 +448,4 @@ settled_outside_view() {
   done
   fail "the screen outside the view does not settle"
 }
-export -f shown shows_ink outside_view settled_outside_view
+export -f shown text_ink shows_ink outside_view settled_outside_view

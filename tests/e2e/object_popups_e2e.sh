@@ -20,15 +20,8 @@ mkdir -p "$work/home"
 FVN_DATA="$work/sample" make_screen_fixture "$work/home"
 
 # The texts as the boxes' fonts draw them, cut to their ink.
-ink() {  # ink NAME TEXT
-  local font
-  for font in 1 2; do
-    "$FVNTOOL_BIN" font render "$work/$1$font.pgm" "$font" "$2" 600 "$FVN_SOURCE_DIR/data/fonts"
-    convert "$work/$1$font.pgm" -threshold 50% -trim +repage "$work/$1${font}_ink.png"
-  done
-}
-ink train "Train 1"
-ink model "Steam engine of 1829"
+text_ink train "Train 1"
+text_ink model "Steam engine of 1829"
 
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail

@@ -21,6 +21,7 @@ std::vector<std::pair<i32, i32>> ranges;
 std::vector<std::string> logLines;
 std::vector<std::string> boxes;
 bool windowManager = true;
+bool chatWindow = false;
 std::vector<Status> status;
 std::vector<std::string> debugTexts;
 std::vector<i32> updateLocks;
@@ -37,6 +38,7 @@ void Reset() {
   logLines.clear();
   boxes.clear();
   windowManager = true;
+  chatWindow = false;
   status.clear();
   debugTexts.clear();
   updateLocks.clear();
@@ -77,6 +79,8 @@ int MessageBox(const char* text, i32, i32, i32, char*, i32, i32, MessageBoxDrawC
 }
 
 bool IsWindowManagerRunning() { return windowManager; }
+void OpenSessionChatWindow() { chatWindow = true; }
+void CloseSessionChatWindow() { chatWindow = false; }
 
 int SetStatusText(const char* text, i32 priority, i32, i32 sticky, i32) {
   status.push_back({text ? text : "", priority, sticky});

@@ -27,6 +27,7 @@ extern std::vector<std::pair<i32, i32>> ranges;
 extern std::vector<std::string> logLines;        // WriteLog: the tag and its numbers, blank-separated
 extern std::vector<std::string> boxes;       // MessageBox texts
 extern bool windowManager;                   // IsWindowManagerRunning's answer
+extern bool chatWindow;                      // the session's chat window is open (OpenSessionChatWindow)
 struct Status {
   std::string text;
   i32 priority, sticky;

@@ -3,6 +3,7 @@
 // and drops, the host hand-over, pings, the nested poll, the membership
 // rules of a join request, and the synch check with made-up snapshots.
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -200,11 +201,13 @@ class SessionTest : public NetTest {
 TEST_F(SessionTest, OpeningTheSameKindAgainResetsNothingAndClosingEmptiesEverything) {
   Host({{kB, "10.1.0.3"}});
   EXPECT_EQ(GetTransportKind(), kTestKind);
+  EXPECT_TRUE(netfakes::chatWindow) << "the session's chat window comes with it";
   EXPECT_EQ(OpenSession(kTestKind, ""), 1);
   EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB}));
   EXPECT_NE(IsSessionHost(), 0);
   EXPECT_EQ(GetHostPlayerId(), kA);
   CloseSession();
+  EXPECT_FALSE(netfakes::chatWindow);
   ASSERT_EQ(SentOf(NET_LEAVE, NET_ALL_PLAYERS).size(), 1u);
   EXPECT_EQ(gSessionOpen, 0);
   EXPECT_EQ(GetTransportKind(), 0);
@@ -383,11 +386,145 @@ TEST_F(SessionTest, ADroppedHostGivesWayToTheFirstOtherPlayer) {
   DropSessionPlayer(kA);
   EXPECT_EQ(GetHostPlayerId(), kB);
   EXPECT_NE(IsSessionHost(), 0) << "this machine, kB, is first after kA";
-  EXPECT_EQ(gBecameHost, 1);
+  EXPECT_EQ(gHostChanged, 1);
   ASSERT_EQ(SentOf(NET_NEW_HOST, NET_ALL_PLAYERS).size(), 1u);
   EXPECT_EQ(LoadLeI32(&SentOf(NET_NEW_HOST, NET_ALL_PLAYERS)[0].bytes[12]), kB);
   ASSERT_EQ(gCommands.size(), 1u) << "four humans: the host leaves through the command";
-  gBecameHost = 0;
+  gHostChanged = 0;
+}
+
+std::vector<u8> Le32(i32 v) {
+  std::vector<u8> b(4);
+  StoreLe32(b.data(), static_cast<u32>(v));
+  return b;
+}
+
+std::vector<i32> DroppedIds() {
+  std::vector<i32> ids;
+  for (const auto& c : gCommands)
+    if (LoadLeI32(&c[0]) == CMD_DROP_PLAYER) ids.push_back(LoadLeI32(&c[12]));
+  return ids;
+}
+
+TEST_F(SessionTest, WithThreeHumansOnlyTheHostPostsTheDropOfALeaverAndOnce) {
+  struct Case {
+    bool host;
+    std::vector<i32> posted;
+  };
+  for (const Case& c : {Case{true, {kC}}, Case{false, {}}}) {
+    if (c.host)
+      Host({{kB, "10.1.0.3"}, {kC, "10.1.0.5"}});
+    else
+      Client({{kC, "10.1.0.5"}, {kD, "10.1.0.4"}});
+    gCommands.clear();
+    // Its leave comes twice, and then it stays silent past the drop time
+    // while the others are heard.
+    From(kC, NET_LEAVE);
+    PollNetwork();
+    From(kC, NET_LEAVE);
+    for (i32 second = 0; second < 95; ++second) {
+      for (const i32 id : {kA, kB, kD})
+        if (id != GetLocalSessionPlayerId() && GetSessionPlayerIndex(id) >= 0) From(id, NET_ALIVE);
+      Run(1000, 500);
+    }
+    EXPECT_EQ(DroppedIds(), c.posted) << (c.host ? "host" : "client: the host would refuse its drop");
+    const i32 at = GetSessionPlayerIndex(kC);
+    ASSERT_GE(at, 0) << "it stays until its drop runs";
+    EXPECT_NE(GetSessionPlayerFlags(at + 1) & SESSION_LEFT, 0);
+    CloseSession();
+  }
+}
+
+TEST_F(SessionTest, TheMachineNamedNewHostDropsTheSilentHostAndThoseItSawLeave) {
+  Client({{kC, "10.1.0.5"}, {kD, "10.1.0.4"}});
+  From(kD, NET_LEAVE);
+  PollNetwork();
+  EXPECT_TRUE(gCommands.empty()) << "a client leaves the drop to the host";
+  // A hand-over while the host is still heard is refused.
+  From(kA, NET_ALIVE);
+  From(kC, NET_NEW_HOST, Le32(kB));
+  PollNetwork();
+  EXPECT_EQ(IsSessionHost(), 0);
+  Run(11000, 500);
+  From(kC, NET_NEW_HOST, Le32(kB));
+  PollNetwork();
+  EXPECT_NE(IsSessionHost(), 0);
+  EXPECT_EQ(GetHostPlayerId(), kB);
+  EXPECT_EQ(gHostChanged, 1) << "its first batch covers the hand-over";
+  EXPECT_EQ(DroppedIds(), (std::vector<i32>{kD, kA}));
+  // The former host's silence posts nothing more.
+  for (i32 second = 0; second < 100; ++second) {
+    From(kC, NET_ALIVE);
+    Run(1000, 500);
+  }
+  EXPECT_EQ(DroppedIds(), (std::vector<i32>{kD, kA}));
+  gHostChanged = 0;
+}
+
+// The ready wait of a game's start on four machines (this one kA hosting or
+// kB a client), kD never ready: the wait ends once kD leaves, or once the
+// host's batch brings kD's drop to a client that never heard it leave.
+std::function<void()> gOnIdle;
+void ScriptedIdle() { gOnIdle(); }
+
+TEST_F(SessionTest, TheReadyWaitEndsWhenAPlayerLeaves) {
+  CreateWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);  // the command pools
+  struct Case {
+    const char* what;
+    bool host;
+    bool leaveHeard;
+    u32 endsAfter, endsBefore;
+  };
+  const Case cases[] = {
+      {"the host hears it leave", true, true, 4000, 5500},
+      {"a client hears it leave", false, true, 4000, 5500},
+      {"a client learns it from the host's batch", false, false, 8000, 9500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.host)
+      Host({{kB, "10.1.0.3"}, {kC, "10.1.0.5"}, {kD, "10.1.0.4"}});
+    else
+      Client({{kC, "10.1.0.5"}, {kD, "10.1.0.4"}});
+    gGameStarted = 1;
+    const u32 start = platform.now;
+    bool readies = false, left = false, dropped = false;
+    gOnIdle = [&] {
+      platform.Advance(100);
+      const u32 t = platform.now - start;
+      if (t >= 2000 && !readies) {
+        readies = true;
+        for (const i32 id : {kA, kB, kC})
+          if (id != GetLocalSessionPlayerId()) From(id, NET_READY);
+      }
+      if (t >= 4000 && !left && c.leaveHeard) {
+        left = true;
+        From(kD, NET_LEAVE);
+      }
+      if (t >= 8000 && !dropped && !c.host) {
+        dropped = true;
+        u8 drop[16] = {};
+        StoreLe32(drop, CMD_DROP_PLAYER);
+        StoreLe32(drop + 4, 16);
+        StoreLe32(drop + 12, static_cast<u32>(kD));
+        ScheduleGameCommand(drop);
+      }
+      if (t > 60000) CloseSession();  // the wait would never end: the test fails below
+      PollNetwork();
+    };
+    gIdleHook = ScriptedIdle;
+    WaitForAllPlayersReady();
+    const u32 waited = platform.now - start;
+    ASSERT_NE(gSessionOpen, 0) << "the wait did not end";
+    EXPECT_GE(waited, c.endsAfter);
+    EXPECT_LT(waited, c.endsBefore);
+    EXPECT_GE(GetSessionPlayerIndex(kD), 0) << "its drop runs in the game, at the same minute everywhere";
+    EXPECT_FALSE(SentOf(NET_READY_QUERY, kD).empty()) << "asked while it was awaited";
+    while (PeekScheduledCommand()) DropFirstScheduledCommand();
+    CloseSession();
+  }
+  gIdleHook = nullptr;
+  DestroyWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);
 }
 
 TEST_F(SessionTest, TheHostAloneLeavesTheTableUnchanged) {
@@ -533,6 +670,7 @@ TEST_F(SessionTest, JoinRequestsAreTakenOnlyAsMembershipAllows) {
     u32 source;
     std::vector<i32> table;
   };
+  gBatchSequence = 30;  // the host's last batch when they join
   const Case cases[] = {
       {"a lying address is replaced by the source", kD, Ip("10.9.9.9"), joinerIp, {kA, kC, kD}},
       {"a taken id from another address", kC, Ip("10.1.0.9"), Ip("10.1.0.9"), {kA, kC, kD}},
@@ -555,14 +693,23 @@ TEST_F(SessionTest, JoinRequestsAreTakenOnlyAsMembershipAllows) {
   EXPECT_EQ(strlen(reinterpret_cast<const char*>(joined->profile)), 30u) << "the name ends within its field";
   EXPECT_EQ(gLobbyStates, 2) << "one lobby state per new player";
 
-  // A repeat from a known player gets the acceptance only.
+  // A repeat from a known player gets the acceptance only, with the batch
+  // sequence of its admission: the batches since went to it as a member.
   gSent.clear();
+  gBatchSequence = 57;
   SessionPlayer again = *joined;
   From(kB, NET_JOIN_REQUEST, PlayerBytes(again));
   PollNetwork();
-  EXPECT_EQ(SentOf(NET_JOIN_ACCEPT, kB).size(), 1u);
+  ASSERT_EQ(SentOf(NET_JOIN_ACCEPT, kB).size(), 1u);
+  EXPECT_EQ(LoadLeI32(&SentOf(NET_JOIN_ACCEPT, kB)[0].bytes[12]), 30);
   EXPECT_EQ(gLobbyStates, 2);
   EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB, kC}));
+  // A new player is admitted at the host's last batch.
+  From(-1, NET_JOIN_REQUEST, PlayerBytes(MakeTestSessionPlayer(kD, Ip("10.1.0.4"))), Ip("10.1.0.4"));
+  PollNetwork();
+  ASSERT_EQ(SentOf(NET_JOIN_ACCEPT, kD).size(), 1u);
+  EXPECT_EQ(LoadLeI32(&SentOf(NET_JOIN_ACCEPT, kD)[0].bytes[12]), 57);
+  gBatchSequence = 0;
 }
 
 // --- Chat ----------------------------------------------------------------------------

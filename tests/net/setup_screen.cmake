@@ -3,3 +3,6 @@
 # dialogs of screens not built yet (their definitions come first and win).
 fvn_add_test(net_setup_screen SOURCES ${dir}/setup_screen_screentest.cpp)
 target_link_options(net_setup_screen PRIVATE -Wl,--allow-multiple-definition)
+# The lobby on the real setup screen and session layer, against a scripted
+# peer behind a test transport (in a free slot) on the fake clock.
+fvn_add_test(net_setup_lists SOURCES ${dir}/setup_lists_screentest.cpp)

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """The long run of a network game (soak_netns.sh): four machines, the host
 and three clients, start the host's scenario with two computer opponents and
-play YEARS years a day at a time under simulated loss and latency (set
-once the game has started), each
-posting a share trade for its own player every month. The host is killed
-without a word in the middle of year 3 and the last client in the middle of
-year 6; the others play on. At the end it prints the synch errors and bad
-packets each machine saw, the longest stall (the longest wait between two
-day ends of one machine) and whether the survivors' traces agree.
+play YEARS years a day at a time under simulated loss and latency (from
+the lobby on), each posting a share trade for its own player every month.
+The host is killed without a word in the middle of year 3 and the last
+client in the middle of year 6; the others play on. At the end it prints
+the synch errors and bad packets each machine saw, the longest stall (the
+longest wait between two day ends of one machine) and whether the
+survivors' traces agree.
 
   soak_netns.py FVNTOOL TITLE YEARS   (NETNS_DIR from the helper)
 """
@@ -17,11 +17,12 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import lobby_netns  # noqa: E402  (Runner, same_records, kill_tree, compare)
+import lobby_netns  # noqa: E402  (Runner, start_game, kill_tree, compare)
 import sessions_netns  # noqa: E402
 
 NETNS_DIR = os.environ["NETNS_DIR"]
 MONTH_DAYS = 30
+HAND_OVER_LIMIT = 300
 
 
 class Machine(lobby_netns.Runner):
@@ -30,7 +31,9 @@ class Machine(lobby_netns.Runner):
     def __init__(self, fvntool, instance, trace):
         self.day_ends = []  # (arrival, date)
         self.synch_errors = 0
-        super().__init__(fvntool, instance, trace)
+        # A host that dies without a word is replaced after 90 s of silence:
+        # the clocks stand still that long.
+        super().__init__(fvntool, instance, trace, timeout=HAND_OVER_LIMIT)
 
     def _read(self):
         for line in self.proc.stdout:
@@ -75,23 +78,13 @@ def main():
     fvntool, title, years = sys.argv[1], sys.argv[2], int(sys.argv[3])
     traces = [os.path.join(NETNS_DIR, "soak%d.trace" % n) for n in range(1, 5)]
     machines = [Machine(fvntool, n, traces[n - 1]) for n in range(1, 5)]
-    host, clients = machines[0], machines[1:]
-    host.say("session open", "session host Lobby", "lobby seed 2026")
-    for c in clients:
-        c.say("session open 10.77.0.1", "session join Lobby")
+    host = machines[0]
     for m in machines:
-        m.say("session wait players 4")
-    host.say("lobby file %s" % title, "lobby opponents 2")
-    lobby_netns.same_records(machines, r"^lobby opponents=2 ")
-    for m in machines:
-        m.say("lobby ready")
-    for m in machines:
-        m.say("lobby start")
+        m.say("session simulate loss=3 latency=2")
     local = {}
-    for m in machines:
-        started = m.wait_for(r"^lobby started (.*)$").group(1)
+    for m, started in zip(machines, lobby_netns.start_game(machines, title, 2026, 2)):
         local[m] = re.search(r"local=(\d+)", started).group(1)
-        m.say("CMD_SET_SPEED step=127 speed=10", "session simulate loss=3 latency=2")
+        m.say("CMD_SET_SPEED step=127 speed=10")
     began = time.monotonic()
     live = list(machines)
     kills = {2 * 12 + 6: host, 5 * 12 + 6: machines[3]}  # month index: who dies in it

@@ -50,13 +50,27 @@ class ScenarioTextTest : public screentest::ScreenTest {
   static void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
-  // An event in the pool with the message; its id.
-  static i32 AddEvent(const char* message) {
-    const i32 id = gScenarioEventPool->Add(nullptr);
+  // An event in the pool with the message, under the id asked for (0: the
+  // next free one); its id.
+  static i32 AddEvent(const char* message, i32 wanted = 0) {
+    const i32 id = wanted ? gScenarioEventPool->TakeId(wanted, nullptr) : gScenarioEventPool->Add(nullptr);
+    EXPECT_NE(id, 0);
     ScenarioEvent* e = GetScenarioEvent(id);
     InitEvent(e);
     SetEventText(e, EVENT_TEXT_MESSAGE, message);
     return id;
+  }
+  // The city with that id, made when the fixture has none, named so.
+  static City* CityWithId(i32 id, const char* name) {
+    if (!gCityPool->IsUsed(id)) {
+      EXPECT_EQ(gCityPool->TakeId(id, nullptr), id);
+    }
+    City* city = GetCity(id);
+    if (city) {
+      city->placeKind = PLACE_KIND_CITY;
+      CopyTextBounded(city->name, name, 20);
+    }
+    return city;
   }
   void Export() {
     AnswerBoxStarting("Text has been successfully exported to '", MB_BUTTON_SINGLE);
@@ -65,7 +79,8 @@ class ScenarioTextTest : public screentest::ScreenTest {
 };
 
 TEST_F(ScenarioTextTest, TheFileHoldsTheFixedHeaderAndEachTextAsANumberedLine) {
-  const i32 id = AddEvent("Floods!\nThe valley is under water");
+  ASSERT_EQ(AddEvent("Floods!\nThe valley is under water", 12), 12);
+  ASSERT_NE(CityWithId(5, "Millbrook"), nullptr);
   Export();
   const std::string file = Read(PrefsPath("Green Valley.lng"));
   ASSERT_FALSE(file.empty());
@@ -75,13 +90,10 @@ TEST_F(ScenarioTextTest, TheFileHoldsTheFixedHeaderAndEachTextAsANumberedLine) {
   const std::string mapName = std::string("; \r\n; \r\n", 8) + '\0' + "\r\n\r\n; Map Name\r\n" + '\0' +
                               "1000000   \"Green Valley\"\r\n" + '\0' + "\r\n\r\n; Map Description\r\n" + '\0';
   EXPECT_NE(file.find("; (TRIGGER_TF)\r\n" + mapName), std::string::npos);
-  const std::string line = std::to_string(5000000 + id * 10 + 1) +
-                           "   \"Floods!\\nThe valley is under water\"\r\n" + '\0' + "\r\n" + '\0';
+  // Event 12's message of two lines.
+  const std::string line = std::string("5000121   \"Floods!\\nThe valley is under water\"\r\n") + '\0' + "\r\n" + '\0';
   EXPECT_NE(file.find(line), std::string::npos);
-  const City* city = GetCityByIndex(0);
-  ASSERT_NE(city, nullptr);
-  const std::string cityLine = std::to_string(3000000 + city->id * 10) + "   \"" + city->name + "\"\r\n";
-  EXPECT_EQ(city->placeKind == PLACE_KIND_AREA, file.find(cityLine) == std::string::npos);
+  EXPECT_NE(file.find(std::string("\r\n") + '\0' + "3000050   \"Millbrook\"\r\n"), std::string::npos);
   EXPECT_EQ(file.back(), '\0');
 }
 
@@ -104,16 +116,17 @@ TEST_F(ScenarioTextTest, ExportThenImportChangesNothing) {
 }
 
 TEST_F(ScenarioTextTest, ImportedLinesGoToTheirPlacesByNumber) {
-  City* city = GetCityByIndex(0);
+  City* city = CityWithId(5, "Millbrook");
   ASSERT_NE(city, nullptr);
-  const i32 id = AddEvent("Old message");
-  const std::string cityNumber = std::to_string(3000000 + city->id * 10);
-  auto event = [id](i32 index) { return std::to_string(5000000 + id * 10 + index); };
+  ASSERT_NE(CityWithId(6, "Eastfield"), nullptr);
+  const i32 id = AddEvent("Old message", 12);
+  ASSERT_EQ(id, 12);
+  SetEventText(GetScenarioEvent(id), EVENT_TEXT_THIRD, "Keep");
   std::string file = "; comment (i.e. 140), no quote\r\n";
-  file += cityNumber + "   \"A very long city name indeed\" trailing \"ignored\"\r\n";
-  file += event(1) + "   \"Line one\\nline [C1] {two}\"\n";
-  file += event(3) + "   \"x\"\r\n";                 // one character: ignored
-  file += event(4) + "   \"Beyond the three texts\"\r\n";
+  file += "3000050   \"A very long city name indeed\" trailing \"ignored\"\r\n";
+  file += "5000121   \"Line one\\nline [C1] {two}\"\n";
+  file += "5000123   \"x\"\r\n";  // one character: ignored
+  file += "5000124   \"Beyond the three texts\"\r\n";
   file += "99999999999   \"Too long a number\"\r\n";  // beyond 32 bits: names nothing
   file += "4000009   \"Robber ten\"\r\n";            // robber number above 3
   file += "9000000   \"No such kind\"\r\n";
@@ -122,8 +135,9 @@ TEST_F(ScenarioTextTest, ImportedLinesGoToTheirPlacesByNumber) {
   ImportScenarioText(0);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(std::string(city->name), "A very long city nam") << "cut to 20";
+  EXPECT_STREQ(GetCity(6)->name, "Eastfield") << "only city 5 is renamed";
   EXPECT_STREQ(GetEventText(GetScenarioEvent(id), EVENT_TEXT_MESSAGE), "Line one\nline (C1) (two)");
-  EXPECT_STREQ(GetEventText(GetScenarioEvent(id), EVENT_TEXT_THIRD), "");
+  EXPECT_STREQ(GetEventText(GetScenarioEvent(id), EVENT_TEXT_THIRD), "Keep");
   EXPECT_STREQ(gGameState.RobberGangs[1].name, "Jesse");
   EXPECT_STREQ(gGameState.RobberGangs[0].name, "Black Bart");
   // Digits after the quote do not count: a line that starts with its text names nothing.

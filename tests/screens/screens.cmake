@@ -227,3 +227,22 @@ fvn_add_test(screens_event_editor
 fvn_add_test(screens_scenario_text
   SOURCES ${dir}/scenario_text_screentest.cpp
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
+
+# The ticker, the chat prompt and status messages on the sample set; the
+# chat's destinations, the count of humans and the status line's entry are
+# wrapped so that the test records them.
+fvn_add_test(screens_ticker_chat
+  SOURCES ${dir}/ticker_chat_screentest.cpp
+  LIBS -Wl,--wrap=_Z15SendChatMessageiPKc -Wl,--wrap=_Z14ApplyCheatCodePKc -Wl,--wrap=_Z17CountHumanPlayersv
+       -Wl,--wrap=_Z13SetStatusTextPKciiii)
+
+# The end of a scenario on the game started over the sample set: the real
+# win/lose window and play-on box, with the autosave, the high scores, the
+# campaign-end movie, the screen changes, the count of humans, the rating
+# and the ambient sounds wrapped by recording fakes.
+fvn_add_test(screens_scenario_outcome
+  SOURCES ${dir}/scenario_outcome_screentest.cpp
+  LIBS -Wl,--wrap=_Z8SaveGamePKci -Wl,--wrap=_Z15InsertHighScoreP14HighScoreTableiPKcS2_iiiii
+       -Wl,--wrap=_Z14ShowHighScoresiiii -Wl,--wrap=_Z9PlayMovieiPFvvE -Wl,--wrap=_Z16ChangeScreenModeii
+       -Wl,--wrap=_Z15ShowSetupScreenv -Wl,--wrap=_Z17CountHumanPlayersv -Wl,--wrap=_Z19GetDifficultyRatingv
+       -Wl,--wrap=_Z19UpdateAmbientSoundsii)

@@ -506,6 +506,9 @@ TEST_F(SavedGameTest, DamagedStreamsAreRefusedAndChangeNothing) {
       {"chapter saved 2", [](Bytes* b, const Walk&) { Put32(b, 35214 + 26, 2); }, TEXT_DAMAGED_FILE},
       {"last outcome 5", [](Bytes* b, const Walk&) { Put32(b, 35214 + 30, 5); }, TEXT_DAMAGED_FILE},
       {"campaign variant 2", [](Bytes* b, const Walk&) { (*b)[35214 + 61] = 2; }, TEXT_DAMAGED_FILE},
+      // The outcome bytes of the state block: level 0..4, handled 0 or 1.
+      {"outcome level 5", [](Bytes* b, const Walk&) { (*b)[35412 + 14472] = 5; }, TEXT_DAMAGED_FILE},
+      {"outcome handled 2", [](Bytes* b, const Walk&) { (*b)[35412 + 14473] = 2; }, TEXT_DAMAGED_FILE},
       {"token id -1", [](Bytes* b, const Walk& k) { Put32(b, SecondEventTokens(*b, k) + 8, 0xFFFFFFFFu); },
        TEXT_DAMAGED_FILE},
   };
@@ -1241,6 +1244,8 @@ TEST_F(SavedGameTest, TheGameStateBlockComesBackByteForByte) {
   // Fields the loader checks against the world keep values it accepts.
   gGameState.gActiveCompanies.count = 0;
   gGameState.gActivePlayers.count = 0;
+  gGameState.OutcomeLevel = 3;
+  gGameState.OutcomeHandled = 1;
   YearEndReport report = ReadYearEndReport(gGameState.YearEndReport);
   report.years = 9;
   report.companyCount = 36;

@@ -2459,6 +2459,87 @@ bool StockMarketBook(std::vector<SampleItem>* items, std::string* error) {
   return bank.Finish("stockdtl.imb", items, error);
 }
 
+// The win/lose window ("winlose.imb"): its panel (0), 628 x 540, dark wood
+// in a gold frame with a plaque for the verdict's picture, a gilt frame
+// around the movie and a paper sheet for the outcome text; the verdict
+// pictures, 200 x 200, one per outcome level: a bronze medal on its ribbon
+// (1, the least win), a silver cup (2), a gold trophy in a laurel wreath
+// (3, the best win) and a mourning wreath tied with a black ribbon (4, a
+// loss); the button up (5) and pressed (6).
+bool OutcomeWindowBank(std::vector<SampleItem>* items, std::string* error) {
+  const u8 wood = Colour(2, 1, 0), gold = Colour(6, 5, 1), paper = Colour(6, 6, 2), ink = Colour(2, 1, 0);
+  const u8 leaf = Colour(1, 6, 0), darkLeaf = Colour(0, 4, 0);
+  BankWriter bank;
+  Canvas panel(628, 540);
+  panel.Panel(0, 0, 628, 540, wood, gold, 4);
+  panel.Panel(32, 32, 216, 216, Colour(1, 1, 2), gold, 3);    // the picture's plaque
+  panel.Panel(406, 78, 144, 112, kBlack, gold, 4);            // the movie's frame
+  panel.Panel(32, 262, 564, 186, paper, ink, 2);              // the text's sheet
+  for (const int x : {12, 606})
+    for (const int y : {12, 518}) panel.Ellipse(x, y, 10, 10, gold);  // the frame's rivets
+  if (!bank.Add(panel, 0, 0, error)) return false;
+  // A leafy wreath around the picture's middle, open at the bottom.
+  auto wreath = [](Canvas& c, u8 light, u8 dark) {
+    for (int k = 0; k < 20; ++k) {
+      const double a = (40.0 + k * 14.0) * 3.14159265 / 180.0;
+      const int x = 100 + static_cast<int>(std::lround(80 * std::sin(a))) - 9;
+      const int y = 100 + static_cast<int>(std::lround(80 * std::cos(a))) - 6;
+      c.Ellipse(x, y, 18, 12, k % 2 ? light : dark);
+    }
+  };
+  // 1: the bronze medal hanging from a blue and white ribbon.
+  Canvas medal(200, 200);
+  medal.Triangle(60, 0, 100, 90, 100, 0, Colour(1, 1, 5));
+  medal.Triangle(100, 0, 100, 90, 140, 0, kWhite);
+  medal.Ellipse(40, 70, 120, 120, Colour(5, 3, 0));
+  medal.Ellipse(54, 84, 92, 92, Colour(6, 4, 1));
+  medal.Triangle(100, 100, 82, 160, 118, 160, Colour(5, 3, 0));  // a raised rail-spike star
+  medal.Triangle(70, 118, 130, 118, 100, 150, Colour(5, 3, 0));
+  if (!bank.Add(medal, 0, 0, error)) return false;
+  // 2: the silver cup on its plinth, with two handles.
+  Canvas cup(200, 200);
+  const u8 silver = Colour(5, 5, 2), shade = Colour(3, 3, 1);
+  cup.Rect(60, 170, 80, 20, Colour(2, 1, 0));   // the plinth
+  cup.Rect(80, 150, 40, 20, silver);            // the stem's foot
+  cup.Rect(92, 120, 16, 30, silver);            // the stem
+  cup.Ellipse(50, 20, 100, 120, silver);        // the bowl
+  cup.Rect(50, 20, 100, 50, 0);                 // cut flat at the rim
+  cup.Rect(50, 66, 100, 8, silver);
+  cup.Ellipse(20, 60, 40, 50, silver);          // the handles, hollow
+  cup.Ellipse(30, 70, 20, 30, 0);
+  cup.Ellipse(140, 60, 40, 50, silver);
+  cup.Ellipse(150, 70, 20, 30, 0);
+  cup.Rect(70, 80, 10, 40, shade);              // the shine on the bowl
+  if (!bank.Add(cup, 0, 0, error)) return false;
+  // 3: the gold trophy, a cup with a lid and a star, in a laurel wreath.
+  Canvas trophy(200, 200);
+  wreath(trophy, leaf, darkLeaf);
+  const u8 goldBright = Colour(7, 6, 0);
+  trophy.Rect(70, 160, 60, 14, Colour(2, 1, 0));
+  trophy.Rect(84, 146, 32, 14, goldBright);
+  trophy.Rect(94, 118, 12, 28, goldBright);
+  trophy.Ellipse(62, 50, 76, 90, goldBright);
+  trophy.Rect(62, 50, 76, 30, 0);
+  trophy.Rect(62, 76, 76, 6, gold);
+  trophy.Ellipse(64, 68, 72, 16, gold);         // the lid on the rim
+  trophy.Triangle(100, 34, 90, 64, 110, 64, goldBright);  // the star on top
+  trophy.Triangle(86, 46, 114, 46, 100, 60, goldBright);
+  trophy.Rect(98, 62, 4, 8, goldBright);
+  if (!bank.Add(trophy, 0, 0, error)) return false;
+  // 4: the mourning wreath, dark leaves tied with a black bow.
+  Canvas mourning(200, 200);
+  wreath(mourning, darkLeaf, kBlack);
+  mourning.Triangle(100, 170, 70, 150, 70, 190, kBlack);  // the bow
+  mourning.Triangle(100, 170, 130, 150, 130, 190, kBlack);
+  mourning.Triangle(96, 172, 80, 200, 92, 200, kBlack);   // its hanging ends
+  mourning.Triangle(104, 172, 108, 200, 120, 200, kBlack);
+  mourning.Ellipse(92, 162, 16, 16, Colour(2, 2, 1));
+  if (!bank.Add(mourning, 0, 0, error)) return false;
+  if (!bank.Add(ButtonFace(200, 44, false), 0, 0, error) || !bank.Add(ButtonFace(200, 44, true), 0, 0, error))
+    return false;
+  return bank.Finish("winlose.imb", items, error);
+}
+
 bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, SampleWork*,
                      std::string* error) {
   if (!CheckSampleArgCount(row, 1, 1, "PALETTE", error)) return false;
@@ -2471,5 +2552,5 @@ bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<S
          ImprovementBanks(items, error) && BuildingIcons(items, error) && StationBackgrounds(items, error) &&
          StationLayers(items, error) && ToolPanelBanks(items, error) && MainToolButtons(items, error) &&
          NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(items, error) &&
-         YearEndBook(items, error) && StockMarketBook(items, error);
+         YearEndBook(items, error) && StockMarketBook(items, error) && OutcomeWindowBank(items, error);
 }

@@ -41,7 +41,7 @@ constexpr const char* kViewUsage = "win view NAME [--at X,Y] [--send TYPE,ID,A,B
 // Patch rows the game keeps whatever the sources hold (layouts whose sources
 // are not in the project yet).
 const TextPatch kKeptPatches[] = {
-    {25, PATCH_CAPTION, 3135, 1674}, {25, PATCH_STATUS, 3135, 1675}, {39, PATCH_CAPTION, 4801, 2619}};
+    {25, PATCH_CAPTION, 3135, 1674}, {25, PATCH_STATUS, 3135, 1675}};
 
 bool ReadText(const std::string& path, std::string* text, std::string* error) {
   size_t size = 0;

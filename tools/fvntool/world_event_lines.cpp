@@ -6,8 +6,11 @@
 //                           effects1=SLOT:VALUE,... and effects2=); compiled
 //   eval "CONDITION" [company=C] [player=L] [territory=T]
 //   events | fire TRIGGER | reports | outcome | choose 1|2
+//   texts export|import     the scenario's texts to and from "<map name>.lng"
+//                           in the preferences folder, as Ctrl+E and Ctrl+I
 //
-// A message an event shows prints as: message EVENT TRIGGER KIND "text".
+// A message an event shows prints as: message EVENT TRIGGER KIND "text"; what
+// the texts export or import says prints as: texts "text".
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +21,7 @@
 #include "engine/random.h"
 #include "scenario/condition.h"
 #include "scenario/events.h"
+#include "scenario/scenario_text.h"
 #include "screens/year_end_report.h"
 #include "sim/game_state.h"
 #include "sim/synch.h"
@@ -254,8 +258,30 @@ bool RunChoose(ScriptLine* line, FILE* out) {
   return true;
 }
 
+void PrintTextsMessage(const char* text) {
+  fprintf(gScriptOut ? gScriptOut : stdout, "texts %s\n", Quoted(text).c_str());
+}
+
+// texts export|import: the game's own export and import, which check the
+// editor themselves; their message is printed where the game shows a box.
+bool RunTexts(ScriptLine* line, FILE*) {
+  if (!line->Expect(2, 2, nullptr) || !NeedEvents(line)) return false;
+  const std::string& word = line->words[1];
+  if (word != "export" && word != "import") return line->Fail("texts takes export or import, not " + word);
+  FindGameFolders();  // the file sits in the preferences folder
+  if (word == "export")
+    ExportScenarioText(PrintTextsMessage);
+  else
+    ImportScenarioText(1, PrintTextsMessage);
+  return true;
+}
+
 }  // namespace
 
+WORLD_SCRIPT_LINE(texts,
+                  "texts export|import   the scenario's texts written to, or read from, \"<map name>.lng\" in the "
+                  "preferences folder (as the editor's Ctrl+E and Ctrl+I); prints the message the game shows",
+                  RunTexts);
 WORLD_SCRIPT_LINE(event,
                   "event FIELD=VALUE ...   add a scenario event: the record's fields by name, condition=, message=, "
                   "second=, third=, note=, effects1=SLOT:VALUE,... and effects2=; it must compile",

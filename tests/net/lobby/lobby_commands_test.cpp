@@ -344,6 +344,19 @@ TEST_F(LobbyCommandsTest, AMachineWhoseFileNeverCameStartsNothing) {
   EXPECT_TRUE(lobbyfakes::CallsOf("LoadGame").empty());
 }
 
+TEST_F(LobbyCommandsTest, AMachineWhoseFileFailsToLoadLeavesTheSession) {
+  for (const i32 players : {1, 2}) {
+    lobbyfakes::Reset();
+    lobbyfakes::OpenSession(players);
+    for (auto& entry : lobbyfakes::session) entry.flags = SESSION_READY_MARK;
+    lobbyfakes::startResult = 0;
+    Run(Make(CMD_LOBBY_START_GAME));
+    EXPECT_EQ(gGameStarted, 0);
+    EXPECT_EQ(lobbyfakes::CallsOf("CloseSession").size(), players >= 2 ? 1u : 0u)
+        << players << " players: the others wait for a machine that stays";
+  }
+}
+
 TEST_F(LobbyCommandsTest, AGameOfSeveralHumansStartsWithoutTheToolsOption) {
   gGameSetup.options |= SETUP_OPTION_TOOLS;
   ASSERT_EQ(LoadScenario("valley"), 1);

@@ -164,6 +164,23 @@ TEST_F(Batches, ASecondCopyOfAnAppliedBatchStaysParkedExceptBatchOne) {
   EXPECT_EQ(gParkedBatchPool->GetCount(), 0);
 }
 
+TEST_F(Batches, ANewHostsBatchesRunAndTheFormerHostsParkedOnesNever) {
+  // The former host's batch 2 was lost and it died: 3 waits for it.
+  Receive(Batch(1, 100, 1000, {Sell(1)}));
+  Receive(Batch(3, 300, 3000, {Sell(3)}));
+  ASSERT_EQ(gParkedBatchPool->GetCount(), 1);
+  gBatchSequence = 9;  // a number this client sent while it hosted before
+  TakeNewHostsBatches(0);
+  EXPECT_EQ(gParkedBatchPool->GetCount(), 0);
+  EXPECT_EQ(gBatchSequence, 9) << "only a machine that hosts now numbers afresh";
+  // The new host counts from 1; its batch 2 does not bring back the old 3.
+  for (i32 s = 1; s <= 3; ++s) Receive(Batch(s, 1000 + s, 1100 + s));
+  EXPECT_EQ(gGrantedMinute, 1103);
+  EXPECT_EQ(Scheduled(), 1) << "the former host's applied batch only";
+  TakeNewHostsBatches(1);
+  EXPECT_EQ(gBatchSequence, 0);
+}
+
 TEST_F(Batches, ParkingIsBoundedByCountAndBytes) {
   for (i32 s = 2; s <= 102; ++s) Receive(Batch(s, s, s));
   EXPECT_EQ(gParkedBatchPool->GetCount(), MAX_PARKED_BATCHES);
@@ -249,7 +266,13 @@ TEST_F(Host, AfterAHostChangeTheGrantCoversTheHandOver) {
   gHostChanged = 1;
   SendCommandBatch();
   EXPECT_EQ(Sent(0)[2], 200001);  // at least the received grant + 1
+  // The new host never granted before: its first commands run at its first
+  // grant, which no other machine can have reached; then as usual.
+  EXPECT_EQ(Sent(0)[1], 200001);
   EXPECT_EQ(gHostChanged, 0);
+  platform.Advance(1000);
+  SendCommandBatch();
+  EXPECT_EQ(Sent(1)[1], 200001);
   cmdfakes::Reset();
   cmdfakes::SetRole(cmdfakes::Role::Host, 2);
   gGameStarted = gGrantsEnabled = 1;
