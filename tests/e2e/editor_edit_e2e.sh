@@ -18,7 +18,8 @@
 # - back on the setup screen, edit a scenario (3144) opens "raised" with the
 #   land raised; closing the window ends the game with status 0.
 # The game's clock is paused (Pause) in the editor, so that nothing on the
-# map changes with time between the captures.
+# map changes with time between the captures; the captures wait until the
+# pause's message has left the view.
 set -euo pipefail
 : "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
@@ -49,9 +50,8 @@ press_shown 3143
 waiting "the map size dialog" box_over_setup
 xdotool key Return
 until_true "the editor's screen" showing mainwin.win
-xdotool key Pause
+pause_clock
 rest_pointer
-sleep 0.5
 grab "$work/editor.png"
 # The frame pictures and the columns differ from play's.
 for id in 333 334 335 336; do
@@ -100,6 +100,18 @@ read -r cx cy px py < <(awk '$1 == "cell" { split($2, c, ","); split($4, p, ",")
 [ -n "${py:-}" ] || fail "no cell of the map lies in the open view: $(head -5 "$work/cells.txt")"
 px=$((vx + px)) py=$((vy + py))
 
+# raised_near X Y WHICH: the view (now: grabbed anew; after: after.png)
+# differs from before.png by more than 100 pixels, nearly all of them (the
+# ground cover may differ in specks) within 250 pixels of the screen point
+# X, Y; the counts in `all` and `near`.
+raised_near() {
+  if [ "$3" = now ]; then grab "$work/v1.png" && view_cut "$work/v1.png" "$work/raised.png"; else cp "$work/$3.png" "$work/raised.png"; fi
+  compare "$work/before.png" "$work/raised.png" -compose Src -highlight-color white -lowlight-color black "$work/changed.png" 2>/dev/null || true
+  all=$(convert "$work/changed.png" -threshold 50% -format '%[fx:int(mean*w*h)]' info:)
+  local nx=$(($1 - vx - 250)) ny=$(($2 - vy - 250))
+  near=$(convert "$work/changed.png" -threshold 50% -crop "$((500 + (nx < 0 ? nx : 0)))x$((500 + (ny < 0 ? ny : 0)))+$((nx < 0 ? 0 : nx))+$((ny < 0 ? 0 : ny))" +repage -format '%[fx:int(mean*w*h)]' info:)
+  [ "$all" -gt 100 ] && [ $((near * 10)) -ge $((all * 9)) ]
+}
 press_editor 201
 view_grab "$work/before.png"
 point "$px" "$py"
@@ -109,22 +121,22 @@ for i in $(seq 1 10); do point "$px" $((py - 4 * i)); sleep 0.1; done
 sleep 0.3
 xdotool mouseup 1
 rest_pointer
-waiting "a change of the view after the drag" view_isnt "$work/before.png"
+# The game may draw the raised land a while after other changes of the
+# view (the tool's cursor): wait for the change round the dragged point,
+# then for the view to settle, and check the settled view again.
+waiting "the land raised round the dragged point" raised_near "$px" "$py" now
 view_grab "$work/after.png"
-# The change stands round the pointer: nearly all changed pixels lie within
-# 250 pixels of the dragged point (the ground cover may differ in specks).
-compare "$work/before.png" "$work/after.png" -compose Src -highlight-color white -lowlight-color black "$work/changed.png" 2>/dev/null || true
-all=$(convert "$work/changed.png" -threshold 50% -format '%[fx:int(mean*w*h)]' info:)
-nx=$((px - vx - 250)) ny=$((py - vy - 250))
-near=$(convert "$work/changed.png" -threshold 50% -crop "$((500 + (nx < 0 ? nx : 0)))x$((500 + (ny < 0 ? ny : 0)))+$((nx < 0 ? 0 : nx))+$((ny < 0 ? 0 : ny))" +repage -format '%[fx:int(mean*w*h)]' info:)
-[ "$all" -gt 100 ] && [ $((near * 10)) -ge $((all * 9)) ] ||
+raised_near "$px" "$py" after ||
   fail "the drag changed $all pixels of the view, $near of them near the dragged point $px,$py"
 echo "the land tool and a drag upward on cell $cx,$cy change the view round the pointer"
 
+# Undo and redo draw the map again: the views are compared up to a tenth
+# of the drag's change (the ground cover's specks).
+edited=$(differing "$work/before.png" "$work/after.png")
 press_editor 210
-waiting "the view before the drag after 210" view_is "$work/before.png"
+waiting "the view before the drag after 210" view_near "$work/before.png" $((edited / 10))
 press_editor 210
-waiting "the raised view after 210 again" view_is "$work/after.png"
+waiting "the raised view after 210 again" view_near "$work/after.png" $((edited / 10))
 echo "210 undoes the drag and 210 again redoes it"
 
 save_scenario raised
@@ -154,14 +166,13 @@ echo "the saved map (version 9032, $size) holds the land raised round $cx,$cy an
 
 quit_to_setup
 edit_scenario raised
-xdotool key Pause
+pause_clock
 rest_pointer
 view_grab "$work/reopened.png"
 # The reopened map's ground cover may differ in a few specks from the
 # edited one's: the raised land is what tells them apart.
 reopened=$(differing "$work/after.png" "$work/reopened.png")
 flat=$(differing "$work/before.png" "$work/reopened.png")
-edited=$(differing "$work/before.png" "$work/after.png")
 [ "$reopened" -lt $((edited / 10)) ] && [ "$flat" -gt $((edited / 2)) ] ||
   fail "the reopened map does not show the raised land ($reopened pixels from the edited view, $flat from the flat one, $edited between them)"
 echo "edit a scenario opens raised with the land raised"

@@ -12,7 +12,13 @@
 #   message under 5000011; the message changed there, Ctrl+"i" reads it
 #   back: the events page lists the new message; saved, the file holds it;
 # - back on the setup screen, edit a scenario (3144) opens "events", whose
-#   events page still lists the new message.
+#   events page still lists the new message;
+# - single play (3135, 3158) of "events" chosen in the file list (3151) and
+#   started (3130) shows the win window at (198, 11) with the message on its
+#   sheet at once (trigger 2 fires at a scenario's start, slot 1 wins), the
+#   screen outside it the play screen's; 4801, the second button (Esc) of
+#   the play-on question, a name for the high scores and a key on their
+#   tables return to the setup screen.
 # The scenario settings and the event editor stand at (130, 98).
 set -euo pipefail
 : "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
@@ -31,6 +37,7 @@ dialog_view filerq.win
 dialog_view fileopt.win
 dialog_view mapset.win
 dialog_view eventset.win
+dialog_view winlose.win
 dx=130 dy=98
 
 # list_row LAYOUT ID ROW: a click on row ROW (0 the first) of the list of
@@ -38,7 +45,7 @@ dx=130 dy=98
 list_row() {
   local x y w h top height gap
   read -r x y w h < <(control_rect "$1" "$2")
-  read -r top height gap < <("$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" "$1" | awk -v want="$2" '
+  read -r top height gap < <(layout_text "$1" | awk -v want="$2" '
     /^control / { found = ($3 == want); next }
     found && / rowHeight / { for (i = 1; i < NF; i++) { if ($i == "rowsTop") t = $(i + 1); if ($i == "rowHeight") r = $(i + 1); if ($i == "rowGap") g = $(i + 1) }
       print t, r, g; exit }')
@@ -79,21 +86,35 @@ area_differs() {
   convert "$work/now.png" -crop "$area" +repage "$work/area_now.png"
   ! same_picture "$1" "$work/area_now.png"
 }
-# box_closed: waits for a message box over the editor (the map view no
-# longer as it was) and closes it with Enter.
+# box_closed TEXT: waits for a message box showing TEXT over the editor and
+# closes it with Enter: the map view is as it was.
 box_closed() {
-  waiting "a message box" view_isnt "$work/editor_view.png"
+  box_text "$1"
   xdotool key Return
-  waiting "the box to close" view_is "$work/editor_view.png"
+  waiting "the box to close" view_near "$work/editor_view.png" 2000
 }
-
+# tester_ranked: the preferences folder's high scores hold a row of Tester.
+tester_ranked() {
+  "$FVNTOOL_BIN" hiscore list "$work/home/.tarn/fvn/hiscore.dat" 2>/dev/null | grep -q ' "Tester" '
+}
+# outcome_shows TEXT: the win/lose window at (198, 11) with TEXT on its
+# sheet (4803); outside the window the screen is the play screen's layout
+# view outside its controls.
+outcome_shows() {
+  local draw=() r x y w h
+  showing_at winlose.win 198 11 || return 1
+  read -r x y w h < <(control_rect winlose.win 4803)
+  [ -n "$(text_at $((198 + x)) $((11 + y)) "$w" "$h" "$1")" ] || return 1
+  while read -r r; do draw+=(-draw "$r"); done < <(layout_rectangles mainwin.win)
+  alike "$work/mainwin.win.png" "$work/now.png" -fill black "${draw[@]}" -draw "rectangle 198,11 $((198 + 627)),$((11 + 539))"
+}
 start_game
 press setup.win 3137
 press_shown 3143
 waiting "the map size dialog" box_over_setup
 xdotool key Return
 until_true "the editor's screen" showing mainwin.win
-xdotool key Pause
+pause_clock
 rest_pointer
 view_grab "$work/editor_view.png"
 
@@ -128,7 +149,7 @@ field eventset.win 33823 "Gold rush"
 press eventset.win 33805 $dx $dy
 page_lists "Gold rush"
 press mapset.win 3505 $dx $dy
-waiting "the editor's view" view_is "$work/editor_view.png"
+waiting "the editor's view" view_near "$work/editor_view.png" 2000
 save_scenario events
 "$FVNTOOL_BIN" world info "$maps/events.mp2" >"$work/info.txt" || fail "events.mp2 is refused: $(cat "$work/info.txt")"
 grep -qx 'events 1' "$work/info.txt" || fail "world info: $(grep '^events' "$work/info.txt")"
@@ -140,17 +161,20 @@ done
 echo "the events page's New, a condition, slot 1 and a message, OK and OK: the saved scenario holds the event"
 
 xdotool key ctrl+e
-box_closed
+box_closed exported
 lng="$work/home/.tarn/fvn/events.lng"
 [ -s "$lng" ] || fail "Ctrl+E wrote no events.lng: $(ls "$work/home/.tarn/fvn")"
-grep -q '^5000011 *"Gold rush"' "$lng" || fail "the message is not under 5000011: $(grep -n 'Gold' "$lng")"
-sed -i 's/^\(5000011 *\)"Gold rush"/\1"Silver rush"/' "$lng"
+# Each piece of the file ends in a NUL byte (the import reads it as a line
+# end), so a line may start with one: the number is matched unanchored.
+grep -aq '5000011 *"Gold rush"' "$lng" || fail "the message is not under 5000011: $(grep -an 'Gold' "$lng")"
+sed -i 's/\(5000011 *\)"Gold rush"/\1"Silver rush"/' "$lng"
+grep -aq '5000011 *"Silver rush"' "$lng" || fail "the message could not be changed in $lng"
 xdotool key ctrl+i
-box_closed
+box_closed imported
 events_page
 page_lists "Silver rush"
 press mapset.win 3505 $dx $dy
-waiting "the editor's view" view_is "$work/editor_view.png"
+waiting "the editor's view" view_near "$work/editor_view.png" 2000
 save_scenario events
 runner events.mp2 events >"$work/events.txt" || fail "events.mp2 does not load: $(cat "$work/events.txt")"
 grep -q ' message="Silver rush" ' "$work/events.txt" || fail "the imported message was not saved: $(cat "$work/events.txt")"
@@ -162,6 +186,28 @@ events_page
 page_lists "Silver rush"
 press mapset.win 3505 $dx $dy
 echo "opened again, the scenario keeps the imported message"
+
+# Single play of the scenario: its event fires as the game starts and wins it.
+quit_to_setup
+press setup.win 3135
+press_shown 3158
+press_shown 3151
+choose_listed events
+press_shown 3130
+waiting "the win window with the event's message" outcome_shows "Silver rush"
+echo "single play of events shows the win window with the event's message at once"
+press winlose.win 4801 198 11
+box_text "The scenario is over."
+xdotool key Escape
+# The won scenario earns a place among the high scores: a name, Enter, and
+# a key on the tables bring the setup screen.
+box_text "Your result"
+xdotool key ctrl+u
+xdotool type --delay 50 Tester
+xdotool key Return
+waiting "Tester's row in the high scores" tester_ranked
+until_true "the setup screen" setup_shows
+echo "4801 and the second button of the question return to the setup screen"
 end_game
 echo "editor events: ok"
 EOS

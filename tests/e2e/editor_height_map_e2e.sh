@@ -34,19 +34,6 @@ layout_view mainwin.win
 dialog_view filerq.win
 dialog_view fileopt.win
 
-# box_text TEXT: waits for TEXT in font 2 in the middle of the screen,
-# where the boxes stand; its point into `boxed`.
-box_text() {
-  local end=$((SECONDS + 120))
-  boxed=""
-  while [ $SECONDS -lt $end ]; do
-    boxed=$(text_at 200 100 624 568 "$1")
-    [ -n "$boxed" ] && return 0
-    kill -0 "$game" 2>/dev/null || fail "the program ended"
-    sleep 0.5
-  done
-  fail "no box shows '$1'"
-}
 # new_map_from PATH: a new map, the size dialog's second button (Esc), a
 # click into the picture's field, PATH typed over "EXAMPLE.PCX", Enter to
 # end the typing and Enter for OK.
@@ -96,9 +83,13 @@ box_text picture
 xdotool key Return
 until_true "the editor's screen" showing mainwin.win
 save_scenario flat
-heights flat >"$work/flat.txt"
-[ "$(wc -l <"$work/flat.txt")" = $(((W + 1) * (H + 1))) ] || fail "the flat map is not ${W}x$H"
-awk '$3 != 0 { bad = 1 } END { exit bad }' "$work/flat.txt" || fail "the map after a refused picture is not flat"
+# The size dialog starts from the size of the map last made, whatever it
+# was: the saved file tells the size.
+IFS=x read -r fw fh < <("$FVNTOOL_BIN" world info "$maps/flat.mp2" | sed -n 's/^size //p')
+heights flat >"$work/flat_v.txt"
+[ "$(wc -l <"$work/flat_v.txt")" = $(((fw + 1) * (fh + 1))) ] ||
+  fail "the dump of the ${fw}x$fh map does not hold every vertex once: $(wc -l <"$work/flat_v.txt") heights, $(awk '{ print $3 }' "$work/flat_v.txt" | sort -n | uniq -c | head -5)"
+awk '$3 != 0 { bad = 1 } END { exit bad }' "$work/flat_v.txt" || fail "the map after a refused picture is not flat"
 echo "a damaged picture shows text 4540 and the new map is flat"
 end_game
 echo "height map: ok"

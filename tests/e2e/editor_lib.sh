@@ -7,18 +7,18 @@
 
 games="$work/home/.tarn/fvn/games"
 maps="$work/home/.tarn/fvn/maps"
-# EDITOR_KEEP=DIR keeps the captures of a failed run.
+# EDITOR_KEEP=DIR keeps the captures, read-backs and maps of a failed run.
 fail() {
   echo "FAIL: $*"
   for f in out.txt err.txt; do [ -f "$work/$f" ] && tail -n 40 "$work/$f"; done
-  [ -z "${EDITOR_KEEP:-}" ] || { mkdir -p "$EDITOR_KEEP" && cp "$work"/*.png "$EDITOR_KEEP/" 2>/dev/null; } || true
+  [ -z "${EDITOR_KEEP:-}" ] || { mkdir -p "$EDITOR_KEEP" && cp "$work"/*.png "$work"/*.txt "$maps"/* "$EDITOR_KEEP/" 2>/dev/null; } || true
   exit 1
 }
 
 # control_rect LAYOUT ID [GROUP]: "X Y W H" of control ID of the layout (the
 # one in GROUP when the layout holds it in several groups).
 control_rect() {
-  "$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" "$1" | awk -v want="$2" -v group="${3:-}" '
+  layout_text "$1" | awk -v want="$2" -v group="${3:-}" '
     function flush() { if (found && (group == "" || g == group)) { print x, y, w, h; done = 1; exit } }
     /^control / { flush(); found = ($3 == want); x = y = w = h = g = 0; next }
     found { for (i = 1; i < NF; i++) {
@@ -86,7 +86,7 @@ differing() { local d; d=$(compare -metric AE "$1" "$2" null: 2>&1 || true); ech
 # until_true WHAT CHECK ARG...: waits for the check (up to two minutes),
 # with Enter for a box in the way (the tip of the day) every five seconds.
 until_true() {
-  local what=$1 end=$((SECONDS + 120)) next=$((SECONDS + 5))
+  local what=$1 end=$((SECONDS + 180)) next=$((SECONDS + 5))
   shift
   while [ $SECONDS -lt $end ]; do
     "$@" && return 0
@@ -98,7 +98,7 @@ until_true() {
 }
 # waiting WHAT CHECK ARG...: waits for the check up to two minutes, keys untouched.
 waiting() {
-  local what=$1 end=$((SECONDS + 120))
+  local what=$1 end=$((SECONDS + 180))
   shift
   while [ $SECONDS -lt $end ]; do
     "$@" && return 0
@@ -150,16 +150,38 @@ start_game() {
 # end_game: the window closed as a window manager closes it; status 0.
 end_game() { close_window $game; }
 
-# view_cut IN OUT: the main map view (253) of a capture, the controls over
-# it (the layout's and both tool columns of the editor) blacked out.
+# view_cut IN OUT: the main map view (253) of a capture, what stands over
+# it in the editor blacked out: both tool columns, the speed gauge's strip
+# (352, 353: the editor moves it up) and the info panel's top edge (274).
+# The layout's other controls within the view (pages of hidden dialogs)
+# are not shown in the editor and would hide most of the map.
 view_cut() {
-  local draw=() r x y w h
+  local x y w h gx gy gw gh px py pw ph
   read -r x y w h < <(control_rect mainwin.win 253)
-  while read -r r; do
-    [ "$r" = "rectangle $x,$y $((x + w - 1)),$((y + h - 1))" ] || draw+=(-draw "$r")
-  done < <(layout_rectangles mainwin.win)
-  convert "$1" -fill black "${draw[@]}" -draw "rectangle 8,8 67,463" -draw "rectangle 956,8 1015,463" \
+  read -r gx gy gw gh < <(control_rect mainwin.win 352)
+  read -r px py pw ph < <(control_rect mainwin.win 274)
+  convert "$1" -fill black -draw "rectangle 8,8 67,463" -draw "rectangle 956,8 1015,463" \
+    -draw "rectangle $((gx - 8)),$y $((gx + gw + 7)),$((y + h - 1))" -draw "rectangle $px,$py $((px + pw - 1)),$((py + ph - 1))" \
     -crop "${w}x$h+$x+$y" +repage "$2"
+}
+# centre_letters: how many pixels of the centre message's pale yellow
+# letters stand in the band across the middle of the map view.
+centre_letters() {
+  local x y w h
+  read -r x y w h < <(control_rect mainwin.win 253)
+  grab "$work/v1.png"
+  convert "$work/v1.png" -crop "${w}x160+$x+$((y + h / 2 - 100))" +repage -fx 'r > 0.9 && g > 0.8 && b < 0.75' \
+    -format '%[fx:int(mean*w*h)]' info:
+}
+centre_message() { [ "$(centre_letters)" -gt 5000 ]; }
+no_centre_message() { [ "$(centre_letters)" = 0 ]; }
+# pause_clock: Pause stops the game's clock, so that nothing on the map
+# changes with time between captures; waits until its centre message ("The
+# game is paused", a few seconds) has come and gone again.
+pause_clock() {
+  xdotool key Pause
+  waiting "the message of the paused clock" centre_message
+  waiting "the message of the paused clock to go" no_centre_message
 }
 # view_grab OUT: the map view cut from a capture taken once two in a row agree.
 view_grab() {
@@ -175,9 +197,10 @@ view_grab() {
   done
   fail "the map view does not settle"
 }
-# view_is PICTURE: the map view now equals PICTURE (a view_cut).
-view_is() { grab "$work/v1.png" && view_cut "$work/v1.png" "$work/v2.png" && same_picture "$1" "$work/v2.png"; }
-view_isnt() { grab "$work/v1.png" && view_cut "$work/v1.png" "$work/v2.png" && ! same_picture "$1" "$work/v2.png"; }
+# view_near PICTURE LIMIT: the map view now differs from PICTURE in fewer
+# than LIMIT pixels: a redrawn map scatters the specks of its ground cover
+# anew, so a view drawn again is never pixel for pixel the same.
+view_near() { grab "$work/v1.png" && view_cut "$work/v1.png" "$work/v2.png" && [ "$(differing "$1" "$work/v2.png")" -lt "$2" ]; }
 
 # save_scenario NAME: Ctrl+"s" in the editor, NAME typed into the emptied
 # name field (405) of the file requester at (215, 78) until the field shows
@@ -225,7 +248,7 @@ showing_at() {
 dialog_view() {
   local size
   layout_view "$1"
-  size=$("$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" "$1" | awk '$1 == "width" && !size { size = $2 "x" $4 } END { print size }')
+  size=$(layout_text "$1" | awk '$1 == "width" && !size { size = $2 "x" $4 } END { print size }')
   convert "$work/$1.png" -crop "$size+0+0" +repage "$work/$1.png"
 }
 
@@ -244,39 +267,74 @@ quit_to_setup() {
 # text_at X Y W H TEXT: "X Y" (screen) of the middle of TEXT as font 2 draws
 # it, found in that box of the screen as light or dark strokes; empty when absent.
 text_at() {
-  local found polarity
-  "$FVNTOOL_BIN" font render "$work/glyphs.pgm" 2 "$5" 600 "$FVN_SOURCE_DIR/data/fonts" >/dev/null
-  convert "$work/glyphs.pgm" -trim +repage -threshold 50% "$work/glyphs.png"
+  local found polarity glyphs
+  # The text's ink is drawn once: the data tool starts slowly under the sanitizers.
+  glyphs="$work/glyphs_$(printf '%s' "$5" | md5sum | cut -c1-16).png"
+  if [ ! -s "$glyphs" ]; then
+    "$FVNTOOL_BIN" font render "$work/glyphs.pgm" 2 "$5" 600 "$FVN_SOURCE_DIR/data/fonts" >/dev/null
+    convert "$work/glyphs.pgm" -trim +repage -threshold 50% "$glyphs"
+  fi
   grab "$work/now.png"
   for polarity in -negate ""; do
     convert "$work/now.png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold 60% $polarity "$work/field.png"
-    found=$(compare -metric AE -subimage-search "$work/field.png" "$work/glyphs.png" null: 2>&1 | sed -n 's/^0 @ \([0-9]*\),\([0-9]*\)$/\1 \2/p' || true)
+    found=$(compare -metric AE -subimage-search "$work/field.png" "$glyphs" null: 2>&1 | sed -n 's/^0 @ \([0-9]*\),\([0-9]*\)$/\1 \2/p' || true)
     if [ -n "$found" ]; then
       read -r fx fy <<<"$found"
-      echo $(($1 + fx + $(identify -format %w "$work/glyphs.png") / 2)) $(($2 + fy + 3))
+      echo $(($1 + fx + $(identify -format %w "$glyphs") / 2)) $(($2 + fy + 3))
       return 0
     fi
   done
 }
 
-# edit_scenario NAME: from the setup screen, the map editor (3137), edit a
-# scenario (3144), NAME's row in the scenario list and OK: waits for the
-# editor's screen.
-edit_scenario() {
-  local x y w h at="" end=$((SECONDS + 120))
-  press setup.win 3137
-  press_shown 3144
-  read -r x y w h < <(control_rect setup.win 401 3105)
+# box_text TEXT: waits for TEXT in font 2 in the middle of the screen,
+# where the boxes stand; its point into `boxed`.
+box_text() {
+  local end=$((SECONDS + 120))
+  boxed=""
   while [ $SECONDS -lt $end ]; do
-    at=$(text_at "$x" "$y" 120 "$h" "$1")
-    [ -n "$at" ] && break
+    boxed=$(text_at 200 100 624 568 "$1")
+    [ -n "$boxed" ] && return 0
+    kill -0 "$game" 2>/dev/null || fail "the program ended"
     sleep 0.5
   done
-  [ -n "$at" ] || fail "the scenario list shows no $1"
+  fail "no box shows '$1'"
+}
+# choose_listed NAME: NAME's row in the setup screen's file list (401 of
+# group 3105) once the list shows it, and its OK (406). The list holds more
+# rows than it shows: a click on its first row and Home give it the keys,
+# and Down moves its selection (and the rows shown) on until NAME shows.
+choose_listed() {
+  local x y w h at="" end=$((SECONDS + 180)) top keyed=""
+  read -r x y w h < <(control_rect setup.win 401 3105)
+  top=$(layout_text setup.win | awk '/^control ListBox 401 /{ f = 1 } f && / rowsTop / { for (i = 1; i < NF; i++) if ($i == "rowsTop") print $(i + 1); exit }')
+  waiting "the file list" drawn 401 3105
+  while [ $SECONDS -lt $end ]; do
+    at=$(text_at "$x" "$y" 260 "$h" "$1")
+    [ -n "$at" ] && break
+    kill -0 "$game" 2>/dev/null || fail "the program ended"
+    if [ -z "$keyed" ]; then
+      point $((x + 40)) $((y + top + 10))
+      xdotool click 1
+      xdotool key Home
+      keyed=1
+    else
+      xdotool key Down
+    fi
+    sleep 0.3
+  done
+  [ -n "$at" ] || fail "the file list shows no $1"
   read -r x y <<<"$at"
   point "$x" "$y"
   xdotool click 1
   press_shown 406 3105
+}
+# edit_scenario NAME: from the setup screen, the map editor (3137), edit a
+# scenario (3144), NAME's row in the scenario list and OK: waits for the
+# editor's screen.
+edit_scenario() {
+  press setup.win 3137
+  press_shown 3144
+  choose_listed "$1"
   until_true "the editor's screen" showing mainwin.win
 }
 
