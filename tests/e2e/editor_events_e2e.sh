@@ -104,7 +104,8 @@ outcome_shows() {
   local draw=() r x y w h
   showing_at winlose.win 198 11 || return 1
   read -r x y w h < <(control_rect winlose.win 4803)
-  [ -n "$(text_at $((198 + x)) $((11 + y)) "$w" "$h" "$1")" ] || return 1
+  # The sheet is pale and so are its letters.
+  [ -n "$(text_at $((198 + x)) $((11 + y)) "$w" "$h" "$1" 90)" ] || return 1
   while read -r r; do draw+=(-draw "$r"); done < <(layout_rectangles mainwin.win)
   alike "$work/mainwin.win.png" "$work/now.png" -fill black "${draw[@]}" -draw "rectangle 198,11 $((198 + 627)),$((11 + 539))"
 }
@@ -192,7 +193,7 @@ quit_to_setup
 press setup.win 3135
 press_shown 3158
 press_shown 3151
-choose_listed events
+choose_listed events 3104
 press_shown 3130
 waiting "the win window with the event's message" outcome_shows "Silver rush"
 echo "single play of events shows the win window with the event's message at once"

@@ -264,8 +264,10 @@ quit_to_setup() {
   waiting "the setup screen" setup_shows
 }
 
-# text_at X Y W H TEXT: "X Y" (screen) of the middle of TEXT as font 2 draws
-# it, found in that box of the screen as light or dark strokes; empty when absent.
+# text_at X Y W H TEXT [LEVEL]: "X Y" (screen) of the middle of TEXT as font
+# 2 draws it, found in that box of the screen as light or dark strokes (split
+# at LEVEL percent grey, 60 unless given: pale letters on a pale ground need
+# more); empty when absent.
 text_at() {
   local found polarity glyphs
   # The text's ink is drawn once: the data tool starts slowly under the sanitizers.
@@ -276,7 +278,7 @@ text_at() {
   fi
   grab "$work/now.png"
   for polarity in -negate ""; do
-    convert "$work/now.png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold 60% $polarity "$work/field.png"
+    convert "$work/now.png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold "${6:-60}%" $polarity "$work/field.png"
     found=$(compare -metric AE -subimage-search "$work/field.png" "$glyphs" null: 2>&1 | sed -n 's/^0 @ \([0-9]*\),\([0-9]*\)$/\1 \2/p' || true)
     if [ -n "$found" ]; then
       read -r fx fy <<<"$found"
@@ -299,15 +301,16 @@ box_text() {
   done
   fail "no box shows '$1'"
 }
-# choose_listed NAME: NAME's row in the setup screen's file list (401 of
-# group 3105) once the list shows it, and its OK (406). The list holds more
+# choose_listed NAME GROUP: NAME's row in the setup screen's file list (401
+# of GROUP: 3105 on the right where the editor's page puts it, 3104 on the
+# left for a game's) once the list shows it, and its OK (406). The list holds more
 # rows than it shows: a click on its first row and Home give it the keys,
 # and Down moves its selection (and the rows shown) on until NAME shows.
 choose_listed() {
   local x y w h at="" end=$((SECONDS + 180)) top keyed=""
-  read -r x y w h < <(control_rect setup.win 401 3105)
+  read -r x y w h < <(control_rect setup.win 401 "$2")
   top=$(layout_text setup.win | awk '/^control ListBox 401 /{ f = 1 } f && / rowsTop / { for (i = 1; i < NF; i++) if ($i == "rowsTop") print $(i + 1); exit }')
-  waiting "the file list" drawn 401 3105
+  waiting "the file list" drawn 401 "$2"
   while [ $SECONDS -lt $end ]; do
     at=$(text_at "$x" "$y" 260 "$h" "$1")
     [ -n "$at" ] && break
@@ -326,7 +329,7 @@ choose_listed() {
   read -r x y <<<"$at"
   point "$x" "$y"
   xdotool click 1
-  press_shown 406 3105
+  press_shown 406 "$2"
 }
 # edit_scenario NAME: from the setup screen, the map editor (3137), edit a
 # scenario (3144), NAME's row in the scenario list and OK: waits for the
@@ -334,7 +337,7 @@ choose_listed() {
 edit_scenario() {
   press setup.win 3137
   press_shown 3144
-  choose_listed "$1"
+  choose_listed "$1" 3105
   until_true "the editor's screen" showing mainwin.win
 }
 
