@@ -1,10 +1,12 @@
 #include "world/route_search.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -112,7 +114,8 @@ SearchState gSearch;
 // told apart by the number of the search that wrote them, the window's open
 // cells of a build search, and the open list, emptied after each search.
 // The eight states (by arrival side) of a cell the search reached: a state
-// is valid where the cell's mark names the search and has the side reached.
+// is valid where the cell's mark names the search and its cost is not
+// kUnreached (a new node starts with every side unreached).
 // The marks lie in a compact array over the map, the states in nodes taken
 // in the order the search reaches cells: the cells about the search's front
 // have their states near each other, touched lately.
@@ -121,11 +124,13 @@ struct RouteCell {
   u8 previous[8];
 };
 static_assert(sizeof(RouteCell) == 40);
+// Above every cost a search records (at most its cap, below this).
+constexpr i32 kUnreached = INT32_MAX;
 
 struct SearchRecords {
   std::vector<RouteCellMark> marks;  // W x H
   std::vector<RouteCell> cells;      // by node, 1..kMaxRouteNodes
-  u16 search = 0;            // the running search's number, 1..65535
+  u16 search = 0;            // the running search's number, 1..ROUTE_MARK_SEARCH
   i32 nodeCount = 0;         // cells with a state reached in the running search
   std::vector<u8> kinds, rows;  // MarkOpenCells' working rows
   BucketStackQueue<RouteOpenEntry, 4> openList;  // a BucketQueue's order (width 4), taken from the head only
@@ -217,8 +222,8 @@ bool AllocateSearch() {
     r.search = 0;
   }
   if (r.cells.empty()) r.cells.resize(static_cast<size_t>(kMaxRouteNodes) + 1);
-  if (++r.search == 0) {  // the numbers wrapped: old marks could pass for new ones
-    for (RouteCellMark& mark : r.marks) mark.search = 0;
+  if (++r.search > ROUTE_MARK_SEARCH) {  // the numbers wrapped: old marks could pass for new ones
+    for (RouteCellMark& mark : r.marks) mark.tag = 0;
     r.search = 1;
   }
   r.nodeCount = 0;
@@ -237,8 +242,9 @@ void FreeSearch() {
 bool ReachedState(i32 x, i32 y, i32 a, i32* cost, i32* previous) {
   const size_t cell = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(gMapWidth);
   const RouteCellMark& mark = gRecords.marks[cell];
-  if (mark.search != gRecords.search || !(mark.reached & (1 << a))) return false;
+  if ((mark.tag & ROUTE_MARK_SEARCH) != gRecords.search) return false;
   const RouteCell& c = gRecords.cells[mark.node];
+  if (c.cost[a] == kUnreached) return false;
   if (cost) *cost = c.cost[a];
   if (previous) *previous = c.previous[a];
   return true;
@@ -509,7 +515,7 @@ void MarkOpenCells() {
     const i32 y = gSearch.yMin + j;
     RouteCellMark* out = &r.marks[static_cast<size_t>(gSearch.xMin) + static_cast<size_t>(y) * gMapWidth];
     if (y < 2 || y + 2 >= gMapHeight) {
-      for (i32 i = 0; i < w; ++i) out[i].open = 0;
+      for (i32 i = 0; i < w; ++i) out[i].tag &= ROUTE_MARK_SEARCH;
       continue;
     }
     const u8* a[5];
@@ -519,7 +525,7 @@ void MarkOpenCells() {
       const u8 three = a[1][i] & a[2][i] & a[3][i] & 1;
       const u8 five = a[0][i] & a[1][i] & a[2][i] & a[3][i] & a[4][i] & 2;
       const bool inside = x >= 2 && x + 2 < gMapWidth && i != 0 && i != w - 1 && j != 0 && j != h - 1;
-      out[i].open = inside && three && five;
+      out[i].tag = static_cast<u16>((out[i].tag & ROUTE_MARK_SEARCH) | (inside && three && five ? ROUTE_MARK_OPEN : 0));
     }
   }
 }
@@ -760,20 +766,17 @@ SearchView ViewOfSearch() {
 [[gnu::always_inline]] inline bool RecordState(const SearchView& v, size_t cell, i32 x, i32 y, i32 arrivalSide,
                                                i32 previousSide, i32 cost, i32 cc, i32 wc) {
   RouteCellMark& mark = v.marks[cell];
-  const u8 side = static_cast<u8>(1 << arrivalSide);
-  if (mark.search != v.search) {  // the cell's first state: a node of the search
+  if ((mark.tag & ROUTE_MARK_SEARCH) != v.search) {  // the cell's first state: a node of the search
     if (gRecords.nodeCount >= kMaxRouteNodes) {
       gSearch.failed = true;
       return false;
     }
     mark.node = static_cast<u16>(++gRecords.nodeCount);
-    mark.search = v.search;
-    mark.reached = 0;
+    mark.tag = static_cast<u16>((mark.tag & ROUTE_MARK_OPEN) | v.search);
+    std::fill(std::begin(v.cells[mark.node].cost), std::end(v.cells[mark.node].cost), kUnreached);
   }
   RouteCell& c = v.cells[mark.node];
-  if (mark.reached & side) {
-    if (c.cost[arrivalSide] <= cost) return true;
-  }
+  if (c.cost[arrivalSide] <= cost) return true;  // an unreached side's cost is above every other
   RouteOpenEntry entry;
   entry.cost = static_cast<u32>(cost);
   entry.link = 0;
@@ -782,15 +785,14 @@ SearchView ViewOfSearch() {
   entry.arrivalSide = static_cast<u8>(arrivalSide);
   entry.crossingCode = static_cast<u8>(cc);
   entry.waterCode = static_cast<u8>(wc);
-  entry.openCell = mark.open;
-  entry.unused[0] = entry.unused[1] = 0;
+  entry.openCell = (mark.tag & ROUTE_MARK_OPEN) ? 1 : 0;
+  entry.node = mark.node;
   if (gRecords.openList.Insert(entry) == 0) {
     gSearch.failed = true;
     return false;
   }
   c.cost[arrivalSide] = cost;
   c.previous[arrivalSide] = static_cast<u8>(previousSide);
-  mark.reached |= side;
   return true;
 }
 
@@ -1106,9 +1108,7 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
     // at least 20, more than a bucket's width: a state is expanded only when
     // its cheapest entry comes out, and an entry that a cheaper one of its
     // state came after is still waiting then: it is skipped.
-    if (build && view.cells[view.marks[static_cast<size_t>(e.x) + static_cast<size_t>(e.y) * static_cast<size_t>(W)].node]
-                         .cost[e.arrivalSide] != static_cast<i32>(e.cost))
-      continue;
+    if (build && view.cells[e.node].cost[e.arrivalSide] != static_cast<i32>(e.cost)) continue;
     if (e.x == goalX && e.y == goalY &&
         (goalSide == -1 || e.arrivalSide == goalSide || e.arrivalSide == Opposite(goalSide))) {
       if (!build || CanStep(goalX, goalY, e.arrivalSide, Opposite(e.arrivalSide), 0, 0, e.crossingCode, e.waterCode)) {

@@ -62,18 +62,20 @@ extern u32 gCellPathArraysSerial;
 i32 AppendCellPathStep(CellPath* path, i32 x, i32 y, i32 entrySide, i32 exitSide, u16 flags);
 
 // A cell's mark in the search: the search that reached a state of the cell
-// (it has a node: the search counts them), the arrival sides reached and the
-// node holding their states. The marks of every cell are kept from search
-// to search and tell their search by its number. A build search also marks
-// the cells of its window open all round or not before it starts.
-struct FVN_PACKED RouteCellMark {
-  u16 search;  // 0 never
-  u8 reached;
-  u8 open;
-  u16 node;    // 1..65535, in the order the search reached the cells
-  u16 unused;
+// (it has a node: the search counts them) and the node holding the states.
+// The marks of every cell are kept from search to search and tell their
+// search by its number. A build search also marks the cells of its window
+// open all round or not before it starts. Four bytes a cell: the marks about
+// a search's front share few cache lines.
+enum : u16 {
+  ROUTE_MARK_SEARCH = 0x7FFF,  // the search's number, 0 never
+  ROUTE_MARK_OPEN = 0x8000,
 };
-FVN_RECORD_SIZE(RouteCellMark, 8);
+struct FVN_PACKED RouteCellMark {
+  u16 tag;   // ROUTE_MARK_ bits
+  u16 node;  // 1..65535, in the order the search reached the cells
+};
+FVN_RECORD_SIZE(RouteCellMark, 4);
 
 // An element of the open list; cost is the queue key (never 0).
 struct FVN_PACKED RouteOpenEntry {
@@ -85,7 +87,7 @@ struct FVN_PACKED RouteOpenEntry {
   u8 crossingCode;
   u8 waterCode;
   u8 openCell;  // build mode: the cell's mark's open
-  u8 unused[2];
+  u16 node;     // the cell's node, where the states of the cell lie
 };
 FVN_RECORD_SIZE(RouteOpenEntry, 16);
 

@@ -47,10 +47,10 @@ set_tests_properties(e2e_editor_events_e2e PROPERTIES TIMEOUT 900)
 set_tests_properties(e2e_first_game_e2e PROPERTIES TIMEOUT 900)
 # The end of a scenario in the same game: a chat code wins it (the win
 # window, the play-on question, the high score), a second game is lost,
-# played on, saved and loaded again (quitting is the first game's own check).
+# played on, saved and loaded again, and quit.
 add_test(NAME e2e_first_game_outcome_e2e COMMAND bash ${dir}/first_game_e2e.sh)
 set_tests_properties(e2e_first_game_outcome_e2e PROPERTIES
-  ENVIRONMENT "${FVN_E2E_ENV};FIRST_GAME_STEPS=1 9 10" TIMEOUT 900)
+  ENVIRONMENT "${FVN_E2E_ENV};FIRST_GAME_STEPS=1 9 10 8" TIMEOUT 900)
 
 # Every X server of the tests comes from tests/support/with_xvfb.sh, which
 # gives the media library its test environment; the second run plants a

@@ -8,8 +8,8 @@
 # control of its own); a tip, hint or notice in the way is closed with Enter
 # or Esc (at most ten a wait). Every wait is bounded in seconds.
 # FIRST_GAME_STEPS names the steps to run: by default all but 7, whose
-# right click still finds the track instead of the train when the game was
-# saved with the train in a station.
+# pick still finds the track: once 254 has centred the paused main view on
+# the train, the view shows the engine's smoke but not its cars.
 # Steps:
 # 1. keys end the splash and the intro; 3135, 3158 and 3130 on the setup
 #    screen start single play: the main view equals "fvntool render" of the
@@ -44,8 +44,12 @@
 #    what it showed at the save; 258, a click on the train's row, one on the
 #    panel's small view (254) and the right button held at (512, 243) of the
 #    main view show the pop-up of the train's first car, with the name of
-#    its engine model (the runner's trains, "fvntool tables engines");
-# 8. "q" and Enter end the game with status 0.
+#    its engine model (the runner's trains, "fvntool tables engines"); the
+#    loaded game first runs on in short spells until the runner finds the
+#    first car near its cell's middle, off the platforms (play1 was saved
+#    with the train just after a delivery, standing at its cell's end);
+# 8. "q" and Enter end the game with status 0 (a box in front, such as the
+#    newspaper whose close key is Esc, closed with Esc before q again).
 # The map tool buttons must latch (a click that leaves such a button dark
 # drops the tool): the layout says so before any step.
 set -euo pipefail
@@ -364,28 +368,61 @@ runner() {
   (cd "$games" && { echo "load $file"; printf '%s\n' "$@"; } | FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run -)
 }
 
-step2() {
-  local px py limit=$((SECONDS + 120)) waited
+# founding_shows: the founding dialog stands over the screen: a message
+# box whose upper part holds the dialog's title (text 146).
+founding_shows() { box_up && shows_ink "$work/box_now.png" founding; }
+# found_once: on the companies' tab (259) a double click on the
+# found-company row of list 321, again while the main screen shows (a loaded
+# machine may take the two clicks as single ones), until the founding
+# dialog itself shows; a box of another kind in the way (a notice, a tip)
+# is closed first. Then Enter founds the company. Fails after three minutes.
+found_once() {
+  local px py limit=$((SECONDS + 180)) waited round=0
   press mainwin.win 259
   read -r px py < <(row_point mainwin.win 321 4 0)
-  # The list takes two clicks as a double click when it handles them within
-  # 0.7 s of each other, which a loaded machine may miss: the double click
-  # again until the founding dialog stands over the screen.
-  until ! showing mainwin.win; do
+  until founding_shows; do
     alive
-    [ $SECONDS -lt $limit ] || fail "the found-company row opens no dialog"
-    xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
-    rest_pointer
-    waited=$((SECONDS + 15))
-    until [ $SECONDS -ge $waited ] || ! showing mainwin.win; do sleep 0.2; done
+    [ $SECONDS -lt $limit ] || fail "the found-company row opens no founding dialog"
+    if showing mainwin.win; then
+      xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
+      rest_pointer
+      waited=$((SECONDS + 15))
+      until [ $SECONDS -ge $waited ] || founding_shows || ! showing mainwin.win; do sleep 0.2; done
+    else
+      # The dialog may be half drawn: a second look before a box is closed.
+      sleep 1
+      founding_shows && break
+      if [ $round -lt 10 ]; then
+        round=$((round + 1))
+        clear_box "$round"
+      fi
+    fi
+    sleep 0.2
   done
   xdotool key Return
   rest_pointer
   reach mainwin.win
-  save_as play0
+}
+# chaired_company: the saved "play0" holds a company chaired by a player
+# (single play has one, the human; the runner's books).
+chaired_company() {
   runner play0.gm2 books >"$work/books0.txt" || fail "play0 does not load: $(cat "$work/books0.txt")"
-  grep -Eq '^company [0-9]+ .* chairman=[0-9]+ ' "$work/books0.txt" ||
-    fail "no company was founded: $(cat "$work/books0.txt")"
+  awk '$1 == "player" { p[$2] = 1 } $1 == "company" { for (i = 3; i <= NF; i++) if ($i ~ /^chairman=/) c[substr($i, 10)] = 1 }
+    END { for (k in c) if (k in p) exit 0; exit 1 }' "$work/books0.txt"
+}
+
+step2() {
+  local try
+  # The founding is a command the game carries out after the dialog: a save
+  # that came first is made again before the player founds once more.
+  for try in 1 2 3; do
+    found_once
+    save_as play0
+    chaired_company && break
+    save_as play0
+    chaired_company && break
+  done
+  chaired_company || fail "no company was founded: $(cat "$work/books0.txt")"
   echo "2. the found-company row and Enter found a company"
 }
 
@@ -665,8 +702,42 @@ popup_shows() {
   shows_ink "$work/box.png" "$1"
 }
 
+# engine_centred: the saved "play2" has the train's first car off the
+# platforms within 16 of its cell's middle (of 64) each way.
+engine_centred() {
+  runner play2.gm2 trains | grep '^train ' >"$work/train2.txt" || true
+  awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } split(v["sub"], s, ",")
+      exit !(v["platform"] == "0" && s[1] >= 16 && s[1] <= 48 && s[2] >= 16 && s[2] <= 48) }' "$work/train2.txt"
+}
+# pick_engine NAME: 258, the train's row (the first of list 317), then at
+# once the panel's small view (254) that the row shows, which puts the
+# first car's cell middle at (512, 243) of the main view; the right button
+# held there shows the pop-up of the car with NAME (the ink "model"),
+# within half a minute.
+pick_engine() {
+  local px py x y w h limit=$((SECONDS + 30)) shown=1
+  press mainwin.win 258
+  rest_pointer
+  read -r px py < <(row_point mainwin.win 317 4 0)
+  read -r x y w h < <(layout_rect mainwin.win 254)
+  xdotool mousemove "$px" "$py" click 1 mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
+  read -r x y w h < <(layout_rect mainwin.win 253)
+  xdotool mousemove $((wx + x + 512)) $((wy + y + 243))
+  sleep 0.5
+  grab "$work/before.png"
+  xdotool mousedown 3
+  until popup_shows model; do
+    alive
+    [ $SECONDS -lt $limit ] || { shown=0; break; }
+    sleep 0.2
+  done
+  xdotool mouseup 3
+  rest_pointer
+  [ $shown = 1 ]
+}
+
 step7() {
-  local model name px py x y w h
+  local model name limit
   # A game month more: the date field (266) shows another month.
   date_field "$work/date_saved.png"
   run_until "a month more" 300 date_changed
@@ -677,41 +748,48 @@ step7() {
   reach mainwin.win
   until_true "the money field of play1" field_is "$work/field_saved.png"
   echo "7. after a month more, Ctrl+l loaded play1: the money field shows its cash again"
-  # Saved paused, it loads paused: the train stands still under the pointer.
-  pause_game
   # The train's first car: its engine model's name, as the pop-up's fonts draw it.
   model=$(sed -n 's/.* model=\([0-9]*\) .*/\1/p' "$work/train1.txt")
   name=$("$FVNTOOL_BIN" tables engines | awk -v m="$model" '$1 == "engine" && $2 == m { print $3 }')
   name=$(text_of "$name")
   [ -n "$name" ] || fail "no name for engine model '$model'"
   text_ink model "$name"
-  press mainwin.win 258
-  rest_pointer
-  # The train's row (the first of list 317), then at once the panel's small
-  # view (254) that the row shows: the main view puts the first car at
-  # (512, 243) of its own.
-  read -r px py < <(row_point mainwin.win 317 4 0)
-  read -r x y w h < <(layout_rect mainwin.win 254)
-  xdotool mousemove "$px" "$py" click 1 mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
-  read -r x y w h < <(layout_rect mainwin.win 253)
-  xdotool mousemove $((wx + x + 512)) $((wy + y + 243))
-  sleep 0.5
-  grab "$work/before.png"
-  xdotool mousedown 3
-  until_true "the pop-up of the train's first car showing '$name'" popup_shows model
-  xdotool mouseup 3
-  rest_pointer
+  # Saved paused, it loads paused. The small view centres the main view on
+  # the middle of the first car's cell, which the car covers only while it
+  # runs near that middle (at a platform it stands at its cell's end): the
+  # game runs on in short spells, each ended by Pause and a save that the
+  # runner reads, until the first car stands off the platforms near its
+  # cell's middle; then the train stands still under the pointer for the
+  # pick (again after a spell more when the car's picture leaves the point
+  # free). At most seven minutes.
+  limit=$((SECONDS + 420))
+  while :; do
+    pause_game
+    save_as play2
+    if engine_centred; then
+      pick_engine && break
+      echo "   the pick missed the first car at $(grep -o 'first=.*' "$work/train2.txt")"
+      xdotool key Escape
+    fi
+    alive
+    [ $SECONDS -lt $limit ] || fail "no pick showed the train's first car; the last look: $(cat "$work/train2.txt")"
+    full_speed
+    sleep 0.$((RANDOM % 9 + 1))
+  done
   echo "7. 258, the train's row, 254 and a right button held at (512, 243) of the view show its first car: '$name'"
 }
 
 step8() {
-  # A notice still in front takes the first Enter; the next q asks again.
+  # A box still in front takes the q and the Enter: a notice closes with
+  # the Enter, the newspaper (whose close key is Esc) with the Esc after it,
+  # and the next q asks again (Esc on the main screen does nothing).
   for _ in 1 2 3 4 5; do
     xdotool key q
     sleep 0.5
     xdotool key Return
     wait_ended $game
     [ -z "$ended" ] || break
+    xdotool key Escape
   done
   trap - EXIT
   [ "$ended" = 0 ] || fail "q and Enter ended the game with status '$ended'"
@@ -721,22 +799,34 @@ step8() {
 # The end of a scenario, reached through the chat codes of single play.
 # chat LINE: Tab opens the chat prompt over the main screen; once its caret
 # shows at the start of the chat field (4901 of "chat.win"), LINE and Enter
-# send it.
+# send it. A box in front (a notice, the newspaper) takes the Tab: after
+# each fifteen seconds without the caret, Enter or Esc closes one and Tab
+# comes again (at most three minutes).
 chat() {
-  local x y w h
+  local x y w h limit=$((SECONDS + 180)) next round=0
   read -r x y w h < <(layout_rect chat.win 4901)
   rest_pointer
   grab "$work/now.png"
   convert "$work/now.png" -crop "8x$h+$x+$y" +repage "$work/caret_before.png"
   xdotool key Tab
-  for _ in $(seq 300); do
+  next=$((SECONDS + 15))
+  while :; do
     grab "$work/now.png"
     convert "$work/now.png" -crop "8x$h+$x+$y" +repage "$work/caret_now.png"
     alike "$work/caret_before.png" "$work/caret_now.png" || break
-    kill -0 "$game" 2>/dev/null || fail "the program ended"
+    alive
+    [ $SECONDS -lt $limit ] || fail "Tab opens no chat prompt"
+    if [ $SECONDS -ge $next ]; then
+      round=$((round + 1))
+      clear_box "$round"
+      sleep 1
+      grab "$work/now.png"
+      convert "$work/now.png" -crop "8x$h+$x+$y" +repage "$work/caret_before.png"
+      xdotool key Tab
+      next=$((SECONDS + 15))
+    fi
     sleep 0.1
   done
-  alike "$work/caret_before.png" "$work/caret_now.png" && fail "Tab opens no chat prompt"
   xdotool type --delay 50 "$1"
   xdotool key Return
 }
@@ -841,17 +931,17 @@ step10() {
   rest_pointer
   reach mainwin.win
   rm -f "$games/lost0.gm2"
-  press mainwin.win 215
-  reach fileopt.win $((512 - 228)) $((384 - 324))
+  # A box in the way (the newspaper, a notice) takes a press: 215 again.
+  act_until "the file options" "press mainwin.win 215" showing fileopt.win $((512 - 228)) $((384 - 324))
   press fileopt.win 502 $((512 - 228)) $((384 - 324))
   requester lost0
   saved lost0
   runner lost0.gm2 outcome >"$work/outcome.txt" || fail "lost0 does not load: $(cat "$work/outcome.txt")"
   grep -q '^outcome level=4 handled=1 ' "$work/outcome.txt" || fail "the saved outcome: $(cat "$work/outcome.txt")"
-  press mainwin.win 215
-  reach fileopt.win $((512 - 228)) $((384 - 324))
+  act_until "the file options" "press mainwin.win 215" showing fileopt.win $((512 - 228)) $((384 - 324))
   press fileopt.win 501 $((512 - 228)) $((384 - 324))
-  requester lost0
+  # The load requester's name takes no typing: the row of lost0.
+  load_listed lost0
   reach mainwin.win
   # The loaded game runs on the main screen without the window: a few
   # captures of the running game show none.
@@ -882,6 +972,7 @@ dialog_view fileopt.win
 layout_view eagled.win
 convert "$work/eagled.win.png" -crop 489x24+0+4 +repage "$work/box_top.png"
 text_ink revenue "$(text_of 133)"
+text_ink founding "$(text_of 146)"
 nothing=$(text_of 110)
 text_ink nothing "${nothing%% *}"
 for step in $STEPS; do

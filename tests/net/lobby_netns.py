@@ -176,6 +176,12 @@ def play(fvntool, count, title, tag, simulate="", saved=False, years=1):
             fail("%s's books differ: %r against %r" % (m.name, b, books[0]))
     for m in machines:
         counts = m.counts()
+        # Under loss a batch that came before a lost one is parked until the
+        # lost one is sent again (seconds later); it must then run.
+        deadline = time.monotonic() + GUARD
+        while simulate and " parked=0 " not in " " + counts and time.monotonic() < deadline:
+            time.sleep(0.5)
+            counts = m.counts()
         # Senders are refused while a joiner is not yet a member, and the
         # simulated loss damages packets on purpose; the rest must stay 0.
         allowed = ("refused-senders", "bad-packets") if simulate else ("refused-senders",)
@@ -261,12 +267,14 @@ def stray_member(fvntool, title):
     compare(fvntool, traces)
 
 
-def lacking_member(fvntool, title):
+def lacking_member(fvntool, title, late=False):
     """A member (lobby_hostile.py) the host and one client admitted, and a
     second client that never listed it: at the start that client shows text
     4590 and leaves; the member leaves while the others wait for every
-    machine's world, and the two that started play on alike."""
-    print("== a client lacking a member the others list", flush=True)
+    machine's world, and the two that started play on alike. Late: that
+    client reads its start line only after it has left (the host's start
+    came while it waited for its next line), and still starts nothing."""
+    print("== a client lacking a member the others list%s" % (", its start read late" if late else ""), flush=True)
     traces = [os.path.join(NETNS_DIR, "lacking%d.trace" % n) for n in (1, 2, 4)]
     host, client, lacking = [Runner(fvntool, n, t) for n, t in zip((1, 2, 4), traces)]
     host.say("session open", "session host Lobby", "lobby seed 13")
@@ -284,8 +292,13 @@ def lacking_member(fvntool, title):
     for m in (host, client, lacking):
         m.say("lobby ready")
     peer.say("ready")
-    for m in (host, client, lacking):
+    for m in (host, client) if late else (host, client, lacking):
         m.say("lobby start")
+    if late:
+        ended = lacking.wait_for(r"^session ended: .*|lobby started").string
+        if "list other players than this one" not in ended:
+            fail("the lacking client should leave with text 4590 at the host's start: %r" % ended)
+        lacking.say("lobby start")
     line = lacking.wait_for(r"the game did not start|lobby started").string
     print("the lacking client: %s" % line, flush=True)
     if "list other players than this one" not in line:
@@ -510,11 +523,8 @@ def synch_error(fvntool, title):
 def main():
     fvntool, title, large = sys.argv[1], sys.argv[2], sys.argv[3]
     stray_member(fvntool, title)
-    # The lacking client sometimes misses the member's mark and starts
-    # without the table check (text 4502 for the file it never got): run
-    # on demand until that race is mended.
-    if os.environ.get("FVN_NETNS_LACKING") == "1":
-        lacking_member(fvntool, title)
+    lacking_member(fvntool, title)
+    lacking_member(fvntool, title, late=True)
     host_hand_over(fvntool, title)
     synch_error(fvntool, title)
     hostile_lobby(fvntool, title)

@@ -606,6 +606,28 @@ TEST_F(RouteSearchTest, RunningOutOfSearchNodesFailsTheSearch) {
   EXPECT_EQ(Build(10, 10, 40, 40).result, 1);
 }
 
+TEST_F(RouteSearchTest, MarksOfAnOldSearchNeverPassForANewOne) {
+  // The cells a search reaches keep its number until another reaches them;
+  // the numbers come round again after ROUTE_MARK_SEARCH searches, when the
+  // cells this route reaches, untouched since, must read as never reached.
+  const Found first = Build(3, 3, 12, 9);
+  ASSERT_EQ(first.result, 1);
+  for (i32 i = 0; i < ROUTE_MARK_SEARCH - 1; ++i)
+    ASSERT_EQ(FindRoute(19, 20, 21, 20, nullptr, 0, 1, 0, nullptr, -1, -1, 0, nullptr, nullptr, 0, nullptr, 0, 0,
+                        nullptr),
+              1)
+        << i;
+  const Found again = Build(3, 3, 12, 9);
+  ASSERT_EQ(again.result, 1);
+  EXPECT_EQ(again.cost, first.cost);
+  EXPECT_EQ(again.newPieces, first.newPieces);
+  ASSERT_EQ(again.steps.size(), first.steps.size());
+  for (size_t i = 0; i < first.steps.size(); ++i) {
+    EXPECT_EQ(again.steps[i].x, first.steps[i].x) << i;
+    EXPECT_EQ(again.steps[i].y, first.steps[i].y) << i;
+  }
+}
+
 TEST_F(RouteSearchTest, StepValues) {
   struct Case {
     const char* what;

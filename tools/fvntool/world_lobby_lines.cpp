@@ -14,7 +14,8 @@
 // the record the host sends; its lines' commands go to the host and run when
 // they come back. "lobby ready" sets this machine's ready mark and waits
 // until it is set; "lobby start" waits for every player's mark, the host
-// posts the start, and every machine waits until its game has started.
+// posts the start, and every machine waits until its game has started. A
+// machine whose session ended (it left at the start) starts nothing alone.
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -48,6 +49,8 @@ void FindGameFolders() {
 namespace {
 
 bool gPrepared = false;
+// Set once a lobby line ran in a session: the record is the host's from then on.
+bool gSessionLobby = false;
 
 std::string JoinFrom(const ScriptLine& line, size_t first, size_t end) {
   std::string text;
@@ -67,6 +70,12 @@ bool WaitUntil(ScriptLine* line, const std::function<bool()>& holds, const char*
     PlatformDelay(1);
   }
   return true;
+}
+
+// A session's game that will not start here; the text is what the session showed.
+bool SessionGameNotStarted(ScriptLine* line) {
+  const char* text = GetNetMessage();
+  return line->Fail(std::string("the game did not start: ") + (*text ? text : "the session has ended"));
 }
 
 bool OwnReadyMark() {
@@ -150,6 +159,7 @@ bool RunLobby(ScriptLine* line, FILE* out) {
   // The host may have started a session's game while this machine's previous line ran.
   if (what == "start" && gGameStarted && gSessionOpen && line->Expect(2, 2, nullptr)) return PrintStarted(out);
   if (gGameStarted) return line->Fail("a game runs: lobby lines come before its start");
+  if (InSession()) gSessionLobby = true;
   long seed = 0;
   const bool seedLine = what == "seed";
   if (seedLine && (!line->Expect(3, 3, nullptr) || !line->Number(2, INT32_MIN, INT32_MAX, &seed))) return false;
@@ -204,12 +214,15 @@ bool RunLobby(ScriptLine* line, FILE* out) {
   }
   if (what == "start") {
     if (!line->Expect(2, 2, nullptr)) return false;
+    // The session may have ended before this line was read (this machine
+    // left when the host's start came): it has no file of its own to start.
+    if (gSessionLobby && !gSessionOpen) return SessionGameNotStarted(line);
     if (InSession()) {
       // Every machine starts on the host's command 6, when every player is ready.
       if (!WaitUntil(line, [] { return !InSession() || AllReadyMarks(); }, "every player's ready mark")) return false;
       if (IsSessionHost()) PostAndRun(CMD_LOBBY_START_GAME, nullptr, 0);
       if (!WaitUntil(line, [] { return gGameStarted || !gSessionOpen; }, "the game's start")) return false;
-      if (!gGameStarted) return line->Fail(std::string("the game did not start: ") + GetNetMessage());
+      if (!gGameStarted) return SessionGameNotStarted(line);
     } else if (!AllReadyMarks()) {
       fprintf(out, "lobby start refused: not every player has set its ready mark\n");
       return true;

@@ -21,6 +21,7 @@
 #include "engine/search_roots.h"
 #include "engine/tarn/tarn_startup.h"
 #include "net/messages.h"
+#include "net/net_message.h"
 #include "net/packets.h"
 #include "net/session.h"
 #include "net/session_records.h"
@@ -35,11 +36,26 @@ namespace {
 
 enum : u32 { IDLE_PAUSE_MS = 2 };
 
+bool gSessionWasOpen = false;
+
+// A session that ended by itself (this machine left at the start, or gave up
+// on its host) says so once, with what it showed the player.
+void NoteSessionEnd() {
+  if (gSessionWasOpen && !gSessionOpen) {
+    FILE* out = gScriptOut ? gScriptOut : stdout;
+    fprintf(out, "session ended: %s\n", *GetNetMessage() ? GetNetMessage() : "no reason shown");
+    fflush(out);
+  }
+  gSessionWasOpen = gSessionOpen != 0;
+}
+
 // The engine's waits keep the network going, as the game's idle step does.
 void PollWhileWaiting() {
+  NoteSessionEnd();
   PollNetwork();
   BroadcastPing();
   ProcessCommandQueue();
+  NoteSessionEnd();
   PlatformDelay(IDLE_PAUSE_MS);
 }
 
@@ -189,6 +205,7 @@ bool RunSession(ScriptLine* line, FILE* out) {
   if (what == "simulate") return Simulate(line, out);
   if (what == "close") {
     CloseSession();
+    gSessionWasOpen = false;  // closed on purpose: nothing to report
     gIdleHook = nullptr;
     return true;
   }

@@ -139,10 +139,16 @@ bool RunTrains(ScriptLine* line, FILE* out) {
       if (load) fprintf(out, "+%d", load->cargo);
     }
     const TrainCar* head = GetTrainHead(t);
-    if (head && head->onMap)
-      fprintf(out, " head=%d,%d ring=%d progress=%.4f\n", head->cellX, head->cellY, head->ringPos,
+    if (head && head->onMap) {
+      fprintf(out, " head=%d,%d ring=%d progress=%.4f", head->cellX, head->cellY, head->ringPos,
               head->progress / 65536.0);
-    else
+      // The first car's cell and its point in the cell (0..64 each way; 32,32 the middle), where the
+      // info panel's small view centres the main view.
+      if (const TrainCar* first = GetTrainCar(t->firstCar))
+        fprintf(out, " first=%d,%d sub=%d,%d platform=%d", first->cellX, first->cellY, first->subX, first->subY,
+                first->atPlatform);
+      fprintf(out, "\n");
+    } else
       fprintf(out, " off the map\n");
   }
   return true;
