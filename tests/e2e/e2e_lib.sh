@@ -303,7 +303,20 @@ layout_view() {
     cp "$work/again.png" "$work/$1.png"
     sleep 0.1
   done
-  "$X_CLOSE_WINDOW_BIN" "$window" || fail "win view's window cannot be closed"
+  # The close goes to every window the preview shows now (found by its
+  # process id), asked again every 20 s for three minutes: a window found
+  # earlier may have been one the display library replaced since.
+  local limit=$((SECONDS + 180)) next=0 w
+  while kill -0 $tool 2>/dev/null && [ $SECONDS -lt $limit ]; do
+    if [ $SECONDS -ge $next ]; then
+      for w in $(xdotool search --onlyvisible --pid $tool 2>/dev/null || true); do
+        "$X_CLOSE_WINDOW_BIN" "$w" 2>/dev/null || true
+      done
+      next=$((SECONDS + 20))
+    fi
+    sleep 0.1
+  done
+  kill -0 $tool 2>/dev/null && fail "win view $1 does not end when its window is closed"
   wait $tool || fail "win view $1 ended with status $?"
   wx=$keep_wx wy=$keep_wy window=$keep_window
 }
