@@ -39,9 +39,10 @@ endforeach()
 # each played to its deadline; the sample set made again for each bad source.
 set_tests_properties(e2e_fvntool_economy_years_e2e e2e_campaign_chapters_e2e e2e_fvntool_sample_e2e
   PROPERTIES TIMEOUT 900)
-# The map editor's events run: an event made, its texts exported and
-# imported, the scenario opened again and played to its win window.
-set_tests_properties(e2e_editor_events_e2e PROPERTIES TIMEOUT 900)
+# The map editor's events run (an event made, its texts exported and
+# imported, the scenario opened again and played to its win window) and its
+# editing run (a drag, undo, redo, a save, the map opened again).
+set_tests_properties(e2e_editor_events_e2e e2e_editor_edit_e2e PROPERTIES TIMEOUT 900)
 # A whole first game from the intro on, with a delivery and a month of play
 # at full speed; its own waits are bounded, this only stops a hung run.
 set_tests_properties(e2e_first_game_e2e PROPERTIES TIMEOUT 900)

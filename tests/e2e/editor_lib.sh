@@ -307,7 +307,7 @@ box_text() {
 # rows than it shows: a click on its first row and Home give it the keys,
 # and Down moves its selection (and the rows shown) on until NAME shows.
 choose_listed() {
-  local x y w h at="" end=$((SECONDS + 180)) top keyed=""
+  local x y w h at="" end=$((SECONDS + 420)) top keyed=""
   read -r x y w h < <(control_rect setup.win 401 "$2")
   top=$(layout_text setup.win | awk '/^control ListBox 401 /{ f = 1 } f && / rowsTop / { for (i = 1; i < NF; i++) if ($i == "rowsTop") print $(i + 1); exit }')
   waiting "the file list" drawn 401 "$2"
@@ -321,7 +321,9 @@ choose_listed() {
       xdotool key Home
       keyed=1
     else
-      xdotool key Down
+      # Eight rows a look: the list shows eleven, so no row is skipped, and a
+      # long list is read in few of these slow looks on a loaded machine.
+      xdotool key --repeat 8 --delay 30 Down
     fi
     sleep 0.3
   done

@@ -526,11 +526,19 @@ step3() {
   [ ${#points[@]} = 2 ] || fail "the entrances have no points on the screen"
   read -r ax ay <<<"${points[0]}"
   read -r bx by <<<"${points[1]}"
-  field "$work/field_before.png"
-  press mainwin.win 206
-  drag "$ax" "$ay" "$bx" "$by"
-  rest_pointer
-  field_changes_from "$work/field_before.png" || fail "the money field does not change after the track drag"
+  # A box that comes up in between can take the press on 206 or the drag:
+  # it is closed with Esc and the tool and the drag are tried again.
+  local try
+  for try in 1 2 3; do
+    field "$work/field_before.png"
+    press mainwin.win 206
+    drag "$ax" "$ay" "$bx" "$by"
+    rest_pointer
+    field_changes_from "$work/field_before.png" && break
+    [ $try -lt 3 ] || fail "the money field does not change after the track drag"
+    xdotool key Escape
+    reach mainwin.win
+  done
   echo "3. 206 and a drag from one entrance to the other lay track; the money field changes"
 }
 
