@@ -74,8 +74,7 @@ void DrawBlock(Font* font, const std::string& text, i32 x, i32 y, i32 width, i32
 // Frame `frame` of a shared bank centred across the width, its top at
 // y + (room - its bottom) / 2.
 void DrawCentredPicture(i32 bank, i32 frame, i32 x, i32 y, i32 width, i32 room, i32 clipBottom) {
-  ImageBank* b = gSharedBanks[bank];
-  ImageEntry* entry = b && frame >= 0 ? b->GetEntry(frame) : nullptr;
+  ImageEntry* entry = SharedBankEntry(bank, frame);
   if (!entry) return;
   const i32 left = x + (width - GetImageRight(entry, 0)) / 2;
   const i32 top = y + (room - GetImageBottom(entry, 0)) / 2;

@@ -155,13 +155,7 @@ struct Clip {
   i32 left, top, right, bottom;
 };
 void DrawCentredEntry(const Clip& clip, i32 bank, i32 n, i32 x, i32 y, i32 width, i32 height) {
-  ImageBank* images = gSharedBanks[bank];
-  ImageEntry* entry = images && n >= 0 ? images->GetEntry(n) : nullptr;
-  if (!entry) return;
-  ImageBox box;
-  GetImageBounds(&box, entry, 0);
-  DrawImage(entry, &gScreen, x + (width - box.width) / 2 - box.x, y + (height - box.height) / 2 - box.y, 1, clip.left,
-            clip.top, clip.right, clip.bottom, PALETTE_SLOT, 0, LAYERS, ALPHA_NONE);
+  DrawSharedEntryCentred(bank, n, x, y, width, height, clip.left, clip.top, clip.right, clip.bottom);
 }
 
 void Write(const Clip& clip, const std::string& text, i32 x, i32 y, i32 width, i32 height, i32 colour = INK,

@@ -123,13 +123,7 @@ void Title(const Page& page, const char* text) { Write(page, text, page.x + 47, 
 
 // Entry n of a shared bank centred in a box, clipped to the page.
 void DrawCentred(const Page& page, i32 bank, i32 n, i32 x, i32 y, i32 width, i32 height) {
-  ImageBank* images = gSharedBanks[bank];
-  ImageEntry* entry = images && n >= 0 ? images->GetEntry(n) : nullptr;
-  if (!entry) return;
-  ImageBox box;
-  GetImageBounds(&box, entry, 0);
-  DrawImage(entry, &gScreen, x + (width - box.width) / 2 - box.x, y + (height - box.height) / 2 - box.y, 1, page.x,
-            page.y, page.Right(), page.Bottom(), PALETTE_SLOT, 0, LAYERS, ALPHA_NONE);
+  DrawSharedEntryCentred(bank, n, x, y, width, height, page.x, page.y, page.Right(), page.Bottom());
 }
 
 std::string Money(f64 value) { return MoneyText(value, MONEY_WHOLE); }

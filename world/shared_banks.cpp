@@ -5,6 +5,8 @@
 
 #include "engine/data_pack.h"
 #include "engine/image_bank.h"
+#include "engine/image_draw.h"
+#include "engine/surface.h"
 #include "world/world_tables.h"
 
 ImageBank* gSharedBanks[64];
@@ -36,4 +38,22 @@ void ReleaseAllSharedImageBanks() {
     gSharedBanks[n] = nullptr;
     gSharedBankRefs[n] = 0;
   }
+}
+
+ImageEntry* SharedBankEntry(i32 number, i32 n) {
+  if (number < 0 || number >= 64 || n < 0) return nullptr;
+  ImageBank* bank = gSharedBanks[number];
+  return bank ? bank->GetEntry(n) : nullptr;
+}
+
+void DrawSharedEntryCentred(i32 number, i32 n, i32 x, i32 y, i32 width, i32 height, i32 clipLeft, i32 clipTop,
+                            i32 clipRight, i32 clipBottom) {
+  ImageEntry* entry = SharedBankEntry(number, n);
+  if (!entry) return;
+  ImageBox box;
+  GetImageBounds(&box, entry, 0);
+  constexpr i32 kPaletteSlot = 16;
+  constexpr i32 kLayers = 3;  // base and top
+  DrawImage(entry, &gScreen, x + (width - box.width) / 2 - box.x, y + (height - box.height) / 2 - box.y, 1, clipLeft,
+            clipTop, clipRight, clipBottom, kPaletteSlot, 0, kLayers, ALPHA_NONE);
 }

@@ -5,6 +5,7 @@
 #include "fvn_types.h"
 
 class ImageBank;
+struct ImageEntry;
 
 extern ImageBank* gSharedBanks[64];
 extern i32 gSharedBankRefs[64];
@@ -18,3 +19,12 @@ ImageBank* AcquireSharedImageBank(i32 number);
 void ReleaseSharedImageBank(i32 number);
 // Releases every held slot whatever its count and clears them all.
 void ReleaseAllSharedImageBanks();
+
+// Entry n of the held bank of that number; null for an empty slot, a number
+// outside 0..63 or an n the bank does not have.
+ImageEntry* SharedBankEntry(i32 number, i32 n);
+// Entry n of that bank centred in the box (x, y, width, height) of the
+// screen, through palette table 16, clipped to the box given (edges
+// included); nothing for a missing entry.
+void DrawSharedEntryCentred(i32 number, i32 n, i32 x, i32 y, i32 width, i32 height, i32 clipLeft, i32 clipTop,
+                            i32 clipRight, i32 clipBottom);
