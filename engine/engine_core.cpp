@@ -50,6 +50,10 @@ int ApplyDisplaySettings() {
 
 void QuitSdl() { SDL_Quit(); }
 
+// The game keeps no diagnostic log: its debug level is always 0, below the 2
+// a line needs, so the calls stay in place and write nothing.
+void WriteLog(const char*, i32, i32, i32, i32, i32, i32, i32, i32, i32) {}
+
 int WaitUntil(int tick) {
   while (static_cast<i32>(PlatformTicks() - static_cast<u32>(tick)) < 0) {
     if (gIdleHook) gIdleHook();

@@ -1,2 +1,0 @@
-// Placeholders for world model operations that are not built yet: neutral
-// values, no behaviour. Each is deleted by the change that builds the real one.
