@@ -194,14 +194,8 @@ step1() {
   until_true "the second human in B's seats" row_shows 3216 1
   on A
   until_true "the second human in A's seats" row_shows 3216 1
-  # The row's file status picture, 23 pixels in, covers the name's first
-  # column: the name is looked for from its second on.
   text_ink b_name "$b_name"
-  local font
-  for font in 1 2; do
-    convert "$work/b_name${font}_ink.png" -crop +2+0 +repage "$work/b_tail${font}_ink.png"
-  done
-  seat_named 0 b_tail || seat_named 1 b_tail || fail "no seat row on A shows B's name"
+  seat_named 0 b_name || seat_named 1 b_name || fail "no seat row on A shows B's name whole"
 }
 
 # name_player HOME NAME: the player's name typed into the profile's name
