@@ -195,7 +195,7 @@ step1() {
   on A
   until_true "the second human in A's seats" row_shows 3216 1
   text_ink b_name "$b_name"
-  seat_named 0 b_name || seat_named 1 b_name || fail "no seat row on A shows B's name whole"
+  until_true "B's whole name in a seat row" seat_named b_name
 }
 
 # name_player HOME NAME: the player's name typed into the profile's name
@@ -213,12 +213,16 @@ name_player() {
 prefs_name_is() {
   [ "$(dd if="$1/.tarn/fvn/fvn_zqc.cfg" bs=1 skip=132 count=31 status=none | tr -d '\0')" = "$2" ]
 }
-# seat_named ROW INK: the seat row shows the ink (text_ink) in its name
-# column (x + 35, 130 wide).
+# seat_named INK: one of the two human seat rows shows the ink (text_ink)
+# in its name column (x + 35, 130 wide).
 seat_named() {
-  row_crop 3216 "$1" "$work/seat_row.png"
-  convert "$work/seat_row.png" -crop "130x20+35+0" +repage "$work/seat_name.png"
-  shows_ink "$work/seat_name.png" "$2"
+  local r
+  for r in 0 1; do
+    row_crop 3216 $r "$work/seat_row.png"
+    convert "$work/seat_row.png" -crop "130x20+35+0" +repage "$work/seat_name.png"
+    shows_ink "$work/seat_name.png" "$1" && return 0
+  done
+  return 1
 }
 
 # say M TEXT: machine M types a chat line and sends it with Enter.
@@ -391,6 +395,8 @@ step6() {
   on A
   until_true "the box on A that B has left" box_shows
   cp "$work/now$machine.png" "$work/left_box.png"
+  # A box caught half drawn is whole in the next capture, if it is still up.
+  ! box_shows || cp "$work/now$machine.png" "$work/left_box.png"
   local left
   left=$(text_of 2319)
   [ -n "$left" ] || fail "the language file has no text 2319"
