@@ -13,8 +13,6 @@
 . "$(dirname "$0")/e2e_lib.sh"
 
 export FVN_DATA="$(dirname "$FVN_BIN")/sample"
-lng="$FVN_SOURCE_DIR/data/texts/english.lng"
-text() { sed -n "s/^$1 \"\(.*\)\"\$/\1/p" "$lng"; }
 byte() { od -An -tu1 -j"$2" -N1 "$1" | tr -d ' '; }
 
 expect_status 0 "$FVNTOOL_BIN" tables campaigns
@@ -32,7 +30,7 @@ grep -qx 'version 9032' out.txt && grep -qx 'header campaignGame=0' out.txt || f
 : > names.txt
 while read -r _ campaign row _ label _ file; do
   path="$FVN_DATA/$file"
-  title=$(text "$label")
+  title=$(text_of "$label")
   [ -n "$title" ] || fail "$file: no label text $label"
   where="$file ($title)"
   expect_status 0 "$FVNTOOL_BIN" world info "$path"

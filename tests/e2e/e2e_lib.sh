@@ -424,14 +424,53 @@ shown() {
   done
   echo "$answer"
 }
-# text_ink NAME TEXT: the text as fonts 1 and 2 draw it ("fvntool font
-# render"), cut to its ink, into "$work/NAME<font>_ink.png" for shows_ink.
+# text_of N: the English text N of the sample language file.
+text_of() { awk -v n="$1" '$1 == n { sub(/^[0-9]+ "/, ""); sub(/"$/, ""); print; exit }' "$FVN_SOURCE_DIR/data/texts/english.lng"; }
+# text_ink NAME TEXT [WIDTH]: the text as fonts 1 and 2 draw it ("fvntool
+# font render", wrapped to WIDTH pixels, else 600), cut to its ink, into
+# "$work/NAME<font>_ink.png" for shows_ink.
 text_ink() {
   local font
   for font in 1 2; do
-    "$FVNTOOL_BIN" font render "$work/$1$font.pgm" "$font" "$2" 600 "$FVN_SOURCE_DIR/data/fonts"
+    "$FVNTOOL_BIN" font render "$work/$1$font.pgm" "$font" "$2" "${3:-600}" "$FVN_SOURCE_DIR/data/fonts"
     convert "$work/$1$font.pgm" -threshold 50% -trim +repage "$work/$1${font}_ink.png"
   done
+}
+# text_lines NAME TEXT WIDTH: text_ink wrapped to WIDTH, each line of each
+# font's ink cut out on its own into "$work/NAME<font>_line<k>.png" for
+# shows_lines (a control wraps as the tool does, but may place its lines
+# apart, or centre them).
+text_lines() {
+  local font width top height k
+  text_ink "$@"
+  for font in 1 2; do
+    rm -f "$work/$1${font}"_line*.png
+    width=$(identify -format %w "$work/$1${font}_ink.png")
+    k=0
+    while read -r top height; do
+      convert "$work/$1${font}_ink.png" -crop "${width}x$height+0+$top" +repage -trim +repage "$work/$1${font}_line$k.png"
+      k=$((k + 1))
+    done < <(convert "$work/$1${font}_ink.png" -depth 8 gray:- | od -An -v -tu1 -w"$width" |
+      awk -v top=-1 '{ ink = 0; for (i = 1; i <= NF; i++) if ($i < 128) { ink = 1; break } }
+        ink && top < 0 { top = NR - 1 }
+        !ink && top >= 0 { print top, NR - 1 - top; top = -1 }
+        END { if (top >= 0) print top, NR - top }')
+    [ "$k" -gt 0 ] || fail "no line of ink in '$2'"
+  done
+}
+# shows_lines PICTURE NAME: whether every line of the ink NAME (text_lines)
+# stands in the picture, all as dark or all as light strokes, in one font.
+shows_lines() {
+  local font polarity line all
+  for polarity in "" "-negate"; do
+    convert "$1" -colorspace Gray -threshold 50% $polarity "$work/ink.png"
+    for font in 1 2; do
+      all=1
+      for line in "$work/$2${font}"_line*.png; do holds "$work/ink.png" "$line" || { all=0; break; }; done
+      [ $all = 0 ] || return 0
+    done
+  done
+  return 1
 }
 # shows_ink PICTURE NAME: whether the ink NAME stands in the picture, as dark
 # or as light strokes, in either font.
@@ -461,4 +500,4 @@ settled_outside_view() {
   done
   fail "the screen outside the view does not settle"
 }
-export -f shown text_ink shows_ink outside_view settled_outside_view
+export -f shown text_of text_ink text_lines shows_lines shows_ink outside_view settled_outside_view

@@ -695,8 +695,6 @@ date_changed() {
   date_field "$work/date_now.png"
   ! alike "$work/date_saved.png" "$work/date_now.png"
 }
-# text_of N: the English text N of the sample language file.
-text_of() { awk -v n="$1" '$1 == n { sub(/^[0-9]+ "/, ""); sub(/"$/, ""); print; exit }' "$FVN_SOURCE_DIR/data/texts/english.lng"; }
 # popup_shows NAME: the box that came over the view since before.png (the
 # largest region of changed pixels) shows the ink NAME.
 popup_shows() {

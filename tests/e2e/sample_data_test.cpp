@@ -907,6 +907,24 @@ TEST_F(SampleDataTest, TheScreenBanksHoldTheEntriesTheScreensDrawFrom) {
   });
 }
 
+// A seat row of the lobby draws its pictures side by side: the person or
+// the computer from x + 2, the chosen file's status from x + 23, and the
+// player's name from x + 35; no picture may reach into the next column.
+TEST_F(SampleDataTest, TheSeatRowPicturesKeepToTheirColumns) {
+  struct Column {
+    int entry, left, next;
+  };
+  const Column columns[] = {{14, 2, 23}, {15, 2, 23}, {26, 23, 35}, {27, 23, 35}, {28, 23, 35}};
+  WalkBanks({{"setupsl.imb", 29}}, [&](const std::string&, ImageBank* bank) {
+    for (const Column& c : columns) {
+      ImageBox box;
+      GetImageBounds(&box, bank->GetEntry(c.entry), 0);
+      EXPECT_GT(box.width, 0) << "entry " << c.entry;
+      EXPECT_LE(c.left + box.x + box.width, c.next) << "entry " << c.entry;
+    }
+  });
+}
+
 // The car banks, walked from the car type table's source: every code (engines
 // and tenders too) in rotations 1..4, 680 banks, each with the eight
 // directions and a wheel sequence of more than one frame.

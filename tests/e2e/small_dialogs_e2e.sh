@@ -12,10 +12,9 @@ set -euo pipefail
 make_sample "$work/sample"
 rm "$work/sample/splash.bmp"
 mkdir -p "$work/home"
-text() { grep -E "^$1 " "$FVN_SOURCE_DIR/data/texts/english.lng" | sed -E 's/^[0-9]+ "(.*)"$/\1/'; }
 export TIP_LAST TIP_FIRST
-TIP_LAST=$(text 2448)
-TIP_FIRST=$(text 2440)
+TIP_LAST=$(text_of 2448)
+TIP_FIRST=$(text_of 2440)
 
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail

@@ -6,8 +6,10 @@
 # row of the empty list in "fvntool win view" of the layout.
 # Steps:
 # 1. A opens multiplayer (page 6, its own address in 3218) and hosts under a
-#    typed name, which its preferences keep; B opens multiplayer, finds the session and joins it; both
-#    seat lists show two humans.
+#    typed name, which its preferences keep; B types its player's name into
+#    the profile field, which its preferences keep, opens multiplayer, finds
+#    the session and joins it; both seat lists show two humans, A's with B's
+#    name.
 # 2. a chat line typed on B, then one typed on A, show once each, in order,
 #    in both chat lists.
 # 3. A chooses the four-human scenario (only A holds it) and both show its
@@ -15,8 +17,8 @@
 # 4. A starts: both show the game's main screen.
 # 5. two game months go by on both (the date field changes twice) and
 #    neither prints a synch error or a bad, refused or dropped packet.
-# 6. B's window is closed: B ends with status 0 and A shows a box (the
-#    player who left).
+# 6. B's window is closed: B ends with status 0 and A shows a box that
+#    names B's player as the one who left (text 2319).
 # 7. two new games: while B's quick join finds nothing its status line
 #    shows a text ("Press Escape to stop waiting."), and Escape goes back to
 #    the connection choice; then A's quick host and B's quick join meet
@@ -45,6 +47,8 @@ fail() {
 }
 
 declare -A game win wxs wys
+# The name B's player types into its profile.
+b_name="Hannah Brook"
 # on M: the following X commands go to machine M's server and window.
 on() {
   export DISPLAY
@@ -182,6 +186,7 @@ step1() {
   kept=$(dd if="$NETNS_DIR/home1/.tarn/fvn/fvn_zqc.cfg" bs=1 skip=416 count=28 status=none | tr -d '\0')
   [ "$kept" = "Ridgeway Line" ] || fail "the preferences keep the session name '$kept', not the typed one"
   on B
+  name_player "$NETNS_DIR/home2" "$b_name"
   press 3136
   until_true "the session in the list" row_shows 3217 0
   no_row 3217 1 || fail "B lists more than one session"
@@ -189,6 +194,35 @@ step1() {
   until_true "the second human in B's seats" row_shows 3216 1
   on A
   until_true "the second human in A's seats" row_shows 3216 1
+  text_ink b_name "$b_name"
+  until_true "B's whole name in a seat row" seat_named b_name
+}
+
+# name_player HOME NAME: the player's name typed into the profile's name
+# field at the foot of the setup screen and ended with Enter; the
+# preferences in HOME keep it.
+name_player() {
+  press 3227
+  xdotool key ctrl+u
+  xdotool type --delay 50 "$2"
+  xdotool key Return
+  until_true "the typed name in the preferences" prefs_name_is "$1" "$2"
+}
+# prefs_name_is HOME NAME: the preferences in HOME hold the player's name
+# NAME (byte 128 of the record, after the file's 4-byte tag).
+prefs_name_is() {
+  [ "$(dd if="$1/.tarn/fvn/fvn_zqc.cfg" bs=1 skip=132 count=31 status=none | tr -d '\0')" = "$2" ]
+}
+# seat_named INK: one of the two human seat rows shows the ink (text_ink)
+# in its name column (x + 35, 130 wide).
+seat_named() {
+  local r
+  for r in 0 1; do
+    row_crop 3216 $r "$work/seat_row.png"
+    convert "$work/seat_row.png" -crop "130x20+35+0" +repage "$work/seat_name.png"
+    shows_ink "$work/seat_name.png" "$1" && return 0
+  done
+  return 1
 }
 
 # say M TEXT: machine M types a chat line and sends it with Enter.
@@ -355,9 +389,22 @@ step6() {
   ended=0
   wait "$pid" || ended=$?
   [ "$ended" = 0 ] || fail "B ended with status $ended"
-  # A tells of the player who left in a box of its own.
+  # A tells of the player who left in a box of its own. A box that closes
+  # by itself must not slip by: the check of its text waits for the capture
+  # that caught it, which the searches read afterwards.
   on A
   until_true "the box on A that B has left" box_shows
+  cp "$work/now$machine.png" "$work/left_box.png"
+  # A box caught half drawn is whole in the next capture, if it is still up.
+  ! box_shows || cp "$work/now$machine.png" "$work/left_box.png"
+  local left
+  left=$(text_of 2319)
+  [ -n "$left" ] || fail "the language file has no text 2319"
+  # The box wraps its text in font 2 to its text field's 379 pixels, which
+  # lie 79 pixels into the centred box, 489 wide.
+  text_lines left "${left//%1/$b_name}" 379
+  convert "$work/left_box.png" -crop 400x300+312+230 +repage "$work/left_text.png"
+  shows_lines "$work/left_text.png" left || fail "A's box does not say that $b_name has left ('${left//%1/$b_name}')"
 }
 
 # address_gone: the own address field (3218, shown on page 6 only) no longer

@@ -1210,15 +1210,16 @@ bool SetupScreenBanks(std::vector<SampleItem>* items, std::string* error) {
   }
   seats[4] = Canvas(16, 86, deep);
   seats[5] = plate(16, 20, wood, 2);
-  Canvas computer(24, 20);
-  computer.Panel(2, 0, 20, 14, Colour(1, 1, 1), Colour(4, 4, 2), 2);  // the screen
-  computer.Rect(5, 3, 14, 8, Colour(1, 4, 3));
-  computer.Rect(9, 14, 6, 3, Colour(4, 4, 2));   // its foot
-  computer.Rect(5, 17, 14, 3, Colour(4, 4, 2));
+  // A row draws these 21 pixels before the chosen file's status.
+  Canvas computer(21, 20);
+  computer.Panel(1, 0, 19, 14, Colour(1, 1, 1), Colour(4, 4, 2), 2);  // the screen
+  computer.Rect(4, 3, 13, 8, Colour(1, 4, 3));
+  computer.Rect(8, 14, 5, 3, Colour(4, 4, 2));   // its foot
+  computer.Rect(4, 17, 13, 3, Colour(4, 4, 2));
   seats[14] = computer;
-  Canvas person(24, 20);
-  person.Ellipse(8, 0, 9, 9, Colour(7, 5, 2));    // the head
-  person.Ellipse(3, 9, 19, 18, Colour(2, 2, 3));  // the shoulders
+  Canvas person(21, 20);
+  person.Ellipse(6, 0, 9, 9, Colour(7, 5, 2));    // the head
+  person.Ellipse(1, 9, 19, 18, Colour(2, 2, 3));  // the shoulders
   seats[15] = person;
   Canvas box(14, 14);
   box.Panel(0, 0, 14, 14, kWhite, Colour(2, 2, 1), 2);
@@ -1228,11 +1229,12 @@ bool SetupScreenBanks(std::vector<SampleItem>* items, std::string* error) {
   ticked.Line(6, 10, 11, 3, Colour(1, 5, 0));
   ticked.Line(3, 8, 6, 11, Colour(1, 5, 0));
   seats[23] = ticked;
+  // The row draws the player's name 12 pixels after the paper's left edge.
   auto paper = [&](u8 mark) {
-    Canvas doc(14, 16);
-    doc.Panel(1, 0, 12, 16, kWhite, Colour(3, 3, 2), 1);
-    for (int y = 3; y < 13; y += 3) doc.Rect(3, y, 8, 1, Colour(3, 3, 2));
-    doc.Ellipse(6, 8, 8, 8, mark);
+    Canvas doc(12, 16);
+    doc.Panel(0, 0, 11, 16, kWhite, Colour(3, 3, 2), 1);
+    for (int y = 3; y < 13; y += 3) doc.Rect(2, y, 7, 1, Colour(3, 3, 2));
+    doc.Ellipse(4, 8, 7, 7, mark);
     return doc;
   };
   seats[26] = paper(Colour(1, 6, 0));
