@@ -30,11 +30,7 @@ mkdir -p "$work/home"
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 . "$FVN_SOURCE_DIR/tests/e2e/editor_lib.sh"
-editor_prefs
-layout_view setup.win
-layout_view mainwin.win
-dialog_view filerq.win
-dialog_view fileopt.win
+game_previews
 
 start_game
 press setup.win 3135

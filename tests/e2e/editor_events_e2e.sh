@@ -30,14 +30,7 @@ mkdir -p "$work/home"
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 . "$FVN_SOURCE_DIR/tests/e2e/editor_lib.sh"
-editor_prefs
-layout_view setup.win
-layout_view mainwin.win
-dialog_view filerq.win
-dialog_view fileopt.win
-dialog_view mapset.win
-dialog_view eventset.win
-dialog_view winlose.win
+game_previews mapset.win eventset.win winlose.win
 dx=130 dy=98
 
 # list_row LAYOUT ID ROW: a click on row ROW (0 the first) of the list of

@@ -28,11 +28,7 @@ head -c 300 "$work/ramp.pcx" >"$work/cut.pcx"
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 . "$FVN_SOURCE_DIR/tests/e2e/editor_lib.sh"
-editor_prefs
-layout_view setup.win
-layout_view mainwin.win
-dialog_view filerq.win
-dialog_view fileopt.win
+game_previews
 
 # new_map_from PATH: a new map, the size dialog's second button (Esc), a
 # click into the picture's field, PATH typed over "EXAMPLE.PCX", Enter to

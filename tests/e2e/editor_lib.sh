@@ -1,5 +1,6 @@
-# Helpers for the map editor's end-to-end scripts, sourced inside their
-# X server's run (after e2e_lib.sh): the real `fvn` on $work/sample with HOME
+# Helpers for the end-to-end scripts that play the real game from its setup
+# screen (the map editor's, the campaigns'), sourced inside their X server's
+# run (after e2e_lib.sh): the real `fvn` on $work/sample with HOME
 # $work/home, driven by xdotool. A control's point is the game window's
 # position plus its rectangle in the pack's layouts ("fvntool win show"); the
 # editor's buttons that stand elsewhere in the editor than in the layout are
@@ -127,6 +128,17 @@ box_over_setup() { title_shows && ! same_outside setup.win "$work/setup.win.png"
 editor_prefs() {
   prefs_without_hints "$work/home"
   printf '\0\0\0\0' | dd of="$work/home/.tarn/fvn/fvn_zqc.cfg" bs=1 seek=459 conv=notrunc status=none
+}
+# game_previews [DIALOG...]: editor_prefs, and the previews the runs compare
+# the game's screens with: the setup screen and the play screen whole
+# (layout_view), the file requester and the file options cut to their
+# windows (dialog_view), then each DIALOG's layout cut to its window.
+game_previews() {
+  local dialog
+  editor_prefs
+  layout_view setup.win
+  layout_view mainwin.win
+  for dialog in filerq.win fileopt.win "$@"; do dialog_view "$dialog"; done
 }
 # start_game: fvn in a window on the sample with HOME $work/home, whose
 # preferences have the hints and the intro off; keys end the splash until
@@ -286,6 +298,28 @@ text_at() {
       return 0
     fi
   done
+}
+
+# ink_in PICTURE X Y W H TEXT FONT WIDTH: whether TEXT, as font FONT draws
+# it wrapped to WIDTH, stands dark in that box of the picture, over any
+# ground. Dark letters over a ground keep a share of its brightest channel
+# that does not depend on its colour, so each pixel is weighed against the
+# brightest one next to it: ink where it keeps less than 40 percent. The
+# letters' shaded edges may still fall either way: up to a third of the
+# ink may differ (another text differs in most of it).
+ink_in() {
+  local glyphs ink found
+  glyphs="$work/ink_$(printf '%s|%s|%s' "$7" "$8" "$6" | md5sum | cut -c1-16).png"
+  if [ ! -s "$glyphs" ]; then
+    "$FVNTOOL_BIN" font render "$work/ink.pgm" "$7" "$6" "$8" "$FVN_SOURCE_DIR/data/fonts" >/dev/null
+    convert "$work/ink.pgm" -trim +repage -threshold 50% "$glyphs"
+  fi
+  ink=$(convert "$glyphs" -format '%[fx:int((1 - mean) * w * h)]' info:)
+  convert "$1" -crop "$4x$5+$2+$3" +repage -channel RGB -separate -evaluate-sequence max \
+    \( +clone -statistic Maximum 3x3 \) -compose DivideSrc -composite -threshold 40% "$work/ink_field.png"
+  found=$(compare -metric AE -dissimilarity-threshold 1000000 -subimage-search "$work/ink_field.png" "$glyphs" null: 2>&1 || true)
+  found=${found%% *}
+  [[ $found =~ ^[0-9]+$ ]] && [ "$found" -le $((ink / 3)) ]
 }
 
 # box_text TEXT: waits for TEXT in font 2 in the middle of the screen,
