@@ -95,7 +95,9 @@ i32 EngineSpeed(const EngineModel& m, i32 model, i32 weight, f64 grade, bool slo
 
 // The engine formula's answers met lately, by every input: a running train
 // asks the same question step after step until its weight, grade or place
-// changes, and the powers in the formula are dear.
+// changes, and the powers in the formula are dear. A train's questions have
+// a slot of their own (by its id), so that trains stepped one after another
+// do not push each other's answers out; other questions share a hashed table.
 struct RememberedSpeed {
   i32 model, weight, age;
   u64 grade;
@@ -104,24 +106,36 @@ struct RememberedSpeed {
   i32 speed;
 };
 RememberedSpeed gRememberedSpeeds[256];
+RememberedSpeed gTrainSpeeds[1024];
 
-}  // namespace
-
-i32 ComputeEngineSpeed(i32 model, i32 weight, f64 grade, bool slowed, i32 age, i32 company, i32 territory) {
+i32 RememberedEngineSpeed(i32 trainId, i32 model, i32 weight, f64 grade, bool slowed, i32 age, i32 company,
+                          i32 territory) {
   if (model < 0 || model >= kEngineModelCount) return MIN_ENGINE_SPEED;
   const EngineModel& m = gEngineModels[model];
   const EngineModifiers mod = GetEngineModifiers(m.powerKind, company, territory);
   age = std::clamp(age, 0, 50);  // the formula reads no more of the age
   u64 gradeBits;
   memcpy(&gradeBits, &grade, sizeof gradeBits);
-  const u64 key = (static_cast<u64>(static_cast<u32>(weight)) * 0x9E3779B97F4A7C15ull) ^ (gradeBits * 0xC2B2AE3D27D4EB4Full) ^
-                  static_cast<u64>(model * 64 + age);
-  RememberedSpeed& r = gRememberedSpeeds[key >> 56];
+  RememberedSpeed* slot;
+  if (trainId > 0) {
+    slot = &gTrainSpeeds[trainId & 1023];
+  } else {
+    const u64 key = (static_cast<u64>(static_cast<u32>(weight)) * 0x9E3779B97F4A7C15ull) ^
+                    (gradeBits * 0xC2B2AE3D27D4EB4Full) ^ static_cast<u64>(model * 64 + age);
+    slot = &gRememberedSpeeds[key >> 56];
+  }
+  RememberedSpeed& r = *slot;
   if (!r.known || r.model != model || r.weight != weight || r.age != age || r.grade != gradeBits ||
       r.slowed != slowed || memcmp(&r.mod, &mod, sizeof mod) != 0) {
     r = {model, weight, age, gradeBits, mod, slowed, true, EngineSpeed(m, model, weight, grade, slowed, age, mod)};
   }
   return r.speed;
+}
+
+}  // namespace
+
+i32 ComputeEngineSpeed(i32 model, i32 weight, f64 grade, bool slowed, i32 age, i32 company, i32 territory) {
+  return RememberedEngineSpeed(0, model, weight, grade, slowed, age, company, territory);
 }
 
 f64 GetCarGrade(const TrainCar* car) {
@@ -178,7 +192,8 @@ i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
   f64 grade = GradeOfCars(train);
   if (train->gradeSupply <= 1) grade *= 2;
   const i32 age = gGameState.Date.year - train->engineYear;
-  i32 s = ComputeEngineSpeed(model, train->totalWeight, grade, slowed, age, train->company, train->territory);
+  i32 s = RememberedEngineSpeed(train->id, model, train->totalWeight, grade, slowed, age, train->company,
+                                train->territory);
   s = TruncateToI32(static_cast<f64>(train->speedSetting) / 85 * s);
   if (kind == 3) {
     s = TruncateToI32(s * 0.7);
