@@ -1,6 +1,7 @@
 // Track claims: a train's occupant nodes and holder slots along its ring, its
 // move state and its right of way.
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/geometry.h"
 #include "engine/language.h"
@@ -84,7 +85,8 @@ void ClearSlotsOf(TrackPiece* piece, i32 train) {
     if (piece->holder[slot] == train) SetSlot(piece, slot, 0, 0, 0);
 }
 
-// Visits the claimed entries from rear to front.
+// Visits the claimed entries from rear to front; a visit that answers false
+// ends the walk.
 template <typename F>
 void ForEachClaimed(const Train* train, F f) {
   if (!IsRingIndex(train, train->claimRear) || !IsRingIndex(train, train->claimFront)) return;
@@ -92,7 +94,12 @@ void ForEachClaimed(const Train* train, F f) {
   if (span < 0) return;
   for (i32 k = 0; k <= span; ++k) {
     RingEntry e;
-    if (ReadRingEntry(train, RingWrap(train->claimRear + k), &e)) f(e);
+    if (!ReadRingEntry(train, RingWrap(train->claimRear + k), &e)) continue;
+    if constexpr (std::is_same_v<decltype(f(e)), bool>) {
+      if (!f(e)) return;
+    } else {
+      f(e);
+    }
   }
 }
 
@@ -222,7 +229,8 @@ bool IsClaimedPathHeld(Train* train) {
   bool held = false;
   ForEachClaimed(train, [&](const RingEntry& e) {
     const MapCell* cell = RingCell(e);
-    if (!held && cell && IsTrackHeldByOtherTrain(cell, train, e.entry, e.exit)) held = true;
+    held = cell && IsTrackHeldByOtherTrain(cell, train, e.entry, e.exit);
+    return !held;
   });
   return held;
 }
@@ -295,15 +303,15 @@ void UpdateClaims(Train* train) {
                         !(head->prevCellX == head->cellX && head->prevCellY == head->cellY);
   if (!unturned && head->progress + HalfLength(head) > head->cellLength && head->ringPos != train->path.head)
     front = RingWrap(front + 1);
-  i32 rear = front;
-  const TrainCarIds ids = GetTrainCarIds(train);
-  for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
-    const TrainCar* car = TrainCarAt(*it);
+  // The rear is under the last car on the ring that does not stand at a
+  // platform behind another car.
+  const TrainCar* last = nullptr;
+  for (const TrainCar* car : TrainCars(train)) {
     if (!car->onMap || !IsRingIndex(train, car->ringPos)) continue;
     if (car->atPlatform && CarInFront(car)) continue;
-    rear = RingIndexUnderRear(train, car);
-    break;
+    last = car;
   }
+  i32 rear = last ? RingIndexUnderRear(train, last) : front;
   if (RingSpan(train, rear, front) < 0) rear = front;
   ClaimPathRange(train, front, rear);
 }

@@ -35,11 +35,6 @@ const EngineModel* ModelOf(const CarType& type) {
   return type.engineModel < kEngineModelCount ? &gEngineModels[type.engineModel] : nullptr;
 }
 
-bool IsSteamEngineCar(const CarType& type) {
-  const EngineModel* model = ModelOf(type);
-  return type.carClass == CAR_ENGINE && model && model->powerKind == POWER_STEAM;
-}
-
 // A sub-cell coordinate beyond 0..63 moves the point into the neighbour
 // cell (step dx, dy) when that cell is on the map.
 void Spill(i32* sub, i32* cellX, i32* cellY, i32 dx, i32 dy) {
@@ -126,10 +121,6 @@ void EmitSmoke(TrainCar* car, i32 minute) {
     return;
   }
   AnimateSmokePuff(id);
-}
-
-bool IsSteamEngineCarType(i32 carType) {
-  return carType >= 0 && carType < kCarTypeCount && IsSteamEngineCar(gCarTypes[carType]);
 }
 
 void EmitTimedSmoke(TrainCar* car) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "fvn_types.h"
+#include "sim/rolling_stock.h"
 
 struct Train;
 struct TrainCar;
@@ -33,8 +34,15 @@ enum : i32 {
 // or a full pool emits nothing.
 void EmitSmoke(TrainCar* car, i32 minute);
 // Whether cars of the type are steam engines (engine class, steam power): they
-// puff while they stand and turn rods; false for a type out of range.
-bool IsSteamEngineCarType(i32 carType);
+// puff while they stand and turn rods; false for a type out of range. Inline:
+// the train step asks it of every car.
+inline bool IsSteamEngineCar(const CarType& type) {
+  return type.carClass == CAR_ENGINE && type.engineModel < kEngineModelCount &&
+         gEngineModels[type.engineModel].powerKind == POWER_STEAM;
+}
+inline bool IsSteamEngineCarType(i32 carType) {
+  return carType >= 0 && carType < kCarTypeCount && IsSteamEngineCar(gCarTypes[carType]);
+}
 // EmitTimedSmoke of a car of the train (the train step has it at hand).
 void EmitTimedSmokeOf(const Train* train, TrainCar* car);
 // The car's bank name for view rotation 0..3 into out: "cr1sroc_.imb".

@@ -95,7 +95,9 @@ i32 EngineSpeed(const EngineModel& m, i32 model, i32 weight, f64 grade, bool slo
 
 // The engine formula's answers met lately, by every input: a running train
 // asks the same question step after step until its weight, grade or place
-// changes, and the powers in the formula are dear.
+// changes, and the powers in the formula are dear. A train's questions have
+// a slot of their own (by its id), so that trains stepped one after another
+// do not push each other's answers out; other questions share a hashed table.
 struct RememberedSpeed {
   i32 model, weight, age;
   u64 grade;
@@ -104,24 +106,36 @@ struct RememberedSpeed {
   i32 speed;
 };
 RememberedSpeed gRememberedSpeeds[256];
+RememberedSpeed gTrainSpeeds[1024];
 
-}  // namespace
-
-i32 ComputeEngineSpeed(i32 model, i32 weight, f64 grade, bool slowed, i32 age, i32 company, i32 territory) {
-  if (model < 0 || model >= kEngineModelCount) return MIN_ENGINE_SPEED;
+i32 RememberedEngineSpeed(i32 trainId, i32 model, i32 weight, f64 grade, bool slowed, i32 age,
+                          const EngineModifiers& mod) {
   const EngineModel& m = gEngineModels[model];
-  const EngineModifiers mod = GetEngineModifiers(m.powerKind, company, territory);
   age = std::clamp(age, 0, 50);  // the formula reads no more of the age
   u64 gradeBits;
   memcpy(&gradeBits, &grade, sizeof gradeBits);
-  const u64 key = (static_cast<u64>(static_cast<u32>(weight)) * 0x9E3779B97F4A7C15ull) ^ (gradeBits * 0xC2B2AE3D27D4EB4Full) ^
-                  static_cast<u64>(model * 64 + age);
-  RememberedSpeed& r = gRememberedSpeeds[key >> 56];
+  RememberedSpeed* slot;
+  if (trainId > 0) {
+    slot = &gTrainSpeeds[trainId & 1023];
+  } else {
+    const u64 key = (static_cast<u64>(static_cast<u32>(weight)) * 0x9E3779B97F4A7C15ull) ^
+                    (gradeBits * 0xC2B2AE3D27D4EB4Full) ^ static_cast<u64>(model * 64 + age);
+    slot = &gRememberedSpeeds[key >> 56];
+  }
+  RememberedSpeed& r = *slot;
   if (!r.known || r.model != model || r.weight != weight || r.age != age || r.grade != gradeBits ||
       r.slowed != slowed || memcmp(&r.mod, &mod, sizeof mod) != 0) {
     r = {model, weight, age, gradeBits, mod, slowed, true, EngineSpeed(m, model, weight, grade, slowed, age, mod)};
   }
   return r.speed;
+}
+
+}  // namespace
+
+i32 ComputeEngineSpeed(i32 model, i32 weight, f64 grade, bool slowed, i32 age, i32 company, i32 territory) {
+  if (model < 0 || model >= kEngineModelCount) return MIN_ENGINE_SPEED;
+  return RememberedEngineSpeed(0, model, weight, grade, slowed, age,
+                               GetEngineModifiers(gEngineModels[model].powerKind, company, territory));
 }
 
 f64 GetCarGrade(const TrainCar* car) {
@@ -150,35 +164,48 @@ f64 GradeOfCars(const Train* train) {
 
 f64 GetTrainGrade(const Train* train) { return GradeOfCars(train); }
 
-i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
+namespace {
+
+// The top speed of a train on the map or off it, not in an incident, of an
+// engine model in range, with its engine's modifiers. One walk over the cars
+// reads the track kinds under them (up to the first car not on straight
+// track) and the grade of the first two.
+i32 TopSpeedOf(const Train* train, i32 model, const EngineModifiers& mod, bool* slowedOut) {
   bool slowed = false;
-  if (slowedOut) *slowedOut = false;
-  if (!train || IsIncident(train)) return 0;
-  const i32 model = GetTrainEngineModel(train);
-  if (model < 0) return 0;
   i32 kind = 0;
+  f64 gradeSum = 0, weights = 0;
+  i32 graded = 0;
   for (const TrainCar* car : TrainCars(train)) {
     if (!car->onMap) continue;
-    if (((car->entryDir - car->exitDir) & 7) != 4) {
-      slowed = true;
-      break;
+    if (graded < 2) {
+      const f64 w = GetCarWeight(car);
+      gradeSum += GetCarGrade(car) * w;
+      weights += w;
+      ++graded;
     }
-    if (!IsCellOnMap(car->cellX, car->cellY)) continue;
-    const MapCell* cell = GetMapCell(car->cellX, car->cellY);
-    // Only a crossing or a bridge slows: the piece is read for those alone.
-    const bool crossing = (cell->ground & GROUND_RIVER_CROSSING) != 0, bridge = (cell->cover & COVER_BRIDGE) != 0;
-    if (!crossing && !bridge) continue;
-    const TrackPiece* piece = GetCellTrackPiece(cell);
-    if (!piece) continue;
-    i32 k = -1;
-    if (crossing) k = piece->bridgeType;
-    if (bridge && (piece->bridgeFlags & BRIDGE_LAID_SPAN)) k = 3;
-    if (k >= 0 && k < 5 && kKindRank[k] > kKindRank[kind]) kind = k;
+    if (!slowed) {
+      if (((car->entryDir - car->exitDir) & 7) != 4) {
+        slowed = true;
+      } else if (IsCellOnMap(car->cellX, car->cellY)) {
+        const MapCell* cell = GetMapCell(car->cellX, car->cellY);
+        // Only a crossing or a bridge slows: the piece is read for those alone.
+        const bool crossing = (cell->ground & GROUND_RIVER_CROSSING) != 0,
+                   bridge = (cell->cover & COVER_BRIDGE) != 0;
+        const TrackPiece* piece = crossing || bridge ? GetCellTrackPiece(cell) : nullptr;
+        if (piece) {
+          i32 k = -1;
+          if (crossing) k = piece->bridgeType;
+          if (bridge && (piece->bridgeFlags & BRIDGE_LAID_SPAN)) k = 3;
+          if (k >= 0 && k < 5 && kKindRank[k] > kKindRank[kind]) kind = k;
+        }
+      }
+    }
+    if (slowed && graded == 2) break;
   }
-  f64 grade = GradeOfCars(train);
+  f64 grade = weights > 0 ? gradeSum / weights : 0;  // as GradeOfCars
   if (train->gradeSupply <= 1) grade *= 2;
   const i32 age = gGameState.Date.year - train->engineYear;
-  i32 s = ComputeEngineSpeed(model, train->totalWeight, grade, slowed, age, train->company, train->territory);
+  i32 s = RememberedEngineSpeed(train->id, model, train->totalWeight, grade, slowed, age, mod);
   s = TruncateToI32(static_cast<f64>(train->speedSetting) / 85 * s);
   if (kind == 3) {
     s = TruncateToI32(s * 0.7);
@@ -189,6 +216,20 @@ i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
   }
   if (gEngineModels[model].powerKind == POWER_STEAM && train->waterSupply <= 1) s = TruncateToI32(s * 0.5);
   if (gDoubleEngineSpeed) s = TruncateToI32(s * 2.0);
+  *slowedOut = slowed;
+  return s;
+}
+
+}  // namespace
+
+i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
+  bool slowed = false;
+  if (slowedOut) *slowedOut = false;
+  if (!train || IsIncident(train)) return 0;
+  const i32 model = GetTrainEngineModel(train);
+  if (model < 0) return 0;
+  const i32 s = TopSpeedOf(train, model, GetEngineModifiers(gEngineModels[model].powerKind, train->company,
+                                                            train->territory), &slowed);
   if (slowedOut) *slowedOut = slowed;
   return s;
 }
@@ -266,18 +307,20 @@ void UpdateTrainSpeed(Train* train, i32 now) {
     train->lastSpeedMinute = now;
     return;
   }
-  bool slowed = false;
-  const i32 target = ComputeTrainTopSpeed(train, &slowed);
+  // The engine's modifiers and the acceleration's, read together.
   const i32 model = GetTrainEngineModel(train);
   const i32 kind = model >= 0 ? gEngineModels[model].powerKind : 0;
+  const i32 indexes[6] = {POWER_MODIFIER, POWER_MODIFIER + 1 + kind, SPEED_MODIFIER, SPEED_MODIFIER + 1 + kind,
+                          ACCEL_MODIFIER, ACCEL_MODIFIER + 1 + kind};
+  f32 f[6];
+  GetCostModifiers(indexes, 6, train->company, 0, train->territory, f);
+  bool slowed = false;
+  const i32 target = model < 0 || IsIncident(train) ? 0 : TopSpeedOf(train, model, {f[0], f[1], f[2], f[3]}, &slowed);
   i64 t = model >= 0 ? static_cast<i64>(gEngineModels[model].accelDays) * 1440 : 0;
   if (train->speed > target) t = slowed ? t >> 4 : t >> 1;
   if (train->brokenDown || train->wrecked) t >>= 1;
   t -= t >> 2;
-  const i32 accelIndexes[2] = {ACCEL_MODIFIER, ACCEL_MODIFIER + 1 + kind};
-  f32 accelFactors[2];
-  GetCostModifiers(accelIndexes, 2, train->company, 0, train->territory, accelFactors);
-  const f64 accel = std::max(static_cast<f64>(accelFactors[0]) * static_cast<f64>(accelFactors[1]), 0.1);
+  const f64 accel = std::max(static_cast<f64>(f[4]) * static_cast<f64>(f[5]), 0.1);
   i32 T = TruncateToI32(static_cast<f64>(t) / accel);
 
   i32 from = train->lastSpeedMinute;

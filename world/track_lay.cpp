@@ -101,6 +101,15 @@ void GetTrackSegmentPoint(i32 entry, i32 exit, i32 distance, i32 lane, i32* outX
   const i32 x = exit & 7;
   const i32 l = lane >= 0 && lane <= 2 ? lane : 0;
   if (IsStraight(e, x)) {
+    if (!(e & 1)) {
+      // Along an axis the travel is a whole unit: the same sum in integers.
+      const i64 px = kStartX[e][l] + static_cast<i64>(distance) * static_cast<i32>(kTravelX[e]);
+      const i64 py = kStartY[e][l] + static_cast<i64>(distance) * static_cast<i32>(kTravelY[e]);
+      *outX = static_cast<i32>(std::clamp<i64>(px, INT32_MIN, INT32_MAX));
+      *outY = static_cast<i32>(std::clamp<i64>(py, INT32_MIN, INT32_MAX));
+      *outHeading = x;
+      return;
+    }
     *outX = TruncateToI32(kStartX[e][l] + distance * kTravelX[e]);
     *outY = TruncateToI32(kStartY[e][l] + distance * kTravelY[e]);
     *outHeading = x;

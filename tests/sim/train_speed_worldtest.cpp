@@ -108,4 +108,45 @@ TEST_F(TrainSpeed, ApproachToTheTarget) {
   EXPECT_EQ(t->lastSpeedMinute, 600);
 }
 
+TEST_F(TrainSpeed, TrainsAskedInTurnGetTheFormulasAnswerForEveryChangedInput) {
+  // Each train's last answer is kept for it: trains asked one after another,
+  // and every input of the formula changed in turn, must still get what the
+  // formula gives for the inputs of the moment.
+  for (i32 k = 0; k < 2; ++k) gStationPool->Add(nullptr);  // a purchase needs two stations
+  gGameState.Date.year = 1900;
+  const i32 ids[2] = {BuyTrain(0, 0, company), BuyTrain(3, 0, company)};
+  ASSERT_GT(ids[0], 0);
+  ASSERT_GT(ids[1], 0);
+  const auto formula = [&](const Train* t) {
+    const i32 model = GetTrainEngineModel(t);
+    return ComputeEngineSpeed(model, t->totalWeight, 0, false, gGameState.Date.year - t->engineYear, t->company,
+                              t->territory);
+  };
+  ASSERT_NE(formula(GetTrain(ids[0])), formula(GetTrain(ids[1])));  // each train's answer is its own
+  Company* owner = GetCompany(company);
+  ASSERT_NE(owner, nullptr);
+  const struct {
+    const char* name;
+    void (*change)(Train* t, Company* owner);
+  } changes[] = {
+      {"as bought", [](Train*, Company*) {}},
+      {"heavier", [](Train* t, Company*) { t->totalWeight += 90; }},
+      {"older", [](Train* t, Company*) { t->engineYear = static_cast<u16>(t->engineYear - 30); }},
+      {"the game's power modifier", [](Train*, Company*) { gGameState.gCostModifiers[42] = -40; }},
+      {"the company's speed modifier", [](Train*, Company* c) { c->costModifiers[35] = 25; }},
+      {"lighter again", [](Train* t, Company*) { t->totalWeight -= 90; }},
+  };
+  for (const auto& c : changes) {
+    for (i32 id : ids) c.change(GetTrain(id), owner);
+    for (i32 round = 0; round < 2; ++round) {
+      for (i32 id : ids) {
+        const Train* t = GetTrain(id);
+        EXPECT_EQ(ComputeTrainTopSpeed(t, nullptr), formula(t)) << c.name << ", train " << id << ", round " << round;
+      }
+    }
+  }
+  gGameState.gCostModifiers[42] = 0;
+  owner->costModifiers[35] = 0;
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Where a train stands inside a track cell: path lengths and points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "world/track_lay.h"
@@ -35,6 +36,34 @@ TEST(TrackGeometry, StraightPointsAndTheirExtension) {
     EXPECT_EQ(x, c.x) << c.entry << "," << c.exit << "," << c.distance;
     EXPECT_EQ(y, c.y) << c.entry << "," << c.exit << "," << c.distance;
     EXPECT_EQ(heading, c.heading);
+  }
+}
+
+TEST(TrackGeometry, PointsFarAlongAStraightTravelWholeUnitsOrSaturate) {
+  // Along an axis a point moves a whole unit a step, and a point beyond the
+  // 32-bit range stands at its end, as the truncation of the real sum does;
+  // on a diagonal it moves 0.7071 a step, truncated.
+  const i32 far[] = {-2147483647 - 1, -1000000, -1, 1, 77, 1000000, 2147483647};
+  for (i32 e = 0; e < 8; ++e) {
+    const i32 exit = (e + 4) & 7;
+    for (i32 lane = 0; lane < 3; ++lane) {
+      i32 x0 = 0, y0 = 0, heading = 0;
+      GetTrackSegmentPoint(e, exit, 0, lane, &x0, &y0, &heading);
+      const double unit = e & 1 ? 0.7071 : 1.0;
+      const i32 dx = e == 6 || e == 5 || e == 7 ? 1 : e >= 1 && e <= 3 ? -1 : 0;
+      const i32 dy = e == 0 || e == 1 || e == 7 ? 1 : e >= 3 && e <= 5 ? -1 : 0;
+      for (i32 d : far) {
+        i32 x = 0, y = 0;
+        GetTrackSegmentPoint(e, exit, d, lane, &x, &y, &heading);
+        const auto expected = [&](i32 start, i32 step) {
+          return static_cast<i64>(std::clamp(start + static_cast<double>(d) * step * unit, -2147483648.0,
+                                             2147483647.0));
+        };
+        EXPECT_EQ(x, expected(x0, dx)) << "entry " << e << " lane " << lane << " distance " << d;
+        EXPECT_EQ(y, expected(y0, dy)) << "entry " << e << " lane " << lane << " distance " << d;
+        EXPECT_EQ(heading, exit);
+      }
+    }
   }
 }
 
