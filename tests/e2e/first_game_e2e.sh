@@ -7,9 +7,7 @@
 # control rectangles (a dialog that may stand inside the main view by a
 # control of its own); a tip, hint or notice in the way is closed with Enter
 # or Esc (at most ten a wait). Every wait is bounded in seconds.
-# FIRST_GAME_STEPS names the steps to run: by default all but 7, whose
-# pick still finds the track: once 254 has centred the paused main view on
-# the train, the view shows the engine's smoke but not its cars.
+# FIRST_GAME_STEPS names the steps to run: by default 1 to 8.
 # Steps:
 # 1. keys end the splash and the intro; 3135, 3158 and 3130 on the setup
 #    screen start single play: the main view equals "fvntool render" of the
@@ -990,4 +988,4 @@ done
 echo "first game: ok"
 EOS
 export work FIRST_GAME_KEEP FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
-STEPS="${FIRST_GAME_STEPS:-1 2 3 4 5 6 8}" "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+STEPS="${FIRST_GAME_STEPS:-1 2 3 4 5 6 7 8}" "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
