@@ -46,6 +46,7 @@
 #include "sim/scenario_rules.h"
 #include "sim/sim_services.h"
 #include "sim/station_improvements.h"
+#include "sim/train.h"
 #include "sim/train_schedule.h"
 #include "sim/train_stops.h"
 #include "world/building.h"
@@ -729,6 +730,8 @@ void CommitStaging(Staging* s) {
     i32 territory = gMapCells[station->x + station->y * gMapWidth].territory;
     memcpy(reinterpret_cast<u8*>(station) + 1197, &territory, 4);
   }
+  // The banks of the cars' pictures are this machine's: taken again for every car.
+  for (const int id : gTrainCarPool->UsedIds()) AcquireCarTypeImages(GetTrainCar(id));
   // Buildings: the territory of their station, or of their main cell.
   for (const int id : gBuildingPool->UsedIds()) {
     u8* b = static_cast<u8*>(gBuildingPool->Get(id));

@@ -7,9 +7,7 @@
 # control rectangles (a dialog that may stand inside the main view by a
 # control of its own); a tip, hint or notice in the way is closed with Enter
 # or Esc (at most ten a wait). Every wait is bounded in seconds.
-# FIRST_GAME_STEPS names the steps to run: by default all but 7, whose
-# pick still finds the track: once 254 has centred the paused main view on
-# the train, the view shows the engine's smoke but not its cars.
+# FIRST_GAME_STEPS names the steps to run: by default 1 to 8.
 # Steps:
 # 1. keys end the splash and the intro; 3135, 3158 and 3130 on the setup
 #    screen start single play: the main view equals "fvntool render" of the
@@ -715,13 +713,22 @@ engine_centred() {
   awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } split(v["sub"], s, ",")
       exit !(v["platform"] == "0" && s[1] >= 16 && s[1] <= 48 && s[2] >= 16 && s[2] <= 48) }' "$work/train2.txt"
 }
+# big_box: the box that popup_shows cut last is a pop-up's size (the
+# waves' changes are small).
+big_box() {
+  local w h
+  [ -s "$work/box.png" ] || return 1
+  read -r w h < <(identify -format '%w %h' "$work/box.png")
+  [ "$w" -ge 100 ] && [ "$h" -ge 60 ]
+}
 # pick_engine NAME: 258, the train's row (the first of list 317), then at
 # once the panel's small view (254) that the row shows, which puts the
 # first car's cell middle at (512, 243) of the main view; the right button
 # held there shows the pop-up of the car with NAME (the ink "model"),
-# within half a minute.
+# within half a minute. A box without the name (the pick found the track
+# beside the car) is given three seconds more to be drawn whole.
 pick_engine() {
-  local px py x y w h limit=$((SECONDS + 30)) shown=1
+  local px py x y w h limit=$((SECONDS + 30)) shown=1 boxed=""
   press mainwin.win 258
   rest_pointer
   read -r px py < <(row_point mainwin.win 317 4 0)
@@ -731,10 +738,12 @@ pick_engine() {
   xdotool mousemove $((wx + x + 512)) $((wy + y + 243))
   sleep 0.5
   grab "$work/before.png"
+  rm -f "$work/box.png"
   xdotool mousedown 3
   until popup_shows model; do
     alive
-    [ $SECONDS -lt $limit ] || { shown=0; break; }
+    [ -n "$boxed" ] || ! big_box || boxed=$((SECONDS + 3))
+    [ $SECONDS -lt $limit ] && { [ -z "$boxed" ] || [ $SECONDS -lt "$boxed" ]; } || { shown=0; break; }
     sleep 0.2
   done
   xdotool mouseup 3
@@ -774,7 +783,7 @@ step7() {
     save_as play2
     if engine_centred; then
       pick_engine && break
-      echo "   the pick missed the first car at $(grep -o 'first=.*' "$work/train2.txt")"
+      echo "   the pick missed the first car at $(grep -o 'first=.*' "$work/train2.txt") ($SECONDS s)"
       xdotool key Escape
     fi
     alive
@@ -782,7 +791,8 @@ step7() {
     full_speed
     sleep 0.$((RANDOM % 9 + 1))
   done
-  echo "7. 258, the train's row, 254 and a right button held at (512, 243) of the view show its first car: '$name'"
+  echo "7. 258, the train's row, 254 and a right button held at (512, 243) of the view show its first car: '$name'" \
+    "(at $(grep -o 'first=.*' "$work/train2.txt"))"
 }
 
 step8() {
@@ -988,4 +998,4 @@ done
 echo "first game: ok"
 EOS
 export work FIRST_GAME_KEEP FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
-STEPS="${FIRST_GAME_STEPS:-1 2 3 4 5 6 8}" "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+STEPS="${FIRST_GAME_STEPS:-1 2 3 4 5 6 7 8}" "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"

@@ -2,10 +2,11 @@
 // dispatcher as the main loop hands it what no window took: the speed
 // slider, the key table, the view bookmarks, the overview keys, the city
 // search, the incident keys, Esc during a track drag, the tool buttons'
-// refusals, the running-mode buttons, the centring on the panel's train and
-// the editor's player rows; and, on the fake clock, the idle ticks'
-// tutorial start events and hints. The count of humans, the hint boxes and
-// the event firing are wrapped so that a case can set and record them.
+// refusals, the running-mode buttons, the centring on the panel's train
+// (whose first car is drawn and picked there) and the editor's player rows;
+// and, on the fake clock, the idle ticks' tutorial start events and hints.
+// The count of humans, the hint boxes and the event firing are wrapped so
+// that a case can set and record them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "byte_order.h"
 #include "engine/frame_pacing.h"
 #include "engine/preferences.h"
+#include "game/frame_step.h"
 #include "gui/button.h"
 #include "gui/dialogs.h"
 #include "gui/list_box.h"
@@ -22,10 +24,12 @@
 #include "gui/messages.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
+#include "mapview/draw_queue.h"
 #include "mapview/viewport.h"
 #include "scenario/editor_services.h"
 #include "screens/main_lists.h"
 #include "screens/main_screen.h"
+#include "screens/map_pick.h"
 #include "screens/screen_manager.h"
 #include "screens/status_fields.h"
 #include "sim/company.h"
@@ -378,29 +382,98 @@ TEST_F(MainScreenTest, RunningModeButtonsPostTheNextMode) {
   }
 }
 
-TEST_F(MainScreenTest, ThePanelsTrainComesToTheMiddleOfTheView) {
-  // A train of the fixture that runs on the map.
+// The images of the main view's last draw that show one train car, in view
+// coordinates.
+std::vector<std::pair<i32, i32>> gCarDrawn;
+i32 gCarWatched = 0;
+void NoteWatchedCar() {
+  const Control* view = FindMainMapView();
+  for (i32 i = 0; i < gDrawQueueCount; ++i) {
+    const DrawQueueEntry& e = gDrawQueue[i];
+    const i32 x = e.screenX - view->ScreenLeft(), y = e.screenY - view->ScreenTop();
+    if (e.kind == DRAW_QUEUE_IMAGE && e.objectKind == OBJECT_TRAIN_CAR && e.objectId == gCarWatched && x >= 0 &&
+        y >= 0 && x < view->rec.width && y < view->rec.height)
+      gCarDrawn.push_back({x, y});
+  }
+}
+
+TEST_F(MainScreenTest, ThePanelsTrainComesToTheMiddleOfTheViewDrawnAndPicked) {
+  // The local company's train of the fixture, loaded from the saved game,
+  // its first car standing at its stop at the middle of its cell.
   const Train* train = nullptr;
   for (i32 n = 0; const Train* t = GetTrainByIndex(n); ++n)
-    if (t->onMap && GetTrainCar(t->firstCar)) train = t;
+    if (t->onMap && t->company == gLocalCompanyId && GetTrainCar(t->firstCar)) train = t;
   ASSERT_NE(train, nullptr);
+  const TrainCar* car = GetTrainCar(train->firstCar);
+  ASSERT_EQ(car->subX, 32);
+  ASSERT_EQ(car->subY, 32);
   SetInfoPanelMode(PANEL_MODE_TRAIN, train->id, 0, 1);
   ASSERT_EQ(gInfoPanelMode, PANEL_MODE_TRAIN);
-  for (i32 turn = 0; turn < 2; ++turn) {
-    ScrollViewport(View(), -900, 700);
-    UpdateScreen(1, 1);  // drawn, as the player sees it before clicking
-    EXPECT_EQ(Send(MSG_COMMAND, PANEL_VIEW_CONTROL), 0);
-    // The car's cell's ground point as the view's rotation draws it.
-    const TrainCar* car = GetTrainCar(train->firstCar);
-    ProjectedQuad quad;
-    ASSERT_TRUE(GetCellQuad(View()->rotation, car->cellX, car->cellY, &quad));
-    i32 px = 0, py = 0;
-    ProjectRotatedQuadPoint(View()->rotation, &quad, 32, 32, &px, &py);
-    const i32 shift = 7 - View()->zoom;
-    EXPECT_EQ((px >> shift) - View()->originX, 512);
-    EXPECT_EQ((py >> shift) - View()->originY, 243);
-    RotateViewport(View(), 1);
+  Control* control = FindMainMapView();
+  gCarWatched = car->id;
+  gDrawQueueFlushObserver = NoteWatchedCar;
+  // Paused, then at full speed: the frames of the main loop run before the
+  // press, and (paused) between the press and the look.
+  for (const i32 speed : {0, 10}) {
+    gGameState.Speed = speed;
+    for (i32 turn = 0; turn < 4; ++turn) {
+      const i32 rotation = View()->rotation;
+      const std::string at = "speed " + std::to_string(speed) + " rotation " + std::to_string(rotation);
+      // (At full speed one short frame: the year's end is near.)
+      for (i32 frame = 0; frame < (speed ? 1 : 5); ++frame) ProcessElapsedTime(speed ? 40 : 100, speed == 0);
+      ScrollViewport(View(), -900, 700);
+      UpdateScreen(1, 1);  // drawn, as the player sees it before clicking
+      EXPECT_EQ(Send(MSG_COMMAND, PANEL_VIEW_CONTROL), 0) << at;
+      const i32 cellX = car->cellX, cellY = car->cellY, subX = car->subX, subY = car->subY;
+      // The car's cell's ground point as the view's rotation draws it.
+      ProjectedQuad quad;
+      ASSERT_TRUE(GetCellQuad(rotation, cellX, cellY, &quad));
+      i32 px = 0, py = 0;
+      ProjectRotatedQuadPoint(rotation, &quad, 32, 32, &px, &py);
+      const i32 shift = 7 - View()->zoom;
+      EXPECT_EQ((px >> shift) - View()->originX, 512) << at;
+      EXPECT_EQ((py >> shift) - View()->originY, 243) << at;
+      if (speed == 0)
+        for (i32 frame = 0; frame < 5; ++frame) ProcessElapsedTime(100, 1);
+      ASSERT_EQ(car->subX, subX) << at;
+      ASSERT_EQ(car->subY, subY) << at;
+      // The car's picture stands on its own point of the cell: moved at
+      // most 1 left and 6 down by its direction.
+      ProjectRotatedQuadPoint(rotation, &quad, subX, subY, &px, &py);
+      px = (px >> shift) - View()->originX;
+      py = (py >> shift) - View()->originY;
+      gCarDrawn.clear();
+      UpdateScreen(1, 1);
+      ASSERT_EQ(gCarDrawn.size(), 1u) << at;
+      EXPECT_GE(gCarDrawn[0].first, px - 1) << at;
+      EXPECT_LE(gCarDrawn[0].first, px) << at;
+      EXPECT_GE(gCarDrawn[0].second, py) << at;
+      EXPECT_LE(gCarDrawn[0].second, py + 6) << at;
+      // Paused, with the car at the middle of its cell, the right button's
+      // pick at the view's middle finds it; in the rotations that show the
+      // company's station building in front of its platform, the building.
+      if (speed == 0) {
+        InputEvent msg = {};
+        msg.source = control;
+        msg.x = control->ScreenLeft() + 512;
+        msg.y = control->ScreenTop() + 243;
+        if (rotation < 2) {
+          EXPECT_EQ(PickMapObject(&msg, cellX, cellY), PICKED_TRAIN_CAR) << at;
+          EXPECT_EQ(gPickId, car->id) << at;
+        } else {
+          EXPECT_EQ(PickMapObject(&msg, cellX, cellY), PICKED_BUILDING) << at;
+          const Building* building = GetBuilding(gPickId);
+          const Station* station = building ? GetStation(building->station) : nullptr;
+          ASSERT_NE(station, nullptr) << at;
+          EXPECT_EQ(station->owner, train->company) << at;
+        }
+      }
+      RotateViewport(View(), 1);
+    }
   }
+  // At full speed the train ran on.
+  EXPECT_TRUE(car->subX != 32 || car->subY != 32) << car->cellX << "," << car->cellY;
+  gDrawQueueFlushObserver = nullptr;
 }
 
 TEST_F(MainScreenTest, TheEditorsPlayerRowsAddAPlayerAndChangeTheLocalOne) {

@@ -369,6 +369,26 @@ TEST_F(SavedGameTest, PopulatedWorldRoundTripsAndTheWalkerEndsOnTheLastByte) {
   EXPECT_FALSE(Links().empty());
 }
 
+TEST_F(SavedGameTest, ALoadedGamesCarsHoldTheirTypesPicturesOncePerCar) {
+  Populate();
+  // The two cars of the populated train as an engine and its tender.
+  const Train* train = GetTrainByIndex(0);
+  ASSERT_NE(train, nullptr);
+  GetTrainCar(train->firstCar)->carType = 0;
+  GetTrainCar(train->lastCar)->carType = 1;
+  const Bytes saved = SaveBytes();
+  // A second load counts afresh: the first world's references went with it.
+  for (int load = 0; load < 2; ++load) {
+    ASSERT_EQ(LoadBytes(saved), 1) << GetSaveGameMessage();
+    EXPECT_EQ(gCarTypes[0].imageRefs, 1) << "load " << load;
+    EXPECT_EQ(gCarTypes[1].imageRefs, 1) << "load " << load;
+    EXPECT_EQ(gCarTypes[2].imageRefs, 0) << "load " << load;
+  }
+  // Deleting a car gives its reference back.
+  DeleteTrainCar(GetTrainByIndex(0)->lastCar);
+  EXPECT_EQ(gCarTypes[1].imageRefs, 0);
+}
+
 TEST_F(SavedGameTest, AFullPathRingAndStopsComeBackByteForByteWithEmptySlots) {
   Populate();
   const int train = gTrainPool->GetNthId(0);
