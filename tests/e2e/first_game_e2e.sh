@@ -466,18 +466,42 @@ fits() {
   runner "$1" "CMD_BUILD company=$company x=$2 y=$3 type=8 style=-1" "days 1" stations |
     awk -v x="$2" -v y="$3" '$1 == "station" && $5 == x && $6 == y { found = 1 } END { exit !found }'
 }
-# station_cell FILE X Y: the cell nearest (X, Y) where a station fits.
-station_cell() {
-  local d i j
+# station_cells FILE X Y N: up to N cells nearest (X, Y) where a station
+# fits, nearest first.
+station_cells() {
+  local d i j found=0
   for d in 0 1 2 3 4 5; do
     for i in $(seq $((-d)) $d); do
       for j in $(seq $((-d)) $d); do
         [ $((i < 0 ? -i : i)) = $d ] || [ $((j < 0 ? -j : j)) = $d ] || continue
-        if fits "$1" $(($2 + i)) $(($3 + j)); then echo $(($2 + i)) $(($3 + j)); return 0; fi
+        if fits "$1" $(($2 + i)) $(($3 + j)); then
+          echo $(($2 + i)) $(($3 + j))
+          found=$((found + 1))
+          [ $found -lt "$4" ] || return 0
+        fi
       done
     done
   done
-  return 1
+  [ $found -gt 0 ]
+}
+# joins FILE X0 Y0 X1 Y1: stations built by the runner on those two cells of
+# FILE's game can be joined by track from one entrance to the other (the
+# scenario's towns and land differ from game to game: the track tool finds
+# no route between some pairs).
+joins() {
+  local company ends
+  company=$(awk '/^company [0-9]+ / && !c { c = $2 } END { print c }' "$work/books0.txt")
+  local build=("CMD_BUILD company=$company x=$2 y=$3 type=8 style=-1" "CMD_BUILD company=$company x=$4 y=$5 type=8 style=-1")
+  ends=$(runner "$1" "${build[@]}" "days 1" stations | awk -v a="$2 $3" -v b="$4 $5" '
+      $1 == "station" && $5 " " $6 == a { e0 = $8 " " $9 }
+      $1 == "station" && $5 " " $6 == b { e1 = $8 " " $9 }
+      END { if (e0 != "" && e1 != "") print e0, e1 }')
+  [ -n "$ends" ] || return 1
+  set -- "$1" $ends
+  local said
+  said=$(runner "$1" "${build[@]}" "days 1" \
+    "CMD_LAY_TRACK company=$company startX=$2 startY=$3 endX=$4 endY=$5 startDir=-1 goalSide=-1 options=10" "days 1" 2>&1 || true)
+  ! grep -q '^CMD_\(BUILD\|LAY_TRACK\) .* refused' <<<"$said"
 }
 
 step3() {
@@ -490,9 +514,17 @@ step3() {
   [ ${#cells[@]} = 2 ] || fail "the main road's script names ${#cells[@]} station cells"
   pause_game
   save_as play0
-  for n in 0 1; do
-    cells[$n]=$(station_cell play0.gm2 ${cells[$n]}) || fail "no station fits near ${cells[$n]}: $(runner play0.gm2 books stations)"
+  local near0=() near1=() a b pair=
+  mapfile -t near0 < <(station_cells play0.gm2 ${cells[0]} 3)
+  mapfile -t near1 < <(station_cells play0.gm2 ${cells[1]} 3)
+  [ ${#near0[@]} -gt 0 ] && [ ${#near1[@]} -gt 0 ] || fail "no station fits near ${cells[*]}: $(runner play0.gm2 books stations)"
+  for a in "${near0[@]}"; do
+    for b in "${near1[@]}"; do
+      if joins play0.gm2 $a $b; then pair="$a|$b"; break 2; fi
+    done
   done
+  [ -n "$pair" ] || fail "no track joins stations near ${cells[0]} and ${cells[1]} (tried ${near0[*]} and ${near1[*]})"
+  cells=("${pair%|*}" "${pair#*|}")
   mapfile -t points < <(map_points "$games/play0.gm2" "${cells[0]/ /,}" "${cells[1]/ /,}")
   [ ${#points[@]} = 2 ] || fail "the station cells have no points on the screen"
   for n in 0 1; do
