@@ -354,7 +354,7 @@ void PostLeaverDrops() {
     SessionPlayer& p = gSessionState.players[i];
     if (!(p.flags & SESSION_LEFT) || (p.flags & SESSION_DROP_POSTED)) continue;
     p.flags = static_cast<u8>(p.flags | SESSION_DROP_POSTED);
-    leavers.push_back(p.playerId);
+    leavers.push_back(i32{p.playerId});  // a copy: the packed field may sit unaligned
   }
   for (const i32 id : leavers) {
     u8 command[16] = {};
