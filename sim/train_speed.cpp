@@ -71,10 +71,17 @@ struct EngineModifiers {
   f32 power, powerOfKind, speed, speedOfKind;
 };
 
-EngineModifiers GetEngineModifiers(i32 kind, i32 company, i32 territory) {
-  const i32 indexes[4] = {POWER_MODIFIER, POWER_MODIFIER + 1 + kind, SPEED_MODIFIER, SPEED_MODIFIER + 1 + kind};
-  f32 f[4];
-  GetCostModifiers(indexes, 4, company, 0, territory, f);
+// With accel, the acceleration's two (ACCEL_MODIFIER, + 1 + kind) come in the
+// same read.
+EngineModifiers GetEngineModifiers(i32 kind, i32 company, i32 territory, f32* accel = nullptr) {
+  const i32 indexes[6] = {POWER_MODIFIER, POWER_MODIFIER + 1 + kind, SPEED_MODIFIER, SPEED_MODIFIER + 1 + kind,
+                          ACCEL_MODIFIER, ACCEL_MODIFIER + 1 + kind};
+  f32 f[6];
+  GetCostModifiers(indexes, accel ? 6 : 4, company, 0, territory, f);
+  if (accel) {
+    accel[0] = f[4];
+    accel[1] = f[5];
+  }
   return {f[0], f[1], f[2], f[3]};
 }
 
@@ -310,17 +317,15 @@ void UpdateTrainSpeed(Train* train, i32 now) {
   // The engine's modifiers and the acceleration's, read together.
   const i32 model = GetTrainEngineModel(train);
   const i32 kind = model >= 0 ? gEngineModels[model].powerKind : 0;
-  const i32 indexes[6] = {POWER_MODIFIER, POWER_MODIFIER + 1 + kind, SPEED_MODIFIER, SPEED_MODIFIER + 1 + kind,
-                          ACCEL_MODIFIER, ACCEL_MODIFIER + 1 + kind};
-  f32 f[6];
-  GetCostModifiers(indexes, 6, train->company, 0, train->territory, f);
+  f32 accelFactors[2];
+  const EngineModifiers mod = GetEngineModifiers(kind, train->company, train->territory, accelFactors);
   bool slowed = false;
-  const i32 target = model < 0 || IsIncident(train) ? 0 : TopSpeedOf(train, model, {f[0], f[1], f[2], f[3]}, &slowed);
+  const i32 target = model < 0 || IsIncident(train) ? 0 : TopSpeedOf(train, model, mod, &slowed);
   i64 t = model >= 0 ? static_cast<i64>(gEngineModels[model].accelDays) * 1440 : 0;
   if (train->speed > target) t = slowed ? t >> 4 : t >> 1;
   if (train->brokenDown || train->wrecked) t >>= 1;
   t -= t >> 2;
-  const f64 accel = std::max(static_cast<f64>(f[4]) * static_cast<f64>(f[5]), 0.1);
+  const f64 accel = std::max(static_cast<f64>(accelFactors[0]) * static_cast<f64>(accelFactors[1]), 0.1);
   i32 T = TruncateToI32(static_cast<f64>(t) / accel);
 
   i32 from = train->lastSpeedMinute;
