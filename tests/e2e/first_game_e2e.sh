@@ -457,12 +457,14 @@ drag() {
   sleep 0.3
   xdotool mouseup 1
 }
+# first_company: the first company of the books read after the founding.
+first_company() { awk '/^company [0-9]+ / && !c { c = $2 } END { print c }' "$work/books0.txt"; }
 # fits FILE X Y: whether the main road's station type, built by the runner
 # on FILE's game, stands with its centre on cell (X, Y) (the tool builds
 # there only what fits).
 fits() {
   local company
-  company=$(awk '/^company [0-9]+ / && !c { c = $2 } END { print c }' "$work/books0.txt")
+  company=$(first_company)
   runner "$1" "CMD_BUILD company=$company x=$2 y=$3 type=8 style=-1" "days 1" stations |
     awk -v x="$2" -v y="$3" '$1 == "station" && $5 == x && $6 == y { found = 1 } END { exit !found }'
 }
@@ -490,7 +492,7 @@ station_cells() {
 # no route between some pairs).
 joins() {
   local company ends
-  company=$(awk '/^company [0-9]+ / && !c { c = $2 } END { print c }' "$work/books0.txt")
+  company=$(first_company)
   local build=("CMD_BUILD company=$company x=$2 y=$3 type=8 style=-1" "CMD_BUILD company=$company x=$4 y=$5 type=8 style=-1")
   ends=$(runner "$1" "${build[@]}" "days 1" stations | awk -v a="$2 $3" -v b="$4 $5" '
       $1 == "station" && $5 " " $6 == a { e0 = $8 " " $9 }
