@@ -121,87 +121,122 @@ class BucketQueue {
 // the queue owns); Width is the bucket width.
 template <typename Element, u32 Width>
 class BucketStackQueue {
+  struct Bucket;
+
  public:
   BucketStackQueue() = default;
   ~BucketStackQueue() {
-    free(buckets_);
-    free(elements_);
+    free(c_.buckets);
+    free(c_.elements);
   }
   BucketStackQueue(const BucketStackQueue&) = delete;
   BucketStackQueue& operator=(const BucketStackQueue&) = delete;
 
+  // The queue's working fields. A caller's loop of inserts and takes may
+  // copy them into a local (Open), work on that and give it back (Close):
+  // the compiler keeps a local in registers, where it would reload the
+  // queue's own fields after every store of an element. The queue must not
+  // be used between Open and Close.
+  struct Cursor {
+    Bucket* buckets = nullptr;
+    u32 bucketCount = 0;
+    Element* elements = nullptr;  // 65536, 0 unused; a freed one links the next free
+    u32 free = 0;                 // the element freed last, 0 when none
+    u32 used = 0;                 // elements ever filled since the last Empty
+    u32 held = 0;
+    u32 lowest = UINT32_MAX;  // buckets touched since the last Empty
+    u32 highest = 0;
+
+    // As the queue's Insert.
+    [[gnu::always_inline]] u16 Insert(const Element& element) {
+      const u32 key = KeyOf(element);
+      if (key == 0 || held >= BUCKET_QUEUE_MAX_SLOTS - 1) return 0;
+      const u32 b = key / Width;
+      if (b >= bucketCount) [[unlikely]] {
+        const Grown grown = GrowBuckets(buckets, bucketCount, b);
+        if (!grown.buckets) return 0;
+        buckets = grown.buckets;
+        bucketCount = grown.count;
+      }
+      if (!elements) [[unlikely]] {
+        if (!(elements = AllocateElements())) return 0;
+      }
+      u32 at = free;
+      if (at)
+        free = LinkOf(elements[at]);
+      else
+        at = ++used;  // below 65536: at most 65535 are held
+      Element& e = elements[at];
+      e = element;
+      Bucket& bucket = buckets[b];
+      if (bucket.first == 0) {
+        bucket.first = static_cast<u16>(at);
+      } else {
+        u16& top = bucket.top[key % Width];
+        SetLink(&e, top);
+        top = static_cast<u16>(at);
+      }
+      ++held;
+      if (b < lowest) lowest = b;
+      if (b > highest) highest = b;
+      return static_cast<u16>(at);
+    }
+    // As the queue's TakeFrom.
+    [[gnu::always_inline]] bool TakeFrom(u32 key, Element* out) {
+      for (u32 b = key / Width; b < bucketCount; ++b) {
+        Bucket& bucket = buckets[b];
+        if (bucket.first == 0) continue;
+        u32 at = 0;
+        for (u32 k = 0; k < Width; ++k) {
+          if (bucket.top[k] == 0) continue;
+          at = bucket.top[k];
+          bucket.top[k] = LinkOf(elements[at]);
+          __builtin_prefetch(&elements[bucket.top[k]]);  // most often the next one taken
+          break;
+        }
+        if (at == 0) {
+          at = bucket.first;
+          bucket.first = 0;
+        }
+        *out = elements[at];
+        SetLink(&elements[at], static_cast<u16>(free));
+        free = at;
+        --held;
+        return true;
+      }
+      return false;
+    }
+  };
+
   // Copies the element (key at least 1) in; its room (1..65535, good until
   // it is taken), 0 when the key is 0, 65535 elements are held (a
   // BucketQueue's slots are used up) or out of memory.
-  [[gnu::always_inline]] u16 Insert(const Element& element) {
-    const u32 key = KeyOf(element);
-    if (key == 0 || held_ >= BUCKET_QUEUE_MAX_SLOTS - 1) return 0;
-    const u32 b = key / Width;
-    if (b >= bucketCount_ && !GrowBuckets(b)) return 0;
-    if (!elements_ && !(elements_ = static_cast<Element*>(malloc(sizeof(Element) * BUCKET_QUEUE_MAX_SLOTS))))
-      return 0;
-    u32 at = free_;
-    if (at)
-      free_ = LinkOf(elements_[at]);
-    else
-      at = ++used_;  // below 65536: at most 65535 are held
-    Element& e = elements_[at];
-    e = element;
-    Bucket& bucket = buckets_[b];
-    if (bucket.first == 0) {
-      bucket.first = static_cast<u16>(at);
-    } else {
-      u16& top = bucket.top[key % Width];
-      SetLink(&e, top);
-      top = static_cast<u16>(at);
-    }
-    ++held_;
-    if (b < lowest_) lowest_ = b;
-    if (b > highest_) highest_ = b;
-    return static_cast<u16>(at);
-  }
+  u16 Insert(const Element& element) { return c_.Insert(element); }
   // The element held in a room Insert returned, for the caller's bytes (not its key or link).
-  Element* At(u16 room) { return &elements_[room]; }
+  Element* At(u16 room) { return &c_.elements[room]; }
   // The first element of the first non-empty bucket at or after bucket key
   // / Width copied into out and removed; false (out untouched) when none.
-  [[gnu::always_inline]] bool TakeFrom(u32 key, Element* out) {
-    for (u32 b = key / Width; b < bucketCount_; ++b) {
-      Bucket& bucket = buckets_[b];
-      if (bucket.first == 0) continue;
-      u32 at = 0;
-      for (u32 k = 0; k < Width; ++k) {
-        if (bucket.top[k] == 0) continue;
-        at = bucket.top[k];
-        bucket.top[k] = LinkOf(elements_[at]);
-        __builtin_prefetch(&elements_[bucket.top[k]]);  // most often the next one taken
-        break;
-      }
-      if (at == 0) {
-        at = bucket.first;
-        bucket.first = 0;
-      }
-      *out = elements_[at];
-      SetLink(&elements_[at], static_cast<u16>(free_));
-      free_ = at;
-      --held_;
-      return true;
-    }
-    return false;
-  }
+  bool TakeFrom(u32 key, Element* out) { return c_.TakeFrom(key, out); }
   // Takes every element out; the memory stays for the next use.
   void Empty() {
-    if (lowest_ <= highest_) std::fill(buckets_ + lowest_, buckets_ + highest_ + 1, Bucket{});
-    lowest_ = UINT32_MAX;
-    highest_ = 0;
-    free_ = used_ = held_ = 0;
+    if (c_.lowest <= c_.highest) std::fill(c_.buckets + c_.lowest, c_.buckets + c_.highest + 1, Bucket{});
+    c_.lowest = UINT32_MAX;
+    c_.highest = 0;
+    c_.free = c_.used = c_.held = 0;
   }
-  u32 Count() const { return held_; }
+  u32 Count() const { return c_.held; }
+  Cursor Open() const { return c_; }
+  void Close(const Cursor& cursor) { c_ = cursor; }
 
  private:
   static_assert(sizeof(Element) >= sizeof(BucketElementHeader));
   struct Bucket {
     u16 top[Width] = {};  // per key in the bucket, the newest element of the others
     u16 first = 0;        // the element the bucket received first, 0 when empty
+  };
+  struct Grown {
+    Bucket* buckets;  // null when out of memory
+    u32 count;
   };
   static u32 KeyOf(const Element& e) {
     u32 key;
@@ -216,24 +251,19 @@ class BucketStackQueue {
   static void SetLink(Element* e, u16 link) {
     memcpy(reinterpret_cast<u8*>(e) + offsetof(BucketElementHeader, next), &link, sizeof link);
   }
-  // Room for bucket b and 100 more, as a BucketQueue grows; false when out of memory.
-  bool GrowBuckets(u32 b) {
+  // Room for bucket b and 100 more, as a BucketQueue grows: the grown
+  // buckets, null when out of memory (the old ones kept).
+  [[gnu::noinline]] static Grown GrowBuckets(Bucket* buckets, u32 bucketCount, u32 b) {
     const u64 count = static_cast<u64>(b) + 100;
-    if (count * Width > 0xFFFFFFFFu) return false;  // beyond a BucketQueue's bucket heads
-    Bucket* grown = static_cast<Bucket*>(realloc(buckets_, count * sizeof(Bucket)));
-    if (!grown) return false;
-    std::fill(grown + bucketCount_, grown + count, Bucket{});
-    buckets_ = grown;
-    bucketCount_ = static_cast<u32>(count);
-    return true;
+    if (count * Width > 0xFFFFFFFFu) return {nullptr, 0};  // beyond a BucketQueue's bucket heads
+    Bucket* grown = static_cast<Bucket*>(realloc(buckets, count * sizeof(Bucket)));
+    if (!grown) return {nullptr, 0};
+    std::fill(grown + bucketCount, grown + count, Bucket{});
+    return {grown, static_cast<u32>(count)};
+  }
+  [[gnu::noinline]] static Element* AllocateElements() {
+    return static_cast<Element*>(malloc(sizeof(Element) * BUCKET_QUEUE_MAX_SLOTS));
   }
 
-  Bucket* buckets_ = nullptr;
-  u32 bucketCount_ = 0;
-  Element* elements_ = nullptr;  // 65536, 0 unused; a freed one links the next free
-  u32 free_ = 0;                 // the element freed last, 0 when none
-  u32 used_ = 0;                 // elements ever filled since the last Empty
-  u32 held_ = 0;
-  u32 lowest_ = UINT32_MAX;  // buckets touched since the last Empty
-  u32 highest_ = 0;
+  Cursor c_;
 };

@@ -100,7 +100,7 @@ struct SearchState {
   i32 baseCost[8] = {};
   i32 trackBase = 0;
   i32 electricBase = 0;
-  bool failed = false;      // a pool or the open list ran full
+  bool failed = false;        // a pool or the open list ran full (kept here between searches' loops)
   i32 lastStraightWater = 0;  // the water code the last straight move computed
   // Build mode with the territory check: whether a move may enter a cell of
   // each territory (CanStep's rights rule for moves without a water code).
@@ -750,28 +750,40 @@ void GetStepValueFor(i32 x, i32 y, i32 exitSide, i32 entrySide, i32 cc, i32 wc, 
 
 namespace {
 
-// The arrays of the running search, taken into locals for its loop.
-struct SearchView {
+// What the running search changes as it goes, taken into a local for its
+// loop (where the compiler keeps it in registers) and put back after it.
+struct SearchWork {
   RouteCellMark* marks;
   RouteCell* cells;
   u16 search;
   bool build;
+  bool failed;            // a pool or the open list ran full
+  i32 nodeCount;          // cells with a state reached
+  i32 lastStraightWater;  // the water code the last straight move computed
+  BucketStackQueue<RouteOpenEntry, 4>::Cursor open;
 };
-SearchView ViewOfSearch() {
+SearchWork LoadWork() {
   SearchRecords& r = gRecords;
-  return {r.marks.data(), r.cells.data(), r.search, gSearch.build};
+  return {r.marks.data(), r.cells.data(), r.search, gSearch.build, gSearch.failed, r.nodeCount,
+          gSearch.lastStraightWater, r.openList.Open()};
+}
+void StoreWork(const SearchWork& w) {
+  gSearch.failed = w.failed;
+  gSearch.lastStraightWater = w.lastStraightWater;
+  gRecords.nodeCount = w.nodeCount;
+  gRecords.openList.Close(w.open);
 }
 
 // PushRouteNode past its window and cap tests, for the cell at that index of the map.
-[[gnu::always_inline]] inline bool RecordState(const SearchView& v, size_t cell, i32 x, i32 y, i32 arrivalSide,
+[[gnu::always_inline]] inline bool RecordState(SearchWork& v, size_t cell, i32 x, i32 y, i32 arrivalSide,
                                                i32 previousSide, i32 cost, i32 cc, i32 wc) {
   RouteCellMark& mark = v.marks[cell];
   if ((mark.tag & ROUTE_MARK_SEARCH) != v.search) {  // the cell's first state: a node of the search
-    if (gRecords.nodeCount >= kMaxRouteNodes) {
-      gSearch.failed = true;
+    if (v.nodeCount >= kMaxRouteNodes) {
+      v.failed = true;
       return false;
     }
-    mark.node = static_cast<u16>(++gRecords.nodeCount);
+    mark.node = static_cast<u16>(++v.nodeCount);
     mark.tag = static_cast<u16>((mark.tag & ROUTE_MARK_OPEN) | v.search);
     std::fill(std::begin(v.cells[mark.node].cost), std::end(v.cells[mark.node].cost), kUnreached);
   }
@@ -787,13 +799,21 @@ SearchView ViewOfSearch() {
   entry.waterCode = static_cast<u8>(wc);
   entry.openCell = (mark.tag & ROUTE_MARK_OPEN) ? 1 : 0;
   entry.node = mark.node;
-  if (gRecords.openList.Insert(entry) == 0) {
-    gSearch.failed = true;
+  if (v.open.Insert(entry) == 0) {
+    v.failed = true;
     return false;
   }
   c.cost[arrivalSide] = cost;
   c.previous[arrivalSide] = static_cast<u8>(previousSide);
   return true;
+}
+
+// PushRouteNode of a running search.
+bool PushState(SearchWork& w, i32 x, i32 y, i32 arrivalSide, i32 previousSide, i32 cost, i32 cc, i32 wc) {
+  if (x < gSearch.xMin || x > gSearch.xMax || y < gSearch.yMin || y > gSearch.yMax) return true;
+  if (cost > gSearch.costCap || cost < 1) return true;
+  return RecordState(w, static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(gMapWidth), x, y,
+                     arrivalSide & 7, previousSide, cost, cc, wc);
 }
 
 }  // namespace
@@ -802,8 +822,10 @@ bool PushRouteNode(i32 x, i32 y, i32 arrivalSide, i32 previousSide, i32 cost, i3
   if (x < gSearch.xMin || x > gSearch.xMax || y < gSearch.yMin || y > gSearch.yMax) return true;
   if (cost > gSearch.costCap || cost < 1) return true;
   if (!gRouteCellNodes || !gRouteOpenList) return false;
-  return RecordState(ViewOfSearch(), static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(gMapWidth),
-                     x, y, arrivalSide & 7, previousSide, cost, cc, wc);
+  SearchWork w = LoadWork();
+  const bool ok = PushState(w, x, y, arrivalSide, previousSide, cost, cc, wc);
+  StoreWork(w);
+  return ok;
 }
 
 bool PushRouteStep(i32 x, i32 y, i32 d, i32 previousSide, i32 cost) {
@@ -837,58 +859,77 @@ bool WouldRecord(i32 x, i32 y, i32 arrivalSide, i32 cost) {
   return !ReachedState(x, y, arrivalSide, &recorded, nullptr) || recorded > cost;
 }
 
-// What the moves from open cells need, fixed for a build search: per
-// direction the step to the cell ahead in the map, in the corner grid and
-// the cost before the slope, straight and as a bend.
+// What the moves from open cells need, fixed for a build search and taken
+// into a local for its loop: per direction the step to the cell ahead in the
+// map and in the corner grid and the cost before the slope, straight and as a
+// bend; the cap and the options of the search.
 struct OpenMoves {
   ptrdiff_t cellStep[8];
   i32 cornerStep[8];
+  i32 dx[8], dy[8];
   i32 straightCost[8];
   i32 bendCost[8];
+  i32 cap;
+  bool curves;  // not the track tool's no-curves option
+  bool rights;  // the territory check
+  bool slope;   // a computer turn prices slopes
+  const MapCell* mapCells;
+  const MapVertex* corners;
+  const u8* entryRights;
+  i32 mapWidth, vertexWidth;
 };
-OpenMoves gOpenMoves;
 
-void PrepareOpenMoves() {
+OpenMoves MakeOpenMoves() {
+  OpenMoves m;
   for (i32 o = 0; o < 8; ++o) {
-    gOpenMoves.cellStep[o] = gDirDX[o] + static_cast<ptrdiff_t>(gDirDY[o]) * gMapWidth;
-    gOpenMoves.cornerStep[o] = gDirDX[o] + gDirDY[o] * gVertexWidth;
-    gOpenMoves.straightCost[o] = gSearch.baseCost[o] + 20;  // no track at either end
-    gOpenMoves.bendCost[o] = gSearch.baseCost[o] + 20 + 15;
+    m.cellStep[o] = gDirDX[o] + static_cast<ptrdiff_t>(gDirDY[o]) * gMapWidth;
+    m.cornerStep[o] = gDirDX[o] + gDirDY[o] * gVertexWidth;
+    m.dx[o] = gDirDX[o];
+    m.dy[o] = gDirDY[o];
+    m.straightCost[o] = gSearch.baseCost[o] + 20;  // no track at either end
+    m.bendCost[o] = gSearch.baseCost[o] + 20 + 15;
   }
+  m.cap = gSearch.costCap;
+  m.curves = !gTrackToolNoCurves;
+  m.rights = gSearch.territoryCheck;
+  m.slope = gAiTurnDepth > 0;
+  m.mapCells = gMapCells;
+  m.corners = gHeightGrid;
+  m.entryRights = gSearch.entryRights;
+  m.mapWidth = gMapWidth;
+  m.vertexWidth = gVertexWidth;
+  return m;
 }
 
 // Expand for an entry with codes 0 in a cell open all round (see
 // MarkOpenCells): the same pushes in the same order (left bend, straight,
 // right bend), without the general tests.
-bool ExpandOpen(const SearchView& v, const RouteOpenEntry& e) {
-  const OpenMoves& m = gOpenMoves;
+[[gnu::always_inline]] inline bool ExpandOpen(SearchWork& v, const OpenMoves& m, const RouteOpenEntry& e) {
   const i32 s = e.arrivalSide;
-  const size_t cell = static_cast<size_t>(e.x) + static_cast<size_t>(e.y) * static_cast<size_t>(gMapWidth);
-  const i32 corner = e.x + e.y * gVertexWidth;
-  const i32 cap = gSearch.costCap;
-  const bool rights = gSearch.territoryCheck;
-  const bool slope = gAiTurnDepth > 0;
-  const i32 last = gTrackToolNoCurves ? 1 : 2;
-  for (i32 k = gTrackToolNoCurves ? 1 : 0; k <= last; ++k) {
+  const size_t cell = static_cast<size_t>(e.x) + static_cast<size_t>(e.y) * static_cast<size_t>(m.mapWidth);
+  const i32 corner = e.x + e.y * m.vertexWidth;
+  auto move = [&](i32 k) __attribute__((always_inline)) {
     const i32 o = (s + 3 + k) & 7;
     const size_t ahead = cell + static_cast<size_t>(m.cellStep[o]);
-    if (rights && !gSearch.entryRights[gMapCells[ahead].territory]) continue;  // CanStep refuses it
+    if (m.rights && !m.entryRights[m.mapCells[ahead].territory]) return true;  // CanStep refuses it
     i32 step = k == 1 ? m.straightCost[o] : m.bendCost[o];
-    if (slope) {
-      const i32 h = gHeightGrid[corner].height - gHeightGrid[corner + m.cornerStep[o]].height;
+    if (m.slope) {
+      const i32 h = m.corners[corner].height - m.corners[corner + m.cornerStep[o]].height;
       if (h > 8 || h < -8) step = static_cast<i32>((static_cast<i64>(step) * h * h) >> 6);
     }
-    const i32 wc = k == 1 ? 0 : gSearch.lastStraightWater;
-    if (k == 1) gSearch.lastStraightWater = 0;  // the water code of a straight move that passed CanStep
+    const i32 wc = k == 1 ? 0 : v.lastStraightWater;
+    if (k == 1) v.lastStraightWater = 0;  // the water code of a straight move that passed CanStep
     const i32 cost = static_cast<i32>(e.cost) + step;
-    if (cost <= cap && !RecordState(v, ahead, e.x + gDirDX[o], e.y + gDirDY[o], o ^ 4, s, cost, 0, wc)) return false;
-  }
-  return true;
+    return cost > m.cap || RecordState(v, ahead, e.x + m.dx[o], e.y + m.dy[o], o ^ 4, s, cost, 0, wc);
+  };
+  if (m.curves && !move(0)) return false;
+  if (!move(1)) return false;
+  return !m.curves || move(2);
 }
 
 // Expands one open entry; false when the search must stop (a full pool).
-bool Expand(const SearchView& v, const RouteOpenEntry& e) {
-  if (gSearch.build && e.crossingCode == 0 && e.waterCode == 0 && e.openCell) return ExpandOpen(v, e);
+// The moves from a cell that is not open all round, or in follow mode.
+[[gnu::noinline]] bool Expand(SearchWork& w, const RouteOpenEntry& e) {
   const i32 x = e.x;
   const i32 y = e.y;
   const i32 s = e.arrivalSide;
@@ -903,10 +944,10 @@ bool Expand(const SearchView& v, const RouteOpenEntry& e) {
       if (!WouldRecord(ax, ay, Opposite(o), moveCost)) return true;
       if (!CanStep(x, y, o, s, 0, 0, 0, 0)) return true;
       if (GetCrossingCode(ax, ay, o) != 0) return true;
-      return PushRouteNode(ax, ay, Opposite(o), s, moveCost, 0, gSearch.lastStraightWater);
+      return PushState(w, ax, ay, Opposite(o), s, moveCost, 0, w.lastStraightWater);
     }
     if (!(laid & (1 << o))) return true;
-    return PushRouteNode(x + gDirDX[o], y + gDirDY[o], Opposite(o), s, cost + GetRouteStepCost(x, y, o, straight), 0, 0);
+    return PushState(w, x + gDirDX[o], y + gDirDY[o], Opposite(o), s, cost + GetRouteStepCost(x, y, o, straight), 0, 0);
   };
   if (!bend((s + 3) & 7)) return false;
   {
@@ -923,16 +964,17 @@ bool Expand(const SearchView& v, const RouteOpenEntry& e) {
         else
           cc = GetCrossingCode(ax, ay, o);
         const i32 wc = GetWaterCode(ax, ay, o);
-        gSearch.lastStraightWater = wc;
-        if (!PushRouteNode(ax, ay, Opposite(o), s, cost + GetRouteStepCost(x, y, o, straight), cc, wc)) return false;
+        w.lastStraightWater = wc;
+        if (!PushState(w, ax, ay, Opposite(o), s, cost + GetRouteStepCost(x, y, o, straight), cc, wc)) return false;
       }
     } else if (laid & (1 << o)) {
-      if (!PushRouteNode(ax, ay, Opposite(o), s, cost + GetRouteStepCost(x, y, o, straight), 0, 0)) return false;
+      if (!PushState(w, ax, ay, Opposite(o), s, cost + GetRouteStepCost(x, y, o, straight), 0, 0)) return false;
     }
   }
   if (!bend((s + 5) & 7)) return false;
   if (!gSearch.build && (laid & (1 << s))) {
-    if (!PushRouteNode(x + gDirDX[s], y + gDirDY[s], Opposite(s), s, cost + GetRouteStepCost(x, y, s, straight), 0, 0))
+    if (!PushState(w, x + gDirDX[s], y + gDirDY[s], Opposite(s), s, cost + GetRouteStepCost(x, y, s, straight), 0,
+                   0))
       return false;
   }
   return true;
@@ -1054,7 +1096,6 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
   if (!AllocateSearch()) return finish(0);
   if (build) {
     MarkOpenCells();
-    PrepareOpenMoves();
   }
 
   if (build && startSide != -1) {
@@ -1095,20 +1136,21 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
   }
 
   // Loop.
-  const SearchView view = ViewOfSearch();
+  SearchWork work = LoadWork();
+  const OpenMoves moves = MakeOpenMoves();
   bool found = false;
   RouteOpenEntry goalEntry;
   memset(&goalEntry, 0, sizeof goalEntry);
   u32 lastCost = 0;
-  while (ok && !gSearch.failed && gRecords.openList.Count() > 0) {
+  while (ok && !work.failed && work.open.held > 0) {
     RouteOpenEntry e;
-    if (!gRecords.openList.TakeFrom(lastCost, &e) && !gRecords.openList.TakeFrom(0, &e)) break;
+    if (!work.open.TakeFrom(lastCost, &e) && !work.open.TakeFrom(0, &e)) break;
     lastCost = e.cost;
     // A build search takes its entries bucket by bucket and every move costs
     // at least 20, more than a bucket's width: a state is expanded only when
     // its cheapest entry comes out, and an entry that a cheaper one of its
     // state came after is still waiting then: it is skipped.
-    if (build && view.cells[e.node].cost[e.arrivalSide] != static_cast<i32>(e.cost)) continue;
+    if (build && work.cells[e.node].cost[e.arrivalSide] != static_cast<i32>(e.cost)) continue;
     if (e.x == goalX && e.y == goalY &&
         (goalSide == -1 || e.arrivalSide == goalSide || e.arrivalSide == Opposite(goalSide))) {
       if (!build || CanStep(goalX, goalY, e.arrivalSide, Opposite(e.arrivalSide), 0, 0, e.crossingCode, e.waterCode)) {
@@ -1125,8 +1167,15 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
       if (gSearch.territoryCheck && !(RightsAt(cell) & 1) && !IsWaterCell(*cell)) continue;
       if (avoidClosed && (cell->flags & CELL_STATION) && IsClosedStationCell(e.x, e.y)) continue;
     }
-    ok = Expand(view, e);
+    if (build && e.crossingCode == 0 && e.waterCode == 0 && e.openCell) {
+      ok = ExpandOpen(work, moves, e);
+    } else {
+      SearchWork w = work;  // the loop's own stays a local of registers
+      ok = Expand(w, e);
+      work = w;
+    }
   }
+  StoreWork(work);
   if (!found || gSearch.failed) return finish(0);
 
   const bool wantReadBack = path || outCost || gRouteCountingCompany != 0 || outLength || outNewPieces || outStepCosts;
