@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/large_pages.h"
 #include "fvn_types.h"
 
 struct BucketElementHeader {
@@ -262,7 +263,7 @@ class BucketStackQueue {
     return {grown, static_cast<u32>(count)};
   }
   [[gnu::noinline]] static Element* AllocateElements() {
-    return static_cast<Element*>(malloc(sizeof(Element) * BUCKET_QUEUE_MAX_SLOTS));
+    return static_cast<Element*>(AllocateLargePageBlock(sizeof(Element) * BUCKET_QUEUE_MAX_SLOTS));
   }
 
   Cursor c_;

@@ -9,9 +9,11 @@
 #include <iterator>
 #include <map>
 #include <utility>
+#include <type_traits>
 #include <vector>
 
 #include "engine/bucket_queue.h"
+#include "engine/large_pages.h"
 #include "engine/record_pool.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
@@ -127,9 +129,41 @@ static_assert(sizeof(RouteCell) == 40);
 // Above every cost a search records (at most its cap, below this).
 constexpr i32 kUnreached = INT32_MAX;
 
+// An array of trivial records in large pages (a search reads them all over a few megabytes).
+template <typename T>
+class LargePageArray {
+ public:
+  LargePageArray() = default;
+  ~LargePageArray() { free(data_); }
+  LargePageArray(const LargePageArray&) = delete;
+  LargePageArray& operator=(const LargePageArray&) = delete;
+  // n records of the value; false (the array empty) when out of memory.
+  bool Assign(size_t n, const T& value) {
+    free(data_);
+    data_ = nullptr;
+    size_ = 0;
+    data_ = static_cast<T*>(AllocateLargePageBlock(n * sizeof(T)));
+    if (!data_) return false;
+    std::fill(data_, data_ + n, value);
+    size_ = n;
+    return true;
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T* data() { return data_; }
+  T& operator[](size_t i) { return data_[i]; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+
+ private:
+  static_assert(std::is_trivially_copyable_v<T>);
+  T* data_ = nullptr;
+  size_t size_ = 0;
+};
+
 struct SearchRecords {
-  std::vector<RouteCellMark> marks;  // W x H
-  std::vector<RouteCell> cells;      // by node, 1..kMaxRouteNodes
+  LargePageArray<RouteCellMark> marks;  // W x H
+  LargePageArray<RouteCell> cells;      // by node, 1..kMaxRouteNodes
   u16 search = 0;            // the running search's number, 1..ROUTE_MARK_SEARCH
   i32 nodeCount = 0;         // cells with a state reached in the running search
   std::vector<u8> kinds, rows;  // MarkOpenCells' working rows
@@ -217,11 +251,11 @@ void SetBaseCosts(i32 company, i32 territory) {
 bool AllocateSearch() {
   SearchRecords& r = gRecords;
   const size_t cells = static_cast<size_t>(gMapWidth) * static_cast<size_t>(gMapHeight);
-  if (r.marks.size() != cells) {
-    r.marks.assign(cells ? cells : 1, RouteCellMark{});
+  if (r.marks.size() != std::max<size_t>(cells, 1)) {
+    if (!r.marks.Assign(std::max<size_t>(cells, 1), RouteCellMark{})) return false;
     r.search = 0;
   }
-  if (r.cells.empty()) r.cells.resize(static_cast<size_t>(kMaxRouteNodes) + 1);
+  if (r.cells.empty() && !r.cells.Assign(static_cast<size_t>(kMaxRouteNodes) + 1, RouteCell{})) return false;
   if (++r.search > ROUTE_MARK_SEARCH) {  // the numbers wrapped: old marks could pass for new ones
     for (RouteCellMark& mark : r.marks) mark.tag = 0;
     r.search = 1;
