@@ -4,9 +4,13 @@
 // a follow-mode search along more than 5000 cells of laid track. The
 // baselines are plain binary-heap shortest paths over the same cells and
 // eight moves with unit costs, from the same start to the same goal, run in
-// the same process, so the figures read as ratios against them.
+// the same process, so the figures read as ratios against them; the 240-cell
+// diagonal is also timed in turn with its baseline.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <queue>
@@ -168,5 +172,47 @@ BENCHMARK(BM_BaselineHeapCornerToCorner)->Unit(benchmark::kMillisecond);
 // The baseline of BM_BuildDiagonal240: the same start and goal.
 void BM_BaselineHeapDiagonal240(benchmark::State& state) { TimePlainSearch(state, 10, 10, 250, 250); }
 BENCHMARK(BM_BaselineHeapDiagonal240)->Unit(benchmark::kMillisecond);
+
+double ThreadCpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// BM_BuildDiagonal240 and its baseline taken in turn, each timed alone (the
+// one that goes first changes every iteration), so that both meet the same
+// load of a shared machine: the counters are each one's median CPU
+// milliseconds over the iterations, and their ratio.
+void BM_Diagonal240InTurn(benchmark::State& state) {
+  MakeWorld();
+  std::vector<i32> dist;
+  std::vector<double> route, plain;
+  bool routeFirst = true;
+  for (auto _ : state) {
+    for (int run = 0; run < 2; ++run) {
+      const double start = ThreadCpuMs();
+      if (routeFirst == (run == 0)) {
+        benchmark::DoNotOptimize(Route(10, 10, 250, 250, 1));
+        route.push_back(ThreadCpuMs() - start);
+      } else {
+        benchmark::DoNotOptimize(PlainSearch(10, 10, 250, 250, &dist));
+        plain.push_back(ThreadCpuMs() - start);
+      }
+    }
+    routeFirst = !routeFirst;
+  }
+  const double routeMs = Median(route), plainMs = Median(plain);
+  state.counters["route_ms"] = routeMs;
+  state.counters["plain_ms"] = plainMs;
+  state.counters["ratio"] = plainMs > 0 ? routeMs / plainMs : 0;
+}
+BENCHMARK(BM_Diagonal240InTurn)->Unit(benchmark::kMillisecond);
 
 }  // namespace

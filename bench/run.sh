@@ -113,6 +113,8 @@ done
 line "month end, 200 events, 8 companies, 32 terr." BM_MonthEndWith200Events "the same month end without events" \
   BM_MonthEndWithoutEvents
 line "route search, build mode, 240 cells" BM_BuildDiagonal240 "plain search, same start and goal" BM_BaselineHeapDiagonal240
+line "  the same, taken in turn (medians)" "BM_Diagonal240InTurn@route_ms" "plain search, in the same turns" \
+  "BM_Diagonal240InTurn@plain_ms"
 line "route search, build mode, corner to corner" BM_BuildCornerToCorner "plain search, same start and goal" BM_BaselineHeapCornerToCorner
 
 # Every other program's figures beside its own baseline.
