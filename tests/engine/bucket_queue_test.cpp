@@ -274,37 +274,48 @@ TEST(BucketQueue, MatchesTheReferenceModel) {
 // The stack queue against a BucketQueue given the same inserts, taking the
 // first element from the key taken last as the route search does; inserts
 // land in the bucket being taken from (keys two above the last) and far
-// beyond it (new buckets), and a queue is emptied and used again.
+// beyond it (new buckets), and a queue is emptied and used again. Runs of
+// the operations go through a cursor taken from the queue and given back,
+// as the route search's loop works, and the queue goes on from where the
+// cursor left it.
 template <u32 Width>
 void ExpectTheBucketQueueOrder(u32 seed) {
   std::mt19937 rng(seed);
-  BucketStackQueue<Element, Width> stacks;
+  using Stacks = BucketStackQueue<Element, Width>;
+  Stacks stacks;
   for (int round = 0; round < 3; ++round) {
     BucketQueue q(16, 10, 10, static_cast<i32>(Width), 5);
     u32 lastKey = 1;
     int held = 0;
+    typename Stacks::Cursor cursor;
+    bool open = false;
     for (int op = 0; op < 4000; ++op) {
+      const bool viaCursor = (op / 97) % 2 == 1;
+      if (viaCursor && !open) cursor = stacks.Open();
+      if (!viaCursor && open) stacks.Close(cursor);
+      open = viaCursor;
       const u32 r = rng() % 10;
       if (r < 5 || held == 0) {
         const u32 key = lastKey + (r == 0 ? rng() % 600 : 2 + rng() % 9);
         const Element e = Make(key, static_cast<u16>(op));
         ASSERT_NE(q.Insert(&e), 0);
-        ASSERT_NE(stacks.Insert(e), 0);
+        ASSERT_NE(open ? cursor.Insert(e) : stacks.Insert(e), 0);
         ++held;
       } else {
         const int slot = q.FindFrom(lastKey);
         const Element want = Read(q, slot);
         q.Remove(slot);
         Element got;
-        ASSERT_TRUE(stacks.TakeFrom(lastKey, &got));
+        ASSERT_TRUE(open ? cursor.TakeFrom(lastKey, &got) : stacks.TakeFrom(lastKey, &got));
         ASSERT_EQ(got.key, want.key) << "round " << round << " op " << op;
         ASSERT_EQ(got.tag, want.tag) << "round " << round << " op " << op;
         ASSERT_EQ(memcmp(got.rest, want.rest, sizeof got.rest), 0);
         lastKey = got.key;
         --held;
       }
-      ASSERT_EQ(stacks.Count(), static_cast<u32>(held));
+      ASSERT_EQ(open ? cursor.held : stacks.Count(), static_cast<u32>(held));
     }
+    if (open) stacks.Close(cursor);
     Element none;
     EXPECT_FALSE(stacks.TakeFrom(lastKey + 100000, &none));
     stacks.Empty();
