@@ -302,24 +302,22 @@ i32 CountTrainCars(const Train* train) {
   return n;
 }
 
-namespace {
-bool CountsAsCargoCar(const TrainCar* car, i32 withSpecial) {
+bool IsCargoCar(const TrainCar* car, i32 withSpecial) {
   const CarType* type = TypeOf(car);
   if (!type || type->cargo == kCargoNone) return false;
   return withSpecial || (type->cargo != CARGO_DINING && type->cargo != CARGO_CABOOSE);
 }
-}  // namespace
 
 i32 CountCargoCars(const Train* train, i32 withSpecial) {
   i32 n = 0;
   for (const TrainCar* car : TrainCars(train))
-    if (CountsAsCargoCar(car, withSpecial)) ++n;
+    if (IsCargoCar(car, withSpecial)) ++n;
   return n;
 }
 
 TrainCar* GetNthCargoCar(const Train* train, i32 n) {
   for (TrainCar* car : TrainCars(train))
-    if (CountsAsCargoCar(car, 1) && --n == 0) return car;
+    if (IsCargoCar(car, 1) && --n == 0) return car;
   return nullptr;
 }
 

@@ -297,8 +297,10 @@ TrainCar* GetTrainHead(const Train* train);
 // The engine model of the head car's type; -1 without a head.
 i32 GetTrainEngineModel(const Train* train);
 i32 CountTrainCars(const Train* train);
-// Cars whose type carries a cargo; without withSpecial, dining cars (44) and
-// cabooses (45) do not count.
+// Whether the car's type carries a cargo; without withSpecial, dining cars
+// (44) and cabooses (45) do not count.
+bool IsCargoCar(const TrainCar* car, i32 withSpecial);
+// Cars that IsCargoCar counts.
 i32 CountCargoCars(const Train* train, i32 withSpecial);
 // The n-th car (from 1) whose type carries a cargo; null when fewer.
 TrainCar* GetNthCargoCar(const Train* train, i32 n);

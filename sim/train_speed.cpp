@@ -252,9 +252,13 @@ bool WaitRuleMet(const Train* train) {
   if (rule != 1 && rule != 2) return true;
   const Station* here = StationAtHead(train);
   if (!here || here->id != stop->station) return true;
-  const i32 cars = CountCargoCars(train, 0);
+  i32 cars = 0, loaded = 0;
+  for (const TrainCar* car : TrainCars(train)) {
+    cars += IsCargoCar(car, 0);
+    loaded += car->load != 0;
+  }
   const i32 wanted = rule == 1 ? (cars + 1) / 2 : cars;
-  return CountLoadedCars(train) >= wanted;
+  return loaded >= wanted;
 }
 
 bool WaitOver(const Train* t) { return t->waitUntil != 0 && t->waitUntil < t->lastSpeedMinute; }

@@ -26,6 +26,7 @@
 #include "sim/train.h"
 #include "sim/train_costs.h"
 #include "sim/train_loading.h"
+#include "sim/train_ring.h"
 #include "sim/train_schedule.h"
 #include "truncate.h"
 #include "world/building.h"
@@ -443,10 +444,10 @@ void LoadAtStation(Train* train) {
   if (!train) return;
   Station* station = StopStation(CurrentStop(train));
   if (!station || StationAtHead(train) != station) return;
+  // One walk: loading leaves every car a cargo car and the chain as it is.
   i32 taken = 0;
-  const i32 cars = CountCargoCars(train, 1);
-  for (i32 i = 0; i < cars; ++i)
-    if (LoadCar(GetNthCargoCar(train, i + 1), station)) ++taken;
+  for (TrainCar* car : TrainCars(train))
+    if (IsCargoCar(car, 1) && LoadCar(car, station)) ++taken;
   if (taken > 0) {
     const i32 from = train->waitUntil ? train->waitUntil : train->lastSpeedMinute;
     train->waitUntil = from + ScaleStopWork(train, STOP_WORK_MINUTES * taken * StopWorkFactor(station));

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/random.h"
+#include "sim/cargo_load.h"
+#include "sim/cargo_types.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
 #include "sim/rolling_stock.h"
@@ -550,6 +552,76 @@ TEST_F(TrainMovement, ANewEngineStandsWhereTheOldStoodAndTheTrainGoesOn) {
   EXPECT_EQ(GetTrainEngineModel(GetTrain(id)), 1);
   for (i32 step = 0; step < 100; ++step) Step(720);
   EXPECT_NE(Head(id)->cellX, x);
+}
+
+}  // namespace
+
+namespace {
+
+// A train standing at its stop with its wait over, waiting for loads by the
+// stop's wait rule: half its cargo cars (rounded up) or all of them must be
+// loaded before it sets off. Dining cars and cabooses are not waited for.
+TEST_F(TrainMovement, AWaitRuleHoldsTheTrainUntilEnoughCargoCarsAreLoaded) {
+  constexpr i32 kCoal = 5;
+  i32 dining = 0;  // the car list makes cargo cars only: the dining car is added to the train
+  for (i32 type = 1; type < kCarTypeCount && !dining; ++type)
+    if (gCarTypes[type].cargo == CARGO_DINING) dining = type;
+  ASSERT_GT(dining, 0);
+  const struct {
+    const char* name;
+    i32 rule;
+    std::vector<i32> cargos;   // behind the engine's own cars: the stop's car list, then a dining car
+    std::vector<bool> loaded;  // of each of those
+    bool departs;
+  } cases[] = {
+      {"half of three: one is not enough", 1, {kCoal, kCoal, kCoal}, {true, false, false}, false},
+      {"half of three: two are", 1, {kCoal, kCoal, kCoal}, {false, true, true}, true},
+      {"all of two: one is not enough", 2, {kCoal, kCoal}, {true, false}, false},
+      {"all of two, the dining car not waited for", 2, {kCoal, kCoal, CARGO_DINING}, {true, true, false}, true},
+      {"all of two with a dining car: one is not enough", 2, {kCoal, kCoal, CARGO_DINING}, {false, true, false}, false},
+      {"half of two with a dining car: one is enough", 1, {kCoal, kCoal, CARGO_DINING}, {true, false, false}, true},
+      {"no rule", 0, {kCoal, kCoal}, {false, false}, true},
+  };
+  Line(2, 12, 5);
+  const i32 a = AddStation(3, 5), b = AddStation(10, 5);
+  for (const auto& c : cases) {
+    const i32 id = AddTrain(0, {a, b});
+    const size_t own = GetTrainCarIds(GetTrain(id)).size();
+    TrainStop* stop = GetTrainStop(GetTrain(id), 0);
+    stop->carCount = 0;
+    for (i32 cargo : c.cargos)
+      if (cargo != CARGO_DINING) stop->carTypes[stop->carCount++] = static_cast<u8>(cargo);
+    for (i32 n = 0; n < 4 && !(Head(id) && Head(id)->onMap); ++n) Step(1, {id});
+    ASSERT_TRUE(Head(id) && Head(id)->onMap) << c.name;
+    Train* t = GetTrain(id);
+    if (c.cargos.back() == CARGO_DINING) {
+      ASSERT_GT(AddTrainCar(t, dining, -1, -1, -1), 0) << c.name;
+    }
+    const TrainCarIds ids = GetTrainCarIds(t);
+    const std::vector<i32> cars(ids.begin(), ids.end());
+    ASSERT_EQ(cars.size(), own + c.cargos.size()) << c.name;
+    for (size_t k = 0; k < c.cargos.size(); ++k) {
+      TrainCar* car = GetTrainCar(cars[own + k]);
+      ASSERT_EQ(gCarTypes[car->carType].cargo, c.cargos[k]) << c.name;
+      CargoLoad load{};
+      load.cargo = static_cast<i8>(c.cargos[k]);
+      car->load = c.loaded[k] ? gCargoLoadPool->Add(&load) : 0;
+    }
+    stop = GetTrainStop(t, 0);
+    stop->flags = static_cast<u8>((stop->flags & ~(3 << STOP_WAIT_RULE_SHIFT)) | c.rule << STOP_WAIT_RULE_SHIFT);
+    t->currentStop = 0;
+    t->halted = 1;
+    t->moveState = MOVE_WAITING_CARGO;
+    const i32 now = gGameState.Minute + 10;
+    t->waitUntil = now - 10;
+    t->lastSpeedMinute = now - 5;
+    UpdateTrainSpeed(t, now);
+    t = GetTrain(id);
+    ASSERT_NE(t, nullptr) << c.name;
+    EXPECT_EQ(!t->halted, c.departs) << c.name;
+    EXPECT_EQ(t->moveState == MOVE_WAITING_CARGO, !c.departs) << c.name;
+    DeleteTrain(id);
+  }
 }
 
 }  // namespace

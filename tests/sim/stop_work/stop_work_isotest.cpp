@@ -12,6 +12,7 @@
 
 #include "sim/availability.h"
 #include "sim/cargo_load.h"
+#include "sim/cargo_types.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
 #include "sim/rolling_stock.h"
@@ -215,6 +216,52 @@ TEST_F(StopWork, LoadingAddsTimePerLoadTaken) {
   stopfakes::stationAtHead = b;
   LoadAtStation(t);
   EXPECT_EQ(CountLoadedCars(t), 0);
+}
+
+TEST_F(StopWork, LoadingFillsTheCargoCarsInOrderPastDiningCarsAndCabooses) {
+  // The car types of the two special cars, found in the table.
+  i32 dining = 0, caboose = 0;
+  for (i32 type = 1; type < kCarTypeCount; ++type) {
+    if (!dining && gCarTypes[type].cargo == CARGO_DINING) dining = type;
+    if (!caboose && gCarTypes[type].cargo == CARGO_CABOOSE) caboose = type;
+  }
+  ASSERT_GT(dining, 0);
+  ASSERT_GT(caboose, 0);
+  const i32 coal = FindCarTypeForCargo(kCoal);
+  Station* s = GetStation(a);
+  const struct {
+    const char* name;
+    std::vector<i32> types;  // added behind the engine's own cars
+    i32 waiting;
+    std::vector<bool> loaded;  // of each car added
+  } cases[] = {
+      {"a dining car between", {coal, dining, coal}, 2, {true, false, true}},
+      {"a caboose first, one load for two cars", {caboose, coal, coal}, 1, {false, true, false}},
+      {"both special cars, more loads than cars", {dining, coal, caboose, coal}, 5, {false, true, false, true}},
+      {"special cars alone", {dining, caboose}, 2, {false, false}},
+  };
+  for (const auto& k : cases) {
+    s->waiting[kCoal] = 0;
+    for (i32 n = 0; n < k.waiting; ++n) {
+      CargoLoad load{};
+      load.cargo = kCoal;
+      AddWaitingLoad(s, gCargoLoadPool->Add(&load));
+      ++s->waiting[kCoal];
+    }
+    Train* t = MakeTrain({}, {a, b});
+    std::vector<i32> added;
+    for (i32 type : k.types) added.push_back(AddTrainCar(t, type, -1, -1, -1));
+    stopfakes::stationAtHead = a;
+    LoadAtStation(t);
+    std::vector<bool> loaded;
+    for (i32 id : added) loaded.push_back(GetTrainCar(id)->load != 0);
+    EXPECT_EQ(loaded, k.loaded) << k.name;
+    i32 taken = 0;
+    for (bool l : k.loaded) taken += l;
+    EXPECT_EQ(t->waitUntil ? t->waitUntil - kNow : 0, 2880 * taken) << k.name;
+    DeleteTrain(t->id);
+  }
+  s->waiting[kCoal] = 0;
 }
 
 TEST_F(StopWork, LoadsCrossingIntoAnotherRegionOrAPortHoldTheTrain) {
