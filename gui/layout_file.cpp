@@ -215,6 +215,21 @@ i32 LayoutKeyToKeyCode(i32 code) {
   return k ? k->keyCode : 0;
 }
 
+bool CheckWindowRecord(const WindowRecord& window, std::string* fault) {
+  const struct {
+    const char* name;
+    i32 value;
+  } fields[] = {{"width", window.width},     {"height", window.height},          {"frameX", window.frameX},
+                {"frameY", window.frameY},   {"frameWidth", window.frameWidth}, {"frameHeight", window.frameHeight}};
+  for (const auto& f : fields) {
+    if (f.value < -32768 || f.value > 32767) {
+      *fault = std::string("the window's ") + f.name + " " + std::to_string(f.value) + " is outside -32768 to 32767";
+      return false;
+    }
+  }
+  return true;
+}
+
 bool ParseLayout(const u8* data, size_t size, LayoutFile* out, std::string* fault) {
   ByteReader r{data, size};
   *out = LayoutFile{};
@@ -226,6 +241,7 @@ bool ParseLayout(const u8* data, size_t size, LayoutFile* out, std::string* faul
   }
   memcpy(&out->window, window, sizeof window);
   out->window.bankNameSlot = 0;
+  if (!CheckWindowRecord(out->window, fault)) return false;
   if (!ReadBlock(&r, &out->bank, "window bank", fault)) return false;
   if (!r.U32(&tag)) {
     *fault = "ends before the controls";

@@ -323,6 +323,10 @@ struct LayoutFile {
 // Reads a layout; false with a reason ("entry 3: control type 5 is not a
 // control class", "ends inside ...") for a malformed one.
 bool ParseLayout(const u8* data, size_t size, LayoutFile* out, std::string* fault);
+// False with a reason when the window's size or frame lies outside the 16-bit
+// range screen sums are worked in (a window placed with such a width would
+// overflow its right edge).
+bool CheckWindowRecord(const WindowRecord& window, std::string* fault);
 // Writes a layout; pointer slots are written as 0.
 std::vector<u8> EncodeLayout(const LayoutFile& layout);
 

@@ -296,7 +296,7 @@ bool CompileLayoutSource(const std::string& text, LayoutSource* out, std::string
     *error = "line 1: the source has no 'window' line";
     return false;
   }
-  return true;
+  return CheckWindowRecord(out->file.window, error);
 }
 
 std::string PrintLayoutSource(const std::string& name, const LayoutFile& file) {

@@ -175,6 +175,7 @@ TEST(LayoutSource, RefusalsNameTheLine) {
       {"window \"a.win\"\ncontrol Button 1 status text 0\n", "line 2: 'status text' needs a text number"},
       {"window \"a.win\"\ncontrol Button 1 x\n", "line 2: 'x' has no value"},
       {"", "line 1: the source has no 'window' line"},
+      {"window \"a.win\" width 40000\n", "the window's width 40000 is outside -32768 to 32767"},
   };
   for (const BadSource& c : cases) {
     LayoutSource s;
@@ -223,6 +224,23 @@ TEST(LayoutFile, EveryCutEndsInARefusalAndATypeMismatchFollowsTheEntry) {
   std::vector<u8> longBlock = dump;
   StoreLe32(&longBlock[4 + 65 + 4], 0x7FFFFFF0);
   EXPECT_FALSE(ParseLayout(longBlock.data(), longBlock.size(), &f, &fault));
+  // A window size or frame past 16 bits: placing the window would overflow its edges.
+  const struct {
+    size_t offset;
+    i32 value;
+    const char* fault;
+  } sizes[] = {{9, 0x7FFFFFFF, "the window's width 2147483647 is outside -32768 to 32767"},
+               {13, 32768, "the window's height 32768 is outside -32768 to 32767"},
+               {33, -40000, "the window's frameX -40000 is outside -32768 to 32767"},
+               {45, INT32_MIN, "the window's frameHeight -2147483648 is outside -32768 to 32767"}};
+  for (const auto& c : sizes) {
+    std::vector<u8> big = dump;
+    StoreLe32(&big[4 + c.offset], static_cast<u32>(c.value));
+    EXPECT_FALSE(ParseLayout(big.data(), big.size(), &f, &fault)) << c.offset;
+    EXPECT_EQ(fault, c.fault);
+    StoreLe32(&big[4 + c.offset], 32767);
+    EXPECT_TRUE(ParseLayout(big.data(), big.size(), &f, &fault)) << fault;
+  }
 }
 
 TEST(LayoutNames, PatchIndexes) {
