@@ -97,8 +97,7 @@ outcome_shows() {
   local draw=() r x y w h
   showing_at winlose.win 198 11 || return 1
   read -r x y w h < <(control_rect winlose.win 4803)
-  # The sheet is pale and so are its letters.
-  [ -n "$(text_at $((198 + x)) $((11 + y)) "$w" "$h" "$1" 90)" ] || return 1
+  [ -n "$(text_at $((198 + x)) $((11 + y)) "$w" "$h" "$1")" ] || return 1
   while read -r r; do draw+=(-draw "$r"); done < <(layout_rectangles mainwin.win)
   alike "$work/mainwin.win.png" "$work/now.png" -fill black "${draw[@]}" -draw "rectangle 198,11 $((198 + 627)),$((11 + 539))"
 }

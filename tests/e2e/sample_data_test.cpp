@@ -914,7 +914,9 @@ TEST_F(SampleDataTest, TheSeatRowPicturesKeepToTheirColumns) {
   struct Column {
     int entry, left, next;
   };
-  const Column columns[] = {{14, 2, 23}, {15, 2, 23}, {26, 23, 35}, {27, 23, 35}, {28, 23, 35}};
+  // The ready mark (22, 23) stands at 263 in a row 276 wide.
+  const Column columns[] = {{14, 2, 23},  {15, 2, 23},   {26, 23, 35},  {27, 23, 35},
+                            {28, 23, 35}, {22, 263, 276}, {23, 263, 276}};
   WalkBanks({{"setupsl.imb", 29}}, [&](const std::string&, ImageBank* bank) {
     for (const Column& c : columns) {
       ImageBox box;

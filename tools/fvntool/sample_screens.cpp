@@ -1221,8 +1221,9 @@ bool SetupScreenBanks(std::vector<SampleItem>* items, std::string* error) {
   person.Ellipse(6, 0, 9, 9, Colour(7, 5, 2));    // the head
   person.Ellipse(1, 9, 19, 18, Colour(2, 2, 3));  // the shoulders
   seats[15] = person;
-  Canvas box(14, 14);
-  box.Panel(0, 0, 14, 14, kWhite, Colour(2, 2, 1), 2);
+  // The ready mark stands 263 pixels into a 276-pixel row: 13 wide at most.
+  Canvas box(13, 13);
+  box.Panel(0, 0, 13, 13, kWhite, Colour(2, 2, 1), 2);
   seats[22] = box;
   Canvas ticked = box;
   ticked.Line(3, 7, 6, 10, Colour(1, 5, 0));
