@@ -23,6 +23,7 @@
 #include "truncate.h"
 #include "world/route_search.h"
 #include "world/scenario_settings.h"
+#include "world/track_piece.h"
 #include "world/world_pools.h"
 
 i32 gTrainCarSerial = 0;
@@ -110,6 +111,7 @@ void InitTrain(Train* train, i32 id, i32 model, i32, i32 company) {
   train->newLeg = 1;
   train->runMode = DEFAULT_RUN_MODE;
   train->priority = DEFAULT_PRIORITY;
+  ++gTrackHoldSerial;  // a new train under an id another may have had
   train->yearBought = static_cast<i16>(CurrentYear());
   train->engineYear = static_cast<u16>(CurrentYear());
   train->gradeSupply = 100.0f;
@@ -214,6 +216,7 @@ void DeleteTrain(int id) {
   FreeCellPath(&train->path);
   SetTrainStops(id, nullptr, 0);
   gTrainPool->Remove(id);
+  ++gTrackHoldSerial;
   --gScreenUpdateLock;
   UpdateScreen(1, 0);
 }

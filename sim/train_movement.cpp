@@ -242,7 +242,7 @@ void CountCell(Train* train, i32 x, i32 y) {
       }
     }
   }
-  if (IsIncident(train)) train->priority = INCIDENT_RIGHT_OF_WAY;
+  if (IsIncident(train)) SetRightOfWay(train, INCIDENT_RIGHT_OF_WAY);
   ++train->cellsThisMonth;
 }
 

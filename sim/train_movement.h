@@ -69,8 +69,11 @@ bool TryDepart(Train* train);
 void SetTrainMoveState(Train* train, i32 halted, i32 waitingForTrack, i32 state);
 // False off the map; true with nothing claimed, or
 // where another train holds a claimed cell in the way (a holder of lower
-// right of way is halted instead).
+// right of way is halted instead). A "held" answer is kept with what it read
+// and given again while none of that changed; checked builds walk anyway and
+// count in gKeptHeldMisses a kept answer the walk denies.
 bool IsClaimedPathHeld(Train* train);
+extern u32 gKeptHeldMisses;
 // Claims the ring entries from rear to front (ring indexes), releasing what
 // falls outside; (-1, -1) releases every claim.
 void ClaimPathRange(Train* train, i32 front, i32 rear);
@@ -85,6 +88,9 @@ void CountCell(Train* train, i32 x, i32 y);
 void ResetLegCounters(Train* train);
 // The right of way from the speed setting, run mode and track owner.
 void RecomputeRightOfWay(Train* train);
+// Every change of a train's right of way goes through here (the holding
+// test of other trains reads it).
+void SetRightOfWay(Train* train, i32 priority);
 // The player's running order 0..3 (ignored during an incident) and speed setting.
 void SetTrainRunMode(Train* train, i32 mode);
 void SetSpeedSetting(Train* train, f32 percent);

@@ -3,6 +3,7 @@
 #include "net/session.h"
 #include "sim/game_state.h"
 #include "world/map_cell.h"
+#include "world/track_piece.h"
 
 // One line per pool, in table order: kind, record type, pool, type id,
 // initial slots, growth, ordered, lowest free id in a session, maker.
@@ -76,6 +77,8 @@ int GetNextBuildingId(int id) { return NextInOrder(gBuildingPool, id); }
 // The lowest-id rule of the world's pools: every machine of a session hands out the same ids.
 static i32 SessionIsOpen() { return gSessionOpen; }
 
+u32 gTrackHoldSerial = 0;
+
 RecordPool* CreatePoolFromRow(const WorldPoolRow& row) {
   return new RecordPool(row.recordBytes, row.initialSlots, row.growth, row.typeId, row.ordered,
                         row.lowestId ? SessionIsOpen : nullptr);
@@ -87,6 +90,7 @@ void CreateWorldPools(PoolMaker maker) {
     delete *row.pool;
     *row.pool = CreatePoolFromRow(row);
   }
+  ++gTrackHoldSerial;
 }
 
 void DestroyWorldPools(PoolMaker maker) {
@@ -109,6 +113,7 @@ void DestroyWorldPools(PoolMaker maker) {
     delete *row.pool;
     *row.pool = nullptr;
   }
+  ++gTrackHoldSerial;
 }
 
 // --- Deletes ---------------------------------------------------------------
