@@ -228,7 +228,7 @@ bool WalkClaimedPath(Train* train) {
 
 }  // namespace
 
-u32 gKeptHeldMisses = 0;
+u32 gKeptAnswerMisses = 0;
 
 // ---- Ring helpers ---------------------------------------------------------
 
@@ -353,7 +353,7 @@ bool IsClaimedPathHeld(Train* train) {
   if (!gCheckTrainsEveryStep) return true;
   // Checked builds walk anyway and count a kept answer the walk denies.
   const bool held = WalkClaimedPath(train);
-  if (!held) ++gKeptHeldMisses;
+  if (!held) ++gKeptAnswerMisses;
   return held;
 }
 

@@ -70,10 +70,12 @@ void SetTrainMoveState(Train* train, i32 halted, i32 waitingForTrack, i32 state)
 // False off the map; true with nothing claimed, or
 // where another train holds a claimed cell in the way (a holder of lower
 // right of way is halted instead). A "held" answer is kept with what it read
-// and given again while none of that changed; checked builds walk anyway and
-// count in gKeptHeldMisses a kept answer the walk denies.
+// and given again while none of that changed.
 bool IsClaimedPathHeld(Train* train);
-extern u32 gKeptHeldMisses;
+// Answers the step keeps (a halted train's held track, a train's car ids)
+// are walked again anyway in checked builds; this counts those the walk
+// denied, and CheckTrainTrack reports it.
+extern u32 gKeptAnswerMisses;
 // Claims the ring entries from rear to front (ring indexes), releasing what
 // falls outside; (-1, -1) releases every claim.
 void ClaimPathRange(Train* train, i32 front, i32 rear);

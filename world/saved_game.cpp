@@ -1215,6 +1215,7 @@ int LoadGameStream(const u8* data, i32 size) {
   ++gScreenUpdateLock;
   ++gQuietCount;
   ++gTrackHoldSerial;
+  ++gTrainCarChainSerial;
   SetMapTool(0, 0, -1, -1, -1, -1);
   if (gIdleHook) gIdleHook();
   CommitStaging(staging.get());

@@ -78,6 +78,7 @@ int GetNextBuildingId(int id) { return NextInOrder(gBuildingPool, id); }
 static i32 SessionIsOpen() { return gSessionOpen; }
 
 u32 gTrackHoldSerial = 0;
+u32 gTrainCarChainSerial = 0;
 
 RecordPool* CreatePoolFromRow(const WorldPoolRow& row) {
   return new RecordPool(row.recordBytes, row.initialSlots, row.growth, row.typeId, row.ordered,
@@ -91,6 +92,7 @@ void CreateWorldPools(PoolMaker maker) {
     *row.pool = CreatePoolFromRow(row);
   }
   ++gTrackHoldSerial;
+  ++gTrainCarChainSerial;
 }
 
 void DestroyWorldPools(PoolMaker maker) {
@@ -114,6 +116,7 @@ void DestroyWorldPools(PoolMaker maker) {
     *row.pool = nullptr;
   }
   ++gTrackHoldSerial;
+  ++gTrainCarChainSerial;
 }
 
 // --- Deletes ---------------------------------------------------------------
@@ -207,6 +210,7 @@ void DeleteTrainCar(int id) {
   if (car->onMap != 0) LeaveCell(car->cellX, car->cellY, CELL_OBJECT_CAR, id);
   ReleaseCarTypeImages(GetTrainCar(id));
   gTrainCarPool->Remove(id);
+  ++gTrainCarChainSerial;
 }
 
 // --- Active lists ----------------------------------------------------------

@@ -633,7 +633,7 @@ TEST_F(TrainMovement, AKeptHeldAnswerFollowsEveryChangeItRead) {
     // The waiting train halted behind a stronger holder of its front cell;
     // the first answer is walked and kept.
     gCheckTrainsEveryStep = 0;
-    gKeptHeldMisses = 0;
+    gKeptAnswerMisses = 0;
     if (!GetTrain(ids[1])) ids[1] = AddTrain(0, {b, a});
     run(ids[1], 7);
     hold(front, 0, ids[1], frontEntry);
@@ -649,11 +649,65 @@ TEST_F(TrainMovement, AKeptHeldAnswerFollowsEveryChangeItRead) {
     EXPECT_EQ(GetTrain(weak)->halted != 0, c.weakHalts) << c.change;
     gCheckTrainsEveryStep = 1;
     EXPECT_EQ(IsClaimedPathHeld(t), given) << c.change;
-    EXPECT_EQ(gKeptHeldMisses, 0u) << c.change;
+    EXPECT_EQ(gKeptAnswerMisses, 0u) << c.change;
     if (GetCellTrackPiece(frontCell) != front) break;  // the last case took the piece
     front->flags &= static_cast<u8>(~TRACK_DOUBLE);
     front->holder[1] = 0;
   }
   gCheckTrainsEveryStep = checks;
-  gKeptHeldMisses = 0;
+  gKeptAnswerMisses = 0;
+}
+
+// The step keeps each train's car ids between steps: after every change of
+// a chain (a car joins or leaves, the engine is replaced, a train is sold
+// and another bought under its id) the kept ids are those a walk finds, and
+// the trains go on moving with their time smoke.
+TEST_F(TrainMovement, TheStepsKeptCarIdsFollowEveryChangeOfAChain) {
+  Line(2, 30, 5, true);
+  const i32 a = AddStation(3, 5), b = AddStation(28, 5);
+  i32 cargoType = 0;
+  while (cargoType < kCarTypeCount && gCarTypes[cargoType].carClass != CAR_CARGO) ++cargoType;
+  ASSERT_LT(cargoType, kCarTypeCount);
+  i32 ids[2] = {AddTrain(0, {a, b}), AddTrain(2, {b, a})};
+  const struct {
+    const char* change;
+    void (*apply)(i32 ids[2], i32 cargoType);
+  } cases[] = {
+      {"a car joins", [](i32 ids[2], i32 type) { AddTrainCar(GetTrain(ids[0]), type, -1, -1, -1); }},
+      {"another joins the other train", [](i32 ids[2], i32 type) { AddTrainCar(GetTrain(ids[1]), type, -1, -1, -1); }},
+      {"the last car leaves", [](i32 ids[2], i32) { RemoveTrainCar(GetTrain(ids[0]), GetTrain(ids[0])->lastCar); }},
+      {"the engine is replaced", [](i32 ids[2], i32) { ReplaceTrainEngine(GetTrain(ids[0]), 2, 1); }},
+      {"the engine is replaced back", [](i32 ids[2], i32) { ReplaceTrainEngine(GetTrain(ids[0]), 0, 1); }},
+      {"a train is sold and another bought",
+       [](i32 ids[2], i32) {
+         const i32 stops[2] = {GetTrainStop(GetTrain(ids[1]), 0)->station, GetTrainStop(GetTrain(ids[1]), 1)->station};
+         RemoveTrain(ids[1]);
+         ids[1] = BuyTrain(0, 0, GetTrain(ids[0])->company);
+         Train* t = GetTrain(ids[1]);
+         for (i32 k = 0; k < 2; ++k) InsertStop(t, k, nullptr, stops[k], 0, 0, 0);
+         t->placeRequested = 1;
+       }},
+  };
+  const i32 checks = gCheckTrainsEveryStep;
+  gCheckTrainsEveryStep = 1;  // every kept list is walked again and compared
+  gKeptAnswerMisses = 0;
+  i32 cellsEntered = 0;
+  auto run = [&] {
+    for (i32 step = 0; step < 40 && !HasFatalFailure(); ++step) {
+      const i32 before = GetTrain(ids[0])->cellsSinceStop + GetTrain(ids[1])->cellsSinceStop;
+      Step(240);
+      const i32 after = GetTrain(ids[0])->cellsSinceStop + GetTrain(ids[1])->cellsSinceStop;
+      cellsEntered += after > before;
+    }
+  };
+  for (const auto& c : cases) {
+    run();
+    ASSERT_FALSE(HasFatalFailure()) << "before: " << c.change;
+    c.apply(ids, cargoType);
+    run();
+    ASSERT_FALSE(HasFatalFailure()) << "after: " << c.change;
+    EXPECT_EQ(gKeptAnswerMisses, 0u) << c.change;
+  }
+  EXPECT_GT(cellsEntered, 10);
+  gCheckTrainsEveryStep = checks;
 }
