@@ -363,6 +363,8 @@ void ClaimPathRange(Train* train, i32 front, i32 rear) {
   if (!train) return;
   auto entry = [&](i32 index, RingEntry* e) { return ReadRingEntry(train, index, e); };
   const bool valid = IsRingIndex(train, front) && IsRingIndex(train, rear) && RingSpan(train, rear, front) >= 0;
+  // The claims already run from rear to front: nothing to claim or release.
+  if (valid && front == train->claimFront && rear == train->claimRear) return;
   if (!valid) {
     ForEachClaimed(train, [&](const RingEntry& e) { ReleaseRingCell(train, e); });
     train->claimFront = train->claimRear = -1;
@@ -427,11 +429,18 @@ void UpdateClaims(Train* train) {
     front = RingWrap(front + 1);
   // The rear is under the last car on the ring that does not stand at a
   // platform behind another car.
+  auto counts = [&](const TrainCar* car) {
+    return car->onMap && IsRingIndex(train, car->ringPos) && !(car->atPlatform && CarInFront(car));
+  };
   const TrainCar* last = nullptr;
-  for (const TrainCar* car : TrainCars(train)) {
-    if (!car->onMap || !IsRingIndex(train, car->ringPos)) continue;
-    if (car->atPlatform && CarInFront(car)) continue;
-    last = car;
+  if (const KeptCars* kept = StepCars(train)) {
+    for (i32 k = kept->count - 1; k >= 0 && !last; --k) {
+      const TrainCar* car = TrainCarAt(kept->ids[k]);
+      if (counts(car)) last = car;
+    }
+  } else {
+    for (const TrainCar* car : TrainCars(train))
+      if (counts(car)) last = car;
   }
   i32 rear = last ? RingIndexUnderRear(train, last) : front;
   if (RingSpan(train, rear, front) < 0) rear = front;

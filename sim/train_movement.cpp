@@ -305,22 +305,6 @@ namespace {
 void StepTrainOnce(Train* train, i32 minutes, i32 updateSpeed);
 
 // ---- The step's kept car ids ------------------------------------------------
-//
-// The step walks a train's cars twice (moving them, then time smoke, which
-// only steam engines make outside trouble); the chain seldom changes. Its
-// ids, and which of them are steam engines, are kept per train while
-// gTrainCarChainSerial stands.
-
-enum : i32 { KEPT_CARS = 16 };
-
-struct KeptCars {
-  bool kept = false;
-  u32 serial = 0;
-  i32 firstCar = 0;
-  i32 count = 0;
-  u32 steam = 0;  // bit k: the k-th car is a steam engine
-  i32 ids[KEPT_CARS];
-};
 
 std::vector<KeptCars> gKeptCars;  // by train id
 
@@ -329,7 +313,8 @@ bool SameCars(const KeptCars& a, const KeptCars& b) {
          std::equal(a.ids, a.ids + a.count, b.ids);
 }
 
-// The train's car ids as GetTrainCarIds walks them; null for a chain too long to keep.
+}  // namespace
+
 const KeptCars* StepCars(const Train* train) {
   const i32 id = train->id;
   if (id <= 0) return nullptr;
@@ -355,6 +340,8 @@ const KeptCars* StepCars(const Train* train) {
   kept = walked;
   return &kept;
 }
+
+namespace {
 
 // The checks after a step; faults are written once, when they first appear.
 void AfterStep(i32 id) {
