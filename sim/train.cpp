@@ -23,6 +23,7 @@
 #include "truncate.h"
 #include "world/route_search.h"
 #include "world/scenario_settings.h"
+#include "world/track_piece.h"
 #include "world/world_pools.h"
 
 i32 gTrainCarSerial = 0;
@@ -110,6 +111,7 @@ void InitTrain(Train* train, i32 id, i32 model, i32, i32 company) {
   train->newLeg = 1;
   train->runMode = DEFAULT_RUN_MODE;
   train->priority = DEFAULT_PRIORITY;
+  ++gTrackHoldSerial;  // a new train under an id another may have had
   train->yearBought = static_cast<i16>(CurrentYear());
   train->engineYear = static_cast<u16>(CurrentYear());
   train->gradeSupply = 100.0f;
@@ -141,6 +143,7 @@ i32 AddTrainCar(Train* train, i32 carType, i32 x, i32 y, i32 ringPos) {
 
 void InitTrainCar(TrainCar* car, i32 id, i32 trainId, i32 carType, i32 x, i32 y, i32 ringPos) {
   if (!car) return;
+  ++gTrainCarChainSerial;
   memset(static_cast<void*>(car), 0, sizeof *car);
   car->id = static_cast<i16>(id);
   car->train = static_cast<i16>(trainId);
@@ -156,10 +159,12 @@ void InitTrainCar(TrainCar* car, i32 id, i32 trainId, i32 carType, i32 x, i32 y,
     car->prevCar = static_cast<i16>(train->lastCar);
     last->nextCar = static_cast<i16>(id);
     train->lastCar = id;
+    ++gTrainCarChainSerial;
     PlaceTrainCars(car, x, y, ringPos);
   } else {
     train->firstCar = id;
     train->lastCar = id;
+    ++gTrainCarChainSerial;
     if (x != -1) PlaceTrainCars(car, x, y, ringPos);
   }
   if (TrainCar* placed = TrainCarAt(id)) AcquireCarTypeImages(placed);
@@ -175,6 +180,7 @@ void RemoveTrainCar(Train* train, i32 carId) {
   if (train->firstCar == carId) train->firstCar = TrainCarAt(next) ? next : 0;
   if (train->lastCar == carId) train->lastCar = TrainCarAt(prev) ? prev : 0;
   car->prevCar = car->nextCar = 0;
+  ++gTrainCarChainSerial;
 
   const i32 loadId = car->load;
   const CargoLoad* load = GetCargoLoad(loadId);
@@ -214,6 +220,7 @@ void DeleteTrain(int id) {
   FreeCellPath(&train->path);
   SetTrainStops(id, nullptr, 0);
   gTrainPool->Remove(id);
+  ++gTrackHoldSerial;
   --gScreenUpdateLock;
   UpdateScreen(1, 0);
 }
@@ -255,6 +262,7 @@ void ReplaceTrainEngine(Train* train, i32 model, i32 free) {
   const i32 restFirst = TrainCarAt(train->firstCar) ? train->firstCar : 0;
   const i32 restLast = restFirst ? train->lastCar : 0;
   train->firstCar = train->lastCar = 0;
+  ++gTrainCarChainSerial;
   AddEngineCars(train, model, x, y, ringPos);
   if (restFirst) {
     TrainCar* joint = TrainCarAt(train->lastCar);
@@ -263,6 +271,7 @@ void ReplaceTrainEngine(Train* train, i32 model, i32 free) {
       joint->nextCar = static_cast<i16>(restFirst);
       rest->prevCar = static_cast<i16>(train->lastCar);
       train->lastCar = restLast;
+      ++gTrainCarChainSerial;
     }
   }
   RecomputeTrainWeight(train);

@@ -123,5 +123,7 @@ std::vector<std::string> CheckTrainTrack() {
       }
     }
   }
+  if (gKeptAnswerMisses)
+    faults.push_back(std::to_string(gKeptAnswerMisses) + " kept answers (held track, car ids) outlived a change a walk saw");
   return faults;
 }

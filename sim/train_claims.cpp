@@ -1,7 +1,9 @@
 // Track claims: a train's occupant nodes and holder slots along its ring, its
 // move state and its right of way.
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "engine/geometry.h"
 #include "engine/language.h"
@@ -105,7 +107,128 @@ void ForEachClaimed(const Train* train, F f) {
 
 bool IsIncident(const Train* t) { return t->brokenDown || t->wrecked || t->robbed; }
 
+// ---- A halted train's kept answer ------------------------------------------
+//
+// A train halted behind another asks every step whether a train holds one
+// of its claimed cells, and the answer "held" mostly stands for many steps.
+// What that answer read is kept with it: the claimed entries up to the held
+// one and their pieces' laid sides, double flag and holder slots, the
+// train's own claims and right of way. It stands while all of them are the
+// same and gTrackHoldSerial (which piece a cell has, any train's right of
+// way, trains made or deleted) has not moved. Asking again then would read
+// the same and halt nobody: a holder the last walk halted has left its slots.
+
+struct KeptPiece {
+  u16 id;        // the cell's piece id (0: off the map or none)
+  u8 present;    // the id named a piece in use
+  u8 laidBits;
+  u8 isDouble;
+  u8 slots[8];   // holder, holderEntry and holderExit as they lie
+};
+
+struct KeptHeld {
+  bool kept = false;
+  u32 serial = 0;
+  u8 priority = 0;
+  i16 claimRear = -1, claimFront = -1;
+  i32 head = -1, length = 0;
+  i32 count = 0;  // entries from claimRear up to the held one
+  RingEntry entries[TRAIN_RING_CAPACITY];
+  KeptPiece pieces[TRAIN_RING_CAPACITY];
+};
+
+std::vector<KeptHeld> gKeptHeld;  // by train id
+
+void ReadKeptPiece(const MapCell* cell, KeptPiece* out) {
+  *out = {};
+  if (!cell || !cell->trackPiece || !gTrackPiecePool) return;
+  out->id = cell->trackPiece;
+  const TrackPiece* piece = GetCellTrackPiece(cell);
+  if (!piece) return;
+  out->present = 1;
+  out->laidBits = piece->laidBits;
+  out->isDouble = static_cast<u8>(IsDouble(piece));
+  memcpy(out->slots, reinterpret_cast<const u8*>(piece) + offsetof(TrackPiece, holder), sizeof out->slots);
+}
+
+bool KeptPieceStands(const KeptPiece& kept) {
+  if (!kept.id) return true;  // which piece a cell has moves the serial
+  const TrackPiece* piece = gTrackPiecePool ? static_cast<const TrackPiece*>(gTrackPiecePool->Get(kept.id)) : nullptr;
+  if ((piece != nullptr) != (kept.present != 0)) return false;
+  if (!piece) return true;
+  return piece->laidBits == kept.laidBits && static_cast<u8>(IsDouble(piece)) == kept.isDouble &&
+         memcmp(reinterpret_cast<const u8*>(piece) + offsetof(TrackPiece, holder), kept.slots, sizeof kept.slots) == 0;
+}
+
+bool KeptHeldStands(const Train* train) {
+  if (train->id <= 0 || static_cast<size_t>(train->id) >= gKeptHeld.size()) return false;
+  const KeptHeld& k = gKeptHeld[static_cast<size_t>(train->id)];
+  if (!k.kept || k.serial != gTrackHoldSerial || k.priority != train->priority || k.claimRear != train->claimRear ||
+      k.claimFront != train->claimFront || k.head != train->path.head || k.length != train->path.length)
+    return false;
+  for (i32 j = 0; j < k.count; ++j) {
+    RingEntry e;
+    const RingEntry& was = k.entries[j];
+    if (!ReadRingEntry(train, RingWrap(k.claimRear + j), &e) || e.x != was.x || e.y != was.y ||
+        e.entry != was.entry || e.exit != was.exit || !KeptPieceStands(k.pieces[j]))
+      return false;
+  }
+  return true;
+}
+
+void ForgetHeld(const Train* train) {
+  if (train->id > 0 && static_cast<size_t>(train->id) < gKeptHeld.size())
+    gKeptHeld[static_cast<size_t>(train->id)].kept = false;
+}
+
+// Walks the claims as IsClaimedPathHeld answers; a "held" answer is kept
+// with what it read (the pieces as the walk left them).
+bool WalkClaimedPath(Train* train) {
+  KeptHeld walked;
+  bool held = false;
+  ForEachClaimed(train, [&](const RingEntry& e) {
+    const MapCell* cell = RingCell(e);
+    if (walked.count < TRAIN_RING_CAPACITY) {
+      walked.entries[walked.count] = e;
+      ++walked.count;
+    }
+    held = cell && IsTrackHeldByOtherTrain(cell, train, e.entry, e.exit);
+    return !held;
+  });
+  if (!held || train->id <= 0) {
+    ForgetHeld(train);
+    return held;
+  }
+  for (i32 j = 0; j < walked.count; ++j) {
+    KeptPiece& kept = walked.pieces[j];
+    ReadKeptPiece(RingCell(walked.entries[j]), &kept);
+    // Only running trains hold slots; a halted one named in a slot would be
+    // halted again by every walk, so such an answer is not kept.
+    for (i32 slot = 0; slot < 2 && kept.present; ++slot) {
+      u16 holder;
+      memcpy(&holder, kept.slots + 2 * slot, sizeof holder);
+      const Train* other = holder && holder != train->id ? GetTrain(holder) : nullptr;
+      if (other && other->halted) {
+        ForgetHeld(train);
+        return held;
+      }
+    }
+  }
+  walked.kept = true;
+  walked.serial = gTrackHoldSerial;
+  walked.priority = train->priority;
+  walked.claimRear = train->claimRear;
+  walked.claimFront = train->claimFront;
+  walked.head = train->path.head;
+  walked.length = train->path.length;
+  if (static_cast<size_t>(train->id) >= gKeptHeld.size()) gKeptHeld.resize(static_cast<size_t>(train->id) + 1);
+  gKeptHeld[static_cast<size_t>(train->id)] = walked;
+  return held;
+}
+
 }  // namespace
+
+u32 gKeptAnswerMisses = 0;
 
 // ---- Ring helpers ---------------------------------------------------------
 
@@ -226,12 +349,11 @@ void SetTrainMoveState(Train* train, i32 halted, i32 waitingForTrack, i32 state)
 bool IsClaimedPathHeld(Train* train) {
   if (!train || !train->onMap) return false;
   if (train->claimFront < 0 || train->claimRear < 0) return true;
-  bool held = false;
-  ForEachClaimed(train, [&](const RingEntry& e) {
-    const MapCell* cell = RingCell(e);
-    held = cell && IsTrackHeldByOtherTrain(cell, train, e.entry, e.exit);
-    return !held;
-  });
+  if (!KeptHeldStands(train)) return WalkClaimedPath(train);
+  if (!gCheckTrainsEveryStep) return true;
+  // Checked builds walk anyway and count a kept answer the walk denies.
+  const bool held = WalkClaimedPath(train);
+  if (!held) ++gKeptAnswerMisses;
   return held;
 }
 
@@ -241,6 +363,8 @@ void ClaimPathRange(Train* train, i32 front, i32 rear) {
   if (!train) return;
   auto entry = [&](i32 index, RingEntry* e) { return ReadRingEntry(train, index, e); };
   const bool valid = IsRingIndex(train, front) && IsRingIndex(train, rear) && RingSpan(train, rear, front) >= 0;
+  // The claims already run from rear to front: nothing to claim or release.
+  if (valid && front == train->claimFront && rear == train->claimRear) return;
   if (!valid) {
     ForEachClaimed(train, [&](const RingEntry& e) { ReleaseRingCell(train, e); });
     train->claimFront = train->claimRear = -1;
@@ -305,11 +429,18 @@ void UpdateClaims(Train* train) {
     front = RingWrap(front + 1);
   // The rear is under the last car on the ring that does not stand at a
   // platform behind another car.
+  auto counts = [&](const TrainCar* car) {
+    return car->onMap && IsRingIndex(train, car->ringPos) && !(car->atPlatform && CarInFront(car));
+  };
   const TrainCar* last = nullptr;
-  for (const TrainCar* car : TrainCars(train)) {
-    if (!car->onMap || !IsRingIndex(train, car->ringPos)) continue;
-    if (car->atPlatform && CarInFront(car)) continue;
-    last = car;
+  if (const KeptCars* kept = StepCars(train)) {
+    for (i32 k = kept->count - 1; k >= 0 && !last; --k) {
+      const TrainCar* car = TrainCarAt(kept->ids[k]);
+      if (counts(car)) last = car;
+    }
+  } else {
+    for (const TrainCar* car : TrainCars(train))
+      if (counts(car)) last = car;
   }
   i32 rear = last ? RingIndexUnderRear(train, last) : front;
   if (RingSpan(train, rear, front) < 0) rear = front;
@@ -321,7 +452,7 @@ void UpdateClaims(Train* train) {
 void RecomputeRightOfWay(Train* train) {
   if (!train) return;
   if (train->speedSetting <= static_cast<f32>(SLOW_SETTING)) {
-    train->priority = 0;
+    SetRightOfWay(train, 0);
     return;
   }
   i32 p = train->runMode;
@@ -329,7 +460,12 @@ void RecomputeRightOfWay(Train* train) {
     const TrackPiece* piece = GetCellTrackPiece(GetMapCell(train->lastCellX, train->lastCellY));
     if (piece && piece->owner == train->company) p += OWN_TRACK_BONUS;
   }
-  train->priority = static_cast<u8>(p);
+  SetRightOfWay(train, p);
+}
+
+void SetRightOfWay(Train* train, i32 priority) {
+  if (train->priority != static_cast<u8>(priority)) ++gTrackHoldSerial;
+  train->priority = static_cast<u8>(priority);
 }
 
 void SetTrainRunMode(Train* train, i32 mode) {

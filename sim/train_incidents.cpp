@@ -129,7 +129,7 @@ bool StartIncident(Train* train, u8 brokenDown, u8 wrecked, i32 days, f64 goodwi
   train->brokenDown = brokenDown;
   train->wrecked = wrecked;
   train->incidentEnd = now + days * MINUTES_PER_DAY;
-  train->priority = INCIDENT_RIGHT_OF_WAY;
+  SetRightOfWay(train, INCIDENT_RIGHT_OF_WAY);
   if (TrainCar* head = GetTrainHead(train)) head->lastSmokeMinute = now - SMOKE_LEAD_MINUTES;
   ApplyIncidentGoodwillLoss(train, goodwill);
   if (!IsLocal(train)) return false;
@@ -259,7 +259,7 @@ void RobTrain(Train* train, i32 force) {
   train->speed = 0;
   train->robbed = 1;
   train->incidentEnd = gGameState.Minute + RandomRange(30, 60) * MINUTES_PER_DAY;
-  train->priority = INCIDENT_RIGHT_OF_WAY;
+  SetRightOfWay(train, INCIDENT_RIGHT_OF_WAY);
   ApplyIncidentGoodwillLoss(train, 2000);
   const i32 gang = DrawGang();
   if (!IsLocal(train)) return;

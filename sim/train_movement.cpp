@@ -2,8 +2,10 @@
 #include "sim/train_movement.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "sim/game_state.h"
 #include "sim/rolling_stock.h"
@@ -242,7 +244,7 @@ void CountCell(Train* train, i32 x, i32 y) {
       }
     }
   }
-  if (IsIncident(train)) train->priority = INCIDENT_RIGHT_OF_WAY;
+  if (IsIncident(train)) SetRightOfWay(train, INCIDENT_RIGHT_OF_WAY);
   ++train->cellsThisMonth;
 }
 
@@ -302,6 +304,45 @@ namespace {
 
 void StepTrainOnce(Train* train, i32 minutes, i32 updateSpeed);
 
+// ---- The step's kept car ids ------------------------------------------------
+
+std::vector<KeptCars> gKeptCars;  // by train id
+
+bool SameCars(const KeptCars& a, const KeptCars& b) {
+  return a.count == b.count && a.steam == b.steam &&
+         std::equal(a.ids, a.ids + a.count, b.ids);
+}
+
+}  // namespace
+
+const KeptCars* StepCars(const Train* train) {
+  const i32 id = train->id;
+  if (id <= 0) return nullptr;
+  if (static_cast<size_t>(id) >= gKeptCars.size()) gKeptCars.resize(static_cast<size_t>(id) + 1);
+  KeptCars& kept = gKeptCars[static_cast<size_t>(id)];
+  const bool stands = kept.kept && kept.serial == gTrainCarChainSerial && kept.firstCar == train->firstCar;
+  if (stands && !gCheckTrainsEveryStep) return &kept;
+  KeptCars walked;
+  const TrainCarIds ids = GetTrainCarIds(train);
+  if (ids.size() > KEPT_CARS) {
+    kept.kept = false;
+    return nullptr;
+  }
+  for (i32 carId : ids) {
+    if (IsSteamEngineCarType(TrainCarAt(carId)->carType)) walked.steam |= 1u << walked.count;
+    walked.ids[walked.count++] = carId;
+  }
+  // Checked builds walk anyway and count a kept list the walk denies.
+  if (stands && !SameCars(kept, walked)) ++gKeptAnswerMisses;
+  walked.kept = true;
+  walked.serial = gTrainCarChainSerial;
+  walked.firstCar = train->firstCar;
+  kept = walked;
+  return &kept;
+}
+
+namespace {
+
 // The checks after a step; faults are written once, when they first appear.
 void AfterStep(i32 id) {
   if (gTrainStepObserver) gTrainStepObserver(TrainAt(id), id);
@@ -356,11 +397,19 @@ void StepTrainOnce(Train* train, i32 minutes, i32 updateSpeed) {
       train->stepMinute = now - minutes;
       i32 carDistance = TryMoveHead(head, d, nullptr);
       bool first = true;
-      for (i32 carId : GetTrainCarIds(train)) {
-        TrainCar* car = TrainCarAt(carId);
-        const i32 moved = MoveCar(car, carDistance);
+      auto move = [&](i32 carId) {
+        const i32 moved = MoveCar(TrainCarAt(carId), carDistance);
         if (first && moved != carDistance) carDistance = moved;
         first = false;
+      };
+      // A copy: moving may change the chain and the kept ids with it.
+      if (const KeptCars* kept = StepCars(train)) {
+        i32 ids[KEPT_CARS];
+        const i32 count = kept->count;
+        std::copy(kept->ids, kept->ids + count, ids);
+        for (i32 k = 0; k < count; ++k) move(ids[k]);
+      } else {
+        for (i32 carId : GetTrainCarIds(train)) move(carId);
       }
       if ((train = TrainAt(id)) == nullptr) return;
       UpdateClaims(train);
@@ -370,8 +419,16 @@ void StepTrainOnce(Train* train, i32 minutes, i32 updateSpeed) {
   }
   // Time smoke comes from a train in trouble or from steam engines.
   const bool trouble = train->brokenDown || train->wrecked;
-  for (TrainCar* car : TrainCars(train))
-    if (car->onMap && (trouble || IsSteamEngineCarType(car->carType))) EmitTimedSmokeOf(train, car);
+  const KeptCars* kept = trouble ? nullptr : StepCars(train);
+  if (kept) {
+    for (u32 steam = kept->steam; steam != 0; steam &= steam - 1) {
+      TrainCar* car = TrainCarAt(kept->ids[std::countr_zero(steam)]);
+      if (car->onMap) EmitTimedSmokeOf(train, car);
+    }
+  } else {
+    for (TrainCar* car : TrainCars(train))
+      if (car->onMap && (trouble || IsSteamEngineCarType(car->carType))) EmitTimedSmokeOf(train, car);
+  }
   train->stepMinute = 0;
   if (gValidateAllTrainsRequests) ValidateAllTrainSchedules();
 }

@@ -69,8 +69,13 @@ bool TryDepart(Train* train);
 void SetTrainMoveState(Train* train, i32 halted, i32 waitingForTrack, i32 state);
 // False off the map; true with nothing claimed, or
 // where another train holds a claimed cell in the way (a holder of lower
-// right of way is halted instead).
+// right of way is halted instead). A "held" answer is kept with what it read
+// and given again while none of that changed.
 bool IsClaimedPathHeld(Train* train);
+// Answers the step keeps (a halted train's held track, a train's car ids)
+// are walked again anyway in checked builds; this counts those the walk
+// denied, and CheckTrainTrack reports it.
+extern u32 gKeptAnswerMisses;
 // Claims the ring entries from rear to front (ring indexes), releasing what
 // falls outside; (-1, -1) releases every claim.
 void ClaimPathRange(Train* train, i32 front, i32 rear);
@@ -85,6 +90,9 @@ void CountCell(Train* train, i32 x, i32 y);
 void ResetLegCounters(Train* train);
 // The right of way from the speed setting, run mode and track owner.
 void RecomputeRightOfWay(Train* train);
+// Every change of a train's right of way goes through here (the holding
+// test of other trains reads it).
+void SetRightOfWay(Train* train, i32 priority);
 // The player's running order 0..3 (ignored during an incident) and speed setting.
 void SetTrainRunMode(Train* train, i32 mode);
 void SetSpeedSetting(Train* train, f32 percent);

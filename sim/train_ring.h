@@ -116,3 +116,20 @@ class TrainCarWalk {
   u32 limit_;
 };
 inline TrainCarWalk TrainCars(const Train* train) { return TrainCarWalk(train); }
+
+// The step walks a train's cars several times (moving them, the claims'
+// rear, time smoke, which only steam engines make outside trouble), and the
+// chain seldom changes: its ids, and which of them are steam engines, are
+// kept per train while gTrainCarChainSerial stands.
+enum : i32 { KEPT_CARS = 16 };
+struct KeptCars {
+  bool kept = false;
+  u32 serial = 0;
+  i32 firstCar = 0;
+  i32 count = 0;
+  u32 steam = 0;  // bit k: the k-th car is a steam engine
+  i32 ids[KEPT_CARS];
+};
+// The train's car ids as GetTrainCarIds walks them, from the head; null for
+// a chain too long to keep. Valid until a chain changes.
+const KeptCars* StepCars(const Train* train);

@@ -199,6 +199,7 @@ bool LoadCar(TrainCar* car, Station* station) {
     if (type != 0 && type != car->carType) {
       ReleaseCarTypeImages(car);
       car->carType = static_cast<u8>(type);
+      ++gTrainCarChainSerial;
       AcquireCarTypeImages(car);
     }
   }

@@ -7,6 +7,7 @@
 #include "engine/random.h"
 #include "mapview/viewport.h"
 #include "world/building.h"
+#include "world/track_piece.h"
 
 i32 gMapWidth = 0;
 i32 gMapHeight = 0;
@@ -110,6 +111,7 @@ bool AllocateMapGrids(i32 width, i32 height) {
 }
 
 void FreeMapGrids() {
+  ++gTrackHoldSerial;
   DiscardHeightRecord();
   free(gMapCells);
   free(gHeightGrid);

@@ -60,6 +60,7 @@
 #include "world/scenario_settings.h"
 #include "world/terrain.h"
 #include "world/tool_highlight.h"
+#include "world/track_piece.h"
 #include "world/track_pictures.h"
 #include "world/world_create.h"
 #include "world/world_pools.h"
@@ -1213,6 +1214,8 @@ int LoadGameStream(const u8* data, i32 size) {
   // The world is rebuilt quietly, the screen held, under the busy pointer.
   ++gScreenUpdateLock;
   ++gQuietCount;
+  ++gTrackHoldSerial;
+  ++gTrainCarChainSerial;
   SetMapTool(0, 0, -1, -1, -1, -1);
   if (gIdleHook) gIdleHook();
   CommitStaging(staging.get());

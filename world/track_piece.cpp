@@ -80,6 +80,7 @@ void SetBridgeBit(TrackPiece* piece, u8 bit, bool on) {
 void FreeCellPiece(MapCell* cell) {
   DeleteTrackPiece(cell->trackPiece);
   cell->trackPiece = 0;
+  ++gTrackHoldSerial;
   cell->ground &= static_cast<u8>(~GROUND_RIVER_CROSSING);
   cell->cover &= static_cast<u8>(~COVER_BRIDGE);
 }
@@ -111,6 +112,7 @@ void AddTrackToCell(MapCell* cell, i32 bits, i32 crossingCode, i32 bridge, i32 o
       return;
     }
     cell->trackPiece = static_cast<u16>(id);
+    ++gTrackHoldSerial;
     if (count) {
       const TrackCounters c = CountersFor(cell, owner);
       CountPiece(c, 1);
@@ -141,6 +143,7 @@ i32 AddPreviewTrackToCell(MapCell* cell, i32 bits, i32 crossingCode, i32 bridge)
     id = gTrackPiecePool ? gTrackPiecePool->Add(&fresh) : 0;
     if (id <= 0) return 0;
     cell->trackPiece = static_cast<u16>(id);
+    ++gTrackHoldSerial;
   }
   cell->flags |= CELL_PREVIEW_TRACK;
   return id;

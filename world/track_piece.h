@@ -119,6 +119,11 @@ bool IsCellBlockedForTrain(const MapCell* cell, Train* train, i32 fromSide, i32 
 // outranks the mover; a conflicting holder of lower priority is stopped
 // (SetTrainMoveState (holder, 1, 1, 1)) and does not block. No piece blocks.
 bool IsTrackHeldByOtherTrain(const MapCell* cell, Train* train, i32 fromSide, i32 toSide);
+// Moves whenever a cell gets or loses its piece, the map or the pools are
+// replaced, a train is made or deleted, or any train's right of way changes:
+// a halted train's kept answer to the holding test stands only while it has
+// not moved (the pieces' own fields are compared where they lie).
+extern u32 gTrackHoldSerial;
 // True when the cell shows track to an industry placement: a river crossing,
 // a bridge span or a laid-track picture.
 bool HasCellObstacle(const MapCell* cell);

@@ -73,6 +73,7 @@ struct TrackSnapshot {
         } else {
           if (!gTrackPiecePool->TakeId(saved.pieceId, &saved.piece)) continue;
           cell->trackPiece = saved.pieceId;
+          ++gTrackHoldSerial;
         }
         // A piece with only preview bits left has no laid track to mark.
         if (saved.piece.laidBits)

@@ -3,6 +3,7 @@
 #include "net/session.h"
 #include "sim/game_state.h"
 #include "world/map_cell.h"
+#include "world/track_piece.h"
 
 // One line per pool, in table order: kind, record type, pool, type id,
 // initial slots, growth, ordered, lowest free id in a session, maker.
@@ -76,6 +77,9 @@ int GetNextBuildingId(int id) { return NextInOrder(gBuildingPool, id); }
 // The lowest-id rule of the world's pools: every machine of a session hands out the same ids.
 static i32 SessionIsOpen() { return gSessionOpen; }
 
+u32 gTrackHoldSerial = 0;
+u32 gTrainCarChainSerial = 0;
+
 RecordPool* CreatePoolFromRow(const WorldPoolRow& row) {
   return new RecordPool(row.recordBytes, row.initialSlots, row.growth, row.typeId, row.ordered,
                         row.lowestId ? SessionIsOpen : nullptr);
@@ -87,6 +91,8 @@ void CreateWorldPools(PoolMaker maker) {
     delete *row.pool;
     *row.pool = CreatePoolFromRow(row);
   }
+  ++gTrackHoldSerial;
+  ++gTrainCarChainSerial;
 }
 
 void DestroyWorldPools(PoolMaker maker) {
@@ -109,6 +115,8 @@ void DestroyWorldPools(PoolMaker maker) {
     delete *row.pool;
     *row.pool = nullptr;
   }
+  ++gTrackHoldSerial;
+  ++gTrainCarChainSerial;
 }
 
 // --- Deletes ---------------------------------------------------------------
@@ -202,6 +210,7 @@ void DeleteTrainCar(int id) {
   if (car->onMap != 0) LeaveCell(car->cellX, car->cellY, CELL_OBJECT_CAR, id);
   ReleaseCarTypeImages(GetTrainCar(id));
   gTrainCarPool->Remove(id);
+  ++gTrainCarChainSerial;
 }
 
 // --- Active lists ----------------------------------------------------------

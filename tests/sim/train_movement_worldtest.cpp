@@ -625,3 +625,161 @@ TEST_F(TrainMovement, AWaitRuleHoldsTheTrainUntilEnoughCargoCarsAreLoaded) {
 }
 
 }  // namespace
+
+// A halted train's answer that a train holds its claimed cells is kept
+// between steps: after each change of what the answer read, the answer
+// given is a fresh walk's, and a weaker train taking an earlier claimed cell
+// is still made to halt.
+TEST_F(TrainMovement, AKeptHeldAnswerFollowsEveryChangeItRead) {
+  Line(2, 14, 5);
+  const i32 a = AddStation(7, 5), b = AddStation(12, 5);
+  const i32 waiting = AddTrain(0, {a, b});
+  // On its way, the head two cells past the station and the tender behind.
+  for (i32 step = 0; step < 3000 && !(Head(waiting)->onMap && Head(waiting)->cellX >= 9); ++step) {
+    Step(20, {waiting});
+    if (HasFatalFailure()) return;
+  }
+  // Holders named by their slots only: they stand nowhere.
+  const i32 strong = AddTrain(0, {b, a}), weak = AddTrain(0, {b, a});
+  Train* t = GetTrain(waiting);
+  ASSERT_TRUE(t->onMap);
+  SetTrainMoveState(t, 1, 1, MOVE_BLOCKED);
+  ASSERT_GE(RingSpan(t, t->claimRear, t->claimFront), 1);
+  RingEntry rearEntry{}, frontEntry{};
+  ASSERT_TRUE(ReadRingEntry(t, t->claimRear, &rearEntry));
+  ASSERT_TRUE(ReadRingEntry(t, t->claimFront, &frontEntry));
+  MapCell* frontCell = RingCell(frontEntry);
+  TrackPiece* rear = RingPiece(rearEntry);
+  TrackPiece* front = RingPiece(frontEntry);
+  auto hold = [](TrackPiece* piece, i32 slot, i32 train, const RingEntry& e) {
+    piece->holder[slot] = static_cast<u16>(train);
+    piece->holderEntry[slot] = static_cast<u8>(e.entry);
+    piece->holderExit[slot] = static_cast<u8>(e.exit);
+  };
+  auto run = [](i32 id, i32 priority) {
+    Train* r = GetTrain(id);
+    r->halted = 0;
+    r->moveState = MOVE_RUNNING;
+    SetRightOfWay(r, priority);
+  };
+  const i32 checks = gCheckTrainsEveryStep;
+  const struct {
+    const char* change;
+    void (*apply)(const i32 ids[3], TrackPiece* rear, TrackPiece* front, MapCell* frontCell);
+    bool held;
+    bool weakHalts;
+  } cases[] = {
+      {"nothing", [](const i32*, TrackPiece*, TrackPiece*, MapCell*) {}, true, false},
+      {"the holder leaves", [](const i32*, TrackPiece*, TrackPiece* f, MapCell*) { f->holder[0] = 0; }, false, false},
+      {"the holder's right of way drops",
+       [](const i32* ids, TrackPiece*, TrackPiece*, MapCell*) { SetRightOfWay(GetTrain(ids[1]), 3); }, false, false},
+      {"the waiting train's right of way rises",
+       [](const i32* ids, TrackPiece*, TrackPiece*, MapCell*) { SetRightOfWay(GetTrain(ids[0]), 20); }, false, false},
+      {"the holder leaves the other way",
+       [](const i32*, TrackPiece*, TrackPiece* f, MapCell*) { f->holderExit[0] = static_cast<u8>(f->holderEntry[0]); },
+       true, false},
+      {"a weaker train takes the rear cell",
+       [](const i32* ids, TrackPiece* r, TrackPiece*, MapCell*) {
+         r->holder[0] = static_cast<u16>(ids[2]);
+         r->holderEntry[0] = 2;
+         r->holderExit[0] = 6;
+       },
+       true, true},
+      {"the front cell turns double, the holder on the other lane",
+       [](const i32* ids, TrackPiece*, TrackPiece* f, MapCell*) {
+         f->flags |= TRACK_DOUBLE;
+         f->holder[1] = f->holder[0];
+         f->holderEntry[1] = f->holderEntry[0];
+         f->holderExit[1] = f->holderExit[0];
+         f->holder[0] = 0;
+         (void)ids;
+       },
+       true, false},
+      {"the holder is deleted", [](const i32* ids, TrackPiece*, TrackPiece*, MapCell*) { DeleteTrain(ids[1]); },
+       false, false},
+      {"the front cell loses its track",
+       [](const i32*, TrackPiece*, TrackPiece*, MapCell* cell) { SetCellTrack(cell, 0, 0, 0); }, true, false},
+  };
+  i32 ids[3] = {waiting, strong, weak};
+  for (const auto& c : cases) {
+    // The waiting train halted behind a stronger holder of its front cell;
+    // the first answer is walked and kept.
+    gCheckTrainsEveryStep = 0;
+    gKeptAnswerMisses = 0;
+    if (!GetTrain(ids[1])) ids[1] = AddTrain(0, {b, a});
+    run(ids[1], 7);
+    hold(front, 0, ids[1], frontEntry);
+    run(weak, 2);
+    rear->holder[0] = 0;
+    SetRightOfWay(t, 6);
+    if (!t->halted) SetTrainMoveState(t, 1, 1, MOVE_BLOCKED);
+    ASSERT_TRUE(IsClaimedPathHeld(t)) << c.change;
+    ASSERT_TRUE(IsClaimedPathHeld(t)) << c.change;
+    c.apply(ids, rear, front, frontCell);
+    const bool given = IsClaimedPathHeld(t);
+    EXPECT_EQ(given, c.held) << c.change;
+    EXPECT_EQ(GetTrain(weak)->halted != 0, c.weakHalts) << c.change;
+    gCheckTrainsEveryStep = 1;
+    EXPECT_EQ(IsClaimedPathHeld(t), given) << c.change;
+    EXPECT_EQ(gKeptAnswerMisses, 0u) << c.change;
+    if (GetCellTrackPiece(frontCell) != front) break;  // the last case took the piece
+    front->flags &= static_cast<u8>(~TRACK_DOUBLE);
+    front->holder[1] = 0;
+  }
+  gCheckTrainsEveryStep = checks;
+  gKeptAnswerMisses = 0;
+}
+
+// The step keeps each train's car ids between steps: after every change of
+// a chain (a car joins or leaves, the engine is replaced, a train is sold
+// and another bought under its id) the kept ids are those a walk finds, and
+// the trains go on moving with their time smoke.
+TEST_F(TrainMovement, TheStepsKeptCarIdsFollowEveryChangeOfAChain) {
+  Line(2, 30, 5, true);
+  const i32 a = AddStation(3, 5), b = AddStation(28, 5);
+  i32 cargoType = 0;
+  while (cargoType < kCarTypeCount && gCarTypes[cargoType].carClass != CAR_CARGO) ++cargoType;
+  ASSERT_LT(cargoType, kCarTypeCount);
+  i32 ids[2] = {AddTrain(0, {a, b}), AddTrain(2, {b, a})};
+  const struct {
+    const char* change;
+    void (*apply)(i32 ids[2], i32 cargoType);
+  } cases[] = {
+      {"a car joins", [](i32 ids[2], i32 type) { AddTrainCar(GetTrain(ids[0]), type, -1, -1, -1); }},
+      {"another joins the other train", [](i32 ids[2], i32 type) { AddTrainCar(GetTrain(ids[1]), type, -1, -1, -1); }},
+      {"the last car leaves", [](i32 ids[2], i32) { RemoveTrainCar(GetTrain(ids[0]), GetTrain(ids[0])->lastCar); }},
+      {"the engine is replaced", [](i32 ids[2], i32) { ReplaceTrainEngine(GetTrain(ids[0]), 2, 1); }},
+      {"the engine is replaced back", [](i32 ids[2], i32) { ReplaceTrainEngine(GetTrain(ids[0]), 0, 1); }},
+      {"a train is sold and another bought",
+       [](i32 ids[2], i32) {
+         const i32 stops[2] = {GetTrainStop(GetTrain(ids[1]), 0)->station, GetTrainStop(GetTrain(ids[1]), 1)->station};
+         RemoveTrain(ids[1]);
+         ids[1] = BuyTrain(0, 0, GetTrain(ids[0])->company);
+         Train* t = GetTrain(ids[1]);
+         for (i32 k = 0; k < 2; ++k) InsertStop(t, k, nullptr, stops[k], 0, 0, 0);
+         t->placeRequested = 1;
+       }},
+  };
+  const i32 checks = gCheckTrainsEveryStep;
+  gCheckTrainsEveryStep = 1;  // every kept list is walked again and compared
+  gKeptAnswerMisses = 0;
+  i32 cellsEntered = 0;
+  auto run = [&] {
+    for (i32 step = 0; step < 40 && !HasFatalFailure(); ++step) {
+      const i32 before = GetTrain(ids[0])->cellsSinceStop + GetTrain(ids[1])->cellsSinceStop;
+      Step(240);
+      const i32 after = GetTrain(ids[0])->cellsSinceStop + GetTrain(ids[1])->cellsSinceStop;
+      cellsEntered += after > before;
+    }
+  };
+  for (const auto& c : cases) {
+    run();
+    ASSERT_FALSE(HasFatalFailure()) << "before: " << c.change;
+    c.apply(ids, cargoType);
+    run();
+    ASSERT_FALSE(HasFatalFailure()) << "after: " << c.change;
+    EXPECT_EQ(gKeptAnswerMisses, 0u) << c.change;
+  }
+  EXPECT_GT(cellsEntered, 10);
+  gCheckTrainsEveryStep = checks;
+}
