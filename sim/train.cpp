@@ -27,6 +27,7 @@
 #include "world/world_pools.h"
 
 i32 gTrainCarSerial = 0;
+u32 gCarPlaceSerials[1024] = {};
 
 namespace {
 

@@ -229,6 +229,12 @@ enum : i32 {
 // The counter that numbers every car made (its serial); per machine, never saved.
 extern i32 gTrainCarSerial;
 
+// Bumped per train (by id mod 1024) whenever one of its cars changes cell or
+// direction or goes on or off the map: kept answers about the cells under a
+// train compare it.
+extern u32 gCarPlaceSerials[1024];
+inline void NoteCarPlaced(const TrainCar* car) { ++gCarPlaceSerials[static_cast<u16>(car->train) & 1023]; }
+
 // Buys a train of the engine model (0..65) for the company; its id, or -1
 // when fewer than two stations exist in the world (text 352 in a box, only
 // for the local company) or the model is out of range. Availability is the

@@ -40,6 +40,7 @@ bool IsInOwnCell(const TrainCar* car) { return car->prevCellX == car->cellX && c
 void JoinCell(TrainCar* car) {
   if (car->ghost == 0 && IsCellOnMap(car->cellX, car->cellY))
     AddCellObject(GetMapCell(car->cellX, car->cellY), CELL_OBJECT_CAR, static_cast<u32>(car->id));
+  if (!car->onMap) NoteCarPlaced(car);
   car->onMap = 1;
 }
 
@@ -63,12 +64,16 @@ i32 RefreshLane(Train* train, i32 index) {
   return lane;
 }
 
-void TakeEntry(TrainCar* car, const RingEntry& e, i32 lane) {
+// A ghost head's steps are not noted for the kept target: the trial puts the
+// head back as it was before anything reads it.
+void TakeEntry(TrainCar* car, const RingEntry& e, i32 lane, bool ghost = false) {
+  const i32 kindBefore = ghost ? 0 : CarTrackKind(car);
   car->cellX = static_cast<i16>(e.x);
   car->cellY = static_cast<i16>(e.y);
   car->entryDir = static_cast<u8>(e.entry);
   car->exitDir = static_cast<u8>(e.exit);
   car->lane = static_cast<u8>(lane);
+  if (!ghost) NoteCarEntered(car, kindBefore);
 }
 
 void SetDrawingPoint(TrainCar* car) {
@@ -183,7 +188,7 @@ bool AdvanceGhost(TrainCar* car) {
   const i32 next = RingWrap(car->ringPos + 1);
   const i32 lane = RefreshLane(train, next);
   car->ringPos = static_cast<i16>(next);
-  TakeEntry(car, e, lane);
+  TakeEntry(car, e, lane, true);
   return true;
 }
 
@@ -413,6 +418,7 @@ void TakeCarOffMap(TrainCar* car) {
   if (!car) return;
   LeaveCell(car);
   car->onMap = 0;
+  NoteCarPlaced(car);
 }
 
 namespace {
@@ -433,6 +439,7 @@ void PlaceHead(TrainCar* head, Train* train, i32 x, i32 y, i32 ringIndex) {
   train->onMap = 1;
   head->cellX = static_cast<i16>(x);
   head->cellY = static_cast<i16>(y);
+  NoteCarPlaced(head);
   head->ringPos = static_cast<i16>(ringIndex);
   const i32 oldStop = train->currentStop;
   const bool routed = EnsurePath(head);

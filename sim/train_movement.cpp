@@ -122,8 +122,10 @@ void FitCarToEntry(TrainCar* car, const RingEntry& e) {
   const bool reversed = e.entry == car->exitDir;
   const i32 length = EntryLength(e, car->lane, false);
   const i32 progress = reversed ? car->cellLength - car->progress : car->progress;
+  const i32 kindBefore = CarTrackKind(car);
   car->entryDir = static_cast<u8>(e.entry);
   car->exitDir = static_cast<u8>(e.exit);
+  NoteCarEntered(car, kindBefore);
   car->cellLength = length;
   car->progress = std::clamp(progress, 0, std::max(length - 1, 0));
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "sim/cost_modifier.h"
 #include "sim/game_state.h"
@@ -145,6 +146,33 @@ i32 ComputeEngineSpeed(i32 model, i32 weight, f64 grade, bool slowed, i32 age, i
                                GetEngineModifiers(gEngineModels[model].powerKind, company, territory));
 }
 
+i32 CarTrackKind(const TrainCar* car) {
+  if (((car->entryDir - car->exitDir) & 7) != 4) return CAR_ON_CURVE;
+  if (!IsCellOnMap(car->cellX, car->cellY)) return -1;
+  const MapCell* cell = GetMapCell(car->cellX, car->cellY);
+  // Only a crossing or a bridge slows: the piece is read for those alone.
+  const bool crossing = (cell->ground & GROUND_RIVER_CROSSING) != 0, bridge = (cell->cover & COVER_BRIDGE) != 0;
+  const TrackPiece* piece = crossing || bridge ? GetCellTrackPiece(cell) : nullptr;
+  if (!piece) return -1;
+  i32 k = -1;
+  if (crossing) k = piece->bridgeType;
+  if (bridge && (piece->bridgeFlags & BRIDGE_LAID_SPAN)) k = 3;
+  return k >= 0 && k < 5 ? k : -1;
+}
+
+void NoteCarEntered(const TrainCar* car, i32 kindBefore) {
+  // The grades are read under the first two cars on the map; behind them only
+  // the track kind under a car counts.
+  i32 ahead = 0;
+  for (i32 id = car->prevCar; id != 0 && ahead < 2;) {
+    const TrainCar* front = TrainCarAt(id);
+    if (!front) break;
+    ahead += front->onMap != 0;
+    id = front->prevCar;
+  }
+  if (ahead < 2 || CarTrackKind(car) != kindBefore) NoteCarPlaced(car);
+}
+
 f64 GetCarGrade(const TrainCar* car) {
   if (!car || !car->onMap || !IsCellOnMap(car->cellX, car->cellY)) return 0;
   const i32 vertex = car->cellX + car->cellY * gVertexWidth;
@@ -173,41 +201,88 @@ f64 GetTrainGrade(const Train* train) { return GradeOfCars(train); }
 
 namespace {
 
-// The top speed of a train on the map or off it, not in an incident, of an
-// engine model in range, with its engine's modifiers. One walk over the cars
-// reads the track kinds under them (up to the first car not on straight
-// track) and the grade of the first two.
-i32 TopSpeedOf(const Train* train, i32 model, const EngineModifiers& mod, bool* slowedOut) {
+// What the cells under a train say of its speed: the grades under its first
+// two cars on the map, whether one car stands off straight track (up to it,
+// the slowest track kind met).
+struct CarsWalk {
+  i32 graded = 0;
+  i32 gradedCars[2] = {};
+  f64 grades[2] = {};
   bool slowed = false;
   i32 kind = 0;
-  f64 gradeSum = 0, weights = 0;
-  i32 graded = 0;
+};
+
+bool SameWalk(const CarsWalk& a, const CarsWalk& b) {
+  return a.graded == b.graded && a.slowed == b.slowed && a.kind == b.kind &&
+         std::equal(a.gradedCars, a.gradedCars + a.graded, b.gradedCars) &&
+         memcmp(a.grades, b.grades, sizeof a.grades) == 0;
+}
+
+// One walk over the cars reads the track kinds under them (up to the first car
+// not on straight track) and the grade of the first two.
+CarsWalk WalkCars(const Train* train) {
+  CarsWalk w;
+  bool& slowed = w.slowed;
+  i32& kind = w.kind;
+  i32& graded = w.graded;
   for (const TrainCar* car : TrainCars(train)) {
     if (!car->onMap) continue;
     if (graded < 2) {
-      const f64 w = GetCarWeight(car);
-      gradeSum += GetCarGrade(car) * w;
-      weights += w;
+      w.gradedCars[graded] = car->id;
+      w.grades[graded] = GetCarGrade(car);
       ++graded;
     }
     if (!slowed) {
-      if (((car->entryDir - car->exitDir) & 7) != 4) {
+      const i32 k = CarTrackKind(car);
+      if (k == CAR_ON_CURVE)
         slowed = true;
-      } else if (IsCellOnMap(car->cellX, car->cellY)) {
-        const MapCell* cell = GetMapCell(car->cellX, car->cellY);
-        // Only a crossing or a bridge slows: the piece is read for those alone.
-        const bool crossing = (cell->ground & GROUND_RIVER_CROSSING) != 0,
-                   bridge = (cell->cover & COVER_BRIDGE) != 0;
-        const TrackPiece* piece = crossing || bridge ? GetCellTrackPiece(cell) : nullptr;
-        if (piece) {
-          i32 k = -1;
-          if (crossing) k = piece->bridgeType;
-          if (bridge && (piece->bridgeFlags & BRIDGE_LAID_SPAN)) k = 3;
-          if (k >= 0 && k < 5 && kKindRank[k] > kKindRank[kind]) kind = k;
-        }
-      }
+      else if (k >= 0 && kKindRank[k] > kKindRank[kind])
+        kind = k;
     }
     if (slowed && graded == 2) break;
+  }
+  return w;
+}
+
+// A running train's walk gives the same answer step after step while it stands
+// on the same cells: kept per train until one of its cars changes cell, its
+// chain changes, or a height or track under any train does.
+struct KeptWalk {
+  bool kept = false;
+  i32 firstCar = 0;
+  u32 chain = 0, place = 0, shape = 0, hold = 0;
+  CarsWalk walk;
+};
+std::vector<KeptWalk> gKeptWalks;  // by train id
+
+const CarsWalk& CarsWalkOf(const Train* train) {
+  static CarsWalk scratch;
+  const i32 id = train->id;
+  if (id <= 0) return scratch = WalkCars(train);
+  if (static_cast<size_t>(id) >= gKeptWalks.size()) gKeptWalks.resize(static_cast<size_t>(id) + 1);
+  KeptWalk& k = gKeptWalks[static_cast<size_t>(id)];
+  const u32 place = gCarPlaceSerials[id & 1023];
+  const bool stands = k.kept && k.chain == gTrainCarChainSerial && k.place == place && k.shape == gCellShapeSerial &&
+                      k.hold == gTrackHoldSerial && k.firstCar == train->firstCar;
+  if (stands && !gCheckTrainsEveryStep) return k.walk;
+  const CarsWalk walked = WalkCars(train);
+  // Checked builds walk anyway and count a kept walk the fresh one denies.
+  if (stands && !SameWalk(k.walk, walked)) ++gKeptAnswerMisses;
+  k = {true, train->firstCar, gTrainCarChainSerial, place, gCellShapeSerial, gTrackHoldSerial, walked};
+  return k.walk;
+}
+
+// The top speed of a train on the map or off it, not in an incident, of an
+// engine model in range, with its engine's modifiers.
+i32 TopSpeedOf(const Train* train, i32 model, const EngineModifiers& mod, bool* slowedOut) {
+  const CarsWalk& walk = CarsWalkOf(train);
+  bool slowed = walk.slowed;
+  const i32 kind = walk.kind;
+  f64 gradeSum = 0, weights = 0;
+  for (i32 i = 0; i < walk.graded; ++i) {
+    const f64 w = GetCarWeight(TrainCarAt(walk.gradedCars[i]));
+    gradeSum += walk.grades[i] * w;
+    weights += w;
   }
   f64 grade = weights > 0 ? gradeSum / weights : 0;  // as GradeOfCars
   if (train->gradeSupply <= 1) grade *= 2;

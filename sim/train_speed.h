@@ -39,6 +39,14 @@ void UpdateTrainSpeed(Train* train, i32 now);
 i32 GetEngineDisplaySpeed(i32 model, i32 company, i32 setting);
 // The car's grade between its entry and exit sides (0 off the map).
 f64 GetCarGrade(const TrainCar* car);
+
+enum : i32 { CAR_ON_CURVE = -2 };
+// What the track under a car does to its train's speed: CAR_ON_CURVE, a
+// slowing track kind 0..4, or -1 for none.
+i32 CarTrackKind(const TrainCar* car);
+// After a change of the car's cell or direction (kindBefore its CarTrackKind
+// before): tells its train's kept target when the change can move it.
+void NoteCarEntered(const TrainCar* car, i32 kindBefore);
 // Sets an electric engine's no-power flag when the track under its head is
 // not electrified; clears it for every other train.
 void CheckElectricPower(Train* train);

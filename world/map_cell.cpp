@@ -18,6 +18,7 @@ i32 gMapLastColumn = -1;
 i32 gMapLastRow = -1;
 MapCell* gMapCells = nullptr;
 MapVertex* gHeightGrid = nullptr;
+u32 gCellShapeSerial = 0;
 i32 gCornerOffset[4] = {0, 1, 0, 0};
 const i32 gDirDX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 const i32 gDirDY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
@@ -70,6 +71,7 @@ void StoreHeight(i32 vertex, i32 height, bool redraw, i32 x, i32 y) {
   if (gHeightGrid[vertex].height == height) return;
   if (redraw) InvalidateMapCells(x - 1, y - 1, x + 1, y + 1);
   gHeightGrid[vertex].height = static_cast<i16>(height);
+  ++gCellShapeSerial;
 }
 
 bool HasNoVegetation(i32 x, i32 y) { return (GetMapCell(x, y)->flags & CELL_NO_VEGETATION) != 0; }
@@ -96,6 +98,7 @@ bool AllocateMapGrids(i32 width, i32 height) {
   FreeMapGrids();
   gMapCells = cells;
   gHeightGrid = vertices;
+  ++gCellShapeSerial;
   gMapWidth = width;
   gMapHeight = height;
   gVertexWidth = width + 1;
@@ -112,6 +115,7 @@ bool AllocateMapGrids(i32 width, i32 height) {
 
 void FreeMapGrids() {
   ++gTrackHoldSerial;
+  ++gCellShapeSerial;
   DiscardHeightRecord();
   free(gMapCells);
   free(gHeightGrid);

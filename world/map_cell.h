@@ -226,6 +226,9 @@ void RefreshCellOverlayFlags(i32 x, i32 y);
 // Grade between two of the eight border points of the cell whose corner 0 is
 // the vertex: point 2k the middle of edge k, point 2k+1 corner k+1 (mod 4).
 f32 GetCellEdgeGrade(i32 vertex, i32 a, i32 b);
+// Bumped by every change of what a train reads under its cars for its speed:
+// heights, river crossing and bridge marks, bridge kinds, the grids themselves.
+extern u32 gCellShapeSerial;
 
 // Sets the reserved bit on the square of the radius around (x, y), cells with
 // 0 <= x < W-1 and 0 <= y < H-1 only.

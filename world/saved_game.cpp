@@ -700,6 +700,7 @@ void CommitStaging(Staging* s) {
     cell.decorations = 0;
     cell.shade = 0;
   }
+  ++gCellShapeSerial;
   for (size_t i = 0; i < s->heights.size(); ++i) {
     gHeightGrid[i].height = s->heights[i];
     gHeightGrid[i].shade = 0;

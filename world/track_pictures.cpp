@@ -129,6 +129,7 @@ bool IsTrackNearby(i32 x, i32 y) {
 }  // namespace
 
 i32 RebuildTrackDecorations(i32 x1, i32 y1, i32 x2, i32 y2, i32 set) {
+  ++gCellShapeSerial;
   if (!gMapCells || !ClipRectToMap(x1, y1, x2, y2)) return 1;
   set = set ? 1 : 0;
   i32 result = 1;

@@ -60,6 +60,7 @@ void CountElectric(Company* company, i32 delta) {
 
 // Stores the track tool's bridge type as the crossing of the laid set.
 void SetLaidCrossing(MapCell* cell, TrackPiece* piece, i32 crossingCode) {
+  ++gCellShapeSerial;
   piece->bridgeType = static_cast<u8>(gTrackToolBridgeType);
   if (gTrackToolBridgeType == 1) piece->flags &= static_cast<u8>(~TRACK_DOUBLE);
   piece->flags &= static_cast<u8>(~TRACK_PREVIEW_CROSSING);
@@ -71,6 +72,7 @@ void SetLaidCrossing(MapCell* cell, TrackPiece* piece, i32 crossingCode) {
 }
 
 void SetBridgeBit(TrackPiece* piece, u8 bit, bool on) {
+  ++gCellShapeSerial;
   if (on)
     piece->bridgeFlags |= bit;
   else
@@ -78,6 +80,7 @@ void SetBridgeBit(TrackPiece* piece, u8 bit, bool on) {
 }
 
 void FreeCellPiece(MapCell* cell) {
+  ++gCellShapeSerial;
   DeleteTrackPiece(cell->trackPiece);
   cell->trackPiece = 0;
   ++gTrackHoldSerial;
@@ -124,6 +127,7 @@ void AddTrackToCell(MapCell* cell, i32 bits, i32 crossingCode, i32 bridge, i32 o
 }
 
 i32 AddPreviewTrackToCell(MapCell* cell, i32 bits, i32 crossingCode, i32 bridge) {
+  ++gCellShapeSerial;
   TrackPiece fresh;
   TrackPiece* piece = GetCellTrackPiece(cell);
   const bool isNew = piece == nullptr;
@@ -150,6 +154,7 @@ i32 AddPreviewTrackToCell(MapCell* cell, i32 bits, i32 crossingCode, i32 bridge)
 }
 
 void SetCellTrack(MapCell* cell, i32 bits, i32 owner, i32 count) {
+  ++gCellShapeSerial;
   TrackPiece* piece = GetCellTrackPiece(cell);
   if (bits != 0) {
     if (piece) {
@@ -186,6 +191,7 @@ void SetCellTrack(MapCell* cell, i32 bits, i32 owner, i32 count) {
 }
 
 void SetCellPreviewTrack(MapCell* cell, i32 bits) {
+  ++gCellShapeSerial;
   TrackPiece* piece = GetCellTrackPiece(cell);
   if (bits != 0) {
     if (piece)

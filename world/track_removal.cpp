@@ -62,6 +62,7 @@ struct TrackSnapshot {
 
   void Restore() {
     if (cells.empty()) return;
+    ++gCellShapeSerial;
     size_t n = 0;
     for (i32 y = y0; y <= y1; ++y)
       for (i32 x = x0; x <= x1; ++x, ++n) {

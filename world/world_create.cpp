@@ -109,6 +109,7 @@ static void ResetScenarioHeader() {
 // Every cell a random plain tile of class 6 in territory 1, without
 // occupants or track; every height 0.
 static void ResetCells(i32 width, i32 height) {
+  ++gCellShapeSerial;
   PaintTerrain(0, 0, width, height, 6, 0, 1, 0, 0);
   if (gIdleHook) gIdleHook();
   for (i32 i = 0; i < width * height; ++i) {

@@ -261,6 +261,7 @@ TEST_F(Incidents, NoRobberyInsideATown) {
   for (i32 x : {10, 17}) {  // at the centre, and at distance 7
     head->cellX = static_cast<i16>(x);
     head->cellY = 10;
+    NoteCarPlaced(head);
     T()->engineYear = 1850;
     T()->robbed = 0;
     gGameState.RobberyLevel = 30000;
@@ -319,6 +320,7 @@ class Smoke : public Incidents {
     head->cellY = 15;
     head->entryDir = 6;  // west to east
     head->exitDir = 2;
+    NoteCarPlaced(head);
     head->progress = 32 << 16;
     head->lastSmokeMinute = gGameState.Minute;
   }
@@ -354,6 +356,7 @@ TEST_F(Smoke, AStandingEngineCatchesUpAtMostThreeThousandMinutes) {
   // The tender (no steam engine) never puffs.
   TrainCar* tender = GetTrainCar(GetTrainCarIds(T())[1]);
   tender->cellX = 20, tender->cellY = 15;
+  NoteCarPlaced(tender);
   const size_t withEngine = Puffs().size();
   gGameState.Minute += 5000;
   EmitTimedSmoke(tender);
@@ -385,6 +388,7 @@ TEST_F(Smoke, TroubleSmokeFromTheHeadOnly) {
     }
     TrainCar* tender = GetTrainCar(GetTrainCarIds(T())[1]);
     tender->cellX = 20, tender->cellY = 15;
+    NoteCarPlaced(tender);
     const size_t withHead = Puffs().size();
     EmitTimedSmoke(tender);
     EXPECT_EQ(Puffs().size(), withHead);
@@ -402,6 +406,7 @@ TEST_F(Smoke, APuffPastTheCellSpillsIntoTheNeighbourOnTheMap) {
   EXPECT_TRUE(HasCellObject(GetMapCell(21, 15), CELL_OBJECT_SMOKE, static_cast<u32>(gSmokePuffPool->GetFirstId())));
   // At the map's east edge the puff stays in its cell.
   head->cellX = 39;
+  NoteCarPlaced(head);
   EmitSmoke(head, gGameState.Minute);
   ASSERT_EQ(Puffs().size(), 2u);
   EXPECT_EQ(Puffs()[1]->cellX, 39);

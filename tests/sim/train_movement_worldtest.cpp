@@ -387,6 +387,7 @@ TEST_F(TrainMovement, BrakingForACurveIsEightTimesFaster) {
   EXPECT_FALSE(slowed);
   head->entryDir = kWest;
   head->exitDir = kSouth;
+  NoteCarPlaced(head);
   const i32 curve = ComputeTrainTopSpeed(t, &slowed);
   EXPECT_TRUE(slowed);
   EXPECT_LT(curve, straight);
@@ -395,6 +396,7 @@ TEST_F(TrainMovement, BrakingForACurveIsEightTimesFaster) {
   // gap; on the curve that time is an eighth: 675 minutes against 5400.
   for (bool onCurve : {false, true}) {
     head->exitDir = onCurve ? kSouth : kEast;
+    NoteCarPlaced(head);
     const i32 target = ComputeTrainTopSpeed(t, nullptr);
     t->speed = 2 * target;
     t->lastSpeedMinute = 1000;
@@ -451,6 +453,7 @@ TEST_F(TrainMovement, CrossingsAndBridgeSpansUnderAnyCarSlowTheTrain) {
       cell->cover = span ? (cell->cover | COVER_BRIDGE) : (cell->cover & ~COVER_BRIDGE);
       piece->bridgeType = static_cast<u8>(type >= 0 ? type : 0);
       piece->bridgeFlags = span ? flags : 0;
+      ++gCellShapeSerial;
     };
     dress(Head(id), c.headType, c.headSpan, c.spanFlags);
     dress(last(), c.lastType, c.lastSpan, c.spanFlags);
@@ -782,4 +785,107 @@ TEST_F(TrainMovement, TheStepsKeptCarIdsFollowEveryChangeOfAChain) {
   }
   EXPECT_GT(cellsEntered, 10);
   gCheckTrainsEveryStep = checks;
+}
+
+// Moves the west (corners 0 and 3) or the east side (1 and 2) of a car's cell.
+static void MoveCellSide(const TrainCar* car, bool east, i32 by) {
+  for (i32 corner : {east ? 1 : 0, east ? 2 : 3}) {
+    const i32 vertex = car->cellX + car->cellY * gVertexWidth + gCornerOffset[corner];
+    SetVertexHeight(vertex, gHeightGrid[vertex].height + by, false);
+  }
+}
+
+static const TrainCar* LastCar(i32 train) { return GetTrainCar(*GetTrainCarIds(GetTrain(train)).rbegin()); }
+
+// A running train keeps what the cells under its cars say of its speed while
+// they stand on the same cells. After every change of a height, a crossing or
+// a span under it, of its cells or of its chain, the kept target is the one a
+// fresh walk gives, and each change does move the target.
+TEST_F(TrainMovement, TheKeptTargetSpeedFollowsEveryChangeUnderTheTrain) {
+  Line(2, 30, 5);
+  const i32 a = AddStation(3, 5), b = AddStation(28, 5);
+  i32 cargoType = 0;
+  while (cargoType < kCarTypeCount && gCarTypes[cargoType].carClass != CAR_CARGO) ++cargoType;
+  ASSERT_LT(cargoType, kCarTypeCount);
+  const i32 id = AddTrain(0, {a, b});
+  auto last = [&] { return LastCar(id); };
+  // Out on the line, with the last car in a cell of its own behind the head.
+  for (i32 step = 0; step < 3000 && (!last()->onMap || last()->cellX == Head(id)->cellX || Head(id)->cellX < 8);
+       ++step) {
+    Step(60);
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  ASSERT_TRUE(last()->onMap);
+  ASSERT_NE(last()->cellX, Head(id)->cellX);
+  const struct {
+    const char* change;
+    void (*apply)(i32 id, i32 cargoType);
+  } cases[] = {
+      {"the ground rises ahead of the head", [](i32 id, i32) { MoveCellSide(Head(id), true, 12); }},
+      {"the ground falls behind the second car",
+       [](i32 id, i32) { MoveCellSide(GetTrainCar(Head(id)->nextCar), false, -30); }},
+      {"a river crossing is laid under the last car",
+       [](i32 id, i32) {
+         gTrackToolBridgeType = 1;
+         AddTrackToCell(GetMapCell(LastCar(id)->cellX, LastCar(id)->cellY), 1 << kEast, 2, 0, 0, 0);
+       }},
+      {"the train runs on until its last car enters another cell",
+       [](i32 id, i32) {
+         const i32 from = LastCar(id)->cellX;
+         for (i32 step = 0; step < 200 && LastCar(id)->cellX == from; ++step) {
+           gGameState.Minute += 30;
+           StepTrain(GetTrain(id), 30, 1);
+         }
+       }},
+      {"a car joins", [](i32 id, i32 type) { AddTrainCar(GetTrain(id), type, -1, -1, -1); }},
+      {"the heights under the head are put back",
+       [](i32 id, i32) {
+         for (i32 corner = 0; corner < 4; ++corner) SetCornerHeight(Head(id)->cellX, Head(id)->cellY, corner, 0, false);
+       }},
+  };
+  const i32 checks = gCheckTrainsEveryStep;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    Train* t = GetTrain(id);
+    t->halted = 0;
+    gCheckTrainsEveryStep = 0;  // the answer is kept from here on
+    bool slowedBefore = false, slowedKept = false, slowedFresh = false;
+    const i32 before = ComputeTrainTopSpeed(t, &slowedBefore);
+    ASSERT_EQ(ComputeTrainTopSpeed(t, nullptr), before);
+    c.apply(id, cargoType);
+    t = GetTrain(id);
+    ASSERT_NE(t, nullptr);
+    const i32 kept = ComputeTrainTopSpeed(t, &slowedKept);
+    gCheckTrainsEveryStep = 1;
+    gKeptAnswerMisses = 0;
+    const i32 fresh = ComputeTrainTopSpeed(t, &slowedFresh);
+    EXPECT_EQ(gKeptAnswerMisses, 0u);
+    EXPECT_EQ(kept, fresh);
+    EXPECT_EQ(slowedKept, slowedFresh);
+    EXPECT_TRUE(fresh != before || slowedFresh != slowedBefore) << "the change did not move the target " << before;
+  }
+  // Behind the first two cars only the track kind under a car counts: the
+  // joined third car runs onto and off a crossing ahead, the kept target
+  // checked against a fresh one at every step.
+  gCheckTrainsEveryStep = 1;
+  gKeptAnswerMisses = 0;
+  ASSERT_EQ(GetTrainCarIds(GetTrain(id)).size(), 3u);
+  for (i32 x = 0; x <= gMapWidth; ++x)
+    for (i32 y : {5, 6}) SetVertexHeight(x + y * gVertexWidth, 0, false);
+  const i32 crossingX = Head(id)->cellX + 2;
+  gTrackToolBridgeType = 1;
+  AddTrackToCell(GetMapCell(crossingX, 5), 1 << kEast, 2, 0, 0, 0);
+  GetTrain(id)->halted = 0;
+  bool onIt = false, past = false;
+  for (i32 step = 0; step < 2000 && !past && !HasFatalFailure(); ++step) {
+    Step(60, {id});
+    const TrainCar* third = last();
+    onIt |= third->onMap && third->cellX == crossingX && Car(id, 0)->cellX != crossingX && Car(id, 1)->cellX != crossingX;
+    past = third->cellX > crossingX;
+  }
+  EXPECT_TRUE(onIt) << "the third car never stood alone on the crossing";
+  EXPECT_TRUE(past);
+  EXPECT_EQ(gKeptAnswerMisses, 0u);
+  gCheckTrainsEveryStep = checks;
+  gKeptAnswerMisses = 0;
 }
