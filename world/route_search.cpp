@@ -1204,9 +1204,7 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
     if (build && e.crossingCode == 0 && e.waterCode == 0 && e.openCell) {
       ok = ExpandOpen(work, moves, e);
     } else {
-      SearchWork w = work;  // the loop's own stays a local of registers
-      ok = Expand(w, e);
-      work = w;
+      ok = Expand(work, e);
     }
   }
   StoreWork(work);
