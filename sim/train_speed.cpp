@@ -181,26 +181,6 @@ f64 GetCarGrade(const TrainCar* car) {
 
 namespace {
 
-// The grade of the train whose cars these are (GetTrainGrade).
-f64 GradeOfCars(const Train* train) {
-  f64 sum = 0, weights = 0;
-  i32 counted = 0;
-  for (const TrainCar* car : TrainCars(train)) {
-    if (!car->onMap) continue;
-    const f64 w = GetCarWeight(car);
-    sum += GetCarGrade(car) * w;
-    weights += w;
-    if (++counted == 2) break;
-  }
-  return weights > 0 ? sum / weights : 0;
-}
-
-}  // namespace
-
-f64 GetTrainGrade(const Train* train) { return GradeOfCars(train); }
-
-namespace {
-
 // What the cells under a train say of its speed: the grades under its first
 // two cars on the map, whether one car stands off straight track (up to it,
 // the slowest track kind met).
@@ -244,6 +224,17 @@ CarsWalk WalkCars(const Train* train) {
   return w;
 }
 
+// The grade under the walk's first two cars, weighted by the cars' weights.
+f64 GradeOf(const CarsWalk& walk) {
+  f64 sum = 0, weights = 0;
+  for (i32 i = 0; i < walk.graded; ++i) {
+    const f64 w = GetCarWeight(TrainCarAt(walk.gradedCars[i]));
+    sum += walk.grades[i] * w;
+    weights += w;
+  }
+  return weights > 0 ? sum / weights : 0;
+}
+
 // A running train's walk gives the same answer step after step while it stands
 // on the same cells: kept per train until one of its cars changes cell, its
 // chain changes, or a height or track under any train does.
@@ -278,13 +269,7 @@ i32 TopSpeedOf(const Train* train, i32 model, const EngineModifiers& mod, bool* 
   const CarsWalk& walk = CarsWalkOf(train);
   bool slowed = walk.slowed;
   const i32 kind = walk.kind;
-  f64 gradeSum = 0, weights = 0;
-  for (i32 i = 0; i < walk.graded; ++i) {
-    const f64 w = GetCarWeight(TrainCarAt(walk.gradedCars[i]));
-    gradeSum += walk.grades[i] * w;
-    weights += w;
-  }
-  f64 grade = weights > 0 ? gradeSum / weights : 0;  // as GradeOfCars
+  f64 grade = GradeOf(walk);
   if (train->gradeSupply <= 1) grade *= 2;
   const i32 age = gGameState.Date.year - train->engineYear;
   i32 s = RememberedEngineSpeed(train->id, model, train->totalWeight, grade, slowed, age, mod);
@@ -303,6 +288,8 @@ i32 TopSpeedOf(const Train* train, i32 model, const EngineModifiers& mod, bool* 
 }
 
 }  // namespace
+
+f64 GetTrainGrade(const Train* train) { return GradeOf(WalkCars(train)); }
 
 i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
   bool slowed = false;
