@@ -291,12 +291,14 @@ bool CompileLayoutSource(const std::string& text, LayoutSource* out, std::string
       }
       if (!SetField(record, *f, value, &why)) return fail(why);
     }
+    // Checked per line so that the refusal names the line that set the size.
+    if (item.isWindow && !CheckWindowRecord(out->file.window, &why)) return fail(why);
   }
   if (!haveWindow) {
     *error = "line 1: the source has no 'window' line";
     return false;
   }
-  return CheckWindowRecord(out->file.window, error);
+  return true;
 }
 
 std::string PrintLayoutSource(const std::string& name, const LayoutFile& file) {

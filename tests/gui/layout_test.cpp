@@ -175,7 +175,8 @@ TEST(LayoutSource, RefusalsNameTheLine) {
       {"window \"a.win\"\ncontrol Button 1 status text 0\n", "line 2: 'status text' needs a text number"},
       {"window \"a.win\"\ncontrol Button 1 x\n", "line 2: 'x' has no value"},
       {"", "line 1: the source has no 'window' line"},
-      {"window \"a.win\" width 40000\n", "the window's width 40000 is outside -32768 to 32767"},
+      {"window \"a.win\" width 40000\n", "line 1: the window's width 40000 is outside -32768 to 32767"},
+      {"window \"a.win\"\n  height -40000\ncontrol Button 1\n", "line 2: the window's height -40000 is outside"},
   };
   for (const BadSource& c : cases) {
     LayoutSource s;
