@@ -10,6 +10,10 @@
 // year should cost in proportion to its trains. The baseline is the same
 // year of the 200-train network without trains (the clock, the period ends
 // and the passengers added).
+// Every iteration must end in the same state (the train network tests' trace
+// line: synch sums, seed, every train's cell, speed and incidents), and in the
+// one recorded for its run in bench/train_network_bench.snap when that file
+// names it ("TRAINS MINUTES HASH" per line; the label prints the hash).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -31,6 +35,8 @@ void CountStep(Train*, i32) { ++gTrainSteps; }
 
 void RunYear(benchmark::State& state, i32 trains, bool withTrains, i32 frameMinutes) {
   static const bool packOpen = OpenDataPackFile((std::string(FVN_SAMPLE_DIR) + "/data/fvn.pk2").c_str()) == 1;
+  const std::string recorded = withTrains ? RecordedRailNetworkHash(trains, frameMinutes) : std::string();
+  std::string ended;
   i64 steps = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -46,10 +52,21 @@ void RunYear(benchmark::State& state, i32 trains, bool withTrains, i32 frameMinu
     steps += gTrainSteps;
     gTrainStepObserver = nullptr;
     state.counters["trains"] = static_cast<f64>(network.trains.size());
+    const std::string hash = RailNetworkStateHash();
     ReleaseAllSharedImageBanks();
     DestroySmallWorld();
     state.ResumeTiming();
+    if (ended.empty()) ended = hash;
+    if (hash != ended) {
+      state.SkipWithError(("an iteration ended otherwise: " + hash + " after " + ended).c_str());
+      break;
+    }
+    if (!recorded.empty() && hash != recorded) {
+      state.SkipWithError(("the year ended otherwise than recorded: " + hash + ", not " + recorded).c_str());
+      break;
+    }
   }
+  state.SetLabel("state=" + ended);
   state.counters["train_steps_per_year"] = static_cast<f64>(steps) / static_cast<f64>(state.iterations());
   state.counters["per_train_step"] = benchmark::Counter(static_cast<f64>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

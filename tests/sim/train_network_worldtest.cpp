@@ -1,7 +1,7 @@
 // The benchmark's generated rail network, shortened: two runs from the same
 // start give the same trace of shared state, and so do a year's runs whose
 // local generators (smoke) are seeded apart, with the smoke bank held so that
-// puffs stay on the map.
+// puffs stay on the map.  A year of the benchmark's network ends as recorded.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -62,6 +62,26 @@ TEST(TrainNetwork, AYearWithTwoLocalSeedsGivesTheSameSharedTrace) {
   ASSERT_EQ(one.trace.size(), static_cast<size_t>(kYear));
   EXPECT_GT(one.puffsSeen, 0);
   for (size_t d = 0; d < one.trace.size(); ++d) ASSERT_EQ(one.trace[d], other.trace[d]) << "day " << d;
+}
+
+// The checked build computes every kept answer of the train step afresh: a
+// year of the benchmark's 50 trains must end as the optimised build that
+// recorded bench/train_network_bench.snap ended it, with its kept answers.
+TEST(TrainNetwork, TheBenchmarksFiftyTrainYearEndsAsRecorded) {
+  const std::string recorded = RecordedRailNetworkHash(50, 1440);
+  ASSERT_FALSE(recorded.empty());
+  const std::string pack = std::string(FVN_BINARY_DIR) + "/sample/data/fvn.pk2";
+  ASSERT_EQ(OpenDataPackFile(pack.c_str()), 1) << pack;
+  srand(1);
+  SetRandomSeed(1830);
+  const RailNetwork network = BuildRailNetwork({.trains = 50});
+  EXPECT_NE(AcquireSharedImageBank(1), nullptr);
+  RunRailNetworkDays(network, kYear, nullptr, 1440);
+  EXPECT_EQ(RailNetworkStateHash(), recorded);
+  ReleaseAllSharedImageBanks();
+  DestroySmallWorld();
+  CloseDataPacks();
+  memset(&gGameState, 0, sizeof gGameState);
 }
 
 }  // namespace

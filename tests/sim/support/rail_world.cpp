@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "engine/random.h"
 #include "sim/cargo_load.h"
@@ -144,23 +145,43 @@ void RunRailNetworkDays(const RailNetwork& network, i32 days, std::vector<std::s
     if (gGameState.Date.day == 1) AddWaitingPassengers(network);
     for (i32 minutes = 0; minutes < MINUTES_PER_DAY; minutes += frameMinutes)
       AdvanceGameClock(static_cast<u32>(std::min<i32>(frameMinutes, MINUTES_PER_DAY - minutes)));
-    if (!trace) continue;
-    u8 sums[SYNCH_SUMS_BYTES];
-    ComputeSynchSums(sums);
-    std::string line;
-    char part[96];
-    for (u8 b : sums) {
-      snprintf(part, sizeof part, "%02x", b);
-      line += part;
-    }
-    snprintf(part, sizeof part, " seed %08x", GetRandomSeed());
-    line += part;
-    for (i32 n = 0; Train* t = GetTrainByIndex(n); ++n) {
-      const TrainCar* head = GetTrainHead(t);
-      snprintf(part, sizeof part, " %d:%d,%d,%d,%d%d%d", t->id, head ? head->cellX : -1, head ? head->cellY : -1,
-               t->speed, t->brokenDown, t->wrecked, t->robbed);
-      line += part;
-    }
-    trace->push_back(line);
+    if (trace) trace->push_back(RailNetworkStateLine());
   }
+}
+
+std::string RailNetworkStateLine() {
+  u8 sums[SYNCH_SUMS_BYTES];
+  ComputeSynchSums(sums);
+  std::string line;
+  char part[96];
+  for (u8 b : sums) {
+    snprintf(part, sizeof part, "%02x", b);
+    line += part;
+  }
+  snprintf(part, sizeof part, " seed %08x", GetRandomSeed());
+  line += part;
+  for (i32 n = 0; Train* t = GetTrainByIndex(n); ++n) {
+    const TrainCar* head = GetTrainHead(t);
+    snprintf(part, sizeof part, " %d:%d,%d,%d,%d%d%d", t->id, head ? head->cellX : -1, head ? head->cellY : -1,
+             t->speed, t->brokenDown, t->wrecked, t->robbed);
+    line += part;
+  }
+  return line;
+}
+
+std::string RailNetworkStateHash() {
+  u64 hash = 14695981039346656037ull;
+  for (const char c : RailNetworkStateLine()) hash = (hash ^ static_cast<u8>(c)) * 1099511628211ull;
+  char hex[17];
+  snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
+std::string RecordedRailNetworkHash(i32 trains, i32 minutes) {
+  std::ifstream in(std::string(FVN_SOURCE_DIR) + "/bench/train_network_bench.snap");
+  i32 t = 0, m = 0;
+  std::string hash;
+  while (in >> t >> m >> hash)
+    if (t == trains && m == minutes) return hash;
+  return {};
 }

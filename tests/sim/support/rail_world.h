@@ -48,3 +48,11 @@ void AddWaitingPassengers(const RailNetwork& network);
 // flags).
 void RunRailNetworkDays(const RailNetwork& network, i32 days, std::vector<std::string>* trace,
                         i32 frameMinutes = 1440);
+// The trace's line of the shared state now: the synch sums, the game seed,
+// and every train's cell, speed and incident flags.
+std::string RailNetworkStateLine();
+// The state line's FNV-1a hash in hex, and the one recorded in
+// bench/train_network_bench.snap for a year of TRAINS trains run in frames of
+// MINUTES (empty when none is recorded).
+std::string RailNetworkStateHash();
+std::string RecordedRailNetworkHash(i32 trains, i32 minutes);
