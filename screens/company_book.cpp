@@ -227,8 +227,10 @@ void DrawSummary(const BookPage& page, Company* company) {
   const f64 cash = company->accounts[ACCT_CASH], bonds = company->accounts[ACCT_BONDS];
   const i32 year = gGameState.Date.year;
   const i32 goodwill = Clamp(GetCompanyGoodwill(company, 0) / 1000, 0, 9);
-  std::string text = std::string(name) + "\n\n" + Line(GetText(213), Year(company->foundingYear)) + GetText(2) +
-                     Line(GetText(33), Money(revenue), revenue) + Line(GetText(36), Money(net), net) + GetText(1) +
+  // The founding year is filled into its sentence, as the company's pop-up shows it.
+  std::string text = std::string(name) + "\n\n" + FillText(GetText(213), Year(company->foundingYear)) + "\n" +
+                     GetText(2) + Line(GetText(33), Money(revenue), revenue) + Line(GetText(36), Money(net), net) +
+                     GetText(1) +
                      Line(GetText(31), Money(cash), cash) + Line(GetText(32), Money(bonds), bonds) + GetText(1) +
                      Line(GetText(214), Count(TrackLength(company, year))) +
                      Line(GetText(215), Speed(GetCompanyStatisticInYear(company, year, STAT_AVERAGE_SPEED))) +

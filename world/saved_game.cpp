@@ -1203,13 +1203,13 @@ int SaveScenario(const char* name) {
   return SaveGameFile(path, 0);
 }
 
-int LoadGameStream(const u8* data, i32 size) {
+int LoadGameStream(const u8* data, i32 size, const char* name) {
   PushBusyPointer();
   auto staging = std::make_unique<Staging>();
   const i32 refusal = data && size > 0 ? ParseStream(data, size, staging.get()) : TEXT_DAMAGED_FILE;
   if (refusal) {
     PopBusyPointer();
-    ShowSaveGameMessage(refusal, "");
+    ShowSaveGameMessage(refusal, name);
     return 0;
   }
   // The world is rebuilt quietly, the screen held, under the busy pointer.
@@ -1245,7 +1245,7 @@ int LoadGameFile(const char* path, i32 transfer) {
   // The slot's buffer is copied out: loading may use the slot table.
   std::vector<u8> bytes(buffer, buffer + (buffer ? size : 0));
   CloseFileSlot(slot, 0);
-  return LoadGameStream(bytes.data(), static_cast<i32>(bytes.size()));
+  return LoadGameStream(bytes.data(), static_cast<i32>(bytes.size()), path);
 }
 
 // More session players than any session holds are ignored.
@@ -1402,7 +1402,7 @@ int StartScenario(const char* name) {
 }
 
 int StartScenarioStream(const u8* data, i32 size, const char* name) {
-  return StartScenarioWith(name, [&] { return LoadGameStream(data, size); });
+  return StartScenarioWith(name, [&] { return LoadGameStream(data, size, name); });
 }
 
 void BuildSavePreview(u8* buffer, i32 sketch) {

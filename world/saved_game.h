@@ -129,8 +129,9 @@ int SaveGameFile(const char* path, i32 inMemory);
 // 1 when loaded; 0 when refused (text 2939 missing, 4500 damaged, 4501 a newer
 // or foreign version), with nothing changed.
 int LoadGameFile(const char* path, i32 transfer);
-// The same from a whole stream in memory (the tools, the fuzz target).
-int LoadGameStream(const u8* data, i32 size);
+// The same from a whole stream in memory (the tools, the fuzz target);
+// `name` is the file a refusal names.
+int LoadGameStream(const u8* data, i32 size, const char* name = "");
 // Loads "games/<name>.gm2", or ".gam" when there is none (not for a
 // transfer), announces a paused game and, in a session, re-seats the players.
 // 0 when refused, else what waiting for every player to be ready returns.

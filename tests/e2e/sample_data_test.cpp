@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,12 +26,14 @@
 #include "game/game_main.h"
 #include "engine/font.h"
 #include "engine/image_bank.h"
+#include "engine/image_draw.h"
 #include "engine/palette_set.h"
 #include "engine/text_layout.h"
 #include "engine/language.h"
 #include "engine/palette.h"
 #include "engine/sound_table.h"
 #include "engine/strings.h"
+#include "engine/surface.h"
 #include "engine/video.h"
 #include "gui/layout_file.h"
 #include "gui/movie_table.h"
@@ -927,6 +930,86 @@ TEST_F(SampleDataTest, TheSeatRowPicturesKeepToTheirColumns) {
   });
 }
 
+// The relative luminance of 5-bit components, 0 (black) .. 1 (white).
+double Luminance(int r, int g, int b) {
+  auto linear = [](int c) {
+    const double v = c / 31.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+// Every button of the game's layouts that has a caption is drawn with a face
+// the caption can be read on: the toolkit writes every caption in text colour
+// 3, and the face under the caption box (the median brightness of its pixels,
+// up and pressed) stands at least 3 : 1 in contrast from that ink. A frame
+// that leaves most of the box to the window under it is not judged here.
+TEST_F(SampleDataTest, EveryButtonCaptionStandsOutFromItsFace) {
+  int inkR, inkG, inkB;
+  const i32 eightBit = gEightBitMode, format = gPixelFormat;
+  gEightBitMode = 0;
+  ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);
+  PixelToRgb(TextColourPixel(3), &inkR, &inkG, &inkB);
+  const double ink = Luminance(inkR, inkG, inkB);
+  int captioned = 0;
+  for (int index = 0; index < LAYOUT_NAME_COUNT; ++index) {
+    const char* name = LayoutNameTable[index];
+    if (!PackItemExists(name)) continue;
+    const u32 hash = PackItemHash(name);
+    std::vector<u8> bytes(GetPackItemSize(hash));
+    SeekPackHash(hash);
+    ReadPack(bytes.data(), static_cast<i32>(bytes.size()));
+    LayoutFile layout;
+    std::string fault;
+    ASSERT_TRUE(ParseLayout(bytes.data(), bytes.size(), &layout, &fault)) << name << ": " << fault;
+    for (const LayoutEntry& e : layout.entries) {
+      if (e.type != CTRL_BUTTON || !e.bank.present) continue;
+      const ButtonLayout b = LayoutRecordOf<ButtonLayout>(e);
+      bool caption = e.classText.present && !e.classText.text.empty();
+      for (u32 i = 0; i < gTextPatchCount; ++i) {
+        const TextPatch& p = gTextPatches[i];
+        caption = caption || (p.layoutIndex == index && p.kind == PATCH_CAPTION && p.controlId == b.head.id);
+      }
+      if (!caption) continue;
+      ++captioned;
+      ImageBank* bank = AcquireImageBank(e.bank.text.c_str());
+      ASSERT_NE(bank, nullptr) << e.bank.text;
+      const int w = b.head.width, h = b.head.height, left = b.captionMarginX, top = b.captionMarginY;
+      const int boxW = b.captionWidth ? b.captionWidth : w - 2 * left;
+      const int boxH = b.captionHeight ? b.captionHeight : h - 2 * top;
+      for (const int frame : {b.normalFrame, b.pressedFrame}) {
+        ImageEntry* image = bank->GetEntry(frame);
+        if (!image || w <= 0 || h <= 0 || boxW <= 0 || boxH <= 0) continue;
+        Surface target{};
+        InitSurface(&target, SURF_RAW, w, h, 0);
+        // A colour no face is painted in marks what the frame leaves to the window under it.
+        constexpr u16 kUnpainted = 0xF81F;
+        std::fill_n(static_cast<u16*>(target.pixels), w * h, kUnpainted);
+        DrawImage(image, &target, 0, 0, 1, 0, 0, w - 1, h - 1, 16, 0, LAYER_BASE | LAYER_TOP, 0xFFFF);
+        std::vector<double> face;
+        const u16* p = static_cast<const u16*>(target.pixels);
+        for (int y = std::max(0, top); y < std::min(h, top + boxH); ++y)
+          for (int x = std::max(0, left); x < std::min(w, left + boxW); ++x) {
+            if (p[y * w + x] == kUnpainted) continue;
+            int r, g, bl;
+            PixelToRgb(p[y * w + x], &r, &g, &bl);
+            face.push_back(Luminance(r, g, bl));
+          }
+        FreeSurfacePixels(&target);
+        if (face.size() * 2 < static_cast<size_t>(boxW * boxH)) continue;  // mostly the window shows through
+        std::nth_element(face.begin(), face.begin() + static_cast<long>(face.size() / 2), face.end());
+        const double mid = face[face.size() / 2];
+        const double contrast = (std::max(mid, ink) + 0.05) / (std::min(mid, ink) + 0.05);
+        EXPECT_GE(contrast, 3.0) << name << " button " << b.head.id << " frame " << frame << " of " << e.bank.text;
+      }
+      ReleaseResource(bank);
+    }
+  }
+  EXPECT_GT(captioned, 10) << "the walk found too few captioned buttons";
+  gEightBitMode = eightBit;
+  gPixelFormat = format;
+}
+
 // The car banks, walked from the car type table's source: every code (engines
 // and tenders too) in rotations 1..4, 680 banks, each with the eight
 // directions and a wheel sequence of more than one frame.
@@ -1204,6 +1287,68 @@ TEST_F(SampleDataTest, EveryMovieOfTheMovieTableLoadsAndPlaysAsItsRowSays) {
   }
 }
 
+// The frames of a movie as the reader decodes them, 16-bit 5-6-5 pixels each.
+std::vector<std::vector<u16>> MovieFrames(const std::string& path, int* width, int* height) {
+  std::vector<std::vector<u16>> frames;
+  auto movie = std::make_unique<MovieRecord>();
+  if (MOTLEX_load(movie.get(), path.c_str()) != 0) {
+    ADD_FAILURE() << path << ": " << movie->error;
+    return frames;
+  }
+  *width = static_cast<int>(movie->width), *height = static_cast<int>(movie->height);
+  SDL_Surface* target = SDL_CreateRGBSurface(SDL_SWSURFACE, *width, *height, 16, 0xF800, 0x07E0, 0x001F, 0);
+  if (target && MOTLEX_target(movie.get(), nullptr, 0, 0, target, nullptr) == 0) {
+    movie->audioOn = 0;
+    MOTLEX_start(movie.get(), 0);
+    while (!movie->done) {
+      const u32 seen = movie->framesSeen;
+      MOTLEX_advance(movie.get(), 1, 0);
+      if (movie->framesSeen == seen) continue;
+      std::vector<u16> frame(static_cast<size_t>(*width * *height));
+      for (int y = 0; y < *height; ++y)
+        memcpy(&frame[static_cast<size_t>(y * *width)], static_cast<u8*>(target->pixels) + y * target->pitch,
+               static_cast<size_t>(*width) * 2);
+      frames.push_back(std::move(frame));
+    }
+  }
+  if (target) SDL_FreeSurface(target);
+  MOTLEX_free(movie.get());
+  return frames;
+}
+
+// The share of pixels of two frames that differ by more than a few steps in a component.
+double ChangedShare(const std::vector<u16>& a, const std::vector<u16>& b) {
+  size_t changed = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const int dr = std::abs((a[i] >> 11) - (b[i] >> 11)), dg = std::abs((a[i] >> 5 & 63) - (b[i] >> 5 & 63)) / 2,
+              db = std::abs((a[i] & 31) - (b[i] & 31));
+    changed += std::max({dr, dg, db}) > 3;
+  }
+  return a.empty() ? 0 : static_cast<double>(changed) / static_cast<double>(a.size());
+}
+
+// The win/lose window's movies are scenes with things moving in them, not
+// a colour sweep: from frame to frame most of the picture stays and some of
+// it changes, and by the end something has moved well; the won morning is
+// brighter than the lost dusk.
+TEST_F(SampleDataTest, TheOutcomeMoviesAreScenesThatMove) {
+  double brightness[2] = {};
+  const char* const names[2] = {"anim/scenwin.mjpg", "anim/scenlose.mjpg"};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(names[k]);
+    int w = 0, h = 0;
+    const std::vector<std::vector<u16>> frames = MovieFrames(Path(names[k]), &w, &h);
+    ASSERT_GE(frames.size(), 10u);
+    double most = 0;
+    for (size_t f = 1; f < frames.size(); ++f) most = std::max(most, ChangedShare(frames[f - 1], frames[f]));
+    EXPECT_LT(most, 0.5) << "a frame changes most of the picture";
+    EXPECT_GT(ChangedShare(frames.front(), frames.back()), 0.03) << "nothing moves";
+    for (u16 p : frames.back()) brightness[k] += (p >> 11) + (p >> 6 & 31) + (p & 31);
+    brightness[k] /= static_cast<double>(frames.back().size());
+  }
+  EXPECT_GT(brightness[0], brightness[1] * 1.3);
+}
+
 TEST_F(SampleDataTest, ThePicturesAreBitmapsOfTheirSize) {
   struct Case {
     const char* file;
@@ -1344,6 +1489,26 @@ TEST_F(SampleDataTest, TheLanguageFileHoldsEveryTextTheCodeAsksFor) {
   ASSERT_TRUE(table->texts[2937]);
   EXPECT_NE(strstr(table->texts[2937], "%1"), nullptr);
   EXPECT_NE(strstr(table->texts[2937], "%2"), nullptr);
+  // Texts the code fills a value into hold its place: a salary, a rating, a
+  // founding year, rights' prices, a file that was not written or loaded.
+  for (int n : {113, 172, 213, 2349, 2459, 2460, 2936, 4500, 4501}) {
+    ASSERT_TRUE(n < table->count && table->texts[n]) << "text " << n;
+    EXPECT_NE(strstr(table->texts[n], "%1"), nullptr) << "text " << n << ": " << table->texts[n];
+  }
+  // Right 0 of a territory is the train access (bit 0 of a company's access
+  // byte), right 1 the track access: their labels and prices say which.
+  const struct {
+    int text;
+    const char* right;
+    const char* other;
+  } rights[] = {{2452, "train", "track"}, {2453, "track", "train"}, {2459, "train", "track"}, {2460, "track", "train"}};
+  for (const auto& r : rights) {
+    ASSERT_TRUE(r.text < table->count && table->texts[r.text]) << "text " << r.text;
+    std::string text = table->texts[r.text];
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return static_cast<char>(tolower(c)); });
+    EXPECT_NE(text.find(r.right), std::string::npos) << "text " << r.text << ": " << text;
+    EXPECT_EQ(text.find(r.other), std::string::npos) << "text " << r.text << ": " << text;
+  }
   FreeStringTable(table);
 }
 

@@ -384,7 +384,11 @@ TEST_F(CompanyScreensTest, TheMoreButtonsOfTheBook) {
   Handle(MSG_CLICK, CD_HOT_VIEW_LIST + 2);
   EXPECT_EQ(Sounds().size(), 1u);
   EXPECT_EQ(CountCompanyPages(), 2);
-  // The goals of the local company's second spread, then its year reports.
+  // The overview names the founding year in its sentence, then the goals of
+  // the local company's second spread, then its year reports.
+  Show(1, COMPANY_TAB_OVERVIEW, 0);
+  EXPECT_NE(JoinedOn(1).find("T213 " + std::to_string(company->foundingYear) + "\n"), std::string::npos)
+      << JoinedOn(1);
   Show(1, COMPANY_TAB_OVERVIEW, 2);
   EXPECT_NE(JoinedOn(0).find("T3326"), std::string::npos);
   EXPECT_NE(JoinedOn(1).find("T3326"), std::string::npos);

@@ -705,6 +705,28 @@ TEST_F(SavedGameFileTest, CompressedAndPlainFilesLoadAlike) {
   EXPECT_EQ(LoadGame("none", 0), 0);
   EXPECT_NE(std::string(GetSaveGameMessage()).find("games/none.gam"), std::string::npos);
   EXPECT_EQ(LoadGame("none", 1), 0);
+  // A file that is no game, or one of a newer version, is refused by its name.
+  const std::string texts = "4500 \"damaged: %1\"\n4501 \"newer: %1\"\n";
+  gStringTable = ParseLanguageText(reinterpret_cast<const u8*>(texts.data()), texts.size());
+  struct Refusal {
+    const char* name;
+    std::string bytes;
+    i32 text;
+  } refusals[] = {{"broken", "not a saved game", TEXT_DAMAGED_FILE},
+                  {"newer", plain.substr(0, 4), TEXT_NEWER_FILE}};
+  refusals[1].bytes[0] = static_cast<char>(refusals[1].bytes[0] + 1);
+  for (const Refusal& r : refusals) {
+    const std::string file = Path(std::string("games/") + r.name + ".gm2");
+    FILE* out = fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    fwrite(r.bytes.data(), 1, r.bytes.size(), out);
+    fclose(out);
+    EXPECT_EQ(LoadGame(r.name, 0), 0) << r.name;
+    EXPECT_EQ(GetSaveGameMessageNumber(), r.text) << r.name;
+    EXPECT_NE(std::string(GetSaveGameMessage()).find(std::string("games/") + r.name + ".gm2"), std::string::npos)
+        << r.name << ": " << GetSaveGameMessage();
+  }
+  UnloadLanguage();
 }
 
 TEST_F(SavedGameFileTest, AFailedWriteReturnsMinusOneAndKeepsTheOldFile) {

@@ -1012,14 +1012,23 @@ void Plate(Canvas& c, int x, int y, int w, int h, u8 fill, u8 light, u8 dark, in
   c.Rect(x + w - edge, y, edge, h, dark);
 }
 
-// A button face: raised when up, sunk (edges swapped, darker) when pressed.
+// A button face: a polished brass plate with an engraved line round it,
+// light enough for the dark ink the toolkit writes every caption in; raised
+// when up, sunk (edges swapped) and duller when pressed.
 Canvas ButtonFace(int w, int h, bool pressed) {
   Canvas c(w, h);
-  const u8 gold = Colour(6, 5, 1), brown = Colour(3, 2, 0), dark = Colour(1, 1, 0);
+  const u8 brass = Colour(7, 6, 1), dull = Colour(6, 5, 1), shine = kWhite, shadow = Colour(3, 2, 0);
   if (pressed)
-    Plate(c, 0, 0, w, h, Colour(2, 1, 0), dark, gold, 2);
+    Plate(c, 0, 0, w, h, dull, shadow, shine, 2);
   else
-    Plate(c, 0, 0, w, h, brown, gold, dark, 2);
+    Plate(c, 0, 0, w, h, brass, shine, shadow, 2);
+  if (w > 12 && h > 12) {
+    const u8 line = Colour(5, 4, 0);
+    c.Rect(5, 5, w - 10, 1, line);
+    c.Rect(5, h - 6, w - 10, 1, line);
+    c.Rect(5, 5, 1, h - 10, line);
+    c.Rect(w - 6, 5, 1, h - 10, line);
+  }
   return c;
 }
 
