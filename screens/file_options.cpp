@@ -151,7 +151,7 @@ i32 PromptLoadGame() {
   if (!RunFileRequester(kind, name, nullptr)) return 0;
   if (gEditorMode) return LoadScenario(name);
   if (!IsPlainFileName(name, LOAD_NAME_MAX)) {
-    ShowSaveGameMessage(TEXT_BAD_NAME, "");
+    ShowBadNameMessage(name);
     return 0;
   }
   std::string file = std::string(name) + ".gm2";

@@ -1061,6 +1061,18 @@ void ShowSaveGameMessage(i32 saveText, const char* argument) {
   if (IsWindowManagerRunning()) MessageBox(line, 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
 }
 
+void ShowBadNameMessage(const char* name) {
+  // The refused name is shown as typed, but only printable and short: it may
+  // hold control characters and be hundreds of characters long.
+  std::string shown;
+  for (const char* c = name ? name : ""; *c && shown.size() < 40; ++c) {
+    const u8 b = static_cast<u8>(*c);
+    shown += b < 32 || b == 127 ? '?' : *c;
+  }
+  if (name && strlen(name) > shown.size()) shown += "...";
+  ShowSaveGameMessage(TEXT_BAD_NAME, shown.c_str());
+}
+
 const char* GetSaveGameMessage() { return gMessage.c_str(); }
 i32 GetSaveGameMessageNumber() { return gMessageNumber; }
 
@@ -1168,7 +1180,7 @@ int SaveGameFile(const char* path, i32 inMemory) {
 
 int SaveGame(const char* name, i32 inMemory) {
   if (!IsPlainFileName(name, SAVE_NAME_MAX)) {
-    ShowSaveGameMessage(TEXT_BAD_NAME, "");
+    ShowBadNameMessage(name);
     return -1;
   }
   PrepareGameSave(name);
@@ -1194,7 +1206,7 @@ void PrepareScenarioSave(const char* name) {
 
 int SaveScenario(const char* name) {
   if (!IsPlainFileName(name, SAVE_NAME_MAX)) {
-    ShowSaveGameMessage(TEXT_BAD_NAME, "");
+    ShowBadNameMessage(name);
     return -1;
   }
   PrepareScenarioSave(name);
@@ -1278,7 +1290,7 @@ void ReseatPlayers(const SessionSeat* seats, i32 count, i32 localId) {
 
 int LoadGame(const char* name, i32 transfer) {
   if (!IsPlainFileName(name, LOAD_NAME_MAX)) {
-    ShowSaveGameMessage(TEXT_BAD_NAME, "");
+    ShowBadNameMessage(name);
     return 0;
   }
   std::string path = std::string("games/") + name + ".gm2";
@@ -1377,7 +1389,7 @@ int StartScenarioWith(const char* name, Load load) {
 // "maps/<name>.mp2", or ".map" when there is none; empty for a name that is not plain.
 std::string ScenarioPath(const char* name) {
   if (!IsPlainFileName(name, LOAD_NAME_MAX)) {
-    ShowSaveGameMessage(TEXT_BAD_NAME, "");
+    ShowBadNameMessage(name);
     return "";
   }
   std::string path = std::string("maps/") + name + ".mp2";

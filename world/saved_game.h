@@ -159,6 +159,8 @@ int StartScenarioStream(const u8* data, i32 size, const char* name);
 // Shows a text of the loaders and savers ("%1" the argument) in a box when
 // the window manager runs, and keeps it for GetSaveGameMessage.
 void ShowSaveGameMessage(i32 text, const char* argument);
+// Text 4502 for a name that is not plain, the name shown printable and cut.
+void ShowBadNameMessage(const char* name);
 const char* GetSaveGameMessage();
 i32 GetSaveGameMessageNumber();
 

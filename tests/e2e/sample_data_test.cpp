@@ -1491,7 +1491,7 @@ TEST_F(SampleDataTest, TheLanguageFileHoldsEveryTextTheCodeAsksFor) {
   EXPECT_NE(strstr(table->texts[2937], "%2"), nullptr);
   // Texts the code fills a value into hold its place: a salary, a rating, a
   // founding year, rights' prices, a file that was not written or loaded.
-  for (int n : {113, 172, 213, 2349, 2459, 2460, 2936, 4500, 4501}) {
+  for (int n : {113, 172, 213, 2349, 2459, 2460, 2936, 4500, 4501, 4502}) {
     ASSERT_TRUE(n < table->count && table->texts[n]) << "text " << n;
     EXPECT_NE(strstr(table->texts[n], "%1"), nullptr) << "text " << n << ": " << table->texts[n];
   }

@@ -370,9 +370,10 @@ TEST_F(FileOptionsTest, RefusedFilesChosenInTheDialogLeaveTheGameWhole) {
     Write(std::string(c.name) + ".gm2", c.bytes);
     gChosen = c.name;
     ClearJournals();
-    AnswerBox(c.text, MB_BUTTON_FIRST);
+    AnswerBoxStarting(std::string(c.text) + " ", MB_BUTTON_FIRST);
     EXPECT_EQ(Choose(FILEOPT_LOAD), FILEOPT_LOAD);
     ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].text.find(std::string(c.name) + ".gm2"), std::string::npos) << Boxes()[0].text;
     EXPECT_EQ(memcmp(&state, &gGameState, sizeof state), 0);
     EXPECT_EQ(memcmp(&options, &gNewGameOptions, sizeof options), 0);
     EXPECT_EQ(fileName, gGameFileName);

@@ -656,9 +656,23 @@ TEST_F(SavedGameTest, NamesBecomePathsOnlyWhenPlain) {
                {"tab\there", 30, false},     {"abcdefghijabcdefghijabcdefghij", 30, true},
                {"abcdefghijabcdefghijabcdefghijk", 30, false}, {"abcdefghijabcdefghijabcdefghijk", 300, true}};
   for (const Case& c : cases) EXPECT_EQ(IsPlainFileName(c.name, c.limit), c.plain) << c.name;
-  EXPECT_EQ(SaveGame("../escape", 1), -1);
-  EXPECT_EQ(std::string(GetSaveGameMessage()), GetText(TEXT_BAD_NAME));
+  // The refusal names the file as typed, printable and cut.
+  const std::string texts = "4502 \"'%1' cannot be used as a file name.\"\n";
+  gStringTable = ParseLanguageText(reinterpret_cast<const u8*>(texts.data()), texts.size());
+  const struct {
+    const char* name;
+    const char* shown;
+  } refusals[] = {{"../escape", "../escape"},
+                  {"tab\there", "tab?here"},
+                  {"abcdefghijabcdefghijabcdefghijabcdefghijk", "abcdefghijabcdefghijabcdefghijabcdefghij..."}};
+  for (const auto& r : refusals) {
+    EXPECT_EQ(SaveGame(r.name, 1), -1);
+    EXPECT_EQ(GetSaveGameMessageNumber(), TEXT_BAD_NAME);
+    EXPECT_EQ(std::string(GetSaveGameMessage()), std::string("'") + r.shown + "' cannot be used as a file name.");
+  }
   EXPECT_EQ(LoadGame("a/b", 0), 0);
+  EXPECT_EQ(std::string(GetSaveGameMessage()), "'a/b' cannot be used as a file name.");
+  UnloadLanguage();
 }
 
 class SavedGameFileTest : public SavedGameTest {
