@@ -22,7 +22,9 @@
 #    station fits: the towns grow differently in each game) build two
 #    stations, each screen left with 678; saved as "play0", the runner's
 #    stations show both; 206 and a drag from one entrance to the other lay
-#    track, and the money field changes;
+#    track, and the money field changes (the pair of cells, and the way of
+#    the drag, are those where the runner finds that the tool's route costs
+#    no more than the company's cash);
 # 4. 212 and 1705 in the buy train window buy a train (its screen shows),
 #    778 leaves the screen and places it, 258 shows the trains; saved as
 #    "play0", the runner's trains show it with a stop at each entrance and
@@ -67,11 +69,12 @@ unlatched=$("$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" mainwin.win | aw
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 games="$work/home/.tarn/fvn/games"
-# FIRST_GAME_KEEP=DIR keeps the last capture of a failed step.
+# FIRST_GAME_KEEP=DIR keeps the last capture and the saved games of a failed
+# step.
 fail() {
   echo "FAIL: $*"
   for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done
-  [ -z "${FIRST_GAME_KEEP:-}" ] || { mkdir -p "$FIRST_GAME_KEEP" && cp "$work"/*.png "$FIRST_GAME_KEEP/" 2>/dev/null; } || true
+  [ -z "${FIRST_GAME_KEEP:-}" ] || { mkdir -p "$FIRST_GAME_KEEP" && cp "$work"/*.png "$games"/*.gm2 "$FIRST_GAME_KEEP/" 2>/dev/null; } || true
   exit 1
 }
 # press LAYOUT ID [X Y]: a click at the centre of the control of that
@@ -486,10 +489,28 @@ station_cells() {
   done
   [ $found -gt 0 ]
 }
+# drag_pays FILE X0 Y0 X1 Y1 [LINE...]: after the runner's LINEs on FILE's
+# game, the track tool's drag from cell (X0, Y0) to (X1, Y1) finds a route
+# that the first company can pay for. The drag previews the route with the
+# tool's first settings (double track, grade 1) and lays nothing when the
+# previewed cost is above the company's cash; the route search prices no
+# water, so between some pairs it bridges a lake at a cost the company
+# cannot meet.
+drag_pays() {
+  local file=$1 company from=("$2" "$3") to=("$4" "$5")
+  company=$(first_company)
+  shift 5
+  runner "$file" "$@" books "lay ${from[*]} ${to[*]} preview double company $company" |
+    awk -v c="$company" '
+      $1 == "company" { mine = $2 == c; next }
+      mine && / cash=/ { for (i = 1; i <= NF; i++) if ($i ~ /^cash=/) cash = substr($i, 6) + 0; mine = 0 }
+      $1 == "lay" { found = $2 == "found=1"; cost = substr($3, 6) + 0 }
+      END { exit !(found && cash != "" && cost <= cash) }'
+}
 # joins FILE X0 Y0 X1 Y1: stations built by the runner on those two cells of
-# FILE's game can be joined by track from one entrance to the other (the
-# scenario's towns and land differ from game to game: the track tool finds
-# no route between some pairs).
+# FILE's game can be joined by the track tool's drag from the first one's
+# entrance to the other's (the scenario's towns and land differ from game
+# to game).
 joins() {
   local company ends
   company=$(first_company)
@@ -499,11 +520,7 @@ joins() {
       $1 == "station" && $5 " " $6 == b { e1 = $8 " " $9 }
       END { if (e0 != "" && e1 != "") print e0, e1 }')
   [ -n "$ends" ] || return 1
-  set -- "$1" $ends
-  local said
-  said=$(runner "$1" "${build[@]}" "days 1" \
-    "CMD_LAY_TRACK company=$company startX=$2 startY=$3 endX=$4 endY=$5 startDir=-1 goalSide=-1 options=10" "days 1" 2>&1 || true)
-  ! grep -q '^CMD_\(BUILD\|LAY_TRACK\) .* refused' <<<"$said"
+  drag_pays "$1" $ends "${build[@]}" "days 1"
 }
 
 step3() {
@@ -554,7 +571,16 @@ step3() {
   read -r _ _ owner1 _ _ _ _ x1 y1 _ <"$work/station1.txt"
   [ "$owner0" = "$owner1" ] && [ "$owner0" != owner=0 ] || fail "the stations' owners: $owner0, $owner1"
   echo "3. 208 and clicks on ${cells[0]} and ${cells[1]} built two stations, entrances $x0,$y0 and $x1,$y1"
-  mapfile -t points < <(map_points "$games/play0.gm2" "$x0,$y0" "$x1,$y1")
+  # The stations the tool built may face otherwise than the runner's: the
+  # drag goes the way the company can pay for on the game itself.
+  local ends=("$x0,$y0" "$x1,$y1")
+  if ! drag_pays play0.gm2 "$x0" "$y0" "$x1" "$y1"; then
+    drag_pays play0.gm2 "$x1" "$y1" "$x0" "$y0" || fail "the track tool's drag joins the entrances in neither direction: $(
+      runner play0.gm2 books "lay $x0 $y0 $x1 $y1 preview double company $(first_company)" \
+        "lay $x1 $y1 $x0 $y0 preview double company $(first_company)" | grep -E '^lay|cash=' | tr '\n' ' ')"
+    ends=("$x1,$y1" "$x0,$y0")
+  fi
+  mapfile -t points < <(map_points "$games/play0.gm2" "${ends[@]}")
   [ ${#points[@]} = 2 ] || fail "the entrances have no points on the screen"
   read -r ax ay <<<"${points[0]}"
   read -r bx by <<<"${points[1]}"
@@ -571,7 +597,7 @@ step3() {
     xdotool key Escape
     reach mainwin.win
   done
-  echo "3. 206 and a drag from one entrance to the other lay track; the money field changes"
+  echo "3. 206 and a drag from ${ends[0]} to ${ends[1]} lays track; the money field changes"
 }
 
 step4() {
