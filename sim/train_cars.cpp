@@ -299,9 +299,9 @@ i32 MoveCar(TrainCar* car, i32 d) {
     PlaceTrainCars(car, -1, -1, -1);
     return d;
   }
+  if (d <= 0 || car->carType >= kCarTypeCount || !gCarTypes[car->carType].steamSmoke) return MoveCarAlong(car, d);
   const Train* train = TrainOf(car);
-  if (d <= 0 || !train || train->stepRate <= 0 || car->carType >= kCarTypeCount || !gCarTypes[car->carType].steamSmoke)
-    return MoveCarAlong(car, d);
+  if (!train || train->stepRate <= 0) return MoveCarAlong(car, d);
   // Distance smoke: the car moves a puff's spacing at a time, puffing at the
   // minute of the step it reaches each point.
   const i32 carId = car->id, trainId = train->id;
