@@ -299,9 +299,9 @@ i32 MoveCar(TrainCar* car, i32 d) {
     PlaceTrainCars(car, -1, -1, -1);
     return d;
   }
+  if (d <= 0 || car->carType >= kCarTypeCount || !gCarTypes[car->carType].steamSmoke) return MoveCarAlong(car, d);
   const Train* train = TrainOf(car);
-  if (d <= 0 || !train || train->stepRate <= 0 || car->carType >= kCarTypeCount || !gCarTypes[car->carType].steamSmoke)
-    return MoveCarAlong(car, d);
+  if (!train || train->stepRate <= 0) return MoveCarAlong(car, d);
   // Distance smoke: the car moves a puff's spacing at a time, puffing at the
   // minute of the step it reaches each point.
   const i32 carId = car->id, trainId = train->id;
@@ -325,10 +325,41 @@ i32 MoveCar(TrainCar* car, i32 d) {
   return static_cast<i32>(std::min<i64>(total, INT32_MAX));
 }
 
+namespace {
+
+// The ring index the head may claim up to: its own, or the claimed front
+// when that lies nearer the path head.
+i32 ReachedIndex(const Train* train, i32 reached) {
+  if (train && IsRingIndex(train, train->claimFront) &&
+      IsCyclicCloser(train->claimFront, reached, train->path.head, 0, TRAIN_RING_CAPACITY))
+    return train->claimFront;
+  return reached;
+}
+
+}  // namespace
+
 i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
   Train* train = TrainOf(head);
   if (!train) return 0;
   const i32 trainId = train->id;
+  // Most moves keep the front inside its cell: nothing is tried, and the
+  // head may move the whole distance. Checked builds try anyway and count a
+  // differing answer.
+  bool inCell = false;
+  i32 inCellIndex = -1;
+  {
+    RingEntry here;
+    const i64 reach = static_cast<i64>(std::max(d, 0)) + HalfLength(head);
+    if (ReadRingEntry(train, head->ringPos, &here) && static_cast<i64>(head->cellLength) - head->progress > reach) {
+      inCell = true;
+      inCellIndex = ReachedIndex(train, head->ringPos);
+      if (head->onMap) FitCarToEntry(head, here);
+      if (!gCheckTrainsEveryStep) {
+        if (ringIndex) *ringIndex = inCellIndex;
+        return d;
+      }
+    }
+  }
   const TrainCar saved = *head;
   // Lanes the ghost writes are put back, so the ring stays as it was; only
   // the ghost's steps into further entries write any.
@@ -393,10 +424,7 @@ i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
   if (result < 0) result = std::max<i64>(moved - half, 0);
 
   train = TrainAt(trainId);
-  i32 reached = head->ringPos;
-  if (train && IsRingIndex(train, train->claimFront) &&
-      IsCyclicCloser(train->claimFront, reached, train->path.head, 0, TRAIN_RING_CAPACITY))
-    reached = train->claimFront;
+  const i32 reached = ReachedIndex(train, head->ringPos);
   if (ringIndex) *ringIndex = reached;
   *head = saved;
   // A route found during the trial may have turned the head's own entry.
@@ -409,7 +437,9 @@ i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
       a->flags[i] = static_cast<u16>((a->flags[i] & ~RING_LANE_MASK) | (savedFlags[i] & RING_LANE_MASK));
     }
   }
-  return static_cast<i32>(std::min<i64>(result, d));
+  const i32 answer = static_cast<i32>(std::min<i64>(result, d));
+  if (inCell && (answer != d || reached != inCellIndex)) ++gKeptAnswerMisses;
+  return answer;
 }
 
 // ---- Placing --------------------------------------------------------------

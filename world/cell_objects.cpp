@@ -7,11 +7,11 @@ namespace {
 
 // Unlinks the node from the cell's list, given its predecessor (0: the head).
 void Unlink(MapCell* cell, u16 previous, u16 node) {
-  const u16 next = GetCellObjectNode(node)->next;
+  const u16 next = CellObjectAt(node)->next;
   if (previous == 0) {
     cell->occupants = next;
   } else {
-    GetCellObjectNode(previous)->next = next;
+    CellObjectAt(previous)->next = next;
   }
 }
 
@@ -20,7 +20,7 @@ template <typename Test>
 bool RemoveFirst(MapCell* cell, Test accepts, u32* object) {
   u16 previous = 0;
   for (u16 id = cell->occupants; id != 0;) {
-    const CellObjectNode* node = GetCellObjectNode(id);
+    const CellObjectNode* node = CellObjectAt(id);
     if (!node) return false;  // a broken link ends the list
     if (accepts(id, *node)) {
       if (object) *object = node->object;
@@ -43,19 +43,19 @@ u16 AddCellObject(MapCell* cell, u8 kind, u32 object) {
   u16 previous = 0;
   u16 next = cell->occupants;
   while (next != 0) {
-    const CellObjectNode* node = GetCellObjectNode(next);
+    const CellObjectNode* node = CellObjectAt(next);
     if (!node || node->kind < kind) break;
     previous = next;
     next = node->next;
   }
-  CellObjectNode* added = GetCellObjectNode(id);
+  CellObjectNode* added = CellObjectAt(id);
   added->kind = kind;
   added->object = object;
   added->next = next;
   if (previous == 0) {
     cell->occupants = static_cast<u16>(id);
   } else {
-    GetCellObjectNode(previous)->next = static_cast<u16>(id);
+    CellObjectAt(previous)->next = static_cast<u16>(id);
   }
   if (kind == CELL_OBJECT_BUILDING) cell->ground = cell->ground | GROUND_BUILDING;
   return static_cast<u16>(id);
@@ -63,7 +63,7 @@ u16 AddCellObject(MapCell* cell, u8 kind, u32 object) {
 
 CellObjectNode* FindCellObject(const MapCell* cell, u8 kind) {
   for (u16 id = cell->occupants; id != 0;) {
-    CellObjectNode* node = GetCellObjectNode(id);
+    CellObjectNode* node = CellObjectAt(id);
     if (!node) return nullptr;
     if (node->kind == kind) return node;
     id = node->next;
@@ -73,7 +73,7 @@ CellObjectNode* FindCellObject(const MapCell* cell, u8 kind) {
 
 int HasCellObject(const MapCell* cell, u8 kind, u32 object) {
   for (u16 id = cell->occupants; id != 0;) {
-    const CellObjectNode* node = GetCellObjectNode(id);
+    const CellObjectNode* node = CellObjectAt(id);
     if (!node) return 0;
     if (node->kind == kind && node->object == object) return 1;
     id = node->next;
@@ -90,7 +90,7 @@ bool PassCellObject(MapCell* cell, u8 kind, u32 object) {
   if (!gCellObjectPool) return false;
   bool building = false;
   for (u16 id = cell->occupants; id != 0;) {
-    const CellObjectNode* node = GetCellObjectNode(id);
+    const CellObjectNode* node = CellObjectAt(id);
     if (!node || (node->kind == kind && node->object == object)) return false;
     building = building || node->kind == CELL_OBJECT_BUILDING;
     id = node->next;

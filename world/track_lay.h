@@ -18,6 +18,8 @@ i32 GetTrackSegmentLength(i32 entry, i32 exit, i32 lane);
 // The point at a distance along the path and the heading there; distances
 // below 0 or beyond the path continue along the entry or exit direction.
 void GetTrackSegmentPoint(i32 entry, i32 exit, i32 distance, i32 lane, i32* outX, i32* outY, i32* outHeading);
+// The same point worked out afresh, without the kept points (for checks).
+void ComputeTrackSegmentPoint(i32 entry, i32 exit, i32 distance, i32 lane, i32* outX, i32* outY, i32* outHeading);
 
 // Laying: LayTrack searches a route (FindRoute in build mode), bends the
 // corner heights along it, writes the track pieces (laid, or the preview

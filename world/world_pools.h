@@ -101,6 +101,10 @@ extern RecordPool* gDelayedPacketPool;
 // accessors below answer the same; tests may replace those).
 inline Train* TrainAt(int id) { return gTrainPool ? static_cast<Train*>(gTrainPool->Get(id)) : nullptr; }
 inline TrainCar* TrainCarAt(int id) { return gTrainCarPool ? static_cast<TrainCar*>(gTrainCarPool->Get(id)) : nullptr; }
+// GetCellObjectNode inline, for the walks along a cell's occupant list.
+inline CellObjectNode* CellObjectAt(int id) {
+  return gCellObjectPool ? static_cast<CellObjectNode*>(gCellObjectPool->Get(id)) : nullptr;
+}
 // Moves whenever a car joins or leaves any train's chain or changes its
 // type, and when the pools are made, freed or loaded: the train step keeps
 // each train's car ids while it stands.

@@ -233,38 +233,59 @@ TEST_F(TrainMovement, StationImprovementsRefillSupplies) {
 }
 
 TEST_F(TrainMovement, TheTrialMoveLeavesNoTrace) {
-  Line(2, 20, 5);
-  const i32 a = AddStation(2, 5), b = AddStation(19, 5);
-  const i32 id = AddTrain(0, {a, b});
-  for (i32 step = 0; step < 400 && Head(id)->cellX < 8; ++step) Step(720);
-  Train* t = GetTrain(id);
-  TrainCar* head = Head(id);
-  ASSERT_GE(head->cellX, 8);
-  auto snapshot = [&] {
-    std::vector<u8> bytes(reinterpret_cast<const u8*>(head), reinterpret_cast<const u8*>(head) + sizeof *head);
-    const CellPathArrays* r = TrainRing(t);
-    for (i32 i = 0; i < 32; ++i) {
-      for (u32 v : {u32(r->x[i]), u32(r->y[i]), u32(r->entrySide[i]), u32(r->exitSide[i]), u32(r->flags[i])})
-        bytes.push_back(static_cast<u8>(v)), bytes.push_back(static_cast<u8>(v >> 8));
+  // On single and on double track (whose lanes the trial writes ahead), at
+  // every step of a run out and back, so that the ring's slots wrap round.
+  for (const bool doubled : {false, true}) {
+    SCOPED_TRACE(doubled ? "double track" : "single track");
+    Line(2, 20, 5, doubled);
+    const i32 a = AddStation(2, 5), b = AddStation(19, 5);
+    const i32 id = AddTrain(0, {a, b});
+    for (i32 step = 0; step < 400 && Head(id)->cellX < 8; ++step) Step(720);
+    i32 trials = 0, wrapped = 0;
+    for (i32 step = 0; step < 3000 && wrapped < 20; ++step) {
+      Step(240, {id});
+      Train* t = GetTrain(id);
+      TrainCar* head = Head(id);
+      if (!head->onMap || !TrainRing(t)) continue;
+      auto snapshot = [&] {
+        std::vector<u8> bytes(reinterpret_cast<const u8*>(head), reinterpret_cast<const u8*>(head) + sizeof *head);
+        const CellPathArrays* r = TrainRing(t);
+        for (i32 i = 0; i < 32; ++i) {
+          for (u32 v : {u32(r->x[i]), u32(r->y[i]), u32(r->entrySide[i]), u32(r->exitSide[i]), u32(r->flags[i])})
+            bytes.push_back(static_cast<u8>(v)), bytes.push_back(static_cast<u8>(v >> 8));
+        }
+        const u8* path = reinterpret_cast<const u8*>(&t->path);
+        bytes.insert(bytes.end(), path, path + sizeof t->path);
+        for (u32 n = 1; n < gTrackOccupantPool->GetCapacity(); ++n) {
+          const TrackOccupant* o = GetTrackOccupant(static_cast<int>(n));
+          if (o) bytes.insert(bytes.end(), reinterpret_cast<const u8*>(o), reinterpret_cast<const u8*>(o) + sizeof *o);
+        }
+        for (u32 n = 1; n < gTrackPiecePool->GetCapacity(); ++n) {
+          const TrackPiece* p = GetTrackPiece(static_cast<int>(n));
+          if (p) bytes.insert(bytes.end(), reinterpret_cast<const u8*>(p), reinterpret_cast<const u8*>(p) + sizeof *p);
+        }
+        return bytes;
+      };
+      if (t->halted) continue;
+      const std::vector<u8> before = snapshot();
+      const i32 oldest = RingOldest(t);
+      if (oldest > t->path.head) ++wrapped;
+      i32 reached = -1;
+      const i32 allowed = TryMoveHead(head, 40 * kUnit, &reached);
+      if (trials == 0) {
+        EXPECT_EQ(allowed, 40 * kUnit);  // a free line ahead
+      }
+      EXPECT_GE(allowed, 0);
+      EXPECT_LE(allowed, 40 * kUnit);
+      EXPECT_TRUE(IsRingIndex(t, reached));
+      ASSERT_EQ(snapshot(), before) << "step " << step;
+      ++trials;
     }
-    const u8* path = reinterpret_cast<const u8*>(&t->path);
-    bytes.insert(bytes.end(), path, path + sizeof t->path);
-    for (u32 n = 1; n < gTrackOccupantPool->GetCapacity(); ++n) {
-      const TrackOccupant* o = GetTrackOccupant(static_cast<int>(n));
-      if (o) bytes.insert(bytes.end(), reinterpret_cast<const u8*>(o), reinterpret_cast<const u8*>(o) + sizeof *o);
-    }
-    for (u32 n = 1; n < gTrackPiecePool->GetCapacity(); ++n) {
-      const TrackPiece* p = GetTrackPiece(static_cast<int>(n));
-      if (p) bytes.insert(bytes.end(), reinterpret_cast<const u8*>(p), reinterpret_cast<const u8*>(p) + sizeof *p);
-    }
-    return bytes;
-  };
-  const std::vector<u8> before = snapshot();
-  i32 reached = -1;
-  const i32 allowed = TryMoveHead(head, 40 * kUnit, &reached);
-  EXPECT_EQ(allowed, 40 * kUnit);
-  EXPECT_TRUE(IsRingIndex(t, reached));
-  EXPECT_EQ(snapshot(), before);
+    EXPECT_GT(trials, 50);
+    EXPECT_GT(wrapped, 0) << "head at " << Head(id)->cellX << " ring head " << GetTrain(id)->path.head;
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(TrainMovement, RightOfWay) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "world/track_lay.h"
 
@@ -140,3 +141,28 @@ TEST(TrackGeometry, BendsContinueStraightBeyondTheirEnds) {
 }
 
 }  // namespace
+
+TEST(TrackGeometry, KeptPointsAnswerAsTheFormulaDoes) {
+  // Every way through a cell, every lane (and lanes out of range), and
+  // distances inside and around the kept span, far off, and at the limits.
+  std::vector<i32> distances;
+  for (i32 d = -80; d <= 200; ++d) distances.push_back(d);
+  for (i32 d : {-2147483647 - 1, -100000, -129, 255, 256, 100000, 2147483647}) distances.push_back(d);
+  i32 differ = 0;
+  for (i32 entry = 0; entry < 16; ++entry) {
+    for (i32 exit = 0; exit < 16; ++exit) {
+      for (i32 lane = -1; lane <= 3; ++lane) {
+        for (i32 d : distances) {
+          i32 x = 0, y = 0, heading = 0, wx = 0, wy = 0, wheading = 0;
+          GetTrackSegmentPoint(entry, exit, d, lane, &x, &y, &heading);
+          ComputeTrackSegmentPoint(entry, exit, d, lane, &wx, &wy, &wheading);
+          if (x == wx && y == wy && heading == wheading) continue;
+          if (++differ <= 5)
+            ADD_FAILURE() << "entry " << entry << " exit " << exit << " lane " << lane << " distance " << d << ": "
+                          << x << "," << y << "," << heading << " against " << wx << "," << wy << "," << wheading;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
+}
