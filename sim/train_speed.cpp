@@ -446,28 +446,48 @@ bool WaitRuleMet(const Train* train) {
 
 bool WaitOver(const Train* t) { return t->waitUntil != 0 && t->waitUntil < t->lastSpeedMinute; }
 
+// The approach of a halted train is taken from the train as it stands before
+// any stop work, but it is needed only when the train departs: it is worked
+// out just before the stop work first may change what it is read from (a
+// car, the weight, the head's place), else not at all.
+struct PendingApproach {
+  i32 id = 0;
+  bool known = false;
+  Approach approach;
+  void Settle() {
+    if (known) return;
+    known = true;
+    if (const Train* train = TrainAt(id)) approach = ApproachOf(train);
+  }
+  static void SettleThis(void* pending) { static_cast<PendingApproach*>(pending)->Settle(); }
+};
+
 // The stop work of a halted train whose wait is over; the minute its
 // running time counts from when it departed, else -1.
-i32 RunStopWork(Train* train) {
+i32 RunStopWork(Train* train, PendingApproach* pending) {
   const i32 trainId = train->id;
   for (i32 guard = 0; guard < 64 && WaitOver(train); ++guard) {
     const i32 state = train->moveState;
     if (state == 3 || state == 4 || state == 6) {
-      LoadAtStation(train);
+      CarChangeWatch watch{PendingApproach::SettleThis, pending};
+      LoadAtStation(train, &watch);
       train = TrainAt(trainId);
       if (!train) return -1;
     }
     if (!WaitOver(train) || !GetTrainStop(train, train->currentStop)) break;
     if (train->moveState == 9) {
+      pending->Settle();
       train->waitUntil = 0;
       FinishUnloading(train);
     } else if (train->moveState == 2) {
+      pending->Settle();
       RebuildConsist(train);
     } else {
       if (!WaitRuleMet(train)) {
         train->moveState = 4;
         break;
       }
+      pending->Settle();
       if (!TryDepart(train)) break;
       const i32 from = train->waitUntil;
       train->waitUntil = 0;
@@ -501,20 +521,31 @@ void UpdateTrainSpeed(Train* train, i32 now) {
     train->lastSpeedMinute = now;
     return;
   }
-  const Approach approach = ApproachOf(train);
-  const i32 target = approach.target;
-  i32 T = train->speed > target ? approach.timeAbove : approach.timeBelow;
+  const i32 speed = train->speed;
+  PendingApproach pending;
+  pending.id = train->id;
+  // Checked builds also work it out at once, and count a later answer that differs.
+  const bool checked = gCheckTrainsEveryStep && train->halted;
+  const Approach atOnce = checked ? ApproachOf(train) : Approach{};
+  if (!train->halted) {
+    pending.known = true;
+    pending.approach = ApproachOf(train);
+  }
 
   i32 from = train->lastSpeedMinute;
   if (train->halted) {
     train->speed = 0;
     const i32 id = train->id;
-    const i32 departedFrom = RunStopWork(train);
+    const i32 departedFrom = RunStopWork(train, &pending);
     train = TrainAt(id);
     if (!train) return;
     if (departedFrom >= 0) from = departedFrom;
   }
   if (!train->halted) {
+    pending.Settle();
+    if (checked && !SameApproach(atOnce, pending.approach)) ++gKeptAnswerMisses;
+    const i32 target = pending.approach.target;
+    i32 T = speed > target ? pending.approach.timeAbove : pending.approach.timeBelow;
     i32 elapsed = from != 0 ? now - from : 0;
     if (T <= 0) {
       train->speed = target;  // no acceleration time: the target at once
