@@ -84,11 +84,21 @@ struct RememberedFactor {
 };
 RememberedFactor gRemembered[1024];
 
-f32 FactorOf(const ModifierLevels& m) {
-  const u64 levels = static_cast<u64>(static_cast<u16>(m.game)) |
-                     static_cast<u64>(static_cast<u16>(m.hasCompany ? m.company : 0)) << 16 |
-                     static_cast<u64>(static_cast<u16>(m.hasPlayer ? m.player : 0)) << 32 |
-                     static_cast<u64>(static_cast<u16>(m.hasTerritory ? m.territory : 0)) << 48;
+u64 KeyOf(const ModifierLevels& m) {
+  return static_cast<u64>(static_cast<u16>(m.game)) |
+         static_cast<u64>(static_cast<u16>(m.hasCompany ? m.company : 0)) << 16 |
+         static_cast<u64>(static_cast<u16>(m.hasPlayer ? m.player : 0)) << 32 |
+         static_cast<u64>(static_cast<u16>(m.hasTerritory ? m.territory : 0)) << 48;
+}
+
+// The key of an index; the levels of 0 give the factor 1, as an index out of range does.
+u64 KeyAt(i32 index, const ModifierRecords& records) {
+  return ValidIndex(index) ? KeyOf(GatherLevels(index, records)) : 0;
+}
+
+}  // namespace
+
+f32 CostModifierOfKey(u64 levels) {
   RememberedFactor& slot = gRemembered[(levels * 0x9E3779B97F4A7C15ull) >> 54];
   if (!slot.known || slot.levels != levels) {
     slot.levels = levels;
@@ -99,17 +109,18 @@ f32 FactorOf(const ModifierLevels& m) {
   return slot.factor;
 }
 
-}  // namespace
-
 f32 GetCostModifier(i32 index, i32 company, i32 player, i32 territory) {
-  if (!ValidIndex(index)) return 1.0f;
-  return FactorOf(GatherLevels(index, FindRecords(company, player, territory)));
+  return CostModifierOfKey(KeyAt(index, FindRecords(company, player, territory)));
 }
 
 void GetCostModifiers(const i32* indexes, i32 count, i32 company, i32 player, i32 territory, f32* out) {
   const ModifierRecords records = FindRecords(company, player, territory);
-  for (i32 i = 0; i < count; ++i)
-    out[i] = ValidIndex(indexes[i]) ? FactorOf(GatherLevels(indexes[i], records)) : 1.0f;
+  for (i32 i = 0; i < count; ++i) out[i] = CostModifierOfKey(KeyAt(indexes[i], records));
+}
+
+void GetCostModifierKeys(const i32* indexes, i32 count, i32 company, i32 player, i32 territory, u64* keys) {
+  const ModifierRecords records = FindRecords(company, player, territory);
+  for (i32 i = 0; i < count; ++i) keys[i] = KeyAt(indexes[i], records);
 }
 
 i32 GetModifierSum(i32 index, i32 company, i32 player, i32 territory) {

@@ -344,7 +344,7 @@ i32 GetCarWeight(const TrainCar* car) {
   return car->load != 0 || IsCargoNotModelled() ? type->loadedWeight : type->emptyWeight;
 }
 
-void RecomputeTrainWeight(Train* train) {
+void RecomputeTrainWeight(Train* train, CarChangeWatch* watch) {
   if (!train) return;
   i32 total = 0, cargo = 0;
   for (const TrainCar* car : TrainCars(train)) {
@@ -352,6 +352,7 @@ void RecomputeTrainWeight(Train* train) {
     total += weight;
     if (TypeOf(car) && TypeOf(car)->carClass == CAR_CARGO) cargo += weight;
   }
+  if (watch && total != train->totalWeight) watch->Tell();
   train->totalWeight = total;
   train->cargoWeight = cargo;
   UpdateSpecialCargoFlag(train);

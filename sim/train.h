@@ -315,8 +315,23 @@ i32 CountLoadedCars(const Train* train);
 // A car's weight: its type's loaded weight when it carries a load or cargo
 // is not modelled, else the empty weight.
 i32 GetCarWeight(const TrainCar* car);
-// Sets totalWeight and cargoWeight, then the special-cargo flag.
-void RecomputeTrainWeight(Train* train);
+// Told once, just before the stop work that takes one changes a car's type
+// or load or the train's total weight: a caller that read the train as it
+// stood works out then what it needs of it.
+struct CarChangeWatch {
+  void (*before)(void* context) = nullptr;
+  void* context = nullptr;
+  void Tell() {
+    if (!before) return;
+    void (*told)(void*) = before;
+    before = nullptr;
+    told(context);
+  }
+};
+
+// Sets totalWeight and cargoWeight, then the special-cargo flag; the watch
+// (may be null) is told before the total weight changes.
+void RecomputeTrainWeight(Train* train, CarChangeWatch* watch = nullptr);
 // The train's name into out (bounded, terminated): the player's name, else
 // text 200 with the number in its company plus one.
 void GetTrainName(const Train* train, char* out, int capacity);
@@ -333,7 +348,8 @@ void ArriveAtStop(Train* train);
 // 4 and 6, and the departure once the train may leave.
 void FinishUnloading(Train* train);
 void RebuildConsist(Train* train);
-void LoadAtStation(Train* train);
+// The watch (may be null) is told before loading changes a car or the weight.
+void LoadAtStation(Train* train, CarChangeWatch* watch = nullptr);
 void Depart(Train* train);
 // Claims the ring entries from the head's front back to the last car's rear.
 void UpdateClaims(Train* train);

@@ -12,6 +12,7 @@
 
 #include "fvn_types.h"
 
+struct CarChangeWatch;
 struct Station;
 struct Train;
 struct TrainCar;
@@ -34,8 +35,9 @@ bool IsTransferLoad(const Train* train, i32 n);
 bool ShouldUnloadCar(const Train* train, i32 i);
 // Fills an empty car from the station's oldest waiting load of its cargo
 // (a grouped car first picks the cargo another stop wants, drawing
-// RandomRange once). True when a load was taken.
-bool LoadCar(TrainCar* car, Station* station);
+// RandomRange once). True when a load was taken. The watch (may be null) is
+// told before the car's type or load changes.
+bool LoadCar(TrainCar* car, Station* station, CarChangeWatch* watch = nullptr);
 // True when another station stop of the train, not at the current stop's
 // station, demands the cargo (and its demand digit is not 0 while demand
 // pricing is on).

@@ -72,17 +72,19 @@ struct EngineModifiers {
   f32 power, powerOfKind, speed, speedOfKind;
 };
 
-// With accel, the acceleration's two (ACCEL_MODIFIER, + 1 + kind) come in the
-// same read.
-EngineModifiers GetEngineModifiers(i32 kind, i32 company, i32 territory, f32* accel = nullptr) {
-  const i32 indexes[6] = {POWER_MODIFIER, POWER_MODIFIER + 1 + kind, SPEED_MODIFIER, SPEED_MODIFIER + 1 + kind,
-                          ACCEL_MODIFIER, ACCEL_MODIFIER + 1 + kind};
-  f32 f[6];
-  GetCostModifiers(indexes, accel ? 6 : 4, company, 0, territory, f);
-  if (accel) {
-    accel[0] = f[4];
-    accel[1] = f[5];
-  }
+// The indexes of the engine formula's modifiers for one power kind: power,
+// speed, then the acceleration's two (ACCEL_MODIFIER, + 1 + kind).
+struct EngineIndexes {
+  i32 at[6];
+};
+EngineIndexes EngineModifierIndexes(i32 kind) {
+  return {{POWER_MODIFIER, POWER_MODIFIER + 1 + kind, SPEED_MODIFIER, SPEED_MODIFIER + 1 + kind, ACCEL_MODIFIER,
+           ACCEL_MODIFIER + 1 + kind}};
+}
+
+EngineModifiers GetEngineModifiers(i32 kind, i32 company, i32 territory) {
+  f32 f[4];
+  GetCostModifiers(EngineModifierIndexes(kind).at, 4, company, 0, territory, f);
   return {f[0], f[1], f[2], f[3]};
 }
 
@@ -235,38 +237,99 @@ f64 GradeOf(const CarsWalk& walk) {
   return weights > 0 ? sum / weights : 0;
 }
 
+// What a train's approach to its target is worked out from besides the walk
+// of its cars. Every field is read afresh each step, so an approach kept with
+// its key is exact without any count of changes.
+struct ApproachKey {
+  u64 modifiers[6];  // the keys of the engine's power, speed and acceleration modifiers
+  i32 model, accelDays, weight;
+  i32 age;              // as the formula reads it, 0..50
+  u32 setting;          // the speed setting's bits
+  i32 gradeWeights[2];  // the weights of the walk's graded cars
+  i32 flags;            // APPROACH_*, and the power kind from bit 8
+};
+static_assert(sizeof(ApproachKey) == 80, "compared word by word: no padding");
+
+bool SameKey(const ApproachKey& a, const ApproachKey& b) {
+  u64 x[10], y[10];
+  memcpy(x, &a, sizeof x);
+  memcpy(y, &b, sizeof y);
+  u64 differ = 0;
+  for (i32 i = 0; i < 10; ++i) differ |= x[i] ^ y[i];
+  return differ == 0;
+}
+
+enum : i32 {
+  APPROACH_INCIDENT = 1,        // broken down, wrecked or robbed: target 0
+  APPROACH_HALVED = 2,          // broken down or wrecked: the approach time halved
+  APPROACH_NO_GRADE_SUPPLY = 4,
+  APPROACH_NO_WATER = 8,
+  APPROACH_DOUBLE_SPEED = 16,
+};
+
+// The target, whether the train is slowed, and the approach time when the
+// speed lies above the target and when it does not.
+struct Approach {
+  i32 target = 0;
+  bool slowed = false;
+  i32 timeAbove = 0, timeBelow = 0;
+};
+
+bool SameApproach(const Approach& a, const Approach& b) {
+  return a.target == b.target && a.slowed == b.slowed && a.timeAbove == b.timeAbove && a.timeBelow == b.timeBelow;
+}
+
 // A running train's walk gives the same answer step after step while it stands
 // on the same cells: kept per train until one of its cars changes cell, its
-// chain changes, or a height or track under any train does.
-struct KeptWalk {
-  bool kept = false;
-  i32 firstCar = 0;
+// chain changes, or a height or track under any train does; so is the engine
+// model of its head. The approach is kept beside it while the walk and the
+// approach's key stay the same.
+struct KeptSpeed {
+  bool walkKept = false;
+  i32 firstCar = 0, model = -1;
   u32 chain = 0, place = 0, shape = 0, hold = 0;
   CarsWalk walk;
+  bool approachKept = false;
+  ApproachKey key = {};
+  Approach approach;
 };
-std::vector<KeptWalk> gKeptWalks;  // by train id
+std::vector<KeptSpeed> gKeptSpeeds;  // by train id
 
-const CarsWalk& CarsWalkOf(const Train* train) {
-  static CarsWalk scratch;
+// Null for a train without an id, which keeps nothing.
+KeptSpeed* KeptSpeedOf(const Train* train) {
   const i32 id = train->id;
-  if (id <= 0) return scratch = WalkCars(train);
-  if (static_cast<size_t>(id) >= gKeptWalks.size()) gKeptWalks.resize(static_cast<size_t>(id) + 1);
-  KeptWalk& k = gKeptWalks[static_cast<size_t>(id)];
-  const u32 place = gCarPlaceSerials[id & 1023];
-  const bool stands = k.kept && k.chain == gTrainCarChainSerial && k.place == place && k.shape == gCellShapeSerial &&
-                      k.hold == gTrackHoldSerial && k.firstCar == train->firstCar;
-  if (stands && !gCheckTrainsEveryStep) return k.walk;
+  if (id <= 0) return nullptr;
+  if (static_cast<size_t>(id) >= gKeptSpeeds.size()) gKeptSpeeds.resize(static_cast<size_t>(id) + 1);
+  return &gKeptSpeeds[static_cast<size_t>(id)];
+}
+
+const CarsWalk& CarsWalkOf(const Train* train, KeptSpeed* k) {
+  static CarsWalk scratch;
+  if (!k) return scratch = WalkCars(train);
+  const u32 place = gCarPlaceSerials[train->id & 1023];
+  const bool stands = k->walkKept && k->chain == gTrainCarChainSerial && k->place == place &&
+                      k->shape == gCellShapeSerial && k->hold == gTrackHoldSerial && k->firstCar == train->firstCar;
+  if (stands && !gCheckTrainsEveryStep) return k->walk;
   const CarsWalk walked = WalkCars(train);
+  const i32 model = GetTrainEngineModel(train);
+  const bool same = k->walkKept && SameWalk(k->walk, walked) && k->model == model;
   // Checked builds walk anyway and count a kept walk the fresh one denies.
-  if (stands && !SameWalk(k.walk, walked)) ++gKeptAnswerMisses;
-  k = {true, train->firstCar, gTrainCarChainSerial, place, gCellShapeSerial, gTrackHoldSerial, walked};
-  return k.walk;
+  if (stands && !same) ++gKeptAnswerMisses;
+  if (!same) k->approachKept = false;  // worked from another walk
+  k->walkKept = true;
+  k->model = model;
+  k->firstCar = train->firstCar;
+  k->chain = gTrainCarChainSerial;
+  k->place = place;
+  k->shape = gCellShapeSerial;
+  k->hold = gTrackHoldSerial;
+  k->walk = walked;
+  return k->walk;
 }
 
 // The top speed of a train on the map or off it, not in an incident, of an
-// engine model in range, with its engine's modifiers.
-i32 TopSpeedOf(const Train* train, i32 model, const EngineModifiers& mod, bool* slowedOut) {
-  const CarsWalk& walk = CarsWalkOf(train);
+// engine model in range, with its engine's modifiers and the walk of its cars.
+i32 TopSpeedOf(const Train* train, i32 model, const EngineModifiers& mod, const CarsWalk& walk, bool* slowedOut) {
   bool slowed = walk.slowed;
   const i32 kind = walk.kind;
   f64 grade = GradeOf(walk);
@@ -287,6 +350,63 @@ i32 TopSpeedOf(const Train* train, i32 model, const EngineModifiers& mod, bool* 
   return s;
 }
 
+ApproachKey ApproachKeyOf(const Train* train, i32 model, const CarsWalk& walk) {
+  ApproachKey key = {};
+  const EngineModel& m = gEngineModels[model];
+  GetCostModifierKeys(EngineModifierIndexes(m.powerKind).at, 6, train->company, 0, train->territory, key.modifiers);
+  key.model = model;
+  key.accelDays = m.accelDays;
+  key.weight = train->totalWeight;
+  key.age = std::clamp(gGameState.Date.year - train->engineYear, 0, 50);
+  const f32 setting = train->speedSetting;
+  memcpy(&key.setting, &setting, sizeof setting);
+  for (i32 i = 0; i < walk.graded; ++i) key.gradeWeights[i] = GetCarWeight(TrainCarAt(walk.gradedCars[i]));
+  key.flags = (IsIncident(train) ? APPROACH_INCIDENT : 0) | (train->brokenDown || train->wrecked ? APPROACH_HALVED : 0) |
+              (train->gradeSupply <= 1 ? APPROACH_NO_GRADE_SUPPLY : 0) |
+              (train->waterSupply <= 1 ? APPROACH_NO_WATER : 0) | (gDoubleEngineSpeed ? APPROACH_DOUBLE_SPEED : 0) | m.powerKind << 8;
+  return key;
+}
+
+Approach WorkApproach(const Train* train, i32 model, const ApproachKey& key, const CarsWalk& walk) {
+  f32 f[6];
+  for (i32 i = 0; i < 6; ++i) f[i] = CostModifierOfKey(key.modifiers[i]);
+  Approach a;
+  if (!IsIncident(train)) a.target = TopSpeedOf(train, model, {f[0], f[1], f[2], f[3]}, walk, &a.slowed);
+  const f64 accel = std::max(static_cast<f64>(f[4]) * static_cast<f64>(f[5]), 0.1);
+  const auto time = [&](i64 t) {
+    if (train->brokenDown || train->wrecked) t >>= 1;
+    t -= t >> 2;
+    return TruncateToI32(static_cast<f64>(t) / accel);
+  };
+  const i64 t = static_cast<i64>(key.accelDays) * 1440;
+  a.timeBelow = time(t);
+  a.timeAbove = time(a.slowed ? t >> 4 : t >> 1);
+  return a;
+}
+
+// The approach of a train; without an engine the target and the approach time are 0.
+Approach ApproachOf(const Train* train) {
+  KeptSpeed* k = KeptSpeedOf(train);
+  if (!k) {
+    const i32 model = GetTrainEngineModel(train);
+    if (model < 0) return {};
+    const CarsWalk& walk = CarsWalkOf(train, nullptr);
+    return WorkApproach(train, model, ApproachKeyOf(train, model, walk), walk);
+  }
+  const CarsWalk& walk = CarsWalkOf(train, k);
+  const i32 model = k->model;
+  if (model < 0) return {};
+  const ApproachKey key = ApproachKeyOf(train, model, walk);
+  const bool stands = k->approachKept && SameKey(k->key, key);
+  if (stands && !gCheckTrainsEveryStep) return k->approach;
+  const Approach worked = WorkApproach(train, model, key, walk);
+  if (stands && !SameApproach(k->approach, worked)) ++gKeptAnswerMisses;
+  k->approachKept = true;
+  k->key = key;
+  k->approach = worked;
+  return worked;
+}
+
 }  // namespace
 
 f64 GetTrainGrade(const Train* train) { return GradeOf(WalkCars(train)); }
@@ -298,7 +418,8 @@ i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
   const i32 model = GetTrainEngineModel(train);
   if (model < 0) return 0;
   const i32 s = TopSpeedOf(train, model, GetEngineModifiers(gEngineModels[model].powerKind, train->company,
-                                                            train->territory), &slowed);
+                                                            train->territory),
+                           CarsWalkOf(train, KeptSpeedOf(train)), &slowed);
   if (slowedOut) *slowedOut = slowed;
   return s;
 }
@@ -325,28 +446,48 @@ bool WaitRuleMet(const Train* train) {
 
 bool WaitOver(const Train* t) { return t->waitUntil != 0 && t->waitUntil < t->lastSpeedMinute; }
 
+// The approach of a halted train is taken from the train as it stands before
+// any stop work, but it is needed only when the train departs: it is worked
+// out just before the stop work first may change what it is read from (a
+// car, the weight, the head's place), else not at all.
+struct PendingApproach {
+  i32 id = 0;
+  bool known = false;
+  Approach approach;
+  void Settle() {
+    if (known) return;
+    known = true;
+    if (const Train* train = TrainAt(id)) approach = ApproachOf(train);
+  }
+  static void SettleThis(void* pending) { static_cast<PendingApproach*>(pending)->Settle(); }
+};
+
 // The stop work of a halted train whose wait is over; the minute its
 // running time counts from when it departed, else -1.
-i32 RunStopWork(Train* train) {
+i32 RunStopWork(Train* train, PendingApproach* pending) {
   const i32 trainId = train->id;
   for (i32 guard = 0; guard < 64 && WaitOver(train); ++guard) {
     const i32 state = train->moveState;
     if (state == 3 || state == 4 || state == 6) {
-      LoadAtStation(train);
+      CarChangeWatch watch{PendingApproach::SettleThis, pending};
+      LoadAtStation(train, &watch);
       train = TrainAt(trainId);
       if (!train) return -1;
     }
     if (!WaitOver(train) || !GetTrainStop(train, train->currentStop)) break;
     if (train->moveState == 9) {
+      pending->Settle();
       train->waitUntil = 0;
       FinishUnloading(train);
     } else if (train->moveState == 2) {
+      pending->Settle();
       RebuildConsist(train);
     } else {
       if (!WaitRuleMet(train)) {
         train->moveState = 4;
         break;
       }
+      pending->Settle();
       if (!TryDepart(train)) break;
       const i32 from = train->waitUntil;
       train->waitUntil = 0;
@@ -380,30 +521,31 @@ void UpdateTrainSpeed(Train* train, i32 now) {
     train->lastSpeedMinute = now;
     return;
   }
-  // The engine's modifiers and the acceleration's, read together.
-  const i32 model = GetTrainEngineModel(train);
-  const i32 kind = model >= 0 ? gEngineModels[model].powerKind : 0;
-  f32 accelFactors[2];
-  const EngineModifiers mod = GetEngineModifiers(kind, train->company, train->territory, accelFactors);
-  bool slowed = false;
-  const i32 target = model < 0 || IsIncident(train) ? 0 : TopSpeedOf(train, model, mod, &slowed);
-  i64 t = model >= 0 ? static_cast<i64>(gEngineModels[model].accelDays) * 1440 : 0;
-  if (train->speed > target) t = slowed ? t >> 4 : t >> 1;
-  if (train->brokenDown || train->wrecked) t >>= 1;
-  t -= t >> 2;
-  const f64 accel = std::max(static_cast<f64>(accelFactors[0]) * static_cast<f64>(accelFactors[1]), 0.1);
-  i32 T = TruncateToI32(static_cast<f64>(t) / accel);
+  const i32 speed = train->speed;
+  PendingApproach pending;
+  pending.id = train->id;
+  // Checked builds also work it out at once, and count a later answer that differs.
+  const bool checked = gCheckTrainsEveryStep && train->halted;
+  const Approach atOnce = checked ? ApproachOf(train) : Approach{};
+  if (!train->halted) {
+    pending.known = true;
+    pending.approach = ApproachOf(train);
+  }
 
   i32 from = train->lastSpeedMinute;
   if (train->halted) {
     train->speed = 0;
     const i32 id = train->id;
-    const i32 departedFrom = RunStopWork(train);
+    const i32 departedFrom = RunStopWork(train, &pending);
     train = TrainAt(id);
     if (!train) return;
     if (departedFrom >= 0) from = departedFrom;
   }
   if (!train->halted) {
+    pending.Settle();
+    if (checked && !SameApproach(atOnce, pending.approach)) ++gKeptAnswerMisses;
+    const i32 target = pending.approach.target;
+    i32 T = speed > target ? pending.approach.timeAbove : pending.approach.timeBelow;
     i32 elapsed = from != 0 ? now - from : 0;
     if (T <= 0) {
       train->speed = target;  // no acceleration time: the target at once

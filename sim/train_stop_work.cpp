@@ -180,7 +180,7 @@ bool OtherStopDemands(const Train* train, i32 cargo) {
   return false;
 }
 
-bool LoadCar(TrainCar* car, Station* station) {
+bool LoadCar(TrainCar* car, Station* station, CarChangeWatch* watch) {
   if (NoCargo() || !car || !station || car->load) return false;
   i32 cargo = CarCargo(car);
   if (cargo < 0 || cargo >= STATION_CARGO_SLOTS) return false;  // dining cars, cabooses, engines
@@ -197,6 +197,7 @@ bool LoadCar(TrainCar* car, Station* station) {
     }
     const i32 type = FindCarTypeForCargo(cargo);
     if (type != 0 && type != car->carType) {
+      if (watch) watch->Tell();
       ReleaseCarTypeImages(car);
       car->carType = static_cast<u8>(type);
       ++gTrainCarChainSerial;
@@ -204,6 +205,7 @@ bool LoadCar(TrainCar* car, Station* station) {
     }
   }
   if (station->waiting[cargo] <= 0) return false;
+  if (watch) watch->Tell();
   const i32 load = PickUpOldestLoad(station, cargo, car->id);
   if (load) car->load = load;
   return load != 0;
@@ -441,21 +443,21 @@ void RebuildConsist(Train* train) {
   UpdateClaims(train);
 }
 
-void LoadAtStation(Train* train) {
+void LoadAtStation(Train* train, CarChangeWatch* watch) {
   if (!train) return;
   Station* station = StopStation(CurrentStop(train));
   if (!station || StationAtHead(train) != station) return;
   // One walk: loading leaves every car a cargo car and the chain as it is.
   i32 taken = 0;
   for (TrainCar* car : TrainCars(train))
-    if (IsCargoCar(car, 1) && LoadCar(car, station)) ++taken;
+    if (IsCargoCar(car, 1) && LoadCar(car, station, watch)) ++taken;
   if (taken > 0) {
     const i32 from = train->waitUntil ? train->waitUntil : train->lastSpeedMinute;
     train->waitUntil = from + ScaleStopWork(train, STOP_WORK_MINUTES * taken * StopWorkFactor(station));
     SetTrainMoveState(train, 1, 0, TRAIN_STATE_LOADING);
   }
   InvalidateEstimate(train);
-  RecomputeTrainWeight(train);
+  RecomputeTrainWeight(train, watch);
 }
 
 void Depart(Train* train) {

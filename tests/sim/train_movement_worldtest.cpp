@@ -648,6 +648,60 @@ TEST_F(TrainMovement, AWaitRuleHoldsTheTrainUntilEnoughCargoCarsAreLoaded) {
   }
 }
 
+// A train that takes a load and sets off in one update runs toward the
+// target of the train as it stood before the stop work, lighter than it
+// leaves: worked out at once (checked) and only once the loading begins.
+TEST_F(TrainMovement, ATrainThatLoadsAndDepartsInOneUpdateRunsTowardItsTargetBeforeLoading) {
+  constexpr i32 kCoal = 5;
+  Line(2, 12, 5);
+  const i32 a = AddStation(3, 5), b = AddStation(10, 5);
+  const i32 checks = gCheckTrainsEveryStep;
+  for (const bool checked : {false, true}) {
+    SCOPED_TRACE(checked ? "worked out at once and checked" : "worked out when the loading begins");
+    const i32 id = AddTrain(0, {a, b});
+    TrainStop* stop = GetTrainStop(GetTrain(id), 0);
+    stop->carCount = 1;
+    stop->carTypes[0] = kCoal;
+    for (i32 n = 0; n < 4 && !(Head(id) && Head(id)->onMap); ++n) Step(1, {id});
+    ASSERT_TRUE(Head(id) && Head(id)->onMap);
+    Train* t = GetTrain(id);
+    TrainCar* coal = GetTrainCar(t->lastCar);
+    ASSERT_EQ(gCarTypes[coal->carType].cargo, kCoal);
+    coal->load = 0;
+    RecomputeTrainWeight(t);
+    CargoLoad load{};
+    load.cargo = kCoal;
+    AddWaitingLoad(GetStation(a), gCargoLoadPool->Add(&load));
+    GetStation(a)->waiting[kCoal] = 1;  // the station has no buildings that would count it
+    stop = GetTrainStop(t, 0);
+    stop->flags = static_cast<u8>(stop->flags & ~(3 << STOP_WAIT_RULE_SHIFT));
+    t->currentStop = 0;
+    t->halted = 1;
+    t->moveState = MOVE_WAITING_CARGO;
+    t->speed = 0;
+    const i32 now = gGameState.Minute + 20000;
+    t->waitUntil = now - 10000;  // still over after a load's 2880 minutes
+    t->lastSpeedMinute = now - 5000;
+    const i32 before = ComputeTrainTopSpeed(t, nullptr);
+    gCheckTrainsEveryStep = checked ? 1 : 0;
+    gKeptAnswerMisses = 0;
+    UpdateTrainSpeed(t, now);
+    t = GetTrain(id);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(GetTrainCar(t->lastCar)->load, 0) << "no load was taken";
+    ASSERT_FALSE(t->halted) << "the train did not set off";
+    EXPECT_NE(ComputeTrainTopSpeed(t, nullptr), before) << "the load did not move the target";
+    // Model 0 with neutral modifiers: T = 50 days x 1440 - a quarter; the
+    // time counts from the end of the loading.
+    const f64 elapsed = now - (now - 10000 + 2880);
+    EXPECT_EQ(t->speed, static_cast<i32>(elapsed / 54000 * before)) << "misses " << gKeptAnswerMisses;
+    EXPECT_EQ(gKeptAnswerMisses, 0u);
+    gCheckTrainsEveryStep = checks;
+    gKeptAnswerMisses = 0;
+    DeleteTrain(id);
+  }
+}
+
 }  // namespace
 
 // A halted train's answer that a train holds its claimed cells is kept

@@ -4,12 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
+#include "sim/company.h"
 #include "sim/game_state.h"
+#include "sim/player.h"
 #include "sim/rolling_stock.h"
+#include "sim/synch.h"
 #include "sim/train.h"
+#include "sim/train_movement.h"
 #include "sim/train_speed.h"
 #include "small_world.h"
+#include "world/map_cell.h"
+#include "world/territory.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
 
@@ -147,6 +155,115 @@ TEST_F(TrainSpeed, TrainsAskedInTurnGetTheFormulasAnswerForEveryChangedInput) {
   }
   gGameState.gCostModifiers[42] = 0;
   owner->costModifiers[35] = 0;
+}
+
+// A running train keeps its target and approach time while nothing they are
+// made of changes. Each input changed in turn (a modifier at each level, the
+// weights, the weight of the second graded car alone, the engine's age, the
+// setting, the supplies, the chat code, an incident, the model's acceleration
+// time, a speed above the target) must move the speed a step gives, and the
+// kept answer must give what a fresh one does.
+TEST_F(TrainSpeed, AKeptApproachFollowsEveryInputOfTheTargetAndTheApproachTime) {
+  for (i32 k = 0; k < 2; ++k) gStationPool->Add(nullptr);  // a purchase needs two stations
+  gGameState.Date.year = 1900;
+  i32 model = 0;
+  while (model < kEngineModelCount && (gEngineModels[model].powerKind != POWER_STEAM || !gEngineModels[model].hasTender))
+    ++model;
+  ASSERT_LT(model, kEngineModelCount);
+  i32 cargoType = 0;
+  while (cargoType < kCarTypeCount && gCarTypes[cargoType].carClass != CAR_CARGO) ++cargoType;
+  ASSERT_LT(cargoType, kCarTypeCount);
+  ASSERT_NE(gCarTypes[cargoType].emptyWeight, gCarTypes[cargoType].loadedWeight);
+  const i32 id = BuyTrain(model, 0, company);
+  ASSERT_GT(id, 0);
+  Train* t = GetTrain(id);
+  const i32 cargo = AddTrainCar(t, cargoType, -1, -1, -1);
+  ASSERT_GT(cargo, 0);
+  t->territory = static_cast<u8>(CreateTerritory());
+  ASSERT_NE(GetTerritory(t->territory), nullptr);
+  // The engine on a cell rising to the east, the cargo car behind it on the
+  // flat, the tender between them off the map: the grade is weighed by both.
+  const TrainCarIds cars = GetTrainCarIds(t);
+  ASSERT_EQ(cars.size(), 3u);
+  const i32 placed[2][2] = {{cars[0], 6}, {cargo, 5}};
+  for (const auto& [carId, x] : placed) {
+    TrainCar* car = GetTrainCar(carId);
+    car->onMap = 1;
+    car->cellX = static_cast<i16>(x);
+    car->cellY = 5;
+    car->entryDir = 6;
+    car->exitDir = 2;
+    NoteCarPlaced(car);
+  }
+  for (i32 corner : {1, 2}) SetVertexHeight(6 + 5 * gVertexWidth + gCornerOffset[corner], 1, false);
+  ASSERT_NE(GetCarGrade(GetTrainCar(cars[0])), GetCarGrade(GetTrainCar(cargo)));
+  RecomputeTrainWeight(t);
+
+  Company* owner = GetCompany(company);
+  ASSERT_NE(owner, nullptr);
+  Player* chairman = GetPlayer(owner->chairman);
+  ASSERT_NE(chairman, nullptr);
+  const i32 kind = gEngineModels[model].powerKind, accelDays = gEngineModels[model].accelDays;
+  i32 startSpeed = 0;
+  const i32 now = 500000;
+  // The speed after one step of 20000 minutes from startSpeed; kept or fresh.
+  const auto step = [&](bool fresh) {
+    Train* train = GetTrain(id);
+    train->speed = startSpeed;
+    train->lastSpeedMinute = now - 20000;
+    train->halted = 0;
+    train->waitUntil = 0;
+    gCheckTrainsEveryStep = fresh ? 1 : 0;
+    UpdateTrainSpeed(train, now);
+    return train->speed;
+  };
+  const struct {
+    const char* change;
+    std::function<void(Train*)> apply;
+  } cases[] = {
+      {"the game's power modifier", [](Train*) { gGameState.gCostModifiers[42] = -40; }},
+      {"the company's speed modifier of the power kind", [&](Train*) { owner->costModifiers[36 + kind] = 25; }},
+      {"the chairman's acceleration modifier", [&](Train*) { chairman->modifiers[46] = 60; }},
+      {"the territory's acceleration modifier of the power kind",
+       [&](Train* train) { GetTerritory(train->territory)->modifiers[47 + kind] = -50; }},
+      {"the train leaves the territory", [](Train* train) { train->territory = 0; }},
+      {"heavier", [](Train* train) { train->totalWeight += 200; }},
+      {"the cargo car loaded, the total weight kept", [&](Train*) { GetTrainCar(cargo)->load = 1; }},
+      {"an older engine", [](Train* train) { train->engineYear = static_cast<u16>(train->engineYear - 30); }},
+      {"the speed setting", [](Train* train) { train->speedSetting = 60.0f; }},
+      {"no grade supply", [](Train* train) { train->gradeSupply = 0.5f; }},
+      {"no water", [](Train* train) { train->waterSupply = 0.5f; }},
+      {"the double speed code", [](Train*) { gDoubleEngineSpeed = 1; }},
+      {"broken down",
+       [&](Train* train) {
+         train->brokenDown = 1;
+         train->incidentEnd = now + 100000;
+       }},
+      {"repaired", [](Train* train) { train->brokenDown = 0; }},
+      {"the model's acceleration time", [&](Train*) { gEngineModels[model].accelDays += 20; }},
+      {"a speed above the target", [&](Train*) { startSpeed = 4000000; }},
+  };
+  const i32 checks = gCheckTrainsEveryStep;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    const i32 before = step(false);
+    ASSERT_EQ(step(false), before);
+    c.apply(GetTrain(id));
+    const i32 kept = step(false);
+    gKeptAnswerMisses = 0;
+    const i32 fresh = step(true);
+    EXPECT_EQ(gKeptAnswerMisses, 0u);
+    EXPECT_EQ(kept, fresh);
+    EXPECT_NE(fresh, before) << "the change did not move the speed";
+  }
+  gCheckTrainsEveryStep = checks;
+  gKeptAnswerMisses = 0;
+  gDoubleEngineSpeed = 0;
+  gEngineModels[model].accelDays = static_cast<decltype(gEngineModels[model].accelDays)>(accelDays);
+  gGameState.gCostModifiers[42] = 0;
+  owner->costModifiers[36 + kind] = 0;
+  chairman->modifiers[46] = 0;
+  GetTrainCar(cargo)->load = 0;
 }
 
 }  // namespace

@@ -77,6 +77,16 @@ class StopWork : public TrainWorld {
     return id;
   }
   static void Demand(i32 station, i32 cargo) { GetStation(station)->demandFlags[cargo] = 1; }
+  // Exactly n loads of coal waiting at the station, counted there.
+  static void WaitingCoal(Station* s, i32 n) {
+    s->waiting[kCoal] = 0;
+    for (i32 k = 0; k < n; ++k) {
+      CargoLoad load{};
+      load.cargo = kCoal;
+      AddWaitingLoad(s, gCargoLoadPool->Add(&load));
+      ++s->waiting[kCoal];
+    }
+  }
   i32 other = 0, a = 0, b = 0, c = 0;
 };
 
@@ -218,6 +228,55 @@ TEST_F(StopWork, LoadingAddsTimePerLoadTaken) {
   EXPECT_EQ(CountLoadedCars(t), 0);
 }
 
+// A halted train's speed is worked out from the train as it stood before its
+// stop work: loading tells its watch once, before the first car takes a load
+// or the total weight changes, and not at all when nothing changes.
+TEST_F(StopWork, LoadingTellsItsWatchOnceBeforeTheFirstChangeOfACarOrTheWeight) {
+  Station* s = GetStation(a);
+  const struct {
+    const char* name;
+    i32 waiting;
+    i32 staleBy;  // the total weight off by this before loading
+    i32 head;     // the station the head stands at
+    bool told;
+  } cases[] = {
+      {"nothing waiting", 0, 0, 0, false},
+      {"one load waiting", 1, 0, 0, true},
+      {"two loads waiting", 2, 0, 0, true},
+      {"nothing waiting, the weight stale", 0, 7, 0, true},
+      {"the head elsewhere", 1, 0, 1, false},
+  };
+  struct Seen {
+    const Train* train = nullptr;
+    i32 told = 0, loaded = -1, weight = 0;
+  };
+  for (const auto& k : cases) {
+    Train* t = MakeTrain({kCoal, kCoal}, {a, b});
+    WaitingCoal(s, k.waiting);
+    stopfakes::stationAtHead = k.head ? b : a;
+    RecomputeTrainWeight(t);
+    const i32 weight = t->totalWeight + k.staleBy;
+    t->totalWeight = weight;
+    Seen seen;
+    seen.train = t;
+    CarChangeWatch watch{[](void* context) {
+                           Seen* seen = static_cast<Seen*>(context);
+                           ++seen->told;
+                           seen->loaded = CountLoadedCars(seen->train);
+                           seen->weight = seen->train->totalWeight;
+                         },
+                         &seen};
+    LoadAtStation(t, &watch);
+    EXPECT_EQ(seen.told, k.told ? 1 : 0) << k.name;
+    if (k.told) {
+      EXPECT_EQ(seen.loaded, 0) << k.name;
+      EXPECT_EQ(seen.weight, weight) << k.name;
+    }
+    EXPECT_EQ(CountLoadedCars(t), k.head ? 0 : k.waiting) << k.name;
+    DeleteTrain(t->id);
+  }
+}
+
 TEST_F(StopWork, LoadingFillsTheCargoCarsInOrderPastDiningCarsAndCabooses) {
   // The car types of the two special cars, found in the table.
   i32 dining = 0, caboose = 0;
@@ -241,13 +300,7 @@ TEST_F(StopWork, LoadingFillsTheCargoCarsInOrderPastDiningCarsAndCabooses) {
       {"special cars alone", {dining, caboose}, 2, {false, false}},
   };
   for (const auto& k : cases) {
-    s->waiting[kCoal] = 0;
-    for (i32 n = 0; n < k.waiting; ++n) {
-      CargoLoad load{};
-      load.cargo = kCoal;
-      AddWaitingLoad(s, gCargoLoadPool->Add(&load));
-      ++s->waiting[kCoal];
-    }
+    WaitingCoal(s, k.waiting);
     Train* t = MakeTrain({}, {a, b});
     std::vector<i32> added;
     for (i32 type : k.types) added.push_back(AddTrainCar(t, type, -1, -1, -1));
