@@ -110,13 +110,15 @@ bool IsIncident(const Train* t) { return t->brokenDown || t->wrecked || t->robbe
 // ---- A halted train's kept answer ------------------------------------------
 //
 // A train halted behind another asks every step whether a train holds one
-// of its claimed cells, and the answer "held" mostly stands for many steps.
-// What that answer read is kept with it: the claimed entries up to the held
-// one and their pieces' laid sides, double flag and holder slots, the
-// train's own claims and right of way. It stands while all of them are the
-// same and gTrackHoldSerial (which piece a cell has, any train's right of
-// way, trains made or deleted) has not moved. Asking again then would read
-// the same and halt nobody: a holder the last walk halted has left its slots.
+// of its claimed cells, and the answer mostly stands for many steps: "held",
+// or "not held" while the cell ahead of its claims stays taken. What the
+// answer read is kept with it: the claimed entries walked (up to the held
+// one, else all) and their pieces' laid sides, double flag and holder slots,
+// the train's own claims and right of way. It stands while all of them are
+// the same and gTrackHoldSerial (which piece a cell has, any train's right
+// of way, trains made or deleted) has not moved. Asking again then would
+// read the same and halt nobody: a holder the last walk halted has left its
+// slots.
 
 struct KeptPiece {
   u16 id;        // the cell's piece id (0: off the map or none)
@@ -128,11 +130,12 @@ struct KeptPiece {
 
 struct KeptHeld {
   bool kept = false;
+  bool held = false;  // the answer
   u32 serial = 0;
   u8 priority = 0;
   i16 claimRear = -1, claimFront = -1;
   i32 head = -1, length = 0;
-  i32 count = 0;  // entries from claimRear up to the held one
+  i32 count = 0;  // entries walked from claimRear
   RingEntry entries[TRAIN_RING_CAPACITY];
   KeptPiece pieces[TRAIN_RING_CAPACITY];
 };
@@ -181,8 +184,8 @@ void ForgetHeld(const Train* train) {
     gKeptHeld[static_cast<size_t>(train->id)].kept = false;
 }
 
-// Walks the claims as IsClaimedPathHeld answers; a "held" answer is kept
-// with what it read (the pieces as the walk left them).
+// Walks the claims as IsClaimedPathHeld answers; the answer is kept with
+// what it read (the pieces as the walk left them).
 bool WalkClaimedPath(Train* train) {
   KeptHeld walked;
   bool held = false;
@@ -195,10 +198,7 @@ bool WalkClaimedPath(Train* train) {
     held = cell && IsTrackHeldByOtherTrain(cell, train, e.entry, e.exit);
     return !held;
   });
-  if (!held || train->id <= 0) {
-    ForgetHeld(train);
-    return held;
-  }
+  if (train->id <= 0) return held;
   for (i32 j = 0; j < walked.count; ++j) {
     KeptPiece& kept = walked.pieces[j];
     ReadKeptPiece(RingCell(walked.entries[j]), &kept);
@@ -215,6 +215,7 @@ bool WalkClaimedPath(Train* train) {
     }
   }
   walked.kept = true;
+  walked.held = held;
   walked.serial = gTrackHoldSerial;
   walked.priority = train->priority;
   walked.claimRear = train->claimRear;
@@ -350,10 +351,11 @@ bool IsClaimedPathHeld(Train* train) {
   if (!train || !train->onMap) return false;
   if (train->claimFront < 0 || train->claimRear < 0) return true;
   if (!KeptHeldStands(train)) return WalkClaimedPath(train);
-  if (!gCheckTrainsEveryStep) return true;
+  const bool kept = gKeptHeld[static_cast<size_t>(train->id)].held;
+  if (!gCheckTrainsEveryStep) return kept;
   // Checked builds walk anyway and count a kept answer the walk denies.
   const bool held = WalkClaimedPath(train);
-  if (!held) ++gKeptAnswerMisses;
+  if (held != kept) ++gKeptAnswerMisses;
   return held;
 }
 
