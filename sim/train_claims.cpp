@@ -309,6 +309,7 @@ void ReleaseRingCell(Train* train, const RingEntry& e) {
 i32 RingIndexUnderRear(const Train* train, const TrainCar* car) {
   i64 distance = static_cast<i64>(car->progress) - HalfLength(car);
   i32 index = car->ringPos;
+  if (distance >= 0) return index;  // the rear stands in the car's own entry
   const i32 oldest = RingOldest(train);
   for (i32 guard = 0; guard < TRAIN_RING_CAPACITY && distance < 0 && index != oldest; ++guard) {
     index = RingWrap(index - 1);
@@ -456,6 +457,9 @@ void UpdateClaims(Train* train) {
   }
   i32 rear = last ? RingIndexUnderRear(train, last) : front;
   if (RingSpan(train, rear, front) < 0) rear = front;
+  // Both ends are ring entries, the rear not ahead of the front: claims that
+  // already run between them are left as they are.
+  if (front == train->claimFront && rear == train->claimRear) return;
   ClaimPathRange(train, front, rear);
 }
 
