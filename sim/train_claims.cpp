@@ -110,13 +110,15 @@ bool IsIncident(const Train* t) { return t->brokenDown || t->wrecked || t->robbe
 // ---- A halted train's kept answer ------------------------------------------
 //
 // A train halted behind another asks every step whether a train holds one
-// of its claimed cells, and the answer "held" mostly stands for many steps.
-// What that answer read is kept with it: the claimed entries up to the held
-// one and their pieces' laid sides, double flag and holder slots, the
-// train's own claims and right of way. It stands while all of them are the
-// same and gTrackHoldSerial (which piece a cell has, any train's right of
-// way, trains made or deleted) has not moved. Asking again then would read
-// the same and halt nobody: a holder the last walk halted has left its slots.
+// of its claimed cells, and the answer mostly stands for many steps: "held",
+// or "not held" while the cell ahead of its claims stays taken. What the
+// answer read is kept with it: the claimed entries walked (up to the held
+// one, else all) and their pieces' laid sides, double flag and holder slots,
+// the train's own claims and right of way. It stands while all of them are
+// the same and gTrackHoldSerial (which piece a cell has, any train's right
+// of way, trains made or deleted) has not moved. Asking again then would
+// read the same and halt nobody: a holder the last walk halted has left its
+// slots.
 
 struct KeptPiece {
   u16 id;        // the cell's piece id (0: off the map or none)
@@ -126,15 +128,24 @@ struct KeptPiece {
   u8 slots[8];   // holder, holderEntry and holderExit as they lie
 };
 
+// One claimed entry walked: its ring fields as stored and its piece.
+struct KeptStep {
+  u16 x, y;
+  u8 entry, exit;
+  KeptPiece piece;
+};
+
+// The steps follow the few fields every check reads, so that a check of a
+// short claim reads one or two cache lines of it.
 struct KeptHeld {
   bool kept = false;
-  u32 serial = 0;
+  bool held = false;  // the answer
   u8 priority = 0;
+  u8 count = 0;  // entries walked from claimRear
   i16 claimRear = -1, claimFront = -1;
   i32 head = -1, length = 0;
-  i32 count = 0;  // entries from claimRear up to the held one
-  RingEntry entries[TRAIN_RING_CAPACITY];
-  KeptPiece pieces[TRAIN_RING_CAPACITY];
+  u32 serial = 0;
+  KeptStep steps[TRAIN_RING_CAPACITY];
 };
 
 std::vector<KeptHeld> gKeptHeld;  // by train id
@@ -166,63 +177,63 @@ bool KeptHeldStands(const Train* train) {
   if (!k.kept || k.serial != gTrackHoldSerial || k.priority != train->priority || k.claimRear != train->claimRear ||
       k.claimFront != train->claimFront || k.head != train->path.head || k.length != train->path.length)
     return false;
+  // The ring's head, length and claims are those of the walk: the walked
+  // indexes are still its entries.
+  const CellPathArrays* a = TrainRing(train);
+  if (!a) return false;
   for (i32 j = 0; j < k.count; ++j) {
-    RingEntry e;
-    const RingEntry& was = k.entries[j];
-    if (!ReadRingEntry(train, RingWrap(k.claimRear + j), &e) || e.x != was.x || e.y != was.y ||
-        e.entry != was.entry || e.exit != was.exit || !KeptPieceStands(k.pieces[j]))
+    const KeptStep& was = k.steps[j];
+    const i32 i = RingWrap(k.claimRear + j);
+    if (a->x[i] != was.x || a->y[i] != was.y || (a->entrySide[i] & 7) != was.entry ||
+        (a->exitSide[i] & 7) != was.exit || !KeptPieceStands(was.piece))
       return false;
   }
   return true;
 }
 
-void ForgetHeld(const Train* train) {
-  if (train->id > 0 && static_cast<size_t>(train->id) < gKeptHeld.size())
-    gKeptHeld[static_cast<size_t>(train->id)].kept = false;
-}
-
-// Walks the claims as IsClaimedPathHeld answers; a "held" answer is kept
-// with what it read (the pieces as the walk left them).
+// Walks the claims as IsClaimedPathHeld answers; the answer is kept with
+// what it read (the pieces as the walk left them).
 bool WalkClaimedPath(Train* train) {
-  KeptHeld walked;
+  RingEntry entries[TRAIN_RING_CAPACITY];
+  i32 count = 0;
   bool held = false;
   ForEachClaimed(train, [&](const RingEntry& e) {
     const MapCell* cell = RingCell(e);
-    if (walked.count < TRAIN_RING_CAPACITY) {
-      walked.entries[walked.count] = e;
-      ++walked.count;
-    }
+    if (count < TRAIN_RING_CAPACITY) entries[count++] = e;
     held = cell && IsTrackHeldByOtherTrain(cell, train, e.entry, e.exit);
     return !held;
   });
-  if (!held || train->id <= 0) {
-    ForgetHeld(train);
-    return held;
-  }
-  for (i32 j = 0; j < walked.count; ++j) {
-    KeptPiece& kept = walked.pieces[j];
-    ReadKeptPiece(RingCell(walked.entries[j]), &kept);
+  if (train->id <= 0) return held;
+  const size_t id = static_cast<size_t>(train->id);
+  if (id >= gKeptHeld.size()) gKeptHeld.resize(id + 1);
+  KeptHeld& k = gKeptHeld[id];
+  k.kept = false;
+  for (i32 j = 0; j < count; ++j) {
+    const RingEntry& e = entries[j];
+    KeptStep& step = k.steps[j];
+    step.x = static_cast<u16>(e.x);
+    step.y = static_cast<u16>(e.y);
+    step.entry = static_cast<u8>(e.entry);
+    step.exit = static_cast<u8>(e.exit);
+    ReadKeptPiece(RingCell(e), &step.piece);
     // Only running trains hold slots; a halted one named in a slot would be
     // halted again by every walk, so such an answer is not kept.
-    for (i32 slot = 0; slot < 2 && kept.present; ++slot) {
+    for (i32 slot = 0; slot < 2 && step.piece.present; ++slot) {
       u16 holder;
-      memcpy(&holder, kept.slots + 2 * slot, sizeof holder);
+      memcpy(&holder, step.piece.slots + 2 * slot, sizeof holder);
       const Train* other = holder && holder != train->id ? GetTrain(holder) : nullptr;
-      if (other && other->halted) {
-        ForgetHeld(train);
-        return held;
-      }
+      if (other && other->halted) return held;
     }
   }
-  walked.kept = true;
-  walked.serial = gTrackHoldSerial;
-  walked.priority = train->priority;
-  walked.claimRear = train->claimRear;
-  walked.claimFront = train->claimFront;
-  walked.head = train->path.head;
-  walked.length = train->path.length;
-  if (static_cast<size_t>(train->id) >= gKeptHeld.size()) gKeptHeld.resize(static_cast<size_t>(train->id) + 1);
-  gKeptHeld[static_cast<size_t>(train->id)] = walked;
+  k.kept = true;
+  k.held = held;
+  k.count = static_cast<u8>(count);
+  k.serial = gTrackHoldSerial;
+  k.priority = train->priority;
+  k.claimRear = train->claimRear;
+  k.claimFront = train->claimFront;
+  k.head = train->path.head;
+  k.length = train->path.length;
   return held;
 }
 
@@ -298,6 +309,7 @@ void ReleaseRingCell(Train* train, const RingEntry& e) {
 i32 RingIndexUnderRear(const Train* train, const TrainCar* car) {
   i64 distance = static_cast<i64>(car->progress) - HalfLength(car);
   i32 index = car->ringPos;
+  if (distance >= 0) return index;  // the rear stands in the car's own entry
   const i32 oldest = RingOldest(train);
   for (i32 guard = 0; guard < TRAIN_RING_CAPACITY && distance < 0 && index != oldest; ++guard) {
     index = RingWrap(index - 1);
@@ -350,10 +362,11 @@ bool IsClaimedPathHeld(Train* train) {
   if (!train || !train->onMap) return false;
   if (train->claimFront < 0 || train->claimRear < 0) return true;
   if (!KeptHeldStands(train)) return WalkClaimedPath(train);
-  if (!gCheckTrainsEveryStep) return true;
+  const bool kept = gKeptHeld[static_cast<size_t>(train->id)].held;
+  if (!gCheckTrainsEveryStep) return kept;
   // Checked builds walk anyway and count a kept answer the walk denies.
   const bool held = WalkClaimedPath(train);
-  if (!held) ++gKeptAnswerMisses;
+  if (held != kept) ++gKeptAnswerMisses;
   return held;
 }
 
@@ -444,6 +457,9 @@ void UpdateClaims(Train* train) {
   }
   i32 rear = last ? RingIndexUnderRear(train, last) : front;
   if (RingSpan(train, rear, front) < 0) rear = front;
+  // Both ends are ring entries, the rear not ahead of the front: claims that
+  // already run between them are left as they are.
+  if (front == train->claimFront && rear == train->claimRear) return;
   ClaimPathRange(train, front, rear);
 }
 

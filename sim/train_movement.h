@@ -69,8 +69,8 @@ bool TryDepart(Train* train);
 void SetTrainMoveState(Train* train, i32 halted, i32 waitingForTrack, i32 state);
 // False off the map; true with nothing claimed, or
 // where another train holds a claimed cell in the way (a holder of lower
-// right of way is halted instead). A "held" answer is kept with what it read
-// and given again while none of that changed.
+// right of way is halted instead). A halted train's answer is kept with what
+// it read and given again while none of that changed.
 bool IsClaimedPathHeld(Train* train);
 // Answers the step keeps (a halted train's held track, a train's car ids)
 // are walked again anyway in checked builds; this counts those the walk

@@ -704,10 +704,18 @@ TEST_F(TrainMovement, ATrainThatLoadsAndDepartsInOneUpdateRunsTowardItsTargetBef
 
 }  // namespace
 
-// A halted train's answer that a train holds its claimed cells is kept
-// between steps: after each change of what the answer read, the answer
-// given is a fresh walk's, and a weaker train taking an earlier claimed cell
-// is still made to halt.
+// A running train of the id holds the piece, running west along the line.
+static void TakeWestward(TrackPiece* piece, i32 train) {
+  piece->holder[0] = static_cast<u16>(train);
+  piece->holderEntry[0] = kEast;
+  piece->holderExit[0] = kWest;
+}
+
+// A halted train's answer whether a train holds its claimed cells is kept
+// between steps, "held" behind a stronger holder of its front cell as well
+// as "not held": after each change of what the answer read, the answer given
+// is a fresh walk's, and a weaker train taking a claimed cell is still made
+// to halt.
 TEST_F(TrainMovement, AKeptHeldAnswerFollowsEveryChangeItRead) {
   Line(2, 14, 5);
   const i32 a = AddStation(7, 5), b = AddStation(12, 5);
@@ -746,6 +754,7 @@ TEST_F(TrainMovement, AKeptHeldAnswerFollowsEveryChangeItRead) {
     void (*apply)(const i32 ids[3], TrackPiece* rear, TrackPiece* front, MapCell* frontCell);
     bool held;
     bool weakHalts;
+    bool heldBefore = true;
   } cases[] = {
       {"nothing", [](const i32*, TrackPiece*, TrackPiece*, MapCell*) {}, true, false},
       {"the holder leaves", [](const i32*, TrackPiece*, TrackPiece* f, MapCell*) { f->holder[0] = 0; }, false, false},
@@ -773,6 +782,19 @@ TEST_F(TrainMovement, AKeptHeldAnswerFollowsEveryChangeItRead) {
          (void)ids;
        },
        true, false},
+      {"nothing, with nothing held", [](const i32*, TrackPiece*, TrackPiece*, MapCell*) {}, false, false, false},
+      {"a stronger train takes the front cell",
+       [](const i32* ids, TrackPiece*, TrackPiece* f, MapCell*) { TakeWestward(f, ids[1]); }, true, false, false},
+      {"a stronger train takes the rear cell",
+       [](const i32* ids, TrackPiece* r, TrackPiece*, MapCell*) { TakeWestward(r, ids[1]); }, true, false, false},
+      {"a weaker train takes the front cell",
+       [](const i32* ids, TrackPiece*, TrackPiece* f, MapCell*) { TakeWestward(f, ids[2]); }, false, true, false},
+      {"the waiting train's right of way falls to none, a weaker train in the rear cell",
+       [](const i32* ids, TrackPiece* r, TrackPiece*, MapCell*) {
+         TakeWestward(r, ids[2]);
+         SetRightOfWay(GetTrain(ids[0]), 0);
+       },
+       true, false, false},
       {"the holder is deleted", [](const i32* ids, TrackPiece*, TrackPiece*, MapCell*) { DeleteTrain(ids[1]); },
        false, false},
       {"the front cell loses its track",
@@ -780,19 +802,20 @@ TEST_F(TrainMovement, AKeptHeldAnswerFollowsEveryChangeItRead) {
   };
   i32 ids[3] = {waiting, strong, weak};
   for (const auto& c : cases) {
-    // The waiting train halted behind a stronger holder of its front cell;
-    // the first answer is walked and kept.
+    // The waiting train halted behind a stronger holder of its front cell,
+    // or with nothing held; the first answer is walked and kept.
     gCheckTrainsEveryStep = 0;
     gKeptAnswerMisses = 0;
     if (!GetTrain(ids[1])) ids[1] = AddTrain(0, {b, a});
     run(ids[1], 7);
     hold(front, 0, ids[1], frontEntry);
+    if (!c.heldBefore) front->holder[0] = 0;
     run(weak, 2);
     rear->holder[0] = 0;
     SetRightOfWay(t, 6);
     if (!t->halted) SetTrainMoveState(t, 1, 1, MOVE_BLOCKED);
-    ASSERT_TRUE(IsClaimedPathHeld(t)) << c.change;
-    ASSERT_TRUE(IsClaimedPathHeld(t)) << c.change;
+    ASSERT_EQ(IsClaimedPathHeld(t), c.heldBefore) << c.change;
+    ASSERT_EQ(IsClaimedPathHeld(t), c.heldBefore) << c.change;
     c.apply(ids, rear, front, frontCell);
     const bool given = IsClaimedPathHeld(t);
     EXPECT_EQ(given, c.held) << c.change;
