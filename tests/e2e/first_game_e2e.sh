@@ -74,6 +74,13 @@ games="$work/home/.tarn/fvn/games"
 fail() {
   echo "FAIL: $*"
   for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done
+  # A step may name what else tells why it failed (once: the telling may fail too).
+  if [ -n "${fail_detail:-}" ]; then
+    local detail=$fail_detail
+    fail_detail=
+    echo "what the game held:"
+    $detail || true
+  fi
   [ -z "${FIRST_GAME_KEEP:-}" ] || { mkdir -p "$FIRST_GAME_KEEP" && cp "$work"/*.png "$games"/*.gm2 "$FIRST_GAME_KEEP/" 2>/dev/null; } || true
   exit 1
 }
@@ -682,6 +689,14 @@ report_shows() {
 # prefs_word OFFSET: the 32-bit word of the preferences file at OFFSET.
 prefs_word() { od -An -td4 -j "$1" -N4 "$work/home/.tarn/fvn/fvn_zqc.cfg" | tr -d ' '; }
 
+# step5_detail: the game paused and saved, and the runner's view of its
+# trains and stations.
+step5_detail() {
+  pause_game
+  save_as step5
+  runner step5.gm2 books stations trains
+}
+
 step5() {
   local px py limit
   act_until "the settings dialog" "press mainwin.win 214" showing_control settings.win 34901 130 98
@@ -700,7 +715,9 @@ step5() {
   press settings.win 34901 130 98
   rest_pointer
   reach mainwin.win
+  fail_detail=step5_detail
   run_until "a delivery report with cargo in the info panel" 300 report_shows
+  fail_detail=
   echo "5. 214 put the year-end report off; at full speed a delivery report with cargo came into the panel"
 }
 
