@@ -34,10 +34,11 @@ for c in "${cases[@]}"; do
 done
 
 # Rows changed in place: a sound of no known kind, a full-screen movie too
-# large to show doubled.
+# large to show doubled, a chapter film whose year is no number.
 changes=(
   "sample/sounds.txt|pack  jungL61m.raw .*|pack jungL61m.raw sound hum 100|the sound is"
   "sample/movies.txt|file  anim/intro_01.mjpg .*|file anim/intro_01.mjpg movie video 640x480 2 100|at most 320x240"
+  "sample/movies.txt|file  anim/cv01.mjpg .*|file anim/cv01.mjpg movie video 320x240 12 100 chapter:meadows:18x8:spring:noon:town|is no film"
 )
 for c in "${changes[@]}"; do
   IFS='|' read -r file pattern line message <<<"$c"

@@ -44,6 +44,7 @@
 #include "sim/local_selection.h"
 #include "sim/managers.h"
 #include "sim/rolling_stock.h"
+#include "tools/movie_writer/movie_writer.h"
 #include "mapview/terrain_cache.h"
 #include "mapview/viewport.h"
 #include "world/city.h"
@@ -1327,26 +1328,103 @@ double ChangedShare(const std::vector<u16>& a, const std::vector<u16>& b) {
   return a.empty() ? 0 : static_cast<double>(changed) / static_cast<double>(a.size());
 }
 
-// The win/lose window's movies are scenes with things moving in them, not
-// a colour sweep: from frame to frame most of the picture stays and some of
-// it changes, and by the end something has moved well; the won morning is
-// brighter than the lost dusk.
-TEST_F(SampleDataTest, TheOutcomeMoviesAreScenesThatMove) {
-  double brightness[2] = {};
-  const char* const names[2] = {"anim/scenwin.mjpg", "anim/scenlose.mjpg"};
-  for (int k = 0; k < 2; ++k) {
-    SCOPED_TRACE(names[k]);
-    int w = 0, h = 0;
-    const std::vector<std::vector<u16>> frames = MovieFrames(Path(names[k]), &w, &h);
-    ASSERT_GE(frames.size(), 10u);
-    double most = 0;
-    for (size_t f = 1; f < frames.size(); ++f) most = std::max(most, ChangedShare(frames[f - 1], frames[f]));
-    EXPECT_LT(most, 0.5) << "a frame changes most of the picture";
-    EXPECT_GT(ChangedShare(frames.front(), frames.back()), 0.03) << "nothing moves";
-    for (u16 p : frames.back()) brightness[k] += (p >> 11) + (p >> 6 & 31) + (p & 31);
-    brightness[k] /= static_cast<double>(frames.back().size());
+// The 8-bit colour of a 5-6-5 pixel.
+std::array<int, 3> Rgb8(u16 p) { return {(p >> 11) * 255 / 31, (p >> 5 & 63) * 255 / 63, (p & 31) * 255 / 31}; }
+
+// How far a frame sweeps in colour across its width: the median over rows of
+// the largest component gap between the mean colours of the row's left and
+// right thirds. A sweep of hues changes every row end to end; a landscape's
+// rows mostly hold one sky, sea or field, with things standing in them.
+int RowSweep(const std::vector<u16>& frame, int w, int h) {
+  std::vector<int> gaps;
+  for (int y = 0; y < h; ++y) {
+    std::array<long, 3> left{}, right{};
+    for (int x = 0; x < w / 3; ++x) {
+      const std::array<int, 3> a = Rgb8(frame[static_cast<size_t>(y * w + x)]);
+      const std::array<int, 3> b = Rgb8(frame[static_cast<size_t>(y * w + w - 1 - x)]);
+      for (int k = 0; k < 3; ++k) left[k] += a[k], right[k] += b[k];
+    }
+    int gap = 0;
+    for (int k = 0; k < 3; ++k) gap = std::max(gap, static_cast<int>(std::labs(left[k] - right[k]) / (w / 3)));
+    gaps.push_back(gap);
   }
-  EXPECT_GT(brightness[0], brightness[1] * 1.3);
+  std::nth_element(gaps.begin(), gaps.begin() + h / 2, gaps.end());
+  return gaps[static_cast<size_t>(h / 2)];
+}
+
+// What keeps a movie's frames from being a scene that moves, or "": from
+// frame to frame most of the picture stays and some of it changes, on the way
+// something moves well away from the first frame, and no frame is a sweep of
+// colours.
+std::string SceneFault(const std::vector<std::vector<u16>>& frames, int w, int h) {
+  if (frames.size() < 10) return "only " + std::to_string(frames.size()) + " frames";
+  for (size_t f = 1; f < frames.size(); ++f)
+    if (ChangedShare(frames[f - 1], frames[f]) >= 0.5) return "frame " + std::to_string(f) + " changes most of the picture";
+  double moved = 0;
+  for (const std::vector<u16>& frame : frames) moved = std::max(moved, ChangedShare(frames.front(), frame));
+  if (moved <= 0.03) return "nothing moves";
+  for (size_t f = 0; f < frames.size(); ++f)
+    if (const int sweep = RowSweep(frames[f], w, h); sweep > 60)
+      return "frame " + std::to_string(f) + " sweeps across in colour (" + std::to_string(sweep) + ")";
+  return "";
+}
+
+// Every video movie of the game is a scene with things moving in it, never a
+// colour sweep with squares like the movie tool's own frames; movies of one
+// kind (the info panel's, the outcomes, each campaign's chapters and finale)
+// differ from one another in what they show; the won morning is brighter
+// than the lost dusk.
+TEST_F(SampleDataTest, EveryVideoMovieIsASceneThatMovesAndDiffersFromItsKind) {
+  {
+    // The check itself tells the tool's generated frames from a scene.
+    MovieBuild b;
+    b.frames = 12;
+    std::string bytes, error;
+    ASSERT_TRUE(BuildMovie(b, &bytes, &error)) << error;
+    const std::string path = ::testing::TempDir() + "/sweep.mjpg";
+    std::ofstream(path, std::ios::binary) << bytes;
+    int w = 0, h = 0;
+    const std::vector<std::vector<u16>> frames = MovieFrames(path, &w, &h);
+    EXPECT_NE(SceneFault(frames, w, h), "") << "the generated frames pass for a scene";
+    std::remove(path.c_str());
+  }
+  struct Film {
+    std::string name, kind;
+    std::vector<u16> middle;
+    double brightness = 0;
+  };
+  std::vector<Film> films;
+  for (int row = 1; row < MOVIE_TABLE_ROWS; ++row) {
+    const MovieEntry* m = GetMovieEntry(row);
+    if (!m->hasVideo) continue;
+    SCOPED_TRACE(m->name);
+    int w = 0, h = 0;
+    const std::vector<std::vector<u16>> frames = MovieFrames(Path(std::string("anim/") + m->name + ".mjpg"), &w, &h);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(SceneFault(frames, w, h), "");
+    const std::string name = m->name;
+    Film film{name, name.substr(0, name.find_first_of("0123456789w_")), frames[frames.size() / 2]};
+    if (name.rfind("scen", 0) == 0) film.kind = "scen";
+    for (u16 p : frames.back()) film.brightness += (p >> 11) + (p >> 6 & 31) + (p & 31);
+    film.brightness /= static_cast<double>(frames.back().size());
+    films.push_back(std::move(film));
+  }
+  std::map<std::string, int> kinds;
+  for (size_t a = 0; a < films.size(); ++a) {
+    ++kinds[films[a].kind];
+    for (size_t b = a + 1; b < films.size(); ++b) {
+      if (films[a].kind != films[b].kind || films[a].middle.size() != films[b].middle.size()) continue;
+      EXPECT_GT(ChangedShare(films[a].middle, films[b].middle), 0.1) << films[a].name << " looks like " << films[b].name;
+    }
+  }
+  // The kinds: the info panel's nine, the outcomes, the intro, each campaign's chapters with its finale.
+  EXPECT_EQ(kinds, (std::map<std::string, int>{{"br", 9}, {"scen", 2}, {"intro", 1}, {"cv", 19}, {"cve", 19}}));
+  auto brightness = [&](const std::string& name) {
+    for (const Film& f : films)
+      if (f.name == name) return f.brightness;
+    return 0.0;
+  };
+  EXPECT_GT(brightness("scenwin"), brightness("scenlose") * 1.3);
 }
 
 TEST_F(SampleDataTest, ThePicturesAreBitmapsOfTheirSize) {

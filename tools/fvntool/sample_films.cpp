@@ -8,134 +8,45 @@
 
 #include "sim/rolling_stock.h"
 #include "tools/fvntool/sample_art.h"
+#include "tools/fvntool/sample_film_kit.h"
 #include "tools/fvntool/sample_rolling_stock.h"
 
-namespace {
-
-constexpr float kPi = 3.14159265f;
-
-// A picture in true colour, row by row.
-struct Rgb {
-  int width, height;
-  std::vector<ArtColour> pixels;
-  Rgb(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w * h)) {}
-  ArtColour& At(int x, int y) { return pixels[static_cast<size_t>(y * width + x)]; }
-  // Lays colour c over the pixel by `share` (0..1).
-  void Blend(int x, int y, ArtColour c, float share) {
-    if (x < 0 || y < 0 || x >= width || y >= height || share <= 0) return;
-    ArtColour& p = At(x, y);
-    p = ArtMix(p, c, std::min(share, 1.f));
-  }
-  // A kit picture over this one with its pixel (ax, ay) at (x, y), its
-  // colours multiplied by `light`.
-  void Lay(const ArtImage& image, int ax, int ay, int x, int y, ArtColour light = {1, 1, 1}) {
-    for (int j = 0; j < image.height; ++j)
-      for (int i = 0; i < image.width; ++i) {
-        const size_t at = static_cast<size_t>(j * image.width + i);
-        const ArtColour c = image.colour[at];
-        Blend(x - ax + i, y - ay + j, {c.r * light.r, c.g * light.g, c.b * light.b}, image.cover[at]);
-      }
-  }
-  // The pixels whose centres lie in [x0, x1) x [y0, y1).
-  void Box(float x0, float y0, float x1, float y1, ArtColour c, float share = 1) {
-    for (int y = static_cast<int>(std::ceil(y0 - 0.5f)); y + 0.5f < y1; ++y)
-      for (int x = static_cast<int>(std::ceil(x0 - 0.5f)); x + 0.5f < x1; ++x) Blend(x, y, c, share);
-  }
-  // A round spot with a soft edge a pixel wide.
-  void Disc(float cx, float cy, float r, ArtColour c, float share = 1) {
-    for (int y = static_cast<int>(cy - r - 1); y <= cy + r + 1; ++y)
-      for (int x = static_cast<int>(cx - r - 1); x <= cx + r + 1; ++x) {
-        const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
-        Blend(x, y, c, share * ArtClamp01(r + 0.5f - d));
-      }
-  }
-  // A stroke from (x0, y0) to (x1, y1), `thick` pixels across, soft-edged.
-  void Stroke(float x0, float y0, float x1, float y1, float thick, ArtColour c, float share = 1) {
-    const float dx = x1 - x0, dy = y1 - y0, len2 = std::max(dx * dx + dy * dy, 1e-6f);
-    for (int y = static_cast<int>(std::min(y0, y1) - thick - 1); y <= std::max(y0, y1) + thick + 1; ++y)
-      for (int x = static_cast<int>(std::min(x0, x1) - thick - 1); x <= std::max(x0, x1) + thick + 1; ++x) {
-        const float px = x + 0.5f, py = y + 0.5f;
-        const float t = ArtClamp01(((px - x0) * dx + (py - y0) * dy) / len2);
-        const float d = std::hypot(px - x0 - t * dx, py - y0 - t * dy);
-        Blend(x, y, c, share * ArtClamp01(thick / 2 + 0.5f - d));
-      }
-  }
-  // A filled triangle, each pixel covered by the share of its 4 x 4 samples inside.
-  void Triangle(float ax, float ay, float bx, float by, float cx, float cy, ArtColour c, float share = 1) {
-    auto side = [](float x0, float y0, float x1, float y1, float px, float py) {
-      return (x1 - x0) * (py - y0) - (y1 - y0) * (px - x0);
-    };
-    const float turn = side(ax, ay, bx, by, cx, cy) < 0 ? -1.f : 1.f;
-    for (int y = static_cast<int>(std::min({ay, by, cy})) - 1; y <= std::max({ay, by, cy}) + 1; ++y)
-      for (int x = static_cast<int>(std::min({ax, bx, cx})) - 1; x <= std::max({ax, bx, cx}) + 1; ++x) {
-        int inside = 0;
-        for (int s = 0; s < 16; ++s) {
-          const float px = x + (s % 4 + 0.5f) / 4, py = y + (s / 4 + 0.5f) / 4;
-          inside += turn * side(ax, ay, bx, by, px, py) >= 0 && turn * side(bx, by, cx, cy, px, py) >= 0 &&
-                    turn * side(cx, cy, ax, ay, px, py) >= 0;
-        }
-        Blend(x, y, c, share * inside / 16.f);
-      }
-  }
-  std::vector<u8> Bytes() const {
-    std::vector<u8> out;
-    out.reserve(pixels.size() * 3);
-    for (const ArtColour& c : pixels)
-      for (float v : {c.r, c.g, c.b}) out.push_back(static_cast<u8>(std::lround(std::clamp(v, 0.f, 255.f))));
-    return out;
-  }
-};
-
-ArtColour Times(ArtColour c, ArtColour light) { return {c.r * light.r, c.g * light.g, c.b * light.b}; }
-
-// A steam engine of the car table that has a tender (the first from 1850 on,
-// a bright engine of the American era, else the first), its tender, and the
-// first passenger coach; false when the table has none.
-bool SteamConsist(int* engine, int* tender, int* coach) {
-  *engine = *tender = *coach = -1;
-  for (int pass = 0; pass < 2 && *tender < 0; ++pass)
-  for (int t = 0; t < kCarTypeCount && *tender < 0; ++t) {
-    const CarType& c = kCarTypesSource[t];
-    const EngineModel& m = kEngineModelsSource[c.engineModel];
-    if (c.carClass != CAR_ENGINE || m.powerKind != POWER_STEAM || (pass == 0 && m.firstYear < 1850)) continue;
-    for (int u = 0; u < kCarTypeCount; ++u)
-      if (kCarTypesSource[u].carClass == CAR_TENDER && kCarTypesSource[u].engineModel == c.engineModel) *engine = t, *tender = u;
-  }
-  for (int t = 0; t < kCarTypeCount && *coach < 0; ++t)
-    if (kCarTypesSource[t].carClass == CAR_CARGO && kCarTypesSource[t].cargo == 0) *coach = t;
-  return *tender >= 0 && *coach >= 0;
+int FilmSteamEngine() {
+  for (int pass = 0; pass < 2; ++pass)
+    for (int t = 0; t < kCarTypeCount; ++t) {
+      const CarType& c = kCarTypesSource[t];
+      const EngineModel& m = kEngineModelsSource[c.engineModel];
+      if (c.carClass != CAR_ENGINE || m.powerKind != POWER_STEAM || (pass == 0 && m.firstYear < 1850)) continue;
+      for (int u = 0; u < kCarTypeCount; ++u)
+        if (kCarTypesSource[u].carClass == CAR_TENDER && kCarTypesSource[u].engineModel == c.engineModel) return t;
+    }
+  return -1;
 }
 
-// A steam engine, its tender and `coaches` coaches seen broadside, running
-// to the left; each car's wheel frames ready drawn. Positions are of the
-// engine's anchor (the middle of the engine on the rail tops).
-class FilmTrain {
- public:
-  // Scaled so the train is `fit` pixels long, within [least, most] times the map's scale.
-  FilmTrain(int coaches, float fit, float least, float most);
-  bool Empty() const { return cars_.empty(); }
-  // From the engine's front (left) to the last coach's end.
-  float Length() const { return length_; }
-  float Front() const { return front_; }  // the engine's front, left of its anchor
-  float Rear() const { return length_ - front_; }
-  float ChimneyX() const { return chimneyX_; }
-  float ChimneyY() const { return chimneyY_; }
-  void Draw(Rgb& frame, float engineX, int trackY, int wheelFrame, ArtColour light = {1, 1, 1}) const;
+int FilmEngineOf(int year, int kind) {
+  int best = -1;
+  for (int t = 0; t < kCarTypeCount; ++t) {
+    const CarType& c = kCarTypesSource[t];
+    if (c.carClass != CAR_ENGINE) continue;
+    const EngineModel& m = kEngineModelsSource[c.engineModel];
+    if (!m.enabled || m.firstYear > year || (kind >= 0 && m.powerKind != kind)) continue;
+    if (best < 0 || m.firstYear > kEngineModelsSource[kCarTypesSource[best].engineModel].firstYear) best = t;
+  }
+  return best;
+}
 
- private:
-  struct Car {
-    std::vector<ArtImage> wheelFrames;
-    std::vector<std::pair<int, int>> anchors;
-    float offset;  // of its anchor from the engine's, in pixels along the train
-  };
-  std::vector<Car> cars_;
-  float length_ = 0, front_ = 0, chimneyX_ = 0, chimneyY_ = 0;
-};
-
-FilmTrain::FilmTrain(int coaches, float fit, float least, float most) {
-  int engine, tender, coach;
-  if (!SteamConsist(&engine, &tender, &coach)) return;
-  std::vector<int> types = {engine, tender};
+FilmTrain::FilmTrain(int engine, int coaches, float fit, float least, float most) {
+  if (engine < 0 || kCarTypesSource[engine].carClass != CAR_ENGINE) return;
+  int tender = -1, coach = -1;
+  for (int t = 0; t < kCarTypeCount; ++t) {
+    const CarType& c = kCarTypesSource[t];
+    if (tender < 0 && c.carClass == CAR_TENDER && c.engineModel == kCarTypesSource[engine].engineModel) tender = t;
+    if (coach < 0 && c.carClass == CAR_CARGO && c.cargo == 0) coach = t;
+  }
+  if (coaches > 0 && coach < 0) return;
+  steam_ = kEngineModelsSource[kCarTypesSource[engine].engineModel].powerKind == POWER_STEAM;
+  std::vector<int> types = {engine};
+  if (tender >= 0) types.push_back(tender);
   types.insert(types.end(), static_cast<size_t>(coaches), coach);
   float length = 0;
   for (int t : types) length += kCarTypesSource[t].length * 1.41421356f;
@@ -176,15 +87,6 @@ void FilmTrain::Draw(Rgb& frame, float engineX, int trackY, int wheelFrame, ArtC
   }
 }
 
-// How a chimney's smoke looks: a puff every second frame that lives `life`
-// frames, moving `drift` pixels right and `rise` up a frame, growing from
-// `size` by `growth` a frame, shifted up to `jitter` pixels at its birth.
-struct Smoke {
-  int life = 24;
-  float drift = 0.8f, rise = 1.1f, size = 2.5f, growth = 0.45f, jitter = 3;
-  ArtColour light = ArtHex(0xE8E8E8), dark = ArtHex(0xA8A8A8);
-};
-
 // The puffs alive at frame `index`, each starting where chimney(born) put
 // the chimney's top when it was born; a chimney gone (false) leaves none.
 void DrawSmoke(Rgb& frame, int index, const Smoke& s, const std::function<bool(int born, float* x, float* y)>& chimney) {
@@ -205,6 +107,10 @@ void DrawSmoke(Rgb& frame, int index, const Smoke& s, const std::function<bool(i
   }
 }
 
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
 // The intro: the train runs from the right edge to the left across meadows
 // under hills and a cloudy sky, its wheels turning.
 class IntroFilm {
@@ -221,7 +127,7 @@ class IntroFilm {
 
 IntroFilm::IntroFilm(int width, int height, int frames)
     : width_(width), height_(height), frames_(frames), trackY_(height * 4 / 5), land_(width, height),
-      train_(3, 0.9f * width, 0.5f, 3.f) {
+      train_(FilmSteamEngine(), 3, 0.9f * width, 0.5f, 3.f) {
   // The sky, lighter toward the horizon, with drifting clouds drawn per frame.
   const int horizon = height * 11 / 20;
   const ArtField far(11, 64, 4, 3, 0.5f), near(12, 64, 3, 3, 0.55f), grass(13, 64, 16, 3, 0.6f);
@@ -322,7 +228,7 @@ StationFilm::StationFilm(int width, int height, int frames, bool won)
     : width_(width), height_(height), frames_(frames), won_(won), sx_(width / 128.f), sy_(height / 96.f),
       trackY_(static_cast<int>(std::lround(74 * height / 96.f))),
       light_(won ? ArtColour{1.04f, 0.97f, 0.9f} : ArtColour{0.42f, 0.38f, 0.56f}),
-      train_(2, 0.78f * width, 0.15f, 3.f) {}
+      train_(FilmSteamEngine(), 2, 0.78f * width, 0.15f, 3.f) {}
 
 bool StationFilm::EngineAt(float t, float* x) const {
   const float stop = X(5) + train_.Front();  // the engine's front by the platform's end
@@ -611,5 +517,5 @@ SampleFilm MakeSampleFilm(const std::string& scene, int width, int height, int f
     auto film = std::make_shared<StationFilm>(width, height, frames, scene == "won");
     return [film](int index) { return film->Frame(index); };
   }
-  return {};
+  return MakeSceneFilm(scene, width, height, frames);
 }

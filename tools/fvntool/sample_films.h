@@ -9,7 +9,19 @@
 //            waving;
 //   "lost"   a scenario lost: at dusk the last train leaves the station,
 //            its tail lamp fading away, and the empty platform stays under
-//            a flag at half mast, one lamp lit, a newspaper blowing past.
+//            a flag at half mast, one lamp lit, a newspaper blowing past;
+//   "chapter:LAND:YEAR:SEASON:HOUR:LANDMARK"
+//            a campaign chapter: the engine of YEAR pulling coaches across
+//            meadows, coast or highlands in spring, summer, autumn or
+//            winter (snow falling), in the morning, at noon, in the evening
+//            or at night, by a landmark at work: a windmill turning, a ship
+//            sailing, a river under a bridge, a mine's winding wheel, a
+//            lighthouse's beam, a town with birds, a factory smoking, or
+//            fireworks over a town;
+//   "tool:plant|fell|land|bulldoze|track|build", "engine:steam|diesel|electric"
+//            the info panel's close-ups of a tool at work (trees planted or
+//            felled, a hill raised, a house knocked down, track laid, a
+//            station built) or of an engine of that power just bought.
 //
 // The same scene, size and frame count always give the same bytes.
 #pragma once

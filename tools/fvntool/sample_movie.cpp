@@ -29,7 +29,7 @@ const MovieEntry* FindMovieEntry(const std::string& file) {
 
 // movie video WxH FRAMES FRAME_MS [tone HZ] [FILM] | movie sound MS HZ [apcm]
 bool MakeMovie(SampleContext&, const SampleRow& row, std::string* bytes, std::string* error) {
-  static const char kUsage[] = "video WxH FRAMES FRAME_MS [tone HZ] [train|won|lost] | sound MS HZ [apcm]";
+  static const char kUsage[] = "video WxH FRAMES FRAME_MS [tone HZ] [FILM] | sound MS HZ [apcm]";
   const std::vector<std::string>& a = row.args;
   const MovieEntry* entry = FindMovieEntry(row.name);
   if (!entry) {
@@ -76,7 +76,7 @@ bool MakeMovie(SampleContext&, const SampleRow& row, std::string* bytes, std::st
     if (named) {
       b.picture = MakeSampleFilm(a.back(), w, h, static_cast<int>(frames));
       if (!b.picture) {
-        *error = "'" + a.back() + "' is no film (train, won or lost)";
+        *error = "'" + a.back() + "' is no film (train, won, lost, chapter:.., tool:.. or engine:..)";
         return false;
       }
     }
