@@ -186,6 +186,7 @@ void RemoveTrainCar(Train* train, i32 carId) {
   const i32 loadId = car->load;
   const CargoLoad* load = GetCargoLoad(loadId);
   car->load = 0;
+  ++gCarLoadSerial;
   if (load) {
     Station* station = GetStation(train->lastStation);
     if (station && IsTrainAtStation(train) && load->sourceStation == train->lastStation) {
@@ -344,18 +345,24 @@ i32 GetCarWeight(const TrainCar* car) {
   return car->load != 0 || IsCargoNotModelled() ? type->loadedWeight : type->emptyWeight;
 }
 
+void TrainWeightSum::Add(const TrainCar* car) {
+  const i32 weight = GetCarWeight(car);
+  total += weight;
+  if (TypeOf(car) && TypeOf(car)->carClass == CAR_CARGO) cargo += weight;
+}
+
+void StoreTrainWeight(Train* train, const TrainWeightSum& sum, CarChangeWatch* watch) {
+  if (watch && sum.total != train->totalWeight) watch->Tell();
+  train->totalWeight = sum.total;
+  train->cargoWeight = sum.cargo;
+  UpdateSpecialCargoFlag(train);
+}
+
 void RecomputeTrainWeight(Train* train, CarChangeWatch* watch) {
   if (!train) return;
-  i32 total = 0, cargo = 0;
-  for (const TrainCar* car : TrainCars(train)) {
-    const i32 weight = GetCarWeight(car);
-    total += weight;
-    if (TypeOf(car) && TypeOf(car)->carClass == CAR_CARGO) cargo += weight;
-  }
-  if (watch && total != train->totalWeight) watch->Tell();
-  train->totalWeight = total;
-  train->cargoWeight = cargo;
-  UpdateSpecialCargoFlag(train);
+  TrainWeightSum sum;
+  for (const TrainCar* car : TrainCars(train)) sum.Add(car);
+  StoreTrainWeight(train, sum, watch);
 }
 
 void GetTrainName(const Train* train, char* out, int capacity) {

@@ -332,6 +332,14 @@ struct CarChangeWatch {
 // Sets totalWeight and cargoWeight, then the special-cargo flag; the watch
 // (may be null) is told before the total weight changes.
 void RecomputeTrainWeight(Train* train, CarChangeWatch* watch = nullptr);
+// The weights summed car by car, for a walk over the cars that has other
+// work to do on each, then stored as RecomputeTrainWeight stores them.
+struct TrainWeightSum {
+  i32 total = 0;
+  i32 cargo = 0;
+  void Add(const TrainCar* car);
+};
+void StoreTrainWeight(Train* train, const TrainWeightSum& sum, CarChangeWatch* watch = nullptr);
 // The train's name into out (bounded, terminated): the player's name, else
 // text 200 with the number in its company plus one.
 void GetTrainName(const Train* train, char* out, int capacity);
@@ -348,8 +356,17 @@ void ArriveAtStop(Train* train);
 // 4 and 6, and the departure once the train may leave.
 void FinishUnloading(Train* train);
 void RebuildConsist(Train* train);
-// The watch (may be null) is told before loading changes a car or the weight.
-void LoadAtStation(Train* train, CarChangeWatch* watch = nullptr);
+// The cars a stop's wait rule counts (cargo cars without dining cars and
+// cabooses, and loaded cars), as loading left them; known only when loading
+// walked the cars.
+struct StopCarCount {
+  bool known = false;
+  i32 cargoCars = 0;
+  i32 loaded = 0;
+};
+// The watch (may be null) is told before loading changes a car or the
+// weight; the count (may be null) is filled by the same walk.
+void LoadAtStation(Train* train, CarChangeWatch* watch = nullptr, StopCarCount* count = nullptr);
 void Depart(Train* train);
 // Claims the ring entries from the head's front back to the last car's rear.
 void UpdateClaims(Train* train);

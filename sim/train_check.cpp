@@ -124,6 +124,6 @@ std::vector<std::string> CheckTrainTrack() {
     }
   }
   if (gKeptAnswerMisses)
-    faults.push_back(std::to_string(gKeptAnswerMisses) + " kept answers (held track, car ids, target speed, the head's trial) outlived a change a walk saw");
+    faults.push_back(std::to_string(gKeptAnswerMisses) + " kept answers (held track, car ids, target speed, the head's trial, a waiting train's loading) outlived a change a walk saw");
   return faults;
 }

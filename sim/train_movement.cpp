@@ -318,10 +318,9 @@ bool SameCars(const KeptCars& a, const KeptCars& b) {
 }  // namespace
 
 const KeptCars* StepCars(const Train* train) {
-  const i32 id = train->id;
-  if (id <= 0) return nullptr;
-  if (static_cast<size_t>(id) >= gKeptCars.size()) gKeptCars.resize(static_cast<size_t>(id) + 1);
-  KeptCars& kept = gKeptCars[static_cast<size_t>(id)];
+  KeptCars* entry = KeptEntryOf(gKeptCars, train->id);
+  if (!entry) return nullptr;
+  KeptCars& kept = *entry;
   const bool stands = kept.kept && kept.serial == gTrainCarChainSerial && kept.firstCar == train->firstCar;
   if (stands && !gCheckTrainsEveryStep) return &kept;
   KeptCars walked;

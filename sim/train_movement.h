@@ -72,10 +72,18 @@ void SetTrainMoveState(Train* train, i32 halted, i32 waitingForTrack, i32 state)
 // right of way is halted instead). A halted train's answer is kept with what
 // it read and given again while none of that changed.
 bool IsClaimedPathHeld(Train* train);
-// Answers the step keeps (a halted train's held track, a train's car ids)
-// are walked again anyway in checked builds; this counts those the walk
-// denied, and CheckTrainTrack reports it.
+// Answers the step keeps (a halted train's held track, a train's car ids, a
+// waiting train's loading) are walked again anyway in checked builds; this
+// counts those the walk denied, and CheckTrainTrack reports it.
 extern u32 gKeptAnswerMisses;
+// A train's entry in a list of kept answers by train id, the list grown to
+// it; null for a train without an id, which keeps nothing.
+template <typename Kept>
+Kept* KeptEntryOf(std::vector<Kept>& kept, i32 id) {
+  if (id <= 0) return nullptr;
+  if (static_cast<size_t>(id) >= kept.size()) kept.resize(static_cast<size_t>(id) + 1);
+  return &kept[static_cast<size_t>(id)];
+}
 // Claims the ring entries from rear to front (ring indexes), releasing what
 // falls outside; (-1, -1) releases every claim.
 void ClaimPathRange(Train* train, i32 front, i32 rear);

@@ -296,12 +296,7 @@ struct KeptSpeed {
 std::vector<KeptSpeed> gKeptSpeeds;  // by train id
 
 // Null for a train without an id, which keeps nothing.
-KeptSpeed* KeptSpeedOf(const Train* train) {
-  const i32 id = train->id;
-  if (id <= 0) return nullptr;
-  if (static_cast<size_t>(id) >= gKeptSpeeds.size()) gKeptSpeeds.resize(static_cast<size_t>(id) + 1);
-  return &gKeptSpeeds[static_cast<size_t>(id)];
-}
+KeptSpeed* KeptSpeedOf(const Train* train) { return KeptEntryOf(gKeptSpeeds, train->id); }
 
 const CarsWalk& CarsWalkOf(const Train* train, KeptSpeed* k) {
   static CarsWalk scratch;
@@ -427,21 +422,27 @@ i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
 namespace {
 
 // Loaded cars a stop's wait rule asks for: rule 1 half the cargo cars
-// (rounded up), rule 2 all of them.
-bool WaitRuleMet(const Train* train) {
+// (rounded up), rule 2 all of them. The cars are counted from the loading
+// walk just before when it walked them.
+bool WaitRuleMet(const Train* train, const StopCarCount& loading) {
   const TrainStop* stop = GetTrainStop(train, train->currentStop);
   if (!stop || (stop->flags & STOP_FLAG_WAYPOINT)) return true;
   const i32 rule = (stop->flags >> STOP_WAIT_RULE_SHIFT) & 3;
   if (rule != 1 && rule != 2) return true;
   const Station* here = StationAtHead(train);
   if (!here || here->id != stop->station) return true;
-  i32 cars = 0, loaded = 0;
-  for (const TrainCar* car : TrainCars(train)) {
-    cars += IsCargoCar(car, 0);
-    loaded += car->load != 0;
+  StopCarCount count = loading;
+  if (!loading.known || gCheckTrainsEveryStep) {
+    count = StopCarCount{};
+    for (const TrainCar* car : TrainCars(train)) {
+      count.cargoCars += IsCargoCar(car, 0);
+      count.loaded += car->load != 0;
+    }
+    if (loading.known && (loading.cargoCars != count.cargoCars || loading.loaded != count.loaded))
+      ++gKeptAnswerMisses;
   }
-  const i32 wanted = rule == 1 ? (cars + 1) / 2 : cars;
-  return loaded >= wanted;
+  const i32 wanted = rule == 1 ? (count.cargoCars + 1) / 2 : count.cargoCars;
+  return count.loaded >= wanted;
 }
 
 bool WaitOver(const Train* t) { return t->waitUntil != 0 && t->waitUntil < t->lastSpeedMinute; }
@@ -468,9 +469,10 @@ i32 RunStopWork(Train* train, PendingApproach* pending) {
   const i32 trainId = train->id;
   for (i32 guard = 0; guard < 64 && WaitOver(train); ++guard) {
     const i32 state = train->moveState;
+    StopCarCount loaded;  // this round's loading only
     if (state == 3 || state == 4 || state == 6) {
       CarChangeWatch watch{PendingApproach::SettleThis, pending};
-      LoadAtStation(train, &watch);
+      LoadAtStation(train, &watch, &loaded);
       train = TrainAt(trainId);
       if (!train) return -1;
     }
@@ -483,7 +485,7 @@ i32 RunStopWork(Train* train, PendingApproach* pending) {
       pending->Settle();
       RebuildConsist(train);
     } else {
-      if (!WaitRuleMet(train)) {
+      if (!WaitRuleMet(train, loaded)) {
         train->moveState = 4;
         break;
       }

@@ -2,6 +2,7 @@
 // loading and departure, with the load rules they follow. See
 // train_loading.h and the stop work in train.h.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "sim/train.h"
 #include "sim/train_costs.h"
 #include "sim/train_loading.h"
+#include "sim/train_movement.h"
 #include "sim/train_ring.h"
 #include "sim/train_schedule.h"
 #include "truncate.h"
@@ -207,7 +209,10 @@ bool LoadCar(TrainCar* car, Station* station, CarChangeWatch* watch) {
   if (station->waiting[cargo] <= 0) return false;
   if (watch) watch->Tell();
   const i32 load = PickUpOldestLoad(station, cargo, car->id);
-  if (load) car->load = load;
+  if (load) {
+    car->load = load;
+    ++gCarLoadSerial;
+  }
   return load != 0;
 }
 
@@ -215,7 +220,10 @@ bool DeliverCarLoad(TrainCar* car, Station* station, i32* revenue, i32* counted,
   *revenue = *counted = *building = 0;
   if (!car || !car->load) return false;
   ComputeDeliveryRevenue(station, car->load, revenue, counted, building, priceOnly);
-  if (!priceOnly) car->load = 0;
+  if (!priceOnly) {
+    car->load = 0;
+    ++gCarLoadSerial;
+  }
   return true;
 }
 
@@ -223,6 +231,7 @@ void LeaveCarLoadAtStation(TrainCar* car, Station* station) {
   if (!car || !car->load) return;
   const i32 load = car->load;
   car->load = 0;
+  ++gCarLoadSerial;
   if (CargoLoad* l = GetCargoLoad(load)) l->car = 0;
   AddWaitingLoad(station, load);
 }
@@ -405,6 +414,7 @@ void RebuildConsist(Train* train) {
         kept.push_back(old->load);
         if (CargoLoad* l = GetCargoLoad(old->load)) l->car = 0;
         old->load = 0;
+        ++gCarLoadSerial;
       }
       RemoveTrainCar(train, old->id);
     }
@@ -417,6 +427,7 @@ void RebuildConsist(Train* train) {
         CargoLoad* l = GetCargoLoad(*it);
         if (!l || l->cargo != gCarTypes[type].cargo) continue;
         added->load = *it;
+        ++gCarLoadSerial;
         l->car = static_cast<u16>(id);
         kept.erase(it);
         break;
@@ -443,21 +454,89 @@ void RebuildConsist(Train* train) {
   UpdateClaims(train);
 }
 
-void LoadAtStation(Train* train, CarChangeWatch* watch) {
+namespace {
+
+// A train waiting at a stop for its load walks the same cars step after
+// step and mostly takes nothing: what a walk found (the weights, the count,
+// the cargoes its empty cars would take) is kept per train while its chain,
+// every car's load and the no-cargo rule stand. The station's waiting cargo
+// is looked at afresh each step.
+struct KeptLoading {
+  bool kept = false;
+  i32 firstCar = 0;
+  u32 chain = 0, loads = 0;
+  bool noCargo = false;
+  bool grouped = false;  // an empty car of a grouped cargo: it draws each time
+  u64 emptyCargoes = 0;  // by cargo slot
+  TrainWeightSum weight;
+  StopCarCount count;
+};
+std::vector<KeptLoading> gKeptLoadings;  // by train id
+
+// True when the kept walk stands and its cars would take nothing here.
+bool TakesNothing(const KeptLoading& k, const Train* train, const Station* station) {
+  if (!k.kept || k.grouped || k.chain != gTrainCarChainSerial || k.loads != gCarLoadSerial ||
+      k.firstCar != train->firstCar || k.noCargo != NoCargo())
+    return false;
+  for (u64 rest = k.emptyCargoes; rest; rest &= rest - 1)
+    if (station->waiting[std::countr_zero(rest)] > 0) return false;
+  return true;
+}
+
+bool SameLoading(const KeptLoading& a, const KeptLoading& b) {
+  return a.grouped == b.grouped && a.emptyCargoes == b.emptyCargoes && a.weight.total == b.weight.total &&
+         a.weight.cargo == b.weight.cargo && a.count.cargoCars == b.count.cargoCars && a.count.loaded == b.count.loaded;
+}
+
+}  // namespace
+
+void LoadAtStation(Train* train, CarChangeWatch* watch, StopCarCount* count) {
   if (!train) return;
   Station* station = StopStation(CurrentStop(train));
   if (!station || StationAtHead(train) != station) return;
-  // One walk: loading leaves every car a cargo car and the chain as it is.
+  KeptLoading* kept = KeptEntryOf(gKeptLoadings, train->id);
+  const bool nothing = kept && TakesNothing(*kept, train, station);
+  if (nothing && !gCheckTrainsEveryStep) {
+    InvalidateEstimate(train);
+    StoreTrainWeight(train, kept->weight, watch);
+    if (count) *count = kept->count;
+    return;
+  }
+  // One walk: loading changes no car but the one it fills and leaves the
+  // chain as it is, so each car is weighed and counted as it is left.
   i32 taken = 0;
-  for (TrainCar* car : TrainCars(train))
-    if (IsCargoCar(car, 1) && LoadCar(car, station, watch)) ++taken;
+  KeptLoading walked;
+  for (TrainCar* car : TrainCars(train)) {
+    if (IsCargoCar(car, 1)) {
+      if (LoadCar(car, station, watch)) ++taken;
+      const i32 cargo = CarCargo(car);
+      if (!car->load && cargo >= 0 && cargo < STATION_CARGO_SLOTS) {
+        if (gCargoTypes[cargo].group) walked.grouped = true;
+        walked.emptyCargoes |= u64{1} << cargo;
+      }
+    }
+    walked.weight.Add(car);
+    walked.count.cargoCars += IsCargoCar(car, 0);
+    walked.count.loaded += car->load != 0;
+  }
+  // Checked builds walk anyway and count a kept walk the fresh one denies.
+  if (nothing && (taken > 0 || !SameLoading(*kept, walked))) ++gKeptAnswerMisses;
   if (taken > 0) {
     const i32 from = train->waitUntil ? train->waitUntil : train->lastSpeedMinute;
     train->waitUntil = from + ScaleStopWork(train, STOP_WORK_MINUTES * taken * StopWorkFactor(station));
     SetTrainMoveState(train, 1, 0, TRAIN_STATE_LOADING);
   }
   InvalidateEstimate(train);
-  RecomputeTrainWeight(train, watch);
+  StoreTrainWeight(train, walked.weight, watch);
+  walked.count.known = true;
+  if (count) *count = walked.count;
+  if (!kept) return;
+  walked.kept = true;
+  walked.firstCar = train->firstCar;
+  walked.chain = gTrainCarChainSerial;
+  walked.loads = gCarLoadSerial;
+  walked.noCargo = NoCargo();
+  *kept = walked;
 }
 
 void Depart(Train* train) {

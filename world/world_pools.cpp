@@ -79,6 +79,7 @@ static i32 SessionIsOpen() { return gSessionOpen; }
 
 u32 gTrackHoldSerial = 0;
 u32 gTrainCarChainSerial = 0;
+u32 gCarLoadSerial = 0;
 
 RecordPool* CreatePoolFromRow(const WorldPoolRow& row) {
   return new RecordPool(row.recordBytes, row.initialSlots, row.growth, row.typeId, row.ordered,
@@ -192,7 +193,10 @@ void DeleteCargoLoad(int id) {
   const u16 carId = GetCargoLoad(id)->car;
   if (carId != 0) {
     TrainCar* car = GetTrainCar(carId);
-    if (car && car->load == id) car->load = 0;
+    if (car && car->load == id) {
+      car->load = 0;
+      ++gCarLoadSerial;
+    }
   }
   gCargoLoadPool->Remove(id);
 }

@@ -109,6 +109,10 @@ inline CellObjectNode* CellObjectAt(int id) {
 // type, and when the pools are made, freed or loaded: the train step keeps
 // each train's car ids while it stands.
 extern u32 gTrainCarChainSerial;
+// Moves whenever a car's load changes (taken, delivered, left, deleted or
+// handed to a new car): loading keeps each waiting train's sums while it
+// and gTrainCarChainSerial stand.
+extern u32 gCarLoadSerial;
 
 // Get by id (null for 0, out-of-range and free ids).
 Station* GetStation(int id);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/random.h"
+#include "sim/availability.h"
 #include "sim/cargo_load.h"
 #include "sim/cargo_types.h"
 #include "sim/company.h"
@@ -15,6 +16,7 @@
 #include "sim/station.h"
 #include "sim/track_occupant.h"
 #include "sim/train.h"
+#include "sim/train_loading.h"
 #include "sim/train_movement.h"
 #include "sim/train_ring.h"
 #include "sim/train_schedule.h"
@@ -22,6 +24,7 @@
 #include "small_world.h"
 #include "world/cell_objects.h"
 #include "world/map_cell.h"
+#include "world/scenario_settings.h"
 #include "world/track_piece.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
@@ -700,6 +703,111 @@ TEST_F(TrainMovement, ATrainThatLoadsAndDepartsInOneUpdateRunsTowardItsTargetBef
     gKeptAnswerMisses = 0;
     DeleteTrain(id);
   }
+}
+
+// A train waiting at its stop for all its cargo cars to be loaded keeps
+// what its last loading walk found while nothing it read has changed: after
+// each change (cargo waiting at the station, a car's load taken, delivered
+// or left, a car joining or leaving, cargo no longer modelled) its next
+// update loads, weighs and counts the wait as a fresh walk does.
+TEST_F(TrainMovement, AWaitingTrainsKeptLoadingFollowsEveryChangeItRead) {
+  constexpr i32 kCoal = 5;
+  Line(2, 12, 5);
+  const i32 a = AddStation(3, 5), b = AddStation(10, 5);
+  const i32 coalCar = FindCarTypeForCargo(kCoal);
+  ASSERT_GT(coalCar, 0);
+  struct Cars {
+    i32 loaded, empty;
+  };
+  const struct {
+    const char* change;
+    void (*apply)(Train* t, const Cars& cars, i32 station, i32 coalCar);
+    bool takes;    // the empty car takes a load
+    bool departs;  // every cargo car is loaded, the loading's time over too
+  } cases[] = {
+      {"nothing", [](Train*, const Cars&, i32, i32) {}, false, false},
+      {"coal waits at the station",
+       [](Train*, const Cars&, i32 station, i32) {
+         CargoLoad load{};
+         load.cargo = kCoal;
+         AddWaitingLoad(GetStation(station), gCargoLoadPool->Add(&load));
+         GetStation(station)->waiting[kCoal] = 1;  // no buildings count it here
+       },
+       true, true},
+      {"the loaded car's load is deleted",
+       [](Train*, const Cars& cars, i32, i32) { DeleteCargoLoad(GetTrainCar(cars.loaded)->load); }, false, false},
+      {"the loaded car delivers its load",
+       [](Train*, const Cars& cars, i32 station, i32) {
+         i32 revenue = 0, counted = 0, building = 0;
+         DeliverCarLoad(GetTrainCar(cars.loaded), GetStation(station), &revenue, &counted, &building, 0);
+       },
+       false, false},
+      {"the loaded car leaves its load at the station",
+       [](Train*, const Cars& cars, i32 station, i32) {
+         LeaveCarLoadAtStation(GetTrainCar(cars.loaded), GetStation(station));
+       },
+       false, false},
+      {"the empty car leaves the train", [](Train* t, const Cars& cars, i32, i32) { RemoveTrainCar(t, cars.empty); },
+       false, true},
+      {"an empty coal car joins",
+       [](Train* t, const Cars&, i32, i32 type) { ASSERT_GT(AddTrainCar(t, type, -1, -1, -1), 0); }, false, false},
+      {"cargo is no longer modelled", [](Train*, const Cars&, i32, i32) { gScenarioSettings.byte34558 = 1; }, false,
+       false},
+  };
+  const i32 checks = gCheckTrainsEveryStep;
+  for (const auto& c : cases) {
+    const i32 id = AddTrain(0, {a, b});
+    TrainStop* stop = GetTrainStop(GetTrain(id), 0);
+    stop->carCount = 2;
+    stop->carTypes[0] = stop->carTypes[1] = kCoal;
+    for (i32 n = 0; n < 4 && !(Head(id) && Head(id)->onMap); ++n) Step(1, {id});
+    ASSERT_TRUE(Head(id) && Head(id)->onMap) << c.change;
+    Train* t = GetTrain(id);
+    const Cars cars{GetTrainCar(t->lastCar)->prevCar, t->lastCar};
+    ASSERT_EQ(gCarTypes[GetTrainCar(cars.loaded)->carType].cargo, kCoal) << c.change;
+    ASSERT_EQ(gCarTypes[GetTrainCar(cars.empty)->carType].cargo, kCoal) << c.change;
+    CargoLoad load{};
+    load.cargo = kCoal;
+    load.car = static_cast<u16>(cars.loaded);
+    GetTrainCar(cars.loaded)->load = static_cast<u16>(gCargoLoadPool->Add(&load));
+    GetTrainCar(cars.empty)->load = 0;
+    stop = GetTrainStop(t, 0);
+    stop->flags = static_cast<u8>((stop->flags & ~(3 << STOP_WAIT_RULE_SHIFT)) | 2 << STOP_WAIT_RULE_SHIFT);
+    t->currentStop = 0;
+    t->halted = 1;
+    t->moveState = MOVE_WAITING_CARGO;
+    i32 now = gGameState.Minute + 20000;
+    t->waitUntil = now - 10000;
+    // Walked (and kept) once, then the kept walk is used once.
+    gKeptAnswerMisses = 0;
+    for (const i32 checked : {1, 0}) {
+      gCheckTrainsEveryStep = checked;
+      t->lastSpeedMinute = now - 5;
+      UpdateTrainSpeed(t, now++);
+      ASSERT_TRUE(t->halted && t->moveState == MOVE_WAITING_CARGO) << c.change;
+    }
+    const i32 emptyWeight = t->totalWeight;
+    c.apply(t, cars, a, coalCar);
+    t->lastSpeedMinute = now - 5;
+    UpdateTrainSpeed(t, now++);
+    t = GetTrain(id);
+    ASSERT_NE(t, nullptr) << c.change;
+    const TrainCar* empty = GetTrainCar(cars.empty);
+    EXPECT_EQ(empty && empty->load != 0, c.takes) << c.change;
+    EXPECT_EQ(!t->halted, c.departs) << c.change;
+    const i32 total = t->totalWeight, cargo = t->cargoWeight;
+    RecomputeTrainWeight(t);
+    EXPECT_EQ(total, t->totalWeight) << c.change;
+    EXPECT_EQ(cargo, t->cargoWeight) << c.change;
+    if (std::string(c.change) != "nothing") {
+      EXPECT_NE(total, emptyWeight) << c.change;
+    }
+    EXPECT_EQ(gKeptAnswerMisses, 0u) << c.change;
+    gScenarioSettings.byte34558 = 0;
+    gCheckTrainsEveryStep = checks;
+    DeleteTrain(id);
+  }
+  gKeptAnswerMisses = 0;
 }
 
 }  // namespace

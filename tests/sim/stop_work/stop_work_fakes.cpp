@@ -19,6 +19,7 @@
 #include "sim/station.h"
 #include "sim/train.h"
 #include "sim/train_costs.h"
+#include "sim/train_movement.h"
 #include "trains_fakes.h"
 #include "world/world_pools.h"
 
@@ -102,6 +103,8 @@ i32 FindCarTypeForCargo(i32 cargo) {
 }
 
 // Movement, the opponents, sounds.
+i32 gCheckTrainsEveryStep = 1;  // loading walks every time, as checked builds do
+u32 gKeptAnswerMisses = 0;
 void UpdateClaims(Train* train) { Log("UpdateClaims(" + N(train->id) + ")"); }
 Station* StationAtHead(const Train*) { return GetStation(stopfakes::stationAtHead); }
 void AdjustAiStopCargo(Train* train) { Log("AdjustAiStopCargo(" + N(train->id) + ")"); }
