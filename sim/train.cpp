@@ -56,7 +56,6 @@ TrainCarIds CarIds(const Train* train) {
 
 i32 CurrentYear() { return gGameState.Date.year; }
 
-bool IsCargoNotModelled() { return gScenarioSettings.byte34558 != 0; }
 
 // The engine's price for the company where the train stands, whole units.
 i32 EnginePrice(i32 company, i32 territory, i32 model) {
@@ -81,6 +80,8 @@ const CarType* TypeOf(const TrainCar* car) {
 }
 
 }  // namespace
+
+bool IsCargoNotModelled() { return gScenarioSettings.byte34558 != 0; }
 
 // ---- Purchase and cars ----------------------------------------------------
 

@@ -315,6 +315,8 @@ i32 CountLoadedCars(const Train* train);
 // A car's weight: its type's loaded weight when it carries a load or cargo
 // is not modelled, else the empty weight.
 i32 GetCarWeight(const TrainCar* car);
+// The scenario leaves cargo out: cars weigh as loaded and take no loads.
+bool IsCargoNotModelled();
 // Told once, just before the stop work that takes one changes a car's type
 // or load or the train's total weight: a caller that read the train as it
 // stood works out then what it needs of it.

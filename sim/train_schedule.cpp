@@ -137,7 +137,7 @@ i32 InsertStop(Train* train, i32 index, const TrainStop* stopTemplate, i32 stati
     stop = *stopTemplate;
   } else if (count > 0) {
     stop = stops[static_cast<size_t>((index + count - 1) % count)];
-  } else if (gScenarioSettings.byte34558 != 0) {  // cargo not modelled
+  } else if (IsCargoNotModelled()) {
     stop = gGameState.DefaultStop;
   } else if (IsSpecialDelivery()) {
     stop.flags = static_cast<u8>(LOAD_RULE_BY_LIST << STOP_LOAD_RULE_SHIFT);

@@ -58,8 +58,6 @@ enum : i32 {
   TRAIN_STATE_UNLOADING = 9,
 };
 
-bool NoCargo() { return gScenarioSettings.byte34558 != 0; }
-
 const TrainStop* CurrentStop(const Train* train) { return GetTrainStop(train, train->currentStop); }
 bool AtWaypoint(const TrainStop* stop) { return !stop || (stop->flags & STOP_FLAG_WAYPOINT); }
 i32 LoadRule(const TrainStop* stop) { return (stop->flags >> STOP_LOAD_RULE_SHIFT) & 3; }
@@ -125,7 +123,7 @@ void InvalidateEstimate(Train* train) { train->revenueEstimateMinute = 0; }
 // ---- Load rules ------------------------------------------------------------
 
 bool IsTransferLoad(const Train* train, i32 n) {
-  if (NoCargo() || !train) return false;
+  if (IsCargoNotModelled() || !train) return false;
   const TrainStop* stop = CurrentStop(train);
   if (AtWaypoint(stop)) return false;
   const TrainCar* car = GetNthCargoCar(train, n);
@@ -134,7 +132,7 @@ bool IsTransferLoad(const Train* train, i32 n) {
 }
 
 bool ShouldUnloadCar(const Train* train, i32 i) {
-  if (NoCargo() || !train) return false;
+  if (IsCargoNotModelled() || !train) return false;
   const TrainStop* stop = CurrentStop(train);
   if (AtWaypoint(stop)) return false;
   const i32 rule = LoadRule(stop);
@@ -183,7 +181,7 @@ bool OtherStopDemands(const Train* train, i32 cargo) {
 }
 
 bool LoadCar(TrainCar* car, Station* station, CarChangeWatch* watch) {
-  if (NoCargo() || !car || !station || car->load) return false;
+  if (IsCargoNotModelled() || !car || !station || car->load) return false;
   i32 cargo = CarCargo(car);
   if (cargo < 0 || cargo >= STATION_CARGO_SLOTS) return false;  // dining cars, cabooses, engines
   if (gCargoTypes[cargo].group) {
@@ -476,7 +474,7 @@ std::vector<KeptLoading> gKeptLoadings;  // by train id
 // True when the kept walk stands and its cars would take nothing here.
 bool TakesNothing(const KeptLoading& k, const Train* train, const Station* station) {
   if (!k.kept || k.grouped || k.chain != gTrainCarChainSerial || k.loads != gCarLoadSerial ||
-      k.firstCar != train->firstCar || k.noCargo != NoCargo())
+      k.firstCar != train->firstCar || k.noCargo != IsCargoNotModelled())
     return false;
   for (u64 rest = k.emptyCargoes; rest; rest &= rest - 1)
     if (station->waiting[std::countr_zero(rest)] > 0) return false;
@@ -535,7 +533,7 @@ void LoadAtStation(Train* train, CarChangeWatch* watch, StopCarCount* count) {
   walked.firstCar = train->firstCar;
   walked.chain = gTrainCarChainSerial;
   walked.loads = gCarLoadSerial;
-  walked.noCargo = NoCargo();
+  walked.noCargo = IsCargoNotModelled();
   *kept = walked;
 }
 
