@@ -109,8 +109,6 @@ void DrawSmoke(Rgb& frame, int index, const Smoke& s, const std::function<bool(i
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 // The intro: the train runs from the right edge to the left across meadows
 // under hills and a cloudy sky, its wheels turning.
 class IntroFilm {

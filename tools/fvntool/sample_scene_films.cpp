@@ -399,7 +399,7 @@ enum Tool { PLANT, FELL, RAISE, BULLDOZE, TRACK, BUILD, ENGINE };
 class ToolFilm {
  public:
   ToolFilm(int width, int height, int frames, Tool tool, int power)
-      : width_(width), height_(height), frames_(frames), tool_(tool), power_(power), sx_(width / 128.f),
+      : width_(width), frames_(frames), tool_(tool), power_(power), sx_(width / 128.f),
         sy_(height / 96.f), groundY_(height * 0.62f), back_(width, height),
         train_(tool == ENGINE ? (power == POWER_STEAM ? FilmSteamEngine() : FilmEngineOf(1965, power)) : -1, 0,
                0.6f * width, 0.1f, 3.f) {
@@ -549,7 +549,7 @@ class ToolFilm {
   }
 
  private:
-  int width_, height_, frames_;
+  int width_, frames_;
   Tool tool_;
   int power_;
   float sx_, sy_, groundY_;
