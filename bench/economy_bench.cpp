@@ -304,12 +304,20 @@ void EconomyYear(benchmark::State& state, bool skipPass) {
   }
 }
 
+// Years timed per benchmark: 5, or FVN_BENCH_YEARS (1 to 100), e.g. 1 under
+// bench/count.sh, where every year costs a minute.
+i32 TimedYears() {
+  const char* text = getenv("FVN_BENCH_YEARS");
+  const i32 years = text ? atoi(text) : 5;
+  return years >= 1 && years <= 100 ? years : 5;
+}
+
 void BM_EconomyYear(benchmark::State& state) { EconomyYear(state, false); }
-BENCHMARK(BM_EconomyYear)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EconomyYear)->Unit(benchmark::kMillisecond)->Iterations(TimedYears());
 
 // The baseline: the same year with the computer pass skipped.
 void BM_EconomyYearWithoutComputerPass(benchmark::State& state) { EconomyYear(state, true); }
-BENCHMARK(BM_EconomyYearWithoutComputerPass)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EconomyYearWithoutComputerPass)->Unit(benchmark::kMillisecond)->Iterations(TimedYears());
 
 // The busy economy's year, or the same year with every train sold first (the baseline).
 void BusyYear(benchmark::State& state, bool withoutTrains) {
@@ -326,8 +334,8 @@ void BusyYear(benchmark::State& state, bool withoutTrains) {
   state.SetLabel("snap=" + years.snap);
 }
 void BM_BusyEconomyYear(benchmark::State& state) { BusyYear(state, false); }
-BENCHMARK(BM_BusyEconomyYear)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BusyEconomyYear)->Unit(benchmark::kMillisecond)->Iterations(TimedYears());
 void BM_BusyEconomyYearWithoutTrains(benchmark::State& state) { BusyYear(state, true); }
-BENCHMARK(BM_BusyEconomyYearWithoutTrains)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BusyEconomyYearWithoutTrains)->Unit(benchmark::kMillisecond)->Iterations(TimedYears());
 
 }  // namespace
