@@ -33,12 +33,13 @@ u32 CountUsed(const u8* bitmap, u32 capacity) {
   return used;
 }
 
-// The four arrays of a pool, allocated together so that a failure leaves nothing half-made.
+// The five arrays of a pool, allocated together so that a failure leaves nothing half-made.
 struct PoolArrays {
   u8* records = nullptr;
   u16* next = nullptr;
   u16* prev = nullptr;
   u8* bitmap = nullptr;
+  u8** slots = nullptr;
 };
 
 void FreeArrays(PoolArrays* a) {
@@ -46,6 +47,7 @@ void FreeArrays(PoolArrays* a) {
   free(a->next);
   free(a->prev);
   free(a->bitmap);
+  free(a->slots);
   *a = PoolArrays();
 }
 
@@ -54,16 +56,27 @@ bool AllocateArrays(PoolArrays* a, u32 capacity, i32 recordSize, bool ordered) {
   size_t recordBytes = static_cast<size_t>(capacity) * static_cast<size_t>(recordSize);
   a->records = static_cast<u8*>(calloc(recordBytes ? recordBytes : 1, 1));
   a->bitmap = static_cast<u8*>(malloc(BitmapBytes(capacity)));
+  a->slots = static_cast<u8**>(calloc(capacity ? capacity : 1, sizeof(u8*)));
   if (ordered) {
     a->next = static_cast<u16*>(calloc(capacity ? capacity : 1, sizeof(u16)));
     a->prev = static_cast<u16*>(calloc(capacity ? capacity : 1, sizeof(u16)));
   }
-  if (!a->records || !a->bitmap || (ordered && (!a->next || !a->prev))) {
+  if (!a->records || !a->bitmap || !a->slots || (ordered && (!a->next || !a->prev))) {
     FreeArrays(a);
     return false;
   }
   memset(a->bitmap, 0xFF, BitmapBytes(capacity));
   return true;
+}
+
+u8* RecordOf(u8* records, u32 id, i32 recordSize) {
+  return records + static_cast<size_t>(id) * static_cast<size_t>(recordSize);
+}
+
+// Points the slot of every id in use below the capacity at its record.
+void PointSlots(PoolArrays* a, u32 capacity, i32 recordSize) {
+  for (u32 id = 1; id < capacity; ++id)
+    if (!IsFree(a->bitmap, id)) a->slots[id] = RecordOf(a->records, id, recordSize);
 }
 
 
@@ -138,18 +151,20 @@ RecordPool::RecordPool(i32 recordSize, u32 initialSlots, u32 growthStep, u32 typ
       records_(nullptr),
       next_(nullptr),
       prev_(nullptr),
-      bitmap_(nullptr) {
+      bitmap_(nullptr),
+      slots_(nullptr) {
   Reset();
 }
 
 RecordPool::~RecordPool() { Clear(); }
 
 void RecordPool::Clear() {
-  PoolArrays a{records_, next_, prev_, bitmap_};
+  PoolArrays a{records_, next_, prev_, bitmap_, slots_};
   FreeArrays(&a);
   records_ = nullptr;
   next_ = prev_ = nullptr;
   bitmap_ = nullptr;
+  slots_ = nullptr;
   capacity_ = 0;
   reserved_ = 0;
   lastIdTaken_ = 0;
@@ -183,13 +198,15 @@ u32 RecordPool::Grow(u32 n) {
       memcpy(a.next, next_, capacity_ * sizeof(u16));
       memcpy(a.prev, prev_, capacity_ * sizeof(u16));
     }
+    PointSlots(&a, capacity_, recordSize_);
   }
-  PoolArrays old{records_, next_, prev_, bitmap_};
+  PoolArrays old{records_, next_, prev_, bitmap_, slots_};
   FreeArrays(&old);
   records_ = a.records;
   next_ = a.next;
   prev_ = a.prev;
   bitmap_ = a.bitmap;
+  slots_ = a.slots;
   capacity_ += n;
   reserved_ = room;
   return n;
@@ -254,7 +271,8 @@ int RecordPool::Take(int id, const void* source) {
     if (static_cast<u32>(id) >= capacity_) return 0;  // out of memory
     if (inside) src = records_ + offset;
   }
-  if (src) memmove(records_ + static_cast<size_t>(id) * size, src, size);
+  u8* record = RecordOf(records_, static_cast<u32>(id), recordSize_);
+  if (src) memmove(record, src, size);
   if (ordered_) {
     if (count_) {
       next_[last_] = static_cast<u16>(id);
@@ -268,6 +286,7 @@ int RecordPool::Take(int id, const void* source) {
   }
   lastIdTaken_ = id;
   bitmap_[id >> 3] &= static_cast<u8>(~(1 << (id & 7)));
+  slots_[id] = record;
   count_ += 1;
   return id;
 }
@@ -283,6 +302,7 @@ void RecordPool::Remove(int id) {
     if (id == last_) last_ = before;
   }
   bitmap_[id >> 3] |= static_cast<u8>(1 << (id & 7));
+  slots_[id] = nullptr;
 }
 
 int RecordPool::GetFirstId() const { return ordered_ ? first_ : 0; }
@@ -452,10 +472,11 @@ int RecordPool::LoadFrom(const PoolStream& stream, int olderSize) {
   PoolArrays a;
   if (!AllocateArrays(&a, capacity, recordSize_, ordered_ != 0)) return 0;
   memcpy(a.bitmap, bitmap.data(), bitmap.size());
+  PointSlots(&a, capacity, recordSize_);
   const u8* from = used.data();
   for (u32 id = 0; size > 0 && id < capacity; ++id) {
     if (IsFree(bitmap.data(), id)) continue;
-    memcpy(a.records + static_cast<size_t>(id) * static_cast<size_t>(recordSize_), from, size);
+    memcpy(a.slots[id], from, size);
     from += size;
   }
   if (ordered_ && capacity > 0) {
@@ -468,6 +489,7 @@ int RecordPool::LoadFrom(const PoolStream& stream, int olderSize) {
   next_ = a.next;
   prev_ = a.prev;
   bitmap_ = a.bitmap;
+  slots_ = a.slots;
   capacity_ = capacity;
   reserved_ = capacity;
   initialSlots_ = LoadLe32(head + 12);

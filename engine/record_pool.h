@@ -21,6 +21,8 @@
 //
 // Growth may move the records: a pointer from Get, GetNth or GetNthUsed is
 // valid only until the next Add on the same pool. Keep ids, not pointers.
+// Beside the bitmap the pool keeps each id's record pointer (null when free),
+// so that Get, the most frequent operation of the game, is a single load.
 //
 // Block format (little-endian, packed): u32 capacity C, u32 record size S,
 // u32 ordered flag, u32 initial slots, u32 last id taken, u32 growth step,
@@ -72,14 +74,11 @@ class RecordPool {
   int PeekAddId() const;
   // Frees the id and unlinks it from the order; an id not in use is ignored. Record bytes stay.
   void Remove(int id);
-  // 1 when the id is below the capacity and in use.
-  int IsUsed(int id) const {
-    return id > 0 && static_cast<u32>(id) < capacity_ && !((bitmap_[id >> 3] >> (id & 7)) & 1);
-  }
   // The record of an id in use; null for 0, ids out of range and free ids.
-  void* Get(int id) const {
-    return IsUsed(id) ? records_ + static_cast<size_t>(id) * static_cast<size_t>(recordSize_) : nullptr;
-  }
+  // Every record fetch in the game comes here: one compare and one load.
+  void* Get(int id) const { return static_cast<u32>(id) < capacity_ ? slots_[id] : nullptr; }
+  // 1 when the id is below the capacity and in use.
+  int IsUsed(int id) const { return Get(id) != nullptr; }
   // The id whose record starts at `record` (in use or not); 0 when it lies elsewhere.
   int GetIdOf(const void* record) const;
 
@@ -177,6 +176,7 @@ class RecordPool {
   u16* next_;    // capacity entries, ordered pools only
   u16* prev_;    // capacity entries, ordered pools only
   u8* bitmap_;   // (capacity + 8) / 8 bytes, 1 = free
+  u8** slots_;   // by id: the record of an id in use, else null (follows the bitmap; never saved)
 
   // Takes a free id (0: fails), growing the pool when the id is beyond the capacity.
   int Take(int id, const void* source);

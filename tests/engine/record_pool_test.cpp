@@ -415,6 +415,74 @@ TEST_F(RecordPoolTest, SaveLoadSaveGivesIdenticalBytes) {
   }
 }
 
+// Get answers from the record pointers the pool keeps beside its bitmap:
+// after every kind of change each id answers as a model of the pool says,
+// with the record at its own place in the current (possibly moved) array.
+TEST_F(RecordPoolTest, GetFollowsEveryChangeOfUse) {
+  std::mt19937 rng(23);
+  for (int round = 0; round < 40; ++round) {
+    const i32 size = 1 + static_cast<i32>(rng() % 24);
+    RecordPool pool(size, 1 + rng() % 6, rng() % 5, 7, round % 2, InSession);
+    sSessionOpen = static_cast<i32>(rng() % 2);
+    std::vector<std::vector<u8>> model;  // by id; empty when free
+    auto check = [&](const char* step) {
+      model.resize(std::max<size_t>(model.size(), pool.GetCapacity()));
+      for (int id = -2; id < static_cast<int>(pool.GetCapacity()) + 3; ++id) {
+        const bool used = id > 0 && id < static_cast<int>(model.size()) && !model[id].empty();
+        const void* record = pool.Get(id);
+        ASSERT_EQ(record != nullptr, used) << step << " round " << round << " id " << id;
+        ASSERT_EQ(pool.IsUsed(id), used ? 1 : 0) << step << " id " << id;
+        if (!used) continue;
+        ASSERT_EQ(pool.GetIdOf(record), id) << step << " id " << id;
+        ASSERT_EQ(memcmp(record, model[id].data(), size), 0) << step << " id " << id;
+      }
+    };
+    std::vector<u8> rec(size);
+    auto fill = [&] {
+      for (u8& b : rec) b = static_cast<u8>(rng());
+    };
+    for (int op = 0; op < 120; ++op) {
+      const int kind = static_cast<int>(rng() % 8);
+      if (kind <= 3) {  // add, the pool growing now and then
+        fill();
+        const int id = pool.Add(rec.data());
+        ASSERT_GT(id, 0);
+        model.resize(std::max<size_t>(model.size(), pool.GetCapacity()));
+        model[id] = rec;
+        check("add");
+      } else if (kind <= 5 && pool.GetCount() > 0) {  // remove; a second removal changes nothing
+        const int id = pool.GetNthUsedId(static_cast<int>(rng() % pool.GetCount()));
+        pool.Remove(id);
+        pool.Remove(id);
+        model[id].clear();
+        check("remove");
+      } else if (kind == 6) {  // take a chosen id, perhaps beyond the capacity
+        const int id = 1 + static_cast<int>(rng() % (pool.GetCapacity() + 4));
+        const bool was = id < static_cast<int>(model.size()) && !model[id].empty();
+        fill();
+        ASSERT_EQ(pool.TakeId(id, rec.data()), was ? 0 : id);
+        model.resize(std::max<size_t>(model.size(), pool.GetCapacity()));
+        if (!was) model[id] = rec;
+        check("take");
+      } else {  // load the pool's own block into a pool that held other records
+        RecordPool other(size, 2, 3, 7, round % 2, InSession);
+        Churn(&other, &rng, 9);
+        ASSERT_EQ(LoadBytes(&other, SaveBytes(pool)), 1);
+        ASSERT_EQ(LoadBytes(&pool, SaveBytes(other)), 1);
+        check("load");
+      }
+    }
+    pool.Clear();
+    model.clear();
+    check("clear");
+    fill();
+    ASSERT_EQ(pool.Add(rec.data()), 1);
+    model.assign(2, {});
+    model[1] = rec;
+    check("add after clear");
+  }
+}
+
 TEST_F(RecordPoolTest, TakingBackFreedIdsRestoresTheSavedBlock) {
   // Remove a few records, take them back under their own ids with the last
   // id taken put back: the block is as before and later adds agree.
