@@ -336,6 +336,26 @@ i32 ReachedIndex(const Train* train, i32 reached) {
   return reached;
 }
 
+// Puts the saved lanes back into the ring's entries from the head back over
+// the given length, leaving every other bit and entry as it is. The entries
+// lie in at most two straight runs of the ring, walked without wrapping.
+void PutBackLanes(u16* flags, const u16* saved, i32 head, i32 length) {
+  const i32 count = std::min<i32>(length, TRAIN_RING_CAPACITY);
+  if (count <= 0) return;
+  const auto putBack = [&](i32 from, i32 to) {
+    for (i32 i = from; i < to; ++i)
+      flags[i] = static_cast<u16>((flags[i] & ~RING_LANE_MASK) | (saved[i] & RING_LANE_MASK));
+  };
+  const i32 last = RingWrap(head);
+  const i32 first = RingWrap(head - (count - 1));
+  if (first <= last && count < TRAIN_RING_CAPACITY) {
+    putBack(first, last + 1);
+  } else {
+    putBack(0, last + 1);
+    putBack(first, TRAIN_RING_CAPACITY);
+  }
+}
+
 }  // namespace
 
 i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
@@ -430,13 +450,8 @@ i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
   // A route found during the trial may have turned the head's own entry.
   RingEntry own;
   if (train && head->onMap && ReadRingEntry(train, head->ringPos, &own)) FitCarToEntry(head, own);
-  if (stepped && train && ringSaved && TrainRing(train)) {
-    CellPathArrays* a = TrainRing(train);
-    for (i32 k = 0; k < savedPath.length && k < TRAIN_RING_CAPACITY; ++k) {
-      const i32 i = RingWrap(savedPath.head - k);
-      a->flags[i] = static_cast<u16>((a->flags[i] & ~RING_LANE_MASK) | (savedFlags[i] & RING_LANE_MASK));
-    }
-  }
+  if (stepped && train && ringSaved && TrainRing(train))
+    PutBackLanes(TrainRing(train)->flags, savedFlags, savedPath.head, savedPath.length);
   const i32 answer = static_cast<i32>(std::min<i64>(result, d));
   if (inCell && (answer != d || reached != inCellIndex)) ++gKeptAnswerMisses;
   return answer;
