@@ -216,12 +216,17 @@ void ReleasePlatform(TrainCar* car) {
 
 namespace {
 
-// The move itself: along the ring, through arrivals and turns, wheels and rods.
-i32 MoveCarAlong(TrainCar* car, i32 d) {
+// The part of a move that reaches the end of the car's entry: on through
+// cells, arrivals and turns while the rest carries it beyond its entry. Kept
+// out of line: most moves stay inside the entry and never need it. False
+// when an arrival took the car away (the total is then the whole answer).
+[[gnu::noinline]] bool MoveThroughCells(TrainCar** carAt, i64* restAt, i64* totalAt) {
+  TrainCar* car = *carAt;
   const i32 carId = car->id;
   const i32 trainId = car->train;
-  i64 rest = std::max(d, 0);
-  i64 total = 0;
+  i64 rest = *restAt;
+  i64 total = *totalAt;
+  bool kept = true;
   for (i32 guard = 0; guard < MAX_CELLS_A_MOVE && car->progress + rest >= car->cellLength; ++guard) {
     Train* train = TrainAt(trainId);
     RingEntry here;
@@ -251,7 +256,10 @@ i32 MoveCarAlong(TrainCar* car, i32 d) {
       car->progress = car->cellLength;
       rest = 0;
       ArriveAtStop(train);
-      if ((car = TrainCarAt(carId)) == nullptr) return static_cast<i32>(total);
+      if ((car = TrainCarAt(carId)) == nullptr) {
+        kept = false;
+        break;
+      }
       car->arrivalDone = 1;
       break;
     }
@@ -269,6 +277,18 @@ i32 MoveCarAlong(TrainCar* car, i32 d) {
     car->cellLength = EntryLength(twin, car->lane, false);
     car->progress = car->cellLength / 2;
   }
+  *carAt = car;
+  *restAt = rest;
+  *totalAt = total;
+  return kept;
+}
+
+// The move itself: along the ring, through arrivals and turns, wheels and rods.
+i32 MoveCarAlong(TrainCar* car, i32 d) {
+  i64 rest = std::max(d, 0);
+  i64 total = 0;
+  if (car->progress + rest >= car->cellLength && !MoveThroughCells(&car, &rest, &total))
+    return static_cast<i32>(total);
   car->progress = static_cast<i32>(std::min<i64>(car->progress + rest, INT32_MAX));
   total += rest;
   const i32 moved = static_cast<i32>(std::min<i64>(total, INT32_MAX));
