@@ -76,9 +76,11 @@ void TakeEntry(TrainCar* car, const RingEntry& e, i32 lane, bool ghost = false) 
   if (!ghost) NoteCarEntered(car, kindBefore);
 }
 
-void SetDrawingPoint(TrainCar* car) {
+// Every car move ends here: kept in line, and the point's outputs, which
+// every answer writes, are not cleared first.
+[[gnu::always_inline]] inline void SetDrawingPoint(TrainCar* car) {
   const i32 offset = car->carType < kCarTypeCount ? gCarTypes[car->carType].drawOffset : 0;
-  i32 x = 0, y = 0, heading = 0;
+  i32 x, y, heading;
   GetTrackSegmentPoint(car->entryDir, car->exitDir, (car->progress >> 16) + offset, car->lane, &x, &y, &heading);
   car->subX = x;
   car->subY = y;
