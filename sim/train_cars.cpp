@@ -76,9 +76,11 @@ void TakeEntry(TrainCar* car, const RingEntry& e, i32 lane, bool ghost = false) 
   if (!ghost) NoteCarEntered(car, kindBefore);
 }
 
-void SetDrawingPoint(TrainCar* car) {
+// Every car move ends here: kept in line, and the point's outputs, which
+// every answer writes, are not cleared first.
+[[gnu::always_inline]] inline void SetDrawingPoint(TrainCar* car) {
   const i32 offset = car->carType < kCarTypeCount ? gCarTypes[car->carType].drawOffset : 0;
-  i32 x = 0, y = 0, heading = 0;
+  i32 x, y, heading;
   GetTrackSegmentPoint(car->entryDir, car->exitDir, (car->progress >> 16) + offset, car->lane, &x, &y, &heading);
   car->subX = x;
   car->subY = y;
@@ -216,12 +218,17 @@ void ReleasePlatform(TrainCar* car) {
 
 namespace {
 
-// The move itself: along the ring, through arrivals and turns, wheels and rods.
-i32 MoveCarAlong(TrainCar* car, i32 d) {
+// The part of a move that reaches the end of the car's entry: on through
+// cells, arrivals and turns while the rest carries it beyond its entry. Kept
+// out of line: most moves stay inside the entry and never need it. False
+// when an arrival took the car away (the total is then the whole answer).
+[[gnu::noinline]] bool MoveThroughCells(TrainCar** carAt, i64* restAt, i64* totalAt) {
+  TrainCar* car = *carAt;
   const i32 carId = car->id;
   const i32 trainId = car->train;
-  i64 rest = std::max(d, 0);
-  i64 total = 0;
+  i64 rest = *restAt;
+  i64 total = *totalAt;
+  bool kept = true;
   for (i32 guard = 0; guard < MAX_CELLS_A_MOVE && car->progress + rest >= car->cellLength; ++guard) {
     Train* train = TrainAt(trainId);
     RingEntry here;
@@ -251,7 +258,10 @@ i32 MoveCarAlong(TrainCar* car, i32 d) {
       car->progress = car->cellLength;
       rest = 0;
       ArriveAtStop(train);
-      if ((car = TrainCarAt(carId)) == nullptr) return static_cast<i32>(total);
+      if ((car = TrainCarAt(carId)) == nullptr) {
+        kept = false;
+        break;
+      }
       car->arrivalDone = 1;
       break;
     }
@@ -269,6 +279,18 @@ i32 MoveCarAlong(TrainCar* car, i32 d) {
     car->cellLength = EntryLength(twin, car->lane, false);
     car->progress = car->cellLength / 2;
   }
+  *carAt = car;
+  *restAt = rest;
+  *totalAt = total;
+  return kept;
+}
+
+// The move itself: along the ring, through arrivals and turns, wheels and rods.
+i32 MoveCarAlong(TrainCar* car, i32 d) {
+  i64 rest = std::max(d, 0);
+  i64 total = 0;
+  if (car->progress + rest >= car->cellLength && !MoveThroughCells(&car, &rest, &total))
+    return static_cast<i32>(total);
   car->progress = static_cast<i32>(std::min<i64>(car->progress + rest, INT32_MAX));
   total += rest;
   const i32 moved = static_cast<i32>(std::min<i64>(total, INT32_MAX));
@@ -334,6 +356,26 @@ i32 ReachedIndex(const Train* train, i32 reached) {
       IsCyclicCloser(train->claimFront, reached, train->path.head, 0, TRAIN_RING_CAPACITY))
     return train->claimFront;
   return reached;
+}
+
+// Puts the saved lanes back into the ring's entries from the head back over
+// the given length, leaving every other bit and entry as it is. The entries
+// lie in at most two straight runs of the ring, walked without wrapping.
+void PutBackLanes(u16* flags, const u16* saved, i32 head, i32 length) {
+  const i32 count = std::min<i32>(length, TRAIN_RING_CAPACITY);
+  if (count <= 0) return;
+  const auto putBack = [&](i32 from, i32 to) {
+    for (i32 i = from; i < to; ++i)
+      flags[i] = static_cast<u16>((flags[i] & ~RING_LANE_MASK) | (saved[i] & RING_LANE_MASK));
+  };
+  const i32 last = RingWrap(head);
+  const i32 first = RingWrap(head - (count - 1));
+  if (first <= last && count < TRAIN_RING_CAPACITY) {
+    putBack(first, last + 1);
+  } else {
+    putBack(0, last + 1);
+    putBack(first, TRAIN_RING_CAPACITY);
+  }
 }
 
 }  // namespace
@@ -430,13 +472,8 @@ i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
   // A route found during the trial may have turned the head's own entry.
   RingEntry own;
   if (train && head->onMap && ReadRingEntry(train, head->ringPos, &own)) FitCarToEntry(head, own);
-  if (stepped && train && ringSaved && TrainRing(train)) {
-    CellPathArrays* a = TrainRing(train);
-    for (i32 k = 0; k < savedPath.length && k < TRAIN_RING_CAPACITY; ++k) {
-      const i32 i = RingWrap(savedPath.head - k);
-      a->flags[i] = static_cast<u16>((a->flags[i] & ~RING_LANE_MASK) | (savedFlags[i] & RING_LANE_MASK));
-    }
-  }
+  if (stepped && train && ringSaved && TrainRing(train))
+    PutBackLanes(TrainRing(train)->flags, savedFlags, savedPath.head, savedPath.length);
   const i32 answer = static_cast<i32>(std::min<i64>(result, d));
   if (inCell && (answer != d || reached != inCellIndex)) ++gKeptAnswerMisses;
   return answer;

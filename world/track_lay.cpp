@@ -203,56 +203,20 @@ void ComputeTrackSegmentPoint(i32 entry, i32 exit, i32 distance, i32 lane, i32* 
 }
 
 
-namespace {
-
-// Every car's drawing point is asked for each step: the points of the
-// distances a car stands at are worked out once per way through a cell and
-// lane, and read back. A point that does not fit the table's bytes stays out
-// of it (computed each time).
-enum : i32 { kPointFirst = -64, kPointCount = 192 };
-struct KeptPoint {
-  i8 x, y;
-  u8 heading;
-  u8 kept;
-};
-
-struct KeptPoints {
-  KeptPoint at[8][8][3][kPointCount];
-  KeptPoints() {
+KeptTrackPoints::KeptTrackPoints() : at{} {
+  for (i32 t = 0; t < 3; ++t)
     for (i32 e = 0; e < 8; ++e)
-      for (i32 x = 0; x < 8; ++x)
-        for (i32 l = 0; l < 3; ++l)
-          for (i32 k = 0; k < kPointCount; ++k) {
-            i32 px = 0, py = 0, heading = 0;
-            ComputeTrackSegmentPoint(e, x, kPointFirst + k, l, &px, &py, &heading);
-            const bool fits = px >= -128 && px <= 127 && py >= -128 && py <= 127 && heading >= 0 && heading <= 255;
-            at[e][x][l][k] = {static_cast<i8>(fits ? px : 0), static_cast<i8>(fits ? py : 0),
-                              static_cast<u8>(fits ? heading : 0), static_cast<u8>(fits)};
-          }
-  }
-};
-
-const KeptPoints& TheKeptPoints() {
-  static const KeptPoints points;
-  return points;
+      for (i32 l = 0; l < 3; ++l)
+        for (i32 k = 0; k < KEPT_POINT_COUNT; ++k) {
+          i32 px = 0, py = 0, heading = 0;
+          ComputeTrackSegmentPoint(e, e + KEPT_POINT_TURN_FIRST + t, KEPT_POINT_FIRST + k, l, &px, &py, &heading);
+          const bool fits = px >= -128 && px <= 127 && py >= -128 && py <= 127 && heading >= 0 && heading <= 255;
+          if (fits)
+            at[t][e][l][k] = {static_cast<i8>(px), static_cast<i8>(py), static_cast<u8>(heading), 1};
+        }
 }
 
-}  // namespace
-
-void GetTrackSegmentPoint(i32 entry, i32 exit, i32 distance, i32 lane, i32* outX, i32* outY, i32* outHeading) {
-  const u32 k = static_cast<u32>(static_cast<i64>(distance) - kPointFirst);
-  if (k < static_cast<u32>(kPointCount)) {
-    const i32 l = lane >= 0 && lane <= 2 ? lane : 0;
-    const KeptPoint& p = TheKeptPoints().at[entry & 7][exit & 7][l][k];
-    if (p.kept) {
-      *outX = p.x;
-      *outY = p.y;
-      *outHeading = p.heading;
-      return;
-    }
-  }
-  ComputeTrackSegmentPoint(entry, exit, distance, lane, outX, outY, outHeading);
-}
+const KeptTrackPoints gKeptTrackPoints;
 
 i32 gTrackPreviewActive = 0;
 i32 gTrackPreviewRect[4] = {9999, 9999, -1, -1};

@@ -15,11 +15,45 @@
 // Sub-units of the path through a cell: 64 straight across, 90 corner to
 // corner, 80 round a bend in lane 0, 91 or 69 on the outer or inner side.
 i32 GetTrackSegmentLength(i32 entry, i32 exit, i32 lane);
-// The point at a distance along the path and the heading there; distances
-// below 0 or beyond the path continue along the entry or exit direction.
-void GetTrackSegmentPoint(i32 entry, i32 exit, i32 distance, i32 lane, i32* outX, i32* outY, i32* outHeading);
-// The same point worked out afresh, without the kept points (for checks).
+// The point at a distance along the path and the heading there, worked out
+// from the geometry; distances below 0 or beyond the path continue along the
+// entry or exit direction.
 void ComputeTrackSegmentPoint(i32 entry, i32 exit, i32 distance, i32 lane, i32* outX, i32* outY, i32* outHeading);
+
+// Every car's drawing point is asked for each step, so the points of the ways
+// track takes (straight and the two bends: turn (exit - entry) & 7 = 3, 4, 5)
+// are worked out once at start for each entry, lane and distance a car stands
+// at, and read back. A point that does not fit the bytes stays out (kept 0),
+// as does everything before the table is filled at start.
+struct KeptTrackPoint {
+  i8 x, y;
+  u8 heading;
+  u8 kept;
+};
+enum : i32 { KEPT_POINT_FIRST = -64, KEPT_POINT_COUNT = 192, KEPT_POINT_TURN_FIRST = 3 };
+struct KeptTrackPoints {
+  KeptTrackPoint at[3][8][3][KEPT_POINT_COUNT];  // turn - 3, entry, lane, distance - first
+  KeptTrackPoints();
+};
+extern const KeptTrackPoints gKeptTrackPoints;
+
+// ComputeTrackSegmentPoint's answer, from the kept points where they hold it.
+inline void GetTrackSegmentPoint(i32 entry, i32 exit, i32 distance, i32 lane, i32* outX, i32* outY,
+                                 i32* outHeading) {
+  const u32 k = static_cast<u32>(static_cast<i64>(distance) - KEPT_POINT_FIRST);
+  const u32 turn = static_cast<u32>(((exit - entry) & 7) - KEPT_POINT_TURN_FIRST);
+  const u32 l = static_cast<u32>(lane);
+  if (k < static_cast<u32>(KEPT_POINT_COUNT) && turn < 3 && l < 3) {
+    const KeptTrackPoint& p = gKeptTrackPoints.at[turn][entry & 7][l][k];
+    if (p.kept) {
+      *outX = p.x;
+      *outY = p.y;
+      *outHeading = p.heading;
+      return;
+    }
+  }
+  ComputeTrackSegmentPoint(entry, exit, distance, lane, outX, outY, outHeading);
+}
 
 // Laying: LayTrack searches a route (FindRoute in build mode), bends the
 // corner heights along it, writes the track pieces (laid, or the preview

@@ -163,6 +163,13 @@ TEST_F(CellObjects, PassingANodeLeavesWhatAddingAndRemovingItWould) {
          }
        },
        true},
+      {"every slot in use: the node's id grows the pool",
+       [](MapCell* cell) {
+         AddCellObject(cell, CELL_OBJECT_CAR, 8);
+         while (static_cast<u32>(gCellObjectPool->GetCount()) + 1 < gCellObjectPool->GetCapacity())
+           gCellObjectPool->Add(nullptr);
+       },
+       true},
       {"a list already naming the object", [](MapCell* cell) { AddCellObject(cell, CELL_OBJECT_SMOKE, 5); }, false},
       {"a broken link", [](MapCell* cell) { cell->occupants = 999; }, false},
   };
