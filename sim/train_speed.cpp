@@ -429,15 +429,14 @@ i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
 namespace {
 
 // Loaded cars a stop's wait rule asks for: rule 1 half the cargo cars
-// (rounded up), rule 2 all of them. The cars are counted from the loading
-// walk just before when it walked them.
-bool WaitRuleMet(const Train* train, const StopCarCount& loading) {
-  const TrainStop* stop = GetTrainStop(train, train->currentStop);
-  if (!stop || (stop->flags & STOP_FLAG_WAYPOINT)) return true;
-  const i32 rule = (stop->flags >> STOP_WAIT_RULE_SHIFT) & 3;
+// (rounded up), rule 2 all of them, at the train's current stop. The cars
+// are counted from the loading walk just before when it walked them.
+bool WaitRuleMet(const Train* train, const TrainStop& stop, const StopCarCount& loading) {
+  if (stop.flags & STOP_FLAG_WAYPOINT) return true;
+  const i32 rule = (stop.flags >> STOP_WAIT_RULE_SHIFT) & 3;
   if (rule != 1 && rule != 2) return true;
   const Station* here = StationAtHead(train);
-  if (!here || here->id != stop->station) return true;
+  if (!here || here->id != stop.station) return true;
   StopCarCount count = loading;
   if (!loading.known || gCheckTrainsEveryStep) {
     count = StopCarCount{};
@@ -483,7 +482,9 @@ i32 RunStopWork(Train* train, PendingApproach* pending) {
       train = TrainAt(trainId);
       if (!train) return -1;
     }
-    if (!WaitOver(train) || !GetTrainStop(train, train->currentStop)) break;
+    if (!WaitOver(train)) break;
+    const TrainStop* stop = GetTrainStop(train, train->currentStop);
+    if (!stop) break;
     if (train->moveState == 9) {
       pending->Settle();
       train->waitUntil = 0;
@@ -492,7 +493,7 @@ i32 RunStopWork(Train* train, PendingApproach* pending) {
       pending->Settle();
       RebuildConsist(train);
     } else {
-      if (!WaitRuleMet(train, loaded)) {
+      if (!WaitRuleMet(train, *stop, loaded)) {
         train->moveState = 4;
         break;
       }
