@@ -1,6 +1,8 @@
 // Cost modifiers and the interest rate.
 #include "sim/cost_modifier.h"
 
+#include <cstring>
+
 #include "sim/company.h"
 #include "sim/game_state.h"
 #include "sim/player.h"
@@ -96,8 +98,6 @@ u64 KeyAt(i32 index, const ModifierRecords& records) {
   return ValidIndex(index) ? KeyOf(GatherLevels(index, records)) : 0;
 }
 
-}  // namespace
-
 f32 CostModifierOfKey(u64 levels) {
   RememberedFactor& slot = gRemembered[(levels * 0x9E3779B97F4A7C15ull) >> 54];
   if (!slot.known || slot.levels != levels) {
@@ -109,6 +109,8 @@ f32 CostModifierOfKey(u64 levels) {
   return slot.factor;
 }
 
+}  // namespace
+
 f32 GetCostModifier(i32 index, i32 company, i32 player, i32 territory) {
   return CostModifierOfKey(KeyAt(index, FindRecords(company, player, territory)));
 }
@@ -118,9 +120,23 @@ void GetCostModifiers(const i32* indexes, i32 count, i32 company, i32 player, i3
   for (i32 i = 0; i < count; ++i) out[i] = CostModifierOfKey(KeyAt(indexes[i], records));
 }
 
-void GetCostModifierKeys(const i32* indexes, i32 count, i32 company, i32 player, i32 territory, u64* keys) {
-  const ModifierRecords records = FindRecords(company, player, territory);
-  for (i32 i = 0; i < count; ++i) keys[i] = KeyAt(indexes[i], records);
+bool RefreshCostModifierWindow(i32 first, i32 company, i32 player, i32 territory, CostModifierWindow* window) {
+  if (first < 0 || first > COST_MODIFIER_COUNT - COST_MODIFIER_WINDOW) return false;
+  const ModifierRecords r = FindRecords(company, player, territory);
+  const i16* const levels[4] = {gGameState.gCostModifiers + first, r.company ? r.company->costModifiers + first : nullptr,
+                                r.player ? r.player->modifiers + first : nullptr,
+                                r.territory ? r.territory->modifiers + first : nullptr};
+  static constexpr i16 kAbsent[COST_MODIFIER_WINDOW] = {};
+  bool same = true;
+  for (i32 level = 0; level < 4; ++level) {
+    const i16* now = levels[level] ? levels[level] : kAbsent;
+    i16* kept = window->levels[level];
+    if (memcmp(kept, now, sizeof window->levels[level]) != 0) {
+      memcpy(kept, now, sizeof window->levels[level]);
+      same = false;
+    }
+  }
+  return same;
 }
 
 i32 GetModifierSum(i32 index, i32 company, i32 player, i32 territory) {

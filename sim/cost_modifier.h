@@ -25,14 +25,18 @@ enum : i32 {
 f32 GetCostModifier(i32 index, i32 company, i32 player, i32 territory);
 // GetCostModifier of each of `count` indexes into out, with one look-up of the levels' records.
 void GetCostModifiers(const i32* indexes, i32 count, i32 company, i32 player, i32 territory, f32* out);
-// The four percentages of each of `count` indexes packed into one key per
-// index (game, company, player, territory; 16 bits each, an absent level 0).
-// Equal keys give equal factors: a caller may keep what it worked out from
-// the factors while the keys it reads stay the same. An index outside 0..349
-// gets the key 0, whose factor is 1.0.
-void GetCostModifierKeys(const i32* indexes, i32 count, i32 company, i32 player, i32 territory, u64* keys);
-// The factor of one key, as GetCostModifier gives it for those levels.
-f32 CostModifierOfKey(u64 key);
+// The percentages of COST_MODIFIER_WINDOW indexes in a row at the four
+// levels (game, company, player, territory; an absent level 0). Equal windows
+// give equal factors for every index they hold, and a window is compared in
+// a few wide reads where gathering its keys one by one is dearer.
+constexpr i32 COST_MODIFIER_WINDOW = 16;
+struct CostModifierWindow {
+  i16 levels[4][COST_MODIFIER_WINDOW];
+};
+// Brings the window of the indexes first .. first + COST_MODIFIER_WINDOW - 1
+// up to date for the levels GetCostModifier would read; true when it already
+// was. A window reaching outside 0..349 is never up to date.
+bool RefreshCostModifierWindow(i32 first, i32 company, i32 player, i32 territory, CostModifierWindow* window);
 // The plain sum of the four percentages of the index, with the same rules of
 // who counts (no floor for values below -98). 0 for an index outside 0..349.
 i32 GetModifierSum(i32 index, i32 company, i32 player, i32 territory);

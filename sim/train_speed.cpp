@@ -238,26 +238,29 @@ f64 GradeOf(const CarsWalk& walk) {
 }
 
 // What a train's approach to its target is worked out from besides the walk
-// of its cars. Every field is read afresh each step, so an approach kept with
-// its key is exact without any count of changes.
+// of its cars and the engine's cost modifiers. Every field is read afresh each
+// step, so an approach kept with its key is exact without any count of changes.
 struct ApproachKey {
-  u64 modifiers[6];  // the keys of the engine's power, speed and acceleration modifiers
   i32 model, accelDays, weight;
   i32 age;              // as the formula reads it, 0..50
   u32 setting;          // the speed setting's bits
   i32 gradeWeights[2];  // the weights of the walk's graded cars
   i32 flags;            // APPROACH_*, and the power kind from bit 8
 };
-static_assert(sizeof(ApproachKey) == 80, "compared word by word: no padding");
+static_assert(sizeof(ApproachKey) == 32, "compared word by word: no padding");
 
 bool SameKey(const ApproachKey& a, const ApproachKey& b) {
-  u64 x[10], y[10];
+  u64 x[4], y[4];
   memcpy(x, &a, sizeof x);
   memcpy(y, &b, sizeof y);
   u64 differ = 0;
-  for (i32 i = 0; i < 10; ++i) differ |= x[i] ^ y[i];
+  for (i32 i = 0; i < 4; ++i) differ |= x[i] ^ y[i];
   return differ == 0;
 }
+
+// The engine's modifiers of every power kind lie in one window of cost
+// modifiers from the speed modifier on.
+bool InModifierWindow(i32 kind) { return ACCEL_MODIFIER + 1 + kind < SPEED_MODIFIER + COST_MODIFIER_WINDOW; }
 
 enum : i32 {
   APPROACH_INCIDENT = 1,        // broken down, wrecked or robbed: target 0
@@ -282,8 +285,8 @@ bool SameApproach(const Approach& a, const Approach& b) {
 // A running train's walk gives the same answer step after step while it stands
 // on the same cells: kept per train until one of its cars changes cell, its
 // chain changes, or a height or track under any train does; so is the engine
-// model of its head. The approach is kept beside it while the walk and the
-// approach's key stay the same.
+// model of its head. The approach is kept beside it while the walk, the
+// approach's key and the window of the engine's cost modifiers stay the same.
 struct KeptSpeed {
   bool walkKept = false;
   i32 firstCar = 0, model = -1;
@@ -291,6 +294,7 @@ struct KeptSpeed {
   CarsWalk walk;
   bool approachKept = false;
   ApproachKey key = {};
+  CostModifierWindow modifiers = {};
   Approach approach;
 };
 std::vector<KeptSpeed> gKeptSpeeds;  // by train id
@@ -348,7 +352,6 @@ i32 TopSpeedOf(const Train* train, i32 model, const EngineModifiers& mod, const 
 ApproachKey ApproachKeyOf(const Train* train, i32 model, const CarsWalk& walk) {
   ApproachKey key = {};
   const EngineModel& m = gEngineModels[model];
-  GetCostModifierKeys(EngineModifierIndexes(m.powerKind).at, 6, train->company, 0, train->territory, key.modifiers);
   key.model = model;
   key.accelDays = m.accelDays;
   key.weight = train->totalWeight;
@@ -364,7 +367,7 @@ ApproachKey ApproachKeyOf(const Train* train, i32 model, const CarsWalk& walk) {
 
 Approach WorkApproach(const Train* train, i32 model, const ApproachKey& key, const CarsWalk& walk) {
   f32 f[6];
-  for (i32 i = 0; i < 6; ++i) f[i] = CostModifierOfKey(key.modifiers[i]);
+  GetCostModifiers(EngineModifierIndexes(gEngineModels[model].powerKind).at, 6, train->company, 0, train->territory, f);
   Approach a;
   if (!IsIncident(train)) a.target = TopSpeedOf(train, model, {f[0], f[1], f[2], f[3]}, walk, &a.slowed);
   const f64 accel = std::max(static_cast<f64>(f[4]) * static_cast<f64>(f[5]), 0.1);
@@ -392,7 +395,11 @@ Approach ApproachOf(const Train* train) {
   const i32 model = k->model;
   if (model < 0) return {};
   const ApproachKey key = ApproachKeyOf(train, model, walk);
-  const bool stands = k->approachKept && SameKey(k->key, key);
+  // The window is brought up to date every step, so that it always holds what the kept approach was worked from.
+  const bool modifiersStand =
+      RefreshCostModifierWindow(SPEED_MODIFIER, train->company, 0, train->territory, &k->modifiers) &&
+      InModifierWindow(gEngineModels[model].powerKind);
+  const bool stands = k->approachKept && SameKey(k->key, key) && modifiersStand;
   if (stands && !gCheckTrainsEveryStep) return k->approach;
   const Approach worked = WorkApproach(train, model, key, walk);
   if (stands && !SameApproach(k->approach, worked)) ++gKeptAnswerMisses;
@@ -422,15 +429,14 @@ i32 ComputeTrainTopSpeed(const Train* train, bool* slowedOut) {
 namespace {
 
 // Loaded cars a stop's wait rule asks for: rule 1 half the cargo cars
-// (rounded up), rule 2 all of them. The cars are counted from the loading
-// walk just before when it walked them.
-bool WaitRuleMet(const Train* train, const StopCarCount& loading) {
-  const TrainStop* stop = GetTrainStop(train, train->currentStop);
-  if (!stop || (stop->flags & STOP_FLAG_WAYPOINT)) return true;
-  const i32 rule = (stop->flags >> STOP_WAIT_RULE_SHIFT) & 3;
+// (rounded up), rule 2 all of them, at the train's current stop. The cars
+// are counted from the loading walk just before when it walked them.
+bool WaitRuleMet(const Train* train, const TrainStop& stop, const StopCarCount& loading) {
+  if (stop.flags & STOP_FLAG_WAYPOINT) return true;
+  const i32 rule = (stop.flags >> STOP_WAIT_RULE_SHIFT) & 3;
   if (rule != 1 && rule != 2) return true;
   const Station* here = StationAtHead(train);
-  if (!here || here->id != stop->station) return true;
+  if (!here || here->id != stop.station) return true;
   StopCarCount count = loading;
   if (!loading.known || gCheckTrainsEveryStep) {
     count = StopCarCount{};
@@ -476,7 +482,9 @@ i32 RunStopWork(Train* train, PendingApproach* pending) {
       train = TrainAt(trainId);
       if (!train) return -1;
     }
-    if (!WaitOver(train) || !GetTrainStop(train, train->currentStop)) break;
+    if (!WaitOver(train)) break;
+    const TrainStop* stop = GetTrainStop(train, train->currentStop);
+    if (!stop) break;
     if (train->moveState == 9) {
       pending->Settle();
       train->waitUntil = 0;
@@ -485,7 +493,7 @@ i32 RunStopWork(Train* train, PendingApproach* pending) {
       pending->Settle();
       RebuildConsist(train);
     } else {
-      if (!WaitRuleMet(train, loaded)) {
+      if (!WaitRuleMet(train, *stop, loaded)) {
         train->moveState = 4;
         break;
       }

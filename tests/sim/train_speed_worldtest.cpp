@@ -159,7 +159,8 @@ TEST_F(TrainSpeed, TrainsAskedInTurnGetTheFormulasAnswerForEveryChangedInput) {
 
 // A running train keeps its target and approach time while nothing they are
 // made of changes. Each input changed in turn (a modifier at each level, the
-// weights, the weight of the second graded car alone, the engine's age, the
+// records the levels are read from: freed, another chairman, company or
+// territory; the weights, the weight of the second graded car alone, the engine's age, the
 // setting, the supplies, the chat code, an incident, the model's acceleration
 // time, a speed above the target) must move the speed a step gives, and the
 // kept answer must give what a fresh one does.
@@ -204,6 +205,17 @@ TEST_F(TrainSpeed, AKeptApproachFollowsEveryInputOfTheTargetAndTheApproachTime) 
   Player* chairman = GetPlayer(owner->chairman);
   ASSERT_NE(chairman, nullptr);
   const i32 kind = gEngineModels[model].powerKind, accelDays = gEngineModels[model].accelDays;
+  const i32 chairmanId = owner->chairman, firstTerritory = t->territory;
+  // The other records the train may be judged by, each with a modifier of its own.
+  ASSERT_EQ(world.players.size(), 2u);
+  ASSERT_EQ(world.companies.size(), 2u);
+  Player* otherPlayer = GetPlayer(world.players[1]);
+  ASSERT_NE(otherPlayer, nullptr);
+  otherPlayer->modifiers[43 + kind] = 30;
+  GetCompany(world.companies[1])->costModifiers[35] = -20;
+  const i32 otherTerritory = CreateTerritory();
+  ASSERT_NE(GetTerritory(otherTerritory), nullptr);
+  GetTerritory(otherTerritory)->modifiers[35] = 20;
   i32 startSpeed = 0;
   const i32 now = 500000;
   // The speed after one step of 20000 minutes from startSpeed; kept or fresh.
@@ -224,8 +236,14 @@ TEST_F(TrainSpeed, AKeptApproachFollowsEveryInputOfTheTargetAndTheApproachTime) 
       {"the game's power modifier", [](Train*) { gGameState.gCostModifiers[42] = -40; }},
       {"the company's speed modifier of the power kind", [&](Train*) { owner->costModifiers[36 + kind] = 25; }},
       {"the chairman's acceleration modifier", [&](Train*) { chairman->modifiers[46] = 60; }},
+      {"the chairman's record freed", [&](Train*) { gPlayerPool->Remove(chairmanId); }},
+      {"another player chairs the company", [&](Train*) { owner->chairman = world.players[1]; }},
+      {"the train passes to another company",
+       [&](Train* train) { train->company = world.companies[1]; }},
       {"the territory's acceleration modifier of the power kind",
        [&](Train* train) { GetTerritory(train->territory)->modifiers[47 + kind] = -50; }},
+      {"the territory's record freed", [&](Train* train) { gTerritoryPool->Remove(train->territory); }},
+      {"the train enters another territory", [&](Train* train) { train->territory = static_cast<u8>(otherTerritory); }},
       {"the train leaves the territory", [](Train* train) { train->territory = 0; }},
       {"heavier", [](Train* train) { train->totalWeight += 200; }},
       {"the cargo car loaded, the total weight kept", [&](Train*) { GetTrainCar(cargo)->load = 1; }},
@@ -262,7 +280,13 @@ TEST_F(TrainSpeed, AKeptApproachFollowsEveryInputOfTheTargetAndTheApproachTime) 
   gEngineModels[model].accelDays = static_cast<decltype(gEngineModels[model].accelDays)>(accelDays);
   gGameState.gCostModifiers[42] = 0;
   owner->costModifiers[36 + kind] = 0;
-  chairman->modifiers[46] = 0;
+  ASSERT_EQ(gPlayerPool->TakeId(chairmanId, nullptr), chairmanId);
+  ASSERT_EQ(gTerritoryPool->TakeId(firstTerritory, nullptr), firstTerritory);
+  GetPlayer(chairmanId)->modifiers[46] = 0;
+  owner->chairman = chairmanId;
+  otherPlayer->modifiers[43 + kind] = 0;
+  GetCompany(world.companies[1])->costModifiers[35] = 0;
+  GetTrain(id)->company = company;
   GetTrainCar(cargo)->load = 0;
 }
 
