@@ -1,7 +1,6 @@
 // Track claims: a train's occupant nodes and holder slots along its ring, its
 // move state and its right of way.
 #include <algorithm>
-#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -57,11 +56,6 @@ bool OtherNodeKeepsSlot(const TrackPiece* piece, i32 train, i32 exit) {
   return false;
 }
 
-void SetSlot(TrackPiece* piece, i32 slot, i32 train, i32 entry, i32 exit) {
-  piece->holder[slot] = static_cast<u16>(train);
-  piece->holderEntry[slot] = static_cast<u8>(entry);
-  piece->holderExit[slot] = static_cast<u8>(exit);
-}
 
 bool SlotIsTrains(const TrackPiece* p, i32 slot, i32 train, i32 exit) {
   return p->holder[slot] == train && p->holderExit[slot] == exit;
@@ -72,19 +66,19 @@ void TakeSlot(TrackPiece* piece, i32 train, const RingEntry& e, bool onClaim) {
   if (onClaim) {
     const bool second = IsDouble(piece) && (piece->holder[1] == 0 || SlotIsTrains(piece, 1, train, e.exit)) &&
                         !SlotIsTrains(piece, 0, train, e.exit);
-    SetSlot(piece, second ? 1 : 0, train, e.entry, e.exit);
+    SetHolderSlot(piece, second ? 1 : 0, train, e.entry, e.exit);
     return;
   }
   if (piece->holder[0] == 0 || SlotIsTrains(piece, 0, train, e.exit)) {
-    SetSlot(piece, 0, train, e.entry, e.exit);
+    SetHolderSlot(piece, 0, train, e.entry, e.exit);
   } else if (IsDouble(piece) && (piece->holder[1] == 0 || SlotIsTrains(piece, 1, train, e.exit))) {
-    SetSlot(piece, 1, train, e.entry, e.exit);
+    SetHolderSlot(piece, 1, train, e.entry, e.exit);
   }
 }
 
 void ClearSlotsOf(TrackPiece* piece, i32 train) {
   for (i32 slot = 0; slot < 2; ++slot)
-    if (piece->holder[slot] == train) SetSlot(piece, slot, 0, 0, 0);
+    if (piece->holder[slot] == train) SetHolderSlot(piece, slot, 0, 0, 0);
 }
 
 // Visits the claimed entries from rear to front; a visit that answers false
@@ -111,88 +105,54 @@ bool IsIncident(const Train* t) { return t->brokenDown || t->wrecked || t->robbe
 //
 // A train halted behind another asks every step whether a train holds one
 // of its claimed cells, and the answer mostly stands for many steps: "held",
-// or "not held" while the cell ahead of its claims stays taken. What the
-// answer read is kept with it: the claimed entries walked (up to the held
-// one, else all) and their pieces' laid sides, double flag and holder slots,
-// the train's own claims and right of way. It stands while all of them are
-// the same and gTrackHoldSerial (which piece a cell has, any train's right
-// of way, trains made or deleted) has not moved. Asking again then would
-// read the same and halt nobody: a holder the last walk halted has left its
-// slots.
+// or "not held" while the cell ahead of its claims stays taken. The answer
+// read the claimed ring entries up to the held one (else all), their pieces'
+// laid sides, double flag and holder slots, the holders' and the train's
+// right of way. It is kept with the ring's head and length (which bound the
+// claims) and stands while they are the same and neither gTrackHoldSerial
+// (right of way among it) nor gCellShapeSerial (laid sides and double track)
+// has moved. The rest is told: every holder slot is written here, and a slot
+// that changes drops the answers of the trains with a node in its piece (a
+// kept answer's train has one in every piece it walked); a release of the
+// train's own claims drops its answer, and so does every ask to claim a
+// range, so the writes of its claimed ring entries, which come between them,
+// are seen. Asking again while it stands would read the same and halt
+// nobody: a holder the last walk halted has left its slots.
 
-struct KeptPiece {
-  u16 id;        // the cell's piece id (0: off the map or none)
-  u8 present;    // the id named a piece in use
-  u8 laidBits;
-  u8 isDouble;
-  u8 slots[8];   // holder, holderEntry and holderExit as they lie
-};
-
-// One claimed entry walked: its ring fields as stored and its piece.
-struct KeptStep {
-  u16 x, y;
-  u8 entry, exit;
-  KeptPiece piece;
-};
-
-// The steps follow the few fields every check reads, so that a check of a
-// short claim reads one or two cache lines of it.
 struct KeptHeld {
   bool kept = false;
   bool held = false;  // the answer
-  u8 priority = 0;
-  u8 count = 0;  // entries walked from claimRear
-  i16 claimRear = -1, claimFront = -1;
   i32 head = -1, length = 0;
-  u32 serial = 0;
-  KeptStep steps[TRAIN_RING_CAPACITY];
+  u32 hold = 0, shape = 0;
 };
 
 std::vector<KeptHeld> gKeptHeld;  // by train id
 
-void ReadKeptPiece(const MapCell* cell, KeptPiece* out) {
-  *out = {};
-  if (!cell || !cell->trackPiece || !gTrackPiecePool) return;
-  out->id = cell->trackPiece;
-  const TrackPiece* piece = GetCellTrackPiece(cell);
-  if (!piece) return;
-  out->present = 1;
-  out->laidBits = piece->laidBits;
-  out->isDouble = static_cast<u8>(IsDouble(piece));
-  memcpy(out->slots, reinterpret_cast<const u8*>(piece) + offsetof(TrackPiece, holder), sizeof out->slots);
+void DropKeptHeld(i32 train) {
+  if (train > 0 && static_cast<size_t>(train) < gKeptHeld.size()) gKeptHeld[static_cast<size_t>(train)].kept = false;
 }
 
-bool KeptPieceStands(const KeptPiece& kept) {
-  if (!kept.id) return true;  // which piece a cell has moves the serial
-  const TrackPiece* piece = gTrackPiecePool ? static_cast<const TrackPiece*>(gTrackPiecePool->Get(kept.id)) : nullptr;
-  if ((piece != nullptr) != (kept.present != 0)) return false;
-  if (!piece) return true;
-  return piece->laidBits == kept.laidBits && static_cast<u8>(IsDouble(piece)) == kept.isDouble &&
-         memcmp(reinterpret_cast<const u8*>(piece) + offsetof(TrackPiece, holder), kept.slots, sizeof kept.slots) == 0;
+// The piece's holder slots changed: the answers of the trains on it go.
+void DropKeptHeldOn(const TrackPiece* piece) {
+  u16 node = piece->occupants;
+  for (u32 guard = 0; node != 0 && guard < 65536; ++guard) {
+    const TrackOccupant* o = GetTrackOccupant(node);
+    if (!o) break;
+    DropKeptHeld(o->train);
+    node = o->next;
+  }
 }
 
 bool KeptHeldStands(const Train* train) {
   if (train->id <= 0 || static_cast<size_t>(train->id) >= gKeptHeld.size()) return false;
   const KeptHeld& k = gKeptHeld[static_cast<size_t>(train->id)];
-  if (!k.kept || k.serial != gTrackHoldSerial || k.priority != train->priority || k.claimRear != train->claimRear ||
-      k.claimFront != train->claimFront || k.head != train->path.head || k.length != train->path.length)
-    return false;
-  // The ring's head, length and claims are those of the walk: the walked
-  // indexes are still its entries.
-  const CellPathArrays* a = TrainRing(train);
-  if (!a) return false;
-  for (i32 j = 0; j < k.count; ++j) {
-    const KeptStep& was = k.steps[j];
-    const i32 i = RingWrap(k.claimRear + j);
-    if (a->x[i] != was.x || a->y[i] != was.y || (a->entrySide[i] & 7) != was.entry ||
-        (a->exitSide[i] & 7) != was.exit || !KeptPieceStands(was.piece))
-      return false;
-  }
-  return true;
+  return k.kept && k.hold == gTrackHoldSerial && k.shape == gCellShapeSerial && k.head == train->path.head &&
+         k.length == train->path.length;
 }
 
-// Walks the claims as IsClaimedPathHeld answers; the answer is kept with
-// what it read (the pieces as the walk left them).
+// Walks the claims as IsClaimedPathHeld answers; the answer is kept when
+// every walked cell has a piece with the train's node and no slot of them
+// names a halted train (a walk would halt it again).
 bool WalkClaimedPath(Train* train) {
   RingEntry entries[TRAIN_RING_CAPACITY];
   i32 count = 0;
@@ -203,43 +163,33 @@ bool WalkClaimedPath(Train* train) {
     held = cell && IsTrackHeldByOtherTrain(cell, train, e.entry, e.exit);
     return !held;
   });
-  if (train->id <= 0) return held;
-  const size_t id = static_cast<size_t>(train->id);
-  if (id >= gKeptHeld.size()) gKeptHeld.resize(id + 1);
-  KeptHeld& k = gKeptHeld[id];
-  k.kept = false;
+  KeptHeld* k = KeptEntryOf(gKeptHeld, train->id);
+  if (!k) return held;
+  k->kept = false;
   for (i32 j = 0; j < count; ++j) {
-    const RingEntry& e = entries[j];
-    KeptStep& step = k.steps[j];
-    step.x = static_cast<u16>(e.x);
-    step.y = static_cast<u16>(e.y);
-    step.entry = static_cast<u8>(e.entry);
-    step.exit = static_cast<u8>(e.exit);
-    ReadKeptPiece(RingCell(e), &step.piece);
-    // Only running trains hold slots; a halted one named in a slot would be
-    // halted again by every walk, so such an answer is not kept.
-    for (i32 slot = 0; slot < 2 && step.piece.present; ++slot) {
-      u16 holder;
-      memcpy(&holder, step.piece.slots + 2 * slot, sizeof holder);
+    const TrackPiece* piece = RingPiece(entries[j]);
+    if (!piece || !FindNode(piece, train->id, entries[j].exit, nullptr)) return held;
+    for (i32 slot = 0; slot < 2; ++slot) {
+      const i32 holder = piece->holder[slot];
       const Train* other = holder && holder != train->id ? GetTrain(holder) : nullptr;
       if (other && other->halted) return held;
     }
   }
-  k.kept = true;
-  k.held = held;
-  k.count = static_cast<u8>(count);
-  k.serial = gTrackHoldSerial;
-  k.priority = train->priority;
-  k.claimRear = train->claimRear;
-  k.claimFront = train->claimFront;
-  k.head = train->path.head;
-  k.length = train->path.length;
+  *k = {true, held, train->path.head, train->path.length, gTrackHoldSerial, gCellShapeSerial};
   return held;
 }
 
 }  // namespace
 
 u32 gKeptAnswerMisses = 0;
+
+void SetHolderSlot(TrackPiece* piece, i32 slot, i32 train, i32 entry, i32 exit) {
+  if (piece->holder[slot] == train && piece->holderEntry[slot] == entry && piece->holderExit[slot] == exit) return;
+  piece->holder[slot] = static_cast<u16>(train);
+  piece->holderEntry[slot] = static_cast<u8>(entry);
+  piece->holderExit[slot] = static_cast<u8>(exit);
+  DropKeptHeldOn(piece);
+}
 
 // ---- Ring helpers ---------------------------------------------------------
 
@@ -287,6 +237,8 @@ bool ClaimRingCell(Train* train, const RingEntry& e) {
 }
 
 void ReleaseRingCell(Train* train, const RingEntry& e) {
+  // The entry may be written anew before it is claimed again.
+  DropKeptHeld(train->id);
   TrackPiece* piece = RingPiece(e);
   if (!piece) return;
   u16 before = 0;
@@ -302,7 +254,7 @@ void ReleaseRingCell(Train* train, const RingEntry& e) {
   for (i32 slot = 0; slot < (IsDouble(piece) ? 2 : 1); ++slot) {
     if (piece->holder[slot] != train->id) continue;
     if (IsDouble(piece) && piece->holderExit[slot] != e.exit) continue;
-    SetSlot(piece, slot, 0, 0, 0);
+    SetHolderSlot(piece, slot, 0, 0, 0);
   }
 }
 
@@ -374,6 +326,9 @@ bool IsClaimedPathHeld(Train* train) {
 
 void ClaimPathRange(Train* train, i32 front, i32 rear) {
   if (!train) return;
+  // Asked to claim, the train may have been placed in a new ring under the
+  // same claims: its kept answer goes.
+  DropKeptHeld(train->id);
   auto entry = [&](i32 index, RingEntry* e) { return ReadRingEntry(train, index, e); };
   const bool valid = IsRingIndex(train, front) && IsRingIndex(train, rear) && RingSpan(train, rear, front) >= 0;
   // The claims already run from rear to front: nothing to claim or release.

@@ -69,9 +69,12 @@ bool TryDepart(Train* train);
 void SetTrainMoveState(Train* train, i32 halted, i32 waitingForTrack, i32 state);
 // False off the map; true with nothing claimed, or
 // where another train holds a claimed cell in the way (a holder of lower
-// right of way is halted instead). A halted train's answer is kept with what
-// it read and given again while none of that changed.
+// right of way is halted instead). A halted train's answer is kept and given
+// again while nothing it read changed.
 bool IsClaimedPathHeld(Train* train);
+// Every write of a piece's holder slot (train 0 clears it): a change drops
+// the kept answers of the trains with a node in the piece.
+void SetHolderSlot(TrackPiece* piece, i32 slot, i32 train, i32 entry, i32 exit);
 // Answers the step keeps (a halted train's held track, a train's car ids, a
 // waiting train's loading) are walked again anyway in checked builds; this
 // counts those the walk denied, and CheckTrainTrack reports it.

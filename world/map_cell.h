@@ -227,7 +227,9 @@ void RefreshCellOverlayFlags(i32 x, i32 y);
 // the vertex: point 2k the middle of edge k, point 2k+1 corner k+1 (mod 4).
 f32 GetCellEdgeGrade(i32 vertex, i32 a, i32 b);
 // Bumped by every change of what a train reads under its cars for its speed:
-// heights, river crossing and bridge marks, bridge kinds, the grids themselves.
+// heights, river crossing and bridge marks, bridge kinds, the grids themselves;
+// also by every change of a piece's laid sides or double track, which the
+// holding test reads.
 extern u32 gCellShapeSerial;
 
 // Sets the reserved bit on the square of the radius around (x, y), cells with

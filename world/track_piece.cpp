@@ -225,6 +225,7 @@ void SetTrackDouble(MapCell* cell, i32 on) {
   Company* company = GetCompany(piece->owner);
   CountSingle(company, -1);
   CountDouble(company, 1);
+  ++gCellShapeSerial;
   piece->flags |= TRACK_DOUBLE;
 }
 

@@ -122,7 +122,7 @@ bool IsTrackHeldByOtherTrain(const MapCell* cell, Train* train, i32 fromSide, i3
 // Moves whenever a cell gets or loses its piece, the map or the pools are
 // replaced, a train is made or deleted, or any train's right of way changes:
 // a halted train's kept answer to the holding test stands only while it has
-// not moved (the pieces' own fields are compared where they lie).
+// not moved (nor gCellShapeSerial; the holder slots tell their changes).
 extern u32 gTrackHoldSerial;
 // True when the cell shows track to an industry placement: a river crossing,
 // a bridge span or a laid-track picture.

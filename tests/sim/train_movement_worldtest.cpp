@@ -813,10 +813,20 @@ TEST_F(TrainMovement, AWaitingTrainsKeptLoadingFollowsEveryChangeItRead) {
 }  // namespace
 
 // A running train of the id holds the piece, running west along the line.
-static void TakeWestward(TrackPiece* piece, i32 train) {
-  piece->holder[0] = static_cast<u16>(train);
-  piece->holderEntry[0] = kEast;
-  piece->holderExit[0] = kWest;
+static void TakeWestward(TrackPiece* piece, i32 train) { SetHolderSlot(piece, 0, train, kEast, kWest); }
+
+i32 gCutLength = 0;  // the ring's length before a test cut it
+
+// The waiting train's claimed front entry moves one cell east (back with -1)
+// between a release and a claim, as a rewritten head entry is.
+static void ShiftFrontEntry(i32 id, i32 by) {
+  Train* t = GetTrain(id);
+  RingEntry e;
+  ASSERT_TRUE(ReadRingEntry(t, t->claimFront, &e));
+  ReleaseRingCell(t, e);
+  TrainRing(t)->x[t->claimFront] = static_cast<u16>(e.x + by);
+  ASSERT_TRUE(ReadRingEntry(t, t->claimFront, &e));
+  ASSERT_TRUE(ClaimRingCell(t, e));
 }
 
 // A halted train's answer whether a train holds its claimed cells is kept
@@ -846,9 +856,7 @@ TEST_F(TrainMovement, AKeptHeldAnswerFollowsEveryChangeItRead) {
   TrackPiece* rear = RingPiece(rearEntry);
   TrackPiece* front = RingPiece(frontEntry);
   auto hold = [](TrackPiece* piece, i32 slot, i32 train, const RingEntry& e) {
-    piece->holder[slot] = static_cast<u16>(train);
-    piece->holderEntry[slot] = static_cast<u8>(e.entry);
-    piece->holderExit[slot] = static_cast<u8>(e.exit);
+    SetHolderSlot(piece, slot, train, e.entry, e.exit);
   };
   auto run = [](i32 id, i32 priority) {
     Train* r = GetTrain(id);
@@ -857,39 +865,73 @@ TEST_F(TrainMovement, AKeptHeldAnswerFollowsEveryChangeItRead) {
     SetRightOfWay(r, priority);
   };
   const i32 checks = gCheckTrainsEveryStep;
+  using Apply = void (*)(const i32 ids[3], TrackPiece* rear, TrackPiece* front, MapCell* frontCell);
   const struct {
     const char* change;
-    void (*apply)(const i32 ids[3], TrackPiece* rear, TrackPiece* front, MapCell* frontCell);
+    Apply apply;
     bool held;
     bool weakHalts;
     bool heldBefore = true;
+    Apply undo = nullptr;
+    bool westward = false;  // the holder of the front cell leaves it the other way
   } cases[] = {
       {"nothing", [](const i32*, TrackPiece*, TrackPiece*, MapCell*) {}, true, false},
-      {"the holder leaves", [](const i32*, TrackPiece*, TrackPiece* f, MapCell*) { f->holder[0] = 0; }, false, false},
+      {"the holder leaves", [](const i32*, TrackPiece*, TrackPiece* f, MapCell*) { SetHolderSlot(f, 0, 0, 0, 0); },
+       false, false},
       {"the holder's right of way drops",
        [](const i32* ids, TrackPiece*, TrackPiece*, MapCell*) { SetRightOfWay(GetTrain(ids[1]), 3); }, false, false},
       {"the waiting train's right of way rises",
        [](const i32* ids, TrackPiece*, TrackPiece*, MapCell*) { SetRightOfWay(GetTrain(ids[0]), 20); }, false, false},
       {"the holder leaves the other way",
-       [](const i32*, TrackPiece*, TrackPiece* f, MapCell*) { f->holderExit[0] = static_cast<u8>(f->holderEntry[0]); },
+       [](const i32*, TrackPiece*, TrackPiece* f, MapCell*) {
+         SetHolderSlot(f, 0, f->holder[0], f->holderEntry[0], f->holderEntry[0]);
+       },
        true, false},
       {"a weaker train takes the rear cell",
-       [](const i32* ids, TrackPiece* r, TrackPiece*, MapCell*) {
-         r->holder[0] = static_cast<u16>(ids[2]);
-         r->holderEntry[0] = 2;
-         r->holderExit[0] = 6;
-       },
-       true, true},
+       [](const i32* ids, TrackPiece* r, TrackPiece*, MapCell*) { SetHolderSlot(r, 0, ids[2], 2, 6); }, true, true},
       {"the front cell turns double, the holder on the other lane",
-       [](const i32* ids, TrackPiece*, TrackPiece* f, MapCell*) {
-         f->flags |= TRACK_DOUBLE;
-         f->holder[1] = f->holder[0];
-         f->holderEntry[1] = f->holderEntry[0];
-         f->holderExit[1] = f->holderExit[0];
-         f->holder[0] = 0;
-         (void)ids;
+       [](const i32*, TrackPiece*, TrackPiece* f, MapCell* cell) {
+         SetTrackDouble(cell, 1);
+         SetHolderSlot(f, 1, f->holder[0], f->holderEntry[0], f->holderExit[0]);
+         SetHolderSlot(f, 0, 0, 0, 0);
        },
        true, false},
+      {"the front cell turns double under a holder going the other way",
+       [](const i32*, TrackPiece*, TrackPiece*, MapCell* cell) { SetTrackDouble(cell, 1); }, false, false, true,
+       nullptr, true},
+      {"the claimed front entry is written anew with the next cell, held by none",
+       [](const i32* ids, TrackPiece*, TrackPiece*, MapCell*) { ShiftFrontEntry(ids[0], 1); }, false, false, true,
+       [](const i32* ids, TrackPiece*, TrackPiece*, MapCell*) { ShiftFrontEntry(ids[0], -1); }},
+      {"the ring is written anew under claims asked for again as they were",
+       [](const i32* ids, TrackPiece*, TrackPiece*, MapCell*) {
+         Train* w = GetTrain(ids[0]);
+         ++TrainRing(w)->x[w->claimFront];
+         ClaimPathRange(w, w->claimFront, w->claimRear);
+       },
+       false, false, true,
+       [](const i32* ids, TrackPiece*, TrackPiece*, MapCell*) {
+         Train* w = GetTrain(ids[0]);
+         --TrainRing(w)->x[w->claimFront];
+         ClaimPathRange(w, w->claimFront, w->claimRear);
+       }},
+      {"the ring is cut to start at the claimed front, leaving the claims outside it",
+       [](const i32* ids, TrackPiece*, TrackPiece*, MapCell*) {
+         Train* w = GetTrain(ids[0]);
+         gCutLength = w->path.length;
+         w->path.length = RingSpan(w, w->claimFront, w->path.head) + 1;
+       },
+       false, false, true,
+       [](const i32* ids, TrackPiece*, TrackPiece*, MapCell*) {
+         GetTrain(ids[0])->path.length = gCutLength;
+       }},
+      {"the waiting train starts and halts again, a weaker train in the rear cell meanwhile",
+       [](const i32* ids, TrackPiece* r, TrackPiece*, MapCell*) {
+         Train* w = GetTrain(ids[0]);
+         SetTrainMoveState(w, 0, 0, MOVE_RUNNING);
+         SetTrainMoveState(w, 1, 1, MOVE_BLOCKED);
+         SetHolderSlot(r, 0, ids[2], 2, 6);
+       },
+       true, true},
       {"nothing, with nothing held", [](const i32*, TrackPiece*, TrackPiece*, MapCell*) {}, false, false, false},
       {"a stronger train takes the front cell",
        [](const i32* ids, TrackPiece*, TrackPiece* f, MapCell*) { TakeWestward(f, ids[1]); }, true, false, false},
@@ -917,23 +959,31 @@ TEST_F(TrainMovement, AKeptHeldAnswerFollowsEveryChangeItRead) {
     if (!GetTrain(ids[1])) ids[1] = AddTrain(0, {b, a});
     run(ids[1], 7);
     hold(front, 0, ids[1], frontEntry);
-    if (!c.heldBefore) front->holder[0] = 0;
+    if (c.westward) TakeWestward(front, ids[1]);
+    if (!c.heldBefore) SetHolderSlot(front, 0, 0, 0, 0);
     run(weak, 2);
-    rear->holder[0] = 0;
+    SetHolderSlot(rear, 0, 0, 0, 0);
     SetRightOfWay(t, 6);
     if (!t->halted) SetTrainMoveState(t, 1, 1, MOVE_BLOCKED);
     ASSERT_EQ(IsClaimedPathHeld(t), c.heldBefore) << c.change;
     ASSERT_EQ(IsClaimedPathHeld(t), c.heldBefore) << c.change;
     c.apply(ids, rear, front, frontCell);
+    if (HasFatalFailure()) return;
     const bool given = IsClaimedPathHeld(t);
     EXPECT_EQ(given, c.held) << c.change;
     EXPECT_EQ(GetTrain(weak)->halted != 0, c.weakHalts) << c.change;
     gCheckTrainsEveryStep = 1;
     EXPECT_EQ(IsClaimedPathHeld(t), given) << c.change;
     EXPECT_EQ(gKeptAnswerMisses, 0u) << c.change;
+    if (c.undo) c.undo(ids, rear, front, frontCell);
+    if (HasFatalFailure()) return;
     if (GetCellTrackPiece(frontCell) != front) break;  // the last case took the piece
-    front->flags &= static_cast<u8>(~TRACK_DOUBLE);
-    front->holder[1] = 0;
+    // Single track again; a kept answer is asked to stand on nothing else.
+    SetHolderSlot(front, 1, 0, 0, 0);
+    if (front->flags & TRACK_DOUBLE) {
+      front->flags &= static_cast<u8>(~TRACK_DOUBLE);
+      ++gCellShapeSerial;
+    }
   }
   gCheckTrainsEveryStep = checks;
   gKeptAnswerMisses = 0;
