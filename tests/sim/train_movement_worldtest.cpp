@@ -270,18 +270,32 @@ TEST_F(TrainMovement, TheTrialMoveLeavesNoTrace) {
         return bytes;
       };
       if (t->halted) continue;
-      const std::vector<u8> before = snapshot();
       const i32 oldest = RingOldest(t);
       if (oldest > t->path.head) ++wrapped;
-      i32 reached = -1;
-      const i32 allowed = TryMoveHead(head, 40 * kUnit, &reached);
-      if (trials == 0) {
-        EXPECT_EQ(allowed, 40 * kUnit);  // a free line ahead
+      // A trial within the cell ahead, and one several cells on.
+      for (const i32 want : {40 * kUnit, 300 * kUnit}) {
+        // Every entry holds a lane other than the one the trial works out, so
+        // that a lane it writes and leaves shows; the true lanes come back after.
+        u16 lanes[32];
+        memcpy(lanes, TrainRing(t)->flags, sizeof lanes);
+        for (i32 i = 0; i < 32; ++i) {
+          u16& f = TrainRing(t)->flags[i];
+          const i32 lane = (f & RING_LANE_MASK) >> RING_LANE_SHIFT;
+          f = static_cast<u16>((f & ~RING_LANE_MASK) | (((lane == 1 ? 2 : 1) << RING_LANE_SHIFT) & RING_LANE_MASK));
+        }
+        const std::vector<u8> before = snapshot();
+        i32 reached = -1;
+        const i32 allowed = TryMoveHead(head, want, &reached);
+        const std::vector<u8> after = snapshot();
+        memcpy(TrainRing(t)->flags, lanes, sizeof lanes);
+        if (trials == 0) {
+          EXPECT_EQ(allowed, want);  // a free line ahead
+        }
+        EXPECT_GE(allowed, 0);
+        EXPECT_LE(allowed, want);
+        EXPECT_TRUE(IsRingIndex(t, reached));
+        ASSERT_EQ(after, before) << "step " << step << ", a trial of " << want / kUnit;
       }
-      EXPECT_GE(allowed, 0);
-      EXPECT_LE(allowed, 40 * kUnit);
-      EXPECT_TRUE(IsRingIndex(t, reached));
-      ASSERT_EQ(snapshot(), before) << "step " << step;
       ++trials;
     }
     EXPECT_GT(trials, 50);
