@@ -384,21 +384,23 @@ void ClaimPathRange(Train* train, i32 front, i32 rear) {
 void UpdateClaims(Train* train) {
   if (!train) return;
   const TrainCar* head = GetTrainHead(train);
-  if (!train->onMap || !head || !head->onMap || !IsRingIndex(train, head->ringPos)) {
+  // Every step of a moving train comes here: the ring is looked up once and
+  // its indexes checked against it.
+  const CellPathArrays* a = TrainRing(train);
+  if (!train->onMap || !head || !head->onMap || !a || !IsHeldRingIndex(train, head->ringPos)) {
     ClaimPathRange(train, -1, -1);
     return;
   }
   i32 front = head->ringPos;
   // The front stops at the middle of a half cell: its twin is claimed when the head turns.
-  RingEntry own;
-  const bool unturned = ReadRingEntry(train, head->ringPos, &own) && (own.flags & RING_HALF_CELL) &&
+  const bool unturned = (a->flags[front] & RING_HALF_CELL) &&
                         !(head->prevCellX == head->cellX && head->prevCellY == head->cellY);
   if (!unturned && head->progress + HalfLength(head) > head->cellLength && head->ringPos != train->path.head)
     front = RingWrap(front + 1);
   // The rear is under the last car on the ring that does not stand at a
   // platform behind another car.
   auto counts = [&](const TrainCar* car) {
-    return car->onMap && IsRingIndex(train, car->ringPos) && !(car->atPlatform && CarInFront(car));
+    return car->onMap && IsHeldRingIndex(train, car->ringPos) && !(car->atPlatform && CarInFront(car));
   };
   const TrainCar* last = nullptr;
   if (const KeptCars* kept = StepCars(train)) {

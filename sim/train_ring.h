@@ -17,7 +17,9 @@ struct RingEntry {
   u16 flags;
 };
 
-inline i32 RingWrap(i32 i) { return i & (TRAIN_RING_CAPACITY - 1); }  // i mod 32, also below 0
+// The ring's entries: i mod their number (a power of two), also for negative i.
+static_assert((TRAIN_RING_CAPACITY & (TRAIN_RING_CAPACITY - 1)) == 0);
+inline i32 RingWrap(i32 i) { return i & (TRAIN_RING_CAPACITY - 1); }
 // The step reads one train's ring many times over: its arrays are kept
 // until another train is asked for or any path's arrays change.
 struct TrainRingCache {
