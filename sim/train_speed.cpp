@@ -358,7 +358,9 @@ ApproachKey ApproachKeyOf(const Train* train, i32 model, const CarsWalk& walk) {
   key.age = std::clamp(gGameState.Date.year - train->engineYear, 0, 50);
   const f32 setting = train->speedSetting;
   memcpy(&key.setting, &setting, sizeof setting);
-  for (i32 i = 0; i < walk.graded; ++i) key.gradeWeights[i] = GetCarWeight(TrainCarAt(walk.gradedCars[i]));
+  // The weights only weigh the grades: under cars on the level the grade is 0 whatever they weigh.
+  if (walk.grades[0] != 0 || walk.grades[1] != 0)
+    for (i32 i = 0; i < walk.graded; ++i) key.gradeWeights[i] = GetCarWeight(TrainCarAt(walk.gradedCars[i]));
   key.flags = (IsIncident(train) ? APPROACH_INCIDENT : 0) | (train->brokenDown || train->wrecked ? APPROACH_HALVED : 0) |
               (train->gradeSupply <= 1 ? APPROACH_NO_GRADE_SUPPLY : 0) |
               (train->waterSupply <= 1 ? APPROACH_NO_WATER : 0) | (gDoubleEngineSpeed ? APPROACH_DOUBLE_SPEED : 0) | m.powerKind << 8;
