@@ -387,16 +387,11 @@ Approach WorkApproach(const Train* train, i32 model, const ApproachKey& key, con
 // The approach of a train; without an engine the target and the approach time are 0.
 Approach ApproachOf(const Train* train) {
   KeptSpeed* k = KeptSpeedOf(train);
-  if (!k) {
-    const i32 model = GetTrainEngineModel(train);
-    if (model < 0) return {};
-    const CarsWalk& walk = CarsWalkOf(train, nullptr);
-    return WorkApproach(train, model, ApproachKeyOf(train, model, walk), walk);
-  }
   const CarsWalk& walk = CarsWalkOf(train, k);
-  const i32 model = k->model;
+  const i32 model = k ? k->model : GetTrainEngineModel(train);
   if (model < 0) return {};
   const ApproachKey key = ApproachKeyOf(train, model, walk);
+  if (!k) return WorkApproach(train, model, key, walk);
   // The window is brought up to date every step, so that it always holds what the kept approach was worked from.
   const bool modifiersStand =
       RefreshCostModifierWindow(SPEED_MODIFIER, train->company, 0, train->territory, &k->modifiers) &&
