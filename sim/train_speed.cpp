@@ -358,7 +358,9 @@ ApproachKey ApproachKeyOf(const Train* train, i32 model, const CarsWalk& walk) {
   key.age = std::clamp(gGameState.Date.year - train->engineYear, 0, 50);
   const f32 setting = train->speedSetting;
   memcpy(&key.setting, &setting, sizeof setting);
-  for (i32 i = 0; i < walk.graded; ++i) key.gradeWeights[i] = GetCarWeight(TrainCarAt(walk.gradedCars[i]));
+  // The weights only weigh the grades: under cars on the level the grade is 0 whatever they weigh.
+  if (walk.grades[0] != 0 || walk.grades[1] != 0)
+    for (i32 i = 0; i < walk.graded; ++i) key.gradeWeights[i] = GetCarWeight(TrainCarAt(walk.gradedCars[i]));
   key.flags = (IsIncident(train) ? APPROACH_INCIDENT : 0) | (train->brokenDown || train->wrecked ? APPROACH_HALVED : 0) |
               (train->gradeSupply <= 1 ? APPROACH_NO_GRADE_SUPPLY : 0) |
               (train->waterSupply <= 1 ? APPROACH_NO_WATER : 0) | (gDoubleEngineSpeed ? APPROACH_DOUBLE_SPEED : 0) | m.powerKind << 8;
@@ -385,16 +387,11 @@ Approach WorkApproach(const Train* train, i32 model, const ApproachKey& key, con
 // The approach of a train; without an engine the target and the approach time are 0.
 Approach ApproachOf(const Train* train) {
   KeptSpeed* k = KeptSpeedOf(train);
-  if (!k) {
-    const i32 model = GetTrainEngineModel(train);
-    if (model < 0) return {};
-    const CarsWalk& walk = CarsWalkOf(train, nullptr);
-    return WorkApproach(train, model, ApproachKeyOf(train, model, walk), walk);
-  }
   const CarsWalk& walk = CarsWalkOf(train, k);
-  const i32 model = k->model;
+  const i32 model = k ? k->model : GetTrainEngineModel(train);
   if (model < 0) return {};
   const ApproachKey key = ApproachKeyOf(train, model, walk);
+  if (!k) return WorkApproach(train, model, key, walk);
   // The window is brought up to date every step, so that it always holds what the kept approach was worked from.
   const bool modifiersStand =
       RefreshCostModifierWindow(SPEED_MODIFIER, train->company, 0, train->territory, &k->modifiers) &&

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <functional>
 
 #include "sim/economy_fakes.h"
 #include "sim/company.h"
@@ -97,6 +98,46 @@ TEST_F(CostModifierTest, MissingRecordsAreLeftOut) {
   // A company whose chairman's record is missing counts without a player.
   GetCompany(company_)->chairman = 55;
   EXPECT_EQ(GetModifierSum(9, company_, 0, 0), -10);
+}
+
+// A window of modifiers stays up to date until a percentage it holds changes
+// at any level, or a record it was read from is replaced or freed; changes
+// beside it leave it be.
+TEST_F(CostModifierTest, AWindowFollowsEveryLevelItHolds) {
+  constexpr i32 kFirst = 35, kLast = kFirst + COST_MODIFIER_WINDOW - 1;
+  const i32 other = AddPlayer(), otherCompany = AddCompany(other);
+  GetPlayer(other)->modifiers[kFirst + 3] = 7;
+  i32 company = company_;
+  CostModifierWindow window = {};
+  const auto refresh = [&] { return RefreshCostModifierWindow(kFirst, company, 0, territory_, &window); };
+  ASSERT_TRUE(refresh()) << "all levels at 0 match the empty window";
+  const struct {
+    const char* change;
+    bool moves;
+    std::function<void()> apply;
+  } cases[] = {
+      {"the game's first index", true, [] { gGameState.gCostModifiers[kFirst] = 5; }},
+      {"the company's last index", true, [&] { GetCompany(company_)->costModifiers[kLast] = -5; }},
+      {"the chairman's", true, [&] { GetPlayer(chairman_)->modifiers[kFirst + 5] = 9; }},
+      {"the territory's", true, [&] { GetTerritory(territory_)->modifiers[kFirst + 9] = 3; }},
+      {"an index before the window", false, [&] { GetCompany(company_)->costModifiers[kFirst - 1] = 4; }},
+      {"an index after the window", false, [&] { GetTerritory(territory_)->modifiers[kLast + 1] = 4; }},
+      {"another chairman", true, [&] { GetCompany(company_)->chairman = other; }},
+      {"the territory freed", true, [&] { DeleteTerritory(territory_); }},
+      {"another company", true, [&] { company = otherCompany; }},
+      {"that company freed", true, [&] { DeleteCompany(otherCompany); }},
+  };
+  for (const auto& c : cases) {
+    c.apply();
+    EXPECT_EQ(refresh(), !c.moves) << c.change;
+    EXPECT_TRUE(refresh()) << c.change << ", asked again";
+  }
+  // A window reaching outside the indexes is never up to date.
+  for (i32 first : {-1, COST_MODIFIER_COUNT - COST_MODIFIER_WINDOW + 1}) {
+    CostModifierWindow outside = {};
+    EXPECT_FALSE(RefreshCostModifierWindow(first, 0, 0, 0, &outside)) << first;
+    EXPECT_FALSE(RefreshCostModifierWindow(first, 0, 0, 0, &outside)) << first;
+  }
 }
 
 TEST_F(CostModifierTest, TheSumAddsThePlainPercentages) {

@@ -160,7 +160,7 @@ TEST_F(TrainSpeed, TrainsAskedInTurnGetTheFormulasAnswerForEveryChangedInput) {
 // A running train keeps its target and approach time while nothing they are
 // made of changes. Each input changed in turn (a modifier at each level, the
 // records the levels are read from: freed, another chairman, company or
-// territory; the weights, the weight of the second graded car alone, the engine's age, the
+// territory; the weights, the grade moved from the engine to the car behind, the weight of the second graded car alone, the engine's age, the
 // setting, the supplies, the chat code, an incident, the model's acceleration
 // time, a speed above the target) must move the speed a step gives, and the
 // kept answer must give what a fresh one does.
@@ -246,6 +246,11 @@ TEST_F(TrainSpeed, AKeptApproachFollowsEveryInputOfTheTargetAndTheApproachTime) 
       {"the train enters another territory", [&](Train* train) { train->territory = static_cast<u8>(otherTerritory); }},
       {"the train leaves the territory", [](Train* train) { train->territory = 0; }},
       {"heavier", [](Train* train) { train->totalWeight += 200; }},
+      {"the rise moves from under the engine to under the cargo car",
+       [](Train*) {
+         for (i32 corner : {1, 2}) SetVertexHeight(6 + 5 * gVertexWidth + gCornerOffset[corner], 0, false);
+         for (i32 corner : {0, 3}) SetVertexHeight(5 + 5 * gVertexWidth + gCornerOffset[corner], 1, false);
+       }},
       {"the cargo car loaded, the total weight kept", [&](Train*) { GetTrainCar(cargo)->load = 1; }},
       {"an older engine", [](Train* train) { train->engineYear = static_cast<u16>(train->engineYear - 30); }},
       {"the speed setting", [](Train* train) { train->speedSetting = 60.0f; }},
