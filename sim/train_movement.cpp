@@ -308,8 +308,6 @@ void StepTrainOnce(Train* train, i32 minutes, i32 updateSpeed);
 
 // ---- The step's kept car ids ------------------------------------------------
 
-std::vector<KeptCars> gKeptCars;  // by train id
-
 bool SameCars(const KeptCars& a, const KeptCars& b) {
   return a.count == b.count && a.steam == b.steam &&
          std::equal(a.ids, a.ids + a.count, b.ids);
@@ -317,7 +315,9 @@ bool SameCars(const KeptCars& a, const KeptCars& b) {
 
 }  // namespace
 
-const KeptCars* StepCars(const Train* train) {
+std::vector<KeptCars> gKeptCars;
+
+const KeptCars* KeepStepCars(const Train* train) {
   KeptCars* entry = KeptEntryOf(gKeptCars, train->id);
   if (!entry) return nullptr;
   KeptCars& kept = *entry;
