@@ -390,8 +390,8 @@ void StepTrainOnce(Train* train, i32 minutes, i32 updateSpeed) {
       SetTrainMoveState(train, 1, 0, MOVE_STOPPED);
       move = false;
     }
-    TrainCar* head = GetTrainHead(train);
-    if (move && head && minutes > 0) {
+    TrainCar* head = move && minutes > 0 ? GetTrainHead(train) : nullptr;
+    if (head) {
       const f32 distance = static_cast<f32>(static_cast<f64>(train->speed) / 1600 * minutes);
       const i32 d = TruncateToI32(distance);
       train->stepRate = TruncateToI32(static_cast<f64>(d) / minutes);
