@@ -353,10 +353,13 @@ void RunYearEnd() {
 void StepAllTrains(i32 n) {
   // The next train is looked up before the current one is stepped, so that a
   // train may remove itself; the walk ends when the next one is gone.
-  for (int id = GetNextTrainId(0); id;) {
+  // The record found for that test is the one stepped next.
+  int id = GetNextTrainId(0);
+  Train* train = id ? GetTrain(id) : nullptr;
+  while (id) {
     const int next = GetNextTrainId(id);
-    StepTrain(GetTrain(id), n, 1);
-    if (!next || !GetTrain(next)) break;
+    StepTrain(train, n, 1);
+    if (!next || (train = GetTrain(next)) == nullptr) break;
     id = next;
   }
 }

@@ -308,8 +308,6 @@ void StepTrainOnce(Train* train, i32 minutes, i32 updateSpeed);
 
 // ---- The step's kept car ids ------------------------------------------------
 
-std::vector<KeptCars> gKeptCars;  // by train id
-
 bool SameCars(const KeptCars& a, const KeptCars& b) {
   return a.count == b.count && a.steam == b.steam &&
          std::equal(a.ids, a.ids + a.count, b.ids);
@@ -317,7 +315,9 @@ bool SameCars(const KeptCars& a, const KeptCars& b) {
 
 }  // namespace
 
-const KeptCars* StepCars(const Train* train) {
+std::vector<KeptCars> gKeptCars;
+
+const KeptCars* KeepStepCars(const Train* train) {
   KeptCars* entry = KeptEntryOf(gKeptCars, train->id);
   if (!entry) return nullptr;
   KeptCars& kept = *entry;
@@ -390,8 +390,8 @@ void StepTrainOnce(Train* train, i32 minutes, i32 updateSpeed) {
       SetTrainMoveState(train, 1, 0, MOVE_STOPPED);
       move = false;
     }
-    TrainCar* head = GetTrainHead(train);
-    if (move && head && minutes > 0) {
+    TrainCar* head = move && minutes > 0 ? GetTrainHead(train) : nullptr;
+    if (head) {
       const f32 distance = static_cast<f32>(static_cast<f64>(train->speed) / 1600 * minutes);
       const i32 d = TruncateToI32(distance);
       train->stepRate = TruncateToI32(static_cast<f64>(d) / minutes);

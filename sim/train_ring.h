@@ -3,6 +3,8 @@
 // the oldest entry and the head; every helper refuses others.
 #pragma once
 
+#include <vector>
+
 #include "fvn_types.h"
 #include "sim/train.h"
 #include "sim/train_movement.h"
@@ -132,6 +134,19 @@ struct KeptCars {
   u32 steam = 0;  // bit k: the k-th car is a steam engine
   i32 ids[KEPT_CARS];
 };
+// The kept lists by train id; only StepCars and KeepStepCars touch them.
+extern std::vector<KeptCars> gKeptCars;
+// StepCars when no kept list serves (and always in checked builds): walks
+// the chain, keeps what it found and answers with it.
+const KeptCars* KeepStepCars(const Train* train);
 // The train's car ids as GetTrainCarIds walks them, from the head; null for
-// a chain too long to keep. Valid until a chain changes.
-const KeptCars* StepCars(const Train* train);
+// a chain too long to keep. Valid until a chain changes. Asked several times
+// every step: a list that stands is answered here, without a call.
+inline const KeptCars* StepCars(const Train* train) {
+  const i32 id = train->id;
+  if (!gCheckTrainsEveryStep && id > 0 && static_cast<size_t>(id) < gKeptCars.size()) {
+    const KeptCars& kept = gKeptCars[static_cast<size_t>(id)];
+    if (kept.kept && kept.serial == gTrainCarChainSerial && kept.firstCar == train->firstCar) return &kept;
+  }
+  return KeepStepCars(train);
+}

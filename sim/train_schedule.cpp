@@ -76,12 +76,6 @@ void ForEachCar(const Train* train, Fn fn) {
 
 // ---- Records --------------------------------------------------------------
 
-TrainStop* GetTrainStop(const Train* train, i32 i) {
-  if (!train || i < 0 || i >= train->stopCount || i >= GetTrainStopCount(train->id)) return nullptr;
-  TrainStop* stops = GetTrainStops(train->id);
-  return stops ? &stops[i] : nullptr;
-}
-
 i32 GetStopStation(const Train* train, i32 i) {
   const TrainStop* stop = GetTrainStop(train, i);
   return stop && !IsWaypoint(*stop) ? stop->station : 0;

@@ -14,6 +14,7 @@
 
 #include "fvn_types.h"
 #include "sim/train.h"
+#include "sim/train_stops.h"
 
 struct Station;
 
@@ -31,7 +32,10 @@ enum : i32 {
 extern i32 gValidateAllTrainsRequests;
 
 // The i-th stop record, null when i is outside the schedule.
-TrainStop* GetTrainStop(const Train* train, i32 i);
+inline TrainStop* GetTrainStop(const Train* train, i32 i) {
+  if (!train || i < 0 || i >= train->stopCount || i >= GetTrainStopCount(train->id)) return nullptr;
+  return GetTrainStops(train->id) + i;  // held: the count above is at least 1
+}
 // The station id of stop i; 0 for a waypoint or an i outside the schedule.
 i32 GetStopStation(const Train* train, i32 i);
 // The cell a train stops at: a station's entrance (where its track is), a

@@ -20,6 +20,7 @@
 #include "sim/train_movement.h"
 #include "sim/train_ring.h"
 #include "sim/train_schedule.h"
+#include "sim/train_smoke.h"
 #include "sim/train_speed.h"
 #include "small_world.h"
 #include "world/cell_objects.h"
@@ -1006,7 +1007,8 @@ TEST_F(TrainMovement, AKeptHeldAnswerFollowsEveryChangeItRead) {
 // The step keeps each train's car ids between steps: after every change of
 // a chain (a car joins or leaves, the engine is replaced, a train is sold
 // and another bought under its id) the kept ids are those a walk finds, and
-// the trains go on moving with their time smoke.
+// the trains go on moving with their time smoke. The kept list is asked as
+// unchecked builds ask it (without a walk beside it) and as checked ones do.
 TEST_F(TrainMovement, TheStepsKeptCarIdsFollowEveryChangeOfAChain) {
   Line(2, 30, 5, true);
   const i32 a = AddStation(3, 5), b = AddStation(28, 5);
@@ -1034,6 +1036,21 @@ TEST_F(TrainMovement, TheStepsKeptCarIdsFollowEveryChangeOfAChain) {
        }},
   };
   const i32 checks = gCheckTrainsEveryStep;
+  // The answer of an unchecked build against a walk of the chain.
+  auto keptAsWalked = [](i32 id) -> std::string {
+    gCheckTrainsEveryStep = 0;
+    const KeptCars* kept = StepCars(GetTrain(id));
+    gCheckTrainsEveryStep = 1;
+    if (!kept) return "no kept list";
+    std::vector<i32> walked;
+    u32 steam = 0;
+    for (i32 car : GetTrainCarIds(GetTrain(id))) {
+      if (IsSteamEngineCarType(GetTrainCar(car)->carType)) steam |= 1u << walked.size();
+      walked.push_back(car);
+    }
+    if (std::vector<i32>(kept->ids, kept->ids + kept->count) != walked) return "other ids";
+    return kept->steam == steam ? "" : "other steam engines";
+  };
   gCheckTrainsEveryStep = 1;  // every kept list is walked again and compared
   gKeptAnswerMisses = 0;
   i32 cellsEntered = 0;
@@ -1048,7 +1065,9 @@ TEST_F(TrainMovement, TheStepsKeptCarIdsFollowEveryChangeOfAChain) {
   for (const auto& c : cases) {
     run();
     ASSERT_FALSE(HasFatalFailure()) << "before: " << c.change;
+    for (i32 id : ids) ASSERT_EQ(keptAsWalked(id), "") << "before: " << c.change;
     c.apply(ids, cargoType);
+    for (i32 id : ids) EXPECT_EQ(keptAsWalked(id), "") << c.change;
     run();
     ASSERT_FALSE(HasFatalFailure()) << "after: " << c.change;
     EXPECT_EQ(gKeptAnswerMisses, 0u) << c.change;
