@@ -321,7 +321,7 @@ const KeptCars* KeepStepCars(const Train* train) {
   KeptCars* entry = KeptEntryOf(gKeptCars, train->id);
   if (!entry) return nullptr;
   KeptCars& kept = *entry;
-  const bool stands = kept.kept && kept.serial == gTrainCarChainSerial && kept.firstCar == train->firstCar;
+  const bool stands = KeptCarsStand(kept, train);
   if (stands && !gCheckTrainsEveryStep) return &kept;
   KeptCars walked;
   const TrainCarIds ids = GetTrainCarIds(train);

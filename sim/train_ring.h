@@ -136,6 +136,10 @@ struct KeptCars {
 };
 // The kept lists by train id; only StepCars and KeepStepCars touch them.
 extern std::vector<KeptCars> gKeptCars;
+// A kept list stands while no chain changed and the train's first car is the same.
+inline bool KeptCarsStand(const KeptCars& kept, const Train* train) {
+  return kept.kept && kept.serial == gTrainCarChainSerial && kept.firstCar == train->firstCar;
+}
 // StepCars when no kept list serves (and always in checked builds): walks
 // the chain, keeps what it found and answers with it.
 const KeptCars* KeepStepCars(const Train* train);
@@ -146,7 +150,7 @@ inline const KeptCars* StepCars(const Train* train) {
   const i32 id = train->id;
   if (!gCheckTrainsEveryStep && id > 0 && static_cast<size_t>(id) < gKeptCars.size()) {
     const KeptCars& kept = gKeptCars[static_cast<size_t>(id)];
-    if (kept.kept && kept.serial == gTrainCarChainSerial && kept.firstCar == train->firstCar) return &kept;
+    if (KeptCarsStand(kept, train)) return &kept;
   }
   return KeepStepCars(train);
 }
