@@ -96,6 +96,8 @@ for minutes in 1440 60; do
   done
   line "  800 trains against 200, $minutes-minute steps" "BM_TrainYear/trains:800/minutes:$minutes" \
     "200 trains" "BM_TrainYear/trains:200/minutes:$minutes"
+  line "  the same, taken in turn (medians)" "BM_TrainScaleInTurn/minutes:$minutes@ms_800" \
+    "200 trains, in the same turns" "BM_TrainScaleInTurn/minutes:$minutes@ms_200"
 done
 for world in "synthetic 500 x 500:" "generated 500 x 500:Generated"; do
   label=${world%%:*}

@@ -14,10 +14,16 @@
 // line: synch sums, seed, every train's cell, speed and incidents), and in the
 // one recorded for its run in bench/train_network_bench.snap when that file
 // names it ("TRAINS MINUTES HASH" per line; the label prints the hash).
+// BM_TrainScaleInTurn/minutes:M times the 200- and 800-train years in turn
+// and prints their ratio.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/data_pack.h"
 #include "engine/random.h"
@@ -82,5 +88,57 @@ BENCHMARK(BM_TrainYear)
     ->ArgNames({"trains", "minutes"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+double ThreadCpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The years of 200 and 800 trains taken in turn (the one that goes first
+// changes every iteration), so that both meet the same load of a shared
+// machine: the counters are each one's median CPU milliseconds and their
+// ratio. Each year is checked against its recorded end state.
+void BM_TrainScaleInTurn(benchmark::State& state) {
+  static const bool packOpen = OpenDataPackFile((std::string(FVN_SAMPLE_DIR) + "/data/fvn.pk2").c_str()) == 1;
+  const i32 frameMinutes = static_cast<i32>(state.range(0));
+  constexpr i32 kTrains[2] = {200, 800};
+  std::vector<double> ms[2];
+  bool smallFirst = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int run = 0; run < 2; ++run) {
+      const int which = smallFirst == (run == 0) ? 0 : 1;
+      srand(1);
+      SetRandomSeed(1830);
+      const RailNetwork network = BuildRailNetwork({.trains = kTrains[which], .withTrains = true});
+      if (packOpen) AcquireSharedImageBank(1);
+      const double start = ThreadCpuMs();
+      RunRailNetworkDays(network, kDaysInYear, nullptr, frameMinutes);
+      ms[which].push_back(ThreadCpuMs() - start);
+      const std::string hash = RailNetworkStateHash();
+      const std::string recorded = RecordedRailNetworkHash(kTrains[which], frameMinutes);
+      ReleaseAllSharedImageBanks();
+      DestroySmallWorld();
+      if (!recorded.empty() && hash != recorded) {
+        state.SkipWithError(("the year ended otherwise than recorded: " + hash + ", not " + recorded).c_str());
+        return;
+      }
+    }
+    smallFirst = !smallFirst;
+    state.ResumeTiming();
+  }
+  const double small = Median(ms[0]), large = Median(ms[1]);
+  state.counters["ms_200"] = small;
+  state.counters["ms_800"] = large;
+  state.counters["ratio"] = small > 0 ? large / small : 0;
+}
+BENCHMARK(BM_TrainScaleInTurn)->Arg(1440)->Arg(60)->ArgName("minutes")->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
