@@ -894,19 +894,21 @@ bool WouldRecord(i32 x, i32 y, i32 arrivalSide, i32 cost) {
 }
 
 // What the moves from open cells need, fixed for a build search and taken
-// into a local for its loop: per direction the step to the cell ahead in the
-// map and in the corner grid and the cost before the slope, straight and as a
-// bend; the cap and the options of the search.
+// into a local for its loop: for each arrival side its three moves (left
+// bend, straight, right bend), each with the step to the cell ahead in the
+// map and in the corner grid, its cost before the slope and the side it
+// enters the cell ahead through; the cap and the options of the search.
+struct OpenMove {
+  ptrdiff_t cellStep;
+  i32 cornerStep;
+  i32 cost;
+  i16 dx, dy;
+  u8 arrival;
+};
 struct OpenMoves {
-  ptrdiff_t cellStep[8];
-  i32 cornerStep[8];
-  i32 dx[8], dy[8];
-  i32 straightCost[8];
-  i32 bendCost[8];
+  OpenMove bySide[8][3];
   i32 cap;
   bool curves;  // not the track tool's no-curves option
-  bool rights;  // the territory check
-  bool slope;   // a computer turn prices slopes
   const MapCell* mapCells;
   const MapVertex* corners;
   const u8* entryRights;
@@ -915,18 +917,19 @@ struct OpenMoves {
 
 OpenMoves MakeOpenMoves() {
   OpenMoves m;
-  for (i32 o = 0; o < 8; ++o) {
-    m.cellStep[o] = gDirDX[o] + static_cast<ptrdiff_t>(gDirDY[o]) * gMapWidth;
-    m.cornerStep[o] = gDirDX[o] + gDirDY[o] * gVertexWidth;
-    m.dx[o] = gDirDX[o];
-    m.dy[o] = gDirDY[o];
-    m.straightCost[o] = gSearch.baseCost[o] + 20;  // no track at either end
-    m.bendCost[o] = gSearch.baseCost[o] + 20 + 15;
-  }
+  for (i32 s = 0; s < 8; ++s)
+    for (i32 k = 0; k < 3; ++k) {
+      const i32 o = (s + 3 + k) & 7;
+      OpenMove& move = m.bySide[s][k];
+      move.cellStep = gDirDX[o] + static_cast<ptrdiff_t>(gDirDY[o]) * gMapWidth;
+      move.cornerStep = gDirDX[o] + gDirDY[o] * gVertexWidth;
+      move.cost = gSearch.baseCost[o] + 20 + (k == 1 ? 0 : 15);  // no track at either end; a bend
+      move.dx = static_cast<i16>(gDirDX[o]);
+      move.dy = static_cast<i16>(gDirDY[o]);
+      move.arrival = static_cast<u8>(Opposite(o));
+    }
   m.cap = gSearch.costCap;
   m.curves = !gTrackToolNoCurves;
-  m.rights = gSearch.territoryCheck;
-  m.slope = gAiTurnDepth > 0;
   m.mapCells = gMapCells;
   m.corners = gHeightGrid;
   m.entryRights = gSearch.entryRights;
@@ -937,24 +940,29 @@ OpenMoves MakeOpenMoves() {
 
 // Expand for an entry with codes 0 in a cell open all round (see
 // MarkOpenCells): the same pushes in the same order (left bend, straight,
-// right bend), without the general tests.
+// right bend), without the general tests. Slope and Rights are the search's
+// slope and rights options.
+template <bool Slope, bool Rights>
 [[gnu::always_inline]] inline bool ExpandOpen(SearchWork& v, const OpenMoves& m, const RouteOpenEntry& e) {
   const i32 s = e.arrivalSide;
   const size_t cell = static_cast<size_t>(e.x) + static_cast<size_t>(e.y) * static_cast<size_t>(m.mapWidth);
-  const i32 corner = e.x + e.y * m.vertexWidth;
+  const OpenMove* moves = m.bySide[s];
   auto move = [&](i32 k) __attribute__((always_inline)) {
-    const i32 o = (s + 3 + k) & 7;
-    const size_t ahead = cell + static_cast<size_t>(m.cellStep[o]);
-    if (m.rights && !m.entryRights[m.mapCells[ahead].territory]) return true;  // CanStep refuses it
-    i32 step = k == 1 ? m.straightCost[o] : m.bendCost[o];
-    if (m.slope) {
-      const i32 h = m.corners[corner].height - m.corners[corner + m.cornerStep[o]].height;
+    const OpenMove& mv = moves[k];
+    const size_t ahead = cell + static_cast<size_t>(mv.cellStep);
+    if constexpr (Rights) {
+      if (!m.entryRights[m.mapCells[ahead].territory]) return true;  // CanStep refuses it
+    }
+    i32 step = mv.cost;
+    if constexpr (Slope) {
+      const i32 corner = e.x + e.y * m.vertexWidth;
+      const i32 h = m.corners[corner].height - m.corners[corner + mv.cornerStep].height;
       if (h > 8 || h < -8) step = static_cast<i32>((static_cast<i64>(step) * h * h) >> 6);
     }
     const i32 wc = k == 1 ? 0 : v.lastStraightWater;
     if (k == 1) v.lastStraightWater = 0;  // the water code of a straight move that passed CanStep
     const i32 cost = static_cast<i32>(e.cost) + step;
-    return cost > m.cap || RecordState(v, ahead, e.x + m.dx[o], e.y + m.dy[o], o ^ 4, s, cost, 0, wc);
+    return cost > m.cap || RecordState(v, ahead, e.x + mv.dx, e.y + mv.dy, mv.arrival, s, cost, 0, wc);
   };
   if (m.curves && !move(0)) return false;
   if (!move(1)) return false;
@@ -1015,6 +1023,67 @@ OpenMoves MakeOpenMoves() {
 }
 
 bool IsAtRightAngle(i32 a, i32 b) { return ((a - b) & 3) == 2; }
+
+// The goal of a search and what its loop skips.
+struct SearchEnds {
+  i32 goalX, goalY, goalSide;
+  bool electricOnly;  // follow mode: only electrified track
+  bool avoidClosed;   // follow mode: not through closed stations
+};
+
+// The loop of a search: takes entries and expands them until the goal's
+// entry comes out and may end the route (true, the entry in goalEntry), the
+// open list empties or a push fails (false).
+// Slope and Rights (build mode) are the search's slope and rights options,
+// fixed for its loop.
+template <bool Build, bool Slope = false, bool Rights = false>
+[[gnu::noinline]] bool TakeToGoal(const SearchEnds& ends, RouteOpenEntry* goalEntry) {
+  SearchWork w = LoadWork();
+  const OpenMoves moves = MakeOpenMoves();
+  bool found = false;
+  bool ok = true;
+  u32 lastCost = 0;
+  while (ok && !w.failed && w.open.held > 0) {
+    RouteOpenEntry e;
+    if (!w.open.TakeFrom(lastCost, &e) && !w.open.TakeFrom(0, &e)) break;
+    lastCost = e.cost;
+    // A build search takes its entries bucket by bucket and every move costs
+    // at least 20, more than a bucket's width: a state is expanded only when
+    // its cheapest entry comes out, and an entry that a cheaper one of its
+    // state came after is still waiting then: it is skipped.
+    if (Build && w.cells[e.node].cost[e.arrivalSide] != static_cast<i32>(e.cost)) continue;
+    if (e.x == ends.goalX && e.y == ends.goalY &&
+        (ends.goalSide == -1 || e.arrivalSide == ends.goalSide || e.arrivalSide == Opposite(ends.goalSide))) {
+      if (!Build ||
+          CanStep(ends.goalX, ends.goalY, e.arrivalSide, Opposite(e.arrivalSide), 0, 0, e.crossingCode, e.waterCode)) {
+        found = true;
+        *goalEntry = e;
+        break;
+      }
+      continue;
+    }
+    if constexpr (Build) {
+      if (e.crossingCode == 0 && e.waterCode == 0 && e.openCell) {
+        ok = ExpandOpen<Slope, Rights>(w, moves, e);
+      } else {
+        // Through a copy: the loop's own fields stay in registers.
+        SearchWork t = w;
+        ok = Expand(t, e);
+        w = t;
+      }
+    } else {
+      const MapCell* cell = GetMapCell(e.x, e.y);
+      const TrackPiece* piece = GetCellTrackPiece(cell);
+      if (ends.electricOnly && (!piece || !(piece->flags & TRACK_ELECTRIC))) continue;
+      if (gSearch.territoryCheck && !(RightsAt(cell) & 1) && !IsWaterCell(*cell)) continue;
+      if (ends.avoidClosed && (cell->flags & CELL_STATION) && IsClosedStationCell(e.x, e.y)) continue;
+      ok = Expand(w, e);
+    }
+  }
+  StoreWork(w);
+  return found;
+}
+
 
 }  // namespace
 
@@ -1170,44 +1239,19 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
   }
 
   // Loop.
-  SearchWork work = LoadWork();
-  const OpenMoves moves = MakeOpenMoves();
-  bool found = false;
   RouteOpenEntry goalEntry;
   memset(&goalEntry, 0, sizeof goalEntry);
-  u32 lastCost = 0;
-  while (ok && !work.failed && work.open.held > 0) {
-    RouteOpenEntry e;
-    if (!work.open.TakeFrom(lastCost, &e) && !work.open.TakeFrom(0, &e)) break;
-    lastCost = e.cost;
-    // A build search takes its entries bucket by bucket and every move costs
-    // at least 20, more than a bucket's width: a state is expanded only when
-    // its cheapest entry comes out, and an entry that a cheaper one of its
-    // state came after is still waiting then: it is skipped.
-    if (build && work.cells[e.node].cost[e.arrivalSide] != static_cast<i32>(e.cost)) continue;
-    if (e.x == goalX && e.y == goalY &&
-        (goalSide == -1 || e.arrivalSide == goalSide || e.arrivalSide == Opposite(goalSide))) {
-      if (!build || CanStep(goalX, goalY, e.arrivalSide, Opposite(e.arrivalSide), 0, 0, e.crossingCode, e.waterCode)) {
-        found = true;
-        goalEntry = e;
-        break;
-      }
-      continue;
-    }
-    if (!build) {
-      const MapCell* cell = GetMapCell(e.x, e.y);
-      const TrackPiece* piece = GetCellTrackPiece(cell);
-      if (electricOnly && (!piece || !(piece->flags & TRACK_ELECTRIC))) continue;
-      if (gSearch.territoryCheck && !(RightsAt(cell) & 1) && !IsWaterCell(*cell)) continue;
-      if (avoidClosed && (cell->flags & CELL_STATION) && IsClosedStationCell(e.x, e.y)) continue;
-    }
-    if (build && e.crossingCode == 0 && e.waterCode == 0 && e.openCell) {
-      ok = ExpandOpen(work, moves, e);
-    } else {
-      ok = Expand(work, e);
-    }
+  const SearchEnds ends{goalX, goalY, goalSide, electricOnly != 0, avoidClosed};
+  bool found = false;
+  if (ok && !build) {
+    found = TakeToGoal<false>(ends, &goalEntry);
+  } else if (ok) {
+    const bool slope = gAiTurnDepth > 0;
+    found = slope ? (gSearch.territoryCheck ? TakeToGoal<true, true, true>(ends, &goalEntry)
+                                            : TakeToGoal<true, true, false>(ends, &goalEntry))
+                  : (gSearch.territoryCheck ? TakeToGoal<true, false, true>(ends, &goalEntry)
+                                            : TakeToGoal<true, false, false>(ends, &goalEntry));
   }
-  StoreWork(work);
   if (!found || gSearch.failed) return finish(0);
 
   const bool wantReadBack = path || outCost || gRouteCountingCompany != 0 || outLength || outNewPieces || outStepCosts;
