@@ -808,18 +808,21 @@ void StoreWork(const SearchWork& w) {
   gRecords.openList.Close(w.open);
 }
 
-// PushRouteNode past its window and cap tests, for the cell at that index of the map.
+// Every side unreached: a new node's costs.
+constexpr RouteCell kFreshCell = {{kUnreached, kUnreached, kUnreached, kUnreached, kUnreached, kUnreached, kUnreached,
+                                   kUnreached},
+                                  {}};
+
+// PushRouteNode past its window and cap tests, for the cell at that index of
+// the map; false when the search must fail (its nodes or open list full).
 [[gnu::always_inline]] inline bool RecordState(SearchWork& v, size_t cell, i32 x, i32 y, i32 arrivalSide,
                                                i32 previousSide, i32 cost, i32 cc, i32 wc) {
   RouteCellMark& mark = v.marks[cell];
   if ((mark.tag & ROUTE_MARK_SEARCH) != v.search) {  // the cell's first state: a node of the search
-    if (v.nodeCount >= kMaxRouteNodes) {
-      v.failed = true;
-      return false;
-    }
+    if (v.nodeCount >= kMaxRouteNodes) return false;
     mark.node = static_cast<u16>(++v.nodeCount);
     mark.tag = static_cast<u16>((mark.tag & ROUTE_MARK_OPEN) | v.search);
-    std::fill(std::begin(v.cells[mark.node].cost), std::end(v.cells[mark.node].cost), kUnreached);
+    memcpy(v.cells[mark.node].cost, kFreshCell.cost, sizeof kFreshCell.cost);
   }
   RouteCell& c = v.cells[mark.node];
   if (c.cost[arrivalSide] <= cost) return true;  // an unreached side's cost is above every other
@@ -833,10 +836,7 @@ void StoreWork(const SearchWork& w) {
   entry.waterCode = static_cast<u8>(wc);
   entry.openCell = (mark.tag & ROUTE_MARK_OPEN) ? 1 : 0;
   entry.node = mark.node;
-  if (v.open.Insert(entry) == 0) {
-    v.failed = true;
-    return false;
-  }
+  if (v.open.Insert(entry) == 0) return false;
   c.cost[arrivalSide] = cost;
   c.previous[arrivalSide] = static_cast<u8>(previousSide);
   return true;
@@ -858,6 +858,7 @@ bool PushRouteNode(i32 x, i32 y, i32 arrivalSide, i32 previousSide, i32 cost, i3
   if (!gRouteCellNodes || !gRouteOpenList) return false;
   SearchWork w = LoadWork();
   const bool ok = PushState(w, x, y, arrivalSide, previousSide, cost, cc, wc);
+  if (!ok) w.failed = true;
   StoreWork(w);
   return ok;
 }
@@ -1043,7 +1044,7 @@ template <bool Build, bool Slope = false, bool Rights = false>
   bool found = false;
   bool ok = true;
   u32 lastCost = 0;
-  while (ok && !w.failed && w.open.held > 0) {
+  while (ok && w.open.held > 0) {
     RouteOpenEntry e;
     if (!w.open.TakeFrom(lastCost, &e) && !w.open.TakeFrom(0, &e)) break;
     lastCost = e.cost;
@@ -1080,6 +1081,7 @@ template <bool Build, bool Slope = false, bool Rights = false>
       ok = Expand(w, e);
     }
   }
+  if (!ok) w.failed = true;
   StoreWork(w);
   return found;
 }
