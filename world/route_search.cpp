@@ -808,6 +808,11 @@ void StoreWork(const SearchWork& w) {
   gRecords.openList.Close(w.open);
 }
 
+// An entry's column and codes.
+i32 EntryX(const RouteOpenEntry& e) { return static_cast<i32>(e.cell) - e.y * gMapWidth; }
+i32 CrossingCodeOf(const RouteOpenEntry& e) { return e.codes & ROUTE_ENTRY_CROSSING; }
+i32 WaterCodeOf(const RouteOpenEntry& e) { return (e.codes >> ROUTE_ENTRY_WATER_SHIFT) & 3; }
+
 // Every side unreached: a new node's costs.
 constexpr RouteCell kFreshCell = {{kUnreached, kUnreached, kUnreached, kUnreached, kUnreached, kUnreached, kUnreached,
                                    kUnreached},
@@ -815,8 +820,8 @@ constexpr RouteCell kFreshCell = {{kUnreached, kUnreached, kUnreached, kUnreache
 
 // PushRouteNode past its window and cap tests, for the cell at that index of
 // the map; false when the search must fail (its nodes or open list full).
-[[gnu::always_inline]] inline bool RecordState(SearchWork& v, size_t cell, i32 x, i32 y, i32 arrivalSide,
-                                               i32 previousSide, i32 cost, i32 cc, i32 wc) {
+[[gnu::always_inline]] inline bool RecordState(SearchWork& v, size_t cell, i32 y, i32 arrivalSide, i32 previousSide,
+                                               i32 cost, i32 cc, i32 wc) {
   RouteCellMark& mark = v.marks[cell];
   if ((mark.tag & ROUTE_MARK_SEARCH) != v.search) {  // the cell's first state: a node of the search
     if (v.nodeCount >= kMaxRouteNodes) return false;
@@ -829,13 +834,11 @@ constexpr RouteCell kFreshCell = {{kUnreached, kUnreached, kUnreached, kUnreache
   RouteOpenEntry entry;
   entry.cost = static_cast<u32>(cost);
   entry.link = 0;
-  entry.x = static_cast<u16>(x);
   entry.y = static_cast<u16>(y);
-  entry.arrivalSide = static_cast<u8>(arrivalSide);
-  entry.crossingCode = static_cast<u8>(cc);
-  entry.waterCode = static_cast<u8>(wc);
-  entry.openCell = (mark.tag & ROUTE_MARK_OPEN) ? 1 : 0;
+  entry.cell = static_cast<u32>(cell);
   entry.node = mark.node;
+  entry.arrivalSide = static_cast<u8>(arrivalSide);
+  entry.codes = static_cast<u8>(cc | (wc << ROUTE_ENTRY_WATER_SHIFT) | ((mark.tag & ROUTE_MARK_OPEN) ? ROUTE_ENTRY_OPEN : 0));
   if (v.open.Insert(entry) == 0) return false;
   c.cost[arrivalSide] = cost;
   c.previous[arrivalSide] = static_cast<u8>(previousSide);
@@ -846,7 +849,7 @@ constexpr RouteCell kFreshCell = {{kUnreached, kUnreached, kUnreached, kUnreache
 bool PushState(SearchWork& w, i32 x, i32 y, i32 arrivalSide, i32 previousSide, i32 cost, i32 cc, i32 wc) {
   if (x < gSearch.xMin || x > gSearch.xMax || y < gSearch.yMin || y > gSearch.yMax) return true;
   if (cost > gSearch.costCap || cost < 1) return true;
-  return RecordState(w, static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(gMapWidth), x, y,
+  return RecordState(w, static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(gMapWidth), y,
                      arrivalSide & 7, previousSide, cost, cc, wc);
 }
 
@@ -897,14 +900,15 @@ bool WouldRecord(i32 x, i32 y, i32 arrivalSide, i32 cost) {
 // What the moves from open cells need, fixed for a build search and taken
 // into a local for its loop: for each arrival side its three moves (left
 // bend, straight, right bend), each with the step to the cell ahead in the
-// map and in the corner grid, its cost before the slope and the side it
-// enters the cell ahead through; the cap and the options of the search.
+// map, in the corner grid and in rows, its cost before the slope and the
+// side it enters the cell ahead through; the cap and the options of the
+// search.
 struct OpenMove {
   ptrdiff_t cellStep;
   i32 cornerStep;
   i32 cost;
-  i16 dx, dy;
-  u8 arrival;
+  i32 dy;
+  i32 arrival;
 };
 struct OpenMoves {
   OpenMove bySide[8][3];
@@ -925,9 +929,8 @@ OpenMoves MakeOpenMoves() {
       move.cellStep = gDirDX[o] + static_cast<ptrdiff_t>(gDirDY[o]) * gMapWidth;
       move.cornerStep = gDirDX[o] + gDirDY[o] * gVertexWidth;
       move.cost = gSearch.baseCost[o] + 20 + (k == 1 ? 0 : 15);  // no track at either end; a bend
-      move.dx = static_cast<i16>(gDirDX[o]);
-      move.dy = static_cast<i16>(gDirDY[o]);
-      move.arrival = static_cast<u8>(Opposite(o));
+      move.dy = gDirDY[o];
+      move.arrival = Opposite(o);
     }
   m.cap = gSearch.costCap;
   m.curves = !gTrackToolNoCurves;
@@ -946,7 +949,7 @@ OpenMoves MakeOpenMoves() {
 template <bool Slope, bool Rights>
 [[gnu::always_inline]] inline bool ExpandOpen(SearchWork& v, const OpenMoves& m, const RouteOpenEntry& e) {
   const i32 s = e.arrivalSide;
-  const size_t cell = static_cast<size_t>(e.x) + static_cast<size_t>(e.y) * static_cast<size_t>(m.mapWidth);
+  const size_t cell = e.cell;
   const OpenMove* moves = m.bySide[s];
   auto move = [&](i32 k) __attribute__((always_inline)) {
     const OpenMove& mv = moves[k];
@@ -956,14 +959,14 @@ template <bool Slope, bool Rights>
     }
     i32 step = mv.cost;
     if constexpr (Slope) {
-      const i32 corner = e.x + e.y * m.vertexWidth;
+      const i32 corner = static_cast<i32>(cell) + e.y;  // a row of corners is one longer
       const i32 h = m.corners[corner].height - m.corners[corner + mv.cornerStep].height;
       if (h > 8 || h < -8) step = static_cast<i32>((static_cast<i64>(step) * h * h) >> 6);
     }
     const i32 wc = k == 1 ? 0 : v.lastStraightWater;
     if (k == 1) v.lastStraightWater = 0;  // the water code of a straight move that passed CanStep
     const i32 cost = static_cast<i32>(e.cost) + step;
-    return cost > m.cap || RecordState(v, ahead, e.x + mv.dx, e.y + mv.dy, mv.arrival, s, cost, 0, wc);
+    return cost > m.cap || RecordState(v, ahead, e.y + mv.dy, mv.arrival, s, cost, 0, wc);
   };
   if (m.curves && !move(0)) return false;
   if (!move(1)) return false;
@@ -973,15 +976,17 @@ template <bool Slope, bool Rights>
 // Expands one open entry; false when the search must stop (a full pool).
 // The moves from a cell that is not open all round, or in follow mode.
 [[gnu::noinline]] bool Expand(SearchWork& w, const RouteOpenEntry& e) {
-  const i32 x = e.x;
+  const i32 x = EntryX(e);
   const i32 y = e.y;
+  const i32 cc = CrossingCodeOf(e);
+  const i32 wc = WaterCodeOf(e);
   const i32 s = e.arrivalSide;
   const i32 cost = static_cast<i32>(e.cost);
   const i32 laid = LaidBits(x, y);
   const i32 straight = Opposite(s);
   auto bend = [&](i32 o) -> bool {
     if (gSearch.build) {
-      if (gTrackToolNoCurves || e.crossingCode != 0 || e.waterCode != 0) return true;
+      if (gTrackToolNoCurves || cc != 0 || wc != 0) return true;
       const i32 ax = x + gDirDX[o], ay = y + gDirDY[o];
       const i32 moveCost = cost + GetRouteStepCost(x, y, o, straight);
       if (!WouldRecord(ax, ay, Opposite(o), moveCost)) return true;
@@ -998,17 +1003,18 @@ template <bool Slope, bool Rights>
     const i32 ax = x + gDirDX[o];
     const i32 ay = y + gDirDY[o];
     if (gSearch.build) {
-      if (CanStep(x, y, o, s, 0, 0, e.crossingCode, e.waterCode)) {
-        i32 cc;
-        if (e.crossingCode != 0 && !EndsRun(e.crossingCode))
-          cc = e.crossingCode + 1;
-        else if (e.crossingCode != 0)
-          cc = 0;
+      if (CanStep(x, y, o, s, 0, 0, cc, wc)) {
+        i32 nextCc;
+        if (cc != 0 && !EndsRun(cc))
+          nextCc = cc + 1;
+        else if (cc != 0)
+          nextCc = 0;
         else
-          cc = GetCrossingCode(ax, ay, o);
-        const i32 wc = GetWaterCode(ax, ay, o);
-        w.lastStraightWater = wc;
-        if (!PushState(w, ax, ay, Opposite(o), s, cost + GetRouteStepCost(x, y, o, straight), cc, wc)) return false;
+          nextCc = GetCrossingCode(ax, ay, o);
+        const i32 nextWc = GetWaterCode(ax, ay, o);
+        w.lastStraightWater = nextWc;
+        if (!PushState(w, ax, ay, Opposite(o), s, cost + GetRouteStepCost(x, y, o, straight), nextCc, nextWc))
+          return false;
       }
     } else if (laid & (1 << o)) {
       if (!PushState(w, ax, ay, Opposite(o), s, cost + GetRouteStepCost(x, y, o, straight), 0, 0)) return false;
@@ -1028,6 +1034,7 @@ bool IsAtRightAngle(i32 a, i32 b) { return ((a - b) & 3) == 2; }
 // The goal of a search and what its loop skips.
 struct SearchEnds {
   i32 goalX, goalY, goalSide;
+  u32 goalCell;  // its index in the map
   bool electricOnly;  // follow mode: only electrified track
   bool avoidClosed;   // follow mode: not through closed stations
 };
@@ -1053,10 +1060,10 @@ template <bool Build, bool Slope = false, bool Rights = false>
     // its cheapest entry comes out, and an entry that a cheaper one of its
     // state came after is still waiting then: it is skipped.
     if (Build && w.cells[e.node].cost[e.arrivalSide] != static_cast<i32>(e.cost)) continue;
-    if (e.x == ends.goalX && e.y == ends.goalY &&
+    if (e.cell == ends.goalCell &&
         (ends.goalSide == -1 || e.arrivalSide == ends.goalSide || e.arrivalSide == Opposite(ends.goalSide))) {
-      if (!Build ||
-          CanStep(ends.goalX, ends.goalY, e.arrivalSide, Opposite(e.arrivalSide), 0, 0, e.crossingCode, e.waterCode)) {
+      if (!Build || CanStep(ends.goalX, ends.goalY, e.arrivalSide, Opposite(e.arrivalSide), 0, 0, CrossingCodeOf(e),
+                            WaterCodeOf(e))) {
         found = true;
         *goalEntry = e;
         break;
@@ -1064,7 +1071,7 @@ template <bool Build, bool Slope = false, bool Rights = false>
       continue;
     }
     if constexpr (Build) {
-      if (e.crossingCode == 0 && e.waterCode == 0 && e.openCell) {
+      if (e.codes == ROUTE_ENTRY_OPEN) {  // both codes 0 in a cell open all round
         ok = ExpandOpen<Slope, Rights>(w, moves, e);
       } else {
         // Through a copy: the loop's own fields stay in registers.
@@ -1073,11 +1080,11 @@ template <bool Build, bool Slope = false, bool Rights = false>
         w = t;
       }
     } else {
-      const MapCell* cell = GetMapCell(e.x, e.y);
+      const MapCell* cell = &gMapCells[e.cell];
       const TrackPiece* piece = GetCellTrackPiece(cell);
       if (ends.electricOnly && (!piece || !(piece->flags & TRACK_ELECTRIC))) continue;
       if (gSearch.territoryCheck && !(RightsAt(cell) & 1) && !IsWaterCell(*cell)) continue;
-      if (ends.avoidClosed && (cell->flags & CELL_STATION) && IsClosedStationCell(e.x, e.y)) continue;
+      if (ends.avoidClosed && (cell->flags & CELL_STATION) && IsClosedStationCell(EntryX(e), e.y)) continue;
       ok = Expand(w, e);
     }
   }
@@ -1243,7 +1250,7 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
   // Loop.
   RouteOpenEntry goalEntry;
   memset(&goalEntry, 0, sizeof goalEntry);
-  const SearchEnds ends{goalX, goalY, goalSide, electricOnly != 0, avoidClosed};
+  const SearchEnds ends{goalX, goalY, goalSide, static_cast<u32>(goalX + goalY * W), electricOnly != 0, avoidClosed};
   bool found = false;
   if (ok && !build) {
     found = TakeToGoal<false>(ends, &goalEntry);
