@@ -27,7 +27,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -187,16 +186,17 @@ class BucketStackQueue {
       while (b < bucketCount && buckets[b].first == 0) ++b;  // a bucket with no first element is empty
       if (b >= bucketCount) return false;
       Bucket& bucket = buckets[b];
-      u32 at;
-      // The lowest key's stack: the first non-zero top, found in one read of them all.
-      u64 tops = 0;
-      memcpy(&tops, bucket.top, sizeof bucket.top);
-      if (tops != 0) {
-        u16& top = bucket.top[std::countr_zero(tops) / 16];
-        at = top;
-        top = LinkOf(elements[at]);
-        __builtin_prefetch(&elements[top]);  // most often the next one taken
-      } else {
+      u32 at = 0;
+      // The lowest key's stack. The tops are read one by one: a single wide
+      // read of tops lately written one by one waits for those writes.
+      for (u32 k = 0; k < Width; ++k) {
+        if (bucket.top[k] == 0) continue;
+        at = bucket.top[k];
+        bucket.top[k] = LinkOf(elements[at]);
+        __builtin_prefetch(&elements[bucket.top[k]]);  // most often the next one taken
+        break;
+      }
+      if (at == 0) {
         at = bucket.first;
         bucket.first = 0;
       }
@@ -229,7 +229,6 @@ class BucketStackQueue {
 
  private:
   static_assert(sizeof(Element) >= sizeof(BucketElementHeader));
-  static_assert(Width * sizeof(u16) <= sizeof(u64));  // the tops are read as one word
   struct Bucket {
     u16 top[Width] = {};  // per key in the bucket, the newest element of the others
     u16 first = 0;        // the element the bucket received first, 0 when empty
