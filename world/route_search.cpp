@@ -517,22 +517,26 @@ void MarkOpenCells() {
   SearchRecords& r = gRecords;
   std::vector<u8>& kinds = r.kinds;
   std::vector<u8>& rows = r.rows;
-  const i32 w = gSearch.xMax - gSearch.xMin + 1;
-  const i32 h = gSearch.yMax - gSearch.yMin + 1;
+  // Locals: the stores of bytes below would make the compiler read globals again.
+  const i32 xMin = gSearch.xMin, yMin = gSearch.yMin;
+  const i32 w = gSearch.xMax - xMin + 1;
+  const i32 h = gSearch.yMax - yMin + 1;
+  const i32 mapW = gMapWidth, mapH = gMapHeight;
+  const MapCell* const cells = gMapCells;
   if (w <= 0 || h <= 0) return;
   // Over the window widened by two: 1 for open ground, 2 for a dry cell without river.
   const i32 w4 = w + 4, h4 = h + 4;
   kinds.assign(static_cast<size_t>(w4) * h4, 0);
   for (i32 j = 0; j < h4; ++j) {
-    const i32 y = gSearch.yMin - 2 + j;
-    if (y < 0 || y >= gMapHeight) continue;
-    for (i32 i = 0; i < w4; ++i) {
-      const i32 x = gSearch.xMin - 2 + i;
-      if (x < 0 || x >= gMapWidth) continue;
-      const MapCell& cell = *GetMapCell(x, y);
+    const i32 y = yMin - 2 + j;
+    if (y < 0 || y >= mapH) continue;
+    u8* out = &kinds[static_cast<size_t>(j) * w4];
+    const i32 iFrom = std::max(0, 2 - xMin), iTo = std::min(w4, mapW - xMin + 2);
+    const ptrdiff_t rowStart = static_cast<ptrdiff_t>(y) * mapW + (xMin - 2);  // the cell of i = 0
+    for (i32 i = iFrom; i < iTo; ++i) {
+      const MapCell& cell = cells[rowStart + i];
       const bool dry = !(cell.terrain & TERRAIN_RIVER) && !IsWaterCell(cell);
-      kinds[static_cast<size_t>(i) + static_cast<size_t>(j) * w4] =
-          static_cast<u8>((dry ? 2 : 0) | (IsOpenGround(cell) ? 1 : 0));
+      out[i] = static_cast<u8>((dry ? 2 : 0) | (IsOpenGround(cell) ? 1 : 0));
     }
   }
   // Across each row: bit 0 over three cells, bit 1 over five.
@@ -546,19 +550,19 @@ void MarkOpenCells() {
   // Into the marks of the window's cells, where a search reads them with the
   // rest of the cell's mark.
   for (i32 j = 0; j < h; ++j) {
-    const i32 y = gSearch.yMin + j;
-    RouteCellMark* out = &r.marks[static_cast<size_t>(gSearch.xMin) + static_cast<size_t>(y) * gMapWidth];
-    if (y < 2 || y + 2 >= gMapHeight) {
+    const i32 y = yMin + j;
+    RouteCellMark* out = &r.marks[static_cast<size_t>(xMin) + static_cast<size_t>(y) * mapW];
+    if (y < 2 || y + 2 >= mapH) {
       for (i32 i = 0; i < w; ++i) out[i].tag &= ROUTE_MARK_SEARCH;
       continue;
     }
     const u8* a[5];
     for (i32 k = 0; k < 5; ++k) a[k] = &rows[static_cast<size_t>(j + k) * w4 + 2];
     for (i32 i = 0; i < w; ++i) {
-      const i32 x = gSearch.xMin + i;
+      const i32 x = xMin + i;
       const u8 three = a[1][i] & a[2][i] & a[3][i] & 1;
       const u8 five = a[0][i] & a[1][i] & a[2][i] & a[3][i] & a[4][i] & 2;
-      const bool inside = x >= 2 && x + 2 < gMapWidth && i != 0 && i != w - 1 && j != 0 && j != h - 1;
+      const bool inside = x >= 2 && x + 2 < mapW && i != 0 && i != w - 1 && j != 0 && j != h - 1;
       out[i].tag = static_cast<u16>((out[i].tag & ROUTE_MARK_SEARCH) | (inside && three && five ? ROUTE_MARK_OPEN : 0));
     }
   }
