@@ -917,7 +917,6 @@ struct OpenMove {
 struct OpenMoves {
   OpenMove bySide[8][3];
   i32 cap;
-  bool curves;  // not the track tool's no-curves option
   const MapCell* mapCells;
   const MapVertex* corners;
   const u8* entryRights;
@@ -937,7 +936,6 @@ OpenMoves MakeOpenMoves() {
       move.arrival = Opposite(o);
     }
   m.cap = gSearch.costCap;
-  m.curves = !gTrackToolNoCurves;
   m.mapCells = gMapCells;
   m.corners = gHeightGrid;
   m.entryRights = gSearch.entryRights;
@@ -948,9 +946,9 @@ OpenMoves MakeOpenMoves() {
 
 // Expand for an entry with codes 0 in a cell open all round (see
 // MarkOpenCells): the same pushes in the same order (left bend, straight,
-// right bend), without the general tests. Slope and Rights are the search's
-// slope and rights options.
-template <bool Slope, bool Rights>
+// right bend), without the general tests. Slope, Rights and Curves are the
+// search's slope, rights and curves options.
+template <bool Slope, bool Rights, bool Curves>
 [[gnu::always_inline]] inline bool ExpandOpen(SearchWork& v, const OpenMoves& m, const RouteOpenEntry& e) {
   const i32 s = e.arrivalSide;
   const size_t cell = e.cell;
@@ -972,9 +970,9 @@ template <bool Slope, bool Rights>
     const i32 cost = static_cast<i32>(e.cost) + step;
     return cost > m.cap || RecordState(v, ahead, e.y + mv.dy, mv.arrival, s, cost, 0, wc);
   };
-  if (m.curves && !move(0)) return false;
+  if (Curves && !move(0)) return false;
   if (!move(1)) return false;
-  return !m.curves || move(2);
+  return !Curves || move(2);
 }
 
 // Expands one open entry; false when the search must stop (a full pool).
@@ -1046,9 +1044,10 @@ struct SearchEnds {
 // The loop of a search: takes entries and expands them until the goal's
 // entry comes out and may end the route (true, the entry in goalEntry), the
 // open list empties or a push fails (false).
-// Slope and Rights (build mode) are the search's slope and rights options,
+// Slope, Rights and Curves (build mode) are the search's slope and rights
+// options and whether it may bend (not the track tool's no-curves option),
 // fixed for its loop.
-template <bool Build, bool Slope = false, bool Rights = false>
+template <bool Build, bool Slope = false, bool Rights = false, bool Curves = false>
 [[gnu::noinline]] bool TakeToGoal(const SearchEnds& ends, RouteOpenEntry* goalEntry) {
   SearchWork w = LoadWork();
   const OpenMoves moves = MakeOpenMoves();
@@ -1076,7 +1075,7 @@ template <bool Build, bool Slope = false, bool Rights = false>
     }
     if constexpr (Build) {
       if (e.codes == ROUTE_ENTRY_OPEN) {  // both codes 0 in a cell open all round
-        ok = ExpandOpen<Slope, Rights>(w, moves, e);
+        ok = ExpandOpen<Slope, Rights, Curves>(w, moves, e);
       } else {
         // Through a copy: the loop's own fields stay in registers.
         SearchWork t = w;
@@ -1259,11 +1258,14 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
   if (ok && !build) {
     found = TakeToGoal<false>(ends, &goalEntry);
   } else if (ok) {
-    const bool slope = gAiTurnDepth > 0;
-    found = slope ? (gSearch.territoryCheck ? TakeToGoal<true, true, true>(ends, &goalEntry)
-                                            : TakeToGoal<true, true, false>(ends, &goalEntry))
-                  : (gSearch.territoryCheck ? TakeToGoal<true, false, true>(ends, &goalEntry)
-                                            : TakeToGoal<true, false, false>(ends, &goalEntry));
+    using Loop = bool (*)(const SearchEnds&, RouteOpenEntry*);
+    static constexpr Loop kLoops[8] = {
+        TakeToGoal<true, false, false, false>, TakeToGoal<true, false, false, true>,
+        TakeToGoal<true, false, true, false>,  TakeToGoal<true, false, true, true>,
+        TakeToGoal<true, true, false, false>,  TakeToGoal<true, true, false, true>,
+        TakeToGoal<true, true, true, false>,   TakeToGoal<true, true, true, true>};
+    const i32 loop = (gAiTurnDepth > 0 ? 4 : 0) + (gSearch.territoryCheck ? 2 : 0) + (gTrackToolNoCurves ? 0 : 1);
+    found = kLoops[loop](ends, &goalEntry);
   }
   if (!found || gSearch.failed) return finish(0);
 
