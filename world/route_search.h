@@ -81,9 +81,9 @@ FVN_RECORD_SIZE(RouteCellMark, 4);
 // named by its index in the map and its row, so that a move reaches the
 // cell ahead by one addition.
 enum : u8 {
-  ROUTE_ENTRY_CROSSING = 0x07,   // the crossing code
-  ROUTE_ENTRY_WATER_SHIFT = 3,   // bits 3-4: the water code
-  ROUTE_ENTRY_OPEN = 0x80,       // build mode: the cell's mark's open
+  ROUTE_ENTRY_CROSSING = 0x07,  // the crossing code
+  ROUTE_ENTRY_WATER_SHIFT = 3,  // bits 3-4: the water code
+  ROUTE_ENTRY_OPEN = 0x80,      // build mode: the cell's mark's open
 };
 struct FVN_PACKED RouteOpenEntry {
   u32 cost;
