@@ -145,8 +145,7 @@ class BucketStackQueue {
     u32 free = 0;                 // the element freed last, 0 when none
     u32 used = 0;                 // elements ever filled since the last Empty
     u32 held = 0;
-    u32 lowest = UINT32_MAX;  // buckets touched since the last Empty
-    u32 highest = 0;
+    u32 highest = 0;  // buckets touched since the last Empty lie at or below it
 
     // As the queue's Insert.
     [[gnu::always_inline]] u16 Insert(const Element& element) {
@@ -178,34 +177,34 @@ class BucketStackQueue {
         top = static_cast<u16>(at);
       }
       ++held;
-      if (b < lowest) lowest = b;
       if (b > highest) highest = b;
       return static_cast<u16>(at);
     }
     // As the queue's TakeFrom.
     [[gnu::always_inline]] bool TakeFrom(u32 key, Element* out) {
-      for (u32 b = key / Width; b < bucketCount; ++b) {
-        Bucket& bucket = buckets[b];
-        if (bucket.first == 0) continue;
-        u32 at = 0;
-        for (u32 k = 0; k < Width; ++k) {
-          if (bucket.top[k] == 0) continue;
-          at = bucket.top[k];
-          bucket.top[k] = LinkOf(elements[at]);
-          __builtin_prefetch(&elements[bucket.top[k]]);  // most often the next one taken
-          break;
-        }
-        if (at == 0) {
-          at = bucket.first;
-          bucket.first = 0;
-        }
-        *out = elements[at];
-        SetLink(&elements[at], static_cast<u16>(free));
-        free = at;
-        --held;
-        return true;
+      u32 b = key / Width;
+      while (b < bucketCount && buckets[b].first == 0) ++b;  // a bucket with no first element is empty
+      if (b >= bucketCount) return false;
+      Bucket& bucket = buckets[b];
+      u32 at = 0;
+      // The lowest key's stack. The tops are read one by one: a single wide
+      // read of tops lately written one by one waits for those writes.
+      for (u32 k = 0; k < Width; ++k) {
+        if (bucket.top[k] == 0) continue;
+        at = bucket.top[k];
+        bucket.top[k] = LinkOf(elements[at]);
+        __builtin_prefetch(&elements[bucket.top[k]]);  // most often the next one taken
+        break;
       }
-      return false;
+      if (at == 0) {
+        at = bucket.first;
+        bucket.first = 0;
+      }
+      *out = elements[at];
+      SetLink(&elements[at], static_cast<u16>(free));
+      free = at;
+      --held;
+      return true;
     }
   };
 
@@ -220,8 +219,7 @@ class BucketStackQueue {
   bool TakeFrom(u32 key, Element* out) { return c_.TakeFrom(key, out); }
   // Takes every element out; the memory stays for the next use.
   void Empty() {
-    if (c_.lowest <= c_.highest) std::fill(c_.buckets + c_.lowest, c_.buckets + c_.highest + 1, Bucket{});
-    c_.lowest = UINT32_MAX;
+    if (c_.buckets) std::fill(c_.buckets, c_.buckets + c_.highest + 1, Bucket{});
     c_.highest = 0;
     c_.free = c_.used = c_.held = 0;
   }

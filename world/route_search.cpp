@@ -517,22 +517,26 @@ void MarkOpenCells() {
   SearchRecords& r = gRecords;
   std::vector<u8>& kinds = r.kinds;
   std::vector<u8>& rows = r.rows;
-  const i32 w = gSearch.xMax - gSearch.xMin + 1;
-  const i32 h = gSearch.yMax - gSearch.yMin + 1;
+  // Locals: the stores of bytes below would make the compiler read globals again.
+  const i32 xMin = gSearch.xMin, yMin = gSearch.yMin;
+  const i32 w = gSearch.xMax - xMin + 1;
+  const i32 h = gSearch.yMax - yMin + 1;
+  const i32 mapW = gMapWidth, mapH = gMapHeight;
+  const MapCell* const cells = gMapCells;
   if (w <= 0 || h <= 0) return;
   // Over the window widened by two: 1 for open ground, 2 for a dry cell without river.
   const i32 w4 = w + 4, h4 = h + 4;
   kinds.assign(static_cast<size_t>(w4) * h4, 0);
   for (i32 j = 0; j < h4; ++j) {
-    const i32 y = gSearch.yMin - 2 + j;
-    if (y < 0 || y >= gMapHeight) continue;
-    for (i32 i = 0; i < w4; ++i) {
-      const i32 x = gSearch.xMin - 2 + i;
-      if (x < 0 || x >= gMapWidth) continue;
-      const MapCell& cell = *GetMapCell(x, y);
+    const i32 y = yMin - 2 + j;
+    if (y < 0 || y >= mapH) continue;
+    u8* out = &kinds[static_cast<size_t>(j) * w4];
+    const i32 iFrom = std::max(0, 2 - xMin), iTo = std::min(w4, mapW - xMin + 2);
+    const ptrdiff_t rowStart = static_cast<ptrdiff_t>(y) * mapW + (xMin - 2);  // the cell of i = 0
+    for (i32 i = iFrom; i < iTo; ++i) {
+      const MapCell& cell = cells[rowStart + i];
       const bool dry = !(cell.terrain & TERRAIN_RIVER) && !IsWaterCell(cell);
-      kinds[static_cast<size_t>(i) + static_cast<size_t>(j) * w4] =
-          static_cast<u8>((dry ? 2 : 0) | (IsOpenGround(cell) ? 1 : 0));
+      out[i] = static_cast<u8>((dry ? 2 : 0) | (IsOpenGround(cell) ? 1 : 0));
     }
   }
   // Across each row: bit 0 over three cells, bit 1 over five.
@@ -546,19 +550,19 @@ void MarkOpenCells() {
   // Into the marks of the window's cells, where a search reads them with the
   // rest of the cell's mark.
   for (i32 j = 0; j < h; ++j) {
-    const i32 y = gSearch.yMin + j;
-    RouteCellMark* out = &r.marks[static_cast<size_t>(gSearch.xMin) + static_cast<size_t>(y) * gMapWidth];
-    if (y < 2 || y + 2 >= gMapHeight) {
+    const i32 y = yMin + j;
+    RouteCellMark* out = &r.marks[static_cast<size_t>(xMin) + static_cast<size_t>(y) * mapW];
+    if (y < 2 || y + 2 >= mapH) {
       for (i32 i = 0; i < w; ++i) out[i].tag &= ROUTE_MARK_SEARCH;
       continue;
     }
     const u8* a[5];
     for (i32 k = 0; k < 5; ++k) a[k] = &rows[static_cast<size_t>(j + k) * w4 + 2];
     for (i32 i = 0; i < w; ++i) {
-      const i32 x = gSearch.xMin + i;
+      const i32 x = xMin + i;
       const u8 three = a[1][i] & a[2][i] & a[3][i] & 1;
       const u8 five = a[0][i] & a[1][i] & a[2][i] & a[3][i] & a[4][i] & 2;
-      const bool inside = x >= 2 && x + 2 < gMapWidth && i != 0 && i != w - 1 && j != 0 && j != h - 1;
+      const bool inside = x >= 2 && x + 2 < mapW && i != 0 && i != w - 1 && j != 0 && j != h - 1;
       out[i].tag = static_cast<u16>((out[i].tag & ROUTE_MARK_SEARCH) | (inside && three && five ? ROUTE_MARK_OPEN : 0));
     }
   }
@@ -808,35 +812,38 @@ void StoreWork(const SearchWork& w) {
   gRecords.openList.Close(w.open);
 }
 
-// PushRouteNode past its window and cap tests, for the cell at that index of the map.
-[[gnu::always_inline]] inline bool RecordState(SearchWork& v, size_t cell, i32 x, i32 y, i32 arrivalSide,
-                                               i32 previousSide, i32 cost, i32 cc, i32 wc) {
+// An entry's column and codes.
+i32 EntryX(const RouteOpenEntry& e) { return static_cast<i32>(e.cell) - e.y * gMapWidth; }
+i32 CrossingCodeOf(const RouteOpenEntry& e) { return e.codes & ROUTE_ENTRY_CROSSING; }
+i32 WaterCodeOf(const RouteOpenEntry& e) { return (e.codes >> ROUTE_ENTRY_WATER_SHIFT) & 3; }
+
+// Every side unreached: a new node's costs.
+constexpr RouteCell kFreshCell = {{kUnreached, kUnreached, kUnreached, kUnreached, kUnreached, kUnreached, kUnreached,
+                                   kUnreached},
+                                  {}};
+
+// PushRouteNode past its window and cap tests, for the cell at that index of
+// the map; false when the search must fail (its nodes or open list full).
+[[gnu::always_inline]] inline bool RecordState(SearchWork& v, size_t cell, i32 y, i32 arrivalSide, i32 previousSide,
+                                               i32 cost, i32 cc, i32 wc) {
   RouteCellMark& mark = v.marks[cell];
   if ((mark.tag & ROUTE_MARK_SEARCH) != v.search) {  // the cell's first state: a node of the search
-    if (v.nodeCount >= kMaxRouteNodes) {
-      v.failed = true;
-      return false;
-    }
+    if (v.nodeCount >= kMaxRouteNodes) return false;
     mark.node = static_cast<u16>(++v.nodeCount);
     mark.tag = static_cast<u16>((mark.tag & ROUTE_MARK_OPEN) | v.search);
-    std::fill(std::begin(v.cells[mark.node].cost), std::end(v.cells[mark.node].cost), kUnreached);
+    memcpy(v.cells[mark.node].cost, kFreshCell.cost, sizeof kFreshCell.cost);
   }
   RouteCell& c = v.cells[mark.node];
   if (c.cost[arrivalSide] <= cost) return true;  // an unreached side's cost is above every other
   RouteOpenEntry entry;
   entry.cost = static_cast<u32>(cost);
   entry.link = 0;
-  entry.x = static_cast<u16>(x);
   entry.y = static_cast<u16>(y);
-  entry.arrivalSide = static_cast<u8>(arrivalSide);
-  entry.crossingCode = static_cast<u8>(cc);
-  entry.waterCode = static_cast<u8>(wc);
-  entry.openCell = (mark.tag & ROUTE_MARK_OPEN) ? 1 : 0;
+  entry.cell = static_cast<u32>(cell);
   entry.node = mark.node;
-  if (v.open.Insert(entry) == 0) {
-    v.failed = true;
-    return false;
-  }
+  entry.arrivalSide = static_cast<u8>(arrivalSide);
+  entry.codes = static_cast<u8>(cc | (wc << ROUTE_ENTRY_WATER_SHIFT) | ((mark.tag & ROUTE_MARK_OPEN) ? ROUTE_ENTRY_OPEN : 0));
+  if (v.open.Insert(entry) == 0) return false;
   c.cost[arrivalSide] = cost;
   c.previous[arrivalSide] = static_cast<u8>(previousSide);
   return true;
@@ -846,7 +853,7 @@ void StoreWork(const SearchWork& w) {
 bool PushState(SearchWork& w, i32 x, i32 y, i32 arrivalSide, i32 previousSide, i32 cost, i32 cc, i32 wc) {
   if (x < gSearch.xMin || x > gSearch.xMax || y < gSearch.yMin || y > gSearch.yMax) return true;
   if (cost > gSearch.costCap || cost < 1) return true;
-  return RecordState(w, static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(gMapWidth), x, y,
+  return RecordState(w, static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(gMapWidth), y,
                      arrivalSide & 7, previousSide, cost, cc, wc);
 }
 
@@ -858,6 +865,7 @@ bool PushRouteNode(i32 x, i32 y, i32 arrivalSide, i32 previousSide, i32 cost, i3
   if (!gRouteCellNodes || !gRouteOpenList) return false;
   SearchWork w = LoadWork();
   const bool ok = PushState(w, x, y, arrivalSide, previousSide, cost, cc, wc);
+  if (!ok) w.failed = true;
   StoreWork(w);
   return ok;
 }
@@ -894,19 +902,21 @@ bool WouldRecord(i32 x, i32 y, i32 arrivalSide, i32 cost) {
 }
 
 // What the moves from open cells need, fixed for a build search and taken
-// into a local for its loop: per direction the step to the cell ahead in the
-// map and in the corner grid and the cost before the slope, straight and as a
-// bend; the cap and the options of the search.
+// into a local for its loop: for each arrival side its three moves (left
+// bend, straight, right bend), each with the step to the cell ahead in the
+// map, in the corner grid and in rows, its cost before the slope and the
+// side it enters the cell ahead through; the cap and the options of the
+// search.
+struct OpenMove {
+  ptrdiff_t cellStep;
+  i32 cornerStep;
+  i32 cost;
+  i32 dy;
+  i32 arrival;
+};
 struct OpenMoves {
-  ptrdiff_t cellStep[8];
-  i32 cornerStep[8];
-  i32 dx[8], dy[8];
-  i32 straightCost[8];
-  i32 bendCost[8];
+  OpenMove bySide[8][3];
   i32 cap;
-  bool curves;  // not the track tool's no-curves option
-  bool rights;  // the territory check
-  bool slope;   // a computer turn prices slopes
   const MapCell* mapCells;
   const MapVertex* corners;
   const u8* entryRights;
@@ -915,18 +925,17 @@ struct OpenMoves {
 
 OpenMoves MakeOpenMoves() {
   OpenMoves m;
-  for (i32 o = 0; o < 8; ++o) {
-    m.cellStep[o] = gDirDX[o] + static_cast<ptrdiff_t>(gDirDY[o]) * gMapWidth;
-    m.cornerStep[o] = gDirDX[o] + gDirDY[o] * gVertexWidth;
-    m.dx[o] = gDirDX[o];
-    m.dy[o] = gDirDY[o];
-    m.straightCost[o] = gSearch.baseCost[o] + 20;  // no track at either end
-    m.bendCost[o] = gSearch.baseCost[o] + 20 + 15;
-  }
+  for (i32 s = 0; s < 8; ++s)
+    for (i32 k = 0; k < 3; ++k) {
+      const i32 o = (s + 3 + k) & 7;
+      OpenMove& move = m.bySide[s][k];
+      move.cellStep = gDirDX[o] + static_cast<ptrdiff_t>(gDirDY[o]) * gMapWidth;
+      move.cornerStep = gDirDX[o] + gDirDY[o] * gVertexWidth;
+      move.cost = gSearch.baseCost[o] + 20 + (k == 1 ? 0 : 15);  // no track at either end; a bend
+      move.dy = gDirDY[o];
+      move.arrival = Opposite(o);
+    }
   m.cap = gSearch.costCap;
-  m.curves = !gTrackToolNoCurves;
-  m.rights = gSearch.territoryCheck;
-  m.slope = gAiTurnDepth > 0;
   m.mapCells = gMapCells;
   m.corners = gHeightGrid;
   m.entryRights = gSearch.entryRights;
@@ -937,42 +946,49 @@ OpenMoves MakeOpenMoves() {
 
 // Expand for an entry with codes 0 in a cell open all round (see
 // MarkOpenCells): the same pushes in the same order (left bend, straight,
-// right bend), without the general tests.
+// right bend), without the general tests. Slope, Rights and Curves are the
+// search's slope, rights and curves options.
+template <bool Slope, bool Rights, bool Curves>
 [[gnu::always_inline]] inline bool ExpandOpen(SearchWork& v, const OpenMoves& m, const RouteOpenEntry& e) {
   const i32 s = e.arrivalSide;
-  const size_t cell = static_cast<size_t>(e.x) + static_cast<size_t>(e.y) * static_cast<size_t>(m.mapWidth);
-  const i32 corner = e.x + e.y * m.vertexWidth;
+  const size_t cell = e.cell;
+  const OpenMove* moves = m.bySide[s];
   auto move = [&](i32 k) __attribute__((always_inline)) {
-    const i32 o = (s + 3 + k) & 7;
-    const size_t ahead = cell + static_cast<size_t>(m.cellStep[o]);
-    if (m.rights && !m.entryRights[m.mapCells[ahead].territory]) return true;  // CanStep refuses it
-    i32 step = k == 1 ? m.straightCost[o] : m.bendCost[o];
-    if (m.slope) {
-      const i32 h = m.corners[corner].height - m.corners[corner + m.cornerStep[o]].height;
+    const OpenMove& mv = moves[k];
+    const size_t ahead = cell + static_cast<size_t>(mv.cellStep);
+    if constexpr (Rights) {
+      if (!m.entryRights[m.mapCells[ahead].territory]) return true;  // CanStep refuses it
+    }
+    i32 step = mv.cost;
+    if constexpr (Slope) {
+      const i32 corner = static_cast<i32>(cell) + e.y;  // a row of corners is one longer
+      const i32 h = m.corners[corner].height - m.corners[corner + mv.cornerStep].height;
       if (h > 8 || h < -8) step = static_cast<i32>((static_cast<i64>(step) * h * h) >> 6);
     }
     const i32 wc = k == 1 ? 0 : v.lastStraightWater;
     if (k == 1) v.lastStraightWater = 0;  // the water code of a straight move that passed CanStep
     const i32 cost = static_cast<i32>(e.cost) + step;
-    return cost > m.cap || RecordState(v, ahead, e.x + m.dx[o], e.y + m.dy[o], o ^ 4, s, cost, 0, wc);
+    return cost > m.cap || RecordState(v, ahead, e.y + mv.dy, mv.arrival, s, cost, 0, wc);
   };
-  if (m.curves && !move(0)) return false;
+  if (Curves && !move(0)) return false;
   if (!move(1)) return false;
-  return !m.curves || move(2);
+  return !Curves || move(2);
 }
 
 // Expands one open entry; false when the search must stop (a full pool).
 // The moves from a cell that is not open all round, or in follow mode.
 [[gnu::noinline]] bool Expand(SearchWork& w, const RouteOpenEntry& e) {
-  const i32 x = e.x;
+  const i32 x = EntryX(e);
   const i32 y = e.y;
+  const i32 cc = CrossingCodeOf(e);
+  const i32 wc = WaterCodeOf(e);
   const i32 s = e.arrivalSide;
   const i32 cost = static_cast<i32>(e.cost);
   const i32 laid = LaidBits(x, y);
   const i32 straight = Opposite(s);
   auto bend = [&](i32 o) -> bool {
     if (gSearch.build) {
-      if (gTrackToolNoCurves || e.crossingCode != 0 || e.waterCode != 0) return true;
+      if (gTrackToolNoCurves || cc != 0 || wc != 0) return true;
       const i32 ax = x + gDirDX[o], ay = y + gDirDY[o];
       const i32 moveCost = cost + GetRouteStepCost(x, y, o, straight);
       if (!WouldRecord(ax, ay, Opposite(o), moveCost)) return true;
@@ -989,17 +1005,18 @@ OpenMoves MakeOpenMoves() {
     const i32 ax = x + gDirDX[o];
     const i32 ay = y + gDirDY[o];
     if (gSearch.build) {
-      if (CanStep(x, y, o, s, 0, 0, e.crossingCode, e.waterCode)) {
-        i32 cc;
-        if (e.crossingCode != 0 && !EndsRun(e.crossingCode))
-          cc = e.crossingCode + 1;
-        else if (e.crossingCode != 0)
-          cc = 0;
+      if (CanStep(x, y, o, s, 0, 0, cc, wc)) {
+        i32 nextCc;
+        if (cc != 0 && !EndsRun(cc))
+          nextCc = cc + 1;
+        else if (cc != 0)
+          nextCc = 0;
         else
-          cc = GetCrossingCode(ax, ay, o);
-        const i32 wc = GetWaterCode(ax, ay, o);
-        w.lastStraightWater = wc;
-        if (!PushState(w, ax, ay, Opposite(o), s, cost + GetRouteStepCost(x, y, o, straight), cc, wc)) return false;
+          nextCc = GetCrossingCode(ax, ay, o);
+        const i32 nextWc = GetWaterCode(ax, ay, o);
+        w.lastStraightWater = nextWc;
+        if (!PushState(w, ax, ay, Opposite(o), s, cost + GetRouteStepCost(x, y, o, straight), nextCc, nextWc))
+          return false;
       }
     } else if (laid & (1 << o)) {
       if (!PushState(w, ax, ay, Opposite(o), s, cost + GetRouteStepCost(x, y, o, straight), 0, 0)) return false;
@@ -1015,6 +1032,70 @@ OpenMoves MakeOpenMoves() {
 }
 
 bool IsAtRightAngle(i32 a, i32 b) { return ((a - b) & 3) == 2; }
+
+// The goal of a search and what its loop skips.
+struct SearchEnds {
+  i32 goalX, goalY, goalSide;
+  u32 goalCell;  // its index in the map
+  bool electricOnly;  // follow mode: only electrified track
+  bool avoidClosed;   // follow mode: not through closed stations
+};
+
+// The loop of a search: takes entries and expands them until the goal's
+// entry comes out and may end the route (true, the entry in goalEntry), the
+// open list empties or a push fails (false).
+// Slope, Rights and Curves (build mode) are the search's slope and rights
+// options and whether it may bend (not the track tool's no-curves option),
+// fixed for its loop.
+template <bool Build, bool Slope = false, bool Rights = false, bool Curves = false>
+[[gnu::noinline]] bool TakeToGoal(const SearchEnds& ends, RouteOpenEntry* goalEntry) {
+  SearchWork w = LoadWork();
+  const OpenMoves moves = MakeOpenMoves();
+  bool found = false;
+  bool ok = true;
+  u32 lastCost = 0;
+  while (ok && w.open.held > 0) {
+    RouteOpenEntry e;
+    if (!w.open.TakeFrom(lastCost, &e) && !w.open.TakeFrom(0, &e)) break;
+    lastCost = e.cost;
+    // A build search takes its entries bucket by bucket and every move costs
+    // at least 20, more than a bucket's width: a state is expanded only when
+    // its cheapest entry comes out, and an entry that a cheaper one of its
+    // state came after is still waiting then: it is skipped.
+    if (Build && w.cells[e.node].cost[e.arrivalSide] != static_cast<i32>(e.cost)) continue;
+    if (e.cell == ends.goalCell &&
+        (ends.goalSide == -1 || e.arrivalSide == ends.goalSide || e.arrivalSide == Opposite(ends.goalSide))) {
+      if (!Build || CanStep(ends.goalX, ends.goalY, e.arrivalSide, Opposite(e.arrivalSide), 0, 0, CrossingCodeOf(e),
+                            WaterCodeOf(e))) {
+        found = true;
+        *goalEntry = e;
+        break;
+      }
+      continue;
+    }
+    if constexpr (Build) {
+      if (e.codes == ROUTE_ENTRY_OPEN) {  // both codes 0 in a cell open all round
+        ok = ExpandOpen<Slope, Rights, Curves>(w, moves, e);
+      } else {
+        // Through a copy: the loop's own fields stay in registers.
+        SearchWork t = w;
+        ok = Expand(t, e);
+        w = t;
+      }
+    } else {
+      const MapCell* cell = &gMapCells[e.cell];
+      const TrackPiece* piece = GetCellTrackPiece(cell);
+      if (ends.electricOnly && (!piece || !(piece->flags & TRACK_ELECTRIC))) continue;
+      if (gSearch.territoryCheck && !(RightsAt(cell) & 1) && !IsWaterCell(*cell)) continue;
+      if (ends.avoidClosed && (cell->flags & CELL_STATION) && IsClosedStationCell(EntryX(e), e.y)) continue;
+      ok = Expand(w, e);
+    }
+  }
+  if (!ok) w.failed = true;
+  StoreWork(w);
+  return found;
+}
+
 
 }  // namespace
 
@@ -1170,44 +1251,22 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
   }
 
   // Loop.
-  SearchWork work = LoadWork();
-  const OpenMoves moves = MakeOpenMoves();
-  bool found = false;
   RouteOpenEntry goalEntry;
   memset(&goalEntry, 0, sizeof goalEntry);
-  u32 lastCost = 0;
-  while (ok && !work.failed && work.open.held > 0) {
-    RouteOpenEntry e;
-    if (!work.open.TakeFrom(lastCost, &e) && !work.open.TakeFrom(0, &e)) break;
-    lastCost = e.cost;
-    // A build search takes its entries bucket by bucket and every move costs
-    // at least 20, more than a bucket's width: a state is expanded only when
-    // its cheapest entry comes out, and an entry that a cheaper one of its
-    // state came after is still waiting then: it is skipped.
-    if (build && work.cells[e.node].cost[e.arrivalSide] != static_cast<i32>(e.cost)) continue;
-    if (e.x == goalX && e.y == goalY &&
-        (goalSide == -1 || e.arrivalSide == goalSide || e.arrivalSide == Opposite(goalSide))) {
-      if (!build || CanStep(goalX, goalY, e.arrivalSide, Opposite(e.arrivalSide), 0, 0, e.crossingCode, e.waterCode)) {
-        found = true;
-        goalEntry = e;
-        break;
-      }
-      continue;
-    }
-    if (!build) {
-      const MapCell* cell = GetMapCell(e.x, e.y);
-      const TrackPiece* piece = GetCellTrackPiece(cell);
-      if (electricOnly && (!piece || !(piece->flags & TRACK_ELECTRIC))) continue;
-      if (gSearch.territoryCheck && !(RightsAt(cell) & 1) && !IsWaterCell(*cell)) continue;
-      if (avoidClosed && (cell->flags & CELL_STATION) && IsClosedStationCell(e.x, e.y)) continue;
-    }
-    if (build && e.crossingCode == 0 && e.waterCode == 0 && e.openCell) {
-      ok = ExpandOpen(work, moves, e);
-    } else {
-      ok = Expand(work, e);
-    }
+  const SearchEnds ends{goalX, goalY, goalSide, static_cast<u32>(goalX + goalY * W), electricOnly != 0, avoidClosed};
+  bool found = false;
+  if (ok && !build) {
+    found = TakeToGoal<false>(ends, &goalEntry);
+  } else if (ok) {
+    using Loop = bool (*)(const SearchEnds&, RouteOpenEntry*);
+    static constexpr Loop kLoops[8] = {
+        TakeToGoal<true, false, false, false>, TakeToGoal<true, false, false, true>,
+        TakeToGoal<true, false, true, false>,  TakeToGoal<true, false, true, true>,
+        TakeToGoal<true, true, false, false>,  TakeToGoal<true, true, false, true>,
+        TakeToGoal<true, true, true, false>,   TakeToGoal<true, true, true, true>};
+    const i32 loop = (gAiTurnDepth > 0 ? 4 : 0) + (gSearch.territoryCheck ? 2 : 0) + (gTrackToolNoCurves ? 0 : 1);
+    found = kLoops[loop](ends, &goalEntry);
   }
-  StoreWork(work);
   if (!found || gSearch.failed) return finish(0);
 
   const bool wantReadBack = path || outCost || gRouteCountingCompany != 0 || outLength || outNewPieces || outStepCosts;

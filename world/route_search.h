@@ -77,17 +77,22 @@ struct FVN_PACKED RouteCellMark {
 };
 FVN_RECORD_SIZE(RouteCellMark, 4);
 
-// An element of the open list; cost is the queue key (never 0).
+// An element of the open list; cost is the queue key (never 0). The cell is
+// named by its index in the map and its row, so that a move reaches the
+// cell ahead by one addition.
+enum : u8 {
+  ROUTE_ENTRY_CROSSING = 0x07,  // the crossing code
+  ROUTE_ENTRY_WATER_SHIFT = 3,  // bits 3-4: the water code
+  ROUTE_ENTRY_OPEN = 0x80,      // build mode: the cell's mark's open
+};
 struct FVN_PACKED RouteOpenEntry {
   u32 cost;
   u16 link;  // owned by the queue
-  u16 x;
   u16 y;
+  u32 cell;  // x + y x the map's width
+  u16 node;  // the cell's node, where the states of the cell lie
   u8 arrivalSide;
-  u8 crossingCode;
-  u8 waterCode;
-  u8 openCell;  // build mode: the cell's mark's open
-  u16 node;     // the cell's node, where the states of the cell lie
+  u8 codes;  // ROUTE_ENTRY_ bits
 };
 FVN_RECORD_SIZE(RouteOpenEntry, 16);
 
