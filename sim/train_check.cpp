@@ -125,5 +125,7 @@ std::vector<std::string> CheckTrainTrack() {
   }
   if (gKeptAnswerMisses)
     faults.push_back(std::to_string(gKeptAnswerMisses) + " kept answers (held track, car ids, target speed, the head's trial, a waiting train's loading) outlived a change a walk saw");
+  if (gCellObjectHintMisses)
+    faults.push_back(std::to_string(gCellObjectHintMisses) + " kept places in cell occupant lists outlived a change a walk saw");
   return faults;
 }

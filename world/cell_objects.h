@@ -51,5 +51,12 @@ void RemoveCellObjectEverywhere(u8 kind, u32 object);
 void RemoveCellObjectsOfKind(MapCell* cell, u8 kind);
 // Unlinks and frees the node with that id from the cell's list; nothing when absent.
 void RemoveCellObjectNode(MapCell* cell, u16 node);
+// Where a car or puff joins or leaves a cell's list is kept per cell (never
+// saved) so that neither walks past the puffs of a crowded line. Every new
+// map (a new or loaded world) forgets it; checked builds walk anyway and
+// count in gCellObjectHintMisses each kept answer the walk denies.
+void ForgetCellObjectHints();
+extern i32 gCheckCellObjectHints;
+extern u32 gCellObjectHintMisses;
 // Sets the building bit exactly when a building node is listed; returns that node or null.
 CellObjectNode* RefreshCellBuildingFlag(MapCell* cell);

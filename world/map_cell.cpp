@@ -7,6 +7,7 @@
 #include "engine/random.h"
 #include "mapview/viewport.h"
 #include "world/building.h"
+#include "world/cell_objects.h"
 #include "world/track_piece.h"
 
 i32 gMapWidth = 0;
@@ -99,6 +100,7 @@ bool AllocateMapGrids(i32 width, i32 height) {
   gMapCells = cells;
   gHeightGrid = vertices;
   ++gCellShapeSerial;
+  ForgetCellObjectHints();
   gMapWidth = width;
   gMapHeight = height;
   gVertexWidth = width + 1;

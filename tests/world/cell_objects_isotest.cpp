@@ -202,4 +202,107 @@ TEST_F(CellObjects, PassingANodeLeavesWhatAddingAndRemovingItWould) {
   }
 }
 
+// The place kept per cell for a joining car or puff, and the search of a
+// leaving one among the puffs, find what a walk from the head finds after
+// every kind of change: each step changes one thing the kept place follows.
+// Checked walks count each kept answer they deny; unchecked, the lists must
+// still come out in kind order.
+TEST_F(CellObjects, KeptPlacesFollowEveryChangeOfTheList) {
+  struct Step {
+    const char* name;
+    void (*change)(MapCell* cell);
+    Nodes after;
+  };
+  const Step steps[] = {
+      {"puffs join at the tail",
+       [](MapCell* cell) {
+         AddCellObject(cell, CELL_OBJECT_SMOKE, 1);
+         AddCellObject(cell, CELL_OBJECT_SMOKE, 2);
+       },
+       {{1, 1}, {1, 2}}},
+      {"a car joins before the puffs, a puff after it at the tail",
+       [](MapCell* cell) {
+         AddCellObject(cell, CELL_OBJECT_CAR, 10);
+         AddCellObject(cell, CELL_OBJECT_SMOKE, 3);
+       },
+       {{2, 10}, {1, 1}, {1, 2}, {1, 3}}},
+      {"a car joins after the last car", [](MapCell* cell) { AddCellObject(cell, CELL_OBJECT_CAR, 11); },
+       {{2, 10}, {2, 11}, {1, 1}, {1, 2}, {1, 3}}},
+      {"the tail puff leaves: the next puff takes its place",
+       [](MapCell* cell) {
+         RemoveCellObject(cell, CELL_OBJECT_SMOKE, 3);
+         AddCellObject(cell, CELL_OBJECT_SMOKE, 4);
+       },
+       {{2, 10}, {2, 11}, {1, 1}, {1, 2}, {1, 4}}},
+      {"the first puff leaves", [](MapCell* cell) { RemoveCellObject(cell, CELL_OBJECT_SMOKE, 1); },
+       {{2, 10}, {2, 11}, {1, 2}, {1, 4}}},
+      {"the last car leaves: the next car takes its place",
+       [](MapCell* cell) {
+         RemoveCellObject(cell, CELL_OBJECT_CAR, 11);
+         AddCellObject(cell, CELL_OBJECT_CAR, 12);
+       },
+       {{2, 10}, {2, 12}, {1, 2}, {1, 4}}},
+      {"a building joins above the cars", [](MapCell* cell) { AddCellObject(cell, CELL_OBJECT_BUILDING, 20); },
+       {{3, 20}, {2, 10}, {2, 12}, {1, 2}, {1, 4}}},
+      {"the tail leaves by its node id, then the head",
+       [](MapCell* cell) {
+         AddCellObject(cell, CELL_OBJECT_CAR, 13);
+         u16 tail = cell->occupants;
+         while (GetCellObjectNode(tail)->next != 0) tail = GetCellObjectNode(tail)->next;
+         RemoveCellObjectNode(cell, tail);
+         AddCellObject(cell, CELL_OBJECT_SMOKE, 5);
+         RemoveCellObjectNode(cell, cell->occupants);
+       },
+       {{2, 10}, {2, 12}, {2, 13}, {1, 2}, {1, 5}}},
+      {"every car leaves: a car then joins at the head",
+       [](MapCell* cell) {
+         for (u32 car : {10u, 12u, 13u}) RemoveCellObject(cell, CELL_OBJECT_CAR, car);
+         AddCellObject(cell, CELL_OBJECT_CAR, 14);
+       },
+       {{2, 14}, {1, 2}, {1, 5}}},
+      {"every puff leaves: a puff then joins after the car",
+       [](MapCell* cell) {
+         for (u32 puff : {2u, 5u}) RemoveCellObject(cell, CELL_OBJECT_SMOKE, puff);
+         AddCellObject(cell, CELL_OBJECT_SMOKE, 6);
+       },
+       {{2, 14}, {1, 6}}},
+      {"the list is written anew from outside",
+       [](MapCell* cell) {
+         CellObjectNode node = {CELL_OBJECT_CAR, 15, 0};
+         cell->occupants = static_cast<u16>(gCellObjectPool->Add(&node));
+         AddCellObject(cell, CELL_OBJECT_SMOKE, 7);
+         AddCellObject(cell, CELL_OBJECT_CAR, 16);
+       },
+       {{2, 15}, {2, 16}, {1, 7}}},
+      {"a list out of kind order is walked",
+       [](MapCell* cell) {
+         CellObjectNode car = {CELL_OBJECT_CAR, 17, 0};
+         CellObjectNode puff = {CELL_OBJECT_SMOKE, 8, static_cast<u16>(gCellObjectPool->Add(&car))};
+         cell->occupants = static_cast<u16>(gCellObjectPool->Add(&puff));
+         AddCellObject(cell, CELL_OBJECT_CAR, 18);
+         AddCellObject(cell, CELL_OBJECT_SMOKE, 9);
+         RemoveCellObject(cell, CELL_OBJECT_CAR, 17);
+       },
+       {{2, 18}, {1, 8}, {1, 9}}},
+  };
+  const i32 wasChecked = gCheckCellObjectHints;
+  for (const i32 checked : {1, 0}) {
+    SCOPED_TRACE(checked ? "checked" : "unchecked");
+    DestroyTestWorld();
+    MakeTestWorld(6, 5);
+    gCheckCellObjectHints = checked;
+    gCellObjectHintMisses = 0;
+    MapCell* cell = GetMapCell(3, 1);
+    AddCellObject(GetMapCell(2, 1), CELL_OBJECT_SMOKE, 99);  // a neighbour's list stays apart
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      step.change(cell);
+      EXPECT_EQ(List(cell), step.after);
+      EXPECT_EQ(gCellObjectHintMisses, 0u);
+    }
+    EXPECT_EQ(List(GetMapCell(2, 1)), (Nodes{{1, 99}}));
+  }
+  gCheckCellObjectHints = wasChecked;
+}
+
 }  // namespace

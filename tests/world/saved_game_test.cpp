@@ -48,6 +48,7 @@
 #include "support/temp_dir.h"
 #include "world/building.h"
 #include "world/catchment_link.h"
+#include "world/cell_objects.h"
 #include "world/city.h"
 #include "world/ground_cover.h"
 #include "world/map_cell.h"
@@ -367,6 +368,30 @@ TEST_F(SavedGameTest, PopulatedWorldRoundTripsAndTheWalkerEndsOnTheLastByte) {
   EXPECT_EQ(mill->waiting[0], 1);
   EXPECT_NE(GetBuildingByIndex(2)->station, 0);
   EXPECT_FALSE(Links().empty());
+}
+
+// A loaded list may start with the node it started with before the load and
+// still end elsewhere: the place kept for joining puffs and cars goes.
+TEST_F(SavedGameTest, ALoadedListIsJoinedWhereItEndsInTheFile) {
+  // Nodes name records that exist: a load refuses dangling ones.
+  u32 puffs[4];
+  for (u32& id : puffs) id = static_cast<u32>(gSmokePuffPool->Add(nullptr));
+  MapCell* cell = GetMapCell(1, 1);
+  AddCellObject(cell, CELL_OBJECT_SMOKE, puffs[0]);
+  const Bytes saved = SaveBytes();
+  AddCellObject(cell, CELL_OBJECT_SMOKE, puffs[1]);
+  const u16 head = cell->occupants;
+  ASSERT_EQ(LoadBytes(saved), 1) << GetSaveGameMessage();
+  cell = GetMapCell(1, 1);
+  ASSERT_EQ(cell->occupants, head);
+  const u32 misses = gCellObjectHintMisses;
+  AddCellObject(cell, CELL_OBJECT_SMOKE, puffs[2]);
+  AddCellObject(cell, CELL_OBJECT_SMOKE, puffs[3]);
+  std::vector<std::pair<int, u32>> listed;
+  for (u16 id = cell->occupants; id != 0 && listed.size() < 8; id = GetCellObjectNode(id)->next)
+    listed.push_back({GetCellObjectNode(id)->kind, u32{GetCellObjectNode(id)->object}});
+  EXPECT_EQ(listed, (std::vector<std::pair<int, u32>>{{1, puffs[0]}, {1, puffs[2]}, {1, puffs[3]}}));
+  EXPECT_EQ(gCellObjectHintMisses, misses);
 }
 
 TEST_F(SavedGameTest, ALoadedGamesCarsHoldTheirTypesPicturesOncePerCar) {
