@@ -15,7 +15,7 @@ namespace {
 
 enum { BLOCK_HEADER_BYTES = 36 };
 
-u32 BitmapBytes(u32 capacity) { return (capacity + 8) / 8; }
+u32 BitmapBytes(u32 capacity) { return RecordPool::BitmapBytes(capacity); }
 
 int IsFree(const u8* bitmap, u32 id) { return (bitmap[id >> 3] >> (id & 7)) & 1; }
 

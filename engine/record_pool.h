@@ -32,6 +32,9 @@
 // C u16 previous links. The lowest-id rule is not saved.
 #pragma once
 
+#include <bit>
+#include <cstring>
+
 #include "fvn_types.h"
 
 enum { POOL_MAX_CAPACITY = 65536 };  // ids are 16-bit: 0..65535
@@ -136,6 +139,26 @@ class RecordPool {
     int first_;
   };
   IdWalk<&RecordPool::GetNextUsedId> UsedIds() const { return {this, GetNextUsedId(0)}; }
+  // fn(id) for every id in use, ascending, the bitmap read a word at a time:
+  // for a walk over many records. fn may change records but must not add or
+  // remove any.
+  template <typename Fn>
+  void ForEachUsedId(Fn fn) const {
+    if (!bitmap_) return;
+    const u32 bytes = BitmapBytes(capacity_);
+    for (u32 byte = 0; byte < bytes; byte += 8) {
+      u64 free = ~u64{0};
+      memcpy(&free, bitmap_ + byte, bytes - byte < 8 ? bytes - byte : 8);  // past the end: free
+      if constexpr (std::endian::native == std::endian::big) free = __builtin_bswap64(free);
+      u64 used = ~free & (byte == 0 ? ~u64{1} : ~u64{0});  // id 0 names no record
+      for (; used; used &= used - 1) {
+        const u32 id = byte * 8 + static_cast<u32>(std::countr_zero(used));
+        if (id < capacity_) fn(static_cast<int>(id));
+      }
+    }
+  }
+  // Bytes of the free bitmap of a pool of the given capacity.
+  static u32 BitmapBytes(u32 capacity) { return (capacity + 8) / 8; }
   IdWalk<&RecordPool::GetNextId> OrderIds() const { return {this, GetFirstId()}; }
 
   // Writes the pool as a block to an open file slot; sizeOnDisk 0 means the record size,

@@ -94,16 +94,6 @@ void ForEachStation(Fn fn) {
   for (int id = GetNextStationId(0); id; id = GetNextStationId(id)) fn(GetStation(id));
 }
 
-void AnimateSmokePuffs() {
-  if (!gSmokePuffPool) return;
-  int id = gSmokePuffPool->GetFirstId();
-  while (id) {
-    int next = gSmokePuffPool->GetNextId(id);
-    AnimateSmokePuff(id);
-    id = next;
-  }
-}
-
 // Loads nobody picked up expire: past the age limit, those whose building is
 // gone, and those older than their cargo's life (halved next to a station,
 // quartered elsewhere).

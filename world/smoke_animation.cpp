@@ -4,6 +4,7 @@
 // the age in units of 2160 game minutes, and the puff goes once its frame
 // reaches the frame count of its picture in the smoke bank (shared bank 1).
 #include <algorithm>
+#include <vector>
 
 #include "engine/image_bank.h"
 #include "sim/game_state.h"
@@ -50,18 +51,50 @@ bool SmokePuffEndsNow(const SmokePuff& puff) {
 }
 
 void AnimateSmokePuff(int id) {
+  if (AnimateSmokePuffUnlessEnded(id)) DeleteSmokePuff(id);
+}
+
+bool AnimateSmokePuffUnlessEnded(int id) {
   SmokePuff* puff = GetSmokePuff(id);
-  if (!puff || !IsAnimated(*puff)) return;
+  if (!puff || !IsAnimated(*puff)) return false;
   const f64 age = AgeNow(*puff);
   // size holds the rise per age unit.
   const f64 rise = puff->size, driftX = puff->driftX, driftY = puff->driftY;
   const i32 frame = FrameAt(*puff, age);
-  if (frame >= SmokeFrameCount(puff->picture)) {
-    DeleteSmokePuff(id);
-    return;
-  }
+  if (frame >= SmokeFrameCount(puff->picture)) return true;
   puff->frame = static_cast<i8>(frame);
   puff->subX = static_cast<i8>(TruncateToI32(age * driftX + puff->startSubX));
   puff->subY = static_cast<i8>(TruncateToI32(age * driftY + puff->startSubY));
   puff->height = static_cast<u16>(TruncateToI32(age * rise + puff->startHeight));
+  return false;
+}
+
+// A puff's look depends on itself alone, so the looks are stepped in id
+// order, which reads the records where they lie in memory; the ended puffs
+// are then deleted in the pool's order, which the freed slots' saved links
+// and the cells' freed nodes follow. The oldest puffs end first and stand
+// first in that order, so the second walk stops early.
+void AnimateSmokePuffs() {
+  if (!gSmokePuffPool) return;
+  static std::vector<u8> ended;
+  int endedCount = 0;
+  if (ended.size() < gSmokePuffPool->GetCapacity()) ended.resize(gSmokePuffPool->GetCapacity(), 0);
+  gSmokePuffPool->ForEachUsedId([&](int id) {
+    if (AnimateSmokePuffUnlessEnded(id)) {
+      ended[static_cast<size_t>(id)] = 1;
+      ++endedCount;
+    }
+  });
+  for (int id = gSmokePuffPool->GetFirstId(); id && endedCount > 0;) {
+    const int next = gSmokePuffPool->GetNextId(id);
+    if (static_cast<size_t>(id) < ended.size() && ended[static_cast<size_t>(id)]) {
+      ended[static_cast<size_t>(id)] = 0;
+      DeleteSmokePuff(id);
+      --endedCount;
+    }
+    id = next;
+  }
+  // A used id outside the order (a loaded pool's links are checked, so never
+  // expected) keeps no mark for a later puff of that id.
+  if (endedCount > 0) std::fill(ended.begin(), ended.end(), 0);
 }

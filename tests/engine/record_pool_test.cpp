@@ -436,6 +436,11 @@ TEST_F(RecordPoolTest, GetFollowsEveryChangeOfUse) {
         ASSERT_EQ(pool.GetIdOf(record), id) << step << " id " << id;
         ASSERT_EQ(memcmp(record, model[id].data(), size), 0) << step << " id " << id;
       }
+      std::vector<int> walked, expected;
+      pool.ForEachUsedId([&](int id) { walked.push_back(id); });
+      for (size_t id = 1; id < model.size(); ++id)
+        if (!model[id].empty()) expected.push_back(static_cast<int>(id));
+      ASSERT_EQ(walked, expected) << step << " round " << round;
     };
     std::vector<u8> rec(size);
     auto fill = [&] {

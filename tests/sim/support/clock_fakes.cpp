@@ -117,7 +117,7 @@ void DeleteCargoLoad(int id) {
   Log("DeleteCargoLoad(" + std::to_string(id) + ")");
   gCargoLoadPool->Remove(id);
 }
-void AnimateSmokePuff(int id) { Log("AnimateSmokePuff(" + std::to_string(id) + ")"); }
+void AnimateSmokePuffs() {}  // the clock tests hold no puffs
 
 // Building, city and territory passes of the world model.
 void CountWaitingLoads(Building* b, i32) { Log("CountWaitingLoads(" + Index(buildings, b) + ")"); }

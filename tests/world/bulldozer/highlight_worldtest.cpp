@@ -36,9 +36,10 @@ class Highlight : public ::testing::Test {
  protected:
   void SetUp() override {
     DeriveWorldTables();
-    BuildSmallWorld({.width = 24, .height = 16, .trainsPerCompany = 0, .trackPieces = 0});
+    MakeWorld();
     gMapTool = MapTool{0, 0, 0, 0, 0, -1, -1, 0};
   }
+  static void MakeWorld() { BuildSmallWorld({.width = 24, .height = 16, .trainsPerCompany = 0, .trackPieces = 0}); }
   void TearDown() override {
     UpdateHighlightMask(1);
     gMapTool = MapTool{0, 0, 0, 0, 0, -1, -1, 0};
@@ -196,7 +197,8 @@ class Smoke : public Highlight {
     CloseDataPacks();
     Highlight::TearDown();
   }
-  static int Puff(u8 style, f64 ageUnits) {
+  // A puff on cell 5,5 aged so many age units; under the given id when one is given.
+  static int Puff(u8 style, f64 ageUnits, int takeId = 0) {
     SmokePuff puff = {};
     puff.style = style;
     puff.cellX = 5, puff.cellY = 5;
@@ -206,7 +208,7 @@ class Smoke : public Highlight {
     puff.driftX = 2.0f, puff.driftY = -1.0f;
     puff.size = 4.0f;  // rise per age unit
     puff.life = 2.0f;  // frames per age unit
-    const int id = gSmokePuffPool->Add(&puff);
+    const int id = takeId ? gSmokePuffPool->TakeId(takeId, &puff) : gSmokePuffPool->Add(&puff);
     AddCellObject(GetMapCell(5, 5), CELL_OBJECT_SMOKE, static_cast<u32>(id));
     return id;
   }
@@ -232,6 +234,66 @@ TEST_F(Smoke, APuffMovesWithItsAgeAndGoesAtTheLastFrame) {
   EXPECT_EQ(GetSmokePuff(gone), nullptr);
   ASSERT_NE(GetSmokePuff(still), nullptr);  // style 0 does not animate
   EXPECT_EQ(GetSmokePuff(still)->frame, 0);
+}
+
+// A pool's saved bytes: its records, bitmap, counts and order links, freed
+// slots' included.
+std::vector<u8> SavedBytes(const RecordPool* pool) {
+  struct Sink {
+    std::vector<u8> bytes;
+    static i32 Read(void*, void*, i32) { return 0; }
+    static i32 Write(void* context, const void* source, i32 length) {
+      auto* bytes = &static_cast<Sink*>(context)->bytes;
+      bytes->insert(bytes->end(), static_cast<const u8*>(source), static_cast<const u8*>(source) + length);
+      return length;
+    }
+  } sink;
+  EXPECT_EQ(pool->SaveTo(PoolStream{&sink, Sink::Read, Sink::Write}, 0), 1);
+  return sink.bytes;
+}
+
+// All puffs step at once, but the ended ones go in the pool's order, not by
+// id: the freed slots keep the order links and the cell nodes the list links
+// they had when they went, and both are saved.
+TEST_F(Smoke, AllPuffsStepAsOneByOneInThePoolsOrder) {
+  struct {
+    int id;
+    f64 age;  // 4 and more: ended
+  } const puffs[] = {{5, 4.2}, {2, 4.5}, {8, 1.0}, {3, 4.1}, {1, 0.5}, {7, 4.3}, {4, 2.0}, {6, 4.6}};
+  auto make = [&] {
+    for (const auto& p : puffs) ASSERT_EQ(Puff(1, p.age, p.id), p.id);
+  };
+  struct State {
+    std::vector<u8> puffs, nodes;
+    u16 occupants;
+  };
+  auto state = [] { return State{SavedBytes(gSmokePuffPool), SavedBytes(gCellObjectPool), GetMapCell(5, 5)->occupants}; };
+
+  make();
+  for (int id : gSmokePuffPool->OrderIds()) AnimateSmokePuff(id);
+  const State oneByOne = state();
+  EXPECT_EQ(gSmokePuffPool->GetCount(), 3);
+
+  const i32 minute = gGameState.Minute;
+  DestroySmallWorld();
+  MakeWorld();
+  gGameState.Minute = minute;
+  make();
+  AnimateSmokePuffs();
+  EXPECT_EQ(gSmokePuffPool->GetCount(), 3);
+  const State together = state();
+  EXPECT_EQ(together.puffs, oneByOne.puffs);
+  EXPECT_EQ(together.nodes, oneByOne.nodes);
+  EXPECT_EQ(together.occupants, oneByOne.occupants);
+  EXPECT_EQ(GetSmokePuff(4)->frame, 4);
+
+  // A later puff under an ended one's id is not taken for ended when the
+  // walk passes it on its way to one that has.
+  const int again = Puff(1, 0.5, 2), ends = Puff(1, 4.4, 3);
+  AnimateSmokePuffs();
+  ASSERT_NE(GetSmokePuff(again), nullptr);
+  EXPECT_EQ(GetSmokePuff(again)->frame, 1);
+  EXPECT_EQ(GetSmokePuff(ends), nullptr);
 }
 
 }  // namespace
