@@ -11,6 +11,7 @@
 
 #include "engine/file_slot.h"
 #include "engine/record_pool.h"
+#include "memory_stream.h"
 #include "support/fuzz_support.h"
 
 namespace {
@@ -38,28 +39,8 @@ PoolChoice Choose(u8 pool, u8 older) {
   return c;
 }
 
-struct ByteStream {
-  std::vector<u8> bytes;
-  size_t position = 0;
-  static i32 Read(void* context, void* dest, i32 length) {
-    ByteStream* s = static_cast<ByteStream*>(context);
-    size_t n = s->bytes.size() - s->position;
-    if (static_cast<size_t>(length) < n) n = static_cast<size_t>(length);
-    memcpy(dest, s->bytes.data() + s->position, n);
-    s->position += n;
-    return static_cast<i32>(n);
-  }
-  static i32 Write(void* context, const void* source, i32 length) {
-    ByteStream* s = static_cast<ByteStream*>(context);
-    const u8* p = static_cast<const u8*>(source);
-    s->bytes.insert(s->bytes.end(), p, p + length);
-    return length;
-  }
-  PoolStream Stream() { return PoolStream{this, Read, Write}; }
-};
-
 std::vector<u8> Saved(const RecordPool& pool) {
-  ByteStream out;
+  MemoryStream out;
   FUZZ_CHECK(pool.SaveTo(out.Stream(), 0) == 1);
   return out.bytes;
 }
@@ -138,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<u8> block = Saved(pool);
   RecordPool copy(c.recordSize, 1, 1, 0, c.ordered, InSession);
-  ByteStream in;
+  MemoryStream in;
   in.bytes = block;
   FUZZ_CHECK(copy.LoadFrom(in.Stream(), 0) == 1);
   FUZZ_CHECK(Saved(copy) == block);

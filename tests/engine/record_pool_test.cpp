@@ -9,45 +9,13 @@
 #include <vector>
 
 #include "engine/record_pool.h"
+#include "support/pool_bytes.h"
 
 namespace {
 
 // The lowest-id rule the pools are built with: a session that the tests open and close.
 i32 sSessionOpen = 0;
 i32 InSession() { return sSessionOpen; }
-
-// A memory byte stream: writes append, reads take from a cursor.
-struct MemoryStream {
-  std::vector<u8> bytes;
-  size_t pos = 0;
-
-  static i32 Read(void* context, void* dest, i32 length) {
-    MemoryStream* m = static_cast<MemoryStream*>(context);
-    size_t n = std::min(static_cast<size_t>(length), m->bytes.size() - m->pos);
-    if (n) memcpy(dest, m->bytes.data() + m->pos, n);
-    m->pos += n;
-    return static_cast<i32>(n);
-  }
-  static i32 Write(void* context, const void* source, i32 length) {
-    MemoryStream* m = static_cast<MemoryStream*>(context);
-    const u8* p = static_cast<const u8*>(source);
-    m->bytes.insert(m->bytes.end(), p, p + length);
-    return length;
-  }
-  PoolStream Stream() { return PoolStream{this, Read, Write}; }
-};
-
-std::vector<u8> SaveBytes(const RecordPool& pool, int sizeOnDisk = 0) {
-  MemoryStream m;
-  EXPECT_EQ(pool.SaveTo(m.Stream(), sizeOnDisk), 1);
-  return m.bytes;
-}
-
-int LoadBytes(RecordPool* pool, const std::vector<u8>& bytes, int olderSize = 0) {
-  MemoryStream m;
-  m.bytes = bytes;
-  return pool->LoadFrom(m.Stream(), olderSize);
-}
 
 std::vector<int> AddMany(RecordPool* pool, int n) {
   std::vector<int> ids;
@@ -156,9 +124,9 @@ TEST_F(RecordPoolTest, PeekAddIdPredictsAddWithoutChangingThePool) {
   for (int i = 0; i < 12; ++i) {
     if (i == 6) pool.Remove(2);
     if (i == 8) sSessionOpen = 1;
-    before = SaveBytes(pool);
+    before = SavePoolBytes(pool);
     int peek = pool.PeekAddId();
-    EXPECT_EQ(SaveBytes(pool), before);
+    EXPECT_EQ(SavePoolBytes(pool), before);
     EXPECT_EQ(pool.Add(nullptr), peek);
   }
 }
@@ -325,7 +293,7 @@ TEST_F(RecordPoolTest, ClearEmptiesThePoolAndAddStartsAgain) {
   EXPECT_EQ(pool.GetCount(), 0);
   EXPECT_EQ(pool.Get(1), nullptr);
   EXPECT_EQ(pool.GetNthUsedId(0), -1);
-  std::vector<u8> cleared = SaveBytes(pool);
+  std::vector<u8> cleared = SavePoolBytes(pool);
   EXPECT_EQ(cleared.size(), 37u);  // header and one bitmap byte
   EXPECT_EQ(cleared.back(), 0xFF);
   EXPECT_EQ(pool.Add(nullptr), 1);  // never id 0
@@ -358,10 +326,10 @@ TEST_F(RecordPoolTest, SavesTheExactBlockLayout) {
   for (char c : std::string("AAAABBBBCCCC")) want.push_back(static_cast<u8>(c));
   for (u16 v : {0, 2, 3, 0, 0, 0, 0, 0, 0, 0}) PutU16(&want, v);
   for (u16 v : {0, 0, 1, 2, 0, 0, 0, 0, 0, 0}) PutU16(&want, v);
-  EXPECT_EQ(SaveBytes(pool), want);
+  EXPECT_EQ(SavePoolBytes(pool), want);
 
   // A larger size on disk pads each record with zeros; a smaller one is refused.
-  std::vector<u8> padded = SaveBytes(pool, 6);
+  std::vector<u8> padded = SavePoolBytes(pool, 6);
   ASSERT_EQ(padded.size(), want.size() + 6);
   EXPECT_EQ(padded[4], 6);
   EXPECT_EQ(std::vector<u8>(padded.begin() + 38, padded.begin() + 56),
@@ -392,12 +360,12 @@ TEST_F(RecordPoolTest, SaveLoadSaveGivesIdenticalBytes) {
     RecordPool a(size, 1 + rng() % 30, rng() % 25, 3 + round, ordered, lowest);
     sSessionOpen = static_cast<i32>(rng() % 2);
     Churn(&a, &rng, static_cast<int>(rng() % 300));
-    std::vector<u8> first = SaveBytes(a);
+    std::vector<u8> first = SavePoolBytes(a);
 
     RecordPool b(size, 5, 5, 99, ordered, lowest);
     Churn(&b, &rng, 20);
-    ASSERT_EQ(LoadBytes(&b, first), 1) << "round " << round;
-    EXPECT_EQ(SaveBytes(b), first) << "round " << round;
+    ASSERT_EQ(LoadPoolBytes(&b, first), 1) << "round " << round;
+    EXPECT_EQ(SavePoolBytes(b), first) << "round " << round;
     EXPECT_EQ(b.GetCapacity(), a.GetCapacity());
     EXPECT_EQ(b.GetCount(), a.GetCount());
     EXPECT_EQ(b.GetLastIdTaken(), a.GetLastIdTaken());
@@ -472,8 +440,8 @@ TEST_F(RecordPoolTest, GetFollowsEveryChangeOfUse) {
       } else {  // load the pool's own block into a pool that held other records
         RecordPool other(size, 2, 3, 7, round % 2, InSession);
         Churn(&other, &rng, 9);
-        ASSERT_EQ(LoadBytes(&other, SaveBytes(pool)), 1);
-        ASSERT_EQ(LoadBytes(&pool, SaveBytes(other)), 1);
+        ASSERT_EQ(LoadPoolBytes(&other, SavePoolBytes(pool)), 1);
+        ASSERT_EQ(LoadPoolBytes(&pool, SavePoolBytes(other)), 1);
         check("load");
       }
     }
@@ -500,7 +468,7 @@ TEST_F(RecordPoolTest, TakingBackFreedIdsRestoresTheSavedBlock) {
       }
       p->Remove(2);
     }
-    const std::vector<u8> before = SaveBytes(b);
+    const std::vector<u8> before = SavePoolBytes(b);
     const i32 last = b.GetLastIdTaken();
     std::vector<std::vector<u8>> saved;
     for (int id : {9, 4}) {
@@ -511,7 +479,7 @@ TEST_F(RecordPoolTest, TakingBackFreedIdsRestoresTheSavedBlock) {
       EXPECT_EQ(b.TakeId(9, saved[0].data()), 9);
       EXPECT_EQ(b.TakeId(4, saved[1].data()), 4);
       b.PutBackLastIdTaken(last);
-      EXPECT_EQ(SaveBytes(b), before);
+      EXPECT_EQ(SavePoolBytes(b), before);
       for (int i = 0; i < 4; ++i) EXPECT_EQ(b.Add(nullptr), a.Add(nullptr));
     }
     // Ids in use, 0 and ids beyond the id space are refused; a free id past
@@ -531,7 +499,7 @@ TEST_F(RecordPoolTest, FreeRecordsReadBackAsZeros) {
   a.Add("RRRR");
   a.Remove(2);
   RecordPool b(4, 10, 10, 1, 1, 0);
-  ASSERT_EQ(LoadBytes(&b, SaveBytes(a)), 1);
+  ASSERT_EQ(LoadPoolBytes(&b, SavePoolBytes(a)), 1);
   EXPECT_EQ(b.Add(nullptr), 3);
   EXPECT_EQ(b.Add(nullptr), 4);
   for (int i = 0; i < 5; ++i) b.Add(nullptr);
@@ -545,11 +513,11 @@ TEST_F(RecordPoolTest, LoadingAnOlderSizeFillsTheStartOfEachRecord) {
   old.Add("def");
   old.Remove(1);
   old.Add("ghi");
-  std::vector<u8> block = SaveBytes(old);
+  std::vector<u8> block = SavePoolBytes(old);
 
   for (int olderSize : {3, 5}) {
     RecordPool pool(5, 2, 2, 8, 1, 0);
-    ASSERT_EQ(LoadBytes(&pool, block, olderSize), olderSize == 3 ? 1 : 0);
+    ASSERT_EQ(LoadPoolBytes(&pool, block, olderSize), olderSize == 3 ? 1 : 0);
     if (olderSize != 3) continue;
     EXPECT_EQ(pool.GetRecordSize(), 5);
     EXPECT_EQ(Walk(pool), (std::vector<int>{2, 3}));
@@ -558,8 +526,8 @@ TEST_F(RecordPoolTest, LoadingAnOlderSizeFillsTheStartOfEachRecord) {
   }
   // The pool's own size given as the older size is the current layout.
   RecordPool same(3, 1, 1, 8, 1, 0);
-  EXPECT_EQ(LoadBytes(&same, block, 3), 1);
-  EXPECT_EQ(SaveBytes(same), block);
+  EXPECT_EQ(LoadPoolBytes(&same, block, 3), 1);
+  EXPECT_EQ(SavePoolBytes(same), block);
 }
 
 // A valid block of an ordered pool: record size 4, capacity 10, ids 1, 3, 4, 6
@@ -569,7 +537,7 @@ std::vector<u8> ValidBlock() {
   for (const char* r : {"1111", "2222", "3333", "4444", "5555", "6666"}) pool.Add(r);
   pool.Remove(2);
   pool.Remove(5);
-  return SaveBytes(pool);
+  return SavePoolBytes(pool);
 }
 
 void SetU16(std::vector<u8>* b, size_t at, u16 v) {
@@ -620,16 +588,16 @@ TEST_F(RecordPoolTest, MalformedBlocksAreRefusedAndChangeNothing) {
   for (const Case& c : cases) {
     RecordPool pool(4, 3, 3, 1, 1, 0);
     pool.Add("keep");
-    const std::vector<u8> before = SaveBytes(pool);
+    const std::vector<u8> before = SavePoolBytes(pool);
     std::vector<u8> bad = valid;
     c.spoil(&bad);
-    EXPECT_EQ(LoadBytes(&pool, bad, c.olderSize), 0) << c.what;
-    EXPECT_EQ(SaveBytes(pool), before) << c.what;
+    EXPECT_EQ(LoadPoolBytes(&pool, bad, c.olderSize), 0) << c.what;
+    EXPECT_EQ(SavePoolBytes(pool), before) << c.what;
     EXPECT_EQ(memcmp(pool.Get(1), "keep", 4), 0) << c.what;
   }
   // The unspoilt block loads.
   RecordPool pool(4, 3, 3, 1, 1, 0);
-  ASSERT_EQ(LoadBytes(&pool, valid), 1);
+  ASSERT_EQ(LoadPoolBytes(&pool, valid), 1);
   EXPECT_EQ(Walk(pool), (std::vector<int>{1, 3, 4, 6}));
 }
 
@@ -638,9 +606,9 @@ TEST_F(RecordPoolTest, TruncatedBlocksAreRefused) {
   for (size_t n = 0; n < valid.size(); ++n) {
     RecordPool pool(4, 3, 3, 1, 1, 0);
     pool.Add("keep");
-    const std::vector<u8> before = SaveBytes(pool);
-    EXPECT_EQ(LoadBytes(&pool, std::vector<u8>(valid.begin(), valid.begin() + n)), 0) << n;
-    EXPECT_EQ(SaveBytes(pool), before) << n;
+    const std::vector<u8> before = SavePoolBytes(pool);
+    EXPECT_EQ(LoadPoolBytes(&pool, std::vector<u8>(valid.begin(), valid.begin() + n)), 0) << n;
+    EXPECT_EQ(SavePoolBytes(pool), before) << n;
   }
 }
 
@@ -648,9 +616,9 @@ TEST_F(RecordPoolTest, UnorderedBlocksAreCheckedByTheirBitmap) {
   // Without links only the bitmap vouches for the ids in use: ids 1, 2, 3 of capacity 10.
   RecordPool src(4, 10, 10, 13, 0, InSession);
   AddMany(&src, 3);
-  const std::vector<u8> block = SaveBytes(src);
+  const std::vector<u8> block = SavePoolBytes(src);
   RecordPool ordered(4, 10, 10, 13, 1, InSession);
-  EXPECT_EQ(LoadBytes(&ordered, block), 0);  // the ordered flag differs
+  EXPECT_EQ(LoadPoolBytes(&ordered, block), 0);  // the ordered flag differs
   struct Case {
     const char* what;
     void (*spoil)(std::vector<u8>*);
@@ -665,17 +633,17 @@ TEST_F(RecordPoolTest, UnorderedBlocksAreCheckedByTheirBitmap) {
     c.spoil(&bad);
     bad.insert(bad.end(), 4, 'x');  // room for a fourth record
     RecordPool pool(4, 10, 10, 13, 0, InSession);
-    EXPECT_EQ(LoadBytes(&pool, bad), 0) << c.what;
+    EXPECT_EQ(LoadPoolBytes(&pool, bad), 0) << c.what;
     EXPECT_EQ(pool.GetCount(), 0) << c.what;
   }
   RecordPool pool(4, 10, 10, 13, 0, InSession);
-  EXPECT_EQ(LoadBytes(&pool, block), 1);
+  EXPECT_EQ(LoadPoolBytes(&pool, block), 1);
   EXPECT_EQ(pool.GetCount(), 3);
   // An empty ordered pool has no ends either.
   RecordPool empty(4, 10, 10, 13, 1, InSession);
-  std::vector<u8> none = SaveBytes(empty);
+  std::vector<u8> none = SavePoolBytes(empty);
   SetU16(&none, 34, 2);
-  EXPECT_EQ(LoadBytes(&empty, none), 0);
+  EXPECT_EQ(LoadPoolBytes(&empty, none), 0);
 }
 
 TEST_F(RecordPoolTest, RandomlySpoiltBlocksLoadSoundOrNotAtAll) {
@@ -684,12 +652,12 @@ TEST_F(RecordPoolTest, RandomlySpoiltBlocksLoadSoundOrNotAtAll) {
     u32 ordered = rng() % 2;
     RecordPool src(3, 1 + rng() % 12, 1 + rng() % 12, 4, ordered, 0);
     Churn(&src, &rng, static_cast<int>(rng() % 40));
-    std::vector<u8> block = SaveBytes(src);
+    std::vector<u8> block = SavePoolBytes(src);
     for (int flips = 1 + static_cast<int>(rng() % 3); flips > 0; --flips)
       block[rng() % block.size()] ^= static_cast<u8>(1 + rng() % 255);
     if (rng() % 4 == 0) block.resize(rng() % block.size());
     RecordPool pool(3, 2, 2, 4, ordered, 0);
-    if (!LoadBytes(&pool, block)) continue;
+    if (!LoadPoolBytes(&pool, block)) continue;
     // Whatever loads keeps every invariant the pool relies on.
     std::vector<int> order = Walk(pool);
     if (ordered) {
@@ -710,7 +678,7 @@ TEST_F(RecordPoolTest, StaleLinksOfFreeIdsAreKeptWhenInRangeAndClearedOtherwise)
   SetU16(&block, NextAt(2), 4);    // a removed id's old neighbour: kept
   SetU16(&block, NextAt(5), 777);  // garbage beyond the capacity: cleared
   RecordPool pool(4, 3, 3, 1, 1, 0);
-  ASSERT_EQ(LoadBytes(&pool, block), 1);
+  ASSERT_EQ(LoadPoolBytes(&pool, block), 1);
   EXPECT_EQ(pool.GetNextId(2), 4);
   EXPECT_EQ(pool.GetNextId(5), 0);
   EXPECT_EQ(Walk(pool), (std::vector<int>{1, 3, 4, 6}));
@@ -723,9 +691,9 @@ TEST_F(RecordPoolTest, ABlockOfCapacityZeroLoadsAndGrowsOnAdd) {
   PutU16(&block, 0);
   block.push_back(0xFF);
   RecordPool pool(4, 3, 3, 1, 1, 0);
-  ASSERT_EQ(LoadBytes(&pool, block), 1);
+  ASSERT_EQ(LoadPoolBytes(&pool, block), 1);
   EXPECT_EQ(pool.GetCapacity(), 0u);
-  EXPECT_EQ(SaveBytes(pool), block);
+  EXPECT_EQ(SavePoolBytes(pool), block);
   EXPECT_EQ(pool.Add(nullptr), 1);  // growth step 0 still makes room, and never id 0
   EXPECT_EQ(pool.Add(nullptr), 2);
   EXPECT_EQ(Walk(pool), (std::vector<int>{1, 2}));

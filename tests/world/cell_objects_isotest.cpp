@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/record_pool.h"
+#include "support/pool_bytes.h"
 #include "world/cell_objects.h"
 #include "world/map_cell.h"
 #include "world/world_pools.h"
@@ -113,17 +114,7 @@ TEST_F(CellObjects, AFullNodePoolLeavesTheCellAsItWas) {
 
 // The node pool's saved bytes: its id choice, bitmap and counts.
 std::vector<u8> PoolBytes() {
-  struct Sink {
-    std::vector<u8> bytes;
-    static i32 Read(void*, void*, i32) { return 0; }
-    static i32 Write(void* context, const void* source, i32 length) {
-      auto* sink = static_cast<Sink*>(context);
-      sink->bytes.insert(sink->bytes.end(), static_cast<const u8*>(source), static_cast<const u8*>(source) + length);
-      return length;
-    }
-  } sink;
-  EXPECT_EQ(gCellObjectPool->SaveTo(PoolStream{&sink, Sink::Read, Sink::Write}, 0), 1);
-  return sink.bytes;
+  return SavePoolBytes(*gCellObjectPool);
 }
 
 // Passing a node leaves the pool and the cell exactly as adding and removing

@@ -44,6 +44,7 @@
 #include "sim/station.h"
 #include "sim/train_stops.h"
 #include "support/child_process.h"
+#include "support/pool_bytes.h"
 #include "support/saved_stream.h"
 #include "support/temp_dir.h"
 #include "world/building.h"
@@ -807,16 +808,8 @@ struct OldFile {
       fill(record.data(), i);
       p.Add(record.data());
     }
-    struct Sink {
-      Bytes* out;
-      static i32 Write(void* c, const void* d, i32 n) {
-        static_cast<Sink*>(c)->out->insert(static_cast<Sink*>(c)->out->end(), static_cast<const u8*>(d),
-                                           static_cast<const u8*>(d) + n);
-        return n;
-      }
-      static i32 Read(void*, void*, i32) { return 0; }
-    } sink{&out};
-    ASSERT_EQ(p.SaveTo(PoolStream{&sink, Sink::Read, Sink::Write}, 0), 1);
+    const Bytes block = SavePoolBytes(p);
+    out.insert(out.end(), block.begin(), block.end());
   }
 };
 

@@ -17,6 +17,7 @@
 #include "sim/smoke_puff.h"
 #include "sim/station.h"
 #include "small_world.h"
+#include "support/pool_bytes.h"
 #include "truncate.h"
 #include "world/building.h"
 #include "world/cell_objects.h"
@@ -239,17 +240,7 @@ TEST_F(Smoke, APuffMovesWithItsAgeAndGoesAtTheLastFrame) {
 // A pool's saved bytes: its records, bitmap, counts and order links, freed
 // slots' included.
 std::vector<u8> SavedBytes(const RecordPool* pool) {
-  struct Sink {
-    std::vector<u8> bytes;
-    static i32 Read(void*, void*, i32) { return 0; }
-    static i32 Write(void* context, const void* source, i32 length) {
-      auto* bytes = &static_cast<Sink*>(context)->bytes;
-      bytes->insert(bytes->end(), static_cast<const u8*>(source), static_cast<const u8*>(source) + length);
-      return length;
-    }
-  } sink;
-  EXPECT_EQ(pool->SaveTo(PoolStream{&sink, Sink::Read, Sink::Write}, 0), 1);
-  return sink.bytes;
+  return SavePoolBytes(*pool);
 }
 
 // All puffs step at once, but the ended ones go in the pool's order, not by
