@@ -4,6 +4,7 @@
 // the age in units of 2160 game minutes, and the puff goes once its frame
 // reaches the frame count of its picture in the smoke bank (shared bank 1).
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/image_bank.h"
@@ -44,6 +45,23 @@ f64 AgeNow(const SmokePuff& puff) {
 // life holds the frames per age unit.
 i32 FrameAt(const SmokePuff& puff, f64 age) { return TruncateToI32(age * static_cast<f64>(puff.life)); }
 
+// The puff's look at the current minute, or true (the puff untouched) when
+// its frame has reached frameCount(picture).
+template <typename FrameCount>
+bool StepLookUnlessEnded(SmokePuff* puff, FrameCount&& frameCount) {
+  if (!IsAnimated(*puff)) return false;
+  const f64 age = AgeNow(*puff);
+  // size holds the rise per age unit.
+  const f64 rise = puff->size, driftX = puff->driftX, driftY = puff->driftY;
+  const i32 frame = FrameAt(*puff, age);
+  if (frame >= frameCount(puff->picture)) return true;
+  puff->frame = static_cast<i8>(frame);
+  puff->subX = static_cast<i8>(TruncateToI32(age * driftX + puff->startSubX));
+  puff->subY = static_cast<i8>(TruncateToI32(age * driftY + puff->startSubY));
+  puff->height = static_cast<u16>(TruncateToI32(age * rise + puff->startHeight));
+  return false;
+}
+
 }  // namespace
 
 bool SmokePuffEndsNow(const SmokePuff& puff) {
@@ -56,17 +74,7 @@ void AnimateSmokePuff(int id) {
 
 bool AnimateSmokePuffUnlessEnded(int id) {
   SmokePuff* puff = GetSmokePuff(id);
-  if (!puff || !IsAnimated(*puff)) return false;
-  const f64 age = AgeNow(*puff);
-  // size holds the rise per age unit.
-  const f64 rise = puff->size, driftX = puff->driftX, driftY = puff->driftY;
-  const i32 frame = FrameAt(*puff, age);
-  if (frame >= SmokeFrameCount(puff->picture)) return true;
-  puff->frame = static_cast<i8>(frame);
-  puff->subX = static_cast<i8>(TruncateToI32(age * driftX + puff->startSubX));
-  puff->subY = static_cast<i8>(TruncateToI32(age * driftY + puff->startSubY));
-  puff->height = static_cast<u16>(TruncateToI32(age * rise + puff->startHeight));
-  return false;
+  return puff && StepLookUnlessEnded(puff, SmokeFrameCount);
 }
 
 // A puff's look depends on itself alone, so the looks are stepped in id
@@ -79,8 +87,17 @@ void AnimateSmokePuffs() {
   static std::vector<u8> ended;
   int endedCount = 0;
   if (ended.size() < gSmokePuffPool->GetCapacity()) ended.resize(gSmokePuffPool->GetCapacity(), 0);
+  // Each picture's frame count, looked up in the bank once a walk (the bank
+  // does not change within it); -1 until looked up.
+  std::array<i32, 256> frameCounts;
+  frameCounts.fill(-1);
+  const auto frameCount = [&frameCounts](u8 picture) {
+    i32& count = frameCounts[picture];
+    if (count < 0) count = SmokeFrameCount(picture);
+    return count;
+  };
   gSmokePuffPool->ForEachUsedId([&](int id) {
-    if (AnimateSmokePuffUnlessEnded(id)) {
+    if (StepLookUnlessEnded(GetSmokePuff(id), frameCount)) {
       ended[static_cast<size_t>(id)] = 1;
       ++endedCount;
     }

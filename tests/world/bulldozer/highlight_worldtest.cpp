@@ -198,10 +198,12 @@ class Smoke : public Highlight {
     CloseDataPacks();
     Highlight::TearDown();
   }
-  // A puff on cell 5,5 aged so many age units; under the given id when one is given.
-  static int Puff(u8 style, f64 ageUnits, int takeId = 0) {
+  // A puff on cell 5,5 aged so many age units; under the given id when one is
+  // given, showing the given entry of the smoke bank.
+  static int Puff(u8 style, f64 ageUnits, int takeId = 0, u8 picture = 0) {
     SmokePuff puff = {};
     puff.style = style;
+    puff.picture = picture;
     puff.cellX = 5, puff.cellY = 5;
     puff.startSubX = 10, puff.startSubY = -4;
     puff.startHeight = 100;
@@ -245,14 +247,20 @@ std::vector<u8> SavedBytes(const RecordPool* pool) {
 
 // All puffs step at once, but the ended ones go in the pool's order, not by
 // id: the freed slots keep the order links and the cell nodes the list links
-// they had when they went, and both are saved.
+// they had when they went, and both are saved. Each puff ends at its own
+// picture's frame count.
 TEST_F(Smoke, AllPuffsStepAsOneByOneInThePoolsOrder) {
+  // The bank has no entry kNoPicture: a puff showing it has no frames and ends at once.
+  constexpr u8 kNoPicture = 255;
+  ASSERT_EQ(gSharedBanks[1]->GetEntry(kNoPicture), nullptr);
   struct {
     int id;
     f64 age;  // 4 and more: ended
-  } const puffs[] = {{5, 4.2}, {2, 4.5}, {8, 1.0}, {3, 4.1}, {1, 0.5}, {7, 4.3}, {4, 2.0}, {6, 4.6}};
+    u8 picture;
+  } const puffs[] = {{5, 4.2, 0}, {2, 4.5, 0}, {8, 1.0, 1}, {3, 4.1, 0}, {1, 0.5, 0},
+                     {7, 4.3, 0}, {4, 2.0, 0}, {6, 4.6, 0}, {9, 0.5, kNoPicture}};
   auto make = [&] {
-    for (const auto& p : puffs) ASSERT_EQ(Puff(1, p.age, p.id), p.id);
+    for (const auto& p : puffs) ASSERT_EQ(Puff(1, p.age, p.id, p.picture), p.id);
   };
   struct State {
     std::vector<u8> puffs, nodes;
