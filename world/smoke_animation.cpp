@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/image_bank.h"
+#include "engine/record_pool.h"
 #include "sim/game_state.h"
 #include "sim/smoke_puff.h"
 #include "truncate.h"
@@ -96,8 +97,9 @@ void AnimateSmokePuffs() {
     if (count < 0) count = SmokeFrameCount(picture);
     return count;
   };
-  gSmokePuffPool->ForEachUsedId([&](int id) {
-    if (StepLookUnlessEnded(GetSmokePuff(id), frameCount)) {
+  const RecordPool& pool = *gSmokePuffPool;
+  pool.ForEachUsedId([&](int id) {
+    if (StepLookUnlessEnded(static_cast<SmokePuff*>(pool.Get(id)), frameCount)) {
       ended[static_cast<size_t>(id)] = 1;
       ++endedCount;
     }
