@@ -39,7 +39,6 @@ struct PoolArrays {
   u16* next = nullptr;
   u16* prev = nullptr;
   u8* bitmap = nullptr;
-  u8** slots = nullptr;
 };
 
 void FreeArrays(PoolArrays* a) {
@@ -47,7 +46,6 @@ void FreeArrays(PoolArrays* a) {
   free(a->next);
   free(a->prev);
   free(a->bitmap);
-  free(a->slots);
   *a = PoolArrays();
 }
 
@@ -56,12 +54,11 @@ bool AllocateArrays(PoolArrays* a, u32 capacity, i32 recordSize, bool ordered) {
   size_t recordBytes = static_cast<size_t>(capacity) * static_cast<size_t>(recordSize);
   a->records = static_cast<u8*>(calloc(recordBytes ? recordBytes : 1, 1));
   a->bitmap = static_cast<u8*>(malloc(BitmapBytes(capacity)));
-  a->slots = static_cast<u8**>(calloc(capacity ? capacity : 1, sizeof(u8*)));
   if (ordered) {
     a->next = static_cast<u16*>(calloc(capacity ? capacity : 1, sizeof(u16)));
     a->prev = static_cast<u16*>(calloc(capacity ? capacity : 1, sizeof(u16)));
   }
-  if (!a->records || !a->bitmap || !a->slots || (ordered && (!a->next || !a->prev))) {
+  if (!a->records || !a->bitmap || (ordered && (!a->next || !a->prev))) {
     FreeArrays(a);
     return false;
   }
@@ -73,11 +70,6 @@ u8* RecordOf(u8* records, u32 id, i32 recordSize) {
   return records + static_cast<size_t>(id) * static_cast<size_t>(recordSize);
 }
 
-// Points the slot of every id in use below the capacity at its record.
-void PointSlots(PoolArrays* a, u32 capacity, i32 recordSize) {
-  for (u32 id = 1; id < capacity; ++id)
-    if (!IsFree(a->bitmap, id)) a->slots[id] = RecordOf(a->records, id, recordSize);
-}
 
 
 bool WriteAll(const PoolStream& s, const void* source, i32 length) {
@@ -151,20 +143,18 @@ RecordPool::RecordPool(i32 recordSize, u32 initialSlots, u32 growthStep, u32 typ
       records_(nullptr),
       next_(nullptr),
       prev_(nullptr),
-      bitmap_(nullptr),
-      slots_(nullptr) {
+      bitmap_(nullptr) {
   Reset();
 }
 
 RecordPool::~RecordPool() { Clear(); }
 
 void RecordPool::Clear() {
-  PoolArrays a{records_, next_, prev_, bitmap_, slots_};
+  PoolArrays a{records_, next_, prev_, bitmap_};
   FreeArrays(&a);
   records_ = nullptr;
   next_ = prev_ = nullptr;
   bitmap_ = nullptr;
-  slots_ = nullptr;
   capacity_ = 0;
   reserved_ = 0;
   lastIdTaken_ = 0;
@@ -198,15 +188,13 @@ u32 RecordPool::Grow(u32 n) {
       memcpy(a.next, next_, capacity_ * sizeof(u16));
       memcpy(a.prev, prev_, capacity_ * sizeof(u16));
     }
-    PointSlots(&a, capacity_, recordSize_);
   }
-  PoolArrays old{records_, next_, prev_, bitmap_, slots_};
+  PoolArrays old{records_, next_, prev_, bitmap_};
   FreeArrays(&old);
   records_ = a.records;
   next_ = a.next;
   prev_ = a.prev;
   bitmap_ = a.bitmap;
-  slots_ = a.slots;
   capacity_ += n;
   reserved_ = room;
   return n;
@@ -286,7 +274,6 @@ int RecordPool::Take(int id, const void* source) {
   }
   lastIdTaken_ = id;
   bitmap_[id >> 3] &= static_cast<u8>(~(1 << (id & 7)));
-  slots_[id] = record;
   count_ += 1;
   return id;
 }
@@ -302,7 +289,6 @@ void RecordPool::Remove(int id) {
     if (id == last_) last_ = before;
   }
   bitmap_[id >> 3] |= static_cast<u8>(1 << (id & 7));
-  slots_[id] = nullptr;
 }
 
 int RecordPool::GetFirstId() const { return ordered_ ? first_ : 0; }
@@ -472,11 +458,10 @@ int RecordPool::LoadFrom(const PoolStream& stream, int olderSize) {
   PoolArrays a;
   if (!AllocateArrays(&a, capacity, recordSize_, ordered_ != 0)) return 0;
   memcpy(a.bitmap, bitmap.data(), bitmap.size());
-  PointSlots(&a, capacity, recordSize_);
   const u8* from = used.data();
   for (u32 id = 0; size > 0 && id < capacity; ++id) {
     if (IsFree(bitmap.data(), id)) continue;
-    memcpy(a.slots[id], from, size);
+    memcpy(RecordOf(a.records, id, recordSize_), from, size);
     from += size;
   }
   if (ordered_ && capacity > 0) {
@@ -489,7 +474,6 @@ int RecordPool::LoadFrom(const PoolStream& stream, int olderSize) {
   next_ = a.next;
   prev_ = a.prev;
   bitmap_ = a.bitmap;
-  slots_ = a.slots;
   capacity_ = capacity;
   reserved_ = capacity;
   initialSlots_ = LoadLe32(head + 12);

@@ -21,8 +21,9 @@
 //
 // Growth may move the records: a pointer from Get, GetNth or GetNthUsed is
 // valid only until the next Add on the same pool. Keep ids, not pointers.
-// Beside the bitmap the pool keeps each id's record pointer (null when free),
-// so that Get, the most frequent operation of the game, is a single load.
+// Get, the most frequent operation of the game, reads one bit of the bitmap
+// and computes the record's place: the bitmap holds 512 ids a cache line, so
+// fetches of scattered ids touch few lines besides the records'.
 //
 // Block format (little-endian, packed): u32 capacity C, u32 record size S,
 // u32 ordered flag, u32 initial slots, u32 last id taken, u32 growth step,
@@ -78,8 +79,13 @@ class RecordPool {
   // Frees the id and unlinks it from the order; an id not in use is ignored. Record bytes stay.
   void Remove(int id);
   // The record of an id in use; null for 0, ids out of range and free ids.
-  // Every record fetch in the game comes here: one compare and one load.
-  void* Get(int id) const { return static_cast<u32>(id) < capacity_ ? slots_[id] : nullptr; }
+  // Every record fetch in the game comes here. Id 0 is free in every bitmap
+  // (never taken, and a block that uses it is refused).
+  void* Get(int id) const {
+    const u32 i = static_cast<u32>(id);
+    if (i >= capacity_ || ((bitmap_[i >> 3] >> (i & 7)) & 1)) return nullptr;
+    return records_ + static_cast<size_t>(i) * static_cast<u32>(recordSize_);
+  }
   // 1 when the id is below the capacity and in use.
   int IsUsed(int id) const { return Get(id) != nullptr; }
   // The id whose record starts at `record` (in use or not); 0 when it lies elsewhere.
@@ -199,7 +205,6 @@ class RecordPool {
   u16* next_;    // capacity entries, ordered pools only
   u16* prev_;    // capacity entries, ordered pools only
   u8* bitmap_;   // (capacity + 8) / 8 bytes, 1 = free
-  u8** slots_;   // by id: the record of an id in use, else null (follows the bitmap; never saved)
 
   // Takes a free id (0: fails), growing the pool when the id is beyond the capacity.
   int Take(int id, const void* source);
