@@ -53,7 +53,9 @@ void FreeArrays(PoolArrays* a) {
 bool AllocateArrays(PoolArrays* a, u32 capacity, i32 recordSize, bool ordered) {
   size_t recordBytes = static_cast<size_t>(capacity) * static_cast<size_t>(recordSize);
   a->records = static_cast<u8*>(calloc(recordBytes ? recordBytes : 1, 1));
-  a->bitmap = static_cast<u8*>(malloc(BitmapBytes(capacity)));
+  // Held in whole eight-byte words: Get reads the word of an id.
+  const size_t bitmapBytes = (BitmapBytes(capacity) + 7u) & ~size_t{7};
+  a->bitmap = static_cast<u8*>(malloc(bitmapBytes));
   if (ordered) {
     a->next = static_cast<u16*>(calloc(capacity ? capacity : 1, sizeof(u16)));
     a->prev = static_cast<u16*>(calloc(capacity ? capacity : 1, sizeof(u16)));
@@ -62,7 +64,7 @@ bool AllocateArrays(PoolArrays* a, u32 capacity, i32 recordSize, bool ordered) {
     FreeArrays(a);
     return false;
   }
-  memset(a->bitmap, 0xFF, BitmapBytes(capacity));
+  memset(a->bitmap, 0xFF, bitmapBytes);
   return true;
 }
 

@@ -83,8 +83,12 @@ class RecordPool {
   // (never taken, and a block that uses it is refused).
   void* Get(int id) const {
     const u32 i = static_cast<u32>(id);
-    if (i >= capacity_ || ((bitmap_[i >> 3] >> (i & 7)) & 1)) return nullptr;
-    return records_ + static_cast<size_t>(i) * static_cast<u32>(recordSize_);
+    if (i >= capacity_) return nullptr;
+    u64 free;  // the bitmap is held in whole words
+    memcpy(&free, bitmap_ + (i >> 6) * 8, sizeof free);
+    if constexpr (std::endian::native == std::endian::big) free = __builtin_bswap64(free);
+    if ((free >> (i & 63)) & 1) return nullptr;
+    return RecordAt(i);
   }
   // 1 when the id is below the capacity and in use.
   int IsUsed(int id) const { return Get(id) != nullptr; }
@@ -145,9 +149,9 @@ class RecordPool {
     int first_;
   };
   IdWalk<&RecordPool::GetNextUsedId> UsedIds() const { return {this, GetNextUsedId(0)}; }
-  // fn(id) for every id in use, ascending, the bitmap read a word at a time:
-  // for a walk over many records. fn may change records but must not add or
-  // remove any.
+  // fn(id, record) for every id in use, ascending, the bitmap read a word at
+  // a time: for a walk over many records. fn may change records but must not
+  // add or remove any.
   template <typename Fn>
   void ForEachUsedId(Fn fn) const {
     if (!bitmap_) return;
@@ -159,7 +163,7 @@ class RecordPool {
       u64 used = ~free & (byte == 0 ? ~u64{1} : ~u64{0});  // id 0 names no record
       for (; used; used &= used - 1) {
         const u32 id = byte * 8 + static_cast<u32>(std::countr_zero(used));
-        if (id < capacity_) fn(static_cast<int>(id));
+        if (id < capacity_) fn(static_cast<int>(id), RecordAt(id));
       }
     }
   }
@@ -206,6 +210,7 @@ class RecordPool {
   u16* prev_;    // capacity entries, ordered pools only
   u8* bitmap_;   // (capacity + 8) / 8 bytes, 1 = free
 
+  u8* RecordAt(u32 id) const { return records_ + static_cast<size_t>(id) * static_cast<u32>(recordSize_); }
   // Takes a free id (0: fails), growing the pool when the id is beyond the capacity.
   int Take(int id, const void* source);
   // The first free id in [from, to), 0 when none.

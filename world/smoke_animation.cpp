@@ -97,9 +97,8 @@ void AnimateSmokePuffs() {
     if (count < 0) count = SmokeFrameCount(picture);
     return count;
   };
-  const RecordPool& pool = *gSmokePuffPool;
-  pool.ForEachUsedId([&](int id) {
-    if (StepLookUnlessEnded(static_cast<SmokePuff*>(pool.Get(id)), frameCount)) {
+  gSmokePuffPool->ForEachUsedId([&](int id, void* record) {
+    if (StepLookUnlessEnded(static_cast<SmokePuff*>(record), frameCount)) {
       ended[static_cast<size_t>(id)] = 1;
       ++endedCount;
     }

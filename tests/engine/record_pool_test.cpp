@@ -405,7 +405,10 @@ TEST_F(RecordPoolTest, GetFollowsEveryChangeOfUse) {
         ASSERT_EQ(memcmp(record, model[id].data(), size), 0) << step << " id " << id;
       }
       std::vector<int> walked, expected;
-      pool.ForEachUsedId([&](int id) { walked.push_back(id); });
+      pool.ForEachUsedId([&](int id, void* record) {
+        walked.push_back(id);
+        EXPECT_EQ(record, pool.Get(id)) << step << " id " << id;
+      });
       for (size_t id = 1; id < model.size(); ++id)
         if (!model[id].empty()) expected.push_back(static_cast<int>(id));
       ASSERT_EQ(walked, expected) << step << " round " << round;
