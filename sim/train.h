@@ -2,7 +2,7 @@
 // schedule. Both records are saved whole, so their layouts are file formats.
 //
 // Pointer fields of the original layout stay 4-byte slots that hold 0 in
-// memory and in files; the stop array and the path arrays a train owns are
+// memory and in files; the stop array and the path steps a train owns are
 // kept outside the record, by train id, by the code that builds them.
 #pragma once
 

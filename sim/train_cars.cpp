@@ -50,9 +50,10 @@ void LeaveCell(TrainCar* car) {
 }
 
 void SetLane(Train* train, i32 index, i32 lane) {
-  CellPathArrays* a = TrainRing(train);
-  if (!a || !IsRingIndex(train, index)) return;
-  a->flags[index] = static_cast<u16>((a->flags[index] & ~RING_LANE_MASK) | ((lane << RING_LANE_SHIFT) & RING_LANE_MASK));
+  CellPathStep* ring = TrainRing(train);
+  if (!ring || !IsRingIndex(train, index)) return;
+  u16& flags = ring[index].flags;
+  flags = static_cast<u16>((flags & ~RING_LANE_MASK) | ((lane << RING_LANE_SHIFT) & RING_LANE_MASK));
 }
 
 // The lane of the entry for its entry side, written into the ring.
@@ -361,12 +362,12 @@ i32 ReachedIndex(const Train* train, i32 reached) {
 // Puts the saved lanes back into the ring's entries from the head back over
 // the given length, leaving every other bit and entry as it is. The entries
 // lie in at most two straight runs of the ring, walked without wrapping.
-void PutBackLanes(u16* flags, const u16* saved, i32 head, i32 length) {
+void PutBackLanes(CellPathStep* ring, const CellPathStep* saved, i32 head, i32 length) {
   const i32 count = std::min<i32>(length, TRAIN_RING_CAPACITY);
   if (count <= 0) return;
   const auto putBack = [&](i32 from, i32 to) {
     for (i32 i = from; i < to; ++i)
-      flags[i] = static_cast<u16>((flags[i] & ~RING_LANE_MASK) | (saved[i] & RING_LANE_MASK));
+      ring[i].flags = static_cast<u16>((ring[i].flags & ~RING_LANE_MASK) | (saved[i].flags & RING_LANE_MASK));
   };
   const i32 last = RingWrap(head);
   const i32 first = RingWrap(head - (count - 1));
@@ -406,9 +407,10 @@ i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
   // Lanes the ghost writes are put back, so the ring stays as it was; only
   // the ghost's steps into further entries write any.
   const CellPath savedPath = train->path;
-  u16 savedFlags[TRAIN_RING_CAPACITY];
+  // The whole ring is copied: one block, cheaper than picking its flags out.
+  CellPathStep savedRing[TRAIN_RING_CAPACITY];
   const bool ringSaved = TrainRing(train) != nullptr;
-  if (ringSaved) memcpy(savedFlags, TrainRing(train)->flags, sizeof savedFlags);
+  if (ringSaved) memcpy(savedRing, TrainRing(train), sizeof savedRing);
   bool stepped = false;
   ++head->ghost;
 
@@ -473,7 +475,7 @@ i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
   RingEntry own;
   if (train && head->onMap && ReadRingEntry(train, head->ringPos, &own)) FitCarToEntry(head, own);
   if (stepped && train && ringSaved && TrainRing(train))
-    PutBackLanes(TrainRing(train)->flags, savedFlags, savedPath.head, savedPath.length);
+    PutBackLanes(TrainRing(train), savedRing, savedPath.head, savedPath.length);
   const i32 answer = static_cast<i32>(std::min<i64>(result, d));
   if (inCell && (answer != d || reached != inCellIndex)) ++gKeptAnswerMisses;
   return answer;
@@ -537,7 +539,7 @@ void PlaceHead(TrainCar* head, Train* train, i32 x, i32 y, i32 ringIndex) {
     AppendCellPathStep(&train->path, x, y, e.entry, e.exit, 0);
     head->ringPos = static_cast<i16>(at);
   } else {
-    TrainRing(train)->flags[head->ringPos] &= static_cast<u16>(~RING_HALF_CELL);
+    TrainRing(train)[head->ringPos].flags &= static_cast<u16>(~RING_HALF_CELL);
   }
   const i32 lane = LaneFor(piece, e.entry);
   SetLane(train, head->ringPos, lane);

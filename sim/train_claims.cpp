@@ -195,13 +195,13 @@ void SetHolderSlot(TrackPiece* piece, i32 slot, i32 train, i32 entry, i32 exit) 
 
 TrainRingCache gTrainRingCache;
 
-CellPathArrays* LookUpTrainRing(const Train* train) {
+CellPathStep* LookUpTrainRing(const Train* train) {
   TrainRingCache& c = gTrainRingCache;
-  c.arrays = GetTrainPathArrays(train);
+  c.steps = GetTrainPathSteps(train);
   c.train = train;
   c.id = train->id;
-  c.serial = gCellPathArraysSerial;
-  return c.arrays;
+  c.serial = gCellPathStepsSerial;
+  return c.steps;
 }
 
 MapCell* RingCell(const RingEntry& e) { return IsCellOnMap(e.x, e.y) ? GetMapCell(e.x, e.y) : nullptr; }
@@ -386,14 +386,14 @@ void UpdateClaims(Train* train) {
   const TrainCar* head = GetTrainHead(train);
   // Every step of a moving train comes here: the ring is looked up once and
   // its indexes checked against it.
-  const CellPathArrays* a = TrainRing(train);
-  if (!train->onMap || !head || !head->onMap || !a || !IsHeldRingIndex(train, head->ringPos)) {
+  const CellPathStep* ring = TrainRing(train);
+  if (!train->onMap || !head || !head->onMap || !ring || !IsHeldRingIndex(train, head->ringPos)) {
     ClaimPathRange(train, -1, -1);
     return;
   }
   i32 front = head->ringPos;
   // The front stops at the middle of a half cell: its twin is claimed when the head turns.
-  const bool unturned = (a->flags[front] & RING_HALF_CELL) &&
+  const bool unturned = (ring[front].flags & RING_HALF_CELL) &&
                         !(head->prevCellX == head->cellX && head->prevCellY == head->cellY);
   if (!unturned && head->progress + HalfLength(head) > head->cellLength && head->ringPos != train->path.head)
     front = RingWrap(front + 1);

@@ -42,10 +42,10 @@ bool IsIncident(const Train* t) { return t->brokenDown || t->wrecked || t->robbe
 i32 Opposite(i32 side) { return (side + 4) & 7; }
 
 void WriteEntry(Train* train, i32 index, i32 entry, i32 exit, u16 flags) {
-  CellPathArrays* a = TrainRing(train);
-  a->entrySide[index] = static_cast<u8>(entry);
-  a->exitSide[index] = static_cast<u8>(exit);
-  a->flags[index] = flags;
+  CellPathStep& step = TrainRing(train)[index];
+  step.entrySide = static_cast<u8>(entry);
+  step.exitSide = static_cast<u8>(exit);
+  step.flags = flags;
 }
 
 // Rewrites the head entry's sides (the route leaves it another way): its
@@ -84,7 +84,7 @@ void RewriteHeadEntry(Train* train, i32 index, i32 entry, i32 exit) {
 // the train's ring: after a half cell its twin; a head entry the route leaves
 // another way is rewritten. The number of entries appended.
 i32 AppendRoute(Train* train, const CellPath& found, bool emptyRing) {
-  const CellPathArrays* f = GetCellPathArrays(&found);
+  const CellPathStep* f = GetCellPathSteps(&found);
   if (!f || found.length <= 0) return 0;
   const i32 first = RingWrap(found.head - found.length + 1) % found.capacity;
   auto at = [&](i32 k) { return (first + k) % found.capacity; };
@@ -95,7 +95,7 @@ i32 AppendRoute(Train* train, const CellPath& found, bool emptyRing) {
     const i32 h = train->path.head;
     RingEntry head{};
     ReadRingEntry(train, h, &head);
-    const i32 leave = f->exitSide[at(0)] & 7;
+    const i32 leave = f[at(0)].exitSide & 7;
     if (head.flags & RING_HALF_CELL) {
       if (room <= 0) return 0;
       AppendCellPathStep(&train->path, head.x, head.y, Opposite(leave), leave,
@@ -108,9 +108,8 @@ i32 AppendRoute(Train* train, const CellPath& found, bool emptyRing) {
     k = 1;
   }
   for (; k < found.length && room > 0; ++k, --room, ++appended) {
-    const i32 i = at(k);
-    AppendCellPathStep(&train->path, f->x[i], f->y[i], f->entrySide[i], f->exitSide[i],
-                       static_cast<u16>(f->flags[i] & ~RING_LANE_MASK));
+    const CellPathStep& s = f[at(k)];
+    AppendCellPathStep(&train->path, s.x, s.y, s.entrySide, s.exitSide, static_cast<u16>(s.flags & ~RING_LANE_MASK));
   }
   return appended;
 }

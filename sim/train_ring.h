@@ -22,23 +22,23 @@ struct RingEntry {
 // The ring's entries: i mod their number (a power of two), also for negative i.
 static_assert((TRAIN_RING_CAPACITY & (TRAIN_RING_CAPACITY - 1)) == 0);
 inline i32 RingWrap(i32 i) { return i & (TRAIN_RING_CAPACITY - 1); }
-// The step reads one train's ring many times over: its arrays are kept
-// until another train is asked for or any path's arrays change.
+// The step reads one train's ring many times over: its steps are kept
+// until another train is asked for or any path's steps change.
 struct TrainRingCache {
   const Train* train = nullptr;
   i32 id = 0;
   u32 serial = 0;
-  CellPathArrays* arrays = nullptr;
+  CellPathStep* steps = nullptr;
 };
 extern TrainRingCache gTrainRingCache;
-CellPathArrays* LookUpTrainRing(const Train* train);
+CellPathStep* LookUpTrainRing(const Train* train);
 
-// The arrays of a train's ring holding entries, else null.
-inline CellPathArrays* TrainRing(const Train* train) {
+// The steps of a train's ring holding entries, else null.
+inline CellPathStep* TrainRing(const Train* train) {
   if (!train || !train->path.allocated || train->path.capacity != TRAIN_RING_CAPACITY) return nullptr;
   const TrainRingCache& c = gTrainRingCache;
-  if (train != c.train || train->id != c.id || gCellPathArraysSerial != c.serial) return LookUpTrainRing(train);
-  return c.arrays;
+  if (train != c.train || train->id != c.id || gCellPathStepsSerial != c.serial) return LookUpTrainRing(train);
+  return c.steps;
 }
 // IsRingIndex for a train whose ring is known to be held.
 inline bool IsHeldRingIndex(const Train* train, i32 index) {
@@ -64,9 +64,10 @@ inline i32 RingSpan(const Train* train, i32 a, i32 b) {
   return pb >= pa ? pb - pa : -1;
 }
 inline bool ReadRingEntry(const Train* train, i32 index, RingEntry* out) {
-  const CellPathArrays* a = TrainRing(train);
-  if (!a || !IsHeldRingIndex(train, index)) return false;
-  *out = {a->x[index], a->y[index], a->entrySide[index] & 7, a->exitSide[index] & 7, a->flags[index]};
+  const CellPathStep* ring = TrainRing(train);
+  if (!ring || !IsHeldRingIndex(train, index)) return false;
+  const CellPathStep& s = ring[index];
+  *out = {s.x, s.y, s.entrySide & 7, s.exitSide & 7, s.flags};
   return true;
 }
 // The cell and piece of an entry (null when off the map or without a piece).

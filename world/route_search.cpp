@@ -33,7 +33,7 @@ i32 gRouteStepCount = 0;
 i32 gRouteForeignStepCount = 0;
 i32 gTrackAllowanceExceeded = 0;
 i32 gTrackToolNoCurves = 0;
-u32 gCellPathArraysSerial = 0;
+u32 gCellPathStepsSerial = 0;
 
 namespace {
 
@@ -284,18 +284,18 @@ bool ReachedState(i32 x, i32 y, i32 a, i32* cost, i32* previous) {
   return true;
 }
 
-// The arrays of a path inside a train record are kept by the train's pool
+// The steps of a path inside a train record are kept by the train's pool
 // slot (growth moves the record, the slot stays): found without a search.
 // Any other path's are kept by its address, among the few such paths held
-// at a time. The five arrays of a path are one block, of a known capacity.
-struct HeldArrays {
-  CellPathArrays arrays{};
+// at a time. A path's steps are one block, of a known capacity.
+struct HeldSteps {
+  CellPathStep* steps = nullptr;
   i32 capacity = 0;
 };
-std::vector<HeldArrays> gTrainPathArrays;
-std::vector<std::pair<const CellPath*, HeldArrays>> gOtherPathArrays;
-std::vector<HeldArrays>& TrainPathArrays() { return gTrainPathArrays; }
-std::vector<std::pair<const CellPath*, HeldArrays>>& OtherPathArrays() { return gOtherPathArrays; }
+std::vector<HeldSteps> gTrainPathSteps;
+std::vector<std::pair<const CellPath*, HeldSteps>> gOtherPathSteps;
+std::vector<HeldSteps>& TrainPathSteps() { return gTrainPathSteps; }
+std::vector<std::pair<const CellPath*, HeldSteps>>& OtherPathSteps() { return gOtherPathSteps; }
 
 // The train pool slot whose record holds the path, 0 for any other path.
 int TrainSlotOf(const CellPath* path) {
@@ -304,58 +304,51 @@ int TrainSlotOf(const CellPath* path) {
   return gTrainPool->GetIdOf(reinterpret_cast<const void*>(record));
 }
 
-// The entry of a train slot, null when it holds no arrays.
-HeldArrays* TrainEntry(int slot) {
-  std::vector<HeldArrays>& trains = TrainPathArrays();
-  if (slot <= 0 || static_cast<size_t>(slot) >= trains.size() || !trains[static_cast<size_t>(slot)].arrays.x)
+// The entry of a train slot, null when it holds no steps.
+HeldSteps* TrainEntry(int slot) {
+  std::vector<HeldSteps>& trains = TrainPathSteps();
+  if (slot <= 0 || static_cast<size_t>(slot) >= trains.size() || !trains[static_cast<size_t>(slot)].steps)
     return nullptr;
   return &trains[static_cast<size_t>(slot)];
 }
 
-// The entry holding the path's arrays, null when none is held.
-HeldArrays* FindPathArrays(const CellPath* path) {
+// The entry holding the path's steps, null when none is held.
+HeldSteps* FindPathSteps(const CellPath* path) {
   if (const int slot = TrainSlotOf(path)) return TrainEntry(slot);
-  for (auto& [key, held] : OtherPathArrays())
+  for (auto& [key, held] : OtherPathSteps())
     if (key == path) return &held;
   return nullptr;
 }
 
-constexpr size_t kPathStepBytes = 2 * sizeof(u16) + 2 + sizeof(u16);
-
 // The last block freed, kept for the next path of its capacity: the paths a
 // train's route search fills come and go without an allocation.
-HeldArrays gSpare;
+HeldSteps gSpare;
 
-// One block for the five arrays of `capacity` steps, zeroed; x null when out of memory.
-HeldArrays AllocatePathArrays(i32 capacity) {
+// One block of `capacity` steps, zeroed; steps null when out of memory.
+HeldSteps AllocatePathSteps(i32 capacity) {
   const size_t n = static_cast<size_t>(capacity);
-  u8* block;
-  if (gSpare.arrays.x && gSpare.capacity == capacity) {
-    block = reinterpret_cast<u8*>(gSpare.arrays.x);
-    gSpare = HeldArrays{};
-    memset(block, 0, n * kPathStepBytes);
+  CellPathStep* block;
+  if (gSpare.steps && gSpare.capacity == capacity) {
+    block = gSpare.steps;
+    gSpare = HeldSteps{};
+    memset(block, 0, n * sizeof(CellPathStep));
   } else {
-    block = static_cast<u8*>(calloc(n, kPathStepBytes));
+    block = static_cast<CellPathStep*>(calloc(n, sizeof(CellPathStep)));
   }
-  HeldArrays held;
+  HeldSteps held;
   if (!block) return held;
-  CellPathArrays& a = held.arrays;
-  a.x = reinterpret_cast<u16*>(block);
-  a.y = a.x + n;
-  a.flags = a.y + n;
-  a.entrySide = reinterpret_cast<u8*>(a.flags + n);
-  a.exitSide = a.entrySide + n;
+  held.steps = block;
   held.capacity = capacity;
   return held;
 }
 
 // Gives a block back: kept as the spare when there is none, else freed.
-void ReleasePathArrays(HeldArrays* held) {
-  if (!gSpare.arrays.x)
+void ReleasePathSteps(HeldSteps* held) {
+  if (!gSpare.steps)
     gSpare = *held;
   else
-    free(held->arrays.x);
-  *held = HeldArrays{};
+    free(held->steps);
+  *held = HeldSteps{};
 }
 
 }  // namespace
@@ -370,18 +363,18 @@ i32 GetJunctionShape(i32 sides, bool strict) {
 
 bool InitCellPath(CellPath* path, i32 capacity) {
   FreeCellPath(path);
-  ++gCellPathArraysSerial;
+  ++gCellPathStepsSerial;
   if (capacity < 1) capacity = 1;
-  HeldArrays arrays = AllocatePathArrays(capacity);
-  if (!arrays.arrays.x) return false;
+  HeldSteps steps = AllocatePathSteps(capacity);
+  if (!steps.steps) return false;
   if (const int slot = TrainSlotOf(path)) {
-    std::vector<HeldArrays>& trains = TrainPathArrays();
+    std::vector<HeldSteps>& trains = TrainPathSteps();
     if (static_cast<size_t>(slot) >= trains.size()) trains.resize(static_cast<size_t>(slot) + 1);
-    HeldArrays& entry = trains[static_cast<size_t>(slot)];
-    if (entry.arrays.x) ReleasePathArrays(&entry);  // a record that lost its arrays without a free
-    entry = arrays;
+    HeldSteps& entry = trains[static_cast<size_t>(slot)];
+    if (entry.steps) ReleasePathSteps(&entry);  // a record that lost its steps without a free
+    entry = steps;
   } else {
-    OtherPathArrays().push_back({path, arrays});
+    OtherPathSteps().push_back({path, steps});
   }
   path->xSlot = path->ySlot = path->entryDirSlot = path->exitDirSlot = path->flagsSlot = 0;
   path->capacity = capacity;
@@ -393,42 +386,43 @@ bool InitCellPath(CellPath* path, i32 capacity) {
 
 void FreeCellPath(CellPath* path) {
   if (!path->allocated) return;
-  ++gCellPathArraysSerial;
-  if (HeldArrays* held = FindPathArrays(path)) {
-    ReleasePathArrays(held);
+  ++gCellPathStepsSerial;
+  if (HeldSteps* held = FindPathSteps(path)) {
+    ReleasePathSteps(held);
     if (!TrainSlotOf(path)) {
-      auto& others = OtherPathArrays();
+      auto& others = OtherPathSteps();
       others.erase(std::find_if(others.begin(), others.end(), [&](const auto& e) { return e.first == path; }));
     }
   }
   path->allocated = 0;
 }
 
-CellPathArrays* GetCellPathArrays(const CellPath* path) {
+CellPathStep* GetCellPathSteps(const CellPath* path) {
   if (!path->allocated) return nullptr;
-  HeldArrays* held = FindPathArrays(path);
-  return held ? &held->arrays : nullptr;
+  HeldSteps* held = FindPathSteps(path);
+  return held ? held->steps : nullptr;
 }
 
-CellPathArrays* GetTrainPathArrays(const Train* train) {
+CellPathStep* GetTrainPathSteps(const Train* train) {
   if (!train->path.allocated) return nullptr;
-  // A train record in use at the slot its id names: its arrays without a search.
-  HeldArrays* held = gTrainPool && gTrainPool->Get(train->id) == train ? TrainEntry(train->id)
-                                                                         : FindPathArrays(&train->path);
-  return held ? &held->arrays : nullptr;
+  // A train record in use at the slot its id names: its steps without a search.
+  HeldSteps* held = gTrainPool && gTrainPool->Get(train->id) == train ? TrainEntry(train->id)
+                                                                        : FindPathSteps(&train->path);
+  return held ? held->steps : nullptr;
 }
 
 i32 AppendCellPathStep(CellPath* path, i32 x, i32 y, i32 entrySide, i32 exitSide, u16 flags) {
-  CellPathArrays* a = GetCellPathArrays(path);
-  if (!a || path->capacity < 1) return -1;
+  CellPathStep* steps = GetCellPathSteps(path);
+  if (!steps || path->capacity < 1) return -1;
   const i32 at = (path->head + 1) % path->capacity;
   path->head = at;
   path->length = std::min(path->length + 1, path->capacity);
-  a->x[at] = static_cast<u16>(x);
-  a->y[at] = static_cast<u16>(y);
-  a->entrySide[at] = static_cast<u8>(entrySide);
-  a->exitSide[at] = static_cast<u8>(exitSide);
-  a->flags[at] = flags;
+  CellPathStep& step = steps[at];
+  step.x = static_cast<u16>(x);
+  step.y = static_cast<u16>(y);
+  step.entrySide = static_cast<u8>(entrySide);
+  step.exitSide = static_cast<u8>(exitSide);
+  step.flags = flags;
   return at;
 }
 
@@ -1369,7 +1363,7 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
     stepCosts = static_cast<i32*>(calloc(static_cast<size_t>(std::max(target->capacity, 1)), sizeof(i32)));
     *outStepCosts = stepCosts;
   }
-  CellPathArrays* arrays = GetCellPathArrays(target);
+  const CellPathStep* held = GetCellPathSteps(target);
   i32 room = std::min(target->capacity - target->length, maxSteps);
   i64 costSum = 0;
   i64 secondSum = 0;
@@ -1383,9 +1377,9 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
     if (i == count - 1) flags |= STEP_TURN | STEP_LAST;
     if (continuePath && firstAppended) flags |= STEP_LAST;
     bool reversal = false;
-    if (i + 1 < count && target->length > 0 && arrays) {
-      const i32 h = target->head;
-      reversal = arrays->x[h] == steps[i + 1].x && arrays->y[h] == steps[i + 1].y;
+    if (i + 1 < count && target->length > 0 && held) {
+      const CellPathStep& h = held[target->head];
+      reversal = h.x == steps[i + 1].x && h.y == steps[i + 1].y;
     }
     if (reversal) {
       flags |= STEP_TURN;

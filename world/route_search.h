@@ -34,29 +34,31 @@ enum : u16 {
   STEP_WATER_SHIFT = 14,    // bits 14-15
 };
 
-// The five arrays of a CellPath, held outside the record (its slots stay 0):
-// a path inside a train record is found by the train's id, any other by its
-// address.
-struct CellPathArrays {
-  u16* x;
-  u16* y;
-  u8* entrySide;
-  u8* exitSide;
-  u16* flags;
+// One step of a CellPath. A path's steps are held outside the record (its
+// slots stay 0) in one block, step after step, so that reading a step
+// touches one cache line: a path inside a train record is found by the
+// train's id, any other by its address.
+struct CellPathStep {
+  u16 x;
+  u16 y;
+  u16 flags;
+  u8 entrySide;
+  u8 exitSide;
 };
+static_assert(sizeof(CellPathStep) == 8);
 
-// Allocates the arrays (capacity at least 1): head -1, length 0, allocated 1.
+// Allocates the steps (capacity at least 1): head -1, length 0, allocated 1.
 // An allocated path is freed first. False (path unallocated) when out of memory.
 bool InitCellPath(CellPath* path, i32 capacity);
-// Frees the arrays and clears allocated; nothing when not allocated.
+// Frees the steps and clears allocated; nothing when not allocated.
 void FreeCellPath(CellPath* path);
-// The arrays of an allocated path, else null.
-CellPathArrays* GetCellPathArrays(const CellPath* path);
+// The steps of an allocated path (capacity of them), else null.
+CellPathStep* GetCellPathSteps(const CellPath* path);
 // The same for a train's own path, found by the train's id.
-CellPathArrays* GetTrainPathArrays(const Train* train);
-// Changes whenever a path's arrays are made or freed: an answer of
-// GetTrainPathArrays holds while it stays the same.
-extern u32 gCellPathArraysSerial;
+CellPathStep* GetTrainPathSteps(const Train* train);
+// Changes whenever a path's steps are made or freed: an answer of
+// GetTrainPathSteps holds while it stays the same.
+extern u32 gCellPathStepsSerial;
 // Appends one step at (head + 1) mod capacity; the ring index written, -1
 // when the path is not allocated. A full ring overwrites its oldest step.
 i32 AppendCellPathStep(CellPath* path, i32 x, i32 y, i32 entrySide, i32 exitSide, u16 flags);

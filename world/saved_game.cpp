@@ -137,12 +137,15 @@ void WriteTrainArrays(int slot) {
       const size_t n2 = static_cast<size_t>(path.capacity);
       std::vector<u16> x(n2), y(n2), flags(n2);
       std::vector<u8> entry(n2), exit(n2);
-      if (const CellPathArrays* a = GetCellPathArrays(&train->path)) {
-        memcpy(x.data(), a->x, n2 * 2);
-        memcpy(y.data(), a->y, n2 * 2);
-        memcpy(entry.data(), a->entrySide, n2);
-        memcpy(exit.data(), a->exitSide, n2);
-        memcpy(flags.data(), a->flags, n2 * 2);
+      // The file keeps the steps' fields array after array.
+      if (const CellPathStep* steps = GetCellPathSteps(&train->path)) {
+        for (size_t i = 0; i < n2; ++i) {
+          x[i] = steps[i].x;
+          y[i] = steps[i].y;
+          entry[i] = steps[i].entrySide;
+          exit[i] = steps[i].exitSide;
+          flags[i] = steps[i].flags;
+        }
       }
       const i32 n = static_cast<i32>(n2);
       WriteFileSlot(slot, x.data(), n * 2);
@@ -755,13 +758,10 @@ void CommitStaging(Staging* s) {
     if (!t.hasPath) continue;
     const i32 head = path.head, length = path.length;
     if (!InitCellPath(&train->path, path.capacity)) continue;
-    CellPathArrays* a = GetCellPathArrays(&train->path);
+    CellPathStep* steps = GetCellPathSteps(&train->path);
     const size_t n2 = t.x.size();
-    memcpy(a->x, t.x.data(), n2 * 2);
-    memcpy(a->y, t.y.data(), n2 * 2);
-    memcpy(a->entrySide, t.entry.data(), n2);
-    memcpy(a->exitSide, t.exit.data(), n2);
-    memcpy(a->flags, t.flags.data(), n2 * 2);
+    for (size_t i = 0; i < n2; ++i)
+      steps[i] = {t.x[i], t.y[i], t.flags[i], t.entry[i], t.exit[i]};
     path = train->path;
     path.head = head < path.capacity ? head : -1;
     path.length = length < 0 ? 0 : length > path.capacity ? path.capacity : length;

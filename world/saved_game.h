@@ -202,7 +202,7 @@ void CaptureViewState(ViewState* state);
 int RestoreViewState(const ViewState* state, i32 keepSelection);
 // Clears NewGameOptions and sets the start kind, its defaults and the variant.
 void InitNewGameOptions(i32 startKind, i32 variant);
-// Frees every train's stops and path arrays (before the world is replaced).
+// Frees every train's stops and path steps (before the world is replaced).
 void ReleaseTrainArrays();
 // Tells the players a loaded game starts paused.
 void AnnouncePausedGame();

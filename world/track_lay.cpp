@@ -406,7 +406,7 @@ i32 LayTrack(i32 company, i32 startX, i32 startY, i32 goalX, i32 goalY, i32 star
     RebuildAndReport(old, set);
     return 0;
   }
-  const CellPathArrays* arrays = GetCellPathArrays(&path);
+  const CellPathStep* steps = GetCellPathSteps(&path);
   const i32 count = path.length;
   // Steps in travel order: the ring starts at index 0 for a fresh path.
   auto at = [&](i32 i) { return (path.head - count + 1 + i + path.capacity) % path.capacity; };
@@ -415,18 +415,18 @@ i32 LayTrack(i32 company, i32 startX, i32 startY, i32 goalX, i32 goalY, i32 star
   for (i32 pass = 0; pass < 3; ++pass) {
     for (i32 i = 0; i + 1 < count; ++i) {
       const i32 k = at(i);
-      FitTrackCellHeights(arrays->x[k], arrays->y[k], arrays->exitSide[k], 0, pass == 0 ? 1 : 0);
+      FitTrackCellHeights(steps[k].x, steps[k].y, steps[k].exitSide, 0, pass == 0 ? 1 : 0);
     }
   }
-  auto crossing = [&](i32 i) { return (arrays->flags[at(i)] & STEP_CROSSING_MASK) >> STEP_CROSSING_SHIFT; };
-  auto water = [&](i32 i) { return arrays->flags[at(i)] >> STEP_WATER_SHIFT; };
+  auto crossing = [&](i32 i) { return (steps[at(i)].flags & STEP_CROSSING_MASK) >> STEP_CROSSING_SHIFT; };
+  auto water = [&](i32 i) { return steps[at(i)].flags >> STEP_WATER_SHIFT; };
   // Bridge ramps: level each span from its opening step to its far end.
   for (i32 i = 1; i + 1 < count; ++i) {
     const i32 k = at(i);
     const i32 cc = crossing(i);
     i32 end = -1;
     if (cc == 1 || cc == 4 || cc == 6) {
-      end = i + ((arrays->exitSide[k] & 1) ? 1 : 2);
+      end = i + ((steps[k].exitSide & 1) ? 1 : 2);
       if (end >= count || crossing(end) == 0) break;
     } else if (water(i) == 1) {
       for (i32 j = i + 1; j + 1 < count && end < 0; ++j) {
@@ -437,22 +437,22 @@ i32 LayTrack(i32 company, i32 startX, i32 startY, i32 goalX, i32 goalY, i32 star
       continue;
     }
     const i32 e = at(end);
-    FitTrackStepHeights(arrays->x[k], arrays->y[k], arrays->exitSide[k], arrays->x[e], arrays->y[e]);
+    FitTrackStepHeights(steps[k].x, steps[k].y, steps[k].exitSide, steps[e].x, steps[e].y);
   }
 
   Rect route;
   std::vector<LiftedTrain> lifted;
   for (i32 i = 0; i < count; ++i) {
     const i32 k = at(i);
-    const i32 x = arrays->x[k], y = arrays->y[k];
+    const i32 x = steps[k].x, y = steps[k].y;
     route.Add(x, y);
     i32 bits;
     if (i == 0) {
-      bits = 1 << arrays->exitSide[k];
+      bits = 1 << steps[k].exitSide;
     } else if (i == count - 1) {
-      bits = 1 << arrays->entrySide[k];
+      bits = 1 << steps[k].entrySide;
     } else {
-      bits = (1 << arrays->exitSide[k]) | (1 << arrays->entrySide[k]);
+      bits = (1 << steps[k].exitSide) | (1 << steps[k].entrySide);
     }
     MapCell* cell = GetMapCell(x, y);
     const i32 cc = crossing(i);
@@ -490,16 +490,16 @@ i32 LayTrack(i32 company, i32 startX, i32 startY, i32 goalX, i32 goalY, i32 star
 
   for (i32 i = 0; i < count; ++i) {
     const i32 k = at(i);
-    MapCell* cell = GetMapCell(arrays->x[k], arrays->y[k]);
+    MapCell* cell = GetMapCell(steps[k].x, steps[k].y);
     TrackPiece* piece = GetCellTrackPiece(cell);
     if (!piece) continue;
-    const i32 vertex = arrays->x[k] + arrays->y[k] * gVertexWidth;
-    const f64 grade = std::fabs(static_cast<f64>(GetCellEdgeGrade(vertex, arrays->entrySide[k], arrays->exitSide[k])) * 1000);
+    const i32 vertex = steps[k].x + steps[k].y * gVertexWidth;
+    const f64 grade = std::fabs(static_cast<f64>(GetCellEdgeGrade(vertex, steps[k].entrySide, steps[k].exitSide)) * 1000);
     piece->grade = static_cast<i8>(std::min<f64>(grade, 120));
     const i32 stepCost = stepCosts ? stepCosts[k] : 0;
     if (preview) {
       piece->previewCost = static_cast<u16>(std::clamp(stepCost >> 3, 0, 65535));
-      const i32 exit = arrays->exitSide[k];
+      const i32 exit = steps[k].exitSide;
       const bool hint = (exit & 1) && ((exit >> 1) & 1) == (gMapDrawState.rotation & 1);
       piece->flags = static_cast<u8>(hint ? (piece->flags | TRACK_DIAGONAL_PREVIEW_HINT)
                                           : (piece->flags & ~TRACK_DIAGONAL_PREVIEW_HINT));

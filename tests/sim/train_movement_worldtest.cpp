@@ -253,9 +253,9 @@ TEST_F(TrainMovement, TheTrialMoveLeavesNoTrace) {
       if (!head->onMap || !TrainRing(t)) continue;
       auto snapshot = [&] {
         std::vector<u8> bytes(reinterpret_cast<const u8*>(head), reinterpret_cast<const u8*>(head) + sizeof *head);
-        const CellPathArrays* r = TrainRing(t);
+        const CellPathStep* r = TrainRing(t);
         for (i32 i = 0; i < 32; ++i) {
-          for (u32 v : {u32(r->x[i]), u32(r->y[i]), u32(r->entrySide[i]), u32(r->exitSide[i]), u32(r->flags[i])})
+          for (u32 v : {u32(r[i].x), u32(r[i].y), u32(r[i].entrySide), u32(r[i].exitSide), u32(r[i].flags)})
             bytes.push_back(static_cast<u8>(v)), bytes.push_back(static_cast<u8>(v >> 8));
         }
         const u8* path = reinterpret_cast<const u8*>(&t->path);
@@ -278,9 +278,9 @@ TEST_F(TrainMovement, TheTrialMoveLeavesNoTrace) {
         // Every entry holds a lane other than the one the trial works out, so
         // that a lane it writes and leaves shows; the true lanes come back after.
         u16 lanes[32];
-        memcpy(lanes, TrainRing(t)->flags, sizeof lanes);
+        for (i32 i = 0; i < 32; ++i) lanes[i] = TrainRing(t)[i].flags;
         for (i32 i = 0; i < 32; ++i) {
-          u16& f = TrainRing(t)->flags[i];
+          u16& f = TrainRing(t)[i].flags;
           const i32 lane = (f & RING_LANE_MASK) >> RING_LANE_SHIFT;
           f = static_cast<u16>((f & ~RING_LANE_MASK) | (((lane == 1 ? 2 : 1) << RING_LANE_SHIFT) & RING_LANE_MASK));
         }
@@ -288,7 +288,7 @@ TEST_F(TrainMovement, TheTrialMoveLeavesNoTrace) {
         i32 reached = -1;
         const i32 allowed = TryMoveHead(head, want, &reached);
         const std::vector<u8> after = snapshot();
-        memcpy(TrainRing(t)->flags, lanes, sizeof lanes);
+        for (i32 i = 0; i < 32; ++i) TrainRing(t)[i].flags = lanes[i];
         if (trials == 0) {
           EXPECT_EQ(allowed, want);  // a free line ahead
         }
@@ -839,7 +839,7 @@ static void ShiftFrontEntry(i32 id, i32 by) {
   RingEntry e;
   ASSERT_TRUE(ReadRingEntry(t, t->claimFront, &e));
   ReleaseRingCell(t, e);
-  TrainRing(t)->x[t->claimFront] = static_cast<u16>(e.x + by);
+  TrainRing(t)[t->claimFront].x = static_cast<u16>(e.x + by);
   ASSERT_TRUE(ReadRingEntry(t, t->claimFront, &e));
   ASSERT_TRUE(ClaimRingCell(t, e));
 }
@@ -920,13 +920,13 @@ TEST_F(TrainMovement, AKeptHeldAnswerFollowsEveryChangeItRead) {
       {"the ring is written anew under claims asked for again as they were",
        [](const i32* ids, TrackPiece*, TrackPiece*, MapCell*) {
          Train* w = GetTrain(ids[0]);
-         ++TrainRing(w)->x[w->claimFront];
+         ++TrainRing(w)[w->claimFront].x;
          ClaimPathRange(w, w->claimFront, w->claimRear);
        },
        false, false, true,
        [](const i32* ids, TrackPiece*, TrackPiece*, MapCell*) {
          Train* w = GetTrain(ids[0]);
-         --TrainRing(w)->x[w->claimFront];
+         --TrainRing(w)[w->claimFront].x;
          ClaimPathRange(w, w->claimFront, w->claimRear);
        }},
       {"the ring is cut to start at the claimed front, leaving the claims outside it",

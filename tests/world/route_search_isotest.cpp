@@ -40,11 +40,12 @@ struct Step {
 // The steps a path holds, oldest first.
 std::vector<Step> Steps(const CellPath& path) {
   std::vector<Step> out;
-  const CellPathArrays* a = GetCellPathArrays(&path);
-  if (!a) return out;
+  const CellPathStep* steps = GetCellPathSteps(&path);
+  if (!steps) return out;
   for (i32 n = path.length - 1; n >= 0; --n) {
     const i32 at = ((path.head - n) % path.capacity + path.capacity) % path.capacity;
-    out.push_back({a->x[at], a->y[at], a->entrySide[at], a->exitSide[at], a->flags[at]});
+    const CellPathStep& s = steps[at];
+    out.push_back({s.x, s.y, s.entrySide, s.exitSide, s.flags});
   }
   return out;
 }
@@ -227,13 +228,13 @@ TEST_F(RouteSearchTest, CellPathRing) {
   FreeCellPath(&path);
   EXPECT_EQ(path.allocated, 0);
   FreeCellPath(&path);  // harmless twice
-  // The freed arrays serve the next path of their size: they come back empty.
+  // The freed steps serve the next path of their size: they come back empty.
   CellPath again{};
   ASSERT_TRUE(InitCellPath(&again, 3));
-  const CellPathArrays* a = GetCellPathArrays(&again);
-  ASSERT_NE(a, nullptr);
+  const CellPathStep* held = GetCellPathSteps(&again);
+  ASSERT_NE(held, nullptr);
   for (i32 i = 0; i < 3; ++i)
-    EXPECT_EQ(a->x[i] | a->y[i] | a->entrySide[i] | a->exitSide[i] | a->flags[i], 0) << i;
+    EXPECT_EQ(held[i].x | held[i].y | held[i].entrySide | held[i].exitSide | held[i].flags, 0) << i;
   EXPECT_EQ(again.length, 0);
   FreeCellPath(&again);
 }

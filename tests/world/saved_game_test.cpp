@@ -341,10 +341,10 @@ TEST_F(SavedGameTest, PopulatedWorldRoundTripsAndTheWalkerEndsOnTheLastByte) {
   const int trainId = gTrainPool->GetNthId(0);
   ASSERT_EQ(GetTrainStopCount(trainId), 2);
   EXPECT_EQ(GetTrainStops(trainId)[1].x, 5);
-  const CellPathArrays* path = GetCellPathArrays(&GetTrain(trainId)->path);
+  const CellPathStep* path = GetCellPathSteps(&GetTrain(trainId)->path);
   ASSERT_NE(path, nullptr);
-  EXPECT_EQ(path->x[4], 4);
-  EXPECT_EQ(path->flags[3], 9);
+  EXPECT_EQ(path[4].x, 4);
+  EXPECT_EQ(path[3].flags, 9);
   EXPECT_EQ(GetTrain(trainId)->path.length, 5);
   ASSERT_EQ(gScenarioEventPool->GetCount(), 2);
   const ScenarioEvent* event = GetScenarioEventByIndex(1);
@@ -433,7 +433,7 @@ TEST_F(SavedGameTest, AFullPathRingAndStopsComeBackByteForByteWithEmptySlots) {
   EXPECT_EQ(Le32(first, record + 97), 32u);
   ASSERT_EQ(LoadBytes(first), 1) << GetSaveGameMessage();
   EXPECT_EQ(GetTrain(train)->voice, 0);
-  EXPECT_EQ(GetCellPathArrays(&GetTrain(train)->path)->x[GetTrain(train)->path.head], 39 % 8);
+  EXPECT_EQ(GetCellPathSteps(&GetTrain(train)->path)[GetTrain(train)->path.head].x, 39 % 8);
   // The first load terminates the populated player's name; from then on saves repeat.
   const Bytes second = SaveBytes();
   ASSERT_EQ(LoadBytes(second), 1);
@@ -840,6 +840,10 @@ constexpr u16 kOldLikings[4] = {3, 60, 100, 55};
 // moves bytes, and `companies` active companies: company i employs manager i
 // (files after 9011 say so in the game state), was founded in 1840 + i, and
 // only the odd ones keep a founding minute.
+// The train path of an old file: two steps, each field in its own array.
+constexpr u16 kOldPathX[2] = {1, 2}, kOldPathY[2] = {0, 1}, kOldPathFlags[2] = {0x101, 0x202};
+constexpr u8 kOldPathEntry[2] = {2, 6}, kOldPathExit[2] = {3, 5};
+
 Bytes WriteOldFile(i32 v, i32 oldTile, i32 companies = 1) {
   OldFile f{v, {}};
   const i32 w = 3, h = 2;
@@ -937,16 +941,14 @@ Bytes WriteOldFile(i32 v, i32 oldTile, i32 companies = 1) {
   // The train's stop and path.
   const u8 stop[14] = {1, 0, 2, 0x0F, ' ', '!', 'a', 127, 127, 127, 9, 0, 9, 0};
   f.Add(stop, v > 9030 ? 14 : 10);
-  const u16 xs[2] = {1, 2}, ys[2] = {0, 1}, flags[2] = {0x101, 0x202};
-  const u8 sides[2] = {2, 6};
-  f.Add(xs, 4);
-  f.Add(ys, 4);
-  f.Add(sides, 2);
-  f.Add(sides, 2);
+  f.Add(kOldPathX, 4);
+  f.Add(kOldPathY, 4);
+  f.Add(kOldPathEntry, 2);
+  f.Add(kOldPathExit, 2);
   if (v > 9031)
-    f.Add(flags, 4);
+    f.Add(kOldPathFlags, 4);
   else
-    f.Add(sides, 2);
+    f.Add(kOldPathEntry, 2);
   // One event.
   f.AddI32(1);
   Bytes event(v >= 9025 ? 866 : 712, 0);
@@ -1027,10 +1029,16 @@ TEST_F(SavedGameTest, OlderLayoutsLoadWithTheirMoves) {
     EXPECT_EQ(stop.x, v > 9030 ? 9 : 0);
     EXPECT_EQ(stop.carTypes[0], v <= 9020 ? ',' : ' ');
     EXPECT_EQ(stop.carTypes[1], v <= 9020 ? '-' : '!');
-    const CellPathArrays* path = GetCellPathArrays(&GetTrain(trainId)->path);
+    // Every field of each step comes from its own array of the file.
+    const CellPathStep* path = GetCellPathSteps(&GetTrain(trainId)->path);
     ASSERT_NE(path, nullptr);
-    EXPECT_EQ(path->x[1], 2);
-    EXPECT_EQ(path->flags[1], v > 9031 ? 0x202 : 0);
+    for (i32 i = 0; i < 2; ++i) {
+      EXPECT_EQ(path[i].x, kOldPathX[i]) << i;
+      EXPECT_EQ(path[i].y, kOldPathY[i]) << i;
+      EXPECT_EQ(path[i].entrySide, kOldPathEntry[i]) << i;
+      EXPECT_EQ(path[i].exitSide, kOldPathExit[i]) << i;
+      EXPECT_EQ(path[i].flags, v > 9031 ? kOldPathFlags[i] : 0) << i;
+    }
     EXPECT_EQ(reinterpret_cast<const u8*>(GetCityByIndex(0))[149], v <= 9011 ? 0 : 0x44);  // 200 from 9011
     EXPECT_EQ(reinterpret_cast<const u8*>(GetTerritoryByIndex(0))[633], 0x33);
     // The event.

@@ -210,12 +210,13 @@ bool RunRoute(ScriptLine* line, FILE* out) {
   const i32 found = FindRoute(x1, y1, x2, y2, &path, 1 << 30, o.follow ? 0 : 1, 0, &length, -1, -1,
                               static_cast<i32>(o.company), &cost, &second, 0, &stepCosts, 0, 0, nullptr);
   fprintf(out, "route found=%d length=%d cost=%d second=%d\n", found, length, cost, second);
-  if (const CellPathArrays* a = GetCellPathArrays(&path)) {
+  if (const CellPathStep* steps = GetCellPathSteps(&path)) {
     for (i32 n = 0; n < path.length; ++n) {
       const i32 at = (path.head - (path.length - 1 - n) + path.capacity) % path.capacity;
-      const u16 flags = a->flags[at];
-      fprintf(out, "step %d %d %d entry=%d exit=%d crossing=%d water=%d value=%d\n", n, a->x[at], a->y[at],
-              a->entrySide[at], a->exitSide[at], (flags & STEP_CROSSING_MASK) >> STEP_CROSSING_SHIFT,
+      const CellPathStep& s = steps[at];
+      const u16 flags = s.flags;
+      fprintf(out, "step %d %d %d entry=%d exit=%d crossing=%d water=%d value=%d\n", n, s.x, s.y, s.entrySide,
+              s.exitSide, (flags & STEP_CROSSING_MASK) >> STEP_CROSSING_SHIFT,
               flags >> STEP_WATER_SHIFT, stepCosts ? stepCosts[at] : 0);
     }
   }
