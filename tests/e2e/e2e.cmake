@@ -45,7 +45,7 @@ set_tests_properties(e2e_fvntool_economy_years_e2e e2e_campaign_chapters_e2e e2e
 set_tests_properties(e2e_editor_events_e2e e2e_editor_edit_e2e PROPERTIES TIMEOUT 900)
 # A whole first game from the intro on, with a delivery and a month of play
 # at full speed; its own waits are bounded, this only stops a hung run.
-set_tests_properties(e2e_first_game_e2e PROPERTIES TIMEOUT 900)
+set_tests_properties(e2e_first_game_e2e PROPERTIES TIMEOUT 1500)
 # The end of a scenario in the same game: a chat code wins it (the win
 # window, the play-on question, the high score), a second game is lost,
 # played on, saved and loaded again, and quit.

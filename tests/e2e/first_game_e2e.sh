@@ -656,13 +656,13 @@ pause_game() { act_until "the paused game" "xdotool key Pause" knob_at 0; }
 # minute without the check, Enter or Esc closes one (at most ten) and the
 # slider is pressed again.
 run_until() {
-  local what=$1 limit=$((SECONDS + $2)) next round=0
+  local what=$1 allowed=$2 limit=$((SECONDS + $2)) next round=0
   shift 2
   full_speed
   next=$((SECONDS + 10))
   until "$@"; do
     alive
-    [ $SECONDS -lt $limit ] || fail "$what does not come within $limit s"
+    [ $SECONDS -lt $limit ] || fail "$what does not come within $allowed s"
     if [ $SECONDS -ge $next ] && [ $round -lt 10 ]; then
       if ! knob_at 10 || [ $SECONDS -ge $((next + 20)) ]; then
         round=$((round + 1))
@@ -716,7 +716,9 @@ step5() {
   rest_pointer
   reach mainwin.win
   fail_detail=step5_detail
-  run_until "a delivery report with cargo in the info panel" 300 report_shows
+  # A sanitised build on a crowded machine runs the game slowly: the bound
+  # is generous, and only a failing run waits it out.
+  run_until "a delivery report with cargo in the info panel" 600 report_shows
   fail_detail=
   echo "5. 214 put the year-end report off; at full speed a delivery report with cargo came into the panel"
 }
