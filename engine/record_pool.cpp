@@ -72,8 +72,6 @@ u8* RecordOf(u8* records, u32 id, i32 recordSize) {
   return records + static_cast<size_t>(id) * static_cast<size_t>(recordSize);
 }
 
-
-
 bool WriteAll(const PoolStream& s, const void* source, i32 length) {
   return s.write(s.context, source, length) == length;
 }

@@ -70,12 +70,8 @@ bool SmokePuffEndsNow(const SmokePuff& puff) {
 }
 
 void AnimateSmokePuff(int id) {
-  if (AnimateSmokePuffUnlessEnded(id)) DeleteSmokePuff(id);
-}
-
-bool AnimateSmokePuffUnlessEnded(int id) {
   SmokePuff* puff = GetSmokePuff(id);
-  return puff && StepLookUnlessEnded(puff, SmokeFrameCount);
+  if (puff && StepLookUnlessEnded(puff, SmokeFrameCount)) DeleteSmokePuff(id);
 }
 
 // A puff's look depends on itself alone, so the looks are stepped in id

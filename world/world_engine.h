@@ -47,10 +47,8 @@ i32 ProjectCellPoint(Viewport* view, i32 cellX, i32 cellY, i32 u, i32 v, i32* x,
 // Advances the smoke puff's animation from its age; deletes it when its life
 // has run out.
 void AnimateSmokePuff(int id);
-// AnimateSmokePuff without the deletion: true (the puff untouched) when its
-// life has run out.
-bool AnimateSmokePuffUnlessEnded(int id);
-// AnimateSmokePuff of every puff, walking the pool's order.
+// AnimateSmokePuff of every puff, with the same outcome as one by one in
+// the pool's order.
 void AnimateSmokePuffs();
 // Whether the puff's next animation would delete it: its age is past the
 // frames of its picture.
