@@ -161,6 +161,7 @@ void RecordPool::Clear() {
   // An empty pool must not keep the old count and ends: an Add would link to a freed id.
   count_ = 0;
   first_ = last_ = 0;
+  nthAt_ = -1;
 }
 
 void RecordPool::Reset() {
@@ -281,6 +282,7 @@ int RecordPool::Take(int id, const void* source) {
 void RecordPool::Remove(int id) {
   if (!IsUsed(id)) return;  // a second removal would unlink the neighbours again
   count_ -= 1;
+  nthAt_ = -1;
   if (ordered_) {
     u16 before = prev_[id], after = next_[id];
     if (before) next_[before] = after;
@@ -317,13 +319,22 @@ int RecordPool::GetPrevIdWrapped(int id) const {
 int RecordPool::GetNthId(int n) const {
   if (!ordered_ || n < 0 || n >= count_) return 0;
   int id;
-  if (n > count_ / 2) {
+  // Loops by position ask for n, then n + 1: one step from the last answer.
+  if (nthAt_ >= 0 && n == nthAt_) {
+    id = nthId_;
+  } else if (nthAt_ >= 0 && n == nthAt_ + 1) {
+    id = next_[nthId_];
+  } else if (nthAt_ >= 0 && n == nthAt_ - 1) {
+    id = prev_[nthId_];
+  } else if (n > count_ / 2) {
     id = last_;
     for (int k = count_ - n - 1; k > 0; --k) id = prev_[id];
   } else {
     id = first_;
     for (int k = n; k > 0; --k) id = next_[id];
   }
+  nthAt_ = n;
+  nthId_ = static_cast<u16>(id);
   return id;
 }
 

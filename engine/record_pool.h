@@ -106,7 +106,8 @@ class RecordPool {
   int GetNextIdWrapped(int id) const;
   // The previous id, or the last id at the start of the order.
   int GetPrevIdWrapped(int id) const;
-  // The id at 0-based position n in order, walking from the nearer end; 0 when n is not below the count.
+  // The id at 0-based position n in order, walking from the nearer end, or
+  // one step from the position asked for last; 0 when n is not below the count.
   int GetNthId(int n) const;
   // The record of GetNthId (null past the end).
   void* GetNth(int n) const;
@@ -209,6 +210,11 @@ class RecordPool {
   u16* next_;    // capacity entries, ordered pools only
   u16* prev_;    // capacity entries, ordered pools only
   u8* bitmap_;   // (capacity + 8) / 8 bytes, 1 = free
+  // The last position GetNthId answered and its id, -1 after a removal or a
+  // clear (an addition joins the end: no position before it moves). A walk by
+  // positions steps from it instead of from an end.
+  mutable i32 nthAt_ = -1;
+  mutable u16 nthId_ = 0;
 
   u8* RecordAt(u32 id) const { return records_ + static_cast<size_t>(id) * static_cast<u32>(recordSize_); }
   // Takes a free id (0: fails), growing the pool when the id is beyond the capacity.

@@ -236,6 +236,29 @@ TEST_F(RecordPoolTest, NthIdAgreesWithAPlainWalk) {
   }
 }
 
+// A position asked for before a clear or a load is no place to step from afterwards.
+TEST_F(RecordPoolTest, PositionsCountAfreshAfterAClearOrALoad) {
+  RecordPool pool(4, 8, 8, 1, 1, nullptr), other(4, 8, 8, 1, 1, nullptr);
+  for (int i = 0; i < 6; ++i) other.Add(nullptr);
+  other.Remove(2);
+  other.Remove(5);
+  other.Add(nullptr);  // order 1 3 4 6 7
+  const std::vector<int> loaded = Walk(other);
+  for (int i = 0; i < 4; ++i) pool.Add(nullptr);
+  for (int n : {1, 2}) {  // the position before 0, then the one after
+    ASSERT_EQ(pool.GetNthId(n), n + 1);
+    pool.Clear();
+    for (int i = 0; i < 3; ++i) pool.Add(nullptr);
+    EXPECT_EQ(pool.GetNthId(n - 1), n) << "after a clear";
+    ASSERT_EQ(pool.GetNthId(n), n + 1);
+    ASSERT_EQ(LoadPoolBytes(&pool, SavePoolBytes(other)), 1);
+    EXPECT_EQ(pool.GetNthId(n - 1), loaded[n - 1]) << "after a load";
+    EXPECT_EQ(pool.GetNthId(n + 1), loaded[n + 1]) << "after a load";
+    pool.Clear();
+    for (int i = 0; i < 4; ++i) pool.Add(nullptr);
+  }
+}
+
 // The cursor walks give what counting gives, and a walk may remove the id it holds.
 TEST_F(RecordPoolTest, CursorWalksAgreeWithCountingAndSurviveRemoval) {
   std::mt19937 rng(11);
@@ -393,6 +416,7 @@ TEST_F(RecordPoolTest, GetFollowsEveryChangeOfUse) {
     RecordPool pool(size, 1 + rng() % 6, rng() % 5, 7, round % 2, InSession);
     sSessionOpen = static_cast<i32>(rng() % 2);
     std::vector<std::vector<u8>> model;  // by id; empty when free
+    int asked = 0;                        // the position asked for last
     auto check = [&](const char* step) {
       model.resize(std::max<size_t>(model.size(), pool.GetCapacity()));
       for (int id = -2; id < static_cast<int>(pool.GetCapacity()) + 3; ++id) {
@@ -412,6 +436,20 @@ TEST_F(RecordPoolTest, GetFollowsEveryChangeOfUse) {
       for (size_t id = 1; id < model.size(); ++id)
         if (!model[id].empty()) expected.push_back(static_cast<int>(id));
       ASSERT_EQ(walked, expected) << step << " round " << round;
+      if (!pool.IsOrdered()) return;
+      // Positions: first one next to the position asked before the change (a
+      // stale step from it shows here), then every one each way.
+      std::vector<int> order;
+      for (int id = pool.GetFirstId(); id != 0; id = pool.GetNextId(id)) order.push_back(id);
+      const int count = pool.GetCount();
+      ASSERT_EQ(static_cast<int>(order.size()), count) << step;
+      auto at = [&](int n) { return n >= 0 && n < count ? order[n] : 0; };
+      const int near = asked + static_cast<int>(rng() % 3) - 1;
+      ASSERT_EQ(pool.GetNthId(near), at(near)) << step << " round " << round << " n " << near;
+      for (int n = 0; n <= count; ++n) ASSERT_EQ(pool.GetNthId(n), at(n)) << step << " n " << n;
+      for (int n = count - 1; n >= -1; --n) ASSERT_EQ(pool.GetNthId(n), at(n)) << step << " n " << n;
+      asked = count > 0 ? static_cast<int>(rng() % count) : 0;
+      ASSERT_EQ(pool.GetNthId(asked), at(asked)) << step;
     };
     std::vector<u8> rec(size);
     auto fill = [&] {
