@@ -100,18 +100,24 @@ void AddHouseDemand(Station* s, i32 units, f32 share) {
 
 // Demand against what was delivered lately; a young station blends in its raw
 // demand. In double and saturating, so the caps hold for any ratio.
+u8 DemandDigit(f64 demand, f64 received, i32 age) {
+  f64 d = received > 0 ? TruncateToI32(4.0 * demand / received) : 9;
+  if (age <= YOUNG_YEARS) d = TruncateToI32(((age + 2) * d + 3.5 + (5 - age) * demand) / 7.0);
+  if (demand + 4 <= d) d = TruncateToI32(demand + 4);
+  if (d > 9) d = 9;
+  if (d < 0) d = 0;
+  return static_cast<u8>(d);
+}
+
 void ComputeDigits(Station* s) {
   const Building* own = GetBuilding(s->building);
   i32 age = own ? gGameState.Date.year - own->year : 0;
   if (age < 0) age = 0;
+  // Most slots demand nothing, and then only whether anything came matters.
+  const u8 noneReceived = DemandDigit(0, 0, age), someReceived = DemandDigit(0, 1, age);
   for (i32 c = 0; c < STATION_CARGO_SLOTS; ++c) {
     const f64 demand = s->demand[c], received = s->received[c];
-    f64 d = received > 0 ? TruncateToI32(4.0 * demand / received) : 9;
-    if (age <= YOUNG_YEARS) d = TruncateToI32(((age + 2) * d + 3.5 + (5 - age) * demand) / 7.0);
-    if (demand + 4 <= d) d = TruncateToI32(demand + 4);
-    if (d > 9) d = 9;
-    if (d < 0) d = 0;
-    s->demandDigits[c] = static_cast<u8>(d);
+    s->demandDigits[c] = demand == 0 ? (received > 0 ? someReceived : noneReceived) : DemandDigit(demand, received, age);
   }
 }
 

@@ -142,6 +142,8 @@ TEST_F(Supply, DemandDigits) {
     u8 digit;
   } cases[] = {
       {"new, nothing demanded or received", 0, 0, 0.0f, 0.0f, 3},
+      {"old, nothing demanded or received", 7, 0, 0.0f, 0.0f, 4},
+      {"old, nothing demanded, something received", 7, 0, 0.0f, 0.5f, 0},
       {"old, demand 2.5, nothing received", 5, 0, 0.625f, 0.0f, 6},
       {"old, demand 2, almost nothing received", 9, 2, 0.0f, 1e-12f, 6},
       {"old, served well", 9, 2, 0.0f, 8.0f, 1},
