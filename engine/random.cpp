@@ -1,5 +1,6 @@
 #include "engine/random.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 u32 gRandomSeed = 7;
@@ -51,8 +52,12 @@ i32 SeededRandomRange(i32 seed, i32 lo, i32 hi) {
 
 i32 LocalRandomRange(i32 lo, i32 hi) {
   if (hi <= lo) return lo;
-  i64 span = static_cast<i64>(hi) - lo;
-  return static_cast<i32>(lo + rand() % (span + 1));
+  // rand() is never negative and the span fits 32 bits: the remainder is taken
+  // unsigned, which gives what wide arithmetic does without a 64-bit divide.
+  const u32 span = static_cast<u32>(hi) - static_cast<u32>(lo);
+  const u32 r = static_cast<u32>(rand());
+  const u32 offset = span == UINT32_MAX ? r : r % (span + 1);
+  return static_cast<i32>(static_cast<u32>(lo) + offset);
 }
 
 u32 Checksum32(const void* bytes, i32 length) {

@@ -96,9 +96,16 @@ TEST_F(RandomTest, LocalGeneratorFollowsRand) {
   EXPECT_EQ(LocalRandomRange(10, 10 + 999), 10 + expected % 1000);
   EXPECT_EQ(LocalRandomRange(5, 5), 5);
   EXPECT_EQ(LocalRandomRange(5, -5), 5);
-  for (int i = 0; i < 200; ++i) {
-    i32 v = LocalRandomRange(INT_MIN, INT_MAX);
-    (void)v;  // any value is in range; the point is no overflow under the sanitizer
+  // Every range, the widest too, gives lo + rand() % (hi - lo + 1) worked out wide.
+  const i32 ranges[][2] = {{-2000, 2000}, {INT_MIN, INT_MAX}, {INT_MIN, INT_MAX - 1}, {INT_MIN + 5, 7}, {-7, INT_MAX}, {0, INT_MAX}};
+  for (const auto& range : ranges) {
+    for (unsigned seed = 1000; seed < 1050; ++seed) {
+      srand(seed);
+      const i64 r = rand();
+      srand(seed);
+      const i64 wide = range[0] + r % (static_cast<i64>(range[1]) - range[0] + 1);
+      ASSERT_EQ(LocalRandomRange(range[0], range[1]), static_cast<i32>(wide)) << range[0] << ".." << range[1] << " seed " << seed;
+    }
   }
 }
 
