@@ -359,24 +359,35 @@ i32 ReachedIndex(const Train* train, i32 reached) {
   return reached;
 }
 
-// Puts the saved lanes back into the ring's entries from the head back over
-// the given length, leaving every other bit and entry as it is. The entries
-// lie in at most two straight runs of the ring, walked without wrapping.
-void PutBackLanes(CellPathStep* ring, const CellPathStep* saved, i32 head, i32 length) {
+// Calls run(from, to) for the ring's entries from the head back over the
+// given length: at most two straight runs of the ring, walked without wrapping.
+template <typename Run>
+void ForEntriesBack(i32 head, i32 length, Run run) {
   const i32 count = std::min<i32>(length, TRAIN_RING_CAPACITY);
   if (count <= 0) return;
-  const auto putBack = [&](i32 from, i32 to) {
-    for (i32 i = from; i < to; ++i)
-      ring[i].flags = static_cast<u16>((ring[i].flags & ~RING_LANE_MASK) | (saved[i].flags & RING_LANE_MASK));
-  };
   const i32 last = RingWrap(head);
   const i32 first = RingWrap(head - (count - 1));
   if (first <= last && count < TRAIN_RING_CAPACITY) {
-    putBack(first, last + 1);
+    run(first, last + 1);
   } else {
-    putBack(0, last + 1);
-    putBack(first, TRAIN_RING_CAPACITY);
+    run(0, last + 1);
+    run(first, TRAIN_RING_CAPACITY);
   }
+}
+
+// Copies the entries from the head back over the given length, the ones
+// PutBackLanes reads: the rest of the ring need not be fetched.
+void SaveEntries(CellPathStep* saved, const CellPathStep* ring, i32 head, i32 length) {
+  ForEntriesBack(head, length, [&](i32 from, i32 to) { memcpy(saved + from, ring + from, static_cast<size_t>(to - from) * sizeof *ring); });
+}
+
+// Puts the saved lanes back into the ring's entries from the head back over
+// the given length, leaving every other bit and entry as it is.
+void PutBackLanes(CellPathStep* ring, const CellPathStep* saved, i32 head, i32 length) {
+  ForEntriesBack(head, length, [&](i32 from, i32 to) {
+    for (i32 i = from; i < to; ++i)
+      ring[i].flags = static_cast<u16>((ring[i].flags & ~RING_LANE_MASK) | (saved[i].flags & RING_LANE_MASK));
+  });
 }
 
 }  // namespace
@@ -407,10 +418,10 @@ i32 TryMoveHead(TrainCar* head, i32 d, i32* ringIndex) {
   // Lanes the ghost writes are put back, so the ring stays as it was; only
   // the ghost's steps into further entries write any.
   const CellPath savedPath = train->path;
-  // The whole ring is copied: one block, cheaper than picking its flags out.
+  // The live entries are copied whole: cheaper than picking their lanes out.
   CellPathStep savedRing[TRAIN_RING_CAPACITY];
   const bool ringSaved = TrainRing(train) != nullptr;
-  if (ringSaved) memcpy(savedRing, TrainRing(train), sizeof savedRing);
+  if (ringSaved) SaveEntries(savedRing, TrainRing(train), savedPath.head, savedPath.length);
   bool stepped = false;
   ++head->ghost;
 
