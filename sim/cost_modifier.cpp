@@ -2,6 +2,8 @@
 #include "sim/cost_modifier.h"
 
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "sim/company.h"
 #include "sim/game_state.h"
@@ -120,22 +122,72 @@ void GetCostModifiers(const i32* indexes, i32 count, i32 company, i32 player, i3
   for (i32 i = 0; i < count; ++i) out[i] = CostModifierOfKey(KeyAt(indexes[i], records));
 }
 
+namespace {
+
+// A shared window: the percentages as last read, and the number of the change
+// that last wrote them, taken from one count for every window, so that a
+// ticket never matches a change it did not see.
+struct SharedWindow {
+  CostModifierWindow key;  // the records it holds (its slot, seen and table unused)
+  u32 changed = 0;
+  i16 levels[4][COST_MODIFIER_WINDOW] = {};
+};
+constexpr size_t kMostWindows = 4096;  // then they are all dropped and made anew
+std::vector<SharedWindow> gWindows;
+std::unordered_map<u64, u32> gWindowSlots;  // by first index and records
+u32 gWindowChanges = 0;
+u32 gWindowTable = 1;  // counts the times the windows were made anew: older tickets' slots are void
+
+bool SameRecords(const CostModifierWindow& a, const CostModifierWindow& b) {
+  return a.first == b.first && a.company == b.company && a.player == b.player && a.territory == b.territory;
+}
+
+u32 WindowSlot(const CostModifierWindow& key) {
+  const auto part = [](i32 v) { return static_cast<u64>(static_cast<u16>(v)); };
+  const u64 packed = part(key.first) | part(key.company) << 16 | part(key.player) << 32 | part(key.territory) << 48;
+  const auto found = gWindowSlots.find(packed);
+  // Ids beyond sixteen bits may pack alike: the slot is checked against the records.
+  if (found != gWindowSlots.end() && SameRecords(gWindows[found->second].key, key)) return found->second;
+  if (gWindows.size() >= kMostWindows) {
+    gWindows.clear();
+    gWindowSlots.clear();
+    ++gWindowTable;
+  }
+  const u32 slot = static_cast<u32>(gWindows.size());
+  gWindows.emplace_back();
+  gWindows.back().key = key;
+  gWindows.back().changed = ++gWindowChanges;  // nothing read yet: no ticket has seen it
+  gWindowSlots[packed] = slot;
+  return slot;
+}
+
+}  // namespace
+
 bool RefreshCostModifierWindow(i32 first, i32 company, i32 player, i32 territory, CostModifierWindow* window) {
   if (first < 0 || first > COST_MODIFIER_COUNT - COST_MODIFIER_WINDOW) return false;
+  const bool held = window->first == first && window->company == company && window->player == player &&
+                    window->territory == territory && window->table == gWindowTable;
+  if (!held) {
+    *window = {first, company, player, territory};
+    window->slot = WindowSlot(*window);
+    window->table = gWindowTable;
+  }
+  SharedWindow& shared = gWindows[window->slot];
   const ModifierRecords r = FindRecords(company, player, territory);
   const i16* const levels[4] = {gGameState.gCostModifiers + first, r.company ? r.company->costModifiers + first : nullptr,
                                 r.player ? r.player->modifiers + first : nullptr,
                                 r.territory ? r.territory->modifiers + first : nullptr};
   static constexpr i16 kAbsent[COST_MODIFIER_WINDOW] = {};
-  bool same = true;
   for (i32 level = 0; level < 4; ++level) {
     const i16* now = levels[level] ? levels[level] : kAbsent;
-    i16* kept = window->levels[level];
-    if (memcmp(kept, now, sizeof window->levels[level]) != 0) {
-      memcpy(kept, now, sizeof window->levels[level]);
-      same = false;
+    if (memcmp(shared.levels[level], now, sizeof shared.levels[level]) != 0) {
+      memcpy(shared.levels[level], now, sizeof shared.levels[level]);
+      shared.changed = ++gWindowChanges;
     }
   }
+  // Unchanged since the ticket saw it: the percentages are what they were then.
+  const bool same = held && window->seen == shared.changed;
+  window->seen = shared.changed;
   return same;
 }
 

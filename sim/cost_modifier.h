@@ -27,15 +27,22 @@ f32 GetCostModifier(i32 index, i32 company, i32 player, i32 territory);
 void GetCostModifiers(const i32* indexes, i32 count, i32 company, i32 player, i32 territory, f32* out);
 // The percentages of COST_MODIFIER_WINDOW indexes in a row at the four
 // levels (game, company, player, territory; an absent level 0). Equal windows
-// give equal factors for every index they hold, and a window is compared in
-// a few wide reads where gathering its keys one by one is dearer.
+// give equal factors for every index they hold. The windows themselves are
+// shared, one for each first index and records asked for; what a caller keeps
+// is a ticket to one: which window it holds and the change it last saw, a few
+// bytes beside its other kept answers rather than the percentages.
 constexpr i32 COST_MODIFIER_WINDOW = 16;
 struct CostModifierWindow {
-  i16 levels[4][COST_MODIFIER_WINDOW];
+  i32 first = -1, company = 0, player = 0, territory = 0;  // what the ticket was taken for
+  u32 slot = 0;                                          // the shared window
+  u32 seen = 0;                                          // its change number when last brought up to date
+  u32 table = 0;                                         // the set of shared windows the slot counts in
 };
-// Brings the window of the indexes first .. first + COST_MODIFIER_WINDOW - 1
-// up to date for the levels GetCostModifier would read; true when it already
-// was. A window reaching outside 0..349 is never up to date.
+// Brings the shared window of the indexes first .. first + COST_MODIFIER_WINDOW - 1
+// up to date for the levels GetCostModifier would read; true when the ticket
+// shows that it already was since this ticket last asked (a fresh ticket, or
+// one asked for other records, never was). A window reaching outside 0..349
+// is never up to date.
 bool RefreshCostModifierWindow(i32 first, i32 company, i32 player, i32 territory, CostModifierWindow* window);
 // The plain sum of the four percentages of the index, with the same rules of
 // who counts (no floor for values below -98). 0 for an index outside 0..349.

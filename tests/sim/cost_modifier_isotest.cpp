@@ -102,7 +102,7 @@ TEST_F(CostModifierTest, MissingRecordsAreLeftOut) {
 
 // A window of modifiers stays up to date until a percentage it holds changes
 // at any level, or a record it was read from is replaced or freed; changes
-// beside it leave it be.
+// beside it leave it be. A fresh ticket has seen nothing.
 TEST_F(CostModifierTest, AWindowFollowsEveryLevelItHolds) {
   constexpr i32 kFirst = 35, kLast = kFirst + COST_MODIFIER_WINDOW - 1;
   const i32 other = AddPlayer(), otherCompany = AddCompany(other);
@@ -110,7 +110,8 @@ TEST_F(CostModifierTest, AWindowFollowsEveryLevelItHolds) {
   i32 company = company_;
   CostModifierWindow window = {};
   const auto refresh = [&] { return RefreshCostModifierWindow(kFirst, company, 0, territory_, &window); };
-  ASSERT_TRUE(refresh()) << "all levels at 0 match the empty window";
+  ASSERT_FALSE(refresh()) << "a fresh ticket";
+  ASSERT_TRUE(refresh()) << "asked again";
   const struct {
     const char* change;
     bool moves;
@@ -132,6 +133,24 @@ TEST_F(CostModifierTest, AWindowFollowsEveryLevelItHolds) {
     EXPECT_EQ(refresh(), !c.moves) << c.change;
     EXPECT_TRUE(refresh()) << c.change << ", asked again";
   }
+  // Tickets for the same records share one window; one for others is apart.
+  company = company_;
+  CostModifierWindow second = {}, apart = {};
+  const auto refreshSecond = [&] { return RefreshCostModifierWindow(kFirst, company_, 0, territory_, &second); };
+  const auto refreshApart = [&] { return RefreshCostModifierWindow(kFirst, company_, 0, 0, &apart); };
+  refresh();
+  ASSERT_TRUE(refresh());
+  ASSERT_FALSE(refreshSecond()) << "a fresh ticket";
+  ASSERT_FALSE(refreshApart()) << "a fresh ticket";
+  GetTerritory(territory_ = AddTerritory())->modifiers[kFirst] = 1;
+  EXPECT_FALSE(refreshSecond()) << "other records: a ticket taken anew";
+  EXPECT_FALSE(refresh()) << "other records";
+  GetTerritory(territory_)->modifiers[kFirst] = 2;
+  EXPECT_FALSE(refreshSecond()) << "the shared window changed";
+  EXPECT_FALSE(refresh()) << "changed since this ticket saw it, though the other ticket brought it up to date";
+  EXPECT_TRUE(refresh());
+  EXPECT_TRUE(refreshSecond());
+  EXPECT_TRUE(refreshApart()) << "a change to records it does not hold";
   // A window reaching outside the indexes is never up to date.
   for (i32 first : {-1, COST_MODIFIER_COUNT - COST_MODIFIER_WINDOW + 1}) {
     CostModifierWindow outside = {};
