@@ -128,26 +128,23 @@ namespace {
 // that last wrote them, taken from one count for every window, so that a
 // ticket never matches a change it did not see.
 struct SharedWindow {
-  CostModifierWindow key;  // the records it holds (its slot, seen and table unused)
   u32 changed = 0;
   i16 levels[4][COST_MODIFIER_WINDOW] = {};
 };
 constexpr size_t kMostWindows = 4096;  // then they are all dropped and made anew
 std::vector<SharedWindow> gWindows;
-std::unordered_map<u64, u32> gWindowSlots;  // by first index and records
+std::unordered_map<u64, u32> gWindowSlots;  // by first index and records, sixteen bits each
 u32 gWindowChanges = 0;
 u32 gWindowTable = 1;  // counts the times the windows were made anew: older tickets' slots are void
 
-bool SameRecords(const CostModifierWindow& a, const CostModifierWindow& b) {
-  return a.first == b.first && a.company == b.company && a.player == b.player && a.territory == b.territory;
-}
-
+// Ids that pack alike (none a pool hands out) share a window. Every refresh
+// compares the percentages, so that costs a "changed" now and then, never a
+// wrong "unchanged".
 u32 WindowSlot(const CostModifierWindow& key) {
   const auto part = [](i32 v) { return static_cast<u64>(static_cast<u16>(v)); };
   const u64 packed = part(key.first) | part(key.company) << 16 | part(key.player) << 32 | part(key.territory) << 48;
   const auto found = gWindowSlots.find(packed);
-  // Ids beyond sixteen bits may pack alike: the slot is checked against the records.
-  if (found != gWindowSlots.end() && SameRecords(gWindows[found->second].key, key)) return found->second;
+  if (found != gWindowSlots.end()) return found->second;
   if (gWindows.size() >= kMostWindows) {
     gWindows.clear();
     gWindowSlots.clear();
@@ -155,7 +152,6 @@ u32 WindowSlot(const CostModifierWindow& key) {
   }
   const u32 slot = static_cast<u32>(gWindows.size());
   gWindows.emplace_back();
-  gWindows.back().key = key;
   gWindows.back().changed = ++gWindowChanges;  // nothing read yet: no ticket has seen it
   gWindowSlots[packed] = slot;
   return slot;
