@@ -499,10 +499,10 @@ static bool GrowSlotBuffer(FileSlot* s, i64 needed) {
     capacity += step;
   }
   if (capacity > INT32_MAX) return false;
-  u8* bigger = static_cast<u8*>(malloc(static_cast<size_t>(capacity)));
+  // realloc can move a large block's pages instead of copying them into fresh
+  // ones, each of which would fault in; on failure the old buffer stands.
+  u8* bigger = static_cast<u8*>(realloc(s->buffer, static_cast<size_t>(capacity)));
   if (!bigger) return false;
-  if (s->size > 0) memcpy(bigger, s->buffer, static_cast<size_t>(s->size));
-  free(s->buffer);
   s->buffer = bigger;
   s->capacity = static_cast<i32>(capacity);
   return true;
@@ -563,10 +563,12 @@ int CloseFileSlot(int slot, int fatalOnError) {
     }
     case SLOT_MEMORY:
       if (s->size < s->capacity) {
-        u8* exact = s->size > 0 ? static_cast<u8*>(malloc(static_cast<size_t>(s->size))) : nullptr;
-        if (exact || s->size == 0) {
-          if (exact) memcpy(exact, s->buffer, static_cast<size_t>(s->size));
+        // Shrunk where it lies, not copied into fresh pages.
+        if (s->size == 0) {
           free(s->buffer);
+          s->buffer = nullptr;
+          s->capacity = 0;
+        } else if (u8* exact = static_cast<u8*>(realloc(s->buffer, static_cast<size_t>(s->size)))) {
           s->buffer = exact;
           s->capacity = s->size;
         }

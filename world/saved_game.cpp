@@ -1136,15 +1136,24 @@ int SaveGameFile(const char* path, i32 inMemory) {
   WriteFileSlot(slot, &gGameState, sizeof gGameState);
   if (gIdleHook) gIdleHook();
   WriteFileSlot(slot, &gGameSetup, sizeof gGameSetup);
+  // The cells and heights go out a stretch at a time through one small buffer:
+  // a whole map's copy would be fresh memory at every save.
+  constexpr i32 kStretch = 4096;
   const i32 cells = gMapWidth * gMapHeight;
-  std::vector<u8> block(static_cast<size_t>(cells) * SAVE_CELL_BYTES);
-  for (i32 i = 0; i < cells; ++i) memcpy(&block[static_cast<size_t>(i) * SAVE_CELL_BYTES], &gMapCells[i], SAVE_CELL_BYTES);
-  WriteFileSlot(slot, block.data(), static_cast<int>(block.size()));
+  u8 block[kStretch * SAVE_CELL_BYTES];
+  for (i32 from = 0; from < cells; from += kStretch) {
+    const i32 count = std::min(kStretch, cells - from);
+    for (i32 i = 0; i < count; ++i) memcpy(block + i * SAVE_CELL_BYTES, &gMapCells[from + i], SAVE_CELL_BYTES);
+    WriteFileSlot(slot, block, count * SAVE_CELL_BYTES);
+  }
   if (gIdleHook) gIdleHook();
   const i32 vertices = gVertexWidth * gVertexHeight;
-  std::vector<i16> heights(static_cast<size_t>(vertices));
-  for (i32 i = 0; i < vertices; ++i) heights[static_cast<size_t>(i)] = gHeightGrid[i].height;
-  WriteFileSlot(slot, heights.data(), vertices * 2);
+  i16 heights[kStretch];
+  for (i32 from = 0; from < vertices; from += kStretch) {
+    const i32 count = std::min(kStretch, vertices - from);
+    for (i32 i = 0; i < count; ++i) heights[i] = gHeightGrid[from + i].height;
+    WriteFileSlot(slot, heights, count * 2);
+  }
   if (gIdleHook) gIdleHook();
   // Per-machine bytes go out as 0.
   std::vector<std::pair<int, i32>> voices;

@@ -316,6 +316,29 @@ TEST_F(SavedGameTest, SmallWorldHasTheLayoutsExactSizeAndChecksum) {
   EXPECT_TRUE(WalkStream(b).ok);
 }
 
+// A map of more cells and heights than the save writes in one go: each lands
+// at its own place, in order, the stretches' seams included.
+TEST_F(SavedGameTest, ALargeMapsCellsAndHeightsLandInOrder) {
+  ASSERT_GE(CreateWorld(90, 70), 0);
+  const i32 cells = gMapWidth * gMapHeight, vertices = gVertexWidth * gVertexHeight;
+  for (i32 i = 0; i < cells; ++i) {
+    gMapCells[i].terrain = static_cast<u16>(i);
+    gMapCells[i].territory = static_cast<u8>(i % 31);
+  }
+  for (i32 i = 0; i < vertices; ++i) gHeightGrid[i].height = static_cast<i16>(3 * i - 9000);
+  const Bytes b = SaveBytes();
+  const size_t cellsAt = 35214 + 134 + 64 + 14964 + 182, heightsAt = cellsAt + static_cast<size_t>(cells) * 10;
+  ASSERT_GT(b.size(), heightsAt + static_cast<size_t>(vertices) * 2);
+  for (i32 i = 0; i < cells; ++i) {
+    const size_t at = cellsAt + static_cast<size_t>(i) * 10;
+    ASSERT_EQ(0, memcmp(&b[at], &gMapCells[i], 10)) << "cell " << i;
+  }
+  for (i32 i = 0; i < vertices; ++i) {
+    const size_t at = heightsAt + static_cast<size_t>(i) * 2;
+    ASSERT_EQ(static_cast<i16>(b[at] | b[at + 1] << 8), static_cast<i16>(3 * i - 9000)) << "height " << i;
+  }
+}
+
 TEST_F(SavedGameTest, PopulatedWorldRoundTripsAndTheWalkerEndsOnTheLastByte) {
   Populate();
   const Bytes first = SaveBytes();
