@@ -195,12 +195,20 @@ void Populate() {
   gScenarioSettings.campaignGame = 1;
 }
 
-std::vector<u8> SaveInMemory() {
+// Saves the game into the memory slot "bench-save": its buffer and size, kept
+// until CloseFileSlotByName.
+int SaveIntoSlot(u8** buffer) {
   SaveGameFile("bench-save", 1);
   const int slot = OpenFileSlot("bench-save", SLOT_MEMORY_REOPEN, 0, 0);
-  u8* buffer = nullptr;
   int size = 0;
-  GetFileSlotBuffer(slot, &buffer, &size);
+  *buffer = nullptr;
+  GetFileSlotBuffer(slot, buffer, &size);
+  return size;
+}
+
+std::vector<u8> SaveInMemory() {
+  u8* buffer = nullptr;
+  const int size = SaveIntoSlot(&buffer);
   std::vector<u8> bytes(buffer, buffer + size);
   CloseFileSlotByName("bench-save");
   return bytes;
@@ -282,7 +290,10 @@ void SaveByPhase(benchmark::State& state, const std::vector<u8>& bytes) {
   for (auto _ : state) {
     gTiming = true;
     const f64 start = CpuSeconds();
-    size = SaveInMemory().size();
+    // The save alone: the bytes stay in the slot, copied nowhere.
+    u8* buffer = nullptr;
+    size = static_cast<size_t>(SaveIntoSlot(&buffer));
+    CloseFileSlotByName("bench-save");
     total += CpuSeconds() - start;
     gTiming = false;
   }
