@@ -12,6 +12,7 @@ i32 gCheckCellObjectHints = 0;
 i32 gCheckCellObjectHints = 1;
 #endif
 u32 gCellObjectHintMisses = 0;
+i32 gCellListsGoing = 0;
 
 namespace {
 
@@ -266,7 +267,7 @@ bool PassCellObject(MapCell* cell, u8 kind, u32 object) {
 }
 
 void RemoveCellObjectEverywhere(u8 kind, u32 object) {
-  if (!gMapCells) return;
+  if (!gMapCells || gCellListsGoing) return;
   auto onEveryCell = [&](auto remove) {
     for (i32 y = 0; y < gMapHeight; ++y) {
       for (i32 x = 0; x < gMapWidth; ++x) remove(GetMapCell(x, y));

@@ -45,8 +45,12 @@ void RemoveCellObject(MapCell* cell, u8 kind, u32 object);
 // building bit refreshed. False, with nothing done, when the list already
 // names the object or is broken; then the two calls must run.
 bool PassCellObject(MapCell* cell, u8 kind, u32 object);
-// RemoveCellObject on every cell of the map (at most one node a cell).
+// RemoveCellObject on every cell of the map (at most one node a cell);
+// nothing while gCellListsGoing is set.
 void RemoveCellObjectEverywhere(u8 kind, u32 object);
+// Set while a world is torn down: its map and every node go with it, so the
+// records that leave before them are not sought cell by cell.
+extern i32 gCellListsGoing;
 // Takes every node of the kind off the cell, and each object named off the whole map.
 void RemoveCellObjectsOfKind(MapCell* cell, u8 kind);
 // Unlinks and frees the node with that id from the cell's list; nothing when absent.

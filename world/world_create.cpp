@@ -30,6 +30,7 @@
 #include "sim/sim_services.h"
 #include "sim/rolling_stock.h"
 #include "sim/station.h"
+#include "world/cell_objects.h"
 #include "world/city.h"
 #include "world/map_cell.h"
 #include "world/route_search.h"
@@ -221,6 +222,8 @@ static void TearDownWorld(bool freeCaches) {
   gGameStarted = 0;
   gViewBookmarksValid = 0;
 
+  // The map and its lists go below: a removed station is not sought on every cell.
+  ++gCellListsGoing;
   EmptyPool(&gMergerVotePool, [](int id) { DeleteMergerVote(id); });
   EmptyPool(&gChairmanshipVotePool, [](int id) { DeleteChairmanshipVote(id); });
   EmptyPool(&gTrainPool, [](int id) { DeleteTrain(id); });
@@ -247,6 +250,7 @@ static void TearDownWorld(bool freeCaches) {
   }
   if (freeCaches) FreeVertexCaches();
   FreeMapGrids();
+  --gCellListsGoing;
 
   CloseGameScreenWindows();
   for (CarType& type : gCarTypes) {

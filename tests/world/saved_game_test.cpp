@@ -339,6 +339,23 @@ TEST_F(SavedGameTest, ALargeMapsCellsAndHeightsLandInOrder) {
   }
 }
 
+// A load tears the old world down, its stations with it, without seeking each
+// one on every cell; afterwards a removed station leaves every cell again.
+TEST_F(SavedGameTest, AfterATeardownAStationsRemovalClearsEveryCell) {
+  Populate();
+  ASSERT_GT(gStationPool->GetCount(), 1);
+  ASSERT_EQ(LoadBytes(SaveBytes()), 1) << GetSaveGameMessage();
+  ASSERT_EQ(gCellListsGoing, 0);
+  i32 id = 0;  // the station made as the game makes it (it knows its id)
+  for (int n = gStationPool->GetFirstId(); n != 0 && id == 0; n = gStationPool->GetNextId(n))
+    if (GetStation(n)->id == n && !GetStation(n)->removed) id = n;
+  ASSERT_NE(id, 0);
+  const std::pair<i32, i32> cells[] = {{0, 0}, {7, 5}, {4, 2}};
+  for (const auto& [x, y] : cells) AddCellObject(GetMapCell(x, y), CELL_OBJECT_STATION, static_cast<u32>(id));
+  RemoveStation(GetStation(id));
+  for (const auto& [x, y] : cells) EXPECT_EQ(HasCellObject(GetMapCell(x, y), CELL_OBJECT_STATION, static_cast<u32>(id)), 0) << x << "," << y;
+}
+
 TEST_F(SavedGameTest, PopulatedWorldRoundTripsAndTheWalkerEndsOnTheLastByte) {
   Populate();
   const Bytes first = SaveBytes();
