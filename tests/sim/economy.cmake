@@ -17,6 +17,7 @@ fvn_add_test(sim_economy NO_GAME_LIBRARY
     ${CMAKE_SOURCE_DIR}/world/cell_objects.cpp
     ${CMAKE_SOURCE_DIR}/world/track_piece.cpp
     ${CMAKE_SOURCE_DIR}/world/route_search.cpp
+    ${CMAKE_SOURCE_DIR}/world/cell_path.cpp
     ${CMAKE_SOURCE_DIR}/world/scenario_settings.cpp
     ${CMAKE_BINARY_DIR}/generated/world_tables_data.cpp
     ${CMAKE_SOURCE_DIR}/tests/world/world_fakes.cpp

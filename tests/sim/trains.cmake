@@ -16,6 +16,7 @@ set(TRAIN_TEST_SOURCES
     ${CMAKE_SOURCE_DIR}/world/cell_objects.cpp
     ${CMAKE_SOURCE_DIR}/world/track_piece.cpp
     ${CMAKE_SOURCE_DIR}/world/route_search.cpp
+    ${CMAKE_SOURCE_DIR}/world/cell_path.cpp
     ${CMAKE_SOURCE_DIR}/engine/random.cpp
     ${CMAKE_SOURCE_DIR}/engine/bucket_queue.cpp
     ${CMAKE_BINARY_DIR}/generated/world_tables_data.cpp

@@ -5,6 +5,7 @@ fvn_add_test(world_track NO_GAME_LIBRARY
   SOURCES
     ${CMAKE_SOURCE_DIR}/world/track_piece.cpp
     ${CMAKE_SOURCE_DIR}/world/route_search.cpp
+    ${CMAKE_SOURCE_DIR}/world/cell_path.cpp
     ${CMAKE_SOURCE_DIR}/world/track_pictures.cpp
     ${CMAKE_SOURCE_DIR}/world/world_pools.cpp
     ${CMAKE_SOURCE_DIR}/world/cell_objects.cpp

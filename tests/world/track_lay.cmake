@@ -6,6 +6,7 @@ fvn_add_test(world_track_lay NO_GAME_LIBRARY
     ${CMAKE_SOURCE_DIR}/world/height_brush.cpp
     ${CMAKE_SOURCE_DIR}/world/track_piece.cpp
     ${CMAKE_SOURCE_DIR}/world/route_search.cpp
+    ${CMAKE_SOURCE_DIR}/world/cell_path.cpp
     ${CMAKE_SOURCE_DIR}/world/track_pictures.cpp
     ${CMAKE_SOURCE_DIR}/world/world_pools.cpp
     ${CMAKE_SOURCE_DIR}/world/cell_objects.cpp
