@@ -1,5 +1,6 @@
 // Saved games and scenarios: the writer, the staged reader and its checks.
 #include "world/saved_game.h"
+#include "world/saved_game_versions.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -70,6 +71,8 @@ char gGameFileName[GAME_FILE_NAME_SIZE] = "";
 NewGameOptions gNewGameOptions;
 ViewState gViewState;
 
+using namespace saved_game;
+
 namespace {
 
 std::string gMessage;
@@ -80,10 +83,6 @@ RecordPool** const kSavedPools[SAVE_SAVED_POOLS] = {
     &gCellObjectPool, &gStationPool,       &gPlayerPool,      &gCompanyPool, &gTrainCarPool,
     &gBuildingPool,   &gSmokePuffPool,     &gCatchmentLinkPool, &gCargoLoadPool, &gTrackOccupantPool,
     &gTrackPiecePool, &gTrainPool,         &gCityPool,        &gTerritoryPool, &gSavedGroundPool,
-};
-enum SavedPoolIndex {
-  P_CELL_OBJECT, P_STATION, P_PLAYER, P_COMPANY, P_TRAIN_CAR, P_BUILDING, P_SMOKE, P_CATCHMENT,
-  P_CARGO, P_OCCUPANT, P_TRACK, P_TRAIN, P_CITY, P_TERRITORY, P_GROUND,
 };
 
 const WorldPoolRow* RowOf(RecordPool** pool) {
@@ -165,28 +164,9 @@ void ClearLocalBytes(RecordPool* pool, i32 offset, i32 width) {
 // ---------------------------------------------------------------------------
 // Reading
 
-struct ByteReader {
-  const u8* data;
-  i64 size;
-  i64 pos = 0;
-  i64 Left() const { return size - pos; }
-  bool Read(void* dest, i64 n) {
-    if (n < 0 || n > Left()) return false;
-    if (n) memcpy(dest, data + pos, static_cast<size_t>(n));
-    pos += n;
-    return true;
-  }
-  bool ReadI32(i32* out) {
-    u8 b[4];
-    if (!Read(b, 4)) return false;
-    *out = static_cast<i32>(static_cast<u32>(b[0]) | (static_cast<u32>(b[1]) << 8) | (static_cast<u32>(b[2]) << 16) |
-                            (static_cast<u32>(b[3]) << 24));
-    return true;
-  }
-};
 
 i32 ReaderRead(void* context, void* dest, i32 length) {
-  ByteReader* r = static_cast<ByteReader*>(context);
+  SaveStream* r = static_cast<SaveStream*>(context);
   const i64 n = length < r->Left() ? length : r->Left();
   r->Read(dest, n);
   return static_cast<i32>(n);
@@ -220,23 +200,6 @@ struct Staging {
   }
 };
 
-template <typename T>
-T RecordAt(const RecordPool* pool, int id) {
-  T record;
-  memcpy(static_cast<void*>(&record), pool->Get(id), sizeof record);
-  return record;
-}
-
-i32 I32At(const void* record, i32 offset) {
-  i32 v;
-  memcpy(&v, static_cast<const u8*>(record) + offset, 4);
-  return v;
-}
-i16 I16At(const void* record, i32 offset) {
-  i16 v;
-  memcpy(&v, static_cast<const u8*>(record) + offset, 2);
-  return v;
-}
 
 bool IdOk(const RecordPool* pool, i64 id) { return id == 0 || (id > 0 && id < 65536 && pool->IsUsed(static_cast<int>(id))); }
 
@@ -424,134 +387,10 @@ bool CheckStaging(const Staging& s) {
   return IsYearEndReportSound(ReadYearEndReport(s.state.YearEndReport));
 }
 
+
 // Parses the whole stream; 0 when it parses and passes the checks, else the refusal text.
-// The record size a pool block of file version v holds (0: the current one).
-int OlderRecordSize(int p, i32 v) {
-  switch (p) {
-    case P_STATION: return v <= 9021 ? 923 : 0;
-    case P_PLAYER: return v <= 9024 ? 1244 : 0;
-    case P_COMPANY: return v <= 9021 ? 6508 : v <= 9024 ? 19948 : 0;
-    case P_CARGO: return v <= 9027 ? 17 : 0;
-    case P_TRAIN: return v <= 9029 ? 323 : 0;
-    case P_CITY: return v <= 9024 ? 150 : 0;
-    case P_TERRITORY: return v <= 9024 ? 634 : 0;
-    default: return 0;
-  }
-}
-
-// Widens the records of an older block in place (each record starts with the
-// old bytes, the rest zero).
-void ConvertOlderRecords(RecordPool* pool, int p, i32 v) {
-  const i32 size = pool->GetRecordSize();
-  std::vector<u8> old(static_cast<size_t>(size));
-  for (const int id : pool->UsedIds()) {
-    u8* r = static_cast<u8*>(pool->Get(id));
-    memcpy(old.data(), r, old.size());
-    switch (p) {
-      case P_STATION:
-        if (v <= 9021) {
-          memset(r + 97, 0, 1223 - 97);
-          memcpy(r + 1197, old.data() + 897, 15);
-        }
-        if (v <= 9028) memset(r + 1214, 0, 2);
-        break;
-      case P_PLAYER:
-        if (v <= 9024) {
-          memset(r + 1165, 0, 1398 - 1165);
-          memcpy(r + 1319, old.data() + 1165, 1244 - 1165);
-        }
-        break;
-      case P_COMPANY:
-        if (v <= 9021) {
-          memset(r + 991, 0, 20102 - 991);
-          memcpy(r + 16767, old.data() + 3327, 6508 - 3327);
-          for (i32 k = 0; k < 32; ++k) memcpy(r + 991 + 493 * k, old.data() + 991 + 73 * k, 5);
-          memcpy(old.data(), r, old.size());
-        }
-        if (v <= 9024) {
-          memset(r + 976, 0, 20102 - 976);
-          memcpy(r + 1130, old.data() + 976, 19948 - 976);
-        }
-        break;
-      case P_TRAIN:
-        if (v <= 9029) {
-          memset(r + 323, 0, 10);
-          r[252] = 0;
-          r[243] = 1;
-        }
-        break;
-      case P_BUILDING:
-        if (v <= 9015 && r[82] == 4) r[82] = 3;
-        break;
-      case P_CITY:
-        if (v <= 9015 && r[17] == 4) r[17] = 3;
-        break;
-      default:
-        break;  // the others widen with zeros
-    }
-  }
-}
-
-// Old terrain tile numbers: the first old tile of each class, in order
-// (tables A, files up to 9020, and B, 9021..9025), and the old water class.
-struct OldTileTable {
-  const i32* starts;
-  i32 count;
-  i32 limit;  // tiles from here on are class 0
-  i32 water;
-};
-const i32 kTableA[] = {0, 27, 49, 71, 108, 142, 179, 216, 251, 272, 303, 334, 365, 389, 407};
-const i32 kTableB[] = {0, 31, 57, 83, 124, 162, 203, 244, 283, 308, 343, 378, 413, 441, 465, 489, 513, 537, 559};
-const OldTileTable kOldTilesA = {kTableA, 14, 407, 13};
-const OldTileTable kOldTilesB = {kTableB, 18, 559, 17};
-
-// The class an old tile number stood for (water as 18).
-i32 OldTileClass(const OldTileTable& table, i32 tile) {
-  if (tile >= table.limit) return 0;
-  i32 c = 0;
-  while (c + 1 < table.count && tile >= table.starts[c + 1]) ++c;
-  return c == table.water ? TERRAIN_WATER : c;
-}
-
-// Moves bytes [from, from + n) of src to dst + to.
-void Move(u8* dst, i32 to, const u8* src, i32 from, i32 n) { memcpy(dst + to, src + from, static_cast<size_t>(n)); }
-
-// The game-state block of an older layout, converted to the current one.
-bool ReadGameState(ByteReader* in, i32 v, GameState* state) {
-  if (v > 9030) return in->Read(state, sizeof *state);
-  std::vector<u8> a(10696, 0), c(14795, 0), b(14964, 0);
-  if (v <= 9022) {
-    if (!in->Read(a.data(), 10696)) return false;
-    Move(c.data(), 0, a.data(), 0, 10696);
-    Move(c.data(), 235, a.data(), 223, 429 - 223 + 1);
-    Move(c.data(), 486, a.data(), 462, 10559 - 462 + 1);
-    Move(c.data(), 14148, a.data(), 10025, 10559 - 10025 + 1);
-    memset(&c[1217], 0, 4);
-    memset(&c[221], 0, 12);
-    memset(&c[474], 0, 12);
-  } else if (v <= 9024) {
-    if (!in->Read(c.data(), 14795)) return false;
-  }
-  if (v <= 9024) {
-    Move(b.data(), 0, c.data(), 0, 14795);
-    Move(b.data(), 288, c.data(), 273, 14794 - 273 + 1);
-    Move(b.data(), 1386, c.data(), 1217, 14794 - 1217 + 1);
-    memset(&b[273], 0, 15);
-    memset(&b[1232], 0, 1385 - 1232 + 1);
-  } else if (!in->Read(b.data(), 14964)) {
-    return false;
-  }
-  u8* g = reinterpret_cast<u8*>(state);
-  Move(g, 0, b.data(), 0, 14964);
-  Move(g, 222, b.data(), 174, 14851 - 174 + 1);
-  Move(g, 14900, b.data(), 14848, 4);
-  g[14889] &= static_cast<u8>(~8);
-  memset(g + 222, 0, 4);
-  return true;
-}
-
 i32 ParseStream(const u8* data, i64 size, Staging* s) {
-  ByteReader in{data, size};
+  SaveStream in{{data, static_cast<size_t>(size)}, data};
   if (!in.ReadI32(&s->version)) return TEXT_DAMAGED_FILE;
   const i32 v = s->version;
   if (v > SAVE_VERSION && v < SAVE_VERSION + 1000) return TEXT_NEWER_FILE;
@@ -581,32 +420,23 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
     return TEXT_DAMAGED_FILE;
   const size_t cellBytes = static_cast<size_t>(s->width) * static_cast<size_t>(s->height) * SAVE_CELL_BYTES;
   const size_t vertices = static_cast<size_t>(s->width + 1) * static_cast<size_t>(s->height + 1);
-  s->at[0] = in.pos;
-  s->at[1] = in.pos + static_cast<i64>(cellBytes);
+  s->at[0] = in.Pos();
+  s->at[1] = in.Pos() + static_cast<i64>(cellBytes);
   s->cells.resize(cellBytes);
   s->heights.resize(vertices);
   if (!in.Read(s->cells.data(), static_cast<i64>(cellBytes)) ||
       !in.Read(s->heights.data(), static_cast<i64>(vertices * 2)))
     return TEXT_DAMAGED_FILE;
-  if (v <= 9025) {
-    const OldTileTable& table = v <= 9020 ? kOldTilesA : kOldTilesB;
-    for (size_t i = 0; i < cellBytes; i += SAVE_CELL_BYTES) {
-      u16 terrain = static_cast<u16>(s->cells[i] | (s->cells[i + 1] << 8));
-      const i32 c = OldTileClass(table, terrain >> TERRAIN_TILE_SHIFT);
-      terrain = static_cast<u16>((terrain & 63) | (gTerrainClasses[c].firstPlainTile << TERRAIN_TILE_SHIFT));
-      s->cells[i] = static_cast<u8>(terrain);
-      s->cells[i + 1] = static_cast<u8>(terrain >> 8);
-    }
-  }
+  ConvertOldTerrainTiles(s->cells.data(), cellBytes, v);
   PoolStream stream{&in, ReaderRead, NoWrite};
   for (int p = 0; p < SAVE_SAVED_POOLS; ++p) {
-    s->at[2 + p] = in.pos;
+    s->at[2 + p] = in.Pos();
     s->pools[p].reset(CreatePoolFromRow(*RowOf(kSavedPools[p])));
     if (!s->pools[p] || !s->pools[p]->LoadFrom(stream, OlderRecordSize(p, v))) return TEXT_DAMAGED_FILE;
     ConvertOlderRecords(s->pools[p].get(), p, v);
   }
   const RecordPool* trains = s->pools[P_TRAIN].get();
-  s->at[2 + SAVE_SAVED_POOLS] = in.pos;
+  s->at[2 + SAVE_SAVED_POOLS] = in.Pos();
   for (const int id : trains->OrderIds()) {
     StagedTrain t;
     t.id = id;
@@ -619,13 +449,9 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
       if (!in.Read(t.stops.data(), static_cast<i64>(t.stops.size() * sizeof(TrainStop)))) return TEXT_DAMAGED_FILE;
     } else {
       for (TrainStop& stop : t.stops) {
-        u8 old[10];
-        if (!in.Read(old, 10)) return TEXT_DAMAGED_FILE;
-        old[3] &= static_cast<u8>(~8);
-        if (v <= 9020)
-          for (int k = 4; k < 10; ++k) old[k] = old[k] == ' ' ? ',' : old[k] == '!' ? '-' : old[k];
-        memset(static_cast<void*>(&stop), 0, sizeof stop);
-        memcpy(static_cast<void*>(&stop), old, 10);
+        u8 old[SAVE_OLD_STOP_BYTES];
+        if (!in.Read(old, SAVE_OLD_STOP_BYTES)) return TEXT_DAMAGED_FILE;
+        ConvertOldTrainStop(old, v, &stop);
       }
     }
     if (record.path.allocated && record.path.capacity) {
@@ -651,24 +477,24 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
     s->trains.push_back(std::move(t));
   }
   i32 count;
-  s->at[3 + SAVE_SAVED_POOLS] = in.pos;
+  s->at[3 + SAVE_SAVED_POOLS] = in.Pos();
   if (!in.ReadI32(&count) || count < 0 || count > in.Left() / ((v >= 9025 ? static_cast<i64>(sizeof(ScenarioEvent)) : static_cast<i64>(EVENT_OLD_RECORD_BYTES)) + 20))
     return TEXT_DAMAGED_FILE;
   for (i32 i = 0; i < count; ++i) {
     ScenarioEvent* event = new ScenarioEvent;
     memset(static_cast<void*>(event), 0, sizeof *event);
     s->events.push_back(event);
-    const i64 before = in.pos;
+    const i64 before = in.Pos();
     if (!ReadEventFrom(event, stream, s->version, static_cast<i32>(in.Left() < INT32_MAX ? in.Left() : INT32_MAX)))
       return TEXT_DAMAGED_FILE;
-    if (in.pos == before) return TEXT_DAMAGED_FILE;
+    if (in.Pos() == before) return TEXT_DAMAGED_FILE;
     // Token ids index the keyword table.
     const i32* ids = GetEventTokenIds(event);
     for (i32 k = 0; ids && k < event->tokenCount; ++k)
       if (ids[k] < 0 || ids[k] >= CONDITION_KEYWORD_COUNT) return TEXT_DAMAGED_FILE;
     if (v <= 9024) event->messageOnce = 1;
   }
-  s->at[4 + SAVE_SAVED_POOLS] = in.pos;
+  s->at[4 + SAVE_SAVED_POOLS] = in.Pos();
   if (in.Left()) return TEXT_DAMAGED_FILE;
   return CheckStaging(*s) ? 0 : TEXT_DAMAGED_FILE;
 }
@@ -775,62 +601,6 @@ void CommitStaging(Staging* s) {
   }
 }
 
-// Files up to 9014: a station building's value, from its size and the
-// prices of its improvements.
-void SetOldStationValues() {
-  for (const int id : gStationPool->OrderIds()) {
-    const u8* station = reinterpret_cast<const u8*>(GetStation(id));
-    if (!station || I32At(station, 69)) continue;
-    u8* building = reinterpret_cast<u8*>(GetBuilding(I32At(station, 4)));
-    if (!building) continue;
-    i32 value = station[8] == 0 ? 50000 : station[8] == 1 ? 100000 : 200000;
-    const u32 bits = static_cast<u32>(I32At(station, 73));
-    for (i32 b = 3; b < kStationImprovementTypeCount; ++b)
-      if (bits & (1u << b)) value += GetStationImprovementType(b)->price;
-    memcpy(building + 153, &value, 4);
-  }
-}
-
-// Files up to 9011: the managers' employers, the founding minute and the
-// cities' likings as later versions keep them.
-void ConvertVersion9011() {
-  for (i32 n = 0; n < gCompanyPool->GetCount(); ++n) {
-    Company* company = GetCompanyByIndex(n);
-    if (!company) continue;
-    if (company->foundingMinute == 0) company->foundingMinute = YearsToMinutes(company->foundingYear);
-    const i32 manager = company->manager;
-    if (manager >= 0 && manager < MANAGER_ROWS) gGameState.gManagerOwner[manager] = reinterpret_cast<const u8*>(company)[0];
-  }
-  for (i32 n = 0; n < gCityPool->GetCount(); ++n) {
-    u8* city = reinterpret_cast<u8*>(GetCityByIndex(n));
-    if (!city) continue;
-    for (i32 k = 0; k < CITY_KIND_COUNT; ++k) {
-      u8* at = city + offsetof(City, liking) + 2 * k;
-      const i32 divisor = std::max(1, gBuildingKinds[k].likingDivisor);
-      const i32 value = std::min(200, (at[0] | (at[1] << 8)) * 100 / divisor);
-      at[0] = static_cast<u8>(value);
-      at[1] = static_cast<u8>(value >> 8);
-    }
-  }
-}
-
-// Files up to 9013: each active company's two manager candidates.
-void PickOldManagerCandidates() {
-  for (i32 i = 0; i < gGameState.gActiveCompanies.count && i < MAX_ACTIVE_COMPANIES; ++i) {
-    Company* company = GetCompany(gGameState.gActiveCompanies.ids[i]);
-    if (!company) continue;
-    company->managerCandidate1 = PickManagerCandidate(company, -1);
-    company->managerCandidate2 = PickManagerCandidate(company, -1);
-  }
-}
-
-// The event of an id in use (below the capacity, free bit clear), else null.
-ScenarioEvent* EventInUse(i32 id) { return GetScenarioEvent(id); }
-
-u8 EventByte(const ScenarioEvent* e, i32 offset) { return reinterpret_cast<const u8*>(e)[offset]; }
-i32 EventI32(const ScenarioEvent* e, i32 offset) { return I32At(e, offset); }
-void SetEventI32(ScenarioEvent* e, i32 offset, i32 value) { memcpy(reinterpret_cast<u8*>(e) + offset, &value, 4); }
-
 i32 CountHumans() {
   i32 humans = 0;
   for (i32 i = 0; i < gGameState.gActivePlayers.count && i < MAX_ACTIVE_PLAYERS; ++i)
@@ -838,83 +608,6 @@ i32 CountHumans() {
   return humans;
 }
 
-// The rules in force are newer than version n. One human player plays by
-// this program's rules, which are newer than every n a repair names, so the
-// rules version alone decides.
-bool RulesAbove(i32 n) { return GetRulesVersion() > n; }
-
-// The built-in campaign maps whose events need other conditions.
-void RepairBuiltInMaps() {
-  // The repairs' own conditions compile; a scratch buffer takes the message.
-  char message[CONDITION_MESSAGE_BYTES];
-  auto compile = [&](ScenarioEvent* event, const char* text) {
-    if (event) CompileEventCondition(event, text, message, sizeof message);
-  };
-  const i32 w = gMapWidth, h = gMapHeight, year = gGameState.Date.year;
-  const i32 players = gGameState.gActivePlayers.count, companies = gGameState.gActiveCompanies.count;
-  if (w == 350 && h == 350 && RulesAbove(9003) && players == 3 && companies == 3 && year == 1850) {
-    ScenarioEvent* e = EventInUse(28);
-    if (e && EventI32(e, 36) && !EventI32(e, 60) && EventByte(e, 150)) SetEventI32(e, 72, 0);
-  }
-  if (w == 400 && h == 300 && RulesAbove(9003) && players == 5 && year == 1860) {
-    const i32 ids[5] = {24, 1, 2, 3, 14};
-    bool all = true;
-    for (i32 id : ids) all = all && EventInUse(id);
-    if (all && EventByte(EventInUse(24), 349) == 100) {
-      static const char* const kTexts[5] = {
-          "CompanyIndustryProfitsLastYear>=1000000",
-          "GameYear<=1876 and CompanyIndustryInvestments>=10000000 and (CompanyVariable1=100 or "
-          "CompanyIndustryProfitsLastYear>=1000000)",
-          "GameYear>1876 and CompanyIndustryInvestments>=10000000 and (CompanyVariable1=100 or "
-          "CompanyIndustryProfitsLastYear>=1000000)",
-          "GameYear=1886 and CompanyIndustryInvestments>=10000000",
-          "GameYear>=1886"};
-      for (i32 k = 0; k < 5; ++k) {
-        compile(EventInUse(ids[k]), kTexts[k]);
-        SetEventI32(EventInUse(ids[k]), 52, 0);
-      }
-    }
-  }
-  if (w == 500 && h == 500 && RulesAbove(9003) && gCityPool->GetCount() == 203) {
-    const City* first = GetCityByIndex(0);
-    ScenarioEvent* e = EventInUse(4);
-    if (first && e && (reinterpret_cast<const u8*>(first)[4] | (reinterpret_cast<const u8*>(first)[5] << 8)) == 237 && EventI32(e, 4) == 11) {
-      SetEventI32(e, 72, 1);
-      SetEventI32(e, 76, 1);
-    }
-  }
-  if (w == 300 && h == 300 && RulesAbove(9004) && players == 1 && companies == 1 && year == 1847) {
-    ScenarioEvent* e14 = EventInUse(14);
-    City* city = GetCity(84);
-    if (e14 && EventI32(e14, 36) && EventI32(e14, 60) && EventByte(e14, 105) == 239 && EventInUse(7) && city) {
-      reinterpret_cast<u8*>(e14)[105] = 17;
-      compile(EventInUse(7),
-                            "TerritoryConnectedToCity(96) and TerritoryId=2 and (TerritoryConnectedToCity(9))=FALSE "
-                            "and GameYear<=1853");
-      reinterpret_cast<u8*>(city)[45] = 0;
-    }
-  }
-  if (w == 360 && h == 350 && CountHumanPlayers() == 1 && players == 1 && year == 1960) {
-    ScenarioEvent* e2 = EventInUse(2);
-    ScenarioEvent* e18 = EventInUse(18);
-    if (e2 && EventI32(e2, 36) && EventI32(e2, 60) && e18 && EventByte(e18, 195) == 20)
-      compile(e2,
-                            "GameYear<=1980 and GameVariable1>=4 and CompanyAverageSpeedLifetime>=60 and "
-                            "CompanyBookValue>=10000000 and PlayerNetWorth>=5000000 and "
-                            "CompanyTypeLoadsHauledLifetime(0)>=200");
-  }
-  if (w == 275 && h == 275 && RulesAbove(9008) && players == 4 && companies == 4 && year == 1957) {
-    ScenarioEvent* e23 = EventInUse(23);
-    if (e23 && EventI32(e23, 36) && EventI32(e23, 60) && EventByte(e23, 117) == 10 && EventByte(e23, 121) == 10 &&
-        EventInUse(2) && EventInUse(3) && EventInUse(4)) {
-      static const char* const kTexts[3] = {
-          "GameYear<=1972 and GameVariable1>=1 and CompanyNetIncomeThisYear>=1000000",
-          "GameYear<=1977 and GameVariable1>=1 and CompanyNetIncomeThisYear>=1000000",
-          "GameYear<=1982 and GameVariable1>=1 and CompanyNetIncomeThisYear>=1000000"};
-      for (i32 k = 0; k < 3; ++k) compile(EventInUse(2 + k), kTexts[k]);
-    }
-  }
-}
 
 // The checks and steps after the records are in place. A load restores the
 // world as it was saved: the regrouping of the rail networks fires no events.
