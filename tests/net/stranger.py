@@ -7,7 +7,7 @@ Commands on standard input, one a line; every line it prints starts with
 "stranger:".
 
   leave FROM TO                 a NET_LEAVE datagram from FROM to TO
-  lockout HOST FIRST N SECONDS  every second for SECONDS: from each of N
+  lockout HOST FIRST N SECONDS  ten times a second for SECONDS: from each of N
                                 addresses FIRST, FIRST + 1, ... fragment 0 of
                                 four two-fragment join requests to HOST
   junk HOST COUNT               COUNT bad datagrams to HOST from its own address
@@ -61,8 +61,10 @@ def lockout(host, first, count, seconds):
         for n in range(count):
             for _ in range(4):
                 forge(address(first, n), host, message_fragment(JOIN_REQUEST, request, 0))
+            time.sleep(0.001)  # paced, so that the host's socket buffer keeps every one
         rounds += 1
-        time.sleep(1)
+        # Places freed by the host's clean-up are taken again at once.
+        time.sleep(0.05)
     say("lockout done %d rounds" % rounds)
 
 

@@ -75,6 +75,7 @@ def locked_lobby(fvntool):
     host = lobby_netns.Runner(fvntool, 1, os.devnull)
     client = lobby_netns.Runner(fvntool, 2, os.devnull)
     host.say("session open", "session host Lobby")
+    host.table()  # hosting: the flood reaches its socket
     peer = stranger()
     peer.say("junk 10.77.0.1 20000", "lockout 10.77.0.1 10.77.0.100 64 30")
     wait_line(peer, "stranger: junk sent")
