@@ -104,6 +104,12 @@ void ReceiveJoinRequest(const u8* payload) {
     return;
   }
   const bool known = listed != nullptr;
+  // A newcomer meets the limits the link's own join path keeps: no more
+  // than 32 players, and none once joins are closed at the start.
+  if (!known && (gUdpJoinsClosed || (gSessionState.players && gSessionState.playerCount > UDP_MAX_JOINED_PLAYERS))) {
+    ++gRefusedMessageSenders;
+    return;
+  }
   if (!known) NoteJoiningPlayer(&player);
   if (!IsSessionHost()) return;
   std::vector<u8> accept(4 + sizeof(SessionListing) + 4);
@@ -234,9 +240,11 @@ void ReceiveMessage(i32 type, i32 sender, const u8* payload, i32 length) {
       }
       break;
     case NET_LEAVE:
-      DropSessionPlayer(sender);
+      // Anyone can send a leave in a member's name: it is confirmed first.
+      ConfirmSessionLeave(sender);
       break;
     case NET_ALIVE:
+      NoteAliveAnswer(sender);
       break;
     case NET_ALIVE_QUERY:
       SendEmpty(NET_ALIVE, sender);

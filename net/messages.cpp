@@ -7,10 +7,18 @@
 // id) holds the fragment count once known, the pool id of each stored index,
 // the bytes stored and the message's last activity, so that an arriving
 // packet costs no walk over the whole pool.
+//
+// The pool's records are shared by every sender: when it is full, the
+// sender holding most records gives one up (the last stored fragment of its
+// fullest message, which a fragment status asks for again), unless it is the
+// sender asking. Likewise the places for messages from outside the session:
+// when all are taken, the address holding most gives up its oldest partial
+// message, so that a newcomer's join request still gets in.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -46,7 +54,7 @@ struct MessageKey {
 
 struct Assembly {
   i32 count = 0;             // fragments of the message, 0 until fragment 0 came
-  std::vector<int> ids;      // pool id of each stored index, 0 none
+  std::map<i32, int> ids;    // pool id of each stored index
   i32 stored = 0;
   i64 bytes = 0;             // payload bytes stored
   i32 firstStoredAt = 0;
@@ -57,6 +65,7 @@ struct Assembly {
 
 std::map<MessageKey, Assembly> gAssemblies;
 std::map<i32, i64> gStoredBytesBySender;
+std::map<i32, i32> gStoredRecordsBySender;  // outside senders together under -1
 i64 gStoredBytes = 0;
 i32 gOutsideMessages = 0;
 
@@ -71,14 +80,16 @@ i32 Since(i32 tick) { return static_cast<i32>(static_cast<u32>(Now()) - static_c
 StoredFragment* Fragment(int id) { return static_cast<StoredFragment*>(gStoredFragmentPool->Get(id)); }
 i32 FragmentPayloadLength(int id) { return Fragment(id)->size - NET_PACKET_HEADER_BYTES; }
 
+void ReleaseRecord(i32 sender, int id) {
+  StoredFragment* f = Fragment(id);
+  free(f->packet);
+  f->packet = nullptr;
+  gStoredFragmentPool->Remove(id);
+  if (--gStoredRecordsBySender[sender] <= 0) gStoredRecordsBySender.erase(sender);
+}
+
 void DeleteAssembly(std::map<MessageKey, Assembly>::iterator it) {
-  for (int id : it->second.ids) {
-    if (id == 0) continue;
-    StoredFragment* f = Fragment(id);
-    free(f->packet);
-    f->packet = nullptr;
-    gStoredFragmentPool->Remove(id);
-  }
+  for (const auto& [index, id] : it->second.ids) ReleaseRecord(it->first.sender, id);
   gStoredBytes -= it->second.bytes;
   if (it->first.sender == -1) {
     --gOutsideMessages;
@@ -95,10 +106,9 @@ void RefuseFragment() { ++gRefusedFragments; }
 // last that is not full.
 bool Contradicts(const Assembly& a, i32 count) {
   if (a.count != 0) return a.count != count;
-  for (size_t i = 0; i < a.ids.size(); ++i) {
-    if (a.ids[i] == 0) continue;
-    if (static_cast<i32>(i) >= count) return true;
-    if (static_cast<i32>(i) < count - 1 && FragmentPayloadLength(a.ids[i]) != NET_FRAGMENT_SIZE) return true;
+  for (const auto& [index, id] : a.ids) {
+    if (index >= count) return true;
+    if (index < count - 1 && FragmentPayloadLength(id) != NET_FRAGMENT_SIZE) return true;
   }
   return false;
 }
@@ -109,13 +119,72 @@ int OutsideMessagesFrom(u32 source) {
   return n;
 }
 
+// All places for outside messages are taken: the oldest partial message of
+// the address holding most goes, unless that address is the one asking.
+bool MakeOutsideRoom(u32 asking) {
+  std::map<u32, int> held;
+  for (const auto& [key, a] : gAssemblies)
+    if (key.sender == -1) ++held[key.source];
+  auto victim = gAssemblies.end();
+  for (auto it = gAssemblies.begin(); it != gAssemblies.end(); ++it) {
+    if (it->first.sender != -1) continue;
+    if (victim == gAssemblies.end()) {
+      victim = it;
+      continue;
+    }
+    const int mine = held[it->first.source], best = held[victim->first.source];
+    const i32 age = static_cast<i32>(static_cast<u32>(it->second.firstStoredAt) - static_cast<u32>(victim->second.firstStoredAt));
+    if (mine > best || (mine == best && age < 0)) victim = it;
+  }
+  if (victim == gAssemblies.end() || held[victim->first.source] <= held[asking]) return false;
+  DeleteAssembly(victim);
+  return true;
+}
+
+// The pool of stored fragments is full: the sender holding most records
+// gives up the last stored fragment of its fullest message, unless it is the
+// sender asking.
+bool MakeRecordRoom(i32 asking) {
+  if (gStoredFragmentPool->GetCount() < static_cast<i32>(POOL_MAX_CAPACITY) - 1) return true;
+  i32 holder = asking, most = 0;
+  for (const auto& [sender, records] : gStoredRecordsBySender) {
+    if (records > most) {
+      holder = sender;
+      most = records;
+    }
+  }
+  const auto own = gStoredRecordsBySender.find(asking);
+  if (holder == asking || (own != gStoredRecordsBySender.end() && own->second >= most)) return false;
+  auto fullest = gAssemblies.end();
+  for (auto it = gAssemblies.begin(); it != gAssemblies.end(); ++it)
+    if (it->first.sender == holder && (fullest == gAssemblies.end() || it->second.stored > fullest->second.stored)) fullest = it;
+  if (fullest == gAssemblies.end()) return false;
+  Assembly& a = fullest->second;
+  if (a.stored <= 1) {
+    DeleteAssembly(fullest);
+    return true;
+  }
+  const auto last = std::prev(a.ids.end());
+  const i64 length = FragmentPayloadLength(last->second);
+  ReleaseRecord(holder, last->second);
+  a.ids.erase(last);
+  --a.stored;
+  a.bytes -= length;
+  gStoredBytes -= length;
+  if (holder != -1 && (gStoredBytesBySender[holder] -= length) == 0) gStoredBytesBySender.erase(holder);
+  return true;
+}
+
 bool HasRoom(const MessageKey& key, bool newMessage, i32 length) {
   if (key.sender == -1) {
-    return !newMessage || (gOutsideMessages < OUTSIDE_MESSAGES_IN_ALL && OutsideMessagesFrom(key.source) < NET_OUTSIDE_MAX_MESSAGES);
+    if (newMessage && OutsideMessagesFrom(key.source) >= NET_OUTSIDE_MAX_MESSAGES) return false;
+    if (newMessage && gOutsideMessages >= OUTSIDE_MESSAGES_IN_ALL && !MakeOutsideRoom(key.source)) return false;
+    return MakeRecordRoom(-1);
   }
   const auto it = gStoredBytesBySender.find(key.sender);
   const i64 own = it == gStoredBytesBySender.end() ? 0 : it->second;
-  return own + length <= NET_STORED_BYTES_PER_SENDER && gStoredBytes + length <= NET_STORED_BYTES_IN_ALL;
+  if (own + length > NET_STORED_BYTES_PER_SENDER || gStoredBytes + length > NET_STORED_BYTES_IN_ALL) return false;
+  return MakeRecordRoom(key.sender);
 }
 
 void ShowProgress(Assembly& a) {
@@ -146,9 +215,9 @@ bool Store(const MessageKey& key, Assembly& a, i32 index, const u8* packet, i32 
     return false;
   }
   if (a.stored == 0) a.firstStoredAt = record.storedAt;
-  if (static_cast<i32>(a.ids.size()) <= index) a.ids.resize(static_cast<size_t>(index) + 1, 0);
-  a.ids[static_cast<size_t>(index)] = id;
+  a.ids[index] = id;
   ++a.stored;
+  ++gStoredRecordsBySender[key.sender];
   const i32 length = size - NET_PACKET_HEADER_BYTES;
   a.bytes += length;
   gStoredBytes += length;
@@ -306,20 +375,20 @@ void ReassemblePacket(i32 sender, u32 source, const u8* packet, i32 size) {
   // A late copy of a message dispatched lately: a whole one is acknowledged
   // again below; a piece of a longer one is not stored again.
   if (!a && !outside && count != 1 && IsReceived(sender, id)) return;
-  if (a && index < static_cast<i32>(a->ids.size()) && a->ids[static_cast<size_t>(index)] != 0) {
+  if (a && a->ids.count(index) != 0) {
     a->lastActivity = a->lastHeard = Now();  // a repeat: the first copy stays
     return;
   }
   const i32 stored = a ? a->stored : 0;
   if (count != 0 && stored + 1 == count) {
     // Whole: the fragments in index order, this one in its place.
-    const i32 total = (count - 1) * NET_FRAGMENT_SIZE + (index == count - 1 ? length : FragmentPayloadLength(a->ids.back()));
+    const i32 total = (count - 1) * NET_FRAGMENT_SIZE + (index == count - 1 ? length : FragmentPayloadLength(a->ids.at(count - 1)));
     std::vector<u8> message(static_cast<size_t>(total));
     for (i32 i = 0; i < count; ++i) {
       const u8* bytes = payload;
       i32 n = length;
       if (i != index) {
-        const StoredFragment* f = Fragment(a->ids[static_cast<size_t>(i)]);
+        const StoredFragment* f = Fragment(a->ids.at(i));
         bytes = f->packet + NET_PACKET_HEADER_BYTES;
         n = f->size - NET_PACKET_HEADER_BYTES;
       }
@@ -356,15 +425,12 @@ void SendFragmentStatus(i32 messageId, i32 player) {
   std::vector<u8> payload(4);
   if (it != gAssemblies.end()) {
     Assembly& a = it->second;
-    for (size_t i = 0; i < a.ids.size(); ++i)
-      if (a.ids[i] != 0) highest = static_cast<i32>(i);
+    if (!a.ids.empty()) highest = a.ids.rbegin()->first;
     a.lastActivity = Now();
   }
   payload.resize(4 + static_cast<size_t>((highest + 8) / 8) + 2, 0);
   if (it != gAssemblies.end()) {
-    const Assembly& a = it->second;
-    for (size_t i = 0; i < a.ids.size(); ++i)
-      if (a.ids[i] != 0) payload[4 + i / 8] |= static_cast<u8>(1u << (i % 8));
+    for (const auto& [index, id] : it->second.ids) payload[4 + static_cast<size_t>(index) / 8] |= static_cast<u8>(1u << (index % 8));
   }
   StoreLe16(&payload[0], id);
   StoreLe16(&payload[2], static_cast<u16>(highest + 1));
@@ -492,6 +558,7 @@ void ForgetPlayerMessages(i32 player) {
 void ClearMessageLayerState() {
   gAssemblies.clear();
   gStoredBytesBySender.clear();
+  gStoredRecordsBySender.clear();
   gStoredBytes = 0;
   gOutsideMessages = 0;
   gIncompleteRan = gResendRan = gPurgeRan = false;

@@ -167,5 +167,12 @@ void ShowChatMessage(i32 sender, const char* text);
 void SetSessionHost(i32 playerId);
 // Drops a player that left.
 void DropSessionPlayer(i32 playerId);
+// NET_LEAVE of a member: a leave carries no proof of its sender, so the
+// member is asked whether it is still there (NET_ALIVE_QUERY, repeated) and
+// dropped only when no NET_ALIVE comes within 2 s; one that answers stays,
+// and the leave counts as refused.
+void ConfirmSessionLeave(i32 playerId);
+// NET_ALIVE of a member: the answer a leave or refusal waits for.
+void NoteAliveAnswer(i32 playerId);
 // Compares a client's synch snapshot with the host's.
 void CheckSynch(i32 sender, const u8* snapshot);

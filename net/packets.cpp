@@ -90,28 +90,35 @@ i32 SimulateLoss(u8* packet, i32 size) {
   return size;
 }
 
-// The first check a packet fails, printed; true when it passes all three.
+// The first check a packet fails, reported (as TakeNetReport allows); true
+// when it passes all three.
 bool CheckPacket(const u8* packet, i32 length) {
+  char report[96];
   if (length < NET_PACKET_HEADER_BYTES) {
-    printf("Datasize is invalid (should be a < b): %d, %d\n", length, NET_PACKET_HEADER_BYTES);
-    return false;
+    snprintf(report, sizeof report, "Datasize is invalid (should be a < b): %d, %d\n", length, NET_PACKET_HEADER_BYTES);
+  } else if (length != packet[0] + NET_PACKET_HEADER_BYTES) {
+    snprintf(report, sizeof report, "Datasize is invalid (should be a = b): %d, %d\n", length, packet[0] + NET_PACKET_HEADER_BYTES);
+  } else {
+    u8 copy[NET_PACKET_HEADER_BYTES + 255];
+    memcpy(copy, packet, static_cast<size_t>(length));
+    const u16 stored = LoadLe16(copy + 2);
+    StoreLe16(copy + 2, 0);
+    const u16 computed = static_cast<u16>(Checksum32(copy, length));
+    if (computed == stored) return true;
+    snprintf(report, sizeof report, "Checksum is invalid (should be 0x%x, but is 0x%x)\n", computed, stored);
   }
-  const i32 expected = packet[0] + NET_PACKET_HEADER_BYTES;
-  if (length != expected) {
-    printf("Datasize is invalid (should be a = b): %d, %d\n", length, expected);
-    return false;
+  if (TakeNetReport()) {
+    printf("%sBad packet...\n", report);
+    fflush(stdout);
   }
-  u8 copy[NET_PACKET_HEADER_BYTES + 255];
-  memcpy(copy, packet, static_cast<size_t>(length));
-  const u16 stored = LoadLe16(copy + 2);
-  StoreLe16(copy + 2, 0);
-  const u16 computed = static_cast<u16>(Checksum32(copy, length));
-  if (computed != stored) {
-    printf("Checksum is invalid (should be 0x%x, but is 0x%x)\n", computed, stored);
-    return false;
-  }
-  return true;
+  return false;
 }
+
+// Reports of the current window, and those left out since the last one printed.
+i32 gReportWindowTick = 0;
+bool gReportWindowOpen = false;
+i32 gReportsInWindow = 0;
+i32 gReportsLeftOut = 0;
 
 // Frees what each record of a pool owns, then the pool.
 template <typename Record>
@@ -223,12 +230,31 @@ void ReceivePacket(i32 sender, u32 source, const u8* packet, i32 length) {
 
   if (!packet || !CheckPacket(packet, length)) {
     WriteLog("Bad Packet", static_cast<i32>(s.badPacketsReceived));
-    printf("Bad packet...\n");
-    fflush(stdout);
     ++s.badPacketsReceived;
     return;
   }
   ReassemblePacket(sender, source, packet, length);
+}
+
+bool TakeNetReport() {
+  const i32 now = Now();
+  if (!gReportWindowOpen || !Before(now, gReportWindowTick + NET_REPORT_WINDOW_MS)) {
+    if (gReportsLeftOut > 0) printf("\t(%d more bad datagrams not reported)\n", gReportsLeftOut);
+    gReportWindowOpen = true;
+    gReportWindowTick = now;
+    gReportsInWindow = gReportsLeftOut = 0;
+  }
+  if (gReportsInWindow >= NET_REPORTS_PER_WINDOW) {
+    ++gReportsLeftOut;
+    return false;
+  }
+  ++gReportsInWindow;
+  return true;
+}
+
+void ResetNetReports() {
+  gReportWindowOpen = false;
+  gReportsInWindow = gReportsLeftOut = 0;
 }
 
 void UpdateNetRates() {
@@ -277,6 +303,7 @@ void ShowNetStatistics() {
 }
 
 void InitMessageLayer() {
+  ResetNetReports();
   gNetStatistics = {};
   gNetStatistics.resetTick = Now();
   gNetStatistics.intervalStart = Now();

@@ -34,6 +34,8 @@ enum : i32 {
   NET_BANDWIDTH_ROWS = 5,
   NET_STATISTICS_SHOW_MS = 500,   // the statistics text is rebuilt at most this often
   NET_STATISTICS_POLL_HOLD_MS = 300,
+  NET_REPORTS_PER_WINDOW = 10,    // bad datagrams reported on stdout per window at most
+  NET_REPORT_WINDOW_MS = 1000,
 };
 
 struct FVN_PACKED NetPacketHeader {
@@ -114,6 +116,12 @@ void SendDelayedPackets();
 // One "data" datagram's payload from the source address (network order),
 // the sender being its session player's id or -1.
 void ReceivePacket(i32 sender, u32 source, const u8* packet, i32 length);
+// Whether a bad datagram may be reported on stdout now: at most
+// NET_REPORTS_PER_WINDOW a second, so that a flood prints a few lines; the
+// first report of a later second first says how many were left out.
+bool TakeNetReport();
+// Starts a fresh window of reports (a session opens).
+void ResetNetReports();
 // The four rates over the interval now ending; a new interval starts.
 void UpdateNetRates();
 // The statistics in the diagnostic strip (option on, at most every 500 ms).

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "byte_order.h"
@@ -28,6 +29,7 @@
 #include "screens/screen_services.h"
 #include "screens/ticker_chat.h"
 #include "sim/command_batch.h"
+#include "sim/game_clock.h"
 #include "sim/game_command.h"
 #include "sim/local_selection.h"
 #include "sim/notification_queue.h"
@@ -56,14 +58,26 @@ enum : i32 {
   CHAT_CUT = 900,
   SETUP_CHAT_LIST = 3223,
   CHOOSE_FILE_BUTTON = 3151,
-  TEXT_JOIN_FAILED = 381,
+  TEXT_JOIN_FAILED = 381,   // also: the host of the lobby no longer counts this machine
   TEXT_PLAYER_LEFT = 2319,
+  LEAVE_CONFIRM_MS = 2000,  // a leave or refusal unanswered this long is taken
+  LEAVE_QUERY_MS = 250,     // how often it is asked meanwhile
   RULES_VERSION_RESET = 9002,  // from this version on a player handed to the computer starts afresh
   PERSONALITY_NONE = 0,
 };
 
 char gLocalIpText[16] = {};
 bool gLocalIpCached = false;
+
+// A leave or a host's refusal waiting for its confirmation.
+struct PendingLeave {
+  i32 since;
+  i32 lastQuery;
+  bool alive;     // NET_ALIVE came after it: the member is still there
+  bool refusal;   // the host refused this machine (else the member left)
+};
+std::map<i32, PendingLeave> gPendingLeaves;
+bool gDroppedByHost = false;
 
 i32 Now() { return static_cast<i32>(PlatformTicks()); }
 i32 Since(i32 tick) { return static_cast<i32>(static_cast<u32>(Now()) - static_cast<u32>(tick)); }
@@ -153,6 +167,8 @@ int OpenSession(i32 kind, const char* address) {
   memset(&gSessionState, 0, sizeof gSessionState);
   gSessionState.transportKind = kind;
   gNetPollNesting = 0;
+  gPendingLeaves.clear();
+  gDroppedByHost = false;
   if (!transport->open(address ? address : "")) {
     gSessionState.transportKind = 0;
     FreeMessageLayer();
@@ -180,6 +196,8 @@ void CloseSession() {
   gSessionState.playerCount = 0;
   gSessionRulesVersion = 0;
   gNetJoinWaiting = 0;
+  gPendingLeaves.clear();
+  gDroppedByHost = false;
   FreeMessageLayer();
   ClearCommandBuffers();
   gSessionOpen = 0;
@@ -320,8 +338,14 @@ void AddSessionPlayer(const SessionPlayer* entry) {
 }
 
 void RemoveSessionPlayer(i32 playerId) {
+  // This machine's own drop: the others go on without it, so it leaves.
+  if (playerId == gSessionState.localPlayerId && gSessionOpen) {
+    NoteDroppedByHost();
+    return;
+  }
   const i32 at = GetSessionPlayerIndex(playerId);
   if (at < 0) return;
+  gPendingLeaves.erase(playerId);
   const SessionPlayer gone = gSessionState.players[at];
   // A program restarted at the same address is already listed again under its new id.
   if (gSessionState.transportKind == TRANSPORT_UDP && !AddressShared(gone.address, playerId)) RemoveUdpPeer(gone.address);
@@ -432,6 +456,93 @@ void NoteJoiningPlayer(const SessionPlayer* player) {
   AddSessionPlayer(player);
 }
 
+// --- Leaves, and the host's refusal ----------------------------------------
+
+namespace {
+
+void AskAlive(i32 playerId, PendingLeave* pending) {
+  pending->lastQuery = Now();
+  SendNetMessage(NET_ALIVE_QUERY, playerId, nullptr, 0);
+}
+
+void PendLeave(i32 playerId, bool refusal) {
+  if (playerId == gSessionState.localPlayerId || !FindSessionPlayer(playerId)) return;
+  auto it = gPendingLeaves.find(playerId);
+  if (it != gPendingLeaves.end()) {
+    it->second.refusal = it->second.refusal || refusal;
+    return;
+  }
+  PendingLeave& pending = gPendingLeaves[playerId];
+  pending = {Now(), Now(), false, refusal};
+  AskAlive(playerId, &pending);
+}
+
+// This machine is out of the session: every other player is lost to it, as
+// when the connection goes (in a game each one's players pass to the
+// computer, text 2319), and it leaves, saying so.
+void LeaveDroppedSession() {
+  gDroppedByHost = false;
+  const i32 host = GetHostPlayerId();
+  char hostName[SESSION_PROFILE_BYTES + 1] = {};
+  if (const SessionPlayer* entry = FindSessionPlayer(host)) memcpy(hostName, entry->profile, sizeof entry->profile);
+  std::vector<i32> others;
+  for (i32 i = 0; i < PlayerCount(); ++i)
+    if (gSessionState.players[i].playerId != gSessionState.localPlayerId) others.push_back(i32{gSessionState.players[i].playerId});
+  const bool lobby = gScreenMode == SCREEN_SETUP;
+  for (const i32 id : others) RemoveSessionPlayer(id);
+  char text[512];
+  if (lobby)
+    snprintf(text, sizeof text, "%s", GetText(TEXT_JOIN_FAILED));
+  else
+    FormatText(text, sizeof text, GetText(TEXT_PLAYER_LEFT), hostName);
+  ShowNetMessage(text);
+  CloseSession();
+}
+
+// Leaves and refusals whose time has come: a member that answered stays; a
+// silent one is dropped; a host that refuses this machine and answers
+// nothing means this machine was dropped.
+void ServicePendingLeaves() {
+  std::vector<std::pair<i32, PendingLeave>> due;
+  for (auto it = gPendingLeaves.begin(); it != gPendingLeaves.end();) {
+    PendingLeave& p = it->second;
+    if (p.alive) {
+      ++gRefusedMessageSenders;  // the leave or refusal was not the member's
+      it = gPendingLeaves.erase(it);
+    } else if (Since(p.since) >= LEAVE_CONFIRM_MS) {
+      due.emplace_back(*it);
+      it = gPendingLeaves.erase(it);
+    } else {
+      if (Since(p.lastQuery) >= LEAVE_QUERY_MS) AskAlive(it->first, &p);
+      ++it;
+    }
+  }
+  for (const auto& [id, p] : due) {
+    if (!gSessionOpen) return;
+    if (p.refusal) {
+      if (id == GetHostPlayerId()) gDroppedByHost = true;
+    } else {
+      DropSessionPlayer(id);
+    }
+  }
+}
+
+}  // namespace
+
+void ConfirmSessionLeave(i32 playerId) { PendLeave(playerId, false); }
+
+void NoteAliveAnswer(i32 playerId) {
+  auto it = gPendingLeaves.find(playerId);
+  if (it != gPendingLeaves.end()) it->second.alive = true;
+}
+
+void NoteHostRefusal() {
+  if (!gSessionOpen || gSessionClosing) return;
+  PendLeave(GetHostPlayerId(), true);
+}
+
+void NoteDroppedByHost() { gDroppedByHost = true; }
+
 // --- The poll ---------------------------------------------------------------
 
 void PollNetwork() {
@@ -443,6 +554,14 @@ void PollNetwork() {
   if (transport && transport->receive) transport->receive();
   SendCommandBatch();
   ServiceMessageLayer();
+  ServicePendingLeaves();
+  // Leaving closes the session: only from a poll that runs inside nothing of
+  // the session's own (not a command's execution, not another poll).
+  if (gDroppedByHost && gNetPollNesting == 1 && !gRunningDueCommands && !gCommandQueueBusy) {
+    --gNetPollNesting;
+    LeaveDroppedSession();
+    return;
+  }
   if (PlayerCount() >= 2) {
     const bool host = IsSessionHost() != 0;
     const i32 hostId = GetHostPlayerId();

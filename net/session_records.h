@@ -132,6 +132,14 @@ void AnnounceNewHost(i32 playerId);
 // A checked NET_JOIN_REQUEST: a new player enters the table; an entry of
 // the same address under another id (its program restarted) leaves first.
 void NoteJoiningPlayer(const SessionPlayer* player);
+// "srjf" from the host's address while this machine is a member: the host
+// no longer counts it. Confirmed as a leave is (the host answers no query
+// from a machine it dropped), then this machine leaves the session.
+void NoteHostRefusal();
+// This machine learns that the host dropped it (its own drop came in a
+// batch, or the host refuses it): it leaves at the next outermost poll, as
+// from a lost connection.
+void NoteDroppedByHost();
 // A chat line to a player or NET_ALL_PLAYERS, also shown here.
 void SendChatMessage(i32 destination, const char* text);
 

@@ -18,6 +18,7 @@
 #include "engine/tarn/tarn_startup.h"
 #include "gui/mouse_pointer.h"
 #include "gui/window_manager.h"
+#include "net/messages.h"
 #include "net/net_message.h"
 #include "net/packets.h"
 #include "net/session.h"
@@ -44,6 +45,39 @@ const i32 kStatusPriority = 2;
 
 int gSocket = -1;
 
+// Addresses that left the peer list lately: a machine there that still
+// sends "data" was dropped without knowing it, and is told so with "srjf".
+struct FormerPeer {
+  u32 address;
+  u32 removedAt;
+  u32 answeredAt;
+  bool answered;
+};
+FormerPeer gFormerPeers[UDP_MAX_PEERS] = {};
+i32 gNextFormerPeer = 0;
+
+FormerPeer* FindFormerPeer(u32 address) {
+  for (FormerPeer& f : gFormerPeers)
+    if (f.address == address && f.address != 0) return &f;
+  return nullptr;
+}
+
+// "data" from a dropped machine: "srjf" again at most every UDP_REFUSE_EVERY_MS,
+// for UDP_FORMER_PEER_MS after it left the list.
+void AnswerFormerPeer(u32 source) {
+  FormerPeer* f = FindFormerPeer(source);
+  if (!f) return;
+  const u32 now = PlatformTicks();
+  if (now - f->removedAt > static_cast<u32>(UDP_FORMER_PEER_MS)) {
+    *f = {};
+    return;
+  }
+  if (f->answered && now - f->answeredAt < static_cast<u32>(UDP_REFUSE_EVERY_MS)) return;
+  f->answered = true;
+  f->answeredAt = now;
+  UdpSend(source, "srjf", nullptr, 0);
+}
+
 // The tag as the four letters read as a big-endian number.
 constexpr u32 Tag(const char (&letters)[5]) {
   return (static_cast<u32>(static_cast<u8>(letters[0])) << 24) | (static_cast<u32>(static_cast<u8>(letters[1])) << 16) |
@@ -57,6 +91,7 @@ const u32 kAccept = Tag("srja");
 const u32 kRefuse = Tag("srjf");
 
 void Dropped() {
+  if (!TakeNetReport()) return;
   printf("\tDropped packet!\n");
   fflush(stdout);
 }
@@ -78,6 +113,7 @@ bool IsListed(u32 address) {
 void EmptyPeerList() {
   gUdpPeerCount = 0;
   memset(gUdpPeers, 0, sizeof gUdpPeers);
+  memset(gFormerPeers, 0, sizeof gFormerPeers);
 }
 
 // Two draws of 1..32000: the first in the high half, in this order.
@@ -168,11 +204,17 @@ void HandleAcceptance(u32 source, const u8* payload, i32 length) {
 }
 
 void HandleRefusal(u32 source) {
-  if (!FromJoinHost(source)) {
-    Dropped();
+  if (FromJoinHost(source)) {
+    gUdpJoinAccepted = 0;
     return;
   }
-  gUdpJoinAccepted = 0;
+  // The host of this machine's session refuses it: it was dropped.
+  const i32 host = GetHostPlayerId();
+  if (gSessionOpen && host != gSessionState.localPlayerId && FindSessionPlayer(host) && source == GetPlayerAddress(host)) {
+    NoteHostRefusal();
+    return;
+  }
+  Dropped();
 }
 
 bool Before(u32 tick, u32 deadline) { return static_cast<i32>(tick - deadline) < 0; }
@@ -349,7 +391,9 @@ void HandleUdpDatagram(u32 source, const u8* bytes, i32 length) {
   const u8* payload = bytes + kTagBytes;
   const i32 payloadLength = length - kTagBytes;
   if (tag == kData) {
-    ReceivePacket(FindPlayerIdByAddress(source), source, payload, payloadLength);
+    const i32 sender = FindPlayerIdByAddress(source);
+    if (sender == -1 && !IsListed(source)) AnswerFormerPeer(source);
+    ReceivePacket(sender, source, payload, payloadLength);
   } else if (tag == kAccept) {
     HandleAcceptance(source, payload, payloadLength);
   } else if (tag == kRefuse) {
@@ -369,6 +413,7 @@ int AddUdpPeer(u32 address) {
   if (IsListed(address)) return 1;
   if (gUdpPeerCount >= UDP_MAX_PEERS) return 0;
   gUdpPeers[gUdpPeerCount++] = address;
+  if (FormerPeer* f = FindFormerPeer(address)) *f = {};
   return 1;
 }
 
@@ -377,6 +422,14 @@ void RemoveUdpPeer(u32 address) {
     if (gUdpPeers[i] != address) continue;
     memmove(&gUdpPeers[i], &gUdpPeers[i + 1], sizeof(u32) * static_cast<size_t>(gUdpPeerCount - i - 1));
     gUdpPeers[--gUdpPeerCount] = 0;
+    if (address != gOwnAddress) {
+      FormerPeer* f = FindFormerPeer(address);
+      if (!f) {
+        f = &gFormerPeers[gNextFormerPeer];
+        gNextFormerPeer = (gNextFormerPeer + 1) % UDP_MAX_PEERS;
+      }
+      *f = {address, PlatformTicks(), 0, false};
+    }
     return;
   }
 }

@@ -15,8 +15,11 @@
 // Datagrams are outside input. HandleUdpDatagram takes each one alone, with
 // the source address the socket reported, and refuses ("\tDropped packet!"
 // on stdout) what is short, of an unknown tag, of the wrong length, out of
-// turn or from a sender the protocol does not name: "srja" and "srjf" only
-// from the host this machine's join waits on, "srvr" only during a search.
+// turn or from a sender the protocol does not name: "srja" only from the
+// host this machine's join waits on, "srjf" from it or from the host of this
+// machine's session (which no longer counts it), "srvr" only during a search.
+// A machine that left the peer list and still sends "data" is answered with
+// "srjf": it was dropped and may not know it.
 // The peer list never holds more than UDP_MAX_PEERS addresses, and one
 // UdpReceive handles at most UDP_RECEIVE_BATCH datagrams, the rest waiting
 // for the next poll.
@@ -39,6 +42,8 @@ enum : i32 {
   UDP_SEARCH_MS = 5000,
   UDP_SEARCH_STEP_MS = 500,
   UDP_JOIN_WAIT_MS = 3000,
+  UDP_FORMER_PEER_MS = 600000, // a dropped machine is told so this long after it left the list
+  UDP_REFUSE_EVERY_MS = 500,   // and at most this often
 };
 
 // The "srja" payload: the host's peer list.

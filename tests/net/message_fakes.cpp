@@ -1,6 +1,7 @@
 #include "message_fakes.h"
 
 #include "byte_order.h"
+#include "net_fakes.h"
 #include "net/messages.h"
 #include "sim/command_batch.h"
 #include "sim/game_command.h"
@@ -36,7 +37,12 @@ i32 IsSessionHost() { return isHost; }
 void ShowChatMessage(i32 sender, const char* text) { calls.push_back("ShowChatMessage(" + std::to_string(sender) + "," + text + ")"); }
 void SetSessionHost(i32 player) { calls.push_back("SetSessionHost(" + std::to_string(player) + ")"); }
 void DropSessionPlayer(i32 player) { calls.push_back("DropSessionPlayer(" + std::to_string(player) + ")"); }
+void ConfirmSessionLeave(i32 player) { calls.push_back("ConfirmSessionLeave(" + std::to_string(player) + ")"); }
+void NoteAliveAnswer(i32 player) { calls.push_back("NoteAliveAnswer(" + std::to_string(player) + ")"); }
 void CheckSynch(i32 sender, const u8*) { calls.push_back("CheckSynch(" + std::to_string(sender) + ")"); }
+// The dispatcher hands a join request to the session layer here; the table
+// insertion it leads to is recorded as the other insertions are.
+void NoteJoiningPlayer(const SessionPlayer* player) { netfakes::playersAdded.push_back(*player); }
 void SendLobbyState() { calls.push_back("SendLobbyState()"); }
 void ShowStatusMessage(const char* text) { calls.push_back(std::string("ShowStatusMessage(") + text + ")"); }
 void RedrawSeatList() { calls.push_back("RedrawSeatList()"); }

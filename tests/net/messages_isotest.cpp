@@ -502,6 +502,73 @@ TEST_F(MessageTest, FragmentsThatContradictTheirMessageOrExceedABoundAreDropped)
   EXPECT_TRUE(netfakes::playersAdded.empty());
 }
 
+// Strangers holding every place for messages from outside (fragment 0 of
+// two-fragment join requests, four from each of 64 addresses, again and
+// again) do not keep a newcomer's join request out: the address holding most
+// gives up its oldest partial message.
+TEST_F(MessageTest, AFloodOfPartialJoinRequestsLeavesRoomForANewcomer) {
+  const std::vector<u8> request(sizeof(SessionPlayer), 0);
+  u16 id = 1;
+  for (i32 round = 0; round < 3; ++round) {
+    for (u32 a = 1; a <= 64; ++a)
+      for (i32 m = 0; m < 4; ++m) Feed(-1, MessagePackets(NET_JOIN_REQUEST, request, ++id)[0], Ip("172.20.0.0") + (a << 24));
+    Step(1000);
+  }
+  EXPECT_EQ(Stored(), 256);
+  const SessionPlayer newcomer = MakeTestSessionPlayer(0x00060006, Ip("10.77.0.9"));
+  std::vector<u8> join(sizeof newcomer);
+  memcpy(join.data(), &newcomer, sizeof newcomer);
+  const auto packets = MessagePackets(NET_JOIN_REQUEST, join, 5);
+  Feed(-1, packets[0], Ip("10.77.0.9"));
+  // The flood goes on between the newcomer's two fragments.
+  for (u32 a = 1; a <= 64; ++a) Feed(-1, MessagePackets(NET_JOIN_REQUEST, request, ++id)[0], Ip("172.20.0.0") + (a << 24));
+  Feed(-1, packets[1], Ip("10.77.0.9"));
+  ASSERT_EQ(netfakes::playersAdded.size(), 1u);
+  EXPECT_EQ(netfakes::playersAdded[0].playerId, 0x00060006);
+  EXPECT_LE(Stored(), 256);
+}
+
+// One member filling the whole pool of fragment records with tiny pieces of
+// messages that never end does not shut out the others' long messages: the
+// sender holding most records gives one up, never the one asking.
+TEST_F(MessageTest, OneMemberCannotHoldEveryFragmentRecord) {
+  const std::vector<u8> piece = {1};
+  for (i32 n = 0; Stored() < static_cast<i32>(POOL_MAX_CAPACITY) - 1 && n < 70000; ++n)
+    Feed(kOther, GoodPacket(piece, static_cast<u16>(n / 60000 + 1), static_cast<u16>(n % 60000 + 1)));
+  const i32 full = Stored();
+  ASSERT_EQ(full, static_cast<i32>(POOL_MAX_CAPACITY) - 1);
+  Feed(kOther, GoodPacket(piece, 9, 1));
+  EXPECT_EQ(Stored(), full) << "the sender holding most asks in vain";
+  // The host's long chat line and a long batch still get through.
+  FeedAll(kHost, MessagePackets(NET_CHAT, Chat(std::string(700, 'h')), 31));
+  EXPECT_EQ(msgfakes::Count("ShowChatMessage(" + std::to_string(kHost)), 1u);
+  FeedAll(kHost, MessagePackets(NET_COMMAND_BATCH, Batch(1, 150), 32));
+  EXPECT_EQ(msgfakes::batches.size(), 1u);
+  // Two records for the chat line; its end freed them, and the batch needed one more.
+  EXPECT_EQ(Stored(), full - 3) << "the records they needed came from the member's";
+}
+
+// A newcomer's join request meets the limits of the link's join path: joins
+// closed at the start, and at most 32 players in the table.
+TEST_F(MessageTest, AJoinRequestIsRefusedWhenJoinsAreClosedOrTheTableIsFull) {
+  const SessionPlayer joiner = MakeTestSessionPlayer(0x00070007, Ip("10.77.0.7"));
+  std::vector<u8> request(sizeof joiner);
+  memcpy(request.data(), &joiner, sizeof joiner);
+  gUdpJoinsClosed = 1;
+  FeedAll(-1, MessagePackets(NET_JOIN_REQUEST, request, 7), Ip("10.77.0.7"));
+  EXPECT_TRUE(netfakes::playersAdded.empty()) << "joins are closed";
+  gUdpJoinsClosed = 0;
+  std::vector<SessionPlayer> full;
+  for (i32 i = 0; i < 32; ++i) full.push_back(MakeTestSessionPlayer(0x00100001 + i, Ip("10.78.0.1") + (static_cast<u32>(i) << 24)));
+  SetTestSessionPlayers(full);
+  FeedAll(-1, MessagePackets(NET_JOIN_REQUEST, request, 8), Ip("10.77.0.7"));
+  EXPECT_TRUE(netfakes::playersAdded.empty()) << "32 players already";
+  full.pop_back();
+  SetTestSessionPlayers(full);
+  FeedAll(-1, MessagePackets(NET_JOIN_REQUEST, request, 9), Ip("10.77.0.7"));
+  EXPECT_EQ(netfakes::playersAdded.size(), 1u) << "the 32nd";
+}
+
 // --- The game file -----------------------------------------------------------
 
 class GameFileTest : public MessageTest {

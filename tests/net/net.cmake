@@ -88,3 +88,12 @@ set_tests_properties(net_lobby_screen_netns PROPERTIES
   ENVIRONMENT "FVN_BIN=$<TARGET_FILE:fvn>;FVNTOOL_BIN=$<TARGET_FILE:fvntool>;X_CLOSE_WINDOW_BIN=$<TARGET_FILE:x_close_window>;FVN_SOURCE_DIR=${CMAKE_SOURCE_DIR};FVN_BUILD_SAMPLE=${CMAKE_BINARY_DIR}/sample;FVN_DATA=${CMAKE_BINARY_DIR}/sample;NETNS_TIME_LIMIT=1380;NETNS_RUN_LIMIT=1320;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   SKIP_RETURN_CODE 77
   TIMEOUT 1440)
+
+# A stranger forging source addresses against headless runners (a forged
+# leave in a running pair, a lobby held by partial joins and flooded), and a
+# host leaving a game of three that began with foundings.
+add_test(NAME net_strangers_netns COMMAND bash ${dir}/strangers_netns.sh)
+set_tests_properties(net_strangers_netns PROPERTIES
+  ENVIRONMENT "FVNTOOL=$<TARGET_FILE:fvntool>;FVN_DATA=${CMAKE_BINARY_DIR}/sample;NETNS_TIME_LIMIT=600;NETNS_RUN_LIMIT=540;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  SKIP_RETURN_CODE 77
+  TIMEOUT 660)

@@ -36,7 +36,7 @@ extern std::vector<Status> status;           // SetStatusText
 extern std::vector<std::string> debugTexts;  // SetDebugText
 extern std::vector<i32> updateLocks;         // gScreenUpdateLock at each UpdateScreen
 extern std::vector<SessionListing> listingsAdded;  // AddSessionListing (table_fakes.cpp)
-extern std::vector<SessionPlayer> playersAdded;    // AddSessionPlayer (table_fakes.cpp)
+extern std::vector<SessionPlayer> playersAdded;    // AddSessionPlayer (table_fakes.cpp), NoteJoiningPlayer (message_fakes.cpp)
 struct Packet {
   i32 sender;
   u32 source;

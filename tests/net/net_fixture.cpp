@@ -74,6 +74,7 @@ void NetTest::SetUp() {
   ClearTestSession();
   ResetLinkState();
   gNetStatistics = {};
+  ResetNetReports();
   snprintf(prefs.playerName, sizeof prefs.playerName, "Ada");
   prefs.portrait = 7;
   snprintf(prefs.biography, sizeof prefs.biography, "Builds lines.");

@@ -11,6 +11,7 @@
 #include "engine/engine_state.h"
 #include "engine/random.h"
 #include "net/messages.h"
+#include "net/net_message.h"
 #include "net/packets.h"
 #include "net/seats.h"
 #include "net/session.h"
@@ -476,8 +477,8 @@ TEST_F(SessionTest, TheReadyWaitEndsWhenAPlayerLeaves) {
     u32 endsAfter, endsBefore;
   };
   const Case cases[] = {
-      {"the host hears it leave", true, true, 4000, 5500},
-      {"a client hears it leave", false, true, 4000, 5500},
+      {"the host hears it leave", true, true, 6000, 7500},
+      {"a client hears it leave", false, true, 6000, 7500},
       {"a client learns it from the host's batch", false, false, 8000, 9500},
   };
   for (const Case& c : cases) {
@@ -556,7 +557,7 @@ TEST_F(SessionTest, ALeavingClientIsDroppedAndItsPlayersPassToTheComputer) {
   }
   Host({{kB, "10.1.0.3"}});
   From(kB, NET_LEAVE);
-  PollNetwork();
+  Run(2100, 100);  // it answers no query
   EXPECT_EQ(GetSessionPlayerIndex(kB), -1);
   EXPECT_EQ(GetPlayer(ids[0])->human, 0);
   EXPECT_EQ(GetPlayer(ids[0])->personality, 0);
@@ -566,6 +567,96 @@ TEST_F(SessionTest, ALeavingClientIsDroppedAndItsPlayersPassToTheComputer) {
   EXPECT_EQ(GetPlayer(ids[1])->personality, 8);
   ASSERT_EQ(gNotifications.size(), 1u);
   EXPECT_EQ(gNotifications[0], "text 2319");
+  DestroyWorldPools(POOL_MADE_BY_CREATE_WORLD);
+}
+
+// Anyone may send a leave in a member's name: a member that answers the
+// query it brings stays; one that stays silent is dropped 2 s later.
+TEST_F(SessionTest, ALeaveIsTakenOnlyWhenTheLeaverStaysSilent) {
+  for (const bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "the member answers" : "the member is gone");
+    Host({{kB, "10.1.0.3"}});
+    const i32 refusedBefore = gRefusedMessageSenders;
+    From(kB, NET_LEAVE);
+    PollNetwork();
+    EXPECT_EQ(SentOf(NET_ALIVE_QUERY, kB).size(), 1u) << "asked at once";
+    if (answers) From(kB, NET_ALIVE);
+    Run(1800, 100);
+    EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB})) << "not yet";
+    EXPECT_GE(SentOf(NET_ALIVE_QUERY, kB).size(), answers ? 1u : 5u) << "asked again until it answers";
+    Run(400, 100);
+    if (answers) {
+      EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB}));
+      EXPECT_EQ(gRefusedMessageSenders - refusedBefore, 1) << "the leave was not the member's";
+      Run(3000, 100);
+      EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB}));
+    } else {
+      EXPECT_EQ(TableIds(), std::vector<i32>{kA});
+    }
+    CloseSession();
+  }
+}
+
+// A machine the host no longer counts learns it: the host's "srjf" (it
+// refuses the machine's datagrams) confirmed by silence, or its own drop in
+// the host's batch; it then leaves the session, saying so. A refusal in the
+// host's name that the host contradicts by answering changes nothing.
+TEST_F(SessionTest, AMachineTheHostDroppedLearnsItAndLeaves) {
+  CreateWorldPools(POOL_MADE_BY_CREATE_WORLD);
+  struct Case {
+    const char* what;
+    bool lobby;
+    bool byBatch;      // its own drop comes as a command, else the host refuses it
+    bool hostAnswers;  // the refusal was forged: the host answers the query
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"in a game, refused", false, false, false, "text 2319"},
+      {"in the lobby, refused", true, false, false, "text 381"},
+      {"in a game, its drop in a batch", false, true, false, "text 2319"},
+      {"a forged refusal", false, false, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int human = gPlayerPool->Add(nullptr);
+    Player* p = GetPlayer(human);
+    p->id = human;
+    p->active = 1;
+    p->human = 1;
+    p->sessionPlayer = kC;
+    AddActivePlayer(human);
+    gScreenMode = c.lobby ? SCREEN_SETUP : SCREEN_MAIN;
+    Client({{kC, "10.1.0.5"}});
+    ShowNetMessage("");
+    if (c.byBatch) {
+      RemoveSessionPlayer(kB);
+      EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB, kC})) << "its own entry stays until it leaves";
+      PollNetwork();
+    } else {
+      const std::vector<u8> refusal = {'s', 'r', 'j', 'f'};
+      HandleUdpDatagram(Ip("10.1.0.5"), refusal.data(), 4);  // not from the host: nothing
+      HandleUdpDatagram(Ip("10.1.0.1"), refusal.data(), 4);
+      PollNetwork();
+      EXPECT_EQ(SentOf(NET_ALIVE_QUERY, kA).size(), 1u);
+      if (c.hostAnswers) From(kA, NET_ALIVE);
+      Run(1800, 100);
+      EXPECT_NE(gSessionOpen, 0) << "confirmed first";
+      Run(400, 100);
+    }
+    if (c.shown) {
+      EXPECT_EQ(gSessionOpen, 0);
+      EXPECT_STREQ(GetNetMessage(), c.shown);
+      EXPECT_EQ(GetPlayer(human)->human, c.lobby ? 1 : 0) << "in a game the others' players pass to the computer";
+    } else {
+      EXPECT_NE(gSessionOpen, 0);
+      EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB, kC}));
+      EXPECT_STREQ(GetNetMessage(), "");
+    }
+    CloseSession();
+    RemoveActivePlayer(human);
+    gPlayerPool->Remove(human);
+  }
+  gScreenMode = SCREEN_MAIN;
   DestroyWorldPools(POOL_MADE_BY_CREATE_WORLD);
 }
 

@@ -588,3 +588,22 @@ TEST_F(UdpLinkTest, PeersAreAddedOnceAndRemovedClosingTheGap) {
 }
 
 }  // namespace
+
+// A flood of bad datagrams prints a few lines a second, not one each: every
+// one is still counted, and the next second's first report says how many
+// went unreported.
+TEST_F(UdpLinkTest, AFloodOfBadDatagramsIsReportedAFewLinesASecond) {
+  const std::vector<u8> junk = Make("xxxx", {1, 2, 3});
+  const std::vector<u8> shortPacket = Make("data", {1, 2, 3});
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 5000; ++i) HandleUdpDatagram(Ip("10.9.9.9"), junk.data(), static_cast<i32>(junk.size()));
+  for (int i = 0; i < 5000; ++i) HandleUdpDatagram(Ip("10.9.9.9"), shortPacket.data(), static_cast<i32>(shortPacket.size()));
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), NET_REPORTS_PER_WINDOW) << out;
+  EXPECT_EQ(gNetStatistics.badPacketsReceived, 5000u);
+  platform.Advance(NET_REPORT_WINDOW_MS);
+  testing::internal::CaptureStdout();
+  HandleUdpDatagram(Ip("10.9.9.9"), shortPacket.data(), static_cast<i32>(shortPacket.size()));
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "\t(9990 more bad datagrams not reported)\nDatasize is invalid (should be a < b): 3, 8\nBad packet...\n");
+}

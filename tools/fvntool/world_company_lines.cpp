@@ -158,7 +158,7 @@ bool RunBooks(ScriptLine* line, FILE* out) {
             player->cash);
     for (i32 c = 0; c < CountActiveCompanies(); ++c)
       if (player->holdings[c]) fprintf(out, " holds %d of %d", player->holdings[c], GetActiveCompany(c)->id);
-    fprintf(out, "\n  portrait=%d\n", player->portrait);
+    fprintf(out, "\n  portrait=%d\n  human=%d\n", player->portrait, player->human);
   }
   return true;
 }

@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/data_pack.h"
 #include "engine/engine_state.h"
 #include "engine/platform.h"
 #include "engine/tarn/tarn.h"
@@ -44,6 +45,14 @@ void FindGameFolders() {
   found = true;
   tarn_setgameinfo("fvn", "1.54c", "Ferrovane");
   tarn_initpaths("/proc/self/exe");
+}
+
+void OpenGameDataPacks() {
+  static bool opened = false;
+  if (opened) return;
+  opened = true;
+  FindGameFolders();
+  if (GetOpenPackCount() == 0) OpenDataPacks();
 }
 
 namespace {
@@ -86,6 +95,7 @@ bool OwnReadyMark() {
 // A client of a session takes the host's record instead, and builds nothing.
 void Prepare(bool seedGiven, i32 seed) {
   FindGameFolders();
+  OpenGameDataPacks();  // the game started here is played by a local player
   PrepareHeadlessWorld();
   gPrepared = true;
   if (gSessionOpen && !IsSessionHost()) return;

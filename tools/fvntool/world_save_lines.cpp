@@ -120,6 +120,7 @@ bool RunScenario(ScriptLine* line, FILE* out) {
   gNewGameOptions.campaignChoice = static_cast<i32>(choice);
   gNewGameOptions.startKind = static_cast<i32>(startKind);
   const std::string name = NameOfPath(path);
+  if (local) OpenGameDataPacks();
   const int started = StartScenarioStream(bytes, static_cast<i32>(size), name.c_str());
   free(bytes);
   if (!started) return line->Fail(RefusalText());

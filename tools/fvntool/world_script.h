@@ -113,6 +113,10 @@ void PrepareHeadlessWorld();
 // The folders the game reads its files from and writes received ones to
 // (the preferences folder under HOME, the install folder FVN_DATA), set up once.
 void FindGameFolders();
+// The data packs of the install folder, opened once where the run plays a
+// local player (its company's logo is loaded from them, as in the game);
+// nothing when the folder holds none.
+void OpenGameDataPacks();
 // The pictures' flat colours from the FLATC16.DAT item of a data pack, at
 // 5-5-5 (one pack a run); false with a reason.
 bool LoadMapColours(const std::string& pack, std::string* error);

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""A stranger on the local network who forges the source address of its
+datagrams (a raw socket, in its own network namespace): it speaks the game's
+protocol as udp_peer.py builds it, but as any address it likes.
+
+Commands on standard input, one a line; every line it prints starts with
+"stranger:".
+
+  leave FROM TO                 a NET_LEAVE datagram from FROM to TO
+  lockout HOST FIRST N SECONDS  ten times a second for SECONDS: from each of N
+                                addresses FIRST, FIRST + 1, ... fragment 0 of
+                                four two-fragment join requests to HOST
+  junk HOST COUNT               COUNT bad datagrams to HOST from its own address
+                                (short packets, lying lengths, unknown tags)
+  quit
+"""
+import os
+import socket
+import struct
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from udp_peer import PORT, packet  # noqa: E402
+
+LEAVE, JOIN_REQUEST = 12, 5
+SESSION_PLAYER_BYTES = 327
+
+raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
+plain = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+next_id = [20000]
+
+
+def say(text):
+    print("stranger: " + text, flush=True)
+
+
+def forge(source, destination, data):
+    """One UDP datagram from source:7242 to destination:7242 (the kernel fills the IP length and checksum)."""
+    udp = struct.pack("!HHHH", PORT, PORT, 8 + len(data), 0) + data
+    ip = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(udp), 0, 0, 64, socket.IPPROTO_UDP, 0,
+                     socket.inet_aton(source), socket.inet_aton(destination))
+    raw.sendto(ip + udp, (destination, 0))
+
+
+def message_fragment(kind, payload, index):
+    message = struct.pack("<BBH", kind, 0, (len(payload) + 3) // 247 + 1) + payload
+    next_id[0] = next_id[0] % 60000 + 1
+    return b"data" + packet(message[index * 247:(index + 1) * 247], next_id[0], index)
+
+
+def address(first, n):
+    return socket.inet_ntoa(struct.pack("!I", struct.unpack("!I", socket.inet_aton(first))[0] + n))
+
+
+def lockout(host, first, count, seconds):
+    request = bytes(SESSION_PLAYER_BYTES)
+    end = time.monotonic() + seconds
+    rounds = 0
+    while time.monotonic() < end:
+        for n in range(count):
+            for _ in range(4):
+                forge(address(first, n), host, message_fragment(JOIN_REQUEST, request, 0))
+            time.sleep(0.001)  # paced, so that the host's socket buffer keeps every one
+        rounds += 1
+        # Places freed by the host's clean-up are taken again at once.
+        time.sleep(0.05)
+    say("lockout done %d rounds" % rounds)
+
+
+def junk(host, count):
+    kinds = [b"data" + bytes(5), b"data" + packet(b"x" * 10, 7, 0)[:-1], b"xxxx\1\2", b"data" + b"\xff" * 300]
+    for i in range(count):
+        plain.sendto(kinds[i % len(kinds)], (host, PORT))
+    say("junk sent %d" % count)
+
+
+def main():
+    for line in sys.stdin:
+        words = line.split()
+        if not words:
+            continue
+        if words[0] == "quit":
+            break
+        if words[0] == "leave":
+            forge(words[1], words[2], message_fragment(LEAVE, b"", 0))
+            say("leave sent from %s to %s" % (words[1], words[2]))
+        elif words[0] == "lockout":
+            lockout(words[1], words[2], int(words[3]), float(words[4]))
+        elif words[0] == "junk":
+            junk(words[1], int(words[2]))
+        else:
+            say("unknown command " + words[0])
+
+
+if __name__ == "__main__":
+    main()
