@@ -362,7 +362,9 @@ static u8* ReadWholeThroughZlib(int fd, size_t* outSize) {
     close(fd);
     return nullptr;
   }
-  i64 capacity = hint > 0 ? hint : 4096;
+  // One byte beyond the expected size: the read that finds the end then
+  // needs no larger block (the block is trimmed to what was read).
+  i64 capacity = hint > 0 ? hint + 1 : 4096;
   u8* data = static_cast<u8*>(malloc(static_cast<size_t>(capacity)));
   i64 size = 0;
   bool ok = data != nullptr;

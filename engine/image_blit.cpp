@@ -1,9 +1,16 @@
 // The ten blitters. Each works out once per call which frame columns and
 // rows can reach the target (the clip box cut to the target and to the
-// frame's own box), then runs a plain loop: raw frames pixel by pixel, run-
-// coded frames run by run with the visible part of each run found by two
-// comparisons. Everything is templated on the target's pixel type.
+// frame's own box), then runs a plain loop: raw frames row by row, run-coded
+// frames run by run with the visible part of each run found by two
+// comparisons. Full-size rows and literal runs go through the colour table
+// eight pixels at a time; shrunk and checkered ones pixel by pixel.
+// Everything is templated on the target's pixel type.
 #include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "engine/image_draw.h"
 #include "engine/palette.h"
@@ -56,6 +63,120 @@ ShrunkBox FrameBox(const Surface* f, int x, int y, int shift) {
 
 // ---------------------------------------------------------------- raw frames
 
+// n pixels through the colour table, src to dst. Where the processor has
+// the 512-bit permutes, the whole table sits in eight (16-bit) or four
+// (8-bit) registers and 32 or 64 pixels are looked up at once; elsewhere
+// eight at a time, one 8-byte read of indices and the looked-up pixels
+// gathered into whole words. The rest of a row goes pixel by pixel.
+template <typename P>
+inline i64 LookupPixelsScalar(P* dst, const u8* src, i64 n, const P* table) {
+  i64 i = 0;
+  for (; i + 8 <= n; i += 8) {
+    u64 indices;
+    memcpy(&indices, src + i, 8);
+    if (sizeof(P) == 2) {
+      u64 low = 0, high = 0;
+      for (int k = 0; k < 4; ++k) {
+        low |= static_cast<u64>(table[(indices >> (8 * k)) & 0xFF]) << (16 * k);
+        high |= static_cast<u64>(table[(indices >> (8 * (k + 4))) & 0xFF]) << (16 * k);
+      }
+      memcpy(dst + i, &low, 8);
+      memcpy(dst + i + 4, &high, 8);
+    } else {
+      u64 out = 0;
+      for (int k = 0; k < 8; ++k) out |= static_cast<u64>(table[(indices >> (8 * k)) & 0xFF]) << (8 * k);
+      memcpy(dst + i, &out, 8);
+    }
+  }
+  return i;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define FVN_WIDE_LOOKUP 1
+
+// 32 pixels a pass: the index's low six bits pick within each quarter of the
+// table (two registers each), its top two bits pick the quarter.
+__attribute__((target("avx512f,avx512bw"))) i64 LookupPixelsWide(u16* dst, const u8* src, i64 n,
+                                                                 const u16* table) {
+  if (n < 32) return 0;
+  __m512i t[8];
+  for (int k = 0; k < 8; ++k) t[k] = _mm512_loadu_si512(table + 32 * k);
+  const __m512i bit6 = _mm512_set1_epi16(0x40), bit7 = _mm512_set1_epi16(0x80);
+  i64 i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m512i index = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+    const __m512i q0 = _mm512_permutex2var_epi16(t[0], index, t[1]);
+    const __m512i q1 = _mm512_permutex2var_epi16(t[2], index, t[3]);
+    const __m512i q2 = _mm512_permutex2var_epi16(t[4], index, t[5]);
+    const __m512i q3 = _mm512_permutex2var_epi16(t[6], index, t[7]);
+    const __mmask32 upper = _mm512_test_epi16_mask(index, bit6);
+    const __m512i low = _mm512_mask_blend_epi16(upper, q0, q1);
+    const __m512i high = _mm512_mask_blend_epi16(upper, q2, q3);
+    const __m512i pixels = _mm512_mask_blend_epi16(_mm512_test_epi16_mask(index, bit7), low, high);
+    _mm512_storeu_si512(dst + i, pixels);
+  }
+  return i;
+}
+
+// 64 pixels a pass: the low seven bits pick within each half (two
+// registers), the top bit the half.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) i64 LookupPixelsWide(u8* dst, const u8* src, i64 n,
+                                                                            const u8* table) {
+  if (n < 64) return 0;
+  __m512i t[4];
+  for (int k = 0; k < 4; ++k) t[k] = _mm512_loadu_si512(table + 64 * k);
+  i64 i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m512i index = _mm512_loadu_si512(src + i);
+    const __m512i low = _mm512_permutex2var_epi8(t[0], index, t[1]);
+    const __m512i high = _mm512_permutex2var_epi8(t[2], index, t[3]);
+    const __mmask64 upper = _mm512_movepi8_mask(index);
+    _mm512_storeu_si512(dst + i, _mm512_mask_blend_epi8(upper, low, high));
+  }
+  return i;
+}
+
+// Asked once, at start-up.
+const bool kWideLookup16 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+const bool kWideLookup8 = kWideLookup16 && __builtin_cpu_supports("avx512vbmi");
+
+template <typename P>
+bool HasWideLookup() {
+  return sizeof(P) == 2 ? kWideLookup16 : kWideLookup8;
+}
+#endif
+
+template <typename P>
+inline void LookupPixels(P* dst, const u8* src, i64 n, const P* table) {
+  i64 i = 0;
+#ifdef FVN_WIDE_LOOKUP
+  if (HasWideLookup<P>()) i = LookupPixelsWide(dst, src, n, table);
+#endif
+  i += LookupPixelsScalar<P>(dst + i, src + i, n - i, table);
+  for (; i < n; ++i) dst[i] = table[src[i]];
+}
+
+// The same, leaving the target where the index is 0.
+template <typename P>
+inline void LookupPixelsKeyed(P* dst, const u8* src, i64 n, const P* table) {
+  i64 i = 0;
+  for (; i + 8 <= n; i += 8) {
+    u64 indices;
+    memcpy(&indices, src + i, 8);
+    // Eight opaque pixels go as one block.
+    if (((indices - 0x0101010101010101ull) & ~indices & 0x8080808080808080ull) == 0) {
+      LookupPixels<P>(dst + i, src + i, 8, table);
+      continue;
+    }
+    for (int k = 0; k < 8; ++k) {
+      if (src[i + k]) dst[i + k] = table[src[i + k]];
+    }
+  }
+  for (; i < n; ++i) {
+    if (src[i]) dst[i] = table[src[i]];
+  }
+}
+
 template <typename P>
 void BlitRawFrame(const Surface* frame, Surface* target, int x, int y, int clipOn, int clipLeft, int clipTop,
                   int clipRight, int clipBottom, const P* table, int shift) {
@@ -71,6 +192,19 @@ void BlitRawFrame(const Surface* frame, Surface* target, int x, int y, int clipO
   bool keyZero = frame->flags & SURF_KEY_ZERO;
   bool checker = gCheckerboard != 0;
   i64 frameBottom = fb.y + fb.height - 1;
+  if (shift == 0 && !checker) {
+    // Full size: each row is one block of indices.
+    for (i64 ty = top; ty <= bottom; ++ty) {
+      const u8* row = source + (ty - fb.y) * frame->width + (left - fb.x);
+      P* line = pixels + ty * target->width + left;
+      if (keyZero) {
+        LookupPixelsKeyed<P>(line, row, right - left + 1, table);
+      } else {
+        LookupPixels<P>(line, row, right - left + 1, table);
+      }
+    }
+    return;
+  }
   i64 step = checker ? 2 : 1;
   for (i64 ty = top; ty <= bottom; ++ty) {
     const u8* row = source + ((ty - fb.y) << shift) * frame->width;
@@ -152,7 +286,7 @@ enum CodeResult { CODE_RUN, CODE_END_ROW, CODE_END_FRAME };
 
 // Reads one code and what belongs to it. A run whose bytes the stream cuts
 // short is shortened to them and ends the frame after it is drawn.
-CodeResult ReadCode(const u8** p, const u8* end, Run* run, bool* last) {
+[[gnu::always_inline]] inline CodeResult ReadCode(const u8** p, const u8* end, Run* run, bool* last) {
   *last = false;
   if (*p >= end) return CODE_END_FRAME;
   u8 code = *(*p)++;
@@ -192,11 +326,15 @@ CodeResult ReadCode(const u8** p, const u8* end, Run* run, bool* last) {
 // Paints the pixels k = k, k + step, ... below kEnd of a run. Pixel k goes
 // to line[base + k] at full size, to line[base + ((origin + k) >> shift)] shrunk.
 template <typename P, bool Shrunk>
-void PaintRun(const Run& run, const Inks<P>& ink, P* line, i64 base, i64 origin, int shift, i64 k, i64 kEnd,
+[[gnu::always_inline]] inline void PaintRun(const Run& run, const Inks<P>& ink, P* line, i64 base, i64 origin, int shift, i64 k, i64 kEnd,
               i64 step) {
   auto at = [&](i64 i) -> P& { return Shrunk ? line[base + ((origin + i) >> shift)] : line[base + i]; };
   switch (run.kind) {
     case RUN_KIND_LITERAL:
+      if (!Shrunk && step == 1) {
+        if (k < kEnd) LookupPixels<P>(&at(k), run.bytes + k, kEnd - k, ink.table);
+        break;
+      }
       for (; k < kEnd; k += step) at(k) = ink.table[run.bytes[k]];
       break;
     case RUN_KIND_SHADE:

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <emmintrin.h>
+
 // jpeglib.h needs stdio first.
 #include <jpeglib.h>
 
@@ -118,26 +120,99 @@ inline void PutPixel(uint8_t* out, uint32_t x, uint32_t p) {
   }
 }
 
-// Two luminance rows sharing one chroma row into two output rows (the second
-// absent on the last line of an odd height). Each chroma sample serves a 2x2 block.
-template <bool kDoubled>
-void ConvertRowPair(const PixelTables& t, const uint8_t* y0, const uint8_t* y1, const uint8_t* cb,
-                    const uint8_t* cr, uint32_t width, uint8_t* out0, uint8_t* out1) {
-  uint32_t pairs = width / 2;
-  for (uint32_t i = 0, x = 0; i < pairs; ++i, x += 2) {
+// The chroma offsets of one chroma row, one entry per 2x2 block: what the
+// pixel tables are indexed with beyond the luminance, without their bias.
+struct ChromaRow {
+  int16_t* red;
+  int16_t* green;
+  int16_t* blue;
+};
+
+void FillChromaRow(const uint8_t* cb, const uint8_t* cr, uint32_t count, ChromaRow* out) {
+  for (uint32_t i = 0; i < count; ++i) {
     BlockChroma c = ChromaOf(cb[i], cr[i]);
-    PutPixel<kDoubled>(out0, x, Pixel(t, y0[x], c));
-    PutPixel<kDoubled>(out0, x + 1, Pixel(t, y0[x + 1], c));
-    if (!out1) continue;
-    PutPixel<kDoubled>(out1, x, Pixel(t, y1[x], c));
-    PutPixel<kDoubled>(out1, x + 1, Pixel(t, y1[x + 1], c));
+    out->red[i] = (int16_t)(c.red - kClampBias);
+    out->green[i] = (int16_t)(c.green - kClampBias);
+    out->blue[i] = (int16_t)(c.blue - kClampBias);
   }
-  if (width & 1) {  // the last column of an odd width
-    uint32_t x = width - 1;
-    BlockChroma c = ChromaOf(cb[pairs], cr[pairs]);
-    PutPixel<kDoubled>(out0, x, Pixel(t, y0[x], c));
-    if (out1) PutPixel<kDoubled>(out1, x, Pixel(t, y1[x], c));
+}
+
+// Sixteen pixels of one luminance row: luminance plus each block's offset,
+// clamped to 0..255 by the saturating pack (as the tables clamp), then packed
+// into 5-6-5 or 5-5-5. Each offset serves two neighbouring pixels.
+struct Packed16 {
+  __m128i low, high;  // pixels 0..7 and 8..15
+};
+
+inline __m128i Component(__m128i y, __m128i offsets, __m128i zero, bool high) {
+  __m128i pair = high ? _mm_unpackhi_epi16(offsets, offsets) : _mm_unpacklo_epi16(offsets, offsets);
+  __m128i wide = high ? _mm_unpackhi_epi8(y, zero) : _mm_unpacklo_epi8(y, zero);
+  return _mm_add_epi16(wide, pair);
+}
+
+inline Packed16 PackSixteen(const uint8_t* luma, const int16_t* red, const int16_t* green, const int16_t* blue,
+                            bool green6) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i y = _mm_loadu_si128((const __m128i*)luma);
+  const __m128i r = _mm_loadu_si128((const __m128i*)red);
+  const __m128i g = _mm_loadu_si128((const __m128i*)green);
+  const __m128i b = _mm_loadu_si128((const __m128i*)blue);
+  const __m128i r8 = _mm_packus_epi16(Component(y, r, zero, false), Component(y, r, zero, true));
+  const __m128i g8 = _mm_packus_epi16(Component(y, g, zero, false), Component(y, g, zero, true));
+  const __m128i b8 = _mm_packus_epi16(Component(y, b, zero, false), Component(y, b, zero, true));
+  const __m128i redMask = _mm_set1_epi16(green6 ? (int16_t)0xF800 : 0x7C00);
+  const __m128i greenMask = _mm_set1_epi16(green6 ? 0x07E0 : 0x03E0);
+  Packed16 out;
+  for (int half = 0; half < 2; ++half) {
+    // Each component as v << 8 in a 16-bit lane.
+    __m128i rv = half ? _mm_unpackhi_epi8(zero, r8) : _mm_unpacklo_epi8(zero, r8);
+    __m128i gv = half ? _mm_unpackhi_epi8(zero, g8) : _mm_unpacklo_epi8(zero, g8);
+    __m128i bv = half ? _mm_unpackhi_epi8(zero, b8) : _mm_unpacklo_epi8(zero, b8);
+    __m128i red16 = green6 ? rv : _mm_srli_epi16(rv, 1);
+    __m128i green16 = green6 ? _mm_srli_epi16(gv, 5) : _mm_srli_epi16(gv, 6);
+    __m128i p = _mm_or_si128(_mm_and_si128(red16, redMask), _mm_and_si128(green16, greenMask));
+    p = _mm_or_si128(p, _mm_srli_epi16(bv, 11));
+    (half ? out.high : out.low) = p;
   }
+  return out;
+}
+
+// One luminance row into one output row: sixteen pixels at a time, the
+// rest through the tables.
+template <bool kDoubled>
+void ConvertRow(const PixelTables& t, bool green6, const uint8_t* luma, const ChromaRow& chroma, uint32_t width,
+                uint8_t* out) {
+  uint32_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const uint32_t i = x / 2;
+    Packed16 p = PackSixteen(luma + x, chroma.red + i, chroma.green + i, chroma.blue + i, green6);
+    if (kDoubled) {
+      __m128i* to = (__m128i*)(out + 4 * x);
+      _mm_storeu_si128(to, _mm_unpacklo_epi16(p.low, p.low));
+      _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(p.low, p.low));
+      _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(p.high, p.high));
+      _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(p.high, p.high));
+    } else {
+      _mm_storeu_si128((__m128i*)(out + 2 * x), p.low);
+      _mm_storeu_si128((__m128i*)(out + 2 * x) + 1, p.high);
+    }
+  }
+  for (; x < width; ++x) {
+    const uint32_t i = x / 2;
+    BlockChroma c = {kClampBias + chroma.red[i], kClampBias + chroma.green[i], kClampBias + chroma.blue[i]};
+    PutPixel<kDoubled>(out, x, Pixel(t, luma[x], c));
+  }
+}
+
+// Two luminance rows sharing one chroma row into two output rows (the second
+// absent on the last line of an odd height). Each chroma sample serves a 2x2
+// block; its offsets are worked out once for both rows.
+template <bool kDoubled>
+void ConvertRowPair(const PixelTables& t, bool green6, ChromaRow* chroma, const uint8_t* y0, const uint8_t* y1,
+                    const uint8_t* cb, const uint8_t* cr, uint32_t width, uint8_t* out0, uint8_t* out1) {
+  FillChromaRow(cb, cr, (width + 1) / 2, chroma);
+  ConvertRow<kDoubled>(t, green6, y0, *chroma, width, out0);
+  if (out1) ConvertRow<kDoubled>(t, green6, y1, *chroma, width, out1);
 }
 
 // ---- the chunk source ----
@@ -225,8 +300,14 @@ bool HasH2V2Sampling(const jpeg_decompress_struct& jpeg) {
 // Reads the raw planes a band of 16 lines at a time and writes the pixels.
 void DecodeRawFrame(MovieRecord* movie, jpeg_decompress_struct* jpeg) {
   PixelTables tables;
-  BuildPixelTables(&tables, movie->outputSpace == MOTLEX_SPACE_RGB565 ||
-                                movie->outputSpace == MOTLEX_SPACE_RGB565_DOUBLED);
+  const bool green6 = movie->outputSpace == MOTLEX_SPACE_RGB565 || movie->outputSpace == MOTLEX_SPACE_RGB565_DOUBLED;
+  BuildPixelTables(&tables, green6);
+  ChromaRow chromaRow;
+  ChromaRow* chroma = &chromaRow;
+  const size_t chromaCount = ((size_t)movie->width + 1) / 2;
+  int16_t** offsets[3] = {&chromaRow.red, &chromaRow.green, &chromaRow.blue};
+  for (int16_t** o : offsets)
+    *o = (int16_t*)(*jpeg->mem->alloc_small)((j_common_ptr)jpeg, JPOOL_IMAGE, chromaCount * sizeof(int16_t));
   bool doubled = IsDoubledSpace(movie->outputSpace);
   const JDIMENSION band = (JDIMENSION)(jpeg->max_v_samp_factor * DCTSIZE);
   JSAMPARRAY planes[3];
@@ -250,10 +331,10 @@ void DecodeRawFrame(MovieRecord* movie, jpeg_decompress_struct* jpeg) {
       const uint8_t *y0 = planes[0][r], *y1 = planes[0][r + 1];
       const uint8_t *cb = planes[1][r / 2], *cr = planes[2][r / 2];
       if (!doubled) {
-        ConvertRowPair<false>(tables, y0, y1, cb, cr, width, out0, out1);
+        ConvertRowPair<false>(tables, green6, chroma, y0, y1, cb, cr, width, out0, out1);
         continue;
       }
-      ConvertRowPair<true>(tables, y0, y1, cb, cr, width, out0, out1);
+      ConvertRowPair<true>(tables, green6, chroma, y0, y1, cb, cr, width, out0, out1);
       memcpy(out0 + pitch, out0, rowBytes);
       if (out1) memcpy(out1 + pitch, out1, rowBytes);
     }

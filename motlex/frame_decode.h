@@ -2,8 +2,9 @@
 // movie file through a 4096-byte chunk source. For 24-bit targets libjpeg
 // writes RGB rows into the target; for 15/16-bit targets the decoder hands
 // over its raw YCbCr planes and the reader upsamples them (2:1 chroma in both
-// directions, no smoothing) and converts each pixel with table lookups into
-// 5-5-5 or 5-6-5, optionally doubled.
+// directions, no smoothing) and converts them into 5-5-5 or 5-6-5, optionally
+// doubled: each block's chroma offsets from the JFIF tables, then sixteen
+// pixels at a time with SSE2 (a row's last few through the pixel tables).
 #pragma once
 
 #include "motlex.h"

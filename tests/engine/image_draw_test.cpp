@@ -275,11 +275,12 @@ struct BlitCase {
   int shift;
   bool checker;
   bool alphaNone;
+  bool keyZero;  // raw frames: index 0 transparent
 };
 
 std::string CaseName(const BlitCase& c, const ClipCase& clip) {
   return std::string(c.eight ? "8bit" : "16bit") + (c.raw ? " raw" : " coded") + " shift " +
-         std::to_string(c.shift) + (c.checker ? " checker" : "") + (c.alphaNone ? " alpha-none" : "") + " clip " +
+         std::to_string(c.shift) + (c.checker ? " checker" : "") + (c.alphaNone ? " alpha-none" : "") + (c.keyZero ? " key-zero" : "") + " clip " +
          clip.name;
 }
 
@@ -349,10 +350,11 @@ TEST(Blitters, MatchTheReferenceRenderer) {
       for (bool isRaw : {false, true}) {
         for (int shift = 0; shift <= 3; ++shift) {
           for (bool checker : {false, true}) {
-            for (bool alphaNone : {false, true}) {
-              if (isRaw && alphaNone) continue;
-              BlitCase bc = {eight, isRaw, shift, checker, alphaNone};
-              u8 flags = static_cast<u8>(SURF_8BIT | (isRaw && checker ? SURF_KEY_ZERO : 0));
+            // Raw frames take the second choice as index 0 transparent or not; the alpha colour is not theirs.
+            for (bool second : {false, true}) {
+              const bool alphaNone = !isRaw && second, keyZero = isRaw && second;
+              BlitCase bc = {eight, isRaw, shift, checker, alphaNone, keyZero};
+              u8 flags = static_cast<u8>(SURF_8BIT | (keyZero ? SURF_KEY_ZERO : 0));
               Surface frame = isRaw ? FrameOver(raw, SURF_RAW, shape.width, shape.height, shape.xOffset,
                                                 shape.yOffset, flags)
                                     : FrameOver(stream, 1, shape.width, shape.height, shape.xOffset,
