@@ -44,6 +44,13 @@ void PostEvent(const InputEvent* event) {
   }
 }
 
+void PostEventFirst(const InputEvent* event) {
+  if (gInputCount == INPUT_QUEUE_SIZE) --gInputCount;
+  memmove(&gInputQueue[1], &gInputQueue[0], static_cast<size_t>(gInputCount) * sizeof(InputEvent));
+  gInputQueue[0] = *event;
+  ++gInputCount;
+}
+
 InputEvent GetEvent() {
   if (gInputCount == 0) return MakeEvent(MSG_NONE);
   InputEvent ev = gInputQueue[0];

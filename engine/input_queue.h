@@ -49,6 +49,9 @@ extern InputHooks gInputHooks;
 void PumpInput();
 // Appends a copy; a full queue has its last slot overwritten.
 void PostEvent(const InputEvent* event);
+// Puts a copy in front of every queued event (an event taken too early goes
+// back); a full queue loses its last event.
+void PostEventFirst(const InputEvent* event);
 // Removes and returns the first event (MSG_NONE when empty); consecutive moves collapse into the latest.
 InputEvent GetEvent();
 // The first event without removing it (MSG_NONE when empty).

@@ -177,6 +177,12 @@ void EditField::EditLoop() {
     PumpInput();
     InputEvent msg;
     GetGuiMessage(&msg);
+    if ((msg.type == MSG_LBUTTONDOWN || msg.type == MSG_RBUTTONDOWN) && !Covers(msg.x, msg.y)) {
+      // A press elsewhere ends the edit as Enter does; it goes back to the
+      // queue, so the field's owner has the text before the press is handled.
+      PostEventFirst(&msg);
+      break;
+    }
     if (msg.type != MSG_KEYDOWN) continue;
     timing = false;
     i32 key = static_cast<i32>(msg.a);

@@ -3,7 +3,9 @@
 //
 // The loop works on a copy of the text in a buffer of EDIT_BUFFER_SIZE bytes
 // with a blinking caret character shown at the caret, takes keys until Enter,
-// Esc or (style 0x200) 4000 ms without a key, and writes the edited text back.
+// Esc, (style 0x200) 4000 ms without a key, or a press outside the field
+// (which ends it as Enter does and is left in the input queue for whatever
+// lies under it), and writes the edited text back.
 // Characters pass a filter (stricter for file names), the text keeps within
 // maxLength characters and within the lines that fit the control, and Esc
 // restores the text as it was. Ctrl keys move the caret Emacs-style and copy
@@ -51,7 +53,8 @@ class EditField : public Control {
 
   // Runs the edit loop when editable; msg becomes MSG_COMMAND from the field. Returns 1.
   int Activate(InputEvent* msg);
-  // The modal edit loop (returns after Enter, Esc or the timeout).
+  // The modal edit loop (returns after Enter, Esc, the timeout or a press
+  // outside the field, which is put back in front of the input queue).
   void EditLoop();
   // False for the markup brackets and "|", and with the file-name filter for
   // the characters a file name may not hold.

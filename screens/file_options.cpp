@@ -1,10 +1,13 @@
 #include "screens/file_options.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/fatal_exit.h"
+#include "engine/search_roots.h"
 #include "engine/frame_pacing.h"
 #include "engine/language.h"
 #include "engine/surface.h"
@@ -67,6 +70,13 @@ void RestartScenario() {
 }
 
 }  // namespace
+
+bool SaveWouldReplace(const char* name, bool scenario) {
+  if (!IsPlainFileName(name, SAVE_NAME_MAX)) return false;
+  const std::string relative = std::string(scenario ? "maps/" : "games/") + name + (scenario ? ".mp2" : ".gm2");
+  char path[1024];
+  return JoinRootPath(path, sizeof path, GetSearchRoot(0), relative.c_str()) && access(path, F_OK) == 0;
+}
 
 void MakeChapterSaveName(i32 chapter, i32 campaignVariant, char* name) {
   const char* text = campaignVariant == 1 ? GetText(TEXT_CHAPTER_SAVE_NAME_2) : GetText(TEXT_CHAPTER_SAVE_NAME);
@@ -138,6 +148,12 @@ i32 PromptSaveGame() {
   const i32 kind = gEditorMode ? FILEREQ_SAVE_SCENARIO : IsCampaignGame() ? FILEREQ_CAMPAIGN_SAVE : FILEREQ_SAVE_GAME;
   char name[FILE_LIST_NAME_SIZE] = "";
   if (!RunFileRequester(kind, name, nullptr)) return 0;
+  // The requester offers the last name used: saving over a file asks first.
+  if (SaveWouldReplace(name, gEditorMode)) {
+    char text[600];
+    FormatText(text, sizeof text, GetText(gEditorMode ? TEXT_REPLACE_SCENARIO : TEXT_REPLACE_GAME), name);
+    if (Ask(text, 3) != MB_BUTTON_FIRST) return 0;
+  }
   return (gEditorMode ? SaveScenario(name) : SaveGame(name, 0)) == 0 ? 1 : 0;
 }
 

@@ -43,14 +43,21 @@ enum : i32 {
   TEXT_NO_RESTART_IN_SESSION = 2745,
   TEXT_NO_RESTART_UNNAMED = 2746,
   TEXT_CHAPTER_SAVE_NAME_2 = 3312,  // the second campaign's
+  TEXT_REPLACE_GAME = 4600,         // "%1": the name; Yes saves over the file
+  TEXT_REPLACE_SCENARIO = 4601,
 };
 
 // Runs the dialog and carries out the chosen button; returns the button.
 i32 ShowFileOptions();
 // The dialog's message procedure: a click on 501..507 ends it with that button.
 int HandleFileOptions(Window* window, InputEvent* msg);
-// Asks for a name and saves the scenario (editor) or the game; 1 when saved.
+// Asks for a name and saves the scenario (editor) or the game; a save over a
+// file of the preferences folder asks first (No saves nothing). 1 when saved.
+// Campaign chapters save through SaveGame and do not ask.
 i32 PromptSaveGame();
+// Whether saving under the name (plain, without extension) would write over
+// a saved game, or a scenario, that the preferences folder holds.
+bool SaveWouldReplace(const char* name, bool scenario);
 // Asks for a name and loads the scenario (editor) or the game, or goes to the
 // campaign screen for a campaign chapter not yet saved; 1 when a file was
 // loaded, 0 when nothing was (a refusal has shown its box and changed nothing).

@@ -215,7 +215,10 @@ int HandleFileRequester(Window*, InputEvent* msg) {
     switch (msg->id) {
       case FILEREQ_ACCEPT:
       case FILEREQ_ACCEPT_ALT:
-        if (CanAccept()) EndWith(msg, msg->id);
+        if (CanAccept())
+          EndWith(msg, msg->id);
+        else if (gNameTyped)
+          ShowBadNameMessage(gTypedFileName ? gTypedFileName : "");  // says why, and the requester stays
         break;
       case FILEREQ_CANCEL:
       case FILEREQ_CANCEL_ALT:
@@ -272,7 +275,8 @@ void ShowFileRequesterSelection(i32 index, i32) {
 }
 
 void UpdateFileRequesterButtons() {
-  const i32 type = CanAccept() ? MSG_SET_FLAGS : MSG_CLEAR_FLAGS;
+  // A typed name that cannot be used keeps them enabled: accepting it says why.
+  const i32 type = Selection() >= 0 || gNameTyped ? MSG_SET_FLAGS : MSG_CLEAR_FLAGS;
   Send(type, FILEREQ_ACCEPT, CTRLF_ENABLED);
   Send(type, FILEREQ_ACCEPT_ALT, CTRLF_ENABLED);
 }

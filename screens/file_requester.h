@@ -8,7 +8,8 @@
 // (file_list.h) and fills the controls; selecting an entry shows its title,
 // size, preview and, on the setup lists, its description and a start year the
 // player moves in steps of five. Accepting needs a selected entry or a typed
-// name that can become a file name (1..30 plain characters).
+// name that can become a file name (1..30 plain characters); accepting any
+// other typed name tells the player why and leaves the requester open.
 //
 // While the controls fill, the screen update lock is raised by one; the
 // world runs on under the dialog (the frame step runs on every message).
@@ -69,8 +70,8 @@ void FillFileRequester();
 int HandleFileRequester(Window* window, InputEvent* msg);
 // The list's selection callback (index -1: none).
 void ShowFileRequesterSelection(i32 index, i32 value);
-// Enables the accept buttons while an entry is selected or an acceptable name
-// is typed, disables them otherwise.
+// Enables the accept buttons while an entry is selected or a name is typed,
+// disables them otherwise.
 void UpdateFileRequesterButtons();
 // Draw callback of the preview picture 408: the selected entry's preview.
 void DrawFileRequesterPreview(i32 id, i32 v1, i32 v2, i32 v3, i32 x, i32 y, i32 width, i32 height, i32 v8);

@@ -179,6 +179,46 @@ TEST_F(EditFieldTest, EscRestoresCtrlUEmptiesAndCtrlKeysMoveTheCaret) {
   EXPECT_STREQ(h->text, "bcde");
 }
 
+TEST_F(EditFieldTest, APressOutsideTheFieldEndsTheEditAsEnterAndWaitsForItsTurn) {
+  struct Case {
+    Uint8 button;
+    Uint16 x, y;
+    bool ends;  // outside the field (10, 10, 329 x 25)
+  } cases[] = {
+      {SDL_BUTTON_LEFT, 400, 200, true},
+      {SDL_BUTTON_RIGHT, 20, 36, true},
+      {SDL_BUTTON_LEFT, 338, 34, false},
+      {SDL_BUTTON_RIGHT, 10, 10, false},
+  };
+  for (const Case& c : cases) {
+    EditField* f = Add("old", 20, 0);
+    Type("trial");
+    platform.PushMouseButton(true, c.button, c.x, c.y);
+    platform.PushMouseButton(false, c.button, c.x, c.y);
+    for (int i = 0; i < 2; ++i) {
+      script.push_back(platform.events.front());
+      platform.events.pop_front();
+    }
+    if (!c.ends) Type("s\n");
+    InputEvent msg{};
+    f->Activate(&msg);
+    EXPECT_STREQ(f->text, c.ends ? "trial" : "trials") << c.x << "," << c.y;
+    EXPECT_EQ(msg.type, MSG_COMMAND);
+    EXPECT_EQ(msg.id, 106);
+    if (c.ends) {
+      // The press is the next message, its release behind it.
+      PumpInput();
+      InputEvent press = GetEvent();
+      EXPECT_EQ(press.type, c.button == SDL_BUTTON_LEFT ? MSG_LBUTTONDOWN : MSG_RBUTTONDOWN);
+      EXPECT_EQ(press.x, c.x);
+      EXPECT_EQ(press.y, c.y);
+      EXPECT_EQ(GetEvent().type, c.button == SDL_BUTTON_LEFT ? MSG_LBUTTONUP : MSG_RBUTTONUP);
+    }
+    ClearEvents();
+    window->RemoveControl(f);
+  }
+}
+
 TEST_F(EditFieldTest, TabBreaksTheLineUnlessItActsAsEnter) {
   EditField* f = Add("", 20, 1, 0, 0, 120);
   EXPECT_GT(f->visibleLines, 2);

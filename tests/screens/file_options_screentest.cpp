@@ -382,6 +382,61 @@ TEST_F(FileOptionsTest, RefusedFilesChosenInTheDialogLeaveTheGameWhole) {
   EXPECT_EQ(ReadBytes(Games() + "/snapshot.gm2"), saved);
 }
 
+TEST_F(FileOptionsTest, SavingOverAFileOfThePreferencesFolderAsksFirst) {
+  const std::string maps = std::string(tarn_prefsdir()) + "/maps";
+  mkdir(maps.c_str(), 0755);
+  Write("taken.gm2", fixture_);
+  FILE* scenario = fopen((maps + "/drawn.mp2").c_str(), "wb");
+  ASSERT_NE(scenario, nullptr);
+  fclose(scenario);
+  const struct {
+    const char* name;
+    i32 editor;
+    const char* chosen;
+    i32 answer;          // 0: no question
+    const char* asked;   // the question's text
+    Calls calls;
+    i32 result;
+  } kCases[] = {
+      {"a new game's name", 0, "fresh", 0, "", {"SaveGame fresh"}, 1},
+      {"a saved game's name, No", 0, "taken", MB_BUTTON_SECOND, "T4600 taken", {}, 0},
+      {"a saved game's name, Yes", 0, "taken", MB_BUTTON_FIRST, "T4600 taken", {"SaveGame taken"}, 1},
+      {"a scenario's name, Yes", 1, "drawn", MB_BUTTON_FIRST, "T4601 drawn", {"SaveScenario drawn"}, 1},
+      {"a scenario's name, No", 1, "drawn", MB_BUTTON_SECOND, "T4601 drawn", {}, 0},
+      {"a saved game's name in the editor", 1, "taken", 0, "", {"SaveScenario taken"}, 1},
+      {"a scenario's name in play", 0, "drawn", 0, "", {"SaveGame drawn"}, 1},
+      {"a name that is no file name", 0, "../taken", 0, "", {"SaveGame ../taken"}, 1},
+  };
+  size_t boxes = Boxes().size();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    gEditorMode = c.editor;
+    gChosen = c.chosen;
+    gCalls.clear();
+    if (c.answer) AnswerBox(c.asked, c.answer);
+    EXPECT_EQ(PromptSaveGame(), c.result);
+    EXPECT_EQ(gCalls, c.calls);
+    ASSERT_EQ(Boxes().size(), boxes + (c.answer ? 1 : 0));
+    if (c.answer) {
+      EXPECT_EQ(Boxes().back().text, c.asked);
+      EXPECT_EQ(Boxes().back().style, 3);  // Yes and No
+    }
+    boxes = Boxes().size();
+  }
+
+  // A chapter given up is saved over its earlier save without a question.
+  gEditorMode = 0;
+  gScenarioSettings.campaignGame = 1;
+  InitNewGameOptions(0, 0);
+  gNewGameOptions.currentChapter = 9;
+  gNewGameOptions.chapterSaved = 1;
+  Write("T269010.gm2", fixture_);
+  gCalls.clear();
+  EXPECT_EQ(Choose(FILEOPT_RESTART), FILEOPT_RESTART);
+  EXPECT_EQ(gCalls, (Calls{"SaveGame T269010", "ChangeScreenMode 12"}));
+  EXPECT_EQ(Boxes().size(), boxes);
+}
+
 TEST_F(FileOptionsTest, GivingUpAChapterMarksItLostAndSavesItUnderItsName) {
   gScenarioSettings.campaignGame = 1;
   const struct {

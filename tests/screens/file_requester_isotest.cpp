@@ -30,6 +30,7 @@
 #include "screens/file_requester.h"
 #include "screens/screen_services.h"
 #include "support/screen_support.h"
+#include "world/saved_game.h"
 #include "world/scenario_settings.h"
 
 namespace {
@@ -193,13 +194,18 @@ TEST_F(FileRequesterTest, TypingThenEnterDeselectsAndChoosingDropsTheTypedName) 
   EXPECT_EQ(Run(FILEREQ_SAVE_GAME), "yours");
 }
 
-TEST_F(FileRequesterTest, NamesThatCannotBecomeFilesKeepAcceptDisabled) {
+TEST_F(FileRequesterTest, NamesThatCannotBecomeFilesSayWhyWhenAccepted) {
   struct Case {
     std::string name;
     bool accepted;
   } cases[] = {{"", false},  {"../x", false}, {"a/b", false}, {std::string(31, 'n'), false},
                {"mine", true}, {std::string(30, 'n'), true}};
+  std::vector<std::string> refusals;
   for (const Case& c : cases) {
+    if (!c.accepted) {
+      refusals.push_back(Format(TEXT_BAD_NAME, c.name.c_str()));
+      AnswerBox(refusals.back(), MB_BUTTON_SINGLE);
+    }
     Then([&] {
       gFileRequesterWindow->Send(MSG_SET_CAPTION, FILEREQ_NAME, reinterpret_cast<intptr_t>(c.name.c_str()), 0);
       Post(MSG_COMMAND, FILEREQ_NAME);
@@ -207,10 +213,10 @@ TEST_F(FileRequesterTest, NamesThatCannotBecomeFilesKeepAcceptDisabled) {
     Then([&] {
       EXPECT_EQ(gNameTyped, 1) << c.name;
       EXPECT_STREQ(gTypedFileName, c.name.c_str());
-      EXPECT_EQ(AcceptEnabled(), c.accepted) << c.name;
-      EXPECT_EQ(AcceptDisabled(), !c.accepted) << c.name;
+      // Enabled: an accept that cannot be carried out tells why.
+      EXPECT_TRUE(AcceptEnabled()) << c.name;
       if (!c.accepted) {
-        // Neither a click that gets through nor a list command accepts it.
+        // Neither accept nor a list command takes it; accept shows the box.
         Post(MSG_CLICK, FILEREQ_ACCEPT);
         Post(MSG_COMMAND, FILEREQ_LIST);
       }
@@ -218,6 +224,21 @@ TEST_F(FileRequesterTest, NamesThatCannotBecomeFilesKeepAcceptDisabled) {
   }
   Then([&] { ClickAccept(); });
   EXPECT_EQ(Run(FILEREQ_SAVE_SCENARIO), std::string(30, 'n'));
+  ASSERT_EQ(Boxes().size(), refusals.size());
+  for (size_t i = 0; i < refusals.size(); ++i) EXPECT_EQ(Boxes()[i].text, refusals[i]);
+}
+
+TEST_F(FileRequesterTest, AcceptPressedWhileTheNameIsEditedTakesTheTypedName) {
+  Put("games/one.gm2", Titled("Alpha"));
+  for (i32 kind : {FILEREQ_SAVE_GAME, FILEREQ_SAVE_SCENARIO, FILEREQ_CAMPAIGN_SAVE}) {
+    Then([&] {
+      // The field, the name, and accept at once: no Enter ends the edit.
+      Click(kLeft + 100, kTop + 520);
+      for (char c : std::string("trial")) Key(static_cast<SDLKey>(c), static_cast<Uint16>(c));
+      ClickAccept();
+    });
+    EXPECT_EQ(Run(kind), "trial") << kind;
+  }
 }
 
 TEST_F(FileRequesterTest, StartYearsStepByFiveWithinTheEntrysBoundsAnd1800To2100) {
