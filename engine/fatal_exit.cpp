@@ -13,6 +13,9 @@ const char* FatalBuiltinText(i32 number) {
   switch (number) {
     case TEXT_FATAL_ERROR: return "Fatal Error";
     case TEXT_CANNOT_OPEN: return "Could not open file '%1'";
+    case TEXT_NO_LANGUAGE_DATA:
+      return "The game data was not found: no default2.lng in '%1'. Set FVN_DATA to the folder that holds the game "
+             "data.";
     default: return nullptr;
   }
 }

@@ -20,9 +20,10 @@ extern i32 gInFatalExit;              // set for good by the first FatalExit
 enum : i32 {
   TEXT_FATAL_ERROR = 2938,  // heading of the fatal line
   TEXT_CANNOT_OPEN = 2939,  // "%1" is the path
+  TEXT_NO_LANGUAGE_DATA = 4602,  // "%1" the folder searched: follows 2939 when the language file is missing
 };
 
-// The built-in English form of the two texts above; null for any other number.
+// The built-in English form of the texts above; null for any other number.
 const char* FatalBuiltinText(i32 number);
 
 // Ends the program. With a text: one line "<text 2938>: <text>" on stdout

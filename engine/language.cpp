@@ -6,11 +6,16 @@
 
 #include "engine/fatal_exit.h"
 #include "engine/file_slot.h"
+#include "engine/search_roots.h"
+#include "engine/strings.h"
+#include "engine/tarn/tarn_paths.h"
 
 i32 gLanguage = LANGUAGE_ENGLISH;
 StringTable* gStringTable = nullptr;
 
 namespace {
+
+constexpr const char* kLanguageFile = "default2.lng";
 
 // Blank for the language file: control characters, space and every byte of 128 and above.
 bool IsLanguageBlank(u8 c) { return (c >= 1 && c <= 32) || c >= 128; }
@@ -109,7 +114,14 @@ void FreeStringTable(StringTable* table) {
 void LoadLanguage() {
   gFatalTextHook = GetText;
   UnloadLanguage();
-  gStringTable = ParseLanguageFile("default2.lng");
+  if (!OpensUnderSearchRoots(kLanguageFile)) {
+    // Nothing else can be said without texts: the line tells where the data was looked for.
+    char cannot[512], missing[1024];
+    FormatText(cannot, sizeof cannot, GetText(TEXT_CANNOT_OPEN), kLanguageFile);
+    FormatText(missing, sizeof missing, GetText(TEXT_NO_LANGUAGE_DATA), tarn_installdir());
+    FatalExit((std::string(cannot) + ". " + missing).c_str());
+  }
+  gStringTable = ParseLanguageFile(kLanguageFile);
 }
 
 void UnloadLanguage() {

@@ -44,7 +44,8 @@ struct StringTable {
 extern i32 gLanguage;               // LANGUAGE_*; guessed by start-up from two texts
 extern StringTable* gStringTable;   // null before loading and after unloading
 
-// Frees any loaded table and loads "default2.lng" (fatal when it is missing);
+// Frees any loaded table and loads "default2.lng" (fatal when it is missing:
+// text 2939 with the name, then text 4602 naming the install folder);
 // from then on the fatal exit prints its texts through GetText.
 void LoadLanguage();
 // Frees the loaded table; GetText then answers with its fallbacks only.
