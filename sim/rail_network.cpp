@@ -132,9 +132,12 @@ void UpdateStationNetworks() {
   const bool newRules = rules > RULES_JOIN_UNNUMBERED_ONLY;
   const bool removedSkip = rules > RULES_SKIP_REMOVED;
   NumberNetworks(newRules, removedSkip);
+  // A company may use the stations of its home network: the home networks
+  // follow the new numbers before the stations count their users, or a
+  // running game keeps counts that a load of it would not.
+  SetHomeNetworks();
   CountStationUsers(removedSkip);
   PayCityRewards(removedSkip);
-  SetHomeNetworks();
   FireEvents(TRIGGER_NETWORKS);
 }
 

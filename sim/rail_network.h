@@ -3,10 +3,10 @@
 // UpdateStationNetworks renumbers everything from scratch: each station in
 // pool order that has no network yet opens the next network and takes in
 // every later station whose entrance cell laid track joins to its own
-// (IsTrackConnected). Then it recounts how many companies may use each
-// station, pays cities' pending connection rewards, sets every company's
-// home network and its size, and fires the scenario events of the networks
-// trigger. It runs when a world is created or loaded, when stations are
+// (IsTrackConnected). Then it sets every company's home network and its
+// size, recounts how many companies may use each station (a company may use
+// those of its home network), pays cities' pending connection rewards, and
+// fires the scenario events of the networks trigger. It runs when a world is created or loaded, when stations are
 // built or removed, and at a month end after track changed.
 //
 // Network numbers run from 1 in the order found (0 = none) and are kept in

@@ -251,6 +251,9 @@ void InitBuilding(Building* b, i32 id, i32 centreX, i32 centreY, i32 type, i32 p
       UpdateStationSupplyDemand(GetStation(b->station));
   }
   RedrawAround(centreX, centreY);
+  // A footprint or fields reaching past the four cells round the centre get
+  // their flags too, as a load would give them.
+  RefreshCellFlags(b->minX - 1, b->minY - 1, b->maxX + 1, b->maxY + 1);
 
   if (kind == 0) {
     if (preview) {

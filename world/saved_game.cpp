@@ -611,6 +611,15 @@ i32 CountHumans() {
 
 // The checks and steps after the records are in place. A load restores the
 // world as it was saved: the regrouping of the rail networks fires no events.
+// The default stop is the first train's first stop. A load sets it so; a
+// save does too, so that the game that saved goes on as the loaded one.
+void TakeDefaultStopFromFirstTrain() {
+  if (Train* first = GetTrainByIndex(0)) {
+    const TrainStop* stops = GetTrainStops(gTrainPool->GetNthId(0));
+    if (first->stopCount && stops) gGameState.DefaultStop = stops[0];
+  }
+}
+
 void FinishLoad(i32 version) {
   ++gEventHold;
   struct Release {
@@ -664,11 +673,7 @@ void FinishLoad(i32 version) {
   // The employers first: the candidates are picked among the managers no company employs.
   if (version <= 9011) ConvertVersion9011();
   if (version <= 9013) PickOldManagerCandidates();
-  // The default stop is the first train's first stop.
-  if (Train* first = GetTrainByIndex(0)) {
-    const TrainStop* stops = GetTrainStops(gTrainPool->GetNthId(0));
-    if (first->stopCount && stops) gGameState.DefaultStop = stops[0];
-  }
+  TakeDefaultStopFromFirstTrain();
   RepairBuiltInMaps();
   // Files before 9028 kept other catchments: every station's is rebuilt.
   if (version <= 9027)
@@ -804,6 +809,7 @@ i32 SummariseSavedGame(const u8* data, i32 size, SavedGameSummary* summary) {
 
 int SaveGameFile(const char* path, i32 inMemory) {
   ++gScreenUpdateLock;
+  TakeDefaultStopFromFirstTrain();
   ScenarioSettings& h = gScenarioSettings;
   h.version = SAVE_VERSION;
   if (!gEditorMode) FillPlayerCounts();
@@ -861,7 +867,16 @@ int SaveGameFile(const char* path, i32 inMemory) {
     buildingLocal.push_back(std::vector<u8>(b + 66, b + 71));
     memset(b + 66, 0, 5);
   }
+  // So are the cars' serials: they number the cars this machine made.
+  std::vector<std::pair<int, i16>> serials;
+  for (const int id : gTrainCarPool->UsedIds()) {
+    TrainCar* car = GetTrainCar(id);
+    const i16 serial = car->serial;
+    serials.push_back({id, serial});
+    car->serial = 0;
+  }
   for (RecordPool** pool : kSavedPools) (*pool)->Save(slot, 0);
+  for (const auto& [id, serial] : serials) GetTrainCar(id)->serial = serial;
   size_t local = 0;
   for (const int id : gBuildingPool->UsedIds()) memcpy(static_cast<u8*>(gBuildingPool->Get(id)) + 66, buildingLocal[local++].data(), 5);
   for (const auto& [id, voice] : voices) memcpy(reinterpret_cast<u8*>(GetTrain(id)) + 171, &voice, 4);

@@ -205,9 +205,13 @@ bool RunDate(ScriptLine* line, FILE* out) {
 // seed N
 bool RunSeed(ScriptLine* line, FILE* out) {
   long seed;
-  if (!line->Expect(2, 2, nullptr) || !line->Number(1, 0, 0xFFFFFFFFl, &seed)) return false;
-  SetRandomSeed(static_cast<u32>(seed));
-  fprintf(out, "seed %lu\n", static_cast<unsigned long>(seed));
+  if (!line->Expect(1, 2, nullptr)) return false;
+  // Without N it only tells the seed: saved games do not keep it.
+  if (line->words.size() == 2) {
+    if (!line->Number(1, 0, 0xFFFFFFFFl, &seed)) return false;
+    SetRandomSeed(static_cast<u32>(seed));
+  }
+  fprintf(out, "seed %lu\n", static_cast<unsigned long>(GetRandomSeed()));
   return true;
 }
 
@@ -372,7 +376,7 @@ int CompareWorldTraces(const char* pathA, const char* pathB) {
 
 WORLD_SCRIPT_LINE(date, "date YYYY-MM-DD[THH:MM]   set the game date (as a new game's date is set)", RunDate);
 WORLD_SCRIPT_LINE(announced, "announced             the calendar's notices counted as shown up to today", RunAnnounced);
-WORLD_SCRIPT_LINE(seed, "seed N                set the game generator's seed", RunSeed);
+WORLD_SCRIPT_LINE(seed, "seed [N]              set the game generator's seed; print it", RunSeed);
 WORLD_SCRIPT_LINE(advance, "advance MINUTES       let the clock run (in pieces of --step minutes)", RunAdvance);
 WORLD_SCRIPT_LINE(days, "days N                let the clock run N days", RunDays);
 WORLD_SCRIPT_LINE(years, "years N               let the clock run N years of 336 days", RunYears);
