@@ -5,7 +5,8 @@
 # preferences folder's maps/, one holding a human player and one holding
 # none, the single-play scenario list (kind 7) shows only the first, beside
 # the sample scenario and without the chapters; a saved game lists under
-# kind 1 and not as a scenario.
+# kind 1 and not as a scenario. A game saved without a human player is
+# listed nowhere, and the runner's save line says so.
 . "$(dirname "$0")/e2e_lib.sh"
 
 sample="$(dirname "$FVN_BIN")/sample"
@@ -31,9 +32,14 @@ SCRIPT
 cat > empty.txt <<SCRIPT
 new 8 8
 save $prefs/maps/Nobody.mp2 scenario
+save $prefs/games/Unmanned.gm2
 SCRIPT
+note="no human player: the setup screen does not list this game"
 expect_status 0 "$FVNTOOL_BIN" world run human.txt
+! grep -q "^$note\$" out.txt || fail "the game with a human player is said not to be listed: $(cat out.txt)"
 expect_status 0 "$FVNTOOL_BIN" world run empty.txt
+[ "$(grep -A1 '^saved Unmanned ' out.txt | tail -1)" = "$note" ] || fail "the save without a human player says nothing: $(cat out.txt)"
+[ "$(grep -c "^$note\$" out.txt)" = 1 ] || fail "a scenario save is said not to be listed: $(cat out.txt)"
 
 expect_status 0 "$FVNTOOL_BIN" files 7
 grep -q '^"Crew" title="Crew" players=1-1 size=8x8 ' out.txt || fail "kind 7 does not list the scenario with a human: $(cat out.txt)"
@@ -53,5 +59,9 @@ grep -qx "$((chapters + 3)) files" out.txt || fail "kind 5 lists other files: $(
 
 expect_status 0 "$FVNTOOL_BIN" files 1
 grep -q '^"Saved" title="Saved" ' out.txt || fail "kind 1 does not list the saved game: $(cat out.txt)"
+for kind in 1 4 8; do
+  expect_status 0 "$FVNTOOL_BIN" files $kind
+  ! grep -q Unmanned out.txt || fail "kind $kind lists the game without a human player: $(cat out.txt)"
+done
 expect_status 1 "$FVNTOOL_BIN" files 11
 echo "fvntool files: ok"

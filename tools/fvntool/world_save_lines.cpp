@@ -179,6 +179,9 @@ bool RunSave(ScriptLine* line, FILE* out) {
   if (!SaveWorldBytes(name, scenario, campaign, &bytes, &error)) return line->Fail(error);
   if (!WriteWholeFile(path.c_str(), bytes.data(), bytes.size())) return line->Fail("'" + path + "' could not be written");
   fprintf(out, "saved %s %zu bytes\n", name.c_str(), bytes.size());
+  // A game lists for as many humans as it holds: none leaves it off every list.
+  if (!scenario && gScenarioSettings.mostHumans < 1)
+    fprintf(out, "no human player: the setup screen does not list this game\n");
   return true;
 }
 
@@ -218,7 +221,7 @@ WORLD_SCRIPT_LINE(scenario,
                   "player (local=N: the N-th human seat's); choice=C and start-kind=K (0..2) are the campaign "
                   "choice and start kind it is started with",
                   RunScenario);
-WORLD_SCRIPT_LINE(save, "save FILE [scenario] [campaign]  (plain; the name is FILE's without folder and extension)",
+WORLD_SCRIPT_LINE(save, "save FILE [scenario] [campaign]  (plain; the name is FILE's without folder and extension; a game without a human player is said not to be listed)",
                   RunSave);
 
 int PrintSavedGameInfo(const char* path) {
