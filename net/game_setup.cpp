@@ -128,6 +128,8 @@ i32 GetDifficultyRating() {
   return t * (15 - gGameSetup.humanRevenueLevel) / 10;
 }
 
+i32 GetSetupStartYear() { return gGameSetup.startYear != 0 ? gGameSetup.startYear : gScenarioSettings.startYear; }
+
 void SelectGameFile(const char* title, i32 keepStartYear, i32 kind) {
   if (gSessionOpen && (GetSetupPage() < 8 || GetSetupPage() > 10)) SetSetupPage(7);
   gSetupStatus = SETUP_FITS;

@@ -123,6 +123,9 @@ void MatchPresetToOptions();
 // The difficulty rating in hundredths (83 is 83 percent), from Y, X, the
 // opponents and both revenue levels; the high-score table keeps it.
 i32 GetDifficultyRating();
+// The year a new game of the chosen file starts in: the record's start year,
+// else (0) the file's own from the header read last.
+i32 GetSetupStartYear();
 
 // Chooses the file of that title (kind 0 scenario, 1 saved game): status
 // SETUP_FITS, the name into the stem, and without a session its header into

@@ -142,7 +142,7 @@ void WaitForGameFile();        // a client waits until the chosen file is here
 // until the screen exists.
 void SetSetupPage(i32 page);
 i32 GetSetupPage();            // the page shown, 0 before the screen is built
-void ShowGameTitle();          // the chosen file's title and whether the players fit it
+void ShowGameTitle();          // the chosen file's title, whether the players fit it, and its start year
 void RefreshSeatList();        // one row per human and computer player, with its seat
 void RefreshPresetButtons();   // the current preset's indicator
 void ShowDifficultyRating();   // GetDifficultyRating as a percentage

@@ -29,6 +29,7 @@
 #include "net/session.h"
 #include "net/session_records.h"
 #include "net/setup_screen.h"
+#include "screens/file_requester.h"
 #include "screens/screen_manager.h"
 #include "screens/screen_services.h"
 #include "sim/local_selection.h"
@@ -147,6 +148,10 @@ void ShowGameTitle() {
   if (gGameSetup.fileKind == SETUP_FILE_SAVED_GAME)
     strncat(title, GetText(TEXT_SAVED_GAME), sizeof title - strlen(title) - 1);
   SendText(MSG_SET_CAPTION, SETUP_TITLE, title);
+  // The new-game page's start year, which its +5 and -5 buttons step.
+  char year[16] = "";
+  if (gGameSetup.title[0]) snprintf(year, sizeof year, "%d", static_cast<int>(GetSetupStartYear()));
+  SendText(MSG_SET_CAPTION, FILEREQ_START_YEAR, year);
 }
 
 void ShowProfile() {

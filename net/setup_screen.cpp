@@ -714,6 +714,19 @@ void HandleClick(i32 id) {
       return;
     }
     case SEND_CHAT: SendLobbyChat(); return;
+    case FILEREQ_YEAR_LATER:
+    case FILEREQ_YEAR_EARLIER:
+      // Outside the file lists (whose requester steps its own year) the
+      // buttons step the chosen file's start year, within its bounds.
+      if (gModalDepth == 0 && !InSession() && gGameSetup.title[0]) {
+        const i32 year = GetSetupStartYear();
+        const i32 next = StepStartYearWithin(year, gScenarioSettings.earliestStartYear,
+                                             gScenarioSettings.latestStartYear, id);
+        if (Gone()) return;
+        gGameSetup.startYear = static_cast<i16>(next);
+        ShowGameTitle();
+      }
+      return;
     case EDIT_PROFILE:
       if (EditPlayerProfile(0) && !Gone()) ShowProfile();
       return;

@@ -91,30 +91,34 @@ void EndWith(InputEvent* msg, i32 result) {
 }
 
 // A start-year button: the year moves by step within the entry's bounds and 1800..2100.
-void StepStartYear(i32 button, i32 step) {
+void StepStartYear(i32 button) {
   const i32 index = Selection();
   if (index < 0) return;
   const FileListEntry& entry = gFileList[index];
-  i32 year = gRequesterStartYear + step;
-  if (entry.header.earliestStartYear != 0 && year < entry.header.earliestStartYear)
-    year = entry.header.earliestStartYear;
-  if (entry.header.latestStartYear != 0 && year > entry.header.latestStartYear)
-    year = entry.header.latestStartYear;
-  if (year < FILEREQ_FIRST_YEAR) year = FILEREQ_FIRST_YEAR;
-  if (year > FILEREQ_LAST_YEAR) year = FILEREQ_LAST_YEAR;
-  if (year == gRequesterStartYear) {
-    char number[32], text[kTextSize];
-    FormatNumber(number, sizeof number, year, NUMBER_PLAIN, 10, 1);
-    FormatText(text, sizeof text,
-               GetText(button == FILEREQ_YEAR_LATER ? TEXT_LATEST_START_YEAR : TEXT_EARLIEST_START_YEAR), number);
-    MessageBox(text, 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
-    return;
-  }
+  const i32 year = StepStartYearWithin(gRequesterStartYear, entry.header.earliestStartYear,
+                                       entry.header.latestStartYear, button);
+  if (year == gRequesterStartYear) return;
   gRequesterStartYear = year;
   ShowYear(year);
 }
 
 }  // namespace
+
+i32 StepStartYearWithin(i32 year, i32 earliest, i32 latest, i32 button) {
+  i32 next = year + (button == FILEREQ_YEAR_LATER ? FILEREQ_YEAR_STEP : -FILEREQ_YEAR_STEP);
+  if (earliest != 0 && next < earliest) next = earliest;
+  if (latest != 0 && next > latest) next = latest;
+  if (next < FILEREQ_FIRST_YEAR) next = FILEREQ_FIRST_YEAR;
+  if (next > FILEREQ_LAST_YEAR) next = FILEREQ_LAST_YEAR;
+  if (next == year) {
+    char number[32], text[kTextSize];
+    FormatNumber(number, sizeof number, year, NUMBER_PLAIN, 10, 1);
+    FormatText(text, sizeof text,
+               GetText(button == FILEREQ_YEAR_LATER ? TEXT_LATEST_START_YEAR : TEXT_EARLIEST_START_YEAR), number);
+    MessageBox(text, 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0);
+  }
+  return next;
+}
 
 int RunFileRequester(i32 kind, char* name, char* title) {
   ++gScreenUpdateLock;
@@ -225,10 +229,8 @@ int HandleFileRequester(Window*, InputEvent* msg) {
         EndWith(msg, msg->id);
         break;
       case FILEREQ_YEAR_LATER:
-        StepStartYear(FILEREQ_YEAR_LATER, FILEREQ_YEAR_STEP);
-        break;
       case FILEREQ_YEAR_EARLIER:
-        StepStartYear(FILEREQ_YEAR_EARLIER, -FILEREQ_YEAR_STEP);
+        StepStartYear(msg->id);
         break;
       default:
         break;

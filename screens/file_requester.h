@@ -70,6 +70,10 @@ void FillFileRequester();
 int HandleFileRequester(Window* window, InputEvent* msg);
 // The list's selection callback (index -1: none).
 void ShowFileRequesterSelection(i32 index, i32 value);
+// The start year after a click on FILEREQ_YEAR_LATER or FILEREQ_YEAR_EARLIER
+// (button): five years on, within the bounds (0: none) and 1800..2100; when
+// that leaves it where it was, a box says the year is the latest or earliest.
+i32 StepStartYearWithin(i32 year, i32 earliest, i32 latest, i32 button);
 // Enables the accept buttons while an entry is selected or a name is typed,
 // disables them otherwise.
 void UpdateFileRequesterButtons();

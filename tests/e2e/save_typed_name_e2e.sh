@@ -4,9 +4,11 @@
 # person drives it: nothing ends a typing with Enter.
 # - the setup screen's player name (3227): a click on it, "Quill" typed and
 #   a click on the screen's title band: the preferences file holds the name;
-# - single play (3135, 3158, 3130); Ctrl+"s", a click on the requester's
-#   name field (405), "trial" typed and a click on its OK (406) save
-#   "games/trial.gm2";
+# - single play (3135, 3158): the new-game page's start year (3238) shows
+#   the sample scenario's 1830, and two clicks on +5 (3239) make it 1840;
+# - the game started (3130); Ctrl+"s", a click on the requester's name field
+#   (405), "trial" typed and a click on its OK (406) save "games/trial.gm2",
+#   whose date is in 1840;
 # - Ctrl+"s" again offers "trial": OK asks whether to save over it (text
 #   4600); "n" keeps the file as it was, "y" writes it anew;
 # - the map editor's new map (3137, 3143, Enter): Ctrl+"s", "trialmap"
@@ -36,12 +38,29 @@ profile_name() { dd if="$cfg" bs=1 skip=132 count=31 status=none | tr -d '\0'; }
 named() { [ "$(profile_name)" = "$1" ]; }
 # requester_up: the file requester stands at (215, 78).
 requester_up() { showing_at filerq.win 215 78; }
+# open_requester: Ctrl+"s" until the save requester stands; a notice or
+# the newspaper in the way takes the keys, so every ten seconds Esc closes
+# it and Ctrl+"s" comes again (three minutes at most).
+open_requester() {
+  local end=$((SECONDS + 180)) next=0 round=0
+  while [ $SECONDS -lt $end ]; do
+    requester_up && return 0
+    kill -0 "$game" 2>/dev/null || fail "the program ended"
+    if [ $SECONDS -ge $next ]; then
+      [ $round = 0 ] || xdotool key Escape
+      round=$((round + 1))
+      xdotool key ctrl+s
+      next=$((SECONDS + 10))
+    fi
+    sleep 0.2
+  done
+  fail "the save requester does not come"
+}
 # type_and_accept NAME: Ctrl+"s"; in the requester a click on the name
 # field, NAME typed and a click on OK, without Enter.
 type_and_accept() {
   local x y w h
-  xdotool key ctrl+s
-  waiting "the save requester" requester_up
+  open_requester
   read -r x y w h < <(control_rect filerq.win 405)
   point $((215 + x + 20)) $((78 + y + h / 2))
   xdotool click 1
@@ -54,8 +73,7 @@ type_and_accept() {
 # offers; the box asks TEXT, and the key ANSWER answers it; waits until the
 # play or editor screen shows again.
 accept_offered() {
-  xdotool key ctrl+s
-  waiting "the save requester" requester_up
+  open_requester
   press filerq.win 406 215 78
   box_text "$1"
   xdotool key "$2"
@@ -77,12 +95,23 @@ echo "the player name typed on the setup screen is taken by a click elsewhere"
 
 press setup.win 3135
 press_shown 3158
+read -r yx yy yw yh < <(control_rect setup.win 3238 3106)
+year_shown() { [ -n "$(text_at "$yx" "$yy" "$yw" "$yh" "$1")" ]; }
+waiting "the start year 1830 on the new-game page" year_shown 1830
+press setup.win 3239 0 0 3106
+waiting "the start year 1835" year_shown 1835
+press setup.win 3239 0 0 3106
+waiting "the start year 1840" year_shown 1840
+echo "the new-game page shows the scenario's start year, and +5 steps it"
 press_shown 3130
 until_true "the play screen" showing mainwin.win
 type_and_accept trial
 waiting "games/trial.gm2" written "$games/trial.gm2" ""
 first=$(inode "$games/trial.gm2")
 echo "a name typed into the save requester is saved by OK"
+date=$(cd "$games" && printf 'load trial.gm2\nsynch\n' | FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - | sed -n 's/^synch \([0-9]*\)-.*/\1/p')
+[ "$date" = 1840 ] || fail "the game started in '$date', not in 1840"
+echo "the game starts in the year the page showed"
 
 accept_offered "A saved game named 'trial'" n
 [ "$(inode "$games/trial.gm2")" = "$first" ] || fail "No wrote the saved game anew"
