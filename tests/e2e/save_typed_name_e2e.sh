@@ -16,15 +16,10 @@
 #   4601), and "y" writes it anew.
 # A file written anew is a new file renamed over the old one: its inode
 # number changes.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
 . "$FVN_SOURCE_DIR/tests/e2e/editor_lib.sh"
 cfg="$work/home/.tarn/fvn/fvn_zqc.cfg"
 game_previews
@@ -134,5 +129,4 @@ echo "the editor saves a typed name by OK, and asks before saving over it"
 end_game
 echo "typed names and saving over files: ok"
 EOS
-export work FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"
