@@ -15,11 +15,8 @@
 #   without it) are the two entrances; a drag from one to the other shows
 #   the route's cost with "release to build" (text 225) on the status line,
 #   and the release lays the track (the saved game's company has track).
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVNTOOL_BIN SCREEN_VIEW_BIN
 games="$work/home/.tarn/fvn/games"
 mkdir -p -m 0700 "$work/home/.tarn" "$work/home/.tarn/fvn"
 mkdir -p "$games"
@@ -42,8 +39,6 @@ text_ink help206 "Lays track."
 text_ink fallback "$(text_of 450)"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 crop() { import -window root -crop "$3x$4+$((wx + $1))+$((wy + $2))" +repage "$5"; }
 # status_after TRIGGER NAME...: runs the command TRIGGER, then looks once
 # whether the status line shows every ink NAME (font 2); up to 20 times. A
@@ -174,8 +169,7 @@ echo "the track tool marks the two entrances; a drag between them shows the cost
 quit_screen_view
 grep -q "^saved laid" "$work/out.txt" || fail "the game was not saved"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"
 
 # The release laid the line: the company now owns track.
 companies=$(cd "$games" && printf 'load laid.gm2\ncompanies\n' | FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - 2>&1)
