@@ -75,6 +75,28 @@ accept_offered() {
   waiting "the screen after the question" showing mainwin.win
 }
 
+# leave_to_setup: the file options (215), "quit to the start screen" (503)
+# and Enter; a box in the way takes the press, so every ten seconds Esc
+# closes it and 215 comes again (three minutes at most).
+leave_to_setup() {
+  local end=$((SECONDS + 180)) next=0 round=0
+  until showing_at fileopt.win 284 60; do
+    [ $SECONDS -lt $end ] || fail "the file options do not come"
+    kill -0 "$game" 2>/dev/null || fail "the program ended"
+    if [ $SECONDS -ge $next ]; then
+      [ $round = 0 ] || xdotool key Escape
+      round=$((round + 1))
+      press mainwin.win 215
+      next=$((SECONDS + 10))
+    fi
+    sleep 0.2
+  done
+  press fileopt.win 503 284 60
+  sleep 0.5
+  xdotool key Return
+  waiting "the setup screen" setup_shows
+}
+
 start_game
 # The profile name: typed, then a click on the title band ends the typing.
 read -r x y w h < <(control_rect setup.win 3227)
@@ -114,7 +136,7 @@ accept_offered "A saved game named 'trial'" y
 waiting "trial saved anew" written "$games/trial.gm2" "$first"
 echo "saving over trial asks first: No keeps it, Yes writes it anew"
 
-quit_to_setup play
+leave_to_setup
 press setup.win 3137
 press_shown 3143
 waiting "the map size dialog" box_over_setup
