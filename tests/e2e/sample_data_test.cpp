@@ -403,6 +403,7 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"value == ADD_PLAYER_ROW ? TEXT_ROW_ADD_PLAYER : TEXT_ROW_NEXT_PLAYER", {520, 521}},
     {"TEXT_RUN_MODE_HINT", {185}},
     {"TEXT_RUN_MODE_HELP", {4715}},
+    {"gEditorMode ? TEXT_REPLACE_SCENARIO : TEXT_REPLACE_GAME", {4600, 4601}},
     {"kRunModeTexts[mode]", {1109, 1110, 1111, 1112}},
     // The train screens and the screens' detail buttons.
     {"noneText", {336, 348, 349}},
