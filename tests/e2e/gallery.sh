@@ -42,7 +42,7 @@ rm -f "$out"/*.png "$out/gallery.txt"
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 trap 'echo "gallery: stopped at line $LINENO of its run" >&2' ERR
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && tail -20 "$work/$f"; done; exit 1; }
+fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && tail -5 "$work/$f"; done; exit 1; }
 # snap NAME: the drawing surface into OUT/NAME.png once two shots agree.
 snap() {
   local k
@@ -76,7 +76,7 @@ dialog() {
   snap "$1"
   for _ in $(seq 20); do
     answered "$3" "$from" && return 0
-    [ "$(modal_depth)" = 0 ] || ask "end 0" "^end 0"
+    [ "$(modal_depth)" = 0 ] || ask "end 0" "^end 0" >/dev/null
     sleep 0.3
   done
   fail "$2 did not end: $(tail -3 "$work/out.txt")"
@@ -92,9 +92,10 @@ mode() {
   snap "$2"
 }
 
-# The fixture game.
+# The fixture game, paused: no notice of its running clock comes between the pictures.
 start_screen_view "$work/home" --game gallery --mode 1
 wait_for_window $tool "$work/out.txt"
+ask "key 19" "^key 19" >/dev/null
 snap main
 for list in "0 stations" "1 trains" "2 players" "3 companies"; do
   read -r number name <<<"$list"
@@ -142,11 +143,6 @@ dialog box_notice "notice The line to Eastbrook is open." "^notice done"
 dialog box_new_engine "engine 0" "^engine done"
 dialog box_improvement "announce 3" "^announce done"
 dialog box_tips tips "^tips done"
-# Pause: the centre message over the main screen.
-ask "key 19" "^key 19" >/dev/null
-sleep 0.5
-snap main_paused
-ask "key 19" "^key 19" >/dev/null
 mode 11 setup
 ask "campaign 0" "^screen 12" >/dev/null
 sleep 0.3

@@ -9,12 +9,12 @@ set -euo pipefail
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
 "$FVN_SOURCE_DIR/tests/e2e/gallery.sh" "$work/gallery" >"$work/gallery.log" 2>&1 ||
-  { tail -30 "$work/gallery.log"; fail "the gallery was not made"; }
+  { grep -E "^FAIL|stopped" "$work/gallery.log"; tail -12 "$work/gallery.log"; fail "the gallery was not made"; }
 list="$work/gallery/gallery.txt"
 # Each kind of picture is there: the screens, the book, dialogs, pop-ups, boxes and the editor's.
 for name in main station_detail train_detail company_detail player_detail station_list train_list company_list \
   player_list stock_detail book_cover book_page2 dialog_buy_train popup_paper_mill box_new_engine box_tips \
-  main_paused setup campaign editor editor_tool1 editor_scenario_settings; do
+  setup campaign editor editor_tool1 editor_scenario_settings; do
   grep -qx "$name" "$list" || fail "the gallery has no picture $name"
 done
 while read -r name; do
