@@ -42,7 +42,8 @@ rm -f "$out"/*.png "$out/gallery.txt"
 cat >"$work/run.sh" <<'EOS'
 set -euo pipefail
 trap 'echo "gallery: stopped at line $LINENO of its run" >&2' ERR
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && tail -5 "$work/$f"; done; exit 1; }
+# To standard error: a failing ask whose answer goes to /dev/null still says why.
+fail() { { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && tail -5 "$work/$f"; done; } >&2; exit 1; }
 # snap NAME: the drawing surface into OUT/NAME.png once two shots agree.
 snap() {
   local k
@@ -144,7 +145,15 @@ dialog box_new_engine "engine 0" "^engine done"
 dialog box_improvement "announce 3" "^announce done"
 dialog box_tips tips "^tips done"
 mode 11 setup
-ask "campaign 0" "^screen 12" >/dev/null
+# The setup screen may greet the player with a hint box first; it is ended.
+from=$(wc -l <"$work/out.txt")
+echo "campaign 0" >&3
+for _ in $(seq 300); do
+  answered "^screen 12\$" "$from" && break
+  [ "$(modal_depth)" = 0 ] || ask "end 0" "^end 0" >/dev/null
+  sleep 0.1
+done
+answered "^screen 12\$" "$from" || fail "the campaign screen did not show"
 sleep 0.3
 snap campaign
 quit_screen_view
