@@ -77,8 +77,16 @@ void RunYear(benchmark::State& state, i32 trains, bool withTrains, i32 frameMinu
   state.counters["per_train_step"] = benchmark::Counter(static_cast<f64>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Iterations of each year: FVN_BENCH_ITERATIONS (1 in CI's short pass of the
+// recorded end states), 3 by default.
+i32 YearIterations() {
+  const char* text = getenv("FVN_BENCH_ITERATIONS");
+  const i32 n = text ? atoi(text) : 3;
+  return n >= 1 && n <= 100 ? n : 3;
+}
+
 void BM_Baseline_YearWithoutTrains(benchmark::State& state) { RunYear(state, 200, false, 1440); }
-BENCHMARK(BM_Baseline_YearWithoutTrains)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Baseline_YearWithoutTrains)->Unit(benchmark::kMillisecond)->Iterations(YearIterations());
 
 void BM_TrainYear(benchmark::State& state) {
   RunYear(state, static_cast<i32>(state.range(0)), true, static_cast<i32>(state.range(1)));
@@ -87,7 +95,7 @@ BENCHMARK(BM_TrainYear)
     ->ArgsProduct({{50, 200, 800}, {1440, 60}})
     ->ArgNames({"trains", "minutes"})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(YearIterations());
 
 double ThreadCpuMs() {
   timespec t;

@@ -303,7 +303,8 @@ void EditField::OnAttach() {
 void EditField::Draw() {
   if (!IsShown()) return;
   const i32 left = ScreenLeft(), top = ScreenTop();
-  if ((rec.style & EDIT_STYLE_BOX) && !gMeasureOnly) {
+  // A field that only shows a text (a status line) has no box while it is empty.
+  if ((rec.style & EDIT_STYLE_BOX) && !gMeasureOnly && (editable || text[0])) {
     i32 x, y, w, h;
     AlignTextBox(font, text, rec.textStyle1, BoxVerticalAlign(rec.textStyle2), left, top, rec.width, rec.height, &x,
                  &y, &w, &h);

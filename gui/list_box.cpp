@@ -562,6 +562,13 @@ int ListBox::OfferToDropParents(InputEvent* msg) {
 int ListBox::HandleMessage(InputEvent* msg) {
   const bool mine = msg->id == rec.id;
   switch (msg->type) {
+    case MSG_SET_STATUS_TEXT:
+    case MSG_SET_STATUS_TEXT_ALL:
+      // A status text the layout's patches give the list after its bar was made.
+      if (mine && window)
+        for (const u16 helper : {scrollBarId, dropButtonId})
+          if (helper) window->Send(MSG_SET_STATUS_TEXT, helper, msg->a, 0);
+      break;
     case MSG_NONE:
       if (tracking && IsEnabled()) AutoScroll();
       break;

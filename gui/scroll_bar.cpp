@@ -112,7 +112,7 @@ ScrollBar::~ScrollBar() {
   RemoveChildControl(owner, ownerSerial, secondArrowId, this);
 }
 
-Button* ScrollBar::AddArrow(u16* id, i32 x, i32 y, i16 normalFrame, i16 pressedFrame, i16 hotKey, bool texts) {
+Button* ScrollBar::AddArrow(u16* id, i32 x, i32 y, i16 normalFrame, i16 pressedFrame, i16 hotKey) {
   ButtonLayout record{};
   *id = AllocControlId();
   record.head = HelperHead(*this, *id, CTRL_BUTTON, x, y);
@@ -122,10 +122,9 @@ Button* ScrollBar::AddArrow(u16* id, i32 x, i32 y, i16 normalFrame, i16 pressedF
   ControlTexts with;
   with.bankName = bankName;
   with.parent = this;
-  if (texts) {
-    with.statusText = statusText;
-    with.helpText = helpText;
-  }
+  // Both arrows say what the bar says, on the status line and as help.
+  with.statusText = statusText;
+  with.helpText = helpText;
   Button* arrow = new Button(record, with, nullptr);
   window->AddControl(arrow);
   return arrow;
@@ -159,9 +158,9 @@ void ScrollBar::OnAttach() {
     }
   }
   if (!window) return;
-  firstArrow = AddArrow(&firstArrowId, rec.x, rec.y, 0, 1, horizontal ? KEY_LEFT : KEY_UP, false);
+  firstArrow = AddArrow(&firstArrowId, rec.x, rec.y, 0, 1, horizontal ? KEY_LEFT : KEY_UP);
   secondArrow = AddArrow(&secondArrowId, rec.x + secondArrowX, rec.y + secondArrowY, 2, 3,
-                         horizontal ? KEY_RIGHT : KEY_DOWN, true);
+                         horizontal ? KEY_RIGHT : KEY_DOWN);
 }
 
 void ScrollBar::Repaint() {
@@ -250,6 +249,13 @@ int ScrollBar::HandleMouse(InputEvent* msg) {
 int ScrollBar::HandleMessage(InputEvent* msg) {
   const bool mine = msg->id == rec.id;
   switch (msg->type) {
+    case MSG_SET_STATUS_TEXT:
+    case MSG_SET_STATUS_TEXT_ALL:
+      // A status text the layout's patches give the bar after it was made.
+      if (mine && window)
+        for (const u16 arrow : {firstArrowId, secondArrowId})
+          if (arrow) window->Send(MSG_SET_STATUS_TEXT, arrow, msg->a, 0);
+      break;
     case MSG_SELECT:
       if (mine) SetPosition(static_cast<i32>(msg->a), false);
       break;

@@ -88,5 +88,5 @@ class ScrollBar : public Control {
  private:
   void ApplyClassFields(const ScrollBarLayout& record);
   void Repaint();
-  Button* AddArrow(u16* id, i32 x, i32 y, i16 normalFrame, i16 pressedFrame, i16 hotKey, bool texts);
+  Button* AddArrow(u16* id, i32 x, i32 y, i16 normalFrame, i16 pressedFrame, i16 hotKey);
 };

@@ -44,6 +44,7 @@ enum : i32 {
   kSideViewBank = 5,          // "side06_5.imb"
   kResourceSound = 93,        // "resou61m.raw"
   kOverlayStatusText = 153,
+  kTextCellHelp = 4716,  // a cargo cell's right-click help
   kHoverStyle = 64,
   kMainMapView = 253,
   kCellControlLast = 99,      // each control range holds 99 cells
@@ -136,7 +137,7 @@ void BuildCargoOverlayButtons() {
     HotSpotLayout spot = {};
     spot.head = ControlAt(CARGO_OVERLAY_HOT_SPOT + k, left, top + kFrameTop, kCellWidth, h);
     spot.head.type = CTRL_HOTSPOT;
-    HotSpot* hot = new HotSpot(spot, ControlTexts{status, nullptr, nullptr, nullptr});
+    HotSpot* hot = new HotSpot(spot, ControlTexts{status, GetText(kTextCellHelp), nullptr, nullptr});
     window->AddControl(hot);
     hot->hoverStateCallback = HoverCargoOverlayButton;
   }

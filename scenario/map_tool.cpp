@@ -305,6 +305,12 @@ void SetMapTool(i32 kind, i32 force, i32 subType, i32 parameter, i32 count, i32 
     RedrawMapViews();
     UpdateHighlightMask(0);
   }
+  // The track and station tools mark the stations' entrances.
+  const auto marksEntrances = [](i32 k) { return k == MAP_TOOL_TRACK || k == MAP_TOOL_STATION; };
+  if (marksEntrances(kind) != marksEntrances(oldKind)) {
+    RedrawMapViews();
+    UpdateHighlightMask(0);
+  }
   if (gToolPanelWindow) RefreshToolPanel();
   --gScreenUpdateLock;
   gSettingTool = false;

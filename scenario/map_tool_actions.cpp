@@ -85,6 +85,8 @@ enum : i32 {
   kTextOthersTrain = 533,
   kTextBuildingRefused = 534,
   kTextStationRefused = 535,
+  kTextCost = 154,
+  kTextPlaceReasons = 4699,  // 4699 + a placement refusal code (1..14)
   // Sound table rows.
   kSoundChain = 15,
   kSoundRiver = 77,
@@ -111,6 +113,44 @@ i32 CursorRadius() {
 void Status(const char* text, i32 priority) { SetStatusText(text, priority, 0, 0, 0); }
 
 bool IsStationType(i32 type) { return type >= 0 && type < kBuildingTypeCount && gBuildingTypes[type].kind == 0; }
+
+// The build tools' price of the type on the cell: its cost times the cost modifier.
+f64 BuildPrice(i32 x, i32 y, i32 type) {
+  const i32 territory = GetMapCell(x, y)->territory;
+  return TruncateToI32(gBuildingTypes[type].cost *
+                       static_cast<f64>(GetCostModifier(kCostModifierBuilding, gLocalCompanyId, 0, territory)));
+}
+
+// The placement test of the build tools: the refusal code, PLACE_FITS when the type fits.
+i32 PlaceRefusal(i32 x, i32 y, i32 type, i32* warning) {
+  return GetPlaceRefusal(x, y, type, gLocalCompanyId, 1, nullptr, 1, warning, nullptr, 0);
+}
+
+// The refusal on the status line: the tool's own text and, under it, why.
+void ShowPlaceRefusal(i32 type, i32 refusal, i32 priority) {
+  char text[512];
+  const i32 refused = IsStationType(type) ? kTextStationRefused : kTextBuildingRefused;
+  if (refusal > PLACE_FITS && refusal < PLACE_REFUSAL_COUNT)
+    FormatText(text, sizeof text, "%1\n%2", GetText(refused), GetText(kTextPlaceReasons + refusal));
+  else
+    FormatText(text, sizeof text, "%1", GetText(refused));
+  Status(text, priority);
+}
+
+// The hover of the build tools: the price where the type fits, else why not.
+void ShowPlaceHover(i32 x, i32 y, i32 type, i32 refusal) {
+  if (refusal != PLACE_FITS) {
+    ShowPlaceRefusal(type, refusal, kStatusCost);
+    return;
+  }
+  if (gGameState.ToolsOption) {
+    Status("", kStatusCost);
+    return;
+  }
+  char text[256], money[64];
+  FormatMoney(money, sizeof money, BuildPrice(x, y, type), MONEY_WHOLE, 20);
+  Status(FormatText(text, sizeof text, "%1: %2", GetText(kTextCost), money), kStatusCost);
+}
 
 const char* OwnerLine(i32 owner, char* out, i32 capacity) {
   const Company* company = GetCompany(owner);
@@ -173,13 +213,14 @@ void PreviewBuilding(i32 x, i32 y) {
   if (type < 0 || type >= kBuildingTypeCount || !IsFootprintOnMap(x, y, type)) {
     gMapTool.hoverX = gMapTool.hoverY = -1;
     SetShape(kShapeRefused);
+    if (type >= 0 && type < kBuildingTypeCount) ShowPlaceRefusal(type, PLACE_OFF_MAP, kStatusCost);
     return;
   }
   i32 warning = 0;
-  const i32 state = !CanPlaceBuilding(x, y, type, gLocalCompanyId, 1, nullptr, 1, &warning, nullptr, 0) ? 3
-                    : warning                                                                          ? 2
-                                                                                                       : 1;
+  const i32 refusal = PlaceRefusal(x, y, type, &warning);
+  const i32 state = refusal != PLACE_FITS ? 3 : warning ? 2 : 1;
   SetShape(state == 3 ? kShapeRefused : kShapeBuildable);
+  ShowPlaceHover(x, y, type, refusal);
   gMapTool.building = CreateBuilding(x, y, type, state, gLocalCompanyId, 0, gMapTool.parameter - 1);
   if (station) {
     if (const Building* b = GetBuilding(gMapTool.building)) gPreviewStyle = b->style;
@@ -324,12 +365,9 @@ void BuildClick(InputEvent* msg, i32 x, i32 y) {
   gMapTool.hoverX = gMapTool.hoverY = -1;
   const i32 type = gMapTool.subType;
   if (type < 0 || type >= kBuildingTypeCount) return;
-  const i32 territory = GetMapCell(x, y)->territory;
-  const f64 price = TruncateToI32(gBuildingTypes[type].cost *
-                                  static_cast<f64>(GetCostModifier(kCostModifierBuilding, gLocalCompanyId, 0, territory)));
-  if (!CanPlaceBuilding(x, y, type, gLocalCompanyId, 1, nullptr, 1, nullptr, nullptr, 0)) {
-    const i32 placeRefusal = IsStationType(type) ? kTextStationRefused : kTextBuildingRefused;
-    Status(GetText(placeRefusal), kStatusRefusal);
+  const f64 price = BuildPrice(x, y, type);
+  if (const i32 refusal = PlaceRefusal(x, y, type, nullptr); refusal != PLACE_FITS) {
+    ShowPlaceRefusal(type, refusal, kStatusRefusal);
     UpdateMapToolHover(msg);
     UpdateHighlightMask(0);
     return;

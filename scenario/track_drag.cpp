@@ -21,6 +21,7 @@
 #include "sim/company.h"
 #include "sim/company_ledger.h"
 #include "sim/game_state.h"
+#include "sim/station.h"
 #include "world/map_cell.h"
 #include "world/projection.h"
 #include "world/route_search.h"
@@ -47,6 +48,7 @@ enum : i32 {
   kTextAllowance = 3320,
   kTextNoRoute = 532,
   kTextNoCashForTrack = 396,
+  kTextEntranceOnly = 4714,
 };
 
 // The route the last preview showed, for putting it back.
@@ -94,8 +96,15 @@ const char* RefusingParent(i32 x, i32 y) {
   return parent ? parent->name : nullptr;
 }
 
+// True when the cell is part of a station's building but not its entrance,
+// where track never joins.
+bool BesideEntrance(i32 x, i32 y) {
+  const Station* station = GetStationOfBuildingAt(x, y);
+  return station && (station->entranceX != x || station->entranceY != y);
+}
+
 void ShowNoRoute(i32 x, i32 y, bool hover, i32 ex, i32 ey) {
-  char text[256];
+  char text[512];
   const char* parent = RefusingParent(x, y);
   i32 number = kTextNoRoute;
   if (parent) {
@@ -106,7 +115,12 @@ void ShowNoRoute(i32 x, i32 y, bool hover, i32 ex, i32 ey) {
     number = gTrackAllowanceExceeded ? kTextAllowance : kTextNoRoute;
   else
     number = gGameState.RuleFlags[RULE_JOIN_TRACK] ? kTextNoJoinHere : kTextNoJoin;
-  SetStatusText(GetText(number), kStatusTrack, 0, hover ? 0 : 1, 0);
+  const i32 sx = hover ? x : gTrackDrag.startX, sy = hover ? y : gTrackDrag.startY;
+  if (BesideEntrance(sx, sy) || BesideEntrance(ex, ey))
+    FormatText(text, sizeof text, "%1\n%2", GetText(number), GetText(kTextEntranceOnly));
+  else
+    FormatText(text, sizeof text, "%1", GetText(number));
+  SetStatusText(text, kStatusTrack, 0, hover ? 0 : 1, 0);
 }
 
 bool Filtered(const InputEvent* msg, const Viewport& view) {

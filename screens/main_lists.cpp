@@ -48,6 +48,7 @@ enum : i32 {
   RUN_MODE_STYLE = 1,
   RUN_MODE_COUNT = 4,
   TEXT_RUN_MODE_HINT = 185,
+  TEXT_RUN_MODE_HELP = 4715,  // the running-mode button's right-click help
   TRAIN_LIST_SCREEN_LIST = 1301,
   OVERVIEW_TOOL = 17,
   OVERVIEW_COMPANY_TRACK = 4,
@@ -285,7 +286,7 @@ void ShowTrainRowTooltip(ListBox* list, i32 item, i32 trainId, i32 x, i32 y, i32
   record.frame = static_cast<i16>(train->runMode + RUN_MODE_BANK_FRAME);
   char status[256];
   FormatRunModeStatus(train->runMode, status, sizeof status);
-  window->AddControl(new Picture(record, ControlTexts{status, nullptr, "mwlist.imb", list}));
+  window->AddControl(new Picture(record, ControlTexts{status, GetText(TEXT_RUN_MODE_HELP), "mwlist.imb", list}));
 }
 
 void HideTrainRowTooltip(ListBox* list, i32 item, i32) {

@@ -88,9 +88,9 @@ Building* GetBuildingAtCell(i32 x, i32 y) {
   return GetBuilding(static_cast<int>(id));
 }
 
-i32 CanPlaceBuilding(i32 centreX, i32 centreY, i32 type, i32 company, i32 allowReserved, const Building* existing,
-                     i32 checkStationTrack, i32* outFreeStub, i32* outNeedsTrack, i32 requireRoads) {
-  if (type < 0 || type >= kBuildingTypeCount || !gMapCells) return 0;
+i32 GetPlaceRefusal(i32 centreX, i32 centreY, i32 type, i32 company, i32 allowReserved, const Building* existing,
+                    i32 checkStationTrack, i32* outFreeStub, i32* outNeedsTrack, i32 requireRoads) {
+  if (type < 0 || type >= kBuildingTypeCount || !gMapCells) return PLACE_OFF_MAP;
   const BuildingType& t = gBuildingTypes[type];
   const i32 ax = GetBuildingTypeAnchorX(type, centreX);
   const i32 ay = GetBuildingTypeAnchorY(type, centreY);
@@ -99,23 +99,24 @@ i32 CanPlaceBuilding(i32 centreX, i32 centreY, i32 type, i32 company, i32 allowR
       const u16 f = FootprintCell(t.footprint, dx, dy);
       if (!(f & kPlacedCellFlags)) continue;
       const i32 x = ax - dx, y = ay - dy;
-      if (!IsCellOnMap(x, y)) return 0;
+      if (!IsCellOnMap(x, y)) return PLACE_OFF_MAP;
       const MapCell* cell = GetMapCell(x, y);
       const bool road = (cell->cover & COVER_ROAD) != 0;
-      if ((f & FOOT_ROAD) && !road && requireRoads) return 0;
+      if ((f & FOOT_ROAD) && !road && requireRoads) return PLACE_NEEDS_ROAD;
       const Building* other = GetBuildingAtCell(x, y);
-      if (other && other != existing) return 0;
-      if (!allowReserved && (cell->terrain & TERRAIN_RESERVED)) return 0;
-      if ((cell->terrain & TERRAIN_RIVER) || (road && (f & FOOT_BUILDING))) return 0;
+      if (other && other != existing) return PLACE_BUILDING_IN_WAY;
+      if (!allowReserved && (cell->terrain & TERRAIN_RESERVED)) return PLACE_RESERVED;
+      if (cell->terrain & TERRAIN_RIVER) return PLACE_RIVER;
+      if (road && (f & FOOT_BUILDING)) return PLACE_ROAD;
       if (IsWaterCell(*cell)) {
-        if (!(f & (FOOT_WATER | FOOT_PIER))) return 0;
+        if (!(f & (FOOT_WATER | FOOT_PIER))) return PLACE_WATER;
       } else if (!(f & (FOOT_BUILDING | FOOT_FIELD | FOOT_FIELD_BORDER | FOOT_ROAD))) {
-        return 0;
+        return PLACE_NEEDS_WATER;
       }
-      if (t.kind != 0 ? HasCellObstacle(cell) : (cell->ground & GROUND_TRACK) != 0) return 0;
+      if (t.kind != 0 ? HasCellObstacle(cell) : (cell->ground & GROUND_TRACK) != 0) return PLACE_TRACK_IN_WAY;
     }
   }
-  if (t.kind != 0 || !checkStationTrack) return 1;
+  if (t.kind != 0 || !checkStationTrack) return PLACE_FITS;
 
   i32 ex = 0, ey = 0;
   GetStationEntranceFromAnchor(t.stationOrientation, t.stationSizeClass, ax, ay, &ex, &ey);
@@ -123,36 +124,42 @@ i32 CanPlaceBuilding(i32 centreX, i32 centreY, i32 type, i32 company, i32 allowR
   const i32 h = (t.stationOrientation + 6) & 7;
   const i32 lx = ex + gDirDX[l], ly = ey + gDirDY[l];
   const i32 hx = ex + gDirDX[h], hy = ey + gDirDY[h];
-  if (!IsCellOnMap(ex, ey) || !IsCellOnMap(lx, ly) || !IsCellOnMap(hx, hy)) return 0;
+  if (!IsCellOnMap(ex, ey) || !IsCellOnMap(lx, ly) || !IsCellOnMap(hx, hy)) return PLACE_OFF_MAP;
   const MapCell* entrance = GetMapCell(ex, ey);
   if (company) {
     const Company* record = GetCompany(company);
-    if (!record || !(record->territories[entrance->territory % COMPANY_TERRITORY_BLOCKS].rights & 2)) return 0;
+    if (!record || !(record->territories[entrance->territory % COMPANY_TERRITORY_BLOCKS].rights & 2)) return PLACE_NO_RIGHT;
   }
   const u8 o = LaidBitsAt(ex, ey), u = LaidBitsAt(lx, ly), w = LaidBitsAt(hx, hy);
-  if (o & ~(Bit(l) | Bit(h))) return 0;
+  if (o & ~(Bit(l) | Bit(h))) return PLACE_ENTRANCE_TRACK;
   if (const CellObjectNode* node = FindCellObject(entrance, CELL_OBJECT_STATION)) {
     const u32 station = node->object;
-    if (!existing || existing->station != station) return 0;
+    if (!existing || existing->station != station) return PLACE_OTHER_STATION;
   }
   if ((o & Bit(l)) && (o & Bit(h)) && (u & Bit(h)) && (w & Bit(l))) {
     if (outNeedsTrack) *outNeedsTrack = 0;
     if (outFreeStub) *outFreeStub = 0;
-    return 1;
+    return PLACE_FITS;
   }
   if (!CanStepForCompany(company, ex, ey, l, l, 1, 1, 0, 0) || !CanStepForCompany(company, ex, ey, h, h, 1, 1, 0, 0) ||
       !CanStepForCompany(company, lx, ly, h, h, 1, 1, 0, 0))
-    return 0;
+    return PLACE_NO_STUB;
   if (!CanCompanyJoinTrackAt(company, ex, ey) && !CanCompanyJoinTrackAt(company, lx, ly) &&
       !CanCompanyJoinTrackAt(company, hx, hy))
-    return 0;
+    return PLACE_NO_JOIN;
   if (outNeedsTrack) *outNeedsTrack = 1;
   if (outFreeStub) {
     const u8 nearH = Bit(l) | Bit(h) | Bit(h - 1) | Bit(h + 1);
     const u8 nearL = Bit(l) | Bit(h) | Bit(l - 1) | Bit(l + 1);
     *outFreeStub = (o == 0 && !(u & nearH) && !(w & nearL)) ? 1 : 0;
   }
-  return 1;
+  return PLACE_FITS;
+}
+
+i32 CanPlaceBuilding(i32 centreX, i32 centreY, i32 type, i32 company, i32 allowReserved, const Building* existing,
+                     i32 checkStationTrack, i32* outFreeStub, i32* outNeedsTrack, i32 requireRoads) {
+  return GetPlaceRefusal(centreX, centreY, type, company, allowReserved, existing, checkStationTrack, outFreeStub,
+                         outNeedsTrack, requireRoads) == PLACE_FITS;
 }
 
 i32 CanPlaceStationOnTrack(i32 x, i32 y, i32 sizeClass, i32 company, i32 orientation, i32 d) {

@@ -23,6 +23,29 @@ bool IsFootprintOnMap(i32 centreX, i32 centreY, i32 type);
 void GetStationEntranceFromAnchor(i32 orientation, i32 sizeClass, i32 anchorX, i32 anchorY, i32* outX, i32* outY);
 void GetStationEntranceCell(i32 orientation, i32 sizeClass, i32 centreX, i32 centreY, i32* outX, i32* outY);
 
+// Why a building type does not fit where it is asked for (PLACE_FITS when it does).
+enum : i32 {
+  PLACE_FITS = 0,
+  PLACE_OFF_MAP,          // a cell of the footprint, or of the station's stub, lies off the map
+  PLACE_NEEDS_ROAD,       // a road cell of the footprint has no road
+  PLACE_BUILDING_IN_WAY,  // another building stands on the footprint
+  PLACE_RESERVED,         // a cell is reserved
+  PLACE_RIVER,            // a river runs through the footprint
+  PLACE_ROAD,             // a road runs under the building's part
+  PLACE_WATER,            // a land cell of the footprint lies in water
+  PLACE_NEEDS_WATER,      // a water cell of the footprint lies on land
+  PLACE_TRACK_IN_WAY,     // track (or for other buildings a bridge or crossing) is on the footprint
+  PLACE_NO_RIGHT,         // the company may not lay track in the entrance's territory
+  PLACE_ENTRANCE_TRACK,   // track at the entrance runs across the station's way
+  PLACE_OTHER_STATION,    // the entrance is another station's
+  PLACE_NO_STUB,          // the station's track stub cannot be laid (slope, water, obstacle)
+  PLACE_NO_JOIN,          // the stub would join track the company may not join
+  PLACE_REFUSAL_COUNT
+};
+// The first reason, in the order of CanPlaceBuilding's tests, why the type
+// does not fit centred there; PLACE_FITS when it does (same arguments).
+i32 GetPlaceRefusal(i32 centreX, i32 centreY, i32 type, i32 company, i32 allowReserved, const Building* existing,
+                    i32 checkStationTrack, i32* outFreeStub, i32* outNeedsTrack, i32 requireRoads);
 // 1 when the type fits centred there. existing: a building being replaced
 // (null none); checkStationTrack: test the station's track stub too, giving
 // outNeedsTrack (a stub must be laid) and outFreeStub (no track touches it);

@@ -14,7 +14,9 @@
 #include "screens/screen_services.h"
 #include "sim/game_state.h"
 #include "truncate.h"
+#include "sim/station.h"
 #include "world/building.h"
+#include "world/building_place.h"
 #include "world/catchment_link.h"
 #include "world/city.h"
 #include "world/footprint.h"
@@ -34,6 +36,9 @@ enum : i32 {
   kBuildingHighlight = 34,
   kBuildingRedrawMargin = 7,
   kTrafficView = 3,
+  kTrackTool = 4,
+  kStationTool = 14,
+  kEntranceMark = 31,  // the brightest mark: where track may join a station
 };
 
 bool gBuildingHighlightsSet = false;  // some building may carry its highlight byte
@@ -92,6 +97,20 @@ void MarkBuilding(const Building* building) {
   gBuildingHighlightsSet = true;
 }
 
+// The entrance cells of the local company's stations (every station's in the
+// editor), and of the station tool's preview: the only cells where track joins.
+void MarkStationEntrances() {
+  for (i32 n = 0; const Station* station = GetStationByIndex(n); ++n)
+    if (gLocalCompanyId == 0 || station->owner == gLocalCompanyId) Mark(station->entranceX, station->entranceY, kEntranceMark);
+  const Building* preview = gMapTool.kind == kStationTool ? GetBuilding(gMapTool.building) : nullptr;
+  if (preview && preview->anchorX >= 0 && preview->type < kBuildingTypeCount) {
+    const BuildingType& type = gBuildingTypes[preview->type];
+    i32 x = -1, y = -1;
+    GetStationEntranceFromAnchor(type.stationOrientation, type.stationSizeClass, preview->anchorX, preview->anchorY, &x, &y);
+    Mark(x, y, kEntranceMark);
+  }
+}
+
 void MarkCity(const City* city) {
   if (city->placeKind != PLACE_KIND_CITY && city->placeKind != PLACE_KIND_AREA) return;
   for (i32 y = city->areaY0; y <= city->areaY1; ++y)
@@ -124,6 +143,7 @@ void MarkTool() {
     MarkTraffic();
     return;
   }
+  if (tool.kind == kTrackTool || tool.kind == kStationTool) MarkStationEntrances();
   if (hx < 0) return;
   switch (tool.kind) {
     case 1:
@@ -217,7 +237,8 @@ void UpdateHighlightMask(i32 clear) {
   const Building* hoverBuilding = GetBuilding(gHoverStationBuilding);
   const City* hoverCity = GetCity(gHoverCity);
   const i32 kind = gMapTool.kind;
-  const bool toolShows = (kind != 0 && gMapTool.hoverX >= 0) || kind == 18 || (kind == 17 && gMapTool.subType == kTrafficView);
+  const bool toolShows = (kind != 0 && gMapTool.hoverX >= 0) || kind == 18 || kind == kTrackTool || kind == kStationTool ||
+                         (kind == 17 && gMapTool.subType == kTrafficView);
   const size_t cells = MapCellCount();
   if (gHighlightMask && gMaskCells != cells) FreeMask();
   if (clear || (!overlay && !hoverBuilding && !hoverCity && !toolShows) || cells == 0) {

@@ -1,6 +1,8 @@
 // The map tools' highlight: a shade offset per cell that the map display
 // adds to the ground of the cells the current tool would touch, the hovered
-// station's catchment or city's area, and the overlay preference's marks.
+// station's catchment or city's area, the entrances of the player's
+// stations while the track or station tool is chosen, and the overlay
+// preference's marks.
 //
 // UpdateHighlightMask recomputes the mask from the tool state (gMapTool), the
 // hover highlights of the main view and the preference, and frees it when

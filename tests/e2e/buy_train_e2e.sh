@@ -10,19 +10,11 @@
 #   more train of Tester_Lines, of the model in the window's second row,
 #   with its starting schedule and its place request, and the company's
 #   cash lower by what the same purchase costs on the fixture game.
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
-FVN_DATA="$work/sample" make_screen_fixture "$work/home"
-games="$work/home/.tarn/fvn/games"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 cp "$games/fixture.gm2" "$work/fixture.gm2"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 pk2="$work/sample/data/fvn.pk2"
 row_field() { "$FVNTOOL_BIN" win show "$pk2" trainbuy.win | awk -v f="$1" '
   /^control / { list = ($3 == 1701) } list { for (i = 1; i < NF; i++) if ($i == f) { print $(i + 1); exit } }'; }
@@ -52,8 +44,7 @@ expect "screen 1"
 quit_screen_view
 echo "back on the main screen, saved"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"
 
 world() {
   (cd "$games" && { printf '%s\n' "$@"; } | FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - 2>&1)

@@ -16,18 +16,13 @@
 #   the window ends the game with status 0.
 # The test machine is a player's: the game on the sample's install folder
 # (FVN_DATA), no CD drive, the campaigns' files beside the other maps.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN
 # The first chapter's movie lasts two minutes (a picture a second), so that
 # it is seen playing, and the key comes before its end, on a busy machine.
 "$FVNTOOL_BIN" movie build "$work/sample/anim/cv01.mjpg" --size 320x240 --frames 120 --frame-ms 1000 >/dev/null
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
 . "$FVN_SOURCE_DIR/tests/e2e/editor_lib.sh"
 game_previews
 lng="$FVN_SOURCE_DIR/data/texts/english.lng"
@@ -130,5 +125,4 @@ echo "the first chapter starts on the play screen with its briefing"
 end_game
 echo "campaigns from the setup screen: ok"
 EOS
-export work EDITOR_KEEP FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

@@ -10,20 +10,13 @@
 #   with its briefing box, which Enter closes;
 # - after quit the saved game is a campaign game: "fvntool files 6" (campaign
 #   games) lists it and "fvntool files 4" (other saved games) does not.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVN_BIN FVNTOOL_BIN SCREEN_VIEW_BIN
 # The first chapter's movie lasts two minutes (a picture a second), so that
 # the key surely comes before its end even on a busy machine.
 "$FVNTOOL_BIN" movie build "$work/sample/anim/cv01.mjpg" --size 320x240 --frames 120 --frame-ms 1000 >/dev/null
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
-
-mkdir -p "$work/home"
 prefs_without_hints "$work/home"
 start_screen_view "$work/home" --save chapter
 n=0
@@ -94,5 +87,4 @@ grep -q '^"chapter' "$work/files4.txt" && fail "the other saved games list it: $
 echo "the saved chapter is a campaign game"
 echo "campaign screen: ok"
 EOS
-export work FVN_BIN FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

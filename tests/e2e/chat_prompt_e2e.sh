@@ -8,21 +8,13 @@
 # - Tab, the chat code word of text 2729 and Enter close it, and the saved
 #   game ("fvntool world run" with "books") shows Tester_Lines' cash raised
 #   by the 100,000,000 the word gives.
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
-FVN_DATA="$work/sample" make_screen_fixture "$work/home"
-games="$work/home/.tarn/fvn/games"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 word=$(awk '$1 == 2729 { gsub(/"/, "", $2); print $2 }' "$FVN_SOURCE_DIR/data/texts/english.lng")
 [ -n "$word" ] || fail "no chat code word in text 2729"
 export word
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 read -r fx fy _ _ < <(layout_rect chat.win 4901)
 
 n=0
@@ -44,8 +36,7 @@ gone 4901
 echo "the word typed and sent"
 quit_screen_view
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"
 
 books() {
   (cd "$games" && { printf '%s\n' "load $1.gm2" books; } | FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - 2>&1)

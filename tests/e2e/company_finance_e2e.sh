@@ -13,21 +13,14 @@
 # - on the territory tab (1607) a click on the goodwill view button (2716)
 #   changes the screen inside the two pages and nowhere else, and the list's
 #   rights buttons are gone ("where 2738" prints "none 2738").
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
-mkdir -p "$work/home"
-FVN_DATA="$work/sample" make_screen_fixture "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 FVN_DATA="$work/sample" fixture_variant "$work/home" big \
   "CMD_ADD_PLAYER_CASH player=6 amount=3000000" \
   "CMD_FOUND_COMPANY player=6 name=Big_Line capital=2000000 investment=100000 logo=5" \
   "local 6" "years 2" "announced"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 n=0
 start_screen_view "$work/home" --game big --mode 4 --save out
 wait_for_window $tool "$work/out.txt"
@@ -62,8 +55,7 @@ quit_screen_view
 grep -q "^saved out" "$work/out.txt" || fail "the game was not saved"
 echo "company finance: screen ok"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"
 
 books=$(cd "$work/home/.tarn/fvn/games" && printf 'load out.gm2\nbooks\n' |
   FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - 2>&1) || { echo "$books"; fail "the saved game was not read"; }

@@ -58,3 +58,11 @@ set_tests_properties(e2e_first_game_outcome_e2e PROPERTIES
 # server started elsewhere and expects the check to find it.
 add_test(NAME x_servers_check COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/x_servers_check.sh ${CMAKE_SOURCE_DIR})
 add_test(NAME x_servers_check_self_test COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/x_servers_check.sh --self-test)
+
+# The longest runs start first: a fresh build keeps no timings of an earlier
+# run, and then ctest orders by COST, so that they do not come last and run
+# alone on one core while the other idles.
+set_tests_properties(e2e_first_game_e2e e2e_first_game_outcome_e2e e2e_campaign_chapters_e2e
+  e2e_editor_edit_e2e e2e_editor_events_e2e e2e_editor_height_map_e2e e2e_campaign_from_setup_e2e
+  e2e_company_finance_e2e e2e_company_screens_e2e e2e_fvntool_computer_opponents_e2e
+  e2e_fvntool_economy_years_e2e e2e_fvntool_sample_e2e PROPERTIES COST 1000)

@@ -2,9 +2,11 @@
 # exit, made current), failing with a message, and running a command that
 # must end with a given status (its output kept in out.txt and err.txt) and
 # must not have its trains' track checker (on in the test build) report a fault.
+# On exit the script says how long it took: measured, never a verdict (the
+# time limits of the test run only stop hung runs).
 set -euo pipefail
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'echo "took $SECONDS s"; rm -rf "$work"' EXIT
 cd "$work"
 fail() { echo "FAIL: $*"; exit 1; }
 expect_status() {  # expect_status STATUS COMMAND...
@@ -27,6 +29,51 @@ make_sample() {
     "$FVNTOOL_BIN" sample "$1" >/dev/null
   fi
 }
+
+# opening [--home | --fixture] NAME...: the start of a script that plays the
+# programs on an X server of its own (on_x below): fails unless the
+# environment names the source folder and each program NAME (FVN_BIN,
+# SCREEN_VIEW_BIN, ...); makes the sample data set $work/sample; with --home
+# an empty HOME $work/home; with --fixture also the screens' fixture game in
+# it (make_screen_fixture), `games` its saved games' folder.
+opening() {
+  local home="" fixture="" name
+  case ${1:-} in
+    --home) home=1; shift ;;
+    --fixture) home=1 fixture=1; shift ;;
+  esac
+  for name in FVN_SOURCE_DIR "$@"; do
+    [ -n "${!name:-}" ] || fail "the environment names no $name"
+  done
+  make_sample "$work/sample"
+  [ -z "$home" ] || mkdir -p "$work/home"
+  if [ -n "$fixture" ]; then
+    FVN_DATA="$work/sample" make_screen_fixture "$work/home"
+    games="$work/home/.tarn/fvn/games"
+  fi
+  return 0
+}
+# on_x [--depth N] [--size WxH] FILE [ARG...]: runs the script FILE with the
+# ARGs under an X server of its own (tests/support/with_xvfb.sh, 24 bits
+# deep unless given) with `work` exported, the shell options above, and a
+# `fail` that shows the programs' output ($work/out.txt and err.txt) after
+# its message; ends with the script's status.
+on_x() {
+  local server=(--depth 24)
+  while [ "${1:-}" = --depth ] || [ "${1:-}" = --size ]; do
+    server+=("$1" "$2")
+    shift 2
+  done
+  export work
+  "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" "${server[@]}" bash -c \
+    'set -euo pipefail; fail() { fail_showing_output "$@"; }; . "$0"' "$@"
+}
+fail_showing_output() {
+  echo "FAIL: $*"
+  for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done
+  exit 1
+}
+export -f fail_showing_output
 
 # close_window PID: closes the window `window` as a window manager's close
 # button does and waits up to 20 s for process PID (a child of this shell) to
@@ -330,7 +377,20 @@ shows() {
   done
   fail "the window does not show $1 outside its controls"
 }
-export -f grab layout_text layout_rectangles layout_rect same_outside alike equal_pictures layout_view shows
+# knob_at SPEED [TOP]: the speed knob (353) stands where the game places it
+# for SPEED (0 paused): 2 + (10 - SPEED) x 2.601 pixels below the slider's
+# top (the layout's, else TOP: the map editor moves the slider up), drawn as
+# the layout's view ($work/mainwin.win.png, layout_view) draws it.
+knob_at() {
+  local x y w h top
+  read -r x y w h < <(layout_rect mainwin.win 353)
+  read -r _ top _ _ < <(layout_rect mainwin.win 352)
+  top=${2:-$top}
+  grab "$work/now.png"
+  equal_pictures "$work/now.png" -crop "${w}x$h+$x+$((top + 2 + (10 - $1) * 2601 / 1000))" +repage -- \
+    "$work/mainwin.win.png" -crop "${w}x$h+$x+$y" +repage
+}
+export -f grab layout_text layout_rectangles layout_rect same_outside alike equal_pictures layout_view shows knob_at
 
 # The dialogue with screen_view (started by start_screen_view): `n` counts the
 # lines it has printed so far (the script sets it to 0 at the start).

@@ -20,15 +20,10 @@
 # The game's clock is paused (Pause) in the editor, so that nothing on the
 # map changes with time between the captures; the captures wait until the
 # pause's message has left the view.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
 . "$FVN_SOURCE_DIR/tests/e2e/editor_lib.sh"
 game_previews
 
@@ -175,5 +170,4 @@ echo "edit a scenario opens raised with the land raised"
 end_game
 echo "map editor: ok"
 EOS
-export work EDITOR_KEEP FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

@@ -20,15 +20,10 @@
 #   the play-on question, a name for the high scores and a key on their
 #   tables return to the setup screen.
 # The scenario settings and the event editor stand at (130, 98).
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
 . "$FVN_SOURCE_DIR/tests/e2e/editor_lib.sh"
 game_previews mapset.win eventset.win winlose.win
 dx=130 dy=98
@@ -204,5 +199,4 @@ echo "4801 and the second button of the question return to the setup screen"
 end_game
 echo "editor events: ok"
 EOS
-export work EDITOR_KEEP FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

@@ -9,12 +9,8 @@
 #   "fvntool world run", is its pixel's value less one (0 for black);
 # - the same with a damaged picture shows text 4540 with its path, and the
 #   new map is flat.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN
 # The dialog opens at the smallest size on a fresh start: 50 x 50.
 W=50 H=50
 # A ramp rising to the east and to the south, black in the north-west corner.
@@ -26,7 +22,6 @@ convert "$work/ramp.pgm" "$work/ramp.pcx" || fail "ImageMagick could not write t
 head -c 300 "$work/ramp.pcx" >"$work/cut.pcx"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
 . "$FVN_SOURCE_DIR/tests/e2e/editor_lib.sh"
 game_previews
 
@@ -90,5 +85,5 @@ echo "a damaged picture shows text 4540 and the new map is flat"
 end_game
 echo "height map: ok"
 EOS
-export work EDITOR_KEEP W H FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+export W H
+on_x "$work/run.sh"

@@ -185,14 +185,17 @@ centre_letters() {
   convert "$work/v1.png" -crop "${w}x160+$x+$((y + h / 2 - 100))" +repage -fx 'r > 0.9 && g > 0.8 && b < 0.75' \
     -format '%[fx:int(mean*w*h)]' info:
 }
-centre_message() { [ "$(centre_letters)" -gt 5000 ]; }
 no_centre_message() { [ "$(centre_letters)" = 0 ]; }
 # pause_clock: Pause stops the game's clock, so that nothing on the map
-# changes with time between captures; waits until its centre message ("The
-# game is paused", a few seconds) has come and gone again.
+# changes with time between captures; waits until the speed knob stands at
+# 0 (the editor's slider starts 80 pixels down) and then until no centre
+# message shows. The pause's message ("The game is paused", two seconds) is
+# set before the knob moves, so the frame that first shows the knob at 0
+# also shows the message unless its time is over: once the knob stands,
+# a view without the message stays without it.
 pause_clock() {
-  xdotool key Pause
-  waiting "the message of the paused clock" centre_message
+  knob_at 0 80 || xdotool key Pause
+  waiting "the speed knob at 0" knob_at 0 80
   waiting "the message of the paused clock to go" no_centre_message
 }
 # view_grab OUT: the map view cut from a capture taken once two in a row agree.

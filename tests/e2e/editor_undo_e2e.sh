@@ -9,16 +9,10 @@
 #   does nothing;
 # - the world loaded back by undo and redo is saved and read again whole,
 #   with the new map's heights.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVN_BIN FVNTOOL_BIN SCREEN_VIEW_BIN
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 prefs_without_hints "$work/home"
 differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != 0 ]; }
 # button PNG: the undo button as the screen shows it.
@@ -60,8 +54,7 @@ echo "redo redoes, then nothing is left to undo"
 quit_screen_view
 grep -q "^saved undone" "$work/out.txt" || fail "the map was not saved"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR FVN_BIN
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"
 
 read_back=$(cd "$work/home/.tarn/fvn/games" && printf 'load undone.gm2\nheights %s\n' "$work/heights.pgm" |
   FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - 2>&1) || { echo "$read_back"; fail "the saved map was not read"; }

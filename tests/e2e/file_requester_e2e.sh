@@ -10,18 +10,11 @@
 #   Enter, and a click on accept print "chosen mine";
 # - "credits": the first page rises up the screen, and Escape prints
 #   "credits done".
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
-FVN_DATA="$work/sample" make_screen_fixture "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 for name in Alpha Beta; do FVN_DATA="$work/sample" fixture_variant "$work/home" $name; done
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$1"; }
 
 start_screen_view "$work/home" --game fixture
@@ -82,5 +75,4 @@ echo "the credits' first page rises from $first to $later, and Escape ends them"
 quit_screen_view
 echo "file requester and credits: ok"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

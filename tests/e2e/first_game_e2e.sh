@@ -52,11 +52,8 @@
 #    newspaper whose close key is Esc, closed with Esc before q again).
 # The map tool buttons must latch (a click that leaves such a button dark
 # drops the tool): the layout says so before any step.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
+. "$(dirname "$0")/e2e_lib.sh"
+opening FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN
 # The runner's file names have no blanks: the scenario under a plain name.
 cp "$work/sample/maps/Green Valley.mp2" "$work/scenario.mp2"
 
@@ -67,7 +64,6 @@ unlatched=$("$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" mainwin.win | aw
 [ -z "$unlatched" ] || fail "the map tool buttons $unlatched of mainwin.win do not latch"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
 games="$work/home/.tarn/fvn/games"
 # FIRST_GAME_KEEP=DIR keeps the last capture and the saved games of a failed
 # step.
@@ -636,17 +632,6 @@ full_speed() {
   xdotool mousemove $((wx + x + w / 2)) $((wy + y)) click 1
   rest_pointer
 }
-# knob_at SPEED: the speed knob (353) stands where the game places it for
-# SPEED (0 paused): 2 + (10 - SPEED) x 2.601 pixels below the slider's top,
-# drawn as the layout's view draws it.
-knob_at() {
-  local x y w h top
-  read -r x y w h < <(layout_rect mainwin.win 353)
-  read -r _ top _ _ < <(layout_rect mainwin.win 352)
-  grab "$work/now.png"
-  equal_pictures "$work/now.png" -crop "${w}x$h+$x+$((top + 2 + (10 - $1) * 2601 / 1000))" +repage -- \
-    "$work/mainwin.win.png" -crop "${w}x$h+$x+$y" +repage
-}
 # pause_game: Pause (a key that stops and resumes the clock) until the
 # knob stands at 0.
 pause_game() { act_until "the paused game" "xdotool key Pause" knob_at 0; }
@@ -1076,5 +1061,4 @@ for step in $STEPS; do
 done
 echo "first game: ok"
 EOS
-export work FIRST_GAME_KEEP FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
-STEPS="${FIRST_GAME_STEPS:-1 2 3 4 5 6 7 8}" "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+STEPS="${FIRST_GAME_STEPS:-1 2 3 4 5 6 7 8}" on_x "$work/run.sh"

@@ -7,19 +7,15 @@
 # it wrote the preferences file.
 # At 24 bits the window is closed once the splash is over and the main loop
 # runs; at 16 bits while the splash shows, which hands the quit request on.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
+. "$(dirname "$0")/e2e_lib.sh"
+opening FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN
 caption="Ferrovane - Quillon Edition"
-
-make_sample "$work/sample"
 # The intro lasts two minutes (a picture a second), so that the key surely
 # comes before its end even on a busy machine.
 "$FVNTOOL_BIN" movie build "$work/sample/anim/intro_01.mjpg" --size 320x240 --frames 120 --frame-ms 1000 >/dev/null
 
 # One start: $1 depth, $2 "after" or "during" (when the window is closed).
 cat >"$work/start.sh" <<'EOF'
-set -euo pipefail
 depth=$1 when=$2 label="depth $1"
 fail() { echo "FAIL ($label): $*"; [ -f "$run/err.txt" ] && cat "$run/out.txt" "$run/err.txt"; exit 1; }
 run="$work/run$depth"
@@ -67,6 +63,6 @@ prefs="$run/home/.tarn/fvn/fvn_zqc.cfg"
 [ "$(stat -c %a "$prefs")" = 600 ] || fail "the preferences file is not private"
 echo "$label: closed $when the splash, status 0, preferences written"
 EOF
-export work caption FVN_BIN
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/start.sh" 24 after
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 16 bash "$work/start.sh" 16 during
+export caption
+on_x "$work/start.sh" 24 after
+on_x --depth 16 "$work/start.sh" 16 during

@@ -8,19 +8,11 @@
 #   under that name with player 4 its chairman and a holder of its shares;
 # - on the company detail screen (mode 4), the name hot spot (2712), a new
 #   name and 102: the saved game's books show company 1 under the new name.
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
-FVN_DATA="$work/sample" make_screen_fixture "$work/home"
-games="$work/home/.tarn/fvn/games"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 cp "$games/fixture.gm2" "$work/fixture.gm2"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 # name TEXT: the name field emptied (Ctrl+U) and TEXT typed, ended by Enter.
 name() {
   click_control 35609
@@ -54,8 +46,7 @@ where 2712
 quit_screen_view
 echo "the dialog renamed the company"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"
 
 books() {
   (cd "$games" && printf 'load %s\nbooks\n' "$1" | FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - 2>&1)

@@ -12,14 +12,8 @@
 # - "building 1" (the lumber mill, for sale) shows the buy button; a click
 #   on it buys the mill: the books of the game saved by quit carry what the
 #   company paid in its industries account.
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
-FVN_DATA="$work/sample" make_screen_fixture "$work/home"
-games="$work/home/.tarn/fvn/games"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 
 # 1. The stored view, and the track cell's point in it.
 read -r _ _ zoom _ rotation _ origin < <("$FVNTOOL_BIN" world info "$games/fixture.gm2" | grep '^view ')
@@ -47,8 +41,6 @@ for font in 1 2; do
 done
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 crop() { import -window root -crop "$3x$4+$((wx + $1))+$((wy + $2))" +repage "$5"; }
 
 start_screen_view "$work/home" --game fixture --mode 1 --save bought
@@ -116,8 +108,8 @@ quit_screen_view
 grep -qx "saved bought" "$work/out.txt" || fail "the game was not saved"
 echo "a click on the buy button buys the lumber mill"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR px py
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+export px py
+on_x "$work/run.sh"
 
 printf 'load bought.gm2\nbooks\n' >"$games/bought.script"
 (cd "$games" && FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run bought.script >"$work/books_after.txt")

@@ -4,19 +4,12 @@
 # list and three anonymous radio toggles. A double click on row 3 reports that
 # item's value with c = 2; a choice in the opened drop-down reports the list's
 # id and the value; after each toggle is clicked exactly one shows its on frame.
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVNTOOL_BIN X_CLOSE_WINDOW_BIN
 "$FVNTOOL_BIN" win build "$FVN_SOURCE_DIR/data/layouts/listtest.txt" "$work/listtest.win" >/dev/null
 "$FVNTOOL_BIN" pack build "$work/sample/data/listtest.pk2" "$work/listtest.win" >/dev/null
-mkdir -p "$work/home"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
-
 items=()
 for n in $(seq 0 11); do items+=(--item "200,Item $n,$((1000 + n))"); done
 for k in 0 1 2; do items+=(--item "201,Choice $k,$((50 + k))"); done
@@ -81,5 +74,4 @@ echo "after each toggle is clicked exactly one shows its on frame"
 
 close_window $tool
 EOS
-export work FVNTOOL_BIN FVN_SOURCE_DIR X_CLOSE_WINDOW_BIN
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

@@ -12,18 +12,11 @@
 #   panel, whose "Revenue" line (text 133) shows there;
 # - with view size 3 in the preferences file the view is 718 x 368 at
 #   (153, 60) and the screen beside it is cleared.
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
-FVN_DATA="$work/sample" make_screen_fixture "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
 games="$work/home/.tarn/fvn/games"
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 grab() { import -window root -crop "$3x$4+$((wx + $1))+$((wy + $2))" +repage "$5"; }
 
 # start GAME [SAVE]: screen_view on games/GAME.gm2 in mode 1, its window shown.
@@ -149,5 +142,4 @@ done
 quit_screen_view
 echo "with view size 3 the view is 718 x 368 at (153, 60) and the bars beside it are cleared"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

@@ -6,21 +6,15 @@
 # after leaving it entry 0 at the pointer minus (4, 1); "a" prints the hot
 # spot's MSG_COMMAND; a click on the overview prints its MSG_COMMAND and the
 # viewer goes on, though no world exists.
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVNTOOL_BIN X_CLOSE_WINDOW_BIN
 rm "$work/sample/splash.bmp"
 "$FVNTOOL_BIN" win build "$FVN_SOURCE_DIR/data/layouts/maptest.txt" "$work/maptest.win" >/dev/null
 "$FVNTOOL_BIN" pack build "$work/sample/data/maptest.pk2" "$work/maptest.win" >/dev/null
-mkdir -p "$work/home"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
 pointers="$FVN_SOURCE_DIR/data/pointers"
 prefs="$work/home/.tarn/fvn/fvn_zqc.cfg"
-fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
 
 start_view() {
   HOME="$work/home" FVN_DATA="$work/sample" "$FVNTOOL_BIN" win view maptest.win --at 100,50 \
@@ -76,5 +70,4 @@ fi
 echo "a click on the overview reports its MSG_COMMAND and the viewer goes on"
 stop_view
 EOS
-export work FVNTOOL_BIN FVN_SOURCE_DIR X_CLOSE_WINDOW_BIN
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

@@ -11,16 +11,10 @@
 # - the city tool pressed on a free cell opens the city dialog: Cancel
 #   leaves no city, OK keeps one, and the dialog on that city ("city ID")
 #   answers "cancelled" when cancelled.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVN_BIN FVNTOOL_BIN SCREEN_VIEW_BIN
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 prefs_without_hints "$work/home"
 
 # edit NAME [undo]: a new map, the land tool's drag, "undo" when asked, saved as NAME.
@@ -105,8 +99,7 @@ answer=$(grep -m1 -E '^(kept|cancelled)$' "$work/out.txt" || true)
 quit_screen_view
 grep -q "^saved cities" "$work/out.txt" || fail "cities was not saved"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR FVN_BIN
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"
 
 heights() {
   (cd "$work/home/.tarn/fvn/games" && printf 'load %s.gm2\nheights %s\n' "$1" "$work/$1.pgm" |

@@ -6,17 +6,11 @@
 # less 24 pixels across and 40 up) and changes the screen nowhere else; Enter
 # closes it; a second one closes on a click on button 104; each time the
 # screen is then as it was before the box.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN
 rm "$work/sample/splash.bmp"
-mkdir -p "$work/home"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
 # A first start's preferences with the tutorial hints off: no hint box comes
 # over the setup screen.
 prefs_without_hints "$work/home"
@@ -77,5 +71,4 @@ echo "a click on button 104 closes the second box and the screen is as before"
 
 close_window $game
 EOS
-export work FVN_BIN FVNTOOL_BIN FVN_SOURCE_DIR X_CLOSE_WINDOW_BIN
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

@@ -11,16 +11,11 @@
 # The grabs wait for the screen they expect: the setup screen as "fvntool win
 # view setup.win" draws it outside its controls before the first Print, and
 # under the pointer's place what that Print wrote.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${X_CURSOR_IMAGE_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN X_CURSOR_IMAGE_BIN
 rm "$work/sample/splash.bmp"
-mkdir -p "$work/home"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
 prefs="$work/home/.tarn/fvn"
 pointers="$FVN_SOURCE_DIR/data/pointers"
 fail() { echo "FAIL ($label): $*"; [ -f "$work/err.txt" ] && cat "$work/out.txt" "$work/err.txt"; exit 1; }
@@ -103,5 +98,4 @@ differ=$(compare -metric AE -fuzz 3% "$work/under.png" "$work/shot.png" null: 2>
 echo "$label: the screenshot holds no pointer"
 stop_game
 EOS
-export work FVN_BIN FVN_SOURCE_DIR X_CLOSE_WINDOW_BIN X_CURSOR_IMAGE_BIN
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

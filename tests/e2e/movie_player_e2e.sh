@@ -3,12 +3,8 @@
 # view" on the sample data set: the intro plays doubled over (192, 144) to
 # (831, 623) of the 1024x768 window with black around it; a key ends it and
 # its last picture stays; a campaign film (row 13) leaves the screen black.
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVNTOOL_BIN X_CLOSE_WINDOW_BIN
 # Two minutes each (a picture a second), so that a key press surely comes
 # before the end even on a busy machine.
 for movie in intro_01 cv01; do
@@ -16,9 +12,6 @@ for movie in intro_01 cv01; do
 done
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
-
 play() {  # play ROW: the movie window plays the row; waits until it shows
   HOME="$work/home" FVN_DATA="$work/sample" "$FVNTOOL_BIN" win view smackwi2.win --send "151,4101,$1,0" \
     >"$work/out.txt" 2>"$work/err.txt" &
@@ -49,5 +42,4 @@ for _ in $(seq 100); do [ "$(brightest 0 0 1024 768)" -eq 0 ] && break; sleep 0.
 echo "a key ends movie 13 and the screen is black afterwards"
 stop
 EOS
-export work FVNTOOL_BIN FVN_SOURCE_DIR X_CLOSE_WINDOW_BIN
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

@@ -1,11 +1,7 @@
 #!/usr/bin/env bash
 # fvntool movie: build movies with PCM and APCM sound, list them, and get their
 # sound and a frame back through the movie reader.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/e2e_lib.sh"
 tool() { "$FVNTOOL_BIN" "$@"; }
 
 sox -n -r 22050 -b 16 -c 1 -e signed-integer -t raw tone.raw synth 0.5 sine 440 vol 0.5

@@ -8,18 +8,11 @@
 #   changes;
 # - the close button (4204) closes it for good; the key "n" opens it again;
 # - once both are read, no newspaper opens by itself.
-set -euo pipefail
-: "${SCREEN_VIEW_BIN:?}" "${FVNTOOL_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --fixture SCREEN_VIEW_BIN FVNTOOL_BIN
 export FVN_DATA="$work/sample"
-mkdir -p "$work/home"
-make_screen_fixture "$work/home"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 n=0
 start_screen_view "$work/home" --game fixture --mode 1 --news
 wait_for_window $tool "$work/out.txt"
@@ -61,5 +54,4 @@ echo "closed for good, opened again with n, and none opens by itself once read"
 quit_screen_view
 echo "newspaper: ok"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

@@ -11,21 +11,14 @@
 #   with the model's name, and a key closes it;
 # each box goes on release or the key, and the screen outside the map view
 # is as before.
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
-FVN_DATA="$work/sample" make_screen_fixture "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 
 # The texts as the boxes' fonts draw them, cut to their ink.
 text_ink train "Train 1"
 text_ink model "Steam engine of 1829"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 crop() { import -window root -crop "$3x$4+$((wx + $1))+$((wy + $2))" +repage "$5"; }
 # gone ID: waits up to 10 s until control ID no longer shows.
 gone() {
@@ -118,5 +111,4 @@ as_before "$work/before.png"
 echo "cartype 0 shows the sheet with the model's name; a key takes it away"
 quit_screen_view
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

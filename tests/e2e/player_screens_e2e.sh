@@ -13,14 +13,8 @@
 #   click on the local player's card (1501) opens his book again ("screen 5");
 # - the saved game's books show the new name and the next portrait (the
 #   fixture's players have portrait 0, which the box opens as portrait 1).
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
-FVN_DATA="$work/sample" make_screen_fixture "$work/home"
-games="$work/home/.tarn/fvn/games"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 books() {
   (cd "$games" && printf 'load %s\nbooks\n' "$1" | FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - 2>&1)
 }
@@ -35,8 +29,6 @@ portrait=$(grep -A1 '^player 4 ' <<<"$before" | sed -n 's/^  portrait=//p')
 export row
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 # double_click_row ID ROW TOP PITCH: a double click on row ROW of list ID,
 # whose rows start TOP pixels below it, PITCH apart.
 double_click_row() {
@@ -84,8 +76,7 @@ echo "a double click on the local player's card opens his book"
 
 quit_screen_view
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"
 
 after=$(books out.gm2)
 grep -q '^player 4 Ada Lovelace cash=' <<<"$after" || { echo "$after"; fail "player 4 was not renamed"; }

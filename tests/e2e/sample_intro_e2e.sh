@@ -5,11 +5,8 @@
 # last frame shows the line empty again, and a frame of the crossing differs
 # from it only in a band round the track below the clouds (the train and
 # its smoke), a band whose right end moves to the left from frame to frame.
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
+. "$(dirname "$0")/e2e_lib.sh"
+opening FVNTOOL_BIN
 movie="$work/sample/anim/intro_01.mjpg"
 read -r frames width height < <("$FVNTOOL_BIN" movie info "$movie" | awk '/^video/ { split($4, s, "x"); print $2, s[1], s[2] }' | tr -d ,)
 [ "$frames" -ge 30 ] || fail "the intro has $frames frames"

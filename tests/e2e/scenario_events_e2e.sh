@@ -8,16 +8,10 @@
 # typed on the texts page, Ctrl+E writes the map's ".lng" in the preferences
 # folder; after the message is changed there, Ctrl+I reads it back and the
 # map is saved with the new message.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVN_BIN FVNTOOL_BIN SCREEN_VIEW_BIN
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 prefs_without_hints "$work/home"
 n=0
 start_screen_view "$work/home" --editor 64 64 --save events
@@ -74,8 +68,7 @@ box_closed
 quit_screen_view
 echo "an event made on the events page"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR FVN_BIN
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"
 
 (cd "$work/home/.tarn/fvn/games" && printf 'load events.gm2\nevents\n' |
   FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - >"$work/events.txt" 2>&1) || fail "the map was not read"

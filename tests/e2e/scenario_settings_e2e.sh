@@ -11,16 +11,10 @@
 #   the engine models of that preset;
 # - a cargo chosen in the recipe page's first drop-down, at rate 7, makes a
 #   port of the saved map produce that cargo when run for two years.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVN_BIN FVNTOOL_BIN SCREEN_VIEW_BIN
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 prefs_without_hints "$work/home"
 
 # dialog SAVE: screen_view on a new map, saving as SAVE, the dialog open.
@@ -112,8 +106,7 @@ type_into 33629 7
 close 3505 ok
 echo "a cargo of its own for the first recipe slot"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR FVN_BIN
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"
 
 # header NAME: the saved map's scenario header fields, as the runner prints them.
 header() {

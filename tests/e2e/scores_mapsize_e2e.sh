@@ -13,11 +13,8 @@
 #   display format's 0x7ff0, and a key closes the tables ("hiscore closed");
 #   on a 300 x 500 map, "mapsize", a click on the width bar's right arrow and
 #   Enter print "mapsize 102 301 500".
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
+. "$(dirname "$0")/e2e_lib.sh"
+opening FVNTOOL_BIN SCREEN_VIEW_BIN
 export FVN_DATA="$work/sample"
 
 # ---- Chart ranges and a drawn chart.
@@ -72,8 +69,6 @@ make_screen_fixture "$work/home"
   fail "the 300 x 500 game was not made"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 n=0
 start_screen_view "$work/home" --game fixture
 wait_for_window $tool "$work/out.txt"
@@ -129,5 +124,4 @@ echo "the map size dialog starts from the map's size and its width arrow steps i
 quit_screen_view
 echo "charts, high scores and map size: ok"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

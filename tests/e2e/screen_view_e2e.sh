@@ -13,11 +13,8 @@
 #   leak reported; --save writes the game; a game that does not load, an
 #   unknown line and a detail mode without a game are answered as the
 #   program's usage says.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
+. "$(dirname "$0")/e2e_lib.sh"
+opening FVN_BIN FVNTOOL_BIN SCREEN_VIEW_BIN X_CLOSE_WINDOW_BIN
 mkdir -p "$work/viewhome" "$work/gamehome" "$work/screenhome"
 FVN_DATA="$work/sample" make_screen_fixture "$work/screenhome"
 
@@ -26,8 +23,6 @@ expect_status 2 env HOME="$work/screenhome" FVN_DATA="$work/sample" "$SCREEN_VIE
 grep -q usage err.txt || fail "screen --mode 4 without a game printed no usage"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 for layout in setup.win mainwin.win compnlst.win compndtl.win; do layout_view "$layout"; done
 # No tutorial hint comes over the screens.
 prefs_without_hints "$work/gamehome"
@@ -138,5 +133,4 @@ exec 3>&-
   fail "a game that is not there gave status $status: $(cat "$work/out.txt")"
 echo "a game that does not load is refused"
 EOS
-export work FVN_BIN FVNTOOL_BIN SCREEN_VIEW_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

@@ -14,17 +14,10 @@
 #   "fileopt", its load button (501) and a double click on "abc" print
 #   "loaded abc",
 #   and the game saved on leaving has the date and the books of "abc".
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
-FVN_DATA="$work/sample" make_screen_fixture "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 n=0
 # tab I: a click on row I of the settings' tab list (rows 24 high, 2 apart,
 # from 4 below its top); waits until the tab's control SHOWN shows.
@@ -120,8 +113,7 @@ echo "the file options loaded abc back from ${now#caption 266 }"
 quit_screen_view
 grep -q "^saved out" "$work/out.txt" || fail "the game was not saved"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"
 
 games="$work/home/.tarn/fvn/games"
 (cd "$games" && FVN_DATA="$work/sample" "$FVNTOOL_BIN" world info abc.gm2) >"$work/info.txt" 2>&1 ||

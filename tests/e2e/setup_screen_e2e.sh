@@ -14,16 +14,10 @@
 #   game and saves it at quit: the saved game's setup holds "Green Valley",
 #   the human on seat 0 and computers 0 and 1 on two seats;
 # - a fresh start and quit (3140) end with status 0.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
+. "$(dirname "$0")/e2e_lib.sh"
+opening FVN_BIN FVNTOOL_BIN SCREEN_VIEW_BIN X_CLOSE_WINDOW_BIN
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
-
 # click ID: a click at the centre of the setup screen's control.
 click() {
   local x y w h
@@ -192,5 +186,4 @@ trap - EXIT
 echo "a fresh start and quit end with status 0"
 echo "setup screen: ok"
 EOS
-export work FVN_BIN FVNTOOL_BIN SCREEN_VIEW_BIN X_CLOSE_WINDOW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

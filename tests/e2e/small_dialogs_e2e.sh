@@ -5,20 +5,14 @@
 # Down, Enter and gives button 104 and the third line's value; the start-up
 # tips from counter 17 show the last tip, "n" the first, Esc ends them, and
 # the preferences file then holds counter 19 in field 459.
-set -euo pipefail
-: "${SCREEN_VIEW_BIN:?}" "${FVNTOOL_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home SCREEN_VIEW_BIN FVNTOOL_BIN
 rm "$work/sample/splash.bmp"
-mkdir -p "$work/home"
 export TIP_LAST TIP_FIRST
 TIP_LAST=$(text_of 2448)
 TIP_FIRST=$(text_of 2440)
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
 # The program's own lines (the port library prints its folders too).
 lines() { grep -E '^(shown|notice done|chose|tips done)' "$work/out.txt" || true; }
 # wait_line N PATTERN: waits until the program's line N exists and matches.
@@ -70,5 +64,4 @@ counter=$(od -An -t d4 -j 463 -N 4 "$cfg" | tr -d ' ')
 [ "$counter" = 19 ] || fail "the preferences file holds tip counter $counter, not 19"
 echo "two tips from counter 17 left counter 19 in the preferences file"
 EOS
-export work FVNTOOL_BIN FVN_SOURCE_DIR SCREEN_VIEW_BIN
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

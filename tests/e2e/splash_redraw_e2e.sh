@@ -7,19 +7,13 @@
 #   the screenshot after it holds it too;
 # - F3's box (no 256 colours on this display) closed by its button leaves the
 #   screen as it was.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN
 # The splash centred on the black 1024x768 screen.
 convert -size 1024x768 xc:black "$work/sample/splash.bmp" -gravity center -composite "$work/splash.png"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
 prefs="$work/home/.tarn/fvn"
-fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
 # A first start's preferences with the tutorial hints off: no hint box comes
 # over the setup screen.
 prefs_without_hints "$work/home"
@@ -97,5 +91,4 @@ echo "F3's box ($box) closed by its button leaves the screen as it was"
 
 close_window $game
 EOS
-export work FVN_BIN FVN_SOURCE_DIR X_CLOSE_WINDOW_BIN
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --size 1024x768 --depth 24 bash "$work/run.sh"
+on_x --size 1024x768 "$work/run.sh"

@@ -12,19 +12,11 @@
 #   click on Cancel (3306) the program prints "none".
 # The rows' and buttons' points come from the layout ("fvntool win show" of
 # "buildbuy.win") moved by (130, 98).
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
-FVN_DATA="$work/sample" make_screen_fixture "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 FVN_DATA="$work/sample" fixture_variant "$work/home" poor "CMD_ADD_COMPANY_CASH company=1 amount=-10000000"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
-
 # The layout's points on the screen: the dialog stands at (130, 98).
 read -r lx ly _ _ < <(layout_rect buildbuy.win 3301)
 pk2="$work/sample/data/fvn.pk2"
@@ -99,5 +91,4 @@ echo "too little cash shows the refusal over the dialog, which Cancel then ends 
 quit_screen_view
 echo "station improvements dialog: ok"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

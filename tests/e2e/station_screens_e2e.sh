@@ -14,14 +14,8 @@
 #   list: "screen 6";
 # - the saved game ("fvntool world run" with "stations") has the first
 #   station's new name and the improvement's bit.
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
-mkdir -p "$work/home"
-FVN_DATA="$work/sample" make_screen_fixture "$work/home"
-games="$work/home/.tarn/fvn/games"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 # station_field FILE ID FIELD: the field (name=, improvements=) of station ID
 # in the "stations" lines of a saved game.
 station_field() {
@@ -38,8 +32,6 @@ next_name=$(station_field fixture.gm2 3 name)
 before_word=$(station_field fixture.gm2 2 improvements)
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 # caption: what 601 shows, into `answer` (the line count `n` follows).
 caption() {
   answer=$(ask "caption 601" '^(caption|none) 601')
@@ -140,5 +132,5 @@ derived=$(((1 << 12) | (1 << 13) | (1 << 14) | (0x1f << 23)))
 echo "the saved game has the new name and the improvement ($before_word, now $word)"
 echo "station screens: ok"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR games before_word next_name
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+export games before_word next_name
+on_x "$work/run.sh"

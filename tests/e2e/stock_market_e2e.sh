@@ -10,19 +10,12 @@
 #   the screen inside the chart's box and the toggle only;
 # - the saved game ("fvntool world run" with "books") holds one more lot of
 #   one company for Tester, and less cash.
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
-FVN_DATA="$work/sample" make_screen_fixture "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 fixture_variant "$work/home" stock "CMD_ADD_PLAYER_CASH player=4 amount=5000000"
 games="$work/home/.tarn/fvn/games"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 # same_in FILE FILE X0,Y0 X1,Y1: whether two grabs agree inside the rectangle.
 same_in() {
   convert "$1" -crop "$(($4 - $3 + 1))x$(($6 - $5 + 1))+$3+$5" +repage "$work/c1.png"
@@ -70,8 +63,7 @@ echo "a chart toggle changes only the chart and the toggle"
 quit_screen_view
 expect "saved traded"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"
 
 world() {
   (cd "$games" && { printf '%s\n' "$@"; } | FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - 2>&1)

@@ -8,16 +8,10 @@
 # - a name and a price typed through the X server and the first button make
 #   the new territory with both (the price in thousands), and the list shows
 #   it as its own row.
-set -euo pipefail
-: "${FVN_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVNTOOL_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVN_BIN SCREEN_VIEW_BIN FVNTOOL_BIN
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 prefs_without_hints "$work/home"
 
 n=0
@@ -102,5 +96,4 @@ done
 echo "the typed name and price made a new territory"
 quit_screen_view
 EOS
-export work FVN_BIN FVNTOOL_BIN FVN_SOURCE_DIR SCREEN_VIEW_BIN
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

@@ -15,11 +15,8 @@
 #   in the editor) and where play puts them on a game, with another frame;
 # - on the screens' fixture game, "tool 17 0" builds the cargo overlay's
 #   cells, six to a line.
-set -euo pipefail
-: "${FVN_BIN:?}" "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
+. "$(dirname "$0")/e2e_lib.sh"
+opening FVN_BIN FVNTOOL_BIN SCREEN_VIEW_BIN
 mkdir -p "$work/home" "$work/gamehome"
 FVN_DATA="$work/sample" make_screen_fixture "$work/gamehome"
 
@@ -31,8 +28,6 @@ grep -qx "editor off tools=0" "$work/editor.out" || fail "editor off: $(cat "$wo
 echo "the runner's editor line sets the flags"
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 prefs_without_hints "$work/home"
 prefs_without_hints "$work/gamehome"
 # outside_panel A B: whether two grabs agree outside the panel's rectangle,
@@ -164,5 +159,4 @@ echo "the cargo overlay's cells stand six to a line"
 quit_screen_view
 echo "tool panels: ok"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR FVN_BIN
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

@@ -11,19 +11,10 @@
 # - the saved game ("fvntool world run" with "trains") has the third stop at
 #   station 4 with the stepped load rule and one car more than the stop it
 #   was copied from.
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
-mkdir -p "$work/home"
-FVN_DATA="$work/sample" make_screen_fixture "$work/home"
-games="$work/home/.tarn/fvn/games"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
-
 n=0
 start_screen_view "$work/home" --game fixture --mode 3 --save sched
 wait_for_window $tool "$work/out.txt"
@@ -61,8 +52,7 @@ expect "screen 1"
 quit_screen_view
 grep -q "^saved sched$" "$work/out.txt" || fail "the game was not saved: $(cat "$work/out.txt")"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"
 
 line=$(cd "$games" && printf 'load sched.gm2\ntrains\n' | FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - |
   awk '$1 == "train" && $3 == "company=1"' | head -1)

@@ -13,18 +13,10 @@
 # - the steam train's sell button and Enter at the confirmation sell it;
 # - the saved game ("fvntool world run" with "trains") has the diesel's
 #   setting within 45..55 and no steam train of Tester_Lines.
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${SCREEN_VIEW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-"$FVNTOOL_BIN" sample "$work/sample" >/dev/null
-mkdir -p "$work/home"
-FVN_DATA="$work/sample" make_screen_fixture "$work/home"
-games="$work/home/.tarn/fvn/games"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 # cab PNG: the cab's part of a settled grab (the backgrounds 739..741).
 cab() { settled "$work/full.png"; convert "$work/full.png" -crop 500x235+10+10 +repage "$1"; }
 # open_row ROW: a double click on row ROW (0 the top) of list 1301.
@@ -91,8 +83,7 @@ echo "the steam train sold from its row"
 quit_screen_view
 grep -q "^saved trains$" "$work/out.txt" || fail "the game was not saved: $(cat "$work/out.txt")"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"
 
 lines=$(cd "$games" && printf 'load trains.gm2\ntrains\n' | FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run -)
 setting=$(awk '$1 == "train" && $2 == 3 { for (i = 3; i <= NF; i++) if ($i ~ /^setting=/) print substr($i, 9) }' <<<"$lines")

@@ -3,17 +3,10 @@
 # own: the message box layout opens where --at puts it, a click on button 104
 # prints its MSG_CLICK, a press that leaves the button before its release
 # prints nothing, and closing the window ends the tool with status 0.
-set -euo pipefail
-: "${FVNTOOL_BIN:?}" "${X_CLOSE_WINDOW_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
-mkdir -p "$work/home"
+. "$(dirname "$0")/e2e_lib.sh"
+opening --home FVNTOOL_BIN X_CLOSE_WINDOW_BIN
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null || true; exit 1; }
-
 HOME="$work/home" FVN_DATA="$work/sample" "$FVNTOOL_BIN" win view eagled.win --at 100,50 \
   --send 113,104,Close >"$work/out.txt" 2>"$work/err.txt" &
 tool=$!
@@ -51,5 +44,4 @@ echo "a press that leaves the button before its release prints nothing"
 close_window $tool
 echo "closing the window ends the tool"
 EOS
-export work FVNTOOL_BIN FVN_SOURCE_DIR X_CLOSE_WINDOW_BIN
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

@@ -10,11 +10,8 @@
 #   the row under it; a fifth Tab closes the book; "a" opens it again and
 #   Escape closes it;
 # - a game in its first year: "a" shows a message box (text 389), no book.
-set -euo pipefail
-: "${SCREEN_VIEW_BIN:?}" "${FVNTOOL_BIN:?}" "${FVN_SOURCE_DIR:?}"
-. "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
-
-make_sample "$work/sample"
+. "$(dirname "$0")/e2e_lib.sh"
+opening SCREEN_VIEW_BIN FVNTOOL_BIN
 export FVN_DATA="$work/sample"
 games="$work/home/.tarn/fvn/games"
 mkdir -p -m 0700 "$work/home/.tarn" "$work/home/.tarn/fvn"
@@ -31,8 +28,6 @@ for game in "second_year 1830-12-20 1831-01-03" "first_year 1830-03-01 1830-03-0
 done
 
 cat >"$work/run.sh" <<'EOS'
-set -euo pipefail
-fail() { echo "FAIL: $*"; for f in out.txt err.txt; do [ -f "$work/$f" ] && cat "$work/$f"; done; exit 1; }
 # brightness X Y W H: the mean brightness (0..1) of that part of the last grab.
 brightness() { convert "$work/page.png" -crop "$3x$4+$1+$2" +repage -colorspace gray -format '%[fx:mean]' info:; }
 # closes KEY WHAT: the key closes the book (34701 no longer shows).
@@ -100,5 +95,4 @@ echo "in the first year a shows the box of text 389 and no book"
 quit_screen_view
 echo "year-end book: ok"
 EOS
-export work FVNTOOL_BIN SCREEN_VIEW_BIN FVN_SOURCE_DIR
-"$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
+on_x "$work/run.sh"

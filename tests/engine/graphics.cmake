@@ -25,7 +25,8 @@ fvn_add_test(engine_graphics NO_GAME_LIBRARY
   LIBS ZLIB::ZLIB)
 
 # The real video module on an X server (Xvfb at 16 and 24 bits).
-add_executable(engine_video_probe ${FVN_GRAPHICS_SOURCES} ${dir}/video_probe.cpp)
+fvn_game_object_sources(video_probe_sources ${FVN_GRAPHICS_SOURCES})
+add_executable(engine_video_probe ${video_probe_sources} ${dir}/video_probe.cpp)
 target_include_directories(engine_video_probe PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include ${dir})
 target_link_libraries(engine_video_probe PRIVATE fvn_flags PkgConfig::SDL ZLIB::ZLIB)
 add_test(NAME engine_video_xvfb COMMAND bash ${dir}/video_xvfb.sh)

@@ -5,7 +5,7 @@ add_executable(tarn_xpeer ${CMAKE_CURRENT_SOURCE_DIR}/engine/tarn_xpeer.cpp)
 target_link_libraries(tarn_xpeer PRIVATE fvn_flags X11::X11)
 
 add_executable(engine_tarn_clipboard ${CMAKE_CURRENT_SOURCE_DIR}/engine/tarn_clipboard_xtest.cpp)
-target_link_libraries(engine_tarn_clipboard PRIVATE fvn_test_support GTest::gtest_main)
+target_link_libraries(engine_tarn_clipboard PRIVATE fvn_test_support GTest::gtest_main ${FVN_TEST_GAME})
 target_compile_definitions(engine_tarn_clipboard PRIVATE TARN_XPEER="$<TARGET_FILE:tarn_xpeer>")
 add_dependencies(engine_tarn_clipboard tarn_xpeer)
 add_test(NAME engine_tarn_clipboard

@@ -260,4 +260,30 @@ TEST_F(EditFieldTest, TheBoxAndTheTextOfAFieldPlacedAtTheTopBothStandAtTheTop) {
   gShadeTables = savedTables;
 }
 
+TEST_F(EditFieldTest, AShowingFieldHasNoBoxWhileEmptyAndAnEditableOneAlwaysHas) {
+  std::vector<u16> marker(65536, 0x1234);
+  void* tables[4] = {marker.data(), nullptr, nullptr, nullptr};
+  void** savedTables = gShadeTables;
+  gShadeTables = tables;
+  auto pixel = [](int x, int y) { return static_cast<u16*>(gScreen.pixels)[y * gScreen.width + x]; };
+  struct Case {
+    const char* text;
+    i32 editable;
+    bool box;
+  };
+  const Case cases[] = {{"", 0, false}, {"Hi", 0, true}, {"", 1, true}};
+  for (const Case& c : cases) {
+    EditField* f = Add(c.text, 20, 1, 0, EDIT_STYLE_BOX, 100);
+    f->editable = c.editable;
+    f->rec.textStyle2 = 2;  // DrawText: top
+    UpdateScreen(1, 1);
+    int x, y, w, h;
+    AlignTextBox(f->font, c.text, 0, TEXT_BOX_TOP, 10, 10, 329, 100, &x, &y, &w, &h);
+    EXPECT_EQ(pixel(x - 2, 10) == 0x1234, c.box) << "'" << c.text << "' editable " << c.editable;
+    window->RemoveControl(f);
+    UpdateScreen(1, 1);
+  }
+  gShadeTables = savedTables;
+}
+
 }  // namespace

@@ -294,8 +294,15 @@ TEST_F(ScrollBarTest, SizesItselfAndAddsTwoArrows) {
   EXPECT_GE(bar->firstArrowId, CONTROL_ID_RUNTIME_FIRST);
   EXPECT_EQ(bar->secondArrow->rec.y, 20 + 177);
   EXPECT_EQ(bar->secondArrow->parent, bar);
-  EXPECT_STREQ(bar->secondArrow->statusText, "bar status");
   EXPECT_EQ(window->FindControl(bar->secondArrowId), bar->secondArrow);
+  // Both arrows say what the bar says, also a status text the bar gets
+  // later (a layout's patch); another control's text stays its own.
+  for (Button* arrow : {bar->firstArrow, bar->secondArrow}) EXPECT_STREQ(arrow->statusText, "bar status");
+  window->Send(MSG_SET_STATUS_TEXT_ALL, bar->rec.id, reinterpret_cast<intptr_t>("patched"), 0);
+  for (Button* arrow : {bar->firstArrow, bar->secondArrow}) EXPECT_STREQ(arrow->statusText, "patched");
+  window->Send(MSG_SET_STATUS_TEXT, bar->firstArrowId, reinterpret_cast<intptr_t>("own"), 0);
+  EXPECT_STREQ(bar->statusText, "patched");
+  EXPECT_STREQ(bar->secondArrow->statusText, "patched");
 }
 
 TEST_F(ScrollBarTest, OneOrNoPositionsCentreTheThumbAndIgnorePresses) {
@@ -390,6 +397,18 @@ TEST_F(ScrollBarTest, NoTravelLeavesTheThumbWhereItIs) {
 }
 
 // ---- List boxes
+
+TEST_F(ListControlsTest, AListsLaterStatusTextReachesItsBarAndArrows) {
+  ListBox* list = AddList(32, 7);
+  Fill(list, 12);
+  ASSERT_NE(list->scrollBar, nullptr);
+  window->Send(MSG_SET_STATUS_TEXT_ALL, list->rec.id, reinterpret_cast<intptr_t>("the list"), 0);
+  EXPECT_STREQ(list->scrollBar->statusText, "the list");
+  for (u16 arrow : {list->scrollBar->firstArrowId, list->scrollBar->secondArrowId}) {
+    ASSERT_NE(window->FindControl(arrow), nullptr);
+    EXPECT_STREQ(window->FindControl(arrow)->statusText, "the list");
+  }
+}
 
 TEST_F(ListControlsTest, KeysFromNoSelection) {
   ListBox* list = AddList(30, 7);

@@ -14,5 +14,4 @@ target_compile_options(motlex_ring_tsan PRIVATE -fsanitize=thread -fno-omit-fram
 target_link_options(motlex_ring_tsan PRIVATE -fsanitize=thread)
 target_link_libraries(motlex_ring_tsan PRIVATE PkgConfig::SDL JPEG::JPEG Threads::Threads
   GTest::gtest GTest::gtest_main)
-gtest_discover_tests(motlex_ring_tsan DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-  PROPERTIES ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+fvn_register_gtest(motlex_ring_tsan ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")

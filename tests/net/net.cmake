@@ -17,7 +17,7 @@ target_link_options(net_transport PRIVATE -Wl,--allow-multiple-definition)
 # A machine of the network tests in namespaces: the real link and packet
 # layer driven by commands on standard input (see udp_probe.cpp).
 add_executable(udp_probe ${dir}/udp_probe.cpp)
-target_link_libraries(udp_probe PRIVATE fvn_test_support)
+target_link_libraries(udp_probe PRIVATE fvn_test_support ${FVN_TEST_GAME})
 set_target_properties(udp_probe PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}")
 
 # The link between machines: namespaces made by tests/support/netns.sh

@@ -66,6 +66,7 @@ std::vector<i32> gShapes, gScreens, gListRows, gBuildingsShown, gHolds;
 std::vector<Bulldoze> gBulldozes;
 std::vector<std::vector<i32>> gRenders;
 i32 gPickKindFake = 0, gPickIdFake = 0, gPlaceable = 1, gBulldozeAllowed = 1, gNextBuilding = 0;
+i32 gRefusal = PLACE_BUILDING_IN_WAY;  // why the fake placement test refuses
 u32 gNow = 1000;
 
 void RecordHold(i32 ms) { gHolds.push_back(ms); }
@@ -111,9 +112,13 @@ int ShowBuildingInfo(i32, i32, i32 id, i32, const char*, i32) {
 }
 int PlaySound(const SoundDesc*, int, int, int, u32) { return 0; }
 void StopSound(const SoundDesc*) {}
-i32 CanPlaceBuilding(i32, i32, i32, i32, i32, const Building*, i32, i32* warning, i32*, i32) {
+i32 GetPlaceRefusal(i32, i32, i32, i32, i32, const Building*, i32, i32* warning, i32*, i32) {
   if (warning) *warning = 0;
-  return gPlaceable;
+  return gPlaceable ? PLACE_FITS : gRefusal;
+}
+i32 CanPlaceBuilding(i32 x, i32 y, i32 type, i32 company, i32 reserved, const Building* existing, i32 track, i32* warning,
+                     i32* needsTrack, i32 roads) {
+  return GetPlaceRefusal(x, y, type, company, reserved, existing, track, warning, needsTrack, roads) == PLACE_FITS;
 }
 bool IsFootprintOnMap(i32 x, i32 y, i32) { return x >= 1 && y >= 1 && x < gMapWidth - 1 && y < gMapHeight - 1; }
 int CreateBuilding(i32, i32, i32, i32, i32, i32, i32) { return ++gNextBuilding; }
@@ -136,7 +141,8 @@ namespace {
 // The texts the tools show, each its own number.
 const char kTexts[] =
     "150 \"t150 %1\"\n154 \"t154\"\n394 \"t394\"\n395 \"t395\"\n396 \"t396\"\n532 \"t532\"\n533 \"t533\"\n"
-    "534 \"t534\"\n535 \"t535\"\n2266 \"t2266 %1\"\n2267 \"t2267\"\n2268 \"t2268\"\n3320 \"t3320\"\n";
+    "534 \"t534\"\n535 \"t535\"\n2266 \"t2266 %1\"\n2267 \"t2267\"\n2268 \"t2268\"\n3320 \"t3320\"\n"
+    "4700 \"t4700\"\n4702 \"t4702\"\n4712 \"t4712\"\n4714 \"t4714\"\n";
 
 class MapToolActionsTest : public ::testing::Test {
  protected:
@@ -156,6 +162,7 @@ class MapToolActionsTest : public ::testing::Test {
     gCommands.clear(), gBoxes.clear(), gStatus.clear(), gShapes.clear(), gScreens.clear(), gListRows.clear();
     gBuildingsShown.clear(), gBulldozes.clear(), gRenders.clear(), gHolds.clear();
     gPickKindFake = gPickIdFake = 0, gPlaceable = 1, gBulldozeAllowed = 1, gNow = 1000;
+    gRefusal = PLACE_BUILDING_IN_WAY;
     gLastStationClickTick = gLastTrainClickTick = 0;
     gTrackDragActive = 0;
     gTrackDrag = TrackDrag{0, -1, -1, -1, -1, -1, -100, -100};
@@ -273,34 +280,62 @@ TEST_F(MapToolActionsTest, AnOwnStationOpensOnASecondClickWithinTheInterval) {
 TEST_F(MapToolActionsTest, RefusedOrUnpaidPlacementsPostNothing) {
   struct Case {
     const char* name;
-    i32 kind, type, placeable, tools;
+    i32 kind, type, placeable, refusal, tools;
     f64 cash;
-    i32 text;  // status text expected, or 0
-    i32 box;   // box text expected, or 0
+    const char* text;  // status text expected first, or null
+    i32 box;           // box text expected, or 0
     size_t posted;
   };
   const Case cases[] = {
-      {"refused building", MAP_TOOL_BUILDING, 30, 0, 0, 1e9, 534, 0, 0},
-      {"refused station", MAP_TOOL_STATION, 3, 0, 0, 1e9, 535, 0, 0},
-      {"short cash in play", MAP_TOOL_BUILDING, 30, 1, 0, 0, 0, 394, 0},
-      {"short cash in the editor", MAP_TOOL_BUILDING, 30, 1, 1, 0, 0, 0, 1},
-      {"paid", MAP_TOOL_BUILDING, 30, 1, 0, 1e9, 0, 0, 1},
+      {"refused building", MAP_TOOL_BUILDING, 30, 0, PLACE_BUILDING_IN_WAY, 0, 1e9, "t534\nt4702", 0, 0},
+      {"refused station", MAP_TOOL_STATION, 3, 0, PLACE_BUILDING_IN_WAY, 0, 1e9, "t535\nt4702", 0, 0},
+      {"station without a stub", MAP_TOOL_STATION, 3, 0, PLACE_NO_STUB, 0, 1e9, "t535\nt4712", 0, 0},
+      {"short cash in play", MAP_TOOL_BUILDING, 30, 1, 0, 0, 0, nullptr, 394, 0},
+      {"short cash in the editor", MAP_TOOL_BUILDING, 30, 1, 0, 1, 0, nullptr, 0, 1},
+      {"paid", MAP_TOOL_BUILDING, 30, 1, 0, 0, 1e9, nullptr, 0, 1},
   };
   for (const Case& c : cases) {
     gCommands.clear(), gBoxes.clear(), gStatus.clear();
     Tool(c.kind, c.type, 0);
-    gPlaceable = c.placeable, gToolsEnabled = c.tools;
+    gPlaceable = c.placeable, gRefusal = c.refusal, gToolsEnabled = c.tools;
     SetCash(c.cash);
     InputEvent press = At(MSG_COMMAND, 8, 8);
     HandleMapToolClick(&press);
     EXPECT_EQ(gCommands.size(), c.posted) << c.name;
     if (c.text) {
       ASSERT_FALSE(gStatus.empty()) << c.name;
-      EXPECT_EQ(gStatus[0], GetText(c.text)) << c.name;
+      EXPECT_EQ(gStatus[0], c.text) << c.name << ": the refusal and its reason";
     }
     EXPECT_EQ(gBoxes.size(), c.box ? 1u : 0u) << c.name;
     if (c.box && !gBoxes.empty()) {
       EXPECT_EQ(gBoxes[0], GetText(c.box)) << c.name;
+    }
+  }
+}
+
+TEST_F(MapToolActionsTest, TheBuildToolsHoverShowsThePriceOrWhyNot) {
+  struct Case {
+    const char* name;
+    i32 kind, type, placeable, refusal, x;
+    const char* text;  // the hover's last status line
+  };
+  const Case cases[] = {
+      {"a station that fits", MAP_TOOL_STATION, 3, 1, 0, 8, "t154: $"},
+      {"a building in the way", MAP_TOOL_STATION, 3, 0, PLACE_BUILDING_IN_WAY, 9, "t535\nt4702"},
+      {"a building that fits", MAP_TOOL_BUILDING, 30, 1, 0, 10, "t154: $"},
+      {"a refused building", MAP_TOOL_BUILDING, 30, 0, PLACE_NO_STUB, 11, "t534\nt4712"},
+      {"off the map", MAP_TOOL_STATION, 3, 1, 0, 0, "t535\nt4700"},
+  };
+  for (const Case& c : cases) {
+    gStatus.clear();
+    Tool(c.kind, c.type, 0);
+    gPlaceable = c.placeable, gRefusal = c.refusal;
+    InputEvent move = At(MSG_MOUSEMOVE, c.x, 5);
+    UpdateMapToolHover(&move);
+    ASSERT_FALSE(gStatus.empty()) << c.name;
+    EXPECT_EQ(gStatus.back().substr(0, strlen(c.text)), c.text) << c.name;
+    if (std::string(c.text) == "t154: $") {
+      EXPECT_GT(gStatus.back().size(), strlen(c.text)) << c.name << ": the price follows";
     }
   }
 }

@@ -12,7 +12,8 @@ set_tests_properties(screens_fixture_game PROPERTIES
 # over the toolkit's fakes; the test's recording fakes of the info panel and
 # the main lists come first and win. The screen manager's calls of the
 # company screens' fills are wrapped, so that the test records them.
-fvn_add_test(screens_screen_manager
+# Its cases leave the info panel's pictures behind for the next: each runs apart.
+fvn_add_test(screens_screen_manager CASES_APART
   SOURCES ${dir}/screen_manager_screentest.cpp ${dir}/screen_support_screentest.cpp
   LIBS -Wl,--wrap=_Z23FillCompanyDetailWindowv -Wl,--wrap=_Z21FillCompanyListWindowv
   PROPERTIES FIXTURES_REQUIRED screens_fixture_game)
@@ -88,7 +89,8 @@ fvn_add_test(screens_charts_scores SOURCES ${dir}/charts_scores_screentest.cpp)
 
 # The settings dialog on the fixture game. The display calls are wrapped: the
 # test's wrappers record them and answer as the case says.
-fvn_add_test(screens_settings_dialog
+# Its cases change the display for the next: each runs apart.
+fvn_add_test(screens_settings_dialog CASES_APART
   SOURCES ${dir}/settings_dialog_screentest.cpp
   LIBS -Wl,--wrap=_Z17ChangeDisplayModeiii -Wl,--wrap=_Z14SetColourDepthi -Wl,--wrap=_Z16ChangeScreenSizei
        -Wl,--wrap=_Z14SetPixelFormatttt -Wl,--wrap=_Z19LoadWaterImageBanksv

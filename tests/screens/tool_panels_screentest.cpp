@@ -16,6 +16,9 @@
 
 #include "engine/language.h"
 #include "gui/control.h"
+#include "gui/edit_field.h"
+#include "gui/gui_hooks.h"
+#include "gui/window_manager.h"
 #include "gui/list_box.h"
 #include "gui/messages.h"
 #include "gui/window.h"
@@ -129,6 +132,101 @@ TEST_F(ToolPanelsTest, EachKindShowsItsPanelAtItsPlaceAndNoKindNone) {
   EXPECT_EQ(gToolPanel, 0);
   EXPECT_EQ(gToolPanelWindow, nullptr);
   EXPECT_TRUE(Main(222)->flags & 2);
+}
+
+namespace {
+
+std::string gTip;
+bool gTipShown = false;
+void RecordTip(i32, i32, const char* text) {
+  gTipShown = true;
+  gTip = text ? text : "";
+}
+
+// Whether a control of these layouts answers a press: the pressable classes
+// and the pictures the in-game screen acts on (the info panel's pages, its
+// lock, the compass's points, the speed slider).
+bool TakesAPress(const Control* c) {
+  switch (c->rec.type) {
+    case CTRL_BUTTON:
+    case CTRL_HOTSPOT:
+    case CTRL_TOGGLE:
+    case CTRL_LISTBOX:
+    case CTRL_EDITFIELD:
+    case CTRL_SCROLLBAR:
+    case CTRL_MAPVIEW:
+    case CTRL_OVERVIEWMAP:
+    case CTRL_MOVIE:
+      return !(c->rec.style & CTRL_STYLE_NO_CLICK);
+    case CTRL_PICTURE:
+      for (i32 id : {265, 270, 274, 282, 283, 284, 352})
+        if (c->rec.id == id) return true;
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TEST_F(ToolPanelsTest, EveryControlThatTakesAPressHasHelpAndAStatusLine) {
+  const auto savedTip = gGuiHooks.showTooltip;
+  gGuiHooks.showTooltip = RecordTip;
+  const std::string fallback = GetText(450);
+  Window* main = GetScreenWindow(SCREEN_MAIN);
+  ASSERT_NE(main, nullptr);
+  ASSERT_GT(main->rec.statusControlId, 0) << "the in-game screen has a status line";
+  auto* statusLine = dynamic_cast<EditField*>(main->FindControl(main->rec.statusControlId));
+  ASSERT_NE(statusLine, nullptr);
+  std::vector<i32> walked;
+  // The main window, then each panel: its layout and, for the track, both.
+  auto walk = [&](Window* window, const char* name) {
+    ASSERT_NE(window, nullptr) << name;
+    for (Control* c = window->firstControl; c; c = c->next) {
+      if (!TakesAPress(c)) continue;
+      const i32 id = c->rec.id;
+      SCOPED_TRACE(std::string(name) + " control " + std::to_string(id) + " type " + std::to_string(c->rec.type) +
+                   " of " + std::to_string(c->parent ? c->parent->rec.id : 0));
+      walked.push_back(id);
+      // The right button's help: the info hook takes the map and the lists
+      // of objects (their rows' pop-ups); every other control shows its text.
+      gTipShown = false;
+      if (id != 253) c->ShowHelp(c->ScreenLeft() + 1, c->ScreenTop() + 1, -1);
+      // (The map view's, the described cell, is a box of its own.)
+      const bool objects = id == 253 || id == 313 || id == 317 || id == 321 || id == 325;
+      if (gTipShown) {
+        EXPECT_FALSE(gTip.empty()) << "no help text";
+        EXPECT_NE(gTip, fallback) << "the fallback help";
+      } else {
+        EXPECT_TRUE(objects) << "neither help nor a pop-up";
+      }
+      // The status line while the pointer rests on it; the map view's comes
+      // from the tool, the date's and the small view's from what they show.
+      if (id == 253 || id == 254 || id == 266) continue;
+      EXPECT_TRUE(c->statusText && *c->statusText) << "no status text";
+      SetStatusText("", 1000, 0, 0, -1);
+      ExpireStatusText(-1);
+      c->OnMouseEnter(c->ScreenLeft() + 1, c->ScreenTop() + 1, 0, 0);
+      EXPECT_STREQ(statusLine->text, c->statusText ? c->statusText : "") << "the status line shows it";
+      c->OnMouseLeave();
+    }
+  };
+  walk(main, "mainwin");
+  const struct {
+    i32 kind, rules;
+    const char* name;
+  } kPanels[] = {{14, 9010, "bpaddstn"}, {7, 9010, "bpaddbui"}, {5, 9010, "bpaddtre"}, {18, 9010, "bpterrit"},
+                 {1, 9010, "bpraisea"},  {9, 9010, "bppaintt"}, {4, 9004, "bpaddtra"}, {4, 9010, "bpaddtr2"},
+                 {8, 9010, "bpbulldz"},  {10, 9010, "bpfillte"}, {17, 9010, "bpovervw"}};
+  for (const auto& p : kPanels) {
+    gRules = p.rules;
+    SetMapTool(0, 1, -1, -1, -1, -1);
+    SetMapTool(p.kind, 1, -1, -1, -1, -1);
+    walk(gToolPanelWindow, p.name);
+  }
+  for (i32 id : {201, 206, 208, 212, 257, 352, 2015, 2039, 2201, 2436, 3603, 4301})
+    EXPECT_NE(std::find(walked.begin(), walked.end(), id), walked.end()) << "the walk did not reach " << id;
+  gGuiHooks.showTooltip = savedTip;
 }
 
 TEST_F(ToolPanelsTest, TheTrackPanelPlacesItsPairsForEachConfiguration) {

@@ -107,7 +107,6 @@ class MergerOfferBox : public GuiTest {
 
 TEST_F(MergerOfferBox, OkPostsTheOfferItShows) {
   // The list's frame is frame 13 of the list chooser's bank.
-  if (!PackItemExists("trainbuy.imb")) GTEST_SKIP() << "the sample data has no \"trainbuy.imb\" yet";
   const i32 price = TruncateToI32(GetSharePrice(GetCompany(targetId), 0, 0));
   ASSERT_GT(price, 0);
   // OK in the offer box, then OK under the vote's report.

@@ -15,17 +15,18 @@ target_link_libraries(fvn_sim_fakes PUBLIC fvn_flags GTest::gtest)
 add_library(fvn_sim_world STATIC ${CMAKE_CURRENT_SOURCE_DIR}/sim/support/small_world.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/sim/support/rail_world.cpp)
 target_include_directories(fvn_sim_world PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/sim/support)
-target_link_libraries(fvn_sim_world PUBLIC fvn_game)
+target_link_libraries(fvn_sim_world PUBLIC fvn_game_api)
 
 # fvn_ledger_journal: the journal of every money movement and the checks of
 # the books against it, over the real game library.
 add_library(fvn_ledger_journal STATIC ${CMAKE_CURRENT_SOURCE_DIR}/sim/support/ledger_journal.cpp)
 target_include_directories(fvn_ledger_journal PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/sim/support)
-target_link_libraries(fvn_ledger_journal PUBLIC fvn_game)
+target_link_libraries(fvn_ledger_journal PUBLIC fvn_game_api)
 
 # The runner for tests: fvntool with the "journal" line.
-add_executable(fvntool_journal ${FVNTOOL_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/sim/support/ledger_journal_line.cpp)
-target_link_libraries(fvntool_journal PRIVATE fvn_game fvn_movie_writer fvn_ledger_journal)
+add_executable(fvntool_journal ${CMAKE_SOURCE_DIR}/tools/fvntool/main.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/sim/support/ledger_journal_line.cpp)
+target_link_libraries(fvntool_journal PRIVATE fvntool_objects fvn_ledger_journal fvn_movie_writer ${FVN_TEST_GAME})
 
 # Tests of the simulation on a small real world (*_worldtest.cpp).
 file(GLOB SIM_WORLD_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/sim/*_worldtest.cpp)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The include check itself: it passes on a copy of the tree, fails with the
-# file and line of an upward include planted in it, and reads the table's
+# file and line of an upward include planted in it (also of a header beside
+# the service headers the table names), and reads the table's
 # forms (a folder, one header of a folder, "*") as the table says.
 #   include_floors_test.sh SOURCE_DIR
 set -euo pipefail
@@ -32,6 +33,24 @@ expect "$tree" 0 "" "$table"
 line=$(($(wc -l <"$tree/engine/record_pool.cpp") + 1))
 echo '#include "net/session.h"' >>"$tree/engine/record_pool.cpp"
 expect "$tree" 1 "engine/record_pool.cpp:$line: engine/ may not include net/session.h (the table has no \"engine -> net\")" "$table"
+cp "$src/engine/record_pool.cpp" "$tree/engine/record_pool.cpp"
+
+# Where the table names a higher floor's service headers, any other header
+# of that floor fails, also one that a named header itself includes.
+while read -r file header; do
+  cp "$tree/$file" "$work/kept"
+  line=$(($(wc -l <"$tree/$file") + 1))
+  echo "#include \"$header\"" >>"$tree/$file"
+  expect "$tree" 1 "$file:$line: ${file%%/*}/ may not include $header (the table names the headers of ${header%%/*}/ it may include)" "$table"
+  cp "$work/kept" "$tree/$file"
+done <<'CASES'
+sim/ai_company.cpp screens/screen_manager.h
+world/city.cpp scenario/events.h
+world/city.cpp net/setup_screen.h
+gui/control.cpp world/city.h
+mapview/map_renderer.cpp screens/screen_manager.h
+CASES
+expect "$tree" 0 "" "$table"
 
 # The table's forms, on a small tree of its own.
 mini=$work/mini
@@ -49,7 +68,7 @@ tests -> *
 TABLE
 expect "$mini" 0 "" "$mini/table.txt"
 printf '#include "engine/core.h"\n  #  include "mapview/viewport.h"\n#include "gui/window.h"\n' >"$mini/sim/bad.cpp"
-expect "$mini" 1 "sim/bad.cpp:2: sim/ may not include mapview/viewport.h (the table has no \"sim -> mapview\")
+expect "$mini" 1 "sim/bad.cpp:2: sim/ may not include mapview/viewport.h (the table names the headers of mapview/ it may include)
 sim/bad.cpp:3: sim/ may not include gui/window.h (the table has no \"sim -> gui\")" "$mini/table.txt"
 echo 'sim => gui' >>"$mini/table.txt"
 expect "$mini" 2 "" "$mini/table.txt" 2>/dev/null

@@ -3,7 +3,8 @@
 # allowed include directions (include_floors.txt beside this script): a file
 # under one top folder may include a header under another only where the
 # table has a line "from -> to" for them, "to" being the folder, one header
-# in it, or "*". Its own folder and include/ are always allowed.
+# in it (the folder's named headers then are all it may include), or "*".
+# Its own folder and include/ are always allowed.
 #
 #   check_includes.sh [--table FILE] [ROOT]
 #
@@ -24,7 +25,7 @@ fi
 root=${1:-$(cd "$here/../.." && pwd)}
 cd "$root"
 
-declare -A allowed=()
+declare -A allowed=() named=()
 while read -r from arrow to rest; do
   case "$from" in '' | '#'*) continue ;; esac
   if [ "$arrow" != "->" ] || [ -z "$to" ] || [ -n "$rest" ]; then
@@ -32,6 +33,8 @@ while read -r from arrow to rest; do
     exit 2
   fi
   allowed["$from>$to"]=1
+  # A folder whose headers the table names one by one.
+  case "$to" in */*) named["$from>${to%%/*}"]=1 ;; esac
 done <"$table"
 
 # The path of the header an include names, as the compiler finds it, or
@@ -68,7 +71,11 @@ while IFS= read -r hit; do
      [ -n "${allowed["$from>$to"]:-}" ] || [ -n "${allowed["$from>$target"]:-}" ]; then
     continue
   fi
-  echo "$file:$line: $from/ may not include $target (the table has no \"$from -> $to\")"
+  if [ -n "${named["$from>$to"]:-}" ]; then
+    echo "$file:$line: $from/ may not include $target (the table names the headers of $to/ it may include)"
+  else
+    echo "$file:$line: $from/ may not include $target (the table has no \"$from -> $to\")"
+  fi
   status=1
 done < <(find . -path ./build -prune -o -path ./.git -prune -o -type f \
            \( -name '*.cpp' -o -name '*.h' -o -name '*.c' -o -name '*.cc' -o -name '*.hpp' \) -print |

@@ -2,7 +2,7 @@
 # fvn_install_deps KIND: KIND is "run" (build and play) or "test" (everything).
 
 FVN_RUN_PACKAGES="build-essential cmake ninja-build pkg-config ccache libsdl1.2-compat-dev zlib1g-dev libjpeg62-turbo-dev libx11-dev"
-FVN_TEST_PACKAGES="$FVN_RUN_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool libxfixes-dev x11-utils imagemagick sox libsox-fmt-mp3 gzip iproute2 python3"
+FVN_TEST_PACKAGES="$FVN_RUN_PACKAGES lld libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool libxfixes-dev x11-utils imagemagick sox libsox-fmt-mp3 gzip iproute2 python3"
 
 fvn_install_deps() {
   local wanted missing=""

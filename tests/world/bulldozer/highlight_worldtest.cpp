@@ -183,6 +183,40 @@ TEST_F(Highlight, AHoveredStationLightsItsReachAndTheBuildingsItServes) {
   EXPECT_EQ(GetBuilding(near)->highlight, 0);
 }
 
+TEST_F(Highlight, TheTrackAndStationToolsMarkTheLocalCompanysEntrances) {
+  const i32 own = gLocalCompanyId != 0 ? gLocalCompanyId : 1;
+  const i32 savedLocal = gLocalCompanyId;
+  gLocalCompanyId = own;
+  struct Entrance {
+    i32 owner, x, y;
+  };
+  const Entrance entrances[] = {{own, 5, 6}, {own + 1, 15, 9}};
+  for (const Entrance& e : entrances) {
+    Station station = {};
+    station.owner = e.owner, station.entranceX = e.x, station.entranceY = e.y;
+    const int id = gStationPool->Add(&station);
+    GetStation(id)->id = id;
+  }
+  struct Case {
+    i32 kind;
+    bool marks;
+  };
+  const Case cases[] = {{MAP_TOOL_TRACK, true}, {MAP_TOOL_STATION, true}, {0, false}, {MAP_TOOL_BULLDOZE, false}};
+  for (const Case& c : cases) {
+    gMapTool = MapTool{c.kind, 0, 0, 1, 0, -1, -1, 0};  // no cell hovered
+    UpdateHighlightMask(0);
+    if (!c.marks) {
+      EXPECT_EQ(gHighlightMask, nullptr) << c.kind;
+      continue;
+    }
+    ASSERT_NE(gHighlightMask, nullptr) << c.kind;
+    EXPECT_EQ(At(5, 6), 31) << c.kind << ": the own station's entrance";
+    EXPECT_EQ(At(15, 9), 0) << c.kind << ": another company's";
+    EXPECT_EQ(At(5, 7), 0) << c.kind;
+  }
+  gLocalCompanyId = savedLocal;
+}
+
 // Smoke against the sample set's "SMOKE.imb" (8 frames per entry).
 class Smoke : public Highlight {
  protected:
