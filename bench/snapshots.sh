@@ -21,7 +21,7 @@ run() {
     exit 1
   fi
 }
-run economy_bench '^BM_(Busy)?EconomyYear$'
+run economy_bench '^BM_(Busy)?EconomyYear/'
 run train_network_bench '^BM_TrainYear/'
 
 # Every run ended without an error, and every recorded state was compared:

@@ -27,6 +27,8 @@ namespace {
 
 // The drawing surface's own buffer holds the largest logical screen.
 enum { SCREEN_MAX_WIDTH = 1024, SCREEN_MAX_HEIGHT = 768 };
+// The refusal on a desktop where the media library opens no window at all.
+constexpr int TEXT_NO_WINDOW_ON_DESKTOP = 4908;
 // A window smaller than this cannot show the game's screens.
 enum { WINDOW_MIN_WIDTH = 640, WINDOW_MIN_HEIGHT = 480 };
 
@@ -156,13 +158,19 @@ void NoteVideoMode(int width, int height, int window) {
   }
   // A 16-bit entry gets its layout's code even while the palette display is the one asked for.
   int format = depth == 1 ? PIXFMT_INDEXED : ClassifyMasks(red, green, blue);
-  if (window) {
-    SetModeAvailable(SCREEN_MODE_WINDOW, depth, format, red, green, blue);
-    return;
+  // The media library converts an 8-bit surface for a display of any depth,
+  // so the palette display is there beside a deeper desktop's own.
+  for (int d = depth; d <= 1; ++d) {
+    const int f = d == 1 ? PIXFMT_INDEXED : format;
+    const u16 r = d == depth ? red : 0, g = d == depth ? green : 0, b = d == depth ? blue : 0;
+    if (window) {
+      SetModeAvailable(SCREEN_MODE_WINDOW, d, f, r, g, b);
+      continue;
+    }
+    if (width >= 640 && height >= 480) SetModeAvailable(SCREEN_MODE_640, d, f, r, g, b);
+    if (width >= 800 && height >= 600) SetModeAvailable(SCREEN_MODE_800, d, f, r, g, b);
+    if (width >= 1024 && height >= 768) SetModeAvailable(SCREEN_MODE_1024, d, f, r, g, b);
   }
-  if (width >= 640 && height >= 480) SetModeAvailable(SCREEN_MODE_640, depth, format, red, green, blue);
-  if (width >= 800 && height >= 600) SetModeAvailable(SCREEN_MODE_800, depth, format, red, green, blue);
-  if (width >= 1024 && height >= 768) SetModeAvailable(SCREEN_MODE_1024, depth, format, red, green, blue);
 }
 
 void ListVideoModes() {
@@ -250,6 +258,13 @@ void SetVideoMode() {
   Uint32 flags = SDL_HWPALETTE | (mode != SCREEN_MODE_WINDOW ? SDL_FULLSCREEN : 0);
   SDL_Surface* display = gVideo->setVideoMode(gScreenSizes[mode][0], gScreenSizes[mode][1], eight ? 8 : 16, flags);
   if (!display) {
+    // A desktop of 8 bits or less: the media library cannot open a window
+    // there at all, at either depth; say so plainly, with its own reason.
+    if (gDesktopDepth <= 8) {
+      char text[1024];
+      FatalExit(FormatText(text, sizeof text, GetText(TEXT_NO_WINDOW_ON_DESKTOP), SDL_GetError()));
+      return;
+    }
     FatalExit(GetText(2933));
     return;
   }

@@ -68,7 +68,8 @@ int InitDisplay(int setMode);
 void CloseDisplay();
 // Fills the mode table from the media library's lists and picks the start mode.
 void ListVideoModes();
-// Marks the modes a listed size allows, in the desktop's pixel format.
+// Marks the modes a listed size allows, in the desktop's pixel format, and
+// the palette display beside a deeper desktop (the media library converts).
 void NoteVideoMode(int width, int height, int window);
 void SetModeAvailable(int mode, int depth, int format, u16 red, u16 green, u16 blue);
 // Opens the current mode and depth (fatal, text 2933, when the media library refuses).

@@ -20,6 +20,7 @@
 #include "scenario/event_text.h"
 #include "screens/company_detail.h"
 #include "screens/company_territories.h"
+#include "screens/year_end_report.h"
 #include "sim/chairmen.h"
 #include "sim/company.h"
 #include "sim/company_finance.h"
@@ -438,7 +439,7 @@ void DrawCompanyGoalsPage(const BookPage& page, Company*, i32 part) {
   reports.back() = '\0';
   const i32 height = page.height - page.top;
   const i32 y = page.top + GOALS_TEXT_AT - part * (height - GOALS_PAGE_STEP);
-  DrawText(gReportFont, page.surface, reports.data(), TEXT_MARGIN, y, page.width - 2 * TEXT_MARGIN,
+  DrawText(gReportFont, page.surface, GoalsPageText(reports.data()), TEXT_MARGIN, y, page.width - 2 * TEXT_MARGIN,
            page.height - y, INK, TEXT_LEFT, TEXT_TOP, 1, 0, page.top + GOALS_TEXT_AT, page.width - 1,
            page.height - 1 - GOALS_BOTTOM_GAP, 0);
 }

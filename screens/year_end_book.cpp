@@ -72,6 +72,7 @@ enum : i32 {
   BUTTON_WIDTH = 100,
   BUTTON_HEIGHT = 19,
   TEXT_NO_REPORT = 389,
+  TEXT_SPEED_UNIT = 203,  // "%1 mph"
   TEXT_ECONOMY_STATES = 1215,
   TEXT_DAY_COVER = 3391,
   TEXT_YEAR_COVER = 170,
@@ -412,7 +413,8 @@ void DrawYearEndCompanyPage(const YearEndReport& r, i32 x, i32 y, i32 width, i32
     figures += Pair(line, GetText(37), Thousands(r.netIncome));
     figures += Pair(line, GetText(401), CountText(r.loadDistance));
     figures += Pair(line, GetText(2372), MoneyText(r.revenuePerDistance, MONEY_CENTS));
-    figures += Pair(line, GetText(215), CountText(ConvertSpeedForDisplay(r.averageSpeed)));
+    const std::string speed = CountText(ConvertSpeedForDisplay(r.averageSpeed));
+    figures += Pair(line, GetText(215), FillText(GetText(TEXT_SPEED_UNIT), speed));
     Write(page, figures, x + 135, y + 46, width - 150, 120);
 
     std::string text = r.holdsAllShares ? std::string(GetText(2374))
@@ -443,7 +445,7 @@ void DrawYearEndCompanyPage(const YearEndReport& r, i32 x, i32 y, i32 width, i32
 void DrawYearEndEvents(const YearEndReport& report, i32 subPage, i32 x, i32 y, i32 width, i32 height) {
   const Page page{x, y, width, height};
   Title(page, GetText(3326));
-  const std::string text = EventText(report);
+  const std::string text = GoalsPageText(EventText(report).c_str());
   const i32 top = y + 58 - (height - 101) * subPage;
   const i32 bandTop = y + 56, bandBottom = y + height - 49;
   if (bandBottom < top) return;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/language.h"
 #include "scenario/events.h"
 #include "screens/screen_services.h"
 #include "sim/chairmen.h"
@@ -31,6 +32,8 @@ bool IsYearEndReportSound(const YearEndReport& report) {
 }
 
 namespace {
+
+constexpr i32 TEXT_NO_GOALS = 4900;
 
 i8 Candidate(i32 row) { return static_cast<i8>(row >= 0 && row < MANAGER_ROWS ? row : i32{YEAR_END_NO_CANDIDATE}); }
 
@@ -137,4 +140,8 @@ void BuildYearEndReport(u8* bytes) {
   WriteYearEndReport(r, bytes);
   // Report events write straight into the block's text, within its bytes.
   CollectEventReports(reinterpret_cast<char*>(bytes) + offsetof(YearEndReport, eventText), YEAR_END_EVENT_TEXT_BYTES);
+}
+
+const char* GoalsPageText(const char* reports) {
+  return reports && reports[0] ? reports : GetText(TEXT_NO_GOALS);
 }

@@ -76,5 +76,9 @@ void WriteYearEndReport(const YearEndReport& report, u8* bytes);
 // record's arrays. An unbuilt report always passes.
 bool IsYearEndReportSound(const YearEndReport& report);
 
+// The text of a goals page: the scenario's event reports, or the note that
+// it reports none (text 4900), so that the page is never blank.
+const char* GoalsPageText(const char* reports);
+
 // BuildYearEndReport, which fills the bytes at a year end, is declared with
 // the other screen services (screens/screen_services.h).

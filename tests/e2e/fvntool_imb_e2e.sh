@@ -75,6 +75,16 @@ printf 'image 0 painted (12,21) 3x2\nimage 1 painted (1,0) 3x2\n' | diff - out.t
 expect_status 0 "$FVNTOOL_BIN" imb drawn game.pk2 TREES.IMB
 printf 'image 0 painted (-2,-3) 4x3\nimage 1 painted nothing\n' | diff - out.txt || fail "imb drawn of a pack's bank is wrong"
 
+# A fill's border on the sides named (clear inside): only those edges paint.
+printf 'entry\nsequence 0:0\nframe coded fill:6x6:0:9:t\nentry\nsequence 0:0\nframe coded fill:6x6:0:9:b\nentry\nsequence 0:0\nframe coded fill:6x6:0:9:r\nentry\nsequence 0:0\nframe coded fill:6x6:0:9\n' > sides.txt
+expect_status 0 "$FVNTOOL_BIN" imb build sides.imb sides.txt
+expect_status 0 "$FVNTOOL_BIN" imb drawn sides.imb
+printf 'image 0 painted (0,0) 6x2\nimage 1 painted (0,4) 6x2\nimage 2 painted (4,0) 2x6\nimage 3 painted (0,0) 6x6\n' | diff - out.txt ||
+  fail "a fill's border is not on the sides named"
+printf 'entry\nsequence 0:0\nframe coded fill:6x6:0:9:tx\n' > badsides.txt
+expect_status 1 "$FVNTOOL_BIN" imb build sides.imb badsides.txt
+grep -q "is not fill:WxH:V\[:E\[:SIDES\]\]" err.txt || { cat err.txt; fail "unknown sides are not refused"; }
+
 # Malformed banks are refused with the loader's reason.
 head -c 150 out.imb > cut.imb
 expect_status 1 "$FVNTOOL_BIN" imb show cut.imb

@@ -33,6 +33,24 @@
 //                    "none ID". Answered at once, also while a dialog is open.
 //         box ID     "box ID X Y W H": that window's own rectangle; likewise
 //                    answered at once
+//         shot PATH  writes the drawing surface as it is now (a binary PPM
+//                    picture) to PATH: "shot PATH", or "shot refused PATH";
+//                    answered at once, also while a dialog is open
+//         modal      "modal DEPTH": how many modal loops run; at once
+//         depth      "depth 8" at the 256-colour display, else "depth 16"; at once
+//         end ID     ends the innermost modal loop with result ID, as its
+//                    window's own button would: "end ID"; at once
+//         key CODE   a press and release of the key CODE (the media
+//                    library's key number): "key CODE"; at once
+//         book       the year-end book, whatever the month: "book closed"
+//         detail station|train|company   the selected one's detail screen,
+//                    as the list panel's detail button opens it
+//         notice TEXT   a queued plain notice shown by the calendar walk:
+//                    "notice done"
+//         engine MODEL  the new-engine pop-up of the model: "engine done"
+//         announce N    the box of the new station improvement N:
+//                    "announce done"
+//         tips       the start-up tips from their next one: "tips done"
 //         territory N   "territory ID PRICE NAME" of the Nth territory in use
 //                    (PRICE its first base price), or "territory none"
 //         list N     SetMainListMode (N, 0), as the list tabs do; "list M"
@@ -92,7 +110,7 @@
 //                    "cancelled" ("none ID" without such a city)
 //         quit       (or the end of the input) saves with --save ("saved
 //                    NAME", or "save refused" and status 1) and ends.
-//       Any other line prints "unknown LINE". Lines but "where" and "box"
+//       Any other line prints "unknown LINE". Lines but those answered at once
 //       run between passes of the main loop, outside any modal loop. "screen
 //       N" is printed at the start and whenever the mode has changed after a
 //       pass or a line.
@@ -108,7 +126,13 @@
 #include <string>
 
 #include "engine/engine_state.h"
+#include "engine/input_queue.h"
+#include "engine/palette.h"
+#include "engine/surface.h"
 #include "game/game_main.h"
+#include "game/notifications.h"
+#include "engine/preferences.h"
+#include "gui/dialogs.h"
 #include "gui/button.h"
 #include "gui/control.h"
 #include "gui/edit_field.h"
@@ -133,6 +157,7 @@
 #include "screens/file_list.h"
 #include "screens/file_options.h"
 #include "screens/file_requester.h"
+#include "screens/screen_manager.h"
 #include "screens/screen_services.h"
 #include "screens/settings_dialog.h"
 #include "screens/buy_train.h"
@@ -248,8 +273,69 @@ void AnswerWhere(const std::string& argument, bool window) {
   Say("none " + std::to_string(id));
 }
 
-// Takes what standard input holds now: "where" and "box" lines are answered
-// at once, the others wait for the main loop.
+// The drawing surface as a binary PPM picture, each 5-bit component widened to 8 bits.
+bool WriteScreenPicture(const std::string& path) {
+  if (!gScreen.pixels || gScreen.width <= 0 || gScreen.height <= 0) return false;
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file) return false;
+  fprintf(file, "P6\n%d %d\n255\n", gScreen.width, gScreen.height);
+  const bool eightBit = (gScreen.flags & SURF_8BIT) != 0;
+  std::string row(static_cast<size_t>(gScreen.width) * 3, '\0');
+  bool written = true;
+  for (i32 y = 0; y < gScreen.height && written; ++y) {
+    for (i32 x = 0; x < gScreen.width; ++x) {
+      const size_t at = static_cast<size_t>(y) * gScreen.width + x;
+      const u16 pixel = eightBit ? static_cast<const u8*>(gScreen.pixels)[at] : static_cast<const u16*>(gScreen.pixels)[at];
+      int rgb[3] = {0, 0, 0};
+      PixelToRgb(pixel, &rgb[0], &rgb[1], &rgb[2]);
+      for (int c = 0; c < 3; ++c) row[3 * x + c] = static_cast<char>((rgb[c] << 3) | (rgb[c] >> 2));
+    }
+    written = fwrite(row.data(), 1, row.size(), file) == row.size();
+  }
+  return fclose(file) == 0 && written;
+}
+
+// A key's press and release, as the input translation posts them.
+void PostKey(i32 code) {
+  InputEvent event = {};
+  event.type = MSG_KEYDOWN;
+  event.a = code;
+  event.b = code;
+  PostEvent(&event);
+  event.type = MSG_KEYUP;
+  PostEvent(&event);
+}
+
+// The lines answered at once, also inside a modal loop; false for any other.
+bool AnswerAtOnce(const std::string& line) {
+  i32 value = 0;
+  if (line.rfind("where ", 0) == 0) {
+    AnswerWhere(line.substr(6), false);
+  } else if (line.rfind("box ", 0) == 0) {
+    AnswerWhere(line.substr(4), true);
+  } else if (line.rfind("shot ", 0) == 0) {
+    Say((WriteScreenPicture(line.substr(5)) ? "shot " : "shot refused ") + line.substr(5));
+  } else if (line == "modal") {
+    Say("modal " + std::to_string(gModalDepth));
+  } else if (line == "depth") {
+    Say(gEightBitMode ? "depth 8" : "depth 16");
+  } else if (line.rfind("end ", 0) == 0 && ParseNumber(line.substr(4), &value)) {
+    InputEvent event = {};
+    event.type = MSG_END_MODAL;
+    event.id = value;
+    PostEvent(&event);
+    Say(line);
+  } else if (line.rfind("key ", 0) == 0 && ParseNumber(line.substr(4), &value)) {
+    PostKey(value);
+    Say(line);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Takes what standard input holds now: the lines of AnswerAtOnce are
+// answered at once, the others wait for the main loop.
 void ReadInput() {
   char buffer[512];
   for (;;) {
@@ -262,13 +348,7 @@ void ReadInput() {
     std::string line = gPartial.substr(0, end);
     gPartial.erase(0, end + 1);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("where ", 0) == 0) {
-      AnswerWhere(line.substr(6), false);
-    } else if (line.rfind("box ", 0) == 0) {
-      AnswerWhere(line.substr(4), true);
-    } else {
-      gLines.push_back(line);
-    }
+    if (!AnswerAtOnce(line)) gLines.push_back(line);
   }
   if (gInputEnded && !gPartial.empty()) {
     gLines.push_back(gPartial);
@@ -515,6 +595,30 @@ bool RunLine(const std::string& line) {
     const std::string headline = line.substr(6, bar == std::string::npos ? std::string::npos : bar - 6);
     const std::string text = bar == std::string::npos ? "" : line.substr(bar + 3);
     Say("story " + std::to_string(AddNewsStory(headline.c_str(), text.c_str(), -1)));
+  } else if (line.rfind("notice ", 0) == 0) {
+    QueueNotification(line.substr(7).c_str(), 0, -1, -1, -1, -1);
+    ProcessCalendarEvents();
+    Say("notice done");
+  } else if (line.rfind("engine ", 0) == 0 && ParseNumber(line.substr(7), &kind)) {
+    ShowNewEngineNotice(kind);
+    Say("engine done");
+  } else if (line.rfind("announce ", 0) == 0 && ParseNumber(line.substr(9), &kind)) {
+    AnnounceImprovement(kind);
+    Say("announce done");
+  } else if (line == "tips") {
+    if (gPreferences) gPreferences->showTips = 1;
+    gTipsShown = 0;
+    ShowStartupTips();
+    Say("tips done");
+  } else if (line == "detail station") {
+    ShowSelectedStationDetail();
+  } else if (line == "detail train") {
+    ShowSelectedTrainDetail();
+  } else if (line == "detail company") {
+    ShowSelectedCompanyDetail();
+  } else if (line == "book") {
+    __real__Z17ShowYearEndReportv();
+    Say("book closed");
   } else if (line == "buy-train") {
     Say(ShowBuyTrainWindow(0, 0) ? "bought" : "none");
   } else if (line == "found-company") {

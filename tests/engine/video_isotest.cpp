@@ -95,10 +95,11 @@ TEST_F(VideoTest, ModeTableOfRecordedDesktops) {
     int mode, depth;
   };
   const Case cases[] = {
-      {"xvfb16", gfx::Xvfb16(), 0, false, "1111/0000", 1, 0},
-      {"xvfb16 windowed", gfx::Xvfb16(), 0, true, "1111/0000", 0, 0},
-      {"xvfb24 asks 256 colours", gfx::Xvfb24(), 1, false, "1111/0000", 1, 0},
-      {"dummy: any size, only the window", gfx::DummyDriver(), 0, false, "1000/0000", 0, 0},
+      // The media library converts an 8-bit surface: a deeper desktop offers the palette display too.
+      {"xvfb16", gfx::Xvfb16(), 0, false, "1111/1111", 1, 0},
+      {"xvfb16 windowed", gfx::Xvfb16(), 0, true, "1111/1111", 0, 0},
+      {"xvfb24 asks 256 colours", gfx::Xvfb24(), 1, false, "1111/1111", 1, 1},
+      {"dummy: any size, only the window", gfx::DummyDriver(), 0, false, "1000/1000", 0, 0},
       {"8-bit desktop asked 16-bit", EightBitDesktop(), 0, false, "0000/1111", 1, 1},
   };
   for (const Case& c : cases) {
@@ -125,6 +126,8 @@ TEST_F(VideoTest, NotedModesUseTheDesktopFormat) {
   EXPECT_EQ(e.redMask, 0xF800);
   EXPECT_EQ(e.greenMask, 0x07E0);
   EXPECT_EQ(e.blueMask, 0x001F);
+  EXPECT_EQ(gModeTable[1][1].format, PIXFMT_INDEXED);
+  EXPECT_EQ(gModeTable[1][1].redMask, 0);
 
   FakeVideo eight(EightBitDesktop());
   LogDesktopInfo();
@@ -229,6 +232,15 @@ TEST_F(VideoTest, SetVideoModeFailureEndsWithText2933) {
   video.failSetMode = true;
   EXPECT_THROW(Start(video), gfx::FatalExitCalled);
   EXPECT_EQ(gfx::calls.back(), "FatalExit:text 2933");
+}
+
+TEST_F(VideoTest, NoWindowOnAnEightBitDesktopSaysSoPlainly) {
+  // The media library opens no window on a screen of 8 bits or less, at either depth.
+  AddPalette(0);
+  FakeVideo video(EightBitDesktop());
+  video.failSetMode = true;
+  EXPECT_THROW(Start(video, 1), gfx::FatalExitCalled);
+  EXPECT_EQ(gfx::calls.back(), "FatalExit:text 4908");
 }
 
 // A picture whose pixel (x, y) tells its position.
@@ -420,14 +432,20 @@ TEST_F(VideoTest, ResizeInWindowModeIsStoredAndClamped) {
   EXPECT_EQ(gDisplaySettings->windowHeight, 480);
 }
 
-TEST_F(VideoTest, TwoHundredFiftySixColoursOnADeepDesktopFailsAndChangesNothing) {
+TEST_F(VideoTest, TwoHundredFiftySixColoursOnADeepDesktopOpenAnEightBitSurfaceAndBack) {
+  // The media library converts the 8-bit surface for the deeper display.
+  AddPalette(0);
   FakeVideo video(gfx::Xvfb24());
   Start(video);
-  gfx::calls.clear();
-  EXPECT_EQ(SetColourDepth(1), 0);
-  EXPECT_TRUE(gfx::calls.empty());
-  EXPECT_EQ(gEightBitMode, 0);
+  EXPECT_EQ(SetColourDepth(1), 1);
+  EXPECT_EQ(gEightBitMode, 1);
+  EXPECT_EQ(video.setModeCalls.back()[2], 8);
+  EXPECT_EQ(gPixelFormat, PIXFMT_INDEXED);
   EXPECT_EQ(gVideoOpen, 1);
+  EXPECT_EQ(SetColourDepth(0), 1);
+  EXPECT_EQ(gEightBitMode, 0);
+  EXPECT_EQ(video.setModeCalls.back()[2], 16);
+  EXPECT_EQ(gPixelFormat, PIXFMT_565);
 }
 
 TEST_F(VideoTest, PaletteDisplayLoadsAndAppliesThePalette) {

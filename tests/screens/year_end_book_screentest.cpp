@@ -477,6 +477,8 @@ TEST_F(YearEndBookTest, TheCompanyPageSaysWhatTheReportHolds) {
     for (const std::string& part : c.holds) EXPECT_TRUE(Holds(all, part)) << part << " in " << all;
     for (const std::string& part : c.lacks) EXPECT_FALSE(Holds(all, part)) << part << " in " << all;
     EXPECT_TRUE(Holds(all, "T171|"));
+    // The average speed with its unit.
+    EXPECT_TRUE(Holds(all, "{[HJL]T215}{[HJR]T203 ")) << all;
     EXPECT_TRUE(Holds(all, "T2378 T1218|"));
     EXPECT_FALSE(Holds(all, "T62|"));
   }
@@ -565,6 +567,14 @@ TEST_F(YearEndBookTest, TheEventTextMovesUpAPageHeightForEachSubPage) {
     EXPECT_EQ(gDrawnTexts[1].x, PAGE_X + 47);
     EXPECT_EQ(gDrawnTexts[1].y, PAGE_Y + 58 - (PAGE_H - 101) * subPage) << subPage;
   }
+}
+
+TEST_F(YearEndBookTest, AScenarioWithoutGoalsSaysSoOnTheGoalsPage) {
+  YearEndReport r = Report();
+  memset(r.eventText, 0, sizeof r.eventText);
+  const std::string all = DrawnBy([&] { DrawYearEndEvents(r, 0, PAGE_X, PAGE_Y, PAGE_W, PAGE_H); });
+  EXPECT_EQ(all, "T3326|T4900|");
+  EXPECT_EQ(CountYearEndSubPages(r, YEAR_END_EVENTS_PAGE), 1);
 }
 
 TEST_F(YearEndBookTest, ARankedIdThatNamesNoCompanyIsLeftOutAndNoCompanySaysSo) {

@@ -14,8 +14,10 @@
 //       of the nearest finer level given (else the nearest coarser one).
 //   frame raw|coded|alpha PICTURE [at=X,Y] [zoom=Z] [key0] [shade=V:T]...
 //       a frame of the last sequence. PICTURE is a PGM file (P2 or P5, values
-//       up to 255) beside the source, or "fill:WxH:V[:E]" (a rectangle of V,
-//       with a 2-pixel border of E).
+//       up to 255) beside the source, or "fill:WxH:V[:E[:SIDES]]" (a
+//       rectangle of V, with a 2-pixel border of E on the sides SIDES names,
+//       letters of "ltrb", else on all four: pieces that stack into one
+//       panel leave out the edges where they meet).
 //       raw: the values are colour indices (key0: 0 is transparent).
 //       coded: run-coded; 0 is transparent, shade=V:T makes value V a shade
 //       run through shade table T (0..3). alpha: run-coded coverage toward the
@@ -108,27 +110,34 @@ bool ReadPgm(const std::string& path, Picture* pic, std::string* error) {
   return true;
 }
 
-// "fill:WxH:V[:E]" (E: a 2-pixel border), or a PGM file beside the source.
+// "fill:WxH:V[:E[:SIDES]]" (E: a 2-pixel border on the SIDES, "ltrb" by
+// default), or a PGM file beside the source.
 bool LoadPicture(const std::string& picture, const std::string& folder, Picture* pic, std::string* error) {
   if (picture.rfind("fill:", 0) == 0) {
     long w, h, v, e = -1;
     size_t x = picture.find('x', 5), colon = picture.find(':', 5);
     size_t border = colon == std::string::npos ? std::string::npos : picture.find(':', colon + 1);
+    size_t sidesAt = border == std::string::npos ? std::string::npos : picture.find(':', border + 1);
     std::string value = picture.substr(colon == std::string::npos ? 0 : colon + 1,
                                        border == std::string::npos ? std::string::npos : border - colon - 1);
+    const std::string sides = sidesAt == std::string::npos ? "ltrb" : picture.substr(sidesAt + 1);
+    const std::string edge =
+        border == std::string::npos ? "" : picture.substr(border + 1, sidesAt == std::string::npos ? sidesAt : sidesAt - border - 1);
     if (x == std::string::npos || colon == std::string::npos || colon < x ||
         !ParseToolNumber(picture.substr(5, x - 5), 1, kMaxSide, &w) || !ParseToolNumber(picture.substr(x + 1, colon - x - 1), 1, kMaxSide, &h) ||
-        !ParseToolNumber(value, 0, 255, &v) ||
-        (border != std::string::npos && !ParseToolNumber(picture.substr(border + 1), 0, 255, &e))) {
-      *error = "'" + picture + "' is not fill:WxH:V[:E]";
+        !ParseToolNumber(value, 0, 255, &v) || (border != std::string::npos && !ParseToolNumber(edge, 0, 255, &e)) ||
+        sides.empty() || sides.find_first_not_of("ltrb") != std::string::npos) {
+      *error = "'" + picture + "' is not fill:WxH:V[:E[:SIDES]]";
       return false;
     }
+    const auto has = [&sides](char side) { return sides.find(side) != std::string::npos; };
     pic->width = static_cast<int>(w);
     pic->height = static_cast<int>(h);
     pic->values.assign(static_cast<size_t>(w) * static_cast<size_t>(h), static_cast<u8>(v));
     for (long row = 0; e >= 0 && row < h; ++row) {
       for (long col = 0; col < w; ++col) {
-        if (row < 2 || col < 2 || row >= h - 2 || col >= w - 2) pic->values[static_cast<size_t>(row * w + col)] = static_cast<u8>(e);
+        if ((has('t') && row < 2) || (has('l') && col < 2) || (has('b') && row >= h - 2) || (has('r') && col >= w - 2))
+          pic->values[static_cast<size_t>(row * w + col)] = static_cast<u8>(e);
       }
     }
     return true;
