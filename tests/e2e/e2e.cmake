@@ -65,4 +65,5 @@ add_test(NAME x_servers_check_self_test COMMAND bash ${CMAKE_SOURCE_DIR}/tests/s
 set_tests_properties(e2e_first_game_e2e e2e_first_game_outcome_e2e e2e_campaign_chapters_e2e
   e2e_editor_edit_e2e e2e_editor_events_e2e e2e_editor_height_map_e2e e2e_campaign_from_setup_e2e
   e2e_company_finance_e2e e2e_company_screens_e2e e2e_fvntool_computer_opponents_e2e
-  e2e_fvntool_economy_years_e2e e2e_fvntool_sample_e2e PROPERTIES COST 1000)
+  e2e_fvntool_economy_years_e2e e2e_fvntool_sample_e2e e2e_gallery_e2e e2e_save_typed_name_e2e
+  PROPERTIES COST 1000)
