@@ -164,16 +164,19 @@ end_game() { close_window $game; }
 
 # view_cut IN OUT: the main map view (253) of a capture, what stands over
 # it in the editor blacked out: both tool columns, the speed gauge's strip
-# (352, 353: the editor moves it up) and the info panel's top edge (274).
+# (352, 353: the editor moves it up), the info panel's top edge (274) and
+# the status line (357, whose text follows the pointer).
 # The layout's other controls within the view (pages of hidden dialogs)
 # are not shown in the editor and would hide most of the map.
 view_cut() {
-  local x y w h gx gy gw gh px py pw ph
+  local x y w h gx gy gw gh px py pw ph sx sy sw sh
   read -r x y w h < <(control_rect mainwin.win 253)
   read -r gx gy gw gh < <(control_rect mainwin.win 352)
   read -r px py pw ph < <(control_rect mainwin.win 274)
+  read -r sx sy sw sh < <(control_rect mainwin.win 357)
   convert "$1" -fill black -draw "rectangle 8,8 67,463" -draw "rectangle 956,8 1015,463" \
     -draw "rectangle $((gx - 8)),$y $((gx + gw + 7)),$((y + h - 1))" -draw "rectangle $px,$py $((px + pw - 1)),$((py + ph - 1))" \
+    -draw "rectangle $sx,$sy $((sx + sw - 1)),$((sy + sh - 1))" \
     -crop "${w}x$h+$x+$y" +repage "$2"
 }
 # centre_letters: how many pixels of the centre message's pale yellow
