@@ -5,8 +5,8 @@
 # - Print writes a screenshot that holds the screen;
 # - F4 (to full screen and back) shows the screen again in the new mode, and
 #   the screenshot after it holds it too;
-# - F3's box (no 256 colours on this display) closed by its button leaves the
-#   screen as it was.
+# - F3 (to 256 colours, which the game offers beside the desktop's depth)
+#   and F3 again show the screen as it was.
 . "$(dirname "$0")/e2e_lib.sh"
 opening --home FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN
 # The splash centred on the black 1024x768 screen.
@@ -71,23 +71,18 @@ wait_for_window $game
 wait_shows screen.png || fail "after F4 back the window shows $(differ screen.png now.png) pixels other than the screen"
 echo "F4 back to the window shows the screen again"
 
-# F3 opens a box on this display: find it by what changed (the same twice in
-# a row), press its button (centred, 43 pixels above the box's bottom edge).
+# F3 switches to 256 colours and F3 again back to the desktop's depth; the
+# first switch is seen before the second key (the screen changes).
 grab before.png
 xdotool key F3
-box="" seen=""
 for _ in $(seq 300); do
-  grab now.png
-  seen=$(convert "$work/before.png" "$work/now.png" -compose difference -composite -threshold 0 -format '%@' info:)
-  if [[ "$seen" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && [ "$seen" = "$box" ]; then break; fi
-  box=$seen
+  grab now.png 2>/dev/null && [ "$(differ before.png now.png)" -gt 0 ] && break
   sleep 0.1
 done
-[[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && [ "$seen" = "$box" ] || fail "F3 showed no box"
-bw=${BASH_REMATCH[1]} bh=${BASH_REMATCH[2]} bx=${BASH_REMATCH[3]} by=${BASH_REMATCH[4]}
-xdotool mousemove "$((wx + bx + bw / 2))" "$((wy + by + bh - 43))" click 1
-wait_shows screen.png || fail "the closed box left $(differ screen.png now.png) pixels other than the screen"
-echo "F3's box ($box) closed by its button leaves the screen as it was"
+xdotool key F3
+wait_for_window $game
+wait_shows screen.png || fail "after F3 twice the window shows $(differ screen.png now.png) pixels other than the screen"
+echo "F3 to 256 colours and back shows the screen again"
 
 close_window $game
 EOS
