@@ -68,11 +68,22 @@ type_and_accept() {
 # offers; the box asks TEXT, and the key ANSWER answers it; waits until the
 # play or editor screen shows again.
 accept_offered() {
+  local end=$((SECONDS + 180)) next
   open_requester
   press filerq.win 406 215 78
   box_text "$1"
   xdotool key "$2"
-  waiting "the screen after the question" showing mainwin.win
+  next=$((SECONDS + 10))
+  # A key that reached the box before it took keys is given again.
+  until showing mainwin.win; do
+    [ $SECONDS -lt $end ] || fail "the screen after the question does not come"
+    kill -0 "$game" 2>/dev/null || fail "the program ended"
+    if [ $SECONDS -ge $next ] && [ -n "$(text_at 200 100 624 568 "$1")" ]; then
+      xdotool key "$2"
+      next=$((SECONDS + 10))
+    fi
+    sleep 0.2
+  done
 }
 
 # leave_to_setup: the file options (215), "quit to the start screen" (503)
@@ -122,6 +133,10 @@ waiting "the start year 1840" year_shown 1840
 echo "the new-game page shows the scenario's start year, and +5 steps it"
 press_shown 3130
 until_true "the play screen" showing mainwin.win
+# The clock stands, so that no notice or newspaper of the game's days comes
+# over the play screen between the saves.
+xdotool key Pause
+waiting "the paused clock" knob_at 0
 type_and_accept trial
 waiting "games/trial.gm2" written "$games/trial.gm2" ""
 first=$(inode "$games/trial.gm2")
