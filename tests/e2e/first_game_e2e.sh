@@ -540,9 +540,9 @@ drag_pays() {
       END { exit !(found && cash != "" && cost <= cash) }'
 }
 # joins FILE X0 Y0 X1 Y1: stations built by the runner on those two cells of
-# FILE's game can be joined by the track tool's drag from the first one's
-# entrance to the other's, one way or the other (the scenario's towns and land differ from game
-# to game).
+# FILE's game can be joined by the track tool's drag from one's entrance
+# to the other's, either way (the scenario's towns and land differ from
+# game to game).
 joins() {
   local company ends
   company=$(first_company)
