@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
@@ -131,13 +132,18 @@ namespace {
 
 constexpr i32 kSide = 500;
 
-void Prepare() {
+// The game's tables and paths, in a home folder of its own (or the given one).
+void Prepare(const char* ownHome = nullptr) {
   static bool prepared = false;
   if (prepared) return;
   DeriveWorldTables();
   ++gIdleSuspendCount;
   static std::string home = "/tmp/fvn-bench-XXXXXX";
-  if (mkdtemp(home.data())) setenv("HOME", home.c_str(), 1);
+  if (ownHome) {
+    setenv("HOME", ownHome, 1);
+  } else if (mkdtemp(home.data())) {
+    setenv("HOME", home.c_str(), 1);
+  }
   tarn_setgameinfo("fvn", "1", "fvn");
   tarn_initpaths("/nonexistent/fvn");
   prepared = true;
@@ -346,4 +352,81 @@ void BM_LoadFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The load of the saved file in a fresh process for every iteration (the
+// program run again with --fresh-load), against the warm in-memory load of
+// the same game in this one (x_warm_load). Each child reports its load's CPU
+// time and phases; the counters are the children's medians.
+void BM_LoadFileFreshProcess(benchmark::State& state) {
+  const std::vector<u8>& bytes = SyntheticStream();
+  LoadGameStream(bytes.data(), static_cast<i32>(bytes.size()));
+  SaveGame("bench", 0);
+  f64 warm = 1e30;
+  for (int n = 0; n < 5; ++n) {
+    const f64 start = CpuSeconds();
+    LoadGameStream(bytes.data(), static_cast<i32>(bytes.size()));
+    warm = std::min(warm, CpuSeconds() - start);
+  }
+  std::vector<std::vector<f64>> figures;  // per child: the load, then the phases
+  for (auto _ : state) {
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
+      state.SkipWithError("the program's own path is unknown");
+      return;
+    }
+    const std::string command = std::string(self) + " --fresh-load " + getenv("HOME");
+    FILE* child = popen(command.c_str(), "r");
+    std::vector<f64> f;
+    f64 value;
+    while (child && fscanf(child, "%lf", &value) == 1) f.push_back(value);
+    if (!child || pclose(child) != 0 || f.size() != PHASES + 1) {
+      state.SkipWithError("the fresh process did not load the game");
+      return;
+    }
+    state.SetIterationTime(f[0]);
+    figures.push_back(f);
+  }
+  auto median = [&](size_t k) {
+    std::vector<f64> v;
+    for (const std::vector<f64>& f : figures) v.push_back(f[k]);
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const f64 load = median(0);
+  state.counters["fresh_ms"] = load * 1000;
+  state.counters["warm_ms"] = warm * 1000;
+  state.counters["x_warm_load"] = load / warm;
+  f64 named = 0;
+  for (i32 p = CREATE_WORLD; p <= STATION_NETWORKS; ++p) {
+    state.counters[kPhaseNames[p]] = median(static_cast<size_t>(p) + 1) * 1000;
+    named += median(static_cast<size_t>(p) + 1);
+  }
+  state.counters["records"] = (load - named) * 1000;
+}
+BENCHMARK(BM_LoadFileFreshProcess)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// The child of the fresh-process load: loads "games/bench.gm2" of the home
+// folder once and prints the load's CPU seconds and those of its phases.
+int FreshLoad(const char* home) {
+  Prepare(home);
+  gTiming = true;
+  const f64 start = CpuSeconds();
+  const int loaded = LoadGame("bench", 0);
+  const f64 took = CpuSeconds() - start;
+  gTiming = false;
+  if (!loaded) return 1;
+  printf("%.9f", took);
+  for (i32 p = 0; p < PHASES; ++p) printf(" %.9f", gPhaseSeconds[p]);
+  printf("\n");
+  return 0;
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && strcmp(argv[1], "--fresh-load") == 0) return FreshLoad(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

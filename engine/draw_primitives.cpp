@@ -99,7 +99,10 @@ void CopyRect(const Surface* source, Surface* target, int sourceX, int sourceY, 
   CopyArea a = {sourceX, sourceY, targetX, targetY, width, height};
   if (!ClipCopy(source, target, kUnlimited, &a)) return;
   int bytes = SurfacePixelBytes(target);
-  for (i64 row = 0; row < a.height; ++row) {
+  // Within one surface a copy downwards takes the rows bottom up, so that none is overwritten before it is read.
+  const bool bottomUp = source == target && a.ty > a.sy;
+  for (i64 n = 0; n < a.height; ++n) {
+    const i64 row = bottomUp ? a.height - 1 - n : n;
     const u8* from = static_cast<const u8*>(source->pixels) + ((a.sy + row) * source->width + a.sx) * bytes;
     u8* to = static_cast<u8*>(target->pixels) + ((a.ty + row) * target->width + a.tx) * bytes;
     memmove(to, from, a.width * bytes);

@@ -52,7 +52,7 @@ void DeleteSurface(Surface* s);
 // Grows gChangedArea to cover the box.
 void GrowChangedArea(int left, int top, int right, int bottom);
 
-// Block copy. No modes.
+// Block copy; source and target may be one surface, the boxes overlapping. No modes.
 void CopyRect(const Surface* source, Surface* target, int sourceX, int sourceY, int targetX, int targetY,
               int width, int height);
 // Fills a rectangle. Skipped in the animation pass; clipped to the changed

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/geometry.h"
 #include "engine/image_draw.h"
 #include "engine/platform.h"
@@ -86,6 +89,46 @@ void MapView::RenderRect(i32 left, i32 top, i32 right, i32 bottom) {
   }
   gChangedArea = savedArea;
   gMeasureOnly = savedMeasure;
+}
+
+void MapView::ScrollPicture(i32 dx, i32 dy) {
+  const i32 left = ScreenLeft(), top = ScreenTop();
+  const DirtyRect v = {left, top, left + rec.width - 1, top + rec.height - 1};
+  // The kept part: the pixels whose place before the move lies in the view.
+  const DirtyRect kept = {std::max(v.left, v.left - dx), std::max(v.top, v.top - dy), std::min(v.right, v.right - dx),
+                          std::min(v.bottom, v.bottom - dy)};
+  std::vector<DirtyRect> over;
+  const bool onScreen = gScreen.pixels && v.left >= 0 && v.top >= 0 && v.right < gScreen.width &&
+                        v.bottom < gScreen.height && (rec.width > 0 && rec.height > 0);
+  if (!IsShown() || !onScreen || kept.left > kept.right || kept.top > kept.bottom || IsWhollyDirty() ||
+      !BoxesPaintedOver(this, &over)) {
+    Invalidate();
+    return;
+  }
+  const std::vector<DirtyRect> pending = GetDirtyRects();
+  CopyRect(&gScreen, &gScreen, kept.left + dx, kept.top + dy, kept.left, kept.top, kept.right - kept.left + 1,
+           kept.bottom - kept.top + 1);
+  // The uncovered strips: above or below the kept part, then beside it.
+  if (kept.top > v.top) InvalidateRect(v.left, v.top, v.right, kept.top - 1);
+  if (kept.bottom < v.bottom) InvalidateRect(v.left, kept.bottom + 1, v.right, v.bottom);
+  if (kept.left > v.left) InvalidateRect(v.left, kept.top, kept.left - 1, kept.bottom);
+  if (kept.right < v.right) InvalidateRect(kept.right + 1, kept.top, v.right, kept.bottom);
+  // Where the move carried the pixels of a box of the view.
+  auto carried = [&](const DirtyRect& r) {
+    InvalidateRect(std::max(std::max(r.left, v.left) - dx, kept.left), std::max(std::max(r.top, v.top) - dy, kept.top),
+                   std::min(std::min(r.right, v.right) - dx, kept.right),
+                   std::min(std::min(r.bottom, v.bottom) - dy, kept.bottom));
+  };
+  for (const DirtyRect& r : pending) carried(r);
+  // The view's right column holds no ground run of the cells beyond it, which an inner column does:
+  // it is drawn again where it went and where an inner column came.
+  carried({v.right, v.top, v.right, v.bottom});
+  InvalidateRect(v.right, v.top, v.right, v.bottom);
+  for (const DirtyRect& r : over) {
+    carried(r);
+    InvalidateRect(std::max(r.left, v.left), std::max(r.top, v.top), std::min(r.right, v.right),
+                   std::min(r.bottom, v.bottom));
+  }
 }
 
 void MapView::OnStateChanged() {

@@ -7,7 +7,8 @@
 // when destroyed. Drawing hands the whole map to the draw hook; a change of
 // cells (RenderRect) runs the draw hook once in measure-only mode and marks
 // dirty only the screen box those cells cover, so the next screen update
-// repaints no more than that. A hot spot at a screen edge scrolls the view
+// repaints no more than that; a scroll moves the picture on the screen and
+// repaints only the strips it uncovers. A hot spot at a screen edge scrolls the view
 // through OnRepeat.
 #pragma once
 
@@ -54,6 +55,15 @@ class MapView : public Control {
   // and marks the screen box it covers dirty. Outside the animation pass and
   // the quick map redraw a whole-view request only invalidates the control.
   void RenderRect(i32 left, i32 top, i32 right, i32 bottom);
+
+  // The view's origin moved by (dx, dy): the picture on the screen moves
+  // with it, and only what the move cannot bring along is marked dirty: the
+  // strips it uncovers, the places of dirty rectangles and of what is painted
+  // over the view (other windows, later controls, overlays), where they were
+  // and where the move carried their pixels. The next screen update repaints
+  // those, so the view shows what a whole repaint would. A view not on the
+  // screen whole, or moved by its size or more, is only invalidated.
+  void ScrollPicture(i32 dx, i32 dy);
 
   int HandleMessage(InputEvent* msg) override;
   void Draw() override;

@@ -382,6 +382,25 @@ int UpdateScreen(i32 present, i32 markAll) {
   return 0;
 }
 
+bool BoxesPaintedOver(const Control* control, std::vector<DirtyRect>* boxes) {
+  boxes->clear();
+  if (gPainting || !control->window) return false;
+  if (gGuiOptions && (gGuiOptions->outlineDirtyRects || gGuiOptions->outlineWindowFrames)) return false;
+  for (Window* w = control->window->next; w; w = w->next) {
+    if (!w->shown) continue;
+    const i32 left = w->rec.x + w->rec.frameX, top = w->rec.y + w->rec.frameY;
+    boxes->push_back({left, top, left + w->rec.frameWidth - 1, top + w->rec.frameHeight - 1});
+  }
+  for (const Control* c = control->next; c; c = c->next) {
+    if (c->removed || !c->IsShown()) continue;
+    const i32 left = c->ScreenLeft(), top = c->ScreenTop();
+    boxes->push_back({left, top, left + c->rec.width - 1, top + c->rec.height - 1});
+  }
+  if (gCentreText) boxes->push_back({kCentreLeft, kCentreTop, kCentreRight, kCentreBottom});
+  if (gDebugText) boxes->push_back(DebugStrip());
+  return true;
+}
+
 void RequestPaletteRefresh() {
   gPaletteRefresh = 1;
   InvalidateScreen();

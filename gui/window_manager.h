@@ -68,6 +68,12 @@ const std::vector<DirtyRect>& GetDirtyRects();
 bool NextClipRect(i32 left, i32 top, i32 right, i32 bottom, i32* outLeft, i32* outTop, i32* outRight,
                   i32* outBottom, i32 n, Window* window);
 
+// The screen boxes of what the screen update paints over the control: the
+// frames of the shown windows above its window, the shown controls after it
+// in its window, and the text overlays; false when the screen under the
+// control cannot be moved (while painting, or with the debug outlines on).
+bool BoxesPaintedOver(const Control* control, std::vector<DirtyRect>* boxes);
+
 // Repaints the dirty rectangles (and presents them with `present`); with
 // markAll the whole screen first. Returns 0.
 int UpdateScreen(i32 present, i32 markAll);

@@ -173,7 +173,8 @@ i32 QuadClip(const Corners<4>& c) {
   const RasterState& rs = gRasterState;
   i32 clip = rs.clipCell;
   if (!rs.clipIsWholeView) {
-    if (c.x[1] < rs.clipLeft || c.x[3] > rs.clipRight || c.y[2] < rs.clipTop || c.y[0] > rs.clipBottom) return -1;
+    // A run may start one pixel left of the left corner.
+    if (c.x[1] < rs.clipLeft || c.x[3] - 1 > rs.clipRight || c.y[2] < rs.clipTop || c.y[0] > rs.clipBottom) return -1;
     if (!clip && (c.x[3] < rs.clipLeft || c.x[1] > rs.clipRight || c.y[0] < rs.clipTop || c.y[2] > rs.clipBottom)) {
       clip = 1;
     }
@@ -190,7 +191,7 @@ i32 TriangleClip(const Corners<3>& c, bool secondHalf) {
   const RasterState& rs = gRasterState;
   i32 clip = rs.clipCell;
   if (!rs.clipIsWholeView) {
-    if ((c.x[1] < rs.clipLeft && c.x[2] < rs.clipLeft) || (c.x[1] > rs.clipRight && c.x[2] > rs.clipRight) ||
+    if ((c.x[1] < rs.clipLeft && c.x[2] < rs.clipLeft) || (c.x[1] - 1 > rs.clipRight && c.x[2] - 1 > rs.clipRight) ||
         (c.y[1] < rs.clipTop && c.y[2] < rs.clipTop) ||
         (c.y[0] > rs.clipBottom && c.y[1] > rs.clipBottom && c.y[2] > rs.clipBottom)) {
       return -1;

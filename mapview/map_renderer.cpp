@@ -38,7 +38,6 @@ enum : i32 {
   WORD_TEXTURES = 3,
   WORD_ANIMATION = 4,
   WORD_VEGETATION = 5,
-  WORD_BUILDINGS = 6,
   WORD_TRACK = 7,
   WORD_VEHICLES = 8,
   WORD_SHADOWS = 9,
@@ -100,7 +99,8 @@ void DrawCellGround(const MapCell& cell, u8 mask) {
   }
 }
 
-void DrawCellPasses(i32 x, i32 y, u8 mask) {
+// The cell passes; without ground, only what the cell queues (a cell whose ground lies outside the clip).
+void DrawCellPasses(i32 x, i32 y, u8 mask, bool ground = true) {
   if (!SetRasterCell(x, y, (mask & VIS_OUTSIDE) != 0)) return;
   ++gMapRenderCounters.cells;
   MapCell& cell = *gRasterState.cell;
@@ -109,7 +109,7 @@ void DrawCellPasses(i32 x, i32 y, u8 mask) {
   gMapDrawState.cell = &cell;
   const MapDetailSwitches& d = gMapDetail;
   if (!gQuickMapRedraw) {
-    DrawCellGround(cell, mask);
+    if (ground) DrawCellGround(cell, mask);
     if (d.objectsOn) {
       if (d.vegetationOn && (cell.flags & CELL_VEGETATION) && WithinObjectMargins()) DrawVegetation();
       if (d.mastsOn && cell.trackPiece) DrawTrackMasts();
@@ -122,6 +122,22 @@ void DrawCellPasses(i32 x, i32 y, u8 mask) {
   // A cell facing away leaves a hole in the ground: what is queued so far goes under later cells.
   const CellGradient g = *gRasterState.gradient;
   if ((g.flags & CELL_GRADIENT_SKIP) && (mask & VIS_GROUND)) FlushDrawQueue();
+}
+
+// Whether a cell outside the clip's cells may queue something: a label may
+// reach into the clip from it, and a cell facing away flushes the queue.
+bool MayQueue(const MapCell& cell, const CellGradient& g, u8 mask) {
+  const MapDetailSwitches& d = gMapDetail;
+  if (cell.occupants || (cell.ground & GROUND_RIVER_CROSSING) || (cell.cover & COVER_BRIDGE)) return true;
+  if ((g.flags & CELL_GRADIENT_SKIP) && (mask & VIS_GROUND)) return true;
+  if (gQuickMapRedraw || !d.objectsOn) return false;
+  return (d.vegetationOn && (cell.flags & CELL_VEGETATION)) || (d.mastsOn && cell.trackPiece) ||
+         (d.gradeLabelsOn && (cell.ground & GROUND_TRACK)) || (d.trackInfoOn && (cell.flags & CELL_PREVIEW_TRACK));
+}
+
+bool LabelsShow() {
+  const MapDetailSwitches& d = gMapDetail;
+  return d.labelsOn || d.productionLabels || d.gradeLabelsOn || d.trackInfoOn;
 }
 
 bool DrawsBackground() { return !gMeasureOnly && !gAnimationPass && !gQuickMapRedraw && !gPickMode; }
@@ -191,7 +207,7 @@ void ComputeDetailSwitches() {
   d.trackDetail =
       level(WORD_TRACK) || (gMapTool.kind == TRACK_DETAIL_TOOL && gMapTool.subType >= 2 && gMapTool.subType <= 4);
   d.vegetationOn = level(WORD_VEGETATION) && !gAnimationPass;
-  d.buildingsOn = level(WORD_BUILDINGS);
+  d.buildingsOn = level(DETAIL_WORD_BUILDINGS);
   d.vehiclesOn = level(WORD_VEHICLES);
   d.shadowsOn = level(WORD_SHADOWS);
   d.labelsOn = level(WORD_LABELS);
@@ -264,18 +280,37 @@ int DrawViewport(Viewport* view, Surface* target, i32 screenX, i32 screenY, i32 
     return 0;
   }
 
+  // The cells whose labels may reach into a changed area, beyond those drawn whole.
+  i32 labelMinX = cellMinX, labelMinY = cellMinY, labelMaxX = cellMaxX, labelMaxY = cellMaxY;
+  bool labelBand = false;
   if (gClipToChangedArea) {
     const ChangedArea a = gChangedArea;
     if (!(a.left <= rs.clipLeft && a.top <= rs.clipTop && a.right >= rs.clipRight && a.bottom >= rs.clipBottom)) {
+      const i32 left = view->originX + std::max(0, a.left - rs.clipLeft);
+      const i32 top = view->originY + std::max(0, a.top - rs.clipTop);
+      const i32 right = view->originX + view->width + std::min(0, a.right - rs.clipRight);
+      const i32 bottom = view->originY + view->height + std::min(0, a.bottom - rs.clipBottom);
       i32 minX, minY, maxX, maxY;
-      ScreenRectToCellRect(&minX, &minY, &maxX, &maxY, view->originX + std::max(0, a.left - rs.clipLeft),
-                           view->originY + std::max(0, a.top - rs.clipTop),
-                           view->originX + view->width + std::min(0, a.right - rs.clipRight),
-                           view->originY + view->height + std::min(0, a.bottom - rs.clipBottom));
+      ScreenRectToCellRect(&minX, &minY, &maxX, &maxY, left, top, right, bottom);
+      if (LabelsShow()) {
+        // A label's box reaches half its width to either side of its cell and its height up or down.
+        ScreenRectToCellRect(&labelMinX, &labelMinY, &labelMaxX, &labelMaxY, left - LABEL_BOX_WIDTH / 2,
+                             top - LABEL_BOX_HEIGHT, right + LABEL_BOX_WIDTH / 2, bottom + LABEL_BOX_HEIGHT);
+        labelMinX = std::max(labelMinX, cellMinX);
+        labelMinY = std::max(labelMinY, cellMinY);
+        labelMaxX = std::min(labelMaxX, cellMaxX);
+        labelMaxY = std::min(labelMaxY, cellMaxY);
+        labelBand = true;
+      }
       cellMinX = std::max(cellMinX, minX);
       cellMinY = std::max(cellMinY, minY);
       cellMaxX = std::min(cellMaxX, maxX);
       cellMaxY = std::min(cellMaxY, maxY);
+      if (!labelBand) labelMinX = cellMaxX + 1, labelMinY = cellMaxY + 1, labelMaxX = cellMinX - 1, labelMaxY = cellMinY - 1;
+      labelMinX = std::min(labelMinX, cellMinX);
+      labelMinY = std::min(labelMinY, cellMinY);
+      labelMaxX = std::max(labelMaxX, cellMaxX);
+      labelMaxY = std::max(labelMaxY, cellMaxY);
       rs.clipLeft = std::max(rs.clipLeft, a.left);
       rs.clipTop = std::max(rs.clipTop, a.top);
       rs.clipRight = std::min(rs.clipRight, a.right);
@@ -311,11 +346,25 @@ int DrawViewport(Viewport* view, Surface* target, i32 screenX, i32 screenY, i32 
   cellMinY = std::max(cellMinY, view->visMinY);
   cellMaxX = std::min(cellMaxX, view->visMaxX);
   cellMaxY = std::min(cellMaxY, view->visMaxY);
-  if (cellMinX <= cellMaxX && cellMinY <= cellMaxY) {
+  labelMinX = std::max(labelMinX, view->visMinX);
+  labelMinY = std::max(labelMinY, view->visMinY);
+  labelMaxX = std::min(labelMaxX, view->visMaxX);
+  labelMaxY = std::min(labelMaxY, view->visMaxY);
+  if (labelMinX <= labelMaxX && labelMinY <= labelMaxY) {
+    // Cells beyond the changed area's own are visited in the same order for
+    // what they queue alone (their labels), so that the queue holds what a
+    // whole pass would put there.
     const u8* mask = gMapPass.mask;
-    WalkCellDiagonals(cellMinX, cellMinY, cellMaxX, cellMaxY, rs.rotation, [mask](i32 x, i32 y) {
-      const u8 m = mask[x + y * gMapWidth];
-      if (m & VIS_VISITED) DrawCellPasses(x, y, m);
+    const CellGradient* gradients = static_cast<const CellGradient*>(gCellGradientCache[rs.rotation]);
+    WalkCellDiagonals(labelMinX, labelMinY, labelMaxX, labelMaxY, rs.rotation, [&](i32 x, i32 y) {
+      const size_t at = static_cast<size_t>(x) + static_cast<size_t>(y) * gMapWidth;
+      const u8 m = mask[at];
+      if (!(m & VIS_VISITED)) return;
+      if (x >= cellMinX && x <= cellMaxX && y >= cellMinY && y <= cellMaxY) {
+        DrawCellPasses(x, y, m);
+      } else if (MayQueue(gMapCells[at], gradients[at], m)) {
+        DrawCellPasses(x, y, m, false);
+      }
     });
   }
   FlushDrawQueue();

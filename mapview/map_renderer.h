@@ -83,6 +83,7 @@ extern i32 gQuickMapRedraw;
 void ComputeDetailSwitches();
 // Detail word k of the preferences (the i32 at byte 4k); 0 without a record.
 i32 GetDetailWord(i32 k);
+enum : i32 { DETAIL_WORD_BUILDINGS = 6 };  // buildings are drawn while 7 - zoom is at most this word
 
 // Visits the cells of the inclusive rectangle back to front for the
 // rotation: diagonal by diagonal, each from its left end on screen to its

@@ -13,6 +13,7 @@
 #include "gui/overview_map.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
+#include "mapview/map_renderer.h"
 #include "mapview/terrain_cache.h"
 #include "screens/screen_services.h"
 #include "truncate.h"
@@ -100,13 +101,36 @@ void ClampViewportOrigin(const Viewport* view, i32* x, i32* y) {
   *y = ClampAxis(*y, e[1], e[3]);
 }
 
-void InvalidateViewportControls(Viewport* view) {
+namespace {
+
+// Every map view control of every window that shows the view.
+template <typename F>
+void ForEachControlOf(const Viewport* view, F f) {
   for (Window* w = gWindowList; w; w = w->next) {
     for (Control* c = w->firstControl; c; c = c->next) {
       auto* mapView = dynamic_cast<MapView*>(c);
-      if (mapView && !c->removed && &mapView->view == view) c->Invalidate();
+      if (mapView && !c->removed && &mapView->view == view) f(mapView);
     }
   }
+}
+
+}  // namespace
+
+void InvalidateViewportControls(Viewport* view) {
+  ForEachControlOf(view, [](MapView* c) { c->Invalidate(); });
+}
+
+bool ScrollKeepsPicture(const Viewport* view) {
+  // The main view drawn at reduced detail after a change cannot keep what it showed.
+  if (IsMainView(view) && gPreferences && gPreferences->invalidateAfterViewChange) return false;
+  // Buildings are drawn by where the view's edges lie, so a view showing them is drawn whole.
+  auto* panel = dynamic_cast<MapView*>(FindControl(PANEL_VIEW_CONTROL));
+  if (panel && &panel->view == view) return false;
+  return 7 - view->zoom > GetDetailWord(DETAIL_WORD_BUILDINGS);
+}
+
+void ScrollViewportControls(Viewport* view, i32 dx, i32 dy) {
+  ForEachControlOf(view, [=](MapView* c) { c->ScrollPicture(dx, dy); });
 }
 
 void RegisterViewport(Viewport* view) {
@@ -252,10 +276,15 @@ void SetViewportOrigin(Viewport* view, i32 x, i32 y) {
   OverviewMap* overview = main ? FindOverviewMap() : nullptr;
   if (main) gFollowedTrainId = 0;
   if (overview) overview->InvalidateViewFrame();
+  const i32 dx = x - view->originX, dy = y - view->originY;
   view->originX = x;
   view->originY = y;
   WholeMapDirty(view);
-  InvalidateViewportControls(view);
+  if (ScrollKeepsPicture(view)) {
+    ScrollViewportControls(view, dx, dy);
+  } else {
+    InvalidateViewportControls(view);
+  }
   if (main) NoteMainViewChange();
   if (overview) overview->InvalidateViewFrame();
 }

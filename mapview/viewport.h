@@ -87,6 +87,14 @@ void EnableViewportLabels();
 void DisableViewportLabels();
 // Repaints every map view control that shows this view.
 void InvalidateViewportControls(Viewport* view);
+// Whether a scroll of the view keeps the part of its picture that stays in
+// view (ScrollViewportControls) and gives the pixels a whole repaint would:
+// not while buildings are drawn at its zoom, nor for the main view while it
+// is drawn at reduced detail after a change.
+bool ScrollKeepsPicture(const Viewport* view);
+// Moves the picture of every map view control that shows this view, whose
+// origin moved by (dx, dy), repainting only what the move uncovers.
+void ScrollViewportControls(Viewport* view, i32 dx, i32 dy);
 // The origin kept within VIEW_ORIGIN_BOUND of the map's extent at the view's zoom and rotation.
 void ClampViewportOrigin(const Viewport* view, i32* x, i32* y);
 // The map's projected extent at zoom 2..7 and rotation 0..3, from the world's pivot table.

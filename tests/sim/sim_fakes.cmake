@@ -4,16 +4,16 @@
 # alone. Each file fakes one subsystem, and only the members a test needs are
 # pulled from the archive.
 file(GLOB SIM_FAKE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/sim/support/*.cpp)
-list(FILTER SIM_FAKE_SOURCES EXCLUDE REGEX "/(small_world|rail_world|ledger_journal|ledger_journal_line|lockstep_session)\\.cpp$")
+list(FILTER SIM_FAKE_SOURCES EXCLUDE REGEX "/(small_world|rail_world|busy_world|ledger_journal|ledger_journal_line|lockstep_session)\\.cpp$")
 add_library(fvn_sim_fakes STATIC ${SIM_FAKE_SOURCES})
 target_include_directories(fvn_sim_fakes PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include
   ${CMAKE_CURRENT_SOURCE_DIR}/sim/support)
 target_link_libraries(fvn_sim_fakes PUBLIC fvn_flags GTest::gtest)
 
-# fvn_sim_world: the small-world builder over the real game library, and the
-# generated rail network on it.
+# fvn_sim_world: the small-world builder over the real game library, the
+# generated rail network on it, and the busy world around that network.
 add_library(fvn_sim_world STATIC ${CMAKE_CURRENT_SOURCE_DIR}/sim/support/small_world.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/sim/support/rail_world.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/sim/support/rail_world.cpp ${CMAKE_CURRENT_SOURCE_DIR}/sim/support/busy_world.cpp)
 target_include_directories(fvn_sim_world PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/sim/support)
 target_link_libraries(fvn_sim_world PUBLIC fvn_game_api)
 
