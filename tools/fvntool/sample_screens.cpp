@@ -273,17 +273,20 @@ Canvas FitBroadside(const Broadside& b, float k, int w, int h, const ArtPalette&
 // picture is p (engines and cars); pictures no type uses are plain
 // wagons. Engines are the map's own, seen broadside, each as large as its
 // picture holds (a small early engine is told apart by its shape).
-// Two banks are drawn above the place their pictures belong, so
-// their pictures stand lower: the buy train window draws "side11_8" 39
-// pixels above a list row (8 more, just above the name); the train row places
-// its "side15_1" cars 48 pixels above the row's top (54, in the row's top
-// band above its description).
+// Banks drawn above the place their pictures belong have pictures that stand
+// lower: the buy train window draws "side11_8" 39 pixels above a list row (8
+// more, just above the name); the train row places its "side15_1" cars 48
+// pixels above the row's top (54, in the row's top band above its
+// description); a schedule row draws its "side08_2" cars 28 pixels above its
+// top, a main list train row its "side06_5" consist 2 below, under the row's
+// caption at 7 (30: both in the row's band above its title or below its
+// caption, and the cargo lists' piles just above their names).
 bool SideBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   constexpr int kPictures = 139;
   const struct {
     const char* name;
     int height, drop;
-  } kBanks[] = {{"side05_0.imb", 10, 0}, {"side06_5.imb", 12, 0}, {"side08_2.imb", 16, 0}, {"side10_7.imb", 20, 0},
+  } kBanks[] = {{"side05_0.imb", 10, 0}, {"side06_5.imb", 12, 30}, {"side08_2.imb", 16, 30}, {"side10_7.imb", 20, 0},
                 {"side11_8.imb", 28, 47}, {"side15_1.imb", 30, 54}};
   const CarType* byPicture[kPictures] = {};
   for (const CarType& t : kCarTypesSource)
