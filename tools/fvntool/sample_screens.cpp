@@ -1709,6 +1709,15 @@ bool ImprovementBanks(std::vector<SampleItem>* items, std::string* error) {
 constexpr int kPictureW = 1024, kPictureH = 569, kHorizon = 300, kFrontRow = 430, kBackRow = 360;
 constexpr int kTrackY[2] = {475, 510};
 
+// The screen's frame and title band ("screenbg" frame 2) stay in sight: the
+// picture keeps to the framed area inside them.
+void KeepInsideScreenFrame(Canvas& c) {
+  constexpr int kInnerLeft = 14, kInnerRight = 1010, kInnerTop = 74;
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x)
+      if (x < kInnerLeft || x >= kInnerRight || y < kInnerTop) c.Set(x, y, 0);
+}
+
 bool StationBackgrounds(std::vector<SampleItem>* items, std::string* error) {
   for (int kind = 0; kind < 13; ++kind) {
     Canvas c(kPictureW, kPictureH);
@@ -1718,6 +1727,7 @@ bool StationBackgrounds(std::vector<SampleItem>* items, std::string* error) {
       c.Rect(x, top, 1, kHorizon - top, hill);
     }
     c.Rect(0, kHorizon, kPictureW, kPictureH - kHorizon, ground);
+    KeepInsideScreenFrame(c);
     BankWriter bank;
     if (!bank.Add(c, 0, 0, error) || !bank.Finish("sdmbkg" + std::to_string(kind + 1) + ".imb", items, error))
       return false;
@@ -1781,7 +1791,7 @@ void PictureLayer(Canvas& c, int bit, char letter) {
     case 28:
       for (int x = 10; x < kPictureW; x += 70) c.Ellipse(x, kHorizon - 26, 26, 30, Colour(0, 3, 0));
       break;
-    default: c.Line(100, 60, 108, 64, kBlack); c.Line(108, 64, 116, 60, kBlack); break;  // a bird
+    default: c.Line(100, 90, 108, 94, kBlack); c.Line(108, 94, 116, 90, kBlack); break;  // a bird
   }
 }
 
@@ -1792,6 +1802,7 @@ bool StationLayers(std::vector<SampleItem>* items, std::string* error) {
     for (const std::string& name : names) {
       Canvas c(kPictureW, kPictureH);
       PictureLayer(c, bit, name[2]);
+      KeepInsideScreenFrame(c);
       BankWriter bank;
       if (!bank.Add(c, 0, 0, error) || !bank.Finish(name, items, error)) return false;
     }
