@@ -1412,6 +1412,12 @@ TEST_F(SampleDataTest, EveryVideoMovieIsASceneThatMovesAndDiffersFromItsKind) {
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(SceneFault(frames, w, h), "");
     const std::string name = m->name;
+    // The info panel's movies fill its movie player (251 of mainwin.win,
+    // 238x215), never a small picture in a black corner.
+    if (name.rfind("br_", 0) == 0) {
+      EXPECT_EQ(w, 238);
+      EXPECT_GE(h, 214);
+    }
     Film film{name, name.substr(0, name.find_first_of("0123456789w_")), frames[frames.size() / 2]};
     if (name.rfind("scen", 0) == 0) film.kind = "scen";
     for (u16 p : frames.back()) film.brightness += (p >> 11) + (p >> 6 & 31) + (p & 31);
