@@ -47,6 +47,7 @@
 #include "world/city.h"
 #include "world/map_cell.h"
 #include "world/projection.h"
+#include "world/world_create.h"
 #include "world/world_pools.h"
 
 namespace {
@@ -728,4 +729,17 @@ TEST_F(MainScreenTest, PausePressedDuringALongStepStopsTheClockAtItsNextDayEnd) 
   ProcessElapsedTime(1000, 0);
   EXPECT_EQ(gGameState.Minute, paused);
   gDayEndObserver = nullptr;
+}
+
+TEST_F(MainScreenTest, ANewMapInTheEditorOpensUnturnedOnItsMiddle) {
+  // The last game's view was turned and looked elsewhere.
+  SetViewportRotation(View(), 3);
+  ScrollViewport(View(), -2000, -900);
+  CreateNewMap(40, 30, 0);
+  ASSERT_EQ(gMapWidth, 40);
+  EXPECT_EQ(View()->rotation, MAPVIEW_ROTATION_DEFAULT);
+  i32 cellX = -1, cellY = -1;
+  EXPECT_TRUE(PickCellAtScreenFlat(View(), View()->width / 2, View()->height / 2, &cellX, &cellY));
+  EXPECT_NEAR(cellX, 20, 1);
+  EXPECT_NEAR(cellY, 15, 1);
 }
