@@ -1588,6 +1588,17 @@ TEST_F(SampleDataTest, TheLanguageFileHoldsEveryTextTheCodeAsksFor) {
     ASSERT_TRUE(n < table->count && table->texts[n]) << "text " << n;
     EXPECT_NE(strstr(table->texts[n], "%1"), nullptr) << "text " << n << ": " << table->texts[n];
   }
+  // The city tool's rows (texts 536 to 538 place kinds 0 to 2) name the kind
+  // of place they found as the pointer's hover names it (texts 147 to 149):
+  // the kind chosen is the kind placed.
+  for (int kind = 0; kind < 3; ++kind) {
+    ASSERT_TRUE(table->texts[536 + kind] && table->texts[147 + kind]) << "place kind " << kind;
+    std::string row = table->texts[536 + kind], name = table->texts[147 + kind];
+    for (std::string* t : {&row, &name})
+      for (char& c : *t) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(row.size() > name.size() && row.compare(row.size() - name.size(), name.size(), name) == 0)
+        << "row '" << table->texts[536 + kind] << "' founds a '" << table->texts[147 + kind] << "'";
+  }
   // Right 0 of a territory is the train access (bit 0 of a company's access
   // byte), right 1 the track access: their labels and prices say which.
   const struct {
