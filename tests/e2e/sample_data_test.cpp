@@ -1442,6 +1442,23 @@ TEST_F(SampleDataTest, EveryVideoMovieIsASceneThatMovesAndDiffersFromItsKind) {
   EXPECT_GT(brightness("scenwin"), brightness("scenlose") * 1.3);
 }
 
+// The campaign chapters' files keep the short names the campaign screen
+// opens ("#01b&o~1"), but the file lists show their titles.
+TEST_F(SampleDataTest, TheCampaignChaptersAreListedUnderTheirTitles) {
+  int chapters = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(Path("maps"))) {
+    const std::string name = e.path().filename().string();
+    if (name[0] != '#') continue;
+    ++chapters;
+    const std::string bytes = ReadFile(e.path().string());
+    ASSERT_GT(bytes.size(), 40u) << name;
+    const std::string title(bytes.c_str() + 4);  // the header's title, NUL-terminated
+    EXPECT_FALSE(title.empty()) << name;
+    EXPECT_EQ(title.find_first_of("#~"), std::string::npos) << name << " is listed as '" << title << "'";
+  }
+  EXPECT_EQ(chapters, 36);
+}
+
 TEST_F(SampleDataTest, ThePicturesAreBitmapsOfTheirSize) {
   struct Case {
     const char* file;
