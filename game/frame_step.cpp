@@ -1,10 +1,13 @@
 // The frame step and game-time pacing.
 #include "game/frame_step.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/geometry.h"
 #include "engine/image_draw.h"
+#include "engine/input_queue.h"
+#include "game_date.h"
 #include "engine/language.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
@@ -175,6 +178,28 @@ void RedrawMainList() {
 
 bool TrainHasIncident(const Train* t) { return t->brokenDown || t->wrecked || t->halted; }
 
+// In single play, a mouse press or a speed key waiting in the input queue.
+bool SinglePressWaits() {
+  if (InSession()) return false;
+  PumpInput();
+  return PressWaits();
+}
+
+// The step's minutes one day end at a time, which crosses each day end as one
+// call over all of them would, the input pumped before each: a press or
+// speed key waiting ends the step's clock there, so that Pause stops a
+// clock that a slow step advances by weeks, and a press is answered before
+// the world moves further from the frame the player saw.
+void AdvanceClockUntilPress(i32 minutes) {
+  while (minutes > 0 && !SinglePressWaits()) {
+    const GameDate date = gGameState.Date;
+    const i32 toNextDay = MINUTES_PER_DAY - (date.hour * MINUTES_PER_HOUR + date.minute);
+    const i32 slice = std::clamp(toNextDay, 1, minutes);
+    AdvanceGameClock(static_cast<u32>(slice));
+    minutes -= slice;
+  }
+}
+
 }  // namespace
 
 void GameStep() {
@@ -286,7 +311,7 @@ void ProcessElapsedTime(i32 ms, i32 keepClock) {
     if (minutes > 0 && !keepClock) {
       const i32 quick = gQuickMapRedraw;
       gQuickMapRedraw = 0;
-      AdvanceGameClock(static_cast<u32>(minutes));
+      AdvanceClockUntilPress(minutes);
       gQuickMapRedraw = quick;
     }
     if (mainScreen && (!far || near)) RedrawMapViews();
@@ -302,7 +327,8 @@ void ProcessElapsedTime(i32 ms, i32 keepClock) {
   UpdateFrameRate();
   IdlePump();
   --gScreenUpdateLock;
-  UpdateScreen(1, 0);
+  // A waiting press is answered against the frame on the screen: the new one follows it.
+  if (!SinglePressWaits()) UpdateScreen(1, 0);
   IdlePump();
   ProcessCalendarEvents();
   gStepRunning = 0;

@@ -96,6 +96,29 @@ void GameMain() {
   for (;;) RunMainLoopPass();
 }
 
+// A key-down of a speed key, which HandleHotKey takes.
+static bool IsSpeedKey(const InputEvent& msg) {
+  if (msg.type != MSG_KEYDOWN) return false;
+  switch (msg.a) {
+    case KEY_PAUSE:
+    case KEY_MINUS:
+    case KEY_EQUALS:
+    case KEY_KP_MINUS:
+    case KEY_KP_PLUS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool PressWaits() {
+  for (i32 i = 0; i < gInputCount; ++i) {
+    const InputEvent& e = gInputQueue[i];
+    if (e.type == MSG_LBUTTONDOWN || e.type == MSG_RBUTTONDOWN || IsSpeedKey(e)) return true;
+  }
+  return false;
+}
+
 void RunMainLoopPass() {
   PumpInput();
   InputEvent msg;

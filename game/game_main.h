@@ -27,6 +27,10 @@ void SetFpuDoublePrecision();
 // One pass of the main loop: one message (MSG_NONE when none waits) taken,
 // dispatched and its pending redraw flushed.
 void RunMainLoopPass();
+// True when the input queue holds a mouse button press or a speed key: the
+// frame step then stops the clock and leaves the screen as it is, so that the
+// press is answered against the frame the player saw.
+bool PressWaits();
 // One-time start of all modules; nested calls only count.
 void GameInit();
 // Fills the hooks through which the engine services and the toolkit reach

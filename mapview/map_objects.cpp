@@ -12,6 +12,7 @@
 #include "mapview/map_labels.h"
 #include "mapview/map_objects.h"
 #include "mapview/map_renderer.h"
+#include "mapview/painted_cars.h"
 #include "mapview/terrain_rasterizer.h"
 #include "scenario/editor_services.h"
 #include "sim/company.h"
@@ -170,6 +171,7 @@ void DrawCarFlag(const TrainCar* car) {
 }
 
 void QueueCar(const TrainCar* car, u32 key) {
+  if (PicksPaintedCars()) return;
   const i32 rotation = Rotation();
   const i32 d = GetCarFrame(car, rotation);
   if (d < 0) return;
@@ -193,6 +195,9 @@ void QueueCar(const TrainCar* car, u32 key) {
   draw.objectKind = OBJECT_TRAIN_CAR;
   draw.objectId = car->id;
   QueueImage(draw);
+  const DrawQueueEntry* queued = gDrawQueueCount > 0 ? &gDrawQueue[gDrawQueueCount - 1] : nullptr;
+  if (queued && queued->objectKind == OBJECT_TRAIN_CAR && queued->objectId == car->id)
+    NotePaintedCar(*queued, halted ? LAYER_HALTED : 0);
 }
 
 // Step 7: the collected cars from the largest key down, the later one first on a tie.

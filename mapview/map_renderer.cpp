@@ -14,6 +14,7 @@
 #include "mapview/draw_queue.h"
 #include "mapview/map_objects.h"
 #include "mapview/map_outline.h"
+#include "mapview/painted_cars.h"
 #include "mapview/terrain_cache.h"
 #include "mapview/terrain_rasterizer.h"
 #include "scenario/editor_services.h"
@@ -119,6 +120,7 @@ void DrawCellPasses(i32 x, i32 y, u8 mask, bool ground = true) {
   }
   if ((cell.ground & GROUND_RIVER_CROSSING) || (cell.cover & COVER_BRIDGE)) DrawBridge();
   if (cell.occupants) DrawCellObjects();
+  if (PicksPaintedCars()) QueuePaintedCars(x, y);
   // A cell facing away leaves a hole in the ground: what is queued so far goes under later cells.
   const CellGradient g = *gRasterState.gradient;
   if ((g.flags & CELL_GRADIENT_SKIP) && (mask & VIS_GROUND)) FlushDrawQueue();
@@ -323,6 +325,7 @@ int DrawViewport(Viewport* view, Surface* target, i32 screenX, i32 screenY, i32 
   }
 
   ++gMapRenderCounters.passes;
+  BeginPaintedCarsPass();
   DiscardDrawQueue();
   const i32 savedTick = gAnimTick, savedPrevTick = gPrevAnimTick, savedClip = gClipToChangedArea;
   gAnimTick = gMapAnimTick;

@@ -12,6 +12,7 @@
 #include "engine/engine_state.h"
 #include "engine/language.h"
 #include "engine/random.h"
+#include "gui/map_view.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
 #include "net/game_setup.h"
@@ -39,6 +40,7 @@
 #include "world/scenario_settings.h"
 #include "world/terrain.h"
 #include "world/territory.h"
+#include "world/world_engine.h"
 #include "world/world_pools.h"
 
 i32 gRotationPivots[6][4][4];
@@ -273,6 +275,18 @@ void ClearCommandBuffers() {
   DeleteAllRecords(gDelayedPacketPool, [](int id) { DeleteDelayedPacket(id); });
 }
 
+// The main view kept the last world's rotation and place: a new map opens
+// unturned, looking at its middle.
+static void LookAtNewMap() {
+  Viewport* view = GetMainMapViewState();
+  if (!view) return;
+  SetViewportRotation(view, MAPVIEW_ROTATION_DEFAULT);
+  i32 px = 0, py = 0;
+  ProjectCellPoint(view, gMapWidth / 2, gMapHeight / 2, 32, 32, &px, &py);
+  const i32 shift = 7 - view->zoom;
+  SetViewportOrigin(view, (px >> shift) - view->width / 2, (py >> shift) - view->height / 2);
+}
+
 void CreateNewMap(i32 width, i32 height, i32 importFlag) {
   ++gScreenUpdateLock;
   PauseCdMusic();
@@ -282,6 +296,7 @@ void CreateNewMap(i32 width, i32 height, i32 importFlag) {
     InitNewGameWorld();
     CreateTerritory();
     if (importFlag) ApplyHeightMapImage();
+    LookAtNewMap();
   }
   ResumeCdMusic();
   --gScreenUpdateLock;

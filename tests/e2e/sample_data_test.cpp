@@ -1451,6 +1451,12 @@ TEST_F(SampleDataTest, EveryVideoMovieIsASceneThatMovesAndDiffersFromItsKind) {
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(SceneFault(frames, w, h), "");
     const std::string name = m->name;
+    // The info panel's movies fill its movie player (251 of mainwin.win,
+    // 238x215), never a small picture in a black corner.
+    if (name.rfind("br_", 0) == 0) {
+      EXPECT_EQ(w, 238);
+      EXPECT_GE(h, 214);
+    }
     Film film{name, name.substr(0, name.find_first_of("0123456789w_")), frames[frames.size() / 2]};
     if (name.rfind("scen", 0) == 0) film.kind = "scen";
     for (u16 p : frames.back()) film.brightness += (p >> 11) + (p >> 6 & 31) + (p & 31);
@@ -1473,6 +1479,23 @@ TEST_F(SampleDataTest, EveryVideoMovieIsASceneThatMovesAndDiffersFromItsKind) {
     return 0.0;
   };
   EXPECT_GT(brightness("scenwin"), brightness("scenlose") * 1.3);
+}
+
+// The campaign chapters' files keep the short names the campaign screen
+// opens ("#01b&o~1"), but the file lists show their titles.
+TEST_F(SampleDataTest, TheCampaignChaptersAreListedUnderTheirTitles) {
+  int chapters = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(Path("maps"))) {
+    const std::string name = e.path().filename().string();
+    if (name[0] != '#') continue;
+    ++chapters;
+    const std::string bytes = ReadFile(e.path().string());
+    ASSERT_GT(bytes.size(), 40u) << name;
+    const std::string title(bytes.c_str() + 4);  // the header's title, NUL-terminated
+    EXPECT_FALSE(title.empty()) << name;
+    EXPECT_EQ(title.find_first_of("#~"), std::string::npos) << name << " is listed as '" << title << "'";
+  }
+  EXPECT_EQ(chapters, 36);
 }
 
 TEST_F(SampleDataTest, ThePicturesAreBitmapsOfTheirSize) {
@@ -1620,6 +1643,17 @@ TEST_F(SampleDataTest, TheLanguageFileHoldsEveryTextTheCodeAsksFor) {
   for (int n : {113, 172, 213, 2349, 2459, 2460, 2936, 4500, 4501, 4502}) {
     ASSERT_TRUE(n < table->count && table->texts[n]) << "text " << n;
     EXPECT_NE(strstr(table->texts[n], "%1"), nullptr) << "text " << n << ": " << table->texts[n];
+  }
+  // The city tool's rows (texts 536 to 538 place kinds 0 to 2) name the kind
+  // of place they found as the pointer's hover names it (texts 147 to 149):
+  // the kind chosen is the kind placed.
+  for (int kind = 0; kind < 3; ++kind) {
+    ASSERT_TRUE(table->texts[536 + kind] && table->texts[147 + kind]) << "place kind " << kind;
+    std::string row = table->texts[536 + kind], name = table->texts[147 + kind];
+    for (std::string* t : {&row, &name})
+      for (char& c : *t) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(row.size() > name.size() && row.compare(row.size() - name.size(), name.size(), name) == 0)
+        << "row '" << table->texts[536 + kind] << "' founds a '" << table->texts[147 + kind] << "'";
   }
   // Right 0 of a territory is the train access (bit 0 of a company's access
   // byte), right 1 the track access: their labels and prices say which.

@@ -40,6 +40,7 @@ Log gLog;
 std::vector<i32> gPresentControls;
 i32 gHumans = 1;
 i32 gGrant = 0;
+i32 gPressBeforeSlice = -1;
 i32 gMainZoom = 5;
 std::vector<FakeImage> gImages;
 
@@ -54,6 +55,7 @@ void Reset() {
   gPresentControls.clear();
   gHumans = 1;
   gGrant = 0;
+  gPressBeforeSlice = -1;
   gMainZoom = 5;
   gImages.clear();
   sPrefs = Preferences{};
@@ -118,7 +120,17 @@ char* FormatText(char* dest, int capacity, const char* format, const char* a1, c
   snprintf(dest, capacity, "%s", s.c_str());
   return dest;
 }
-void ProcessCalendarEvents() { ++gLog.calendarWalks; }
+namespace {
+bool sStepAdvanced = false;  // the step has called AdvanceGameClock
+i32 sSlicesThisStep = 0;
+}  // namespace
+void ProcessCalendarEvents() {
+  ++gLog.calendarWalks;
+  sStepAdvanced = false;
+  sSlicesThisStep = 0;
+}
+void PumpInput() {}
+bool PressWaits() { return gPressBeforeSlice >= 0 && sSlicesThisStep >= gPressBeforeSlice; }
 
 // Window manager.
 i32 gScreenUpdateLock = 0;
@@ -197,8 +209,18 @@ i32 ProcessCommandQueue() { return 0; }
 i32 CountHumanPlayers() { return gHumans; }
 i32 GetGrantedMinute(i32) { return gGrant; }
 void AdvanceGameClock(u32 minutes) {
-  gLog.clockAdvances.push_back(minutes);
+  gLog.clockSlices.push_back(minutes);
+  if (sStepAdvanced)
+    gLog.clockAdvances.back() += minutes;
+  else
+    gLog.clockAdvances.push_back(minutes);
+  sStepAdvanced = true;
+  ++sSlicesThisStep;
   gGameState.Minute += static_cast<i32>(minutes);
+  // The time of day, which the step's slices follow.
+  const u32 time = (gGameState.Date.hour * 60u + gGameState.Date.minute + minutes) % 1440u;
+  gGameState.Date.hour = static_cast<u8>(time / 60);
+  gGameState.Date.minute = static_cast<u8>(time % 60);
 }
 Train* GetTrain(int) { return nullptr; }
 Station* GetStation(int) { return nullptr; }

@@ -16,7 +16,8 @@ struct PlayedSound {
 };
 
 struct Log {
-  std::vector<u32> clockAdvances;         // AdvanceGameClock arguments
+  std::vector<u32> clockAdvances;         // AdvanceGameClock minutes, summed over each step
+  std::vector<u32> clockSlices;           // AdvanceGameClock arguments
   std::vector<PlayedSound> sounds;        // PlaySound calls
   std::vector<std::vector<i32>> invalidated;  // InvalidateRect calls
   std::vector<std::string> debugTexts;    // SetDebugText calls
@@ -44,6 +45,9 @@ struct FakeImage {
   i32 x, y;
 };
 extern std::vector<FakeImage> gImages;
+// Whether PressWaits answers yes: before the step's clock slice of that
+// index (0 the first; -1 never).
+extern i32 gPressBeforeSlice;
 
 void Reset();
 

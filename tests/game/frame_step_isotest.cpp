@@ -302,3 +302,39 @@ TEST_F(FrameStep, TheFrameRateShowsNothingUntilTimeHasPassed) {
 }
 
 }  // namespace
+
+TEST_F(FrameStep, TheClockRunsDayEndByDayEndAndAWaitingPressStopsIt) {
+  // A second at full speed, from 10:00: to the first midnight, whole days,
+  // the rest; the same minutes as one call.
+  Reset();
+  gGameState.Speed = 10;
+  gGameState.Date.hour = 10;
+  ProcessElapsedTime(1000, 0);
+  ASSERT_EQ(gLog.clockSlices.size(), 41u);
+  EXPECT_EQ(gLog.clockSlices.front(), 840u);
+  for (size_t i = 1; i + 1 < gLog.clockSlices.size(); ++i) EXPECT_EQ(gLog.clockSlices[i], 1440u) << i;
+  EXPECT_EQ(gLog.clockSlices.back(), 600u);
+  EXPECT_EQ(gLog.clockAdvances, std::vector<u32>{57600});
+  EXPECT_EQ(gLog.screenUpdates, 1);
+  // A press (or a speed key) that comes before the third slice ends the
+  // step's clock there, and the screen keeps the frame the press answers.
+  Reset();
+  gGameState.Speed = 10;
+  gGameState.Date.hour = 10;
+  gPressBeforeSlice = 2;
+  ProcessElapsedTime(1000, 0);
+  EXPECT_EQ(gLog.clockSlices, (std::vector<u32>{840, 1440}));
+  EXPECT_EQ(gLog.screenUpdates, 0);
+  // One waiting before the step: no minute at all.
+  Reset();
+  gPressBeforeSlice = 0;
+  ProcessElapsedTime(100, 0);
+  EXPECT_TRUE(gLog.clockSlices.empty());
+  // In a session the host's grants pace the clock: no press stops it.
+  Reset();
+  gHumans = 2;
+  gGrant = gGameState.Minute + 320;
+  gPressBeforeSlice = 0;
+  ProcessElapsedTime(100, 0);
+  EXPECT_EQ(gLog.clockAdvances, std::vector<u32>{320});
+}

@@ -16,7 +16,11 @@
 #include "byte_order.h"
 #include "engine/frame_pacing.h"
 #include "engine/preferences.h"
+#include "engine/input_queue.h"
 #include "game/frame_step.h"
+#include "game/game_main.h"
+#include "game_date.h"
+#include "sim/game_clock.h"
 #include "gui/button.h"
 #include "gui/dialogs.h"
 #include "gui/list_box.h"
@@ -43,6 +47,7 @@
 #include "world/city.h"
 #include "world/map_cell.h"
 #include "world/projection.h"
+#include "world/world_create.h"
 #include "world/world_pools.h"
 
 namespace {
@@ -618,3 +623,123 @@ TEST_F(MainScreenIdleTest, ThePlayedAWhileByteWaitsTenMinutes) {
 }
 
 }  // namespace
+
+// A press the player makes while a step runs reaches the queue in the middle
+// of the step's clock: posted at the step's first day end.
+InputEvent gPressDuringStep;
+void PostPressAtDayEnd() {
+  if (gPressDuringStep.type == MSG_NONE) return;
+  PostEvent(&gPressDuringStep);
+  gPressDuringStep = {};
+}
+
+// The local company's running train of the fixture.
+const Train* LocalTrain() {
+  const Train* train = nullptr;
+  for (i32 n = 0; const Train* t = GetTrainByIndex(n); ++n)
+    if (t->onMap && t->company == gLocalCompanyId && GetTrainCar(t->firstCar)) train = t;
+  return train;
+}
+
+TEST_F(MainScreenTest, AMovingCarIsPickedWhereTheFrameDrewItAtEveryZoom) {
+  // Full speed: a step moves the train by days. The right button is pressed
+  // on a car of the frame on the screen while the next step runs; the pick
+  // answers with that car although the world has moved since.
+  const Train* train = LocalTrain();
+  ASSERT_NE(train, nullptr);
+  Control* control = FindMainMapView();
+  gPreferences->yearEndReport = 2;  // no book at the year's end
+  gGameState.Speed = 10;
+  gDayEndObserver = PostPressAtDayEnd;
+  for (const i32 zoom : {4, 5, 7}) {
+    SetViewportZoom(View(), zoom);
+    i32 picked = 0, moved = 0;
+    for (i32 frame = 0; frame < 40 && picked < 4; ++frame) {
+      const std::string at = "zoom " + std::to_string(zoom) + " rotation " + std::to_string(View()->rotation) +
+                             " frame " + std::to_string(frame);
+      ProcessElapsedTime(100, 0);
+      const TrainCar* car = GetTrainCar(train->firstCar);
+      ASSERT_NE(car, nullptr) << at;
+      if (!car->onMap) continue;
+      CentreViewOnObject(control, 0, 0, car->cellX, car->cellY);
+      gCarWatched = car->id;
+      gCarDrawn.clear();
+      gDrawQueueFlushObserver = NoteWatchedCar;
+      UpdateScreen(1, 1);  // the frame the player sees
+      gDrawQueueFlushObserver = nullptr;
+      if (gCarDrawn.empty()) continue;
+      // A point of this frame over the car: found by the pick while the
+      // world still is as drawn.
+      InputEvent press = {};
+      press.type = MSG_RBUTTONDOWN;
+      press.source = control;
+      bool over = false;
+      for (i32 dy = 0; dy >= -40 >> (7 - zoom) && !over; dy -= 1)
+        for (i32 dx = -3; dx <= 3 && !over; ++dx) {
+          press.x = control->ScreenLeft() + gCarDrawn[0].first + dx;
+          press.y = control->ScreenTop() + gCarDrawn[0].second + dy;
+          over = PickMapObject(&press, -1, -1) == PICKED_TRAIN_CAR && gPickId == car->id;
+        }
+      if (!over) continue;
+      const i32 cellX = car->cellX, cellY = car->cellY, subX = car->subX, subY = car->subY;
+      const i32 minute = gGameState.Minute;
+      gPressDuringStep = press;
+      gPressDuringStep.source = nullptr;
+      ProcessElapsedTime(100, 0);
+      EXPECT_GT(gGameState.Minute, minute) << at;
+      // The clock stopped at the day end where the press came.
+      EXPECT_LE(gGameState.Minute - minute, MINUTES_PER_DAY) << at;
+      if (car->cellX != cellX || car->cellY != cellY || car->subX != subX || car->subY != subY) ++moved;
+      InputEvent msg = {};
+      GetGuiMessage(&msg);
+      ASSERT_EQ(msg.type, MSG_RBUTTONDOWN) << at;
+      msg.source = control;
+      EXPECT_EQ(PickMapObject(&msg, -1, -1), PICKED_TRAIN_CAR) << at;
+      EXPECT_EQ(gPickId, car->id) << at;
+      ++picked;
+      RotateViewport(View(), 1);
+    }
+    EXPECT_GE(picked, 3) << "zoom " << zoom;
+    EXPECT_GE(moved, 2) << "zoom " << zoom;
+  }
+  gDayEndObserver = nullptr;
+}
+
+TEST_F(MainScreenTest, PausePressedDuringALongStepStopsTheClockAtItsNextDayEnd) {
+  // A slow machine runs steps of a whole second: forty game days at full
+  // speed. Pause pressed while one runs stops the clock at the next day end,
+  // and the frame waits for the key.
+  gPreferences->yearEndReport = 2;  // no book at the year's end
+  gGameState.Speed = 10;
+  gDayEndObserver = PostPressAtDayEnd;
+  ProcessElapsedTime(1000, 0);
+  const i32 start = gGameState.Minute;
+  ProcessElapsedTime(1000, 0);
+  EXPECT_GT(gGameState.Minute - start, 30 * MINUTES_PER_DAY);  // nothing waiting: the whole second
+  gPressDuringStep = {};
+  gPressDuringStep.type = MSG_KEYDOWN;
+  gPressDuringStep.a = KEY_PAUSE;
+  const i32 before = gGameState.Minute;
+  ProcessElapsedTime(1000, 0);
+  EXPECT_GT(gGameState.Minute, before);
+  EXPECT_LE(gGameState.Minute - before, MINUTES_PER_DAY);
+  RunMainLoopPass();  // the main loop takes the key
+  EXPECT_EQ(gGameState.Speed, 0);
+  const i32 paused = gGameState.Minute;
+  ProcessElapsedTime(1000, 0);
+  EXPECT_EQ(gGameState.Minute, paused);
+  gDayEndObserver = nullptr;
+}
+
+TEST_F(MainScreenTest, ANewMapInTheEditorOpensUnturnedOnItsMiddle) {
+  // The last game's view was turned and looked elsewhere.
+  SetViewportRotation(View(), 3);
+  ScrollViewport(View(), -2000, -900);
+  CreateNewMap(40, 30, 0);
+  ASSERT_EQ(gMapWidth, 40);
+  EXPECT_EQ(View()->rotation, MAPVIEW_ROTATION_DEFAULT);
+  i32 cellX = -1, cellY = -1;
+  EXPECT_TRUE(PickCellAtScreenFlat(View(), View()->width / 2, View()->height / 2, &cellX, &cellY));
+  EXPECT_NEAR(cellX, 20, 1);
+  EXPECT_NEAR(cellY, 15, 1);
+}

@@ -12,6 +12,7 @@
 #include "engine/language.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
+#include "world/world_engine.h"
 #include "net/game_setup.h"
 #include "net/session.h"
 #include "scenario/editor_services.h"
@@ -107,6 +108,9 @@ void AddRotationDirtyCells(i32 x0, i32 y0, i32 x1, i32 y1, i32 r) {
 }
 void AddShadeDirtyCells(i32, i32, i32, i32) { Call("AddShadeDirtyCells"); }
 void RequestViewportRedraw() { Call("RequestViewportRedraw"); }
+void SetViewportRotation(Viewport*, i32 rotation) { Call("SetViewportRotation", rotation); }
+void SetViewportOrigin(Viewport*, i32, i32) { Call("SetViewportOrigin"); }
+i32 ProjectCellPoint(Viewport*, i32, i32, i32, i32, i32* x, i32* y) { return *x = *y = 0, 1; }
 void UpdateAmbientSounds(i32 a, i32 b) { Call("UpdateAmbientSounds", a * 10 + b); }
 
 // Game screens.

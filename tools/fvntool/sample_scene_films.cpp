@@ -470,7 +470,7 @@ class ToolFilm {
       case RAISE:
         for (int x = 0; x < width_; ++x) {
           // A hill rising out of the field, lit from the left.
-          const float u = (x - width_ / 2.f) / X(34), h = Y(30) * t * std::exp(-u * u);
+          const float u = (x - width_ / 2.f) / X(40), h = Y(38) * t * std::exp(-u * u);
           for (int y = static_cast<int>(foot - h); y < foot; ++y)
             f.Blend(x, y, ArtHex(0x5C8F34) * (1.1f - 0.3f * ArtClamp01(u + 0.5f)), 1);
           f.Blend(x, static_cast<int>(foot - h), ArtHex(0x8AB848), 1);

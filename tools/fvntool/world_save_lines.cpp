@@ -135,14 +135,19 @@ bool RunScenario(ScriptLine* line, FILE* out) {
 
 }  // namespace
 
-bool SaveWorldBytes(const std::string& name, bool scenario, bool campaign, std::string* bytes, std::string* error) {
+bool SaveWorldBytes(const std::string& name, bool scenario, bool campaign, std::string* bytes, std::string* error,
+                    const std::string& title) {
   if (!gMapCells) return *error = "no world yet (use 'new W H' first)", false;
   if (!IsPlainFileName(name.c_str(), SAVE_NAME_MAX)) return *error = "'" + name + "' cannot be a saved name", false;
+  if (title.size() >= sizeof gScenarioSettings.name)
+    return *error = "the title '" + title + "' is longer than " + std::to_string(sizeof gScenarioSettings.name - 1), false;
   if (campaign) gScenarioSettings.campaignGame = 1;
   if (scenario)
     PrepareScenarioSave(name.c_str());
   else
     PrepareGameSave(name.c_str());
+  // A file whose name is no title (a campaign chapter's short name) is listed under its own.
+  if (!title.empty()) snprintf(gScenarioSettings.name, sizeof gScenarioSettings.name, "%s", title.c_str());
   static const char* const kSlot = "fvntool-save";
   // Scenarios are saved by the map editor, which keeps the player counts the
   // seats define; a game saved in play writes its own.
@@ -263,7 +268,7 @@ int PrintSavedGameInfo(const char* path) {
 // The sample set's scenarios: a world script from data/maps/, then a scenario
 // save under the item's name ("maps/NAME.mp2").
 bool MakeScenario(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error) {
-  if (!CheckSampleArgCount(row, 1, 1, "SCRIPT", error)) return false;
+  if (!CheckSampleArgCount(row, 1, 2, "SCRIPT [TITLE]", error)) return false;
   const std::string script = context.dataDir() + "/" + row.args[0];
   FILE* in = fopen(script.c_str(), "rb");
   if (!in) return *error = row.where + ": cannot read " + script, false;
@@ -272,5 +277,5 @@ bool MakeScenario(SampleContext& context, const SampleRow& row, std::string* byt
   fclose(in);
   if (out) fclose(out);
   if (status != 0) return *error = row.where + ": the script " + row.args[0] + " failed", false;
-  return SaveWorldBytes(NameOfPath(row.name), true, false, bytes, error);
+  return SaveWorldBytes(NameOfPath(row.name), true, false, bytes, error, row.args.size() > 1 ? row.args[1] : "");
 }

@@ -133,5 +133,7 @@ void CentredViewOrigin(i32 zoom, i32 rotation, i32 width, i32 height, i32 x, i32
 struct ScenarioSettings;
 void PrintHeaderFields(const ScenarioSettings& header, FILE* out);
 // The current world saved (as a scenario: PrepareScenarioSave first) under
-// name, its stream in bytes; false with a reason.
-bool SaveWorldBytes(const std::string& name, bool scenario, bool campaign, std::string* bytes, std::string* error);
+// name, its stream in bytes; false with a reason. A title given replaces the
+// name as the title the file lists show.
+bool SaveWorldBytes(const std::string& name, bool scenario, bool campaign, std::string* bytes, std::string* error,
+                    const std::string& title = "");
