@@ -2166,30 +2166,103 @@ bool MainToolButtons(std::vector<SampleItem>* items, std::string* error) {
   return true;
 }
 
+// Small print: lower-case letter shapes, 3 pixels wide on a 4-pixel
+// x-height, some with a stroke above or below the line, set in words and
+// justified lines; "#" ink, one string a row from the ascender line.
+const char* const kPrintLetters[][7] = {
+    {"...", "...", "##.", "..#", ".##", "#.#", ".##"},  // a
+    {"...", "...", ".#.", "#.#", "###", "#..", ".##"},  // e
+    {"...", "...", ".#.", "#.#", "#.#", "#.#", ".#."},  // o
+    {"...", "...", "##.", "#.#", "#.#", "#.#", "#.#"},  // n
+    {"...", "...", "#.#", "##.", "#..", "#..", "#.."},  // r
+    {"...", "...", ".##", "#..", ".#.", "..#", "##."},  // s
+    {"...", "...", ".##", "#..", "#..", "#..", ".##"},  // c
+    {".#.", ".#.", "###", ".#.", ".#.", ".#.", "..#"},  // t
+    {"#..", "#..", "##.", "#.#", "#.#", "#.#", "#.#"},  // h
+    {"..#", "..#", ".##", "#.#", "#.#", "#.#", ".##"},  // d
+    {".#.", "...", ".#.", ".#.", ".#.", ".#.", ".#."},  // i
+    {"#..", "#..", "#..", "#..", "#..", "#..", ".#."},  // l
+    {"...", "...", "#.#", "#.#", "#.#", "#.#", ".##"},  // u
+    {"...", "...", "#.#", "#.#", "#.#", "###", "#.#"},  // w
+};
+// Capitals of a headline, 5 x 7.
+const char* const kPrintCapitals[][7] = {
+    {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},  // A
+    {"#####", "#....", "#....", "####.", "#....", "#....", "#####"},  // E
+    {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"},  // N
+    {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"},  // R
+    {".###.", "#...#", "#....", ".###.", "....#", "#...#", ".###."},  // S
+    {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."},  // T
+    {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},  // O
+    {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},  // H
+    {"#....", "#....", "#....", "#....", "#....", "#....", "#####"},  // L
+    {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"},  // W
+    {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."},  // D
+    {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."},  // I
+};
+
+// A letter shape at (x, y) (its top row), each pixel a `scale` square.
+template <size_t Rows>
+int PrintLetter(Canvas& c, const char* const (&rows)[Rows], int x, int y, int scale, u8 ink) {
+  const int w = static_cast<int>(std::string(rows[0]).size());
+  for (size_t r = 0; r < Rows; ++r)
+    for (int i = 0; i < w; ++i)
+      if (rows[r][i] == '#') c.Rect(x + i * scale, y + static_cast<int>(r) * scale, scale, scale, ink);
+  return w * scale;
+}
+
+// Lines of small print in the box from (x, y) to the bottom: words of
+// letter shapes, 8 pixels a line, paragraphs that open indented and end on
+// a short line.
+void PrintLines(Canvas& c, int x, int y, int w, int bottom, int seed, u8 ink) {
+  constexpr int kLetters = static_cast<int>(sizeof kPrintLetters / sizeof kPrintLetters[0]);
+  int line = 0;
+  for (int ly = y; ly + 7 <= bottom; ly += 8, ++line) {
+    const int k = static_cast<int>(ArtHash(static_cast<u32>(seed), static_cast<u32>(line)) % 9);
+    const int indent = (k == 1) ? 6 : 0;
+    const int length = (k == 0) ? w / 3 + static_cast<int>(ArtHash(static_cast<u32>(seed), static_cast<u32>(line), 1) % static_cast<u32>(w / 2)) : w;
+    for (int wx = x + indent, n = 0; wx + 4 <= x + length; ++n) {
+      const int letters = 2 + static_cast<int>(ArtHash(static_cast<u32>(seed), static_cast<u32>(line), static_cast<u32>(n)) % 7);
+      if (wx + letters * 4 > x + length) break;
+      for (int l = 0; l < letters; ++l)
+        wx += PrintLetter(c, kPrintLetters[ArtHash(static_cast<u32>(seed), static_cast<u32>(line), static_cast<u32>(n), static_cast<u32>(l)) % kLetters], wx, ly, 1, ink) + 1;
+      wx += 3;
+    }
+  }
+}
+
+// A headline of capitals, `scale` pixels a dot, centred in the width; its height.
+int PrintHeadline(Canvas& c, int x, int y, int w, int scale, int seed, u8 ink) {
+  constexpr int kCapitals = static_cast<int>(sizeof kPrintCapitals / sizeof kPrintCapitals[0]);
+  const int pitch = 6 * scale, space = 3 * scale;
+  std::vector<int> word;
+  int width = -scale, words = 0;
+  for (int n = 0; n < 3; ++n) {
+    const int letters = 3 + static_cast<int>(ArtHash(static_cast<u32>(seed), 99, static_cast<u32>(n)) % 4);
+    if (width + (n ? space : 0) + letters * pitch > w) break;
+    width += (n ? space : 0) + letters * pitch;
+    word.push_back(letters);
+    ++words;
+  }
+  int px = x + (w - width) / 2;
+  for (int n = 0; n < words; ++n) {
+    for (int l = 0; l < word[static_cast<size_t>(n)]; ++l)
+      px += PrintLetter(c, kPrintCapitals[ArtHash(static_cast<u32>(seed), 98, static_cast<u32>(n), static_cast<u32>(l)) % kCapitals], px, y, scale, ink) + scale;
+    px += space;
+  }
+  return 7 * scale;
+}
+
 // Newsprint: "paperbg.imb" the sheet (0) with a fold across its middle and
 // the button plate up (1) and pressed (2); "papern.imb" the nameplates, a
 // ruled band with a locomotive in each ear and the middle left for the
 // masthead; "paperth.imb" filler columns that open with a small headline;
 // "papertb.imb" plain columns of small print; "paperp.imb" the pictures,
 // engravings of the line. Columns are 110 pixels of print in a 133 pitch.
-void PrintLines(Canvas& c, int x, int y, int w, int bottom, int seed, u8 ink) {
-  int line = 0;
-  for (int ly = y; ly + 2 <= bottom; ly += 5, ++line) {
-    // A paragraph ends on a short line and leaves a blank one after it.
-    const int k = (line * 7 + seed * 3) % 11;
-    if (k == 0) continue;
-    const int indent = (k == 1) ? 8 : 0;
-    const int length = (k == 10) ? w / 2 + (seed * 13 + line) % (w / 3) : w;
-    for (int wx = x + indent; wx < x + length;) {
-      const int word = 6 + (wx * 5 + line * 3 + seed) % 17;
-      c.Rect(wx, ly, std::min(word, x + length - wx), 2, ink);
-      wx += word + 3;
-    }
-  }
-}
-
 bool NewspaperBanks(std::vector<SampleItem>* items, std::string* error) {
-  const u8 sheet = Colour(7, 7, 2), shade = Colour(6, 6, 2), ink = Colour(1, 1, 0), grey = Colour(3, 3, 1);
+  // Newsprint: the light greys above the cube (the cube's pale yellows lose
+  // their blue and turn orange).
+  const u8 sheet = kWhite - 2, shade = kWhite - 5, ink = kBlack, grey = Colour(3, 3, 1);
   {
     BankWriter bank;
     Canvas page(800, 752, sheet);
@@ -2197,9 +2270,12 @@ bool NewspaperBanks(std::vector<SampleItem>* items, std::string* error) {
     page.Rect(3, 375, 794, 2, shade);  // where the sheet was folded
     page.Rect(40, 692, 720, 2, ink);
     if (!bank.Add(page, 0, 0, error)) return false;
-    for (int pressed = 0; pressed < 2; ++pressed) {
-      Canvas plate(200, 36);
-      plate.Panel(0, 0, 200, 36, pressed ? shade : sheet, ink, 2);
+    for (int pressed = 0; pressed < 2; ++pressed) {  // a raised card of newsprint, sunk when pressed
+      Canvas plate(200, 36, ink);
+      if (pressed)
+        Plate(plate, 1, 1, 198, 34, shade, grey, sheet, 2);
+      else
+        Plate(plate, 1, 1, 198, 34, sheet, kWhite, grey, 2);
       if (!bank.Add(plate, 0, 0, error)) return false;
     }
     if (!bank.Finish("paperbg.imb", items, error)) return false;
@@ -2232,10 +2308,11 @@ bool NewspaperBanks(std::vector<SampleItem>* items, std::string* error) {
     for (int seed = 0; seed < 3; ++seed) {
       Canvas column(110, 560);
       int y = 0;
-      if (open) {
+      if (open) {  // a rule, a headline of two lines and a short rule under it
         column.Rect(0, 0, 110, 2, ink);
-        for (int row = 0; row < 2; ++row) column.Rect(6 + 4 * row * seed, 8 + 10 * row, 98 - 8 * row * (seed + 1), 6, ink);
-        column.Rect(30, 32, 50, 1, ink);
+        PrintHeadline(column, 0, 7, 110, 2, seed * 2, ink);
+        PrintHeadline(column, 0, 24, 110, 1, seed * 2 + 1, ink);
+        column.Rect(30, 35, 50, 1, ink);
         y = 40;
       }
       PrintLines(column, 0, y, 110, 560, seed + 4 * open, grey);
