@@ -348,18 +348,6 @@ bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* 
   else image = PaintSmall(p);
   *width = p.width;
   *height = p.height;
-  // Ordered dither at about one step of the palette's cube (a third of it
-  // in red and green, a quarter in blue), so that shading and grain show as
-  // fine mixtures instead of blotches. Rows count from the repeat's start,
-  // so that stacked pieces keep the pattern in step.
-  static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  values->assign(static_cast<size_t>(p.width * p.height), 0);
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x) {
-      if (image.Cover(x, y) < 0.5f) continue;
-      const int row = ((y + p.phase) % 4 + 4) % 4;
-      const float d = (kBayer[row][x % 4] + 0.5f) / 16.f - 0.5f;
-      (*values)[static_cast<size_t>(y * p.width + x)] = palette.Nearest(image.At(x, y) + ArtColour{36 * d, 36 * d, 85 * d});
-    }
+  *values = ArtQuantiseDithered(image, palette, p.phase);
   return true;
 }
