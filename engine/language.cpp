@@ -22,26 +22,37 @@ bool IsLanguageBlank(u8 c) { return (c >= 1 && c <= 32) || c >= 128; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// One line of a language file; anything that is not a well-formed entry is skipped.
-void HandleLanguageLine(StringTable* table, const u8* line, size_t length, i32* highest) {
+// One line of a language file: its number and the text between the first
+// quote and the last; 0 when it is not a well-formed entry.
+u32 SplitLanguageLine(const u8* line, size_t length, const u8** textBegin, const u8** textEnd) {
   const u8* p = line;
   const u8* end = line + length;
   while (p < end && IsLanguageBlank(*p)) ++p;
-  if (p == end || !IsDigit(static_cast<char>(*p))) return;  // blank, comment or not an entry
+  if (p == end || !IsDigit(static_cast<char>(*p))) return 0;  // blank, comment or not an entry
   // The number saturates above the highest allowed one, so no length of digits overflows it.
   u32 number = 0;
   for (; p < end && IsDigit(static_cast<char>(*p)); ++p) {
     if (number <= LANGUAGE_TEXT_LAST) number = number * 10 + static_cast<u32>(*p - '0');
   }
-  if (number < 1 || number > LANGUAGE_TEXT_LAST) return;
+  if (number < 1 || number > LANGUAGE_TEXT_LAST) return 0;
   while (p < end && IsLanguageBlank(*p)) ++p;
-  if (p == end || *p != '"') return;
+  if (p == end || *p != '"') return 0;
   const u8* open = p++;
   // The last quote closes the text, so texts may hold quotes; what follows it is dropped.
   const u8* close = end;
   while (close > open + 1 && close[-1] != '"') --close;
-  if (close == open + 1) return;  // only the opening quote
-  --close;
+  if (close == open + 1) return 0;  // only the opening quote
+  *textBegin = p;
+  *textEnd = close - 1;
+  return number;
+}
+
+// One line of a language file; anything that is not a well-formed entry is skipped.
+void HandleLanguageLine(StringTable* table, const u8* line, size_t length, i32* highest) {
+  const u8* p = nullptr;
+  const u8* close = nullptr;
+  u32 number = SplitLanguageLine(line, length, &p, &close);
+  if (number == 0) return;
 
   char* text = static_cast<char*>(malloc(static_cast<size_t>(close - p) + 1));
   if (!text) abort();
@@ -92,6 +103,14 @@ StringTable* ParseLanguageText(const u8* data, size_t size) {
   char** exact = static_cast<char**>(realloc(table->texts, static_cast<size_t>(table->count) * sizeof(char*)));
   if (exact) table->texts = exact;
   return table;
+}
+
+i32 LanguageLineNumber(const u8* line, size_t length) {
+  const u8* begin = nullptr;
+  const u8* end = nullptr;
+  // ParseLanguageText keeps a line of up to LANGUAGE_LINE_MAX bytes and skips a longer one.
+  if (length > LANGUAGE_LINE_MAX) return 0;
+  return static_cast<i32>(SplitLanguageLine(line, length, &begin, &end));
 }
 
 StringTable* ParseLanguageFile(const char* name) {

@@ -55,6 +55,10 @@ void UnloadLanguage();
 StringTable* ParseLanguageFile(const char* name);
 // Parses the bytes of a language file; never null. Bad lines are skipped.
 StringTable* ParseLanguageText(const u8* data, size_t size);
+// The text number of one line of a language file (no line end) when it is
+// an entry that ParseLanguageText would store, else 0 (a blank line, a
+// comment, a malformed or too long line).
+i32 LanguageLineNumber(const u8* line, size_t length);
 // Frees the texts and the table; null is ignored.
 void FreeStringTable(StringTable* table);
 

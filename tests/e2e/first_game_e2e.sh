@@ -50,6 +50,8 @@
 #    with the train just after a delivery, standing at its cell's end);
 # 8. "q" and Enter end the game with status 0 (a box in front, such as the
 #    newspaper whose close key is Esc, closed with Esc before q again).
+# Along the way the run takes the pictures of the first-game guide
+# (docs/first-game.md): guide_shot and guide_pictures below.
 # The map tool buttons must latch (a click that leaves such a button dark
 # drops the tool): the layout says so before any step.
 . "$(dirname "$0")/e2e_lib.sh"
@@ -79,6 +81,29 @@ fail() {
   fi
   [ -z "${FIRST_GAME_KEEP:-}" ] || { mkdir -p "$FIRST_GAME_KEEP" && cp "$work"/*.png "$games"/*.gm2 "$FIRST_GAME_KEEP/" 2>/dev/null; } || true
   exit 1
+}
+# guide_shot NAME: the screen as the first-game guide (docs/first-game.md)
+# shows it, kept as $work/guide/NAME.png.
+guide_shot() { mkdir -p "$work/guide" && grab "$work/guide/$1.png"; }
+# guide_pictures: every picture that the guide or the README's top shows
+# from docs/first-game/ is one this run made, and is in the clone; with
+# FVN_GUIDE_PICTURES=DIR the run's pictures are written there
+# (tools/scripts/guide_pictures.sh makes the guide's pictures anew).
+guide_pictures() {
+  local name missing="" absent=""
+  for name in $(cat "$FVN_SOURCE_DIR/docs/first-game.md" "$FVN_SOURCE_DIR/README.md" |
+    grep -o 'first-game/[a-z0-9-]*\.png' | sed 's|^first-game/||' | sort -u); do
+    [ -f "$work/guide/$name" ] || missing+=" $name"
+    [ -f "$FVN_SOURCE_DIR/docs/first-game/$name" ] || absent+=" $name"
+  done
+  [ -z "$missing" ] || fail "the guide shows pictures that the first game does not make:$missing"
+  if [ -n "${FVN_GUIDE_PICTURES:-}" ]; then
+    mkdir -p "$FVN_GUIDE_PICTURES"
+    for name in "$work"/guide/*.png; do convert "$name" -strip "$FVN_GUIDE_PICTURES/${name##*/}"; done
+    echo "   the guide's pictures are in $FVN_GUIDE_PICTURES"
+    return 0
+  fi
+  [ -z "$absent" ] || fail "the guide's pictures are not in docs/first-game:$absent"
 }
 # press LAYOUT ID [X Y]: a click at the centre of the control of that
 # layout, placed at (X, Y) for a dialog.
@@ -269,6 +294,7 @@ step1() {
   press setup.win 3135
   press setup.win 3158
   sleep 0.5
+  guide_shot setup
   press setup.win 3130
   rest_pointer
   reach mainwin.win
@@ -321,6 +347,8 @@ requester() {
   sleep 0.3
   xdotool key ctrl+u
   xdotool type --delay 50 "$1"
+  # The step that saves for the guide names its picture.
+  [ -z "${requester_shot:-}" ] || { sleep 0.5; guide_shot "$requester_shot"; requester_shot=; }
   xdotool key Return
   sleep 0.3
   if showing filerq.win 215 78; then press filerq.win 406 215 78; fi
@@ -403,6 +431,7 @@ found_once() {
     fi
     sleep 0.2
   done
+  guide_shot found-company
   xdotool key Return
   rest_pointer
   reach mainwin.win
@@ -511,9 +540,9 @@ drag_pays() {
       END { exit !(found && cash != "" && cost <= cash) }'
 }
 # joins FILE X0 Y0 X1 Y1: stations built by the runner on those two cells of
-# FILE's game can be joined by the track tool's drag from the first one's
-# entrance to the other's (the scenario's towns and land differ from game
-# to game).
+# FILE's game can be joined by the track tool's drag from one's entrance
+# to the other's, either way (the scenario's towns and land differ from
+# game to game).
 joins() {
   local company ends
   company=$(first_company)
@@ -523,7 +552,11 @@ joins() {
       $1 == "station" && $5 " " $6 == b { e1 = $8 " " $9 }
       END { if (e0 != "" && e1 != "") print e0, e1 }')
   [ -n "$ends" ] || return 1
-  drag_pays "$1" $ends "${build[@]}" "days 1"
+  # Either way will do: the drag later takes the way the company can pay for.
+  local a0 a1 b0 b1
+  read -r a0 a1 b0 b1 <<<"$ends"
+  drag_pays "$1" "$a0" "$a1" "$b0" "$b1" "${build[@]}" "days 1" ||
+    drag_pays "$1" "$b0" "$b1" "$a0" "$a1" "${build[@]}" "days 1"
 }
 
 step3() {
@@ -557,6 +590,7 @@ step3() {
     sleep 0.3
     xdotool mousemove "$px" "$py"
     sleep 0.3
+    [ $n = 1 ] || { sleep 0.5; guide_shot station-preview; }
     xdotool click 1
     reach_control statndtl.win 678
     press statndtl.win 678
@@ -593,9 +627,17 @@ step3() {
   for try in 1 2 3; do
     field "$work/field_before.png"
     press mainwin.win 206
+    # The track tool marks the entrances, and the status line names the cell under the pointer.
+    xdotool mousemove "$ax" "$ay"
+    sleep 1
+    guide_shot track-tool
     drag "$ax" "$ay" "$bx" "$by"
     rest_pointer
-    field_changes_from "$work/field_before.png" && break
+    if field_changes_from "$work/field_before.png"; then
+      sleep 0.5
+      guide_shot track-laid
+      break
+    fi
     [ $try -lt 3 ] || fail "the money field does not change after the track drag"
     xdotool key Escape
     reach mainwin.win
@@ -607,8 +649,10 @@ step4() {
   local trains
   press mainwin.win 212
   reach trainbuy.win 130 98
+  guide_shot buy-train
   press trainbuy.win 1705 130 98
   reach_control traindtl.win 778
+  guide_shot train-screen
   press traindtl.win 778
   rest_pointer
   reach mainwin.win
@@ -704,6 +748,9 @@ step5() {
   # A sanitised build on a crowded machine runs the game slowly: the bound
   # is generous, and only a failing run waits it out.
   run_until "a delivery report with cargo in the info panel" 600 report_shows
+  # The guide's picture of the running game has no notice over the map.
+  until_true "the play screen without a box" showing mainwin.win
+  guide_shot first-delivery
   fail_detail=
   echo "5. 214 put the year-end report off; at full speed a delivery report with cargo came into the panel"
 }
@@ -720,6 +767,7 @@ step6() {
   act_until "the file options" "press mainwin.win 215" showing fileopt.win 284 60
   rm -f "$games/play1.gm2"
   press fileopt.win 502 284 60
+  requester_shot=save
   requester play1
   saved play1
   reach mainwin.win
@@ -1059,6 +1107,8 @@ for step in $STEPS; do
   "step$step"
   echo "   ($SECONDS s)"
 done
+# The whole first game made the guide's pictures.
+[ "$STEPS" != "1 2 3 4 5 6 7 8" ] || guide_pictures
 echo "first game: ok"
 EOS
 STEPS="${FIRST_GAME_STEPS:-1 2 3 4 5 6 7 8}" on_x "$work/run.sh"

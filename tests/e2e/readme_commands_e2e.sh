@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
-# Every example of the README runs as written, typed in the clone's folder
-# after ./run.sh. The examples are the lines of each indented block under a
-# `<!-- commands -->` line and the inline code that runs build/release/fvn or
-# build/release/fvntool with arguments; the block under a `<!-- file NAME -->`
-# line is written to NAME for the examples after it. They run in the README's
-# order in a copy of the source folder whose build/release holds this build's
-# game, data tool and sample set, without FVN_DATA (an example sets what it
-# needs). Those that open the game's window or take minutes are left out:
-# skip_reason names them. A failure names the README line and the command.
+# Every example of the README and of the pages in docs/ that it links to
+# runs as written, typed in the clone's folder after ./run.sh. The examples
+# are the lines of each indented block under a `<!-- commands -->` line and
+# the inline code that runs build/release/fvn or build/release/fvntool with
+# arguments; the block under a `<!-- file NAME -->` line is written to NAME
+# for the examples after it. They run in the README's order, then each
+# linked page's in the order of the links, in a copy of the source folder
+# whose build/release holds this build's game, data tool and sample set,
+# without FVN_DATA (an example sets what it needs). Those that open the
+# game's window or take minutes are left out: skip_reason names them. A
+# failure names the page, its line and the command.
 . "$(dirname "$0")/e2e_lib.sh"
 unset FVN_DATA
 export HOME="$work/home"
 mkdir -p "$HOME"
 
-# extract README DIR: the examples in the README's order as DIR/NNNN.kind
-# (cmd or file), .line, .name (a file's) and .text. Fails on a marker without
-# its block.
+# extract PATH DIR PAGE: the examples of the page PATH (named PAGE in
+# messages) in its order as DIR/NNNN.kind (cmd or file), .line, .name (a
+# file's) and .text, and PAGE in DIR/page. Fails on a marker without its
+# block.
 extract() {
   mkdir -p "$2"
+  echo "$3" >"$2/page"
   awk -v dir="$2" '
     function emit(kind, name, line, text,   f) {
       f = sprintf("%s/%04d", dir, ++n)
@@ -65,7 +69,7 @@ extract() {
     {
       if (state == 1) {
         if ($0 ~ /^ *$/) next
-        if (indentOf($0) < need) { printf "README.md:%d: no indented block under the marker\n", markerLine > "/dev/stderr"; bad = 1; exit 1 }
+        if (indentOf($0) < need) { printf "%s:%d: no indented block under the marker\n", page, markerLine > "/dev/stderr"; bad = 1; exit 1 }
         state = 2
         count = 0
       }
@@ -98,10 +102,10 @@ extract() {
     }
     END {
       if (bad) exit 1
-      if (state == 1) { printf "README.md:%d: no indented block under the marker\n", markerLine > "/dev/stderr"; exit 1 }
+      if (state == 1) { printf "%s:%d: no indented block under the marker\n", page, markerLine > "/dev/stderr"; exit 1 }
       if (state == 2) endBlock()
       flush()
-    }' "$1"
+    }' page="$3" "$1"
 }
 
 # skip_reason COMMAND: why an example is left out, or nothing.
@@ -126,14 +130,19 @@ build_folder() {
   ln -s "$(dirname "$FVN_BIN")/sample" "$1/build/release/sample"
 }
 
-# run_examples README CLONE: runs the README's examples in CLONE; prints the
-# first failure and returns 1.
+# run_examples README CLONE: runs the examples of README and of the pages
+# of docs/ it links to in CLONE; prints the first failure and returns 1.
 run_examples() {
-  local records ran=0 f base kind line text reason log
+  local records ran=0 f base kind line text reason log page pages=("${1##*/}") index=0
   records=$(mktemp -d "$work/records.XXXX")
-  extract "$1" "$records" || return 1
+  mapfile -t -O 1 pages < <(grep -o '](docs/[A-Za-z0-9_-]*\.md)' "$1" | sed 's/^](//; s/)$//' | awk '!seen[$0]++')
+  for page in "${pages[@]}"; do
+    index=$((index + 1))
+    [ -f "$2/$page" ] || { echo "FAIL: ${1##*/} links to $page, which is not there"; return 1; }
+    extract "$2/$page" "$records/$(printf %02d $index)" "$page" || return 1
+  done
   log="$records/log"
-  for f in "$records"/*.kind; do
+  for f in "$records"/*/*.kind; do
     [ -e "$f" ] || break
     base=${f%.kind}
     kind=$(cat "$f")
@@ -148,12 +157,13 @@ run_examples() {
       echo "left out ($reason): $text"
       continue
     fi
-    echo "README.md:$line: $text"
+    page=$(cat "$(dirname "$base")/page")
+    echo "$page:$line: $text"
     local status=0
     (cd "$2" && bash -c "set -euo pipefail; $text") >"$log" 2>&1 || status=$?
     if [ "$status" -ne 0 ]; then
       tail -n 20 "$log"
-      echo "FAIL: README.md:$line: '$text' gave status $status"
+      echo "FAIL: $page:$line: '$text' gave status $status"
       return 1
     fi
     ran=$((ran + 1))
@@ -190,10 +200,25 @@ set +e
 run_examples fixture/bad.md fixture >bad.out 2>&1
 status=$?
 set -e
-if [ "$status" -eq 0 ] || ! grep -q "README.md:1: no indented block" bad.out; then
+if [ "$status" -eq 0 ] || ! grep -q "bad.md:1: no indented block" bad.out; then
   cat bad.out
   fail "a marker without its block passed"
 fi
+
+# A linked page's examples run after the README's, named by their page.
+mkdir -p linked/docs
+build_folder linked
+printf '# Linked\n\nSee [more](docs/more.md), [again](docs/more.md) and [the last](docs/fail.md).\n' >linked/README.md
+printf '# More\n\n<!-- commands -->\n\n    build/release/fvn --version\n' >linked/docs/more.md
+printf '# Fail\n\n<!-- commands -->\n\n    build/release/fvntool world run missing.script\n' >linked/docs/fail.md
+set +e
+run_examples linked/README.md linked >linked.out 2>&1
+status=$?
+set -e
+[ "$status" -ne 0 ] && grep -q "^FAIL: docs/fail.md:5: 'build/release/fvntool world run missing.script' gave status 1$" linked.out ||
+  { cat linked.out; fail "the linked page's failing example was not named"; }
+[ "$(grep -c '^docs/more.md:5: build/release/fvn --version$' linked.out)" = 1 ] ||
+  { cat linked.out; fail "a page linked twice did not run once"; }
 
 # The README's own examples, in a copy of the source folder without its builds.
 mkdir clone

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's picture of the sample map (docs/sample_map.png) is the demo
+# The data tool's page's picture of the sample map (docs/sample_map.png) is the demo
 # world as the game's map renderer draws it on the sample data set now. After
 # a change to the art, the demo world or the renderer, make it again from the
 # repository's root with the build's tool and sample set:
@@ -11,7 +11,7 @@ export FVN_DATA="$(dirname "$FVN_BIN")/sample"
 [ -f "$FVN_DATA/data/fvn.pk2" ] || fail "no sample data set at $FVN_DATA"
 committed="$FVN_SOURCE_DIR/docs/sample_map.png"
 [ -f "$committed" ] || fail "no picture at $committed"
-grep -q '(docs/sample_map.png)' "$FVN_SOURCE_DIR/README.md" || fail "the README does not show docs/sample_map.png"
+grep -q '(sample_map.png)' "$FVN_SOURCE_DIR/docs/data-tool.md" || fail "docs/data-tool.md does not show docs/sample_map.png"
 
 expect_status 0 "$FVNTOOL_BIN" render --demo sample_map.pcx --size 800x520 --zoom 5 --centre 20,16
 convert sample_map.pcx -strip fresh.png

@@ -116,6 +116,30 @@ TEST_F(LanguageTest, FixtureLoadsAsTheGrammarSays) {
   EXPECT_STREQ(GetText(70000), "");
 }
 
+// The one-line check (the data tool's) takes and skips the lines the parser does.
+TEST_F(LanguageTest, LineNumberAgreesWithTheParserLineByLine) {
+  std::vector<std::string> lines;
+  std::string data = FixtureText();
+  for (size_t start = 0; start < data.size();) {
+    size_t end = data.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = data.size();
+    lines.push_back(data.substr(start, end - start));
+    start = end + 1;
+  }
+  lines.push_back("7 \"" + std::string(LANGUAGE_LINE_MAX - 4, 'a') + "\"");  // the longest line kept
+  lines.push_back("7 \"" + std::string(LANGUAGE_LINE_MAX - 3, 'a') + "\"");  // one byte too long
+  for (const std::string& line : lines) {
+    const u8* bytes = reinterpret_cast<const u8*>(line.data());
+    StringTable* table = ParseLanguageText(bytes, line.size());
+    i32 stored = 0;
+    for (i32 n = 0; n < table->count; ++n) {
+      if (table->texts[n]) stored = n;
+    }
+    FreeStringTable(table);
+    EXPECT_EQ(LanguageLineNumber(bytes, line.size()), stored) << "'" << line.substr(0, 40) << "'";
+  }
+}
+
 TEST_F(LanguageTest, CountFollowsTheHighestNumberAndFallbacksWorkWithoutATable) {
   EXPECT_STREQ(GetText(2938), "Fatal Error");
   EXPECT_STREQ(GetText(2939), "Could not open file '%1'");

@@ -174,6 +174,16 @@ bool CheckPackHashes(const std::vector<const SampleRow*>& items, std::string* er
   return true;
 }
 
+// The order rows are made in: those whose generators read and check their
+// sources in moments first (before the pictures' threads start), then the
+// movies, then the pictures. A fault in the sources is then refused in
+// seconds rather than after the art is drawn; the items keep the listed order.
+int MakingOrder(const std::string& generator) {
+  static const std::set<std::string> kQuick = {"text", "crlftext", "palette", "rgbto8", "sound", "paletteset", "win"};
+  if (kQuick.count(generator)) return 0;
+  return generator == "movie" ? 1 : 2;
+}
+
 int RunSample(int argc, char** argv) {
   // The art is drawn in large pictures made and dropped many times on several
   // threads: freed memory stays with the process for the next one, instead of
@@ -240,19 +250,32 @@ int RunSample(int argc, char** argv) {
     if (!FindExpander(x.row->generator)(context, *x.row, &x.items, &x.work, &error))
       return ToolError("%s: %s", x.row->where.c_str(), error.c_str());
   }
+  std::vector<size_t> order(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&rows](size_t a, size_t b) {
+    return MakingOrder(rows[a].generator) < MakingOrder(rows[b].generator);
+  });
   std::atomic<bool> stop{false};
   std::vector<std::thread> workers;
-  for (Expanding& x : expanding)
-    if (x.work) workers.emplace_back([&x, &stop] { x.ok = x.work(stop, &x.items, &x.error); });
+  bool started = false;
+  auto startWorkers = [&] {
+    started = true;
+    for (Expanding& x : expanding)
+      if (x.work) workers.emplace_back([&x, &stop] { x.ok = x.work(stop, &x.items, &x.error); });
+  };
   std::vector<std::string> made(rows.size());
   bool rowsMade = true;
-  for (size_t i = 0; i < rows.size() && rowsMade; ++i) {
+  for (size_t k = 0; k < order.size() && rowsMade; ++k) {
+    size_t i = order[k];
     const SampleRow& row = rows[i];
+    if (!started && MakingOrder(row.generator) > 0) startWorkers();
     rowsMade = FindGenerator(row.generator)(context, row, &made[i], &error);
     if (!rowsMade) error = row.where + ": " + error;
     if (rowsMade && made[i].size() > 0x7fffffffu) rowsMade = false, error = row.where + ": the item is too large";
   }
   if (!rowsMade) stop = true;
+  // Every row was a quick one: the pictures' threads start now.
+  if (!started && rowsMade) startWorkers();
   for (std::thread& t : workers) t.join();
   if (!rowsMade) return ToolError("%s", error.c_str());
   for (Expanding& x : expanding) {

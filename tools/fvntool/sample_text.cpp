@@ -38,13 +38,8 @@ bool MakeLanguageFile(SampleContext& context, const SampleRow& row, std::string*
       *error = where + "the brackets [ ] { } cannot come from a language file";
       return false;
     }
-    StringTable* table = ParseLanguageText(reinterpret_cast<const u8*>(content.data()), content.size());
-    i32 stored = -1, count = 0;
-    for (i32 n = 0; n < table->count; ++n) {
-      if (table->texts[n]) stored = n, ++count;
-    }
-    FreeStringTable(table);
-    if (count != 1) {
+    i32 stored = LanguageLineNumber(reinterpret_cast<const u8*>(content.data()), content.size());
+    if (stored == 0) {
       *error = where + "not a text line (NUMBER \"TEXT\")";
       return false;
     }
