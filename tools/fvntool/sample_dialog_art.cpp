@@ -255,9 +255,9 @@ ArtImage PaintPlate(const Piece& p, bool pressed) {
     for (int x = 0; x < p.width; ++x) {
       const float v = p.height > 1 ? static_cast<float>(y) / (p.height - 1) : 0.f;
       // Polished: a soft reflection high up, darker towards the bottom.
-      float lit = 1.08f - 0.22f * v + 0.14f * std::exp(-((v - 0.25f) * (v - 0.25f)) * 40.f);
-      if (pressed) lit = 0.8f + 0.1f * v;
-      const float brush = 0.04f * (ArtUnit(static_cast<u32>(y), 91) - 0.5f);  // brushed along its length
+      float lit = 1.04f - 0.1f * v + 0.1f * std::exp(-((v - 0.25f) * (v - 0.25f)) * 40.f);
+      if (pressed) lit = 0.84f + 0.06f * v;
+      const float brush = 0.03f * (ArtUnit(static_cast<u32>(y), 91) - 0.5f);  // brushed along its length
       ArtColour c = kBrass * (lit + brush);
       const int d = std::min({x, y, p.width - 1 - x, p.height - 1 - y});
       // The upper and left bevel, cut diagonally at the other two corners.
@@ -348,6 +348,9 @@ bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* 
   else image = PaintSmall(p);
   *width = p.width;
   *height = p.height;
-  *values = ArtQuantiseDithered(image, palette, p.phase);
+  // Keys are not dithered: a caption's dark strokes stay the only dark
+  // pixels on their light face.
+  const bool key = p.kind == "button" || p.kind == "pressed" || p.kind == "knob";
+  *values = key ? ArtQuantise(image, palette) : ArtQuantiseDithered(image, palette, p.phase);
   return true;
 }
