@@ -139,7 +139,10 @@ void LayOutStationCargoList(const Station* st, i32 layout, i32 d, bool withTitle
                  name);
     else
       FormatText(buffer, sizeof buffer, "%1", name);
-    text(buffer, x, y + L.titleY, w, 64, L.titleFont, 0, popup ? TEXT_CENTRE : TEXT_LEFT);
+    text(buffer, x, y + L.titleY, w, 64, L.titleFont, 0, layout == CARGO_LAYOUT_COMPACT ? TEXT_LEFT : TEXT_CENTRE);
+    // The detail layout's headings stand on the title's first line: its title
+    // stands in the middle of its box, above the pictures and below the headings.
+    if (layout == CARGO_LAYOUT_DETAIL) ops->back().valign = TEXT_VALIGN_CENTRE;
   }
 
   const bool folded = gScenarioSettings.recipeSet == 1;
@@ -236,7 +239,7 @@ void DrawStationCargoList(i32, i32, const char*, i32 station, i32 x, i32 y, i32 
   for (const CargoListOp& op : ops) {
     if (op.kind == CargoListOp::TEXT) {
       DrawText(gUseFonts[op.font], &gScreen, op.text.c_str(), op.x, op.y, op.w, op.h, op.colour, op.justification,
-               TEXT_VALIGN_TOP, 1, op.clipLeft, op.clipTop, op.clipRight, op.clipBottom, 0);
+               op.valign, 1, op.clipLeft, op.clipTop, op.clipRight, op.clipBottom, 0);
       continue;
     }
     ImageBank* bank = gSharedBanks[op.bank];

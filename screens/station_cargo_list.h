@@ -86,6 +86,7 @@ struct CargoListOp {
   i32 font, colour, justification;
   i32 bank, frame;
   i32 clipLeft, clipTop, clipRight, clipBottom;
+  i32 valign = 1;  // DrawText's vertical alignment in the box: 1 top, 0 centred
 };
 // The list of the station in a layout in the box (x, y, w, h). sectionWidth
 // is the detail layout's d (405, or 385 on the station list screen);

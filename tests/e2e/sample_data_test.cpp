@@ -1020,6 +1020,45 @@ TEST_F(SampleDataTest, EveryButtonCaptionStandsOutFromItsFace) {
   gPixelFormat = format;
 }
 
+// Every control of every layout stands inside its window: none is cut by
+// the window's (the screen's) edge. A picture without a size of its own
+// takes its frame's.
+TEST_F(SampleDataTest, EveryLayoutsControlsStandInsideTheirWindow) {
+  int walked = 0;
+  for (int index = 0; index < LAYOUT_NAME_COUNT; ++index) {
+    const char* name = LayoutNameTable[index];
+    if (!PackItemExists(name)) continue;
+    const u32 hash = PackItemHash(name);
+    std::vector<u8> bytes(GetPackItemSize(hash));
+    SeekPackHash(hash);
+    ReadPack(bytes.data(), static_cast<i32>(bytes.size()));
+    LayoutFile layout;
+    std::string fault;
+    ASSERT_TRUE(ParseLayout(bytes.data(), bytes.size(), &layout, &fault)) << name << ": " << fault;
+    const int windowW = layout.window.width, windowH = layout.window.height;
+    for (const LayoutEntry& e : layout.entries) {
+      const ControlRecord head = LayoutRecordOf<ControlRecord>(e);
+      int w = head.width, h = head.height;
+      if ((w == 0 || h == 0) && e.type == CTRL_PICTURE && e.bank.present) {
+        const PictureLayout picture = LayoutRecordOf<PictureLayout>(e);
+        ImageBank* bank = AcquireImageBank(e.bank.text.c_str());
+        ASSERT_NE(bank, nullptr) << name << ": " << e.bank.text;
+        if (ImageEntry* image = bank->GetEntry(picture.frame)) {
+          w = GetImageRight(image, 0);
+          h = GetImageBottom(image, 0);
+        }
+        ReleaseResource(bank);
+      }
+      if (w <= 0 || h <= 0) continue;
+      ++walked;
+      EXPECT_TRUE(head.x >= 0 && head.y >= 0 && head.x + w <= windowW && head.y + h <= windowH)
+          << name << " control " << head.id << " at (" << head.x << ", " << head.y << ") " << w << " x " << h
+          << " leaves its " << windowW << " x " << windowH << " window";
+    }
+  }
+  EXPECT_GT(walked, 100) << "the walk found too few controls";
+}
+
 // The car banks, walked from the car type table's source: every code (engines
 // and tenders too) in rotations 1..4, 680 banks, each with the eight
 // directions and a wheel sequence of more than one frame.

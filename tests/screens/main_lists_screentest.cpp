@@ -217,14 +217,16 @@ TEST_F(MainListsTest, TheLargeSetKeepsEachListsRowAndTakesTheShownIds) {
   };
   const std::vector<i32> selected = selections();
   EXPECT_EQ(selected, (std::vector<i32>{1, 0, 1, 0}));
+  // The station rows are taller (their cargo pictures and names): fewer of them.
   const struct {
-    i32 large, rows, buttonY, normal, pressed;
-  } kSizes[] = {{1, 12, 112, 2, 3}, {0, 4, 511, 4, 5}, {1, 12, 112, 2, 3}};
+    i32 large, rows, stationRows, buttonY, normal, pressed;
+  } kSizes[] = {{1, 12, 6, 112, 2, 3}, {0, 4, 2, 511, 4, 5}, {1, 12, 6, 112, 2, 3}};
   for (const auto& s : kSizes) {
     SetMainListSize(s.large);
     EXPECT_EQ(gMainListLarge, s.large);
     for (i32 id : {MAIN_LIST_STATIONS, MAIN_LIST_TRAINS, MAIN_LIST_COMPANIES, MAIN_LIST_PLAYERS})
-      EXPECT_EQ(List(id)->visibleRows, s.rows) << "list " << id << ", large " << s.large;
+      EXPECT_EQ(List(id)->visibleRows, id == MAIN_LIST_STATIONS ? s.stationRows : s.rows)
+          << "list " << id << ", large " << s.large;
     EXPECT_EQ(List(MAIN_LIST_TRAINS + MAIN_LIST_LARGE_OFFSET)->visibleRows, s.large ? 4 : 12);
     EXPECT_TRUE(Main(MAIN_LIST_TRAINS)->IsShown());
     EXPECT_FALSE(Main(MAIN_LIST_TRAINS + MAIN_LIST_LARGE_OFFSET)->IsShown());

@@ -19,6 +19,8 @@
 #include "engine/preferences.h"
 #include "engine/image_bank.h"
 #include "engine/surface.h"
+#include "engine/font.h"
+#include "engine/text_layout.h"
 #include "gui/edit_field.h"
 #include "gui/messages.h"
 #include "gui/picture.h"
@@ -237,6 +239,69 @@ TEST_F(CargoListTest, CarStacksStopAtTheLayoutsMostAndTheLineShowsTheWholeAmount
   const auto line = Texts(lines, "T783{");  // compact lines: 776 + c
   ASSERT_EQ(line.size(), 1u);
   EXPECT_NE(line[0].text.find("x40"), std::string::npos) << line[0].text;
+}
+
+// Every text of a list stands inside the list's box (the boxes of the
+// layouts' rows and pictures) and no two cover one another, in every layout, with and
+// without a title, for a station that pictures its cargoes and for one
+// whose supplies overflow into text columns: each text's ink (its measured
+// width and height, placed in its box as its justification puts it; a line
+// with markup takes its whole box) is apart from every other's.
+TEST_F(CargoListTest, NoTwoTextsOfAListCoverOneAnother) {
+  struct Ink {
+    std::string text;
+    i32 left, top, right, bottom;  // exclusive right and bottom
+  };
+  auto inkOf = [](const CargoListOp& op) {
+    Font* font = gUseFonts[op.font];
+    const bool markup = op.text.find('[') != std::string::npos;
+    const i32 width = markup ? op.w : std::min(MeasureTextWidth(font, op.text.c_str()), op.w);
+    const i32 height = std::min(MeasureTextHeight(font, op.text.c_str(), op.w, nullptr), op.h);
+    const i32 left = op.justification == TEXT_LEFT ? op.x
+                     : op.justification == TEXT_RIGHT ? op.x + op.w - width
+                                                     : op.x + (op.w - width) / 2;
+    const i32 top = op.valign == TEXT_VALIGN_CENTRE ? op.y + (op.h - height) / 2 : op.y;
+    return Ink{op.text, left, top, left + width, top + height};
+  };
+  std::vector<Cargo> many;
+  for (i32 c = 0; c < 13; ++c) many.push_back({c, 1 + c, 1});
+  const Station stations[] = {
+      MakeStation({{0, 3, 1}, {1, 2, 1}, {2, 1, 1}, {3, 1, 1}, {4, 20, 1}, {5, 7, 2}}, {{9, 2}, {10, 1}, {11, 1}}),
+      MakeStation(many, {{9, 2}}),
+  };
+  const struct {
+    const char* name;
+    i32 layout, sectionWidth;
+    bool title;
+    i32 w, h;
+  } layouts[] = {
+      {"the station list's row", CARGO_LAYOUT_DETAIL, 385, true, 920, 144},
+      {"the station screen's list", CARGO_LAYOUT_DETAIL, 405, false, 1004, 130},
+      {"the main list's row", CARGO_LAYOUT_COMPACT, 275, true, 500, 86},
+      {"the station pop-up", CARGO_LAYOUT_POPUP, 0, true, 379 + 20, 360 + 10},
+  };
+  for (const auto& layout : layouts)
+    for (const Station& station : stations) {
+      SCOPED_TRACE(layout.name);
+      std::vector<CargoListOp> ops;
+      LayOutStationCargoList(&station, layout.layout, layout.sectionWidth, layout.title, 40, 72, layout.w, layout.h,
+                             &ops);
+      std::vector<Ink> inks;
+      for (const CargoListOp& op : ops)
+        if (op.kind == CargoListOp::TEXT && !op.text.empty()) inks.push_back(inkOf(op));
+      ASSERT_GT(inks.size(), 3u);
+      for (const Ink& ink : inks)
+        EXPECT_TRUE(ink.left >= 40 && ink.top >= 72 && ink.right <= 40 + layout.w && ink.bottom <= 72 + layout.h)
+            << '"' << ink.text << "\" at (" << ink.left << ", " << ink.top << ")-(" << ink.right << ", " << ink.bottom
+            << ") leaves its box";
+      for (size_t i = 0; i < inks.size(); ++i)
+        for (size_t j = i + 1; j < inks.size(); ++j) {
+          const Ink &a = inks[i], &b = inks[j];
+          EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+              << '"' << a.text << "\" at (" << a.left << ", " << a.top << ")-(" << a.right << ", " << a.bottom << ") covers \""
+              << b.text << "\" at (" << b.left << ", " << b.top << ")-(" << b.right << ", " << b.bottom << ")";
+        }
+    }
 }
 
 // The list drawn as the station list's row and as the detail screen's

@@ -148,6 +148,57 @@ TEST_F(StopListTest, EachStopHasItsRowWithTheStopsRulesCarsAndCurrentMarker) {
   EXPECT_EQ(StopTitle(train_, 2), "");
 }
 
+// Every control a stop's row carries stands inside the row, and no two of its
+// symbols, buttons and labels cover one another: a row of the layout must be
+// tall enough for the places the controls take in it.
+TEST_F(StopListTest, EveryRowControlStandsInsideItsRowApartFromTheOthers) {
+  GrowSchedule(3);
+  for (i32 a = 0; a < 3; ++a) {
+    TrainStop* stop = GetTrainStop(train_, a);
+    stop->carCount = 6;
+    for (i32 i = 0; i < 6; ++i) stop->carTypes[i] = 0;
+  }
+  SetCurrentStop(train_, 1, 0);
+  FillTrainStopList(1, 1);
+  struct Rect {
+    i32 left, top, right, bottom;  // exclusive right and bottom
+  };
+  auto rectOf = [](const Control* c) { return Rect{c->rec.x, c->rec.y, c->rec.x + c->rec.width, c->rec.y + c->rec.height}; };
+  const i32 shown = std::min<i32>(List()->visibleRows, train_->stopCount);
+  ASSERT_GT(shown, 1);
+  for (i32 a = 0; a < shown; ++a) {
+    SCOPED_TRACE(a);
+    const Control* rowSpot = Find(TS_ROW_BASE + a);
+    ASSERT_NE(rowSpot, nullptr);
+    const Rect row = rectOf(rowSpot);
+    struct Part {
+      const char* name;
+      i32 id;
+      bool apart;  // kept clear of the row's other such parts
+    };
+    std::vector<Part> parts = {{"load rule", TS_LOAD_BASE + a, true},  {"load rule spot", TS_LOAD_SPOT_BASE + a, false},
+                               {"remove", TS_REMOVE_BASE + a, true},   {"wait rule", TS_WAIT_BASE + a, true},
+                               {"next stop", TS_NEXT_BASE + a, true}};
+    if (a == 1) parts.push_back({"current label", TS_CURRENT_LABEL, true});
+    for (i32 i = 0; i < 6; ++i) parts.push_back({"car", TS_CAR_BASE + a + TS_CAR_STEP * i, false});
+    std::vector<std::pair<const char*, Rect>> apart;
+    for (const Part& part : parts) {
+      const Control* c = Find(part.id);
+      ASSERT_NE(c, nullptr) << part.name;
+      const Rect r = rectOf(c);
+      EXPECT_GT(r.right, r.left) << part.name;
+      EXPECT_TRUE(r.left >= row.left && r.top >= row.top && r.right <= row.right && r.bottom <= row.bottom)
+          << part.name << " at (" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ") outside the row ("
+          << row.left << ", " << row.top << ")-(" << row.right << ", " << row.bottom << ")";
+      if (!part.apart) continue;
+      for (const auto& [name, o] : apart)
+        EXPECT_FALSE(r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom)
+            << part.name << " covers " << name;
+      apart.push_back({part.name, r});
+    }
+  }
+}
+
 TEST_F(StopListTest, RowMessagesPostTheirCommandsByteForByte) {
   GetTrainStop(train_, 0)->flags = 0;
   GetTrainStop(train_, 1)->flags = static_cast<u8>(3 << STOP_LOAD_RULE_SHIFT);

@@ -273,17 +273,20 @@ Canvas FitBroadside(const Broadside& b, float k, int w, int h, const ArtPalette&
 // picture is p (engines and cars); pictures no type uses are plain
 // wagons. Engines are the map's own, seen broadside, each as large as its
 // picture holds (a small early engine is told apart by its shape).
-// Two banks are drawn above the place their pictures belong, so
-// their pictures stand lower: the buy train window draws "side11_8" 39
-// pixels above a list row (8 more, just above the name); the train row places
-// its "side15_1" cars 48 pixels above the row's top (54, in the row's top
-// band above its description).
+// Banks drawn above the place their pictures belong have pictures that stand
+// lower: the buy train window draws "side11_8" 39 pixels above a list row (8
+// more, just above the name); the train row places its "side15_1" cars 48
+// pixels above the row's top (54, in the row's top band above its
+// description); a schedule row draws its "side08_2" cars 28 pixels above its
+// top, a main list train row its "side06_5" consist 2 below, under the row's
+// caption at 7 (30: both in the row's band above its title or below its
+// caption, and the cargo lists' piles just above their names).
 bool SideBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   constexpr int kPictures = 139;
   const struct {
     const char* name;
     int height, drop;
-  } kBanks[] = {{"side05_0.imb", 10, 0}, {"side06_5.imb", 12, 0}, {"side08_2.imb", 16, 0}, {"side10_7.imb", 20, 0},
+  } kBanks[] = {{"side05_0.imb", 10, 0}, {"side06_5.imb", 12, 30}, {"side08_2.imb", 16, 30}, {"side10_7.imb", 20, 0},
                 {"side11_8.imb", 28, 47}, {"side15_1.imb", 30, 54}};
   const CarType* byPicture[kPictures] = {};
   for (const CarType& t : kCarTypesSource)
@@ -1754,6 +1757,15 @@ bool ImprovementBanks(std::vector<SampleItem>* items, std::string* error) {
 constexpr int kPictureW = 1024, kPictureH = 569, kHorizon = 300, kFrontRow = 430, kBackRow = 360;
 constexpr int kTrackY[2] = {475, 510};
 
+// The screen's frame and title band ("screenbg" frame 2) stay in sight: the
+// picture keeps to the framed area inside them.
+void KeepInsideScreenFrame(Canvas& c) {
+  constexpr int kInnerLeft = 14, kInnerRight = 1010, kInnerTop = 74;
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x)
+      if (x < kInnerLeft || x >= kInnerRight || y < kInnerTop) c.Set(x, y, 0);
+}
+
 bool StationBackgrounds(std::vector<SampleItem>* items, std::string* error) {
   for (int kind = 0; kind < 13; ++kind) {
     Canvas c(kPictureW, kPictureH);
@@ -1763,6 +1775,7 @@ bool StationBackgrounds(std::vector<SampleItem>* items, std::string* error) {
       c.Rect(x, top, 1, kHorizon - top, hill);
     }
     c.Rect(0, kHorizon, kPictureW, kPictureH - kHorizon, ground);
+    KeepInsideScreenFrame(c);
     BankWriter bank;
     if (!bank.Add(c, 0, 0, error) || !bank.Finish("sdmbkg" + std::to_string(kind + 1) + ".imb", items, error))
       return false;
@@ -1826,7 +1839,7 @@ void PictureLayer(Canvas& c, int bit, char letter) {
     case 28:
       for (int x = 10; x < kPictureW; x += 70) c.Ellipse(x, kHorizon - 26, 26, 30, Colour(0, 3, 0));
       break;
-    default: c.Line(100, 60, 108, 64, kBlack); c.Line(108, 64, 116, 60, kBlack); break;  // a bird
+    default: c.Line(100, 90, 108, 94, kBlack); c.Line(108, 94, 116, 90, kBlack); break;  // a bird
   }
 }
 
@@ -1837,6 +1850,7 @@ bool StationLayers(std::vector<SampleItem>* items, std::string* error) {
     for (const std::string& name : names) {
       Canvas c(kPictureW, kPictureH);
       PictureLayer(c, bit, name[2]);
+      KeepInsideScreenFrame(c);
       BankWriter bank;
       if (!bank.Add(c, 0, 0, error) || !bank.Finish(name, items, error)) return false;
     }
