@@ -6,6 +6,7 @@
 //   FVNTOOL_COMMAND(pack, "pack build OUT.pk2 FILE... | pack list PK2 | ...", RunPack);
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,14 @@ int ToolError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // with a reason. A file over maxSize bytes is refused.
 bool ReadToolItemBytes(int argc, char** argv, size_t maxSize, std::vector<u8>* bytes, std::string* error);
 
-// An image bank from an "imb" source file (fvntool imb build); false with a reason.
-bool BuildImageBankFromSource(const std::string& path, std::vector<u8>* bytes, std::string* error);
+// Paints a picture word of a bank source that names no file and no fill
+// ("art:..."): its size and colour indices; false with a reason.
+using ImbPainter = std::function<bool(const std::string& picture, int* width, int* height, std::vector<u8>* values,
+                                      std::string* error)>;
+// An image bank from an "imb" source file (fvntool imb build); false with a
+// reason. Without a painter an "art:" picture is refused.
+bool BuildImageBankFromSource(const std::string& path, std::vector<u8>* bytes, std::string* error,
+                              const ImbPainter& painter = nullptr);
 
 // fvntool render --overview WxH [--pack PK2] SCRIPT OUT.pcx, with argv the
 // words after "--overview": the world the runner script makes (or loads),

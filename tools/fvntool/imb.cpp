@@ -18,6 +18,7 @@
 //       rectangle of V, with a 2-pixel border of E on the sides SIDES names,
 //       letters of "ltrb", else on all four: pieces that stack into one
 //       panel leave out the edges where they meet).
+//       "art:..." names a piece the sample set paints (sample_dialog_art.h).
 //       raw: the values are colour indices (key0: 0 is transparent).
 //       coded: run-coded; 0 is transparent, shade=V:T makes value V a shade
 //       run through shade table T (0..3). alpha: run-coded coverage toward the
@@ -112,7 +113,15 @@ bool ReadPgm(const std::string& path, Picture* pic, std::string* error) {
 
 // "fill:WxH:V[:E[:SIDES]]" (E: a 2-pixel border on the SIDES, "ltrb" by
 // default), or a PGM file beside the source.
-bool LoadPicture(const std::string& picture, const std::string& folder, Picture* pic, std::string* error) {
+bool LoadPicture(const std::string& picture, const std::string& folder, const ImbPainter& painter, Picture* pic,
+                 std::string* error) {
+  if (picture.rfind("art:", 0) == 0) {
+    if (!painter) {
+      *error = "'" + picture + "' is drawn only by fvntool sample";
+      return false;
+    }
+    return painter(picture, &pic->width, &pic->height, &pic->values, error);
+  }
   if (picture.rfind("fill:", 0) == 0) {
     long w, h, v, e = -1;
     size_t x = picture.find('x', 5), colon = picture.find(':', 5);
@@ -203,7 +212,8 @@ void FinishEntry(EntryBuild* b) {
 }
 
 // Reads a bank source; false with a message naming the line.
-bool ReadSource(const std::string& path, std::vector<ImageEntrySource>* entries, std::string* error) {
+bool ReadSource(const std::string& path, const ImbPainter& painter, std::vector<ImageEntrySource>* entries,
+                std::string* error) {
   size_t size = 0;
   u8* data = ReadWholeFile(path.c_str(), kMaxFileSize, &size);
   if (!data) {
@@ -273,7 +283,7 @@ bool ReadSource(const std::string& path, std::vector<ImageEntrySource>* entries,
       }
       Picture pic;
       std::string why;
-      if (!LoadPicture(w[2], folder, &pic, &why)) return fail(why);
+      if (!LoadPicture(w[2], folder, painter, &pic, &why)) return fail(why);
       long x = 0, y = 0, zoom = 0;
       if (options.count("at")) {
         const std::string& at = options["at"];
@@ -332,9 +342,10 @@ bool ReadSource(const std::string& path, std::vector<ImageEntrySource>* entries,
 
 }  // namespace
 
-bool BuildImageBankFromSource(const std::string& path, std::vector<u8>* bytes, std::string* error) {
+bool BuildImageBankFromSource(const std::string& path, std::vector<u8>* bytes, std::string* error,
+                              const ImbPainter& painter) {
   std::vector<ImageEntrySource> entries;
-  if (!ReadSource(path, &entries, error)) return false;
+  if (!ReadSource(path, painter, &entries, error)) return false;
   if (!EncodeImageBank(entries, bytes, error)) {
     *error = path + ": " + *error;
     return false;

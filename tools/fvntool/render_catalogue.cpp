@@ -1,10 +1,10 @@
-// fvntool render --catalogue: a sheet of the data set's rolling stock or
-// buildings, each picture drawn by the game's own image drawing from its
+// fvntool render --catalogue: a sheet of the data set's rolling stock,
+// buildings or screen and dialog pictures, each picture drawn by the game's own image drawing from its
 // bank on a plain background, to look at side by side. Engines stand with
 // their tenders behind them; large stations show their four parts, ports
 // their two, and industries the animated parts of their chimneys. Each
 // picture's anchor is printed ("car ROW CODE at X,Y", "building TYPE CODE
-// STYLE at X,Y").
+// STYLE at X,Y", "frame BANK ENTRY at X,Y").
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -34,12 +34,24 @@
 namespace {
 
 const char kUsage[] =
-    "usage: fvntool render --catalogue OUT.pcx [--what cars|buildings] [--zoom 2..7] [--direction 0..7]\n"
-    "                                          [--rotation 0..3] [--depth 8|16] [--width PIXELS]";
+    "usage: fvntool render --catalogue OUT.pcx [--what cars|buildings|screens] [--bank NAME]... [--zoom 2..7]\n"
+    "                                          [--direction 0..7] [--rotation 0..3] [--depth 8|16] [--width PIXELS]";
 
 struct Options {
   std::string out, what = "cars";
+  std::vector<std::string> banks;  // screens: only these
   long zoom = 7, direction = 3, rotation = 0, depth = 16, width = 1600;
+};
+
+// The banks of the screens and dialogs, drawn whole on the screens' sheet.
+const char* const kScreenBanks[] = {
+    "screenbg", "scrnmisc", "setupb",   "setupsl",  "campaign", "campaig2", "campmisc", "campglas", "campbrok",
+    "brbase",   "mainmisc", "mwlist",   "mwmisc",   "mwspeed",  "mwsize",   "mwtabs",   "mwlock",   "mwcompas",
+    "mwtools",  "cdmisc",   "playrdtl", "listcard", "yearend",  "stockdtl", "trainlst", "trndbut",  "carbkg",
+    "speed",    "statnsym", "buildbuy", "bpbuildi", "bptools",  "bptitle",  "bpclass",  "bpstyles", "edextra",
+    "paperbg",  "papern",   "paperp",   "paperth",  "papertb",  "winlose",  "eagled",   "helpd",    "fileopt",
+    "settings", "mapset",   "filerq",   "trainbuy", "trainbdl", "tbbuillb", "horsb_1",  "horsb_2",  "eventset",
+    "credits",
 };
 
 // One picture of the sheet: its images around one anchor, and its line.
@@ -147,6 +159,18 @@ std::vector<Item> BuildingItems(const Options& o, std::vector<ImageBank*>* held)
   return items;
 }
 
+std::vector<Item> ScreenItems(const Options& o, std::vector<ImageBank*>* held) {
+  std::vector<Item> items;
+  std::vector<std::string> names = o.banks;
+  if (names.empty()) names.assign(std::begin(kScreenBanks), std::end(kScreenBanks));
+  for (const std::string& name : names) {
+    ImageBank* bank = Bank((name + ".imb").c_str(), held);
+    for (int e = 0; bank && e < bank->entryCount; ++e)
+      items.push_back({{{bank, e, 0, 0, kNoAlpha}}, "frame " + name + " " + std::to_string(e)});
+  }
+  return items;
+}
+
 // The box an item covers at the zoom level, relative to its anchor.
 ImageBox ItemBox(const Item& item, int level) {
   ImageBox box = {0, 0, 1, 1};
@@ -177,7 +201,9 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
     if (!ok) {
     } else if (!strcmp(name, "--what")) {
       o->what = value;
-      ok = o->what == "cars" || o->what == "buildings";
+      ok = o->what == "cars" || o->what == "buildings" || o->what == "screens";
+    } else if (!strcmp(name, "--bank")) {
+      o->banks.push_back(value);
     } else if (!strcmp(name, "--zoom")) {
       ok = ParseToolNumber(value, 2, 7, &o->zoom);
     } else if (!strcmp(name, "--direction")) {
@@ -205,13 +231,15 @@ int RenderCatalogue(int argc, char** argv) {
   const char* data = OpenRenderDataSet();
   if (!data) return 1;
   gEightBitMode = o.depth == 8 ? 1 : 0;
-  if (gEightBitMode) LoadPalette(1);
+  if (gEightBitMode) LoadPalette(o.what == "screens" ? 0 : 1);  // the screens' palette, or the map's
   SetPixelFormat(0xF800, 0x07E0, 0x001F);
   DeriveWorldTables();
   BuildShadeTables();
   InitFixedColours();
   std::vector<ImageBank*> held;
-  const std::vector<Item> items = o.what == "cars" ? CarItems(o, &held) : BuildingItems(o, &held);
+  const std::vector<Item> items = o.what == "cars"        ? CarItems(o, &held)
+                                  : o.what == "buildings" ? BuildingItems(o, &held)
+                                                          : ScreenItems(o, &held);
   // Rows of pictures, each in a box of its own with a margin.
   const int level = 7 - static_cast<int>(o.zoom), margin = 12;
   const int width = static_cast<int>(o.width);
@@ -230,7 +258,7 @@ int RenderCatalogue(int argc, char** argv) {
   const int height = y + rowHeight + margin;
   int status = 0;
   Surface sheet = {};
-  if (height > 16384 || !InitSurface(&sheet, SURF_RAW, width, height, gEightBitMode)) {
+  if (height > 32768 || !InitSurface(&sheet, SURF_RAW, width, height, gEightBitMode)) {
     status = ToolError("the sheet is too large");
   } else {
     const u16 background = RgbToPixel(19, 19, 17);

@@ -203,6 +203,19 @@ std::vector<u8> ArtQuantise(const ArtImage& image, const ArtPalette& palette, fl
   return out;
 }
 
+std::vector<u8> ArtQuantiseDithered(const ArtImage& image, const ArtPalette& palette, int rowPhase) {
+  static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  std::vector<u8> values(static_cast<size_t>(image.width * image.height), 0);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const size_t at = static_cast<size_t>(y * image.width + x);
+      if (image.cover[at] < 0.5f) continue;
+      const float d = (kBayer[((y + rowPhase) % 4 + 4) % 4][x % 4] + 0.5f) / 16.f - 0.5f;
+      values[at] = palette.Nearest(image.colour[at] + ArtColour{36 * d, 36 * d, 85 * d});
+    }
+  return values;
+}
+
 ImageEntrySource ArtTextureEntry(const ArtImage& picture, const ArtPalette& palette, int paletteSet) {
   ImageEntrySource entry;
   entry.flags = LAYER_BASE | LAYER_TOP;

@@ -104,6 +104,11 @@ class ArtPalette {
 // The indices of a picture: the nearest colour of every pixel whose coverage
 // is at least `cut`, 0 elsewhere.
 std::vector<u8> ArtQuantise(const ArtImage& image, const ArtPalette& palette, float cut = 0.5f);
+// The same with an ordered dither of about one step of the controls'
+// palette cube (a third of it in red and green, a quarter in blue), so that
+// shading and grain show as fine mixtures instead of blotches; the dither's
+// rows count from `rowPhase` (pieces that stack keep it in step).
+std::vector<u8> ArtQuantiseDithered(const ArtImage& image, const ArtPalette& palette, int rowPhase = 0);
 
 // A texture entry of the map's terrain banks: one raw square frame per zoom
 // level 0..5 (64 >> L texels for a 64-texel picture), each level the one

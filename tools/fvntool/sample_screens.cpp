@@ -1075,23 +1075,70 @@ void Rails(Canvas& c, int x0, int x1, int y, int scale) {
 // The setup screen's landscape: sky, hills, a river, fields, a station and a
 // train on the line across the middle, telegraph poles beside it.
 constexpr int kSceneryHeight = 576;
-Canvas SetupScenery() {
+// The setup screen's landscape behind the line, painted with the picture
+// kit: a sky that pales towards the horizon, a glowing sun, clouds lit from
+// above, hazy far hills and nearer ones shaded by their slope, fields of
+// furrows and hedges in the valley, and a river that catches the sky.
+// Its rows start `top` pixels above the valley's picture (the sky goes on
+// up behind the menu's buttons).
+ArtImage SetupLandscape(int w, int h, int top) {
+  ArtImage image(w, h);
+  const ArtField noise(0x5e7a, 256, 8, 4, 0.5f), fine(0x77c1, 64, 8, 3, 0.6f);
+  const auto farHill = [](float x) { return 200.f - 36.f * std::sin(x / 90.f) - 16.f * std::sin(x / 31.f); };
+  const auto nearHill = [](float x) { return 262.f - 26.f * std::sin(x / 140.f + 1.f) - 6.f * std::sin(x / 23.f); };
+  const auto river = [](float y) { return 300.f + 60.f * std::sin(y / 25.f) + 25.f; };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float fx = static_cast<float>(x), fy = static_cast<float>(y - top);
+      const float n = noise.At(x, y), f = fine.At(x, y);
+      ArtColour c;
+      if (fy < farHill(fx)) {
+        c = ArtMix(ArtHex(0x3c78d8), ArtHex(0xb8d8f0), ArtClamp01(fy / 220.f));
+        const float sun = std::hypot(fx - 795.f, fy - 75.f);
+        c = ArtMix(c, ArtHex(0xfff0b0), ArtClamp01(1.2f - sun / 60.f) * 0.8f);
+        if (sun < 34) c = ArtMix(ArtHex(0xffe060), ArtHex(0xfff8d0), ArtClamp01(1 - sun / 34.f));
+        // Clouds: soft heaps of noise in bands, white on top and grey below.
+        for (int k = 0; k < 5; ++k) {
+          const float cx = 150.f + k * 190.f, cy = 70.f + (k % 2) * 30.f;
+          const float d = std::hypot((fx - cx) / 80.f, (fy - cy) / 22.f) - 0.5f * noise.At(x * 2, y * 3);
+          if (d < 0.75f) c = ArtMix(c, ArtMix(ArtHex(0xffffff), ArtHex(0xa8b0c0), ArtClamp01((fy - cy + 14) / 30.f)),
+                                    ArtClamp01((0.75f - d) * 6.f));
+        }
+      } else if (fy < nearHill(fx)) {
+        const float slope = farHill(fx + 1) - farHill(fx - 1);
+        c = ArtMix(ArtHex(0x3a6a50), ArtHex(0x8aa8a8), 0.35f) * (0.9f + 0.12f * slope + 0.2f * (n - 0.5f));
+      } else {
+        const float slope = nearHill(fx + 1) - nearHill(fx - 1);
+        const float depth = ArtClamp01((fy - 260.f) / 260.f);
+        c = ArtMix(ArtHex(0x4a8a2a), ArtHex(0x5aa030), depth) * (0.9f + 0.1f * slope + 0.35f * (n - 0.5f) + 0.15f * (f - 0.5f));
+        // Fields on the valley floor: strips of furrows between hedges.
+        if (fy > 296 && fy < 352) {
+          const int field = static_cast<int>((fx + 13.f * std::sin(fy / 17.f)) / 150.f);
+          const float inX = std::fmod(fx + 13.f * std::sin(fy / 17.f), 150.f);
+          if (inX > 14.f) {
+            const ArtColour crop = field % 3 == 0 ? ArtHex(0xc8b040) : field % 3 == 1 ? ArtHex(0x78a030) : ArtHex(0x8a6a3a);
+            const float furrow = 0.88f + 0.12f * std::sin((fx + fy * 2.5f) * 0.9f);
+            c = crop * (furrow + 0.2f * (f - 0.5f));
+          } else {
+            c = ArtHex(0x2a5a1a) * (0.8f + 0.4f * f);  // a hedge
+          }
+        }
+        const float r = std::fabs(fx - river(fy));
+        if (fy > 410 && r < 25.f + (fy - 410.f) * 0.12f) {
+          const float edge = r / (25.f + (fy - 410.f) * 0.12f);
+          c = ArtMix(ArtMix(ArtHex(0x2a5ab0), ArtHex(0x9ac0e8), 0.3f + 0.5f * f), ArtHex(0x5a4a2a), ArtSmoothStep(0.8f, 1.f, edge));
+        }
+      }
+      image.Put(x, y, c);
+    }
+  return image;
+}
+
+Canvas SetupScenery(const ArtPalette& palette) {
   constexpr int w = 1000, h = 520;
+  const std::vector<u8> painted = ArtQuantiseDithered(SetupLandscape(w, kSceneryHeight, kSceneryHeight - h), palette);
   Canvas c(w, h);
-  for (int y = 0; y < 220; ++y) c.Rect(0, y, w, 1, Colour(2 + y / 75, 4 + y / 110, 3));
-  c.Ellipse(760, 40, 70, 70, Colour(7, 7, 1));  // the sun
-  for (int k = 0; k < 5; ++k) c.Ellipse(90 + k * 190, 50 + (k % 2) * 30, 120, 36, kWhite);  // clouds
-  for (int x = 0; x < w; ++x) {
-    const int far = 200 - static_cast<int>(std::lround(36 * std::sin(x / 90.0) + 16 * std::sin(x / 31.0)));
-    const int near = 260 - static_cast<int>(std::lround(26 * std::sin(x / 140.0 + 1.0)));
-    for (int y = far; y < h; ++y) c.Set(x, y, y < near ? Colour(1, 3, 1) : Colour(2, 5, 0));
-  }
-  // Fields in strips, a river winding through the foreground.
-  for (int k = 0; k < 6; ++k) c.Rect(40 + k * 160, 300 + (k % 3) * 12, 120, 40, k % 2 ? Colour(5, 5, 0) : Colour(3, 5, 0));
-  for (int y = 420; y < h; ++y) {
-    const int cx = 300 + static_cast<int>(std::lround(60 * std::sin(y / 25.0)));
-    c.Rect(cx, y, 50, 1, Colour(1, 3, 3));
-  }
+  c.pixels.assign(painted.end() - w * h, painted.end());
   // The station: a building with a roof and a platform.
   c.Rect(600, 336, 150, 40, Colour(5, 4, 2));
   c.Triangle(590, 336, 760, 336, 675, 300, Colour(4, 1, 0));
@@ -1106,7 +1153,8 @@ Canvas SetupScenery() {
   }
   c.Line(0, 336, w, 336, Colour(1, 1, 0));
   // The sky goes on above, behind the row of buttons under the menu.
-  Canvas whole(w, kSceneryHeight, Colour(2, 4, 3));
+  Canvas whole(w, kSceneryHeight);
+  whole.pixels = painted;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) whole.Set(x, kSceneryHeight - h + y, c.pixels[static_cast<size_t>(y * w + x)]);
   return whole;
@@ -1155,7 +1203,7 @@ Canvas CampaignPicture(int second) {
 // "setupsl.imb", the seat list's: 0..5 its scroll bar (arrows, track, thumb),
 // 14 a computer, 15 a person, 22 and 23 the ready mark (off, on), 26..28 the
 // chosen file: here, not yet known, missing; the other entries are spares.
-bool SetupScreenBanks(std::vector<SampleItem>* items, std::string* error) {
+bool SetupScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), slate = Colour(1, 2, 2),
            deep = Colour(1, 1, 1);
   auto plate = [&](int w, int h, u8 fill, int edge) {
@@ -1172,7 +1220,7 @@ bool SetupScreenBanks(std::vector<SampleItem>* items, std::string* error) {
   setup.push_back(plate(1000, 44, deep, 2));
   setup.push_back(ButtonFace(180, 32, false));
   setup.push_back(ButtonFace(180, 32, true));
-  setup.push_back(SetupScenery());
+  setup.push_back(SetupScenery(palette));
   setup.push_back(plate(1000, 56, wood, 3));
   setup.push_back(ButtonFace(100, 28, false));
   setup.push_back(ButtonFace(100, 28, true));
@@ -2180,30 +2228,103 @@ bool MainToolButtons(std::vector<SampleItem>* items, std::string* error) {
   return true;
 }
 
+// Small print: lower-case letter shapes, 3 pixels wide on a 4-pixel
+// x-height, some with a stroke above or below the line, set in words and
+// justified lines; "#" ink, one string a row from the ascender line.
+const char* const kPrintLetters[][7] = {
+    {"...", "...", "##.", "..#", ".##", "#.#", ".##"},  // a
+    {"...", "...", ".#.", "#.#", "###", "#..", ".##"},  // e
+    {"...", "...", ".#.", "#.#", "#.#", "#.#", ".#."},  // o
+    {"...", "...", "##.", "#.#", "#.#", "#.#", "#.#"},  // n
+    {"...", "...", "#.#", "##.", "#..", "#..", "#.."},  // r
+    {"...", "...", ".##", "#..", ".#.", "..#", "##."},  // s
+    {"...", "...", ".##", "#..", "#..", "#..", ".##"},  // c
+    {".#.", ".#.", "###", ".#.", ".#.", ".#.", "..#"},  // t
+    {"#..", "#..", "##.", "#.#", "#.#", "#.#", "#.#"},  // h
+    {"..#", "..#", ".##", "#.#", "#.#", "#.#", ".##"},  // d
+    {".#.", "...", ".#.", ".#.", ".#.", ".#.", ".#."},  // i
+    {"#..", "#..", "#..", "#..", "#..", "#..", ".#."},  // l
+    {"...", "...", "#.#", "#.#", "#.#", "#.#", ".##"},  // u
+    {"...", "...", "#.#", "#.#", "#.#", "###", "#.#"},  // w
+};
+// Capitals of a headline, 5 x 7.
+const char* const kPrintCapitals[][7] = {
+    {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},  // A
+    {"#####", "#....", "#....", "####.", "#....", "#....", "#####"},  // E
+    {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"},  // N
+    {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"},  // R
+    {".###.", "#...#", "#....", ".###.", "....#", "#...#", ".###."},  // S
+    {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."},  // T
+    {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},  // O
+    {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},  // H
+    {"#....", "#....", "#....", "#....", "#....", "#....", "#####"},  // L
+    {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"},  // W
+    {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."},  // D
+    {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."},  // I
+};
+
+// A letter shape at (x, y) (its top row), each pixel a `scale` square.
+template <size_t Rows>
+int PrintLetter(Canvas& c, const char* const (&rows)[Rows], int x, int y, int scale, u8 ink) {
+  const int w = static_cast<int>(std::string(rows[0]).size());
+  for (size_t r = 0; r < Rows; ++r)
+    for (int i = 0; i < w; ++i)
+      if (rows[r][i] == '#') c.Rect(x + i * scale, y + static_cast<int>(r) * scale, scale, scale, ink);
+  return w * scale;
+}
+
+// Lines of small print in the box from (x, y) to the bottom: words of
+// letter shapes, 8 pixels a line, paragraphs that open indented and end on
+// a short line.
+void PrintLines(Canvas& c, int x, int y, int w, int bottom, int seed, u8 ink) {
+  constexpr int kLetters = static_cast<int>(sizeof kPrintLetters / sizeof kPrintLetters[0]);
+  int line = 0;
+  for (int ly = y; ly + 7 <= bottom; ly += 8, ++line) {
+    const int k = static_cast<int>(ArtHash(static_cast<u32>(seed), static_cast<u32>(line)) % 9);
+    const int indent = (k == 1) ? 6 : 0;
+    const int length = (k == 0) ? w / 3 + static_cast<int>(ArtHash(static_cast<u32>(seed), static_cast<u32>(line), 1) % static_cast<u32>(w / 2)) : w;
+    for (int wx = x + indent, n = 0; wx + 4 <= x + length; ++n) {
+      const int letters = 2 + static_cast<int>(ArtHash(static_cast<u32>(seed), static_cast<u32>(line), static_cast<u32>(n)) % 7);
+      if (wx + letters * 4 > x + length) break;
+      for (int l = 0; l < letters; ++l)
+        wx += PrintLetter(c, kPrintLetters[ArtHash(static_cast<u32>(seed), static_cast<u32>(line), static_cast<u32>(n), static_cast<u32>(l)) % kLetters], wx, ly, 1, ink) + 1;
+      wx += 3;
+    }
+  }
+}
+
+// A headline of capitals, `scale` pixels a dot, centred in the width; its height.
+int PrintHeadline(Canvas& c, int x, int y, int w, int scale, int seed, u8 ink) {
+  constexpr int kCapitals = static_cast<int>(sizeof kPrintCapitals / sizeof kPrintCapitals[0]);
+  const int pitch = 6 * scale, space = 3 * scale;
+  std::vector<int> word;
+  int width = -scale, words = 0;
+  for (int n = 0; n < 3; ++n) {
+    const int letters = 3 + static_cast<int>(ArtHash(static_cast<u32>(seed), 99, static_cast<u32>(n)) % 4);
+    if (width + (n ? space : 0) + letters * pitch > w) break;
+    width += (n ? space : 0) + letters * pitch;
+    word.push_back(letters);
+    ++words;
+  }
+  int px = x + (w - width) / 2;
+  for (int n = 0; n < words; ++n) {
+    for (int l = 0; l < word[static_cast<size_t>(n)]; ++l)
+      px += PrintLetter(c, kPrintCapitals[ArtHash(static_cast<u32>(seed), 98, static_cast<u32>(n), static_cast<u32>(l)) % kCapitals], px, y, scale, ink) + scale;
+    px += space;
+  }
+  return 7 * scale;
+}
+
 // Newsprint: "paperbg.imb" the sheet (0) with a fold across its middle and
 // the button plate up (1) and pressed (2); "papern.imb" the nameplates, a
 // ruled band with a locomotive in each ear and the middle left for the
 // masthead; "paperth.imb" filler columns that open with a small headline;
 // "papertb.imb" plain columns of small print; "paperp.imb" the pictures,
 // engravings of the line. Columns are 110 pixels of print in a 133 pitch.
-void PrintLines(Canvas& c, int x, int y, int w, int bottom, int seed, u8 ink) {
-  int line = 0;
-  for (int ly = y; ly + 2 <= bottom; ly += 5, ++line) {
-    // A paragraph ends on a short line and leaves a blank one after it.
-    const int k = (line * 7 + seed * 3) % 11;
-    if (k == 0) continue;
-    const int indent = (k == 1) ? 8 : 0;
-    const int length = (k == 10) ? w / 2 + (seed * 13 + line) % (w / 3) : w;
-    for (int wx = x + indent; wx < x + length;) {
-      const int word = 6 + (wx * 5 + line * 3 + seed) % 17;
-      c.Rect(wx, ly, std::min(word, x + length - wx), 2, ink);
-      wx += word + 3;
-    }
-  }
-}
-
 bool NewspaperBanks(std::vector<SampleItem>* items, std::string* error) {
-  const u8 sheet = Colour(7, 7, 2), shade = Colour(6, 6, 2), ink = Colour(1, 1, 0), grey = Colour(3, 3, 1);
+  // Newsprint: the light greys above the cube (the cube's pale yellows lose
+  // their blue and turn orange).
+  const u8 sheet = kWhite - 2, shade = kWhite - 5, ink = kBlack, grey = Colour(3, 3, 1);
   {
     BankWriter bank;
     Canvas page(800, 752, sheet);
@@ -2211,9 +2332,12 @@ bool NewspaperBanks(std::vector<SampleItem>* items, std::string* error) {
     page.Rect(3, 375, 794, 2, shade);  // where the sheet was folded
     page.Rect(40, 692, 720, 2, ink);
     if (!bank.Add(page, 0, 0, error)) return false;
-    for (int pressed = 0; pressed < 2; ++pressed) {
-      Canvas plate(200, 36);
-      plate.Panel(0, 0, 200, 36, pressed ? shade : sheet, ink, 2);
+    for (int pressed = 0; pressed < 2; ++pressed) {  // a raised card of newsprint, sunk when pressed
+      Canvas plate(200, 36, ink);
+      if (pressed)
+        Plate(plate, 1, 1, 198, 34, shade, grey, sheet, 2);
+      else
+        Plate(plate, 1, 1, 198, 34, sheet, kWhite, grey, 2);
       if (!bank.Add(plate, 0, 0, error)) return false;
     }
     if (!bank.Finish("paperbg.imb", items, error)) return false;
@@ -2246,10 +2370,11 @@ bool NewspaperBanks(std::vector<SampleItem>* items, std::string* error) {
     for (int seed = 0; seed < 3; ++seed) {
       Canvas column(110, 560);
       int y = 0;
-      if (open) {
+      if (open) {  // a rule, a headline of two lines and a short rule under it
         column.Rect(0, 0, 110, 2, ink);
-        for (int row = 0; row < 2; ++row) column.Rect(6 + 4 * row * seed, 8 + 10 * row, 98 - 8 * row * (seed + 1), 6, ink);
-        column.Rect(30, 32, 50, 1, ink);
+        PrintHeadline(column, 0, 7, 110, 2, seed * 2, ink);
+        PrintHeadline(column, 0, 24, 110, 1, seed * 2 + 1, ink);
+        column.Rect(30, 35, 50, 1, ink);
         y = 40;
       }
       PrintLines(column, 0, y, 110, 560, seed + 4 * open, grey);
@@ -2574,7 +2699,7 @@ bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<S
   return ScreenBackgrounds(items, error) && ScreenPieces(items, error) && SideBanks(*palette, items, error) &&
          PortraitBanks(items, error) && EmblemBanks(items, error) && SpeedGauge(items, error) &&
          Panoramas(items, error) && CampaignPieces(items, error) && ScreenPlates(*palette, items, error) &&
-         MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(items, error) &&
+         MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(*palette, items, error) &&
          ImprovementBanks(items, error) && BuildingIcons(items, error) && StationBackgrounds(items, error) &&
          StationLayers(items, error) && ToolPanelBanks(items, error) && MainToolButtons(items, error) &&
          NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(items, error) &&

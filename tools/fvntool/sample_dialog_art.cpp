@@ -1,0 +1,356 @@
+// The dialogs' pieces of the sample set (see sample_dialog_art.h).
+#include "tools/fvntool/sample_dialog_art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "tools/fvntool/sample_art.h"
+
+namespace {
+
+constexpr int kMaxSide = 4096;
+constexpr int kRail = 12;  // the wooden frame's width
+
+// The toolkit writes dialog texts in white and pale yellow, so the surface
+// is dark: green leather in a walnut frame; button captions are dark, so
+// the keys are brass.
+const ArtColour kWood = ArtHex(0x8c5a2c), kWoodDark = ArtHex(0x3c200c), kLeather = ArtHex(0x225018),
+                kInk = ArtHex(0x0c1a10), kBrass = ArtHex(0xd8b048), kBrassDark = ArtHex(0x7a5a18),
+                kBrassLight = ArtHex(0xfff0a0);
+
+struct Piece {
+  std::string kind;
+  int width = 0, height = 0;
+  std::string sides = "ltrb";
+  int period = 64, phase = 0, title = 0;
+  bool emblem = false;
+  std::string sign;
+};
+
+bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
+  std::vector<std::string> parts;
+  std::stringstream in(picture);
+  for (std::string part; std::getline(in, part, ':');) parts.push_back(part);
+  const auto bad = [&](const std::string& why) {
+    *error = "'" + picture + "': " + why;
+    return false;
+  };
+  if (parts.size() < 3 || parts[0] != "art") return bad("not art:KIND:WxH[:OPTION]...");
+  piece->kind = parts[1];
+  static const char* const kKinds[] = {"panel", "button", "pressed", "well",  "hollow",
+                                       "rule",  "stud",   "track",   "knob", "sign"};
+  if (std::find(std::begin(kKinds), std::end(kKinds), piece->kind) == std::end(kKinds)) return bad("no such piece");
+  const size_t x = parts[2].find('x');
+  char* end = nullptr;
+  piece->width = x == std::string::npos ? 0 : static_cast<int>(std::strtol(parts[2].c_str(), &end, 10));
+  if (x == std::string::npos || end != parts[2].c_str() + x) return bad("the size is not WxH");
+  piece->height = static_cast<int>(std::strtol(parts[2].c_str() + x + 1, &end, 10));
+  if (*end || piece->width < 1 || piece->height < 1 || piece->width > kMaxSide || piece->height > kMaxSide)
+    return bad("the size is not WxH of 1.." + std::to_string(kMaxSide));
+  for (size_t i = 3; i < parts.size(); ++i) {
+    const std::string& o = parts[i];
+    if (o == "emblem") {
+      piece->emblem = true;
+    } else if (o == "up" || o == "down" || o == "left" || o == "right" || o == "plus" || o == "minus") {
+      piece->sign = o;
+    } else if (!o.empty() && o.find_first_not_of("ltrb") == std::string::npos) {
+      piece->sides = o;
+    } else if (o.size() > 1 && (o[0] == 'p' || o[0] == 'y' || o[0] == 't')) {
+      const long v = std::strtol(o.c_str() + 1, &end, 10);
+      if (*end || v < (o[0] == 'y' ? -kMaxSide : 0) || v > kMaxSide || (o[0] == 'p' && v < 2))
+        return bad("option '" + o + "' is out of range");
+      (o[0] == 'p' ? piece->period : o[0] == 'y' ? piece->phase : piece->title) = static_cast<int>(v);
+    } else {
+      return bad("no option '" + o + "'");
+    }
+  }
+  return true;
+}
+
+bool Has(const Piece& p, char side) { return p.sides.find(side) != std::string::npos; }
+
+// Wood with its grain along a rail: streaks by the distance across the
+// rail, waving slowly along it (not at all along the upright rails, which
+// stack).
+ArtColour Wood(float across, float along, u32 seed) {
+  const float wave = std::sin(along * 0.021f + across * 0.3f) * 1.6f;
+  const float streak = 0.5f + 0.5f * std::sin((across + wave) * 1.9f + ArtUnit(seed) * 6.f);
+  const float fleck = ArtUnit(seed, static_cast<u32>(across * 7 + 1000), static_cast<u32>(along + 5000)) - 0.5f;
+  return kWood * (0.82f + 0.22f * streak + 0.08f * fleck);
+}
+
+// The frame across its width (t = 0 at the outside): a dark outer edge, the
+// rounded wood lit on the sides facing the light, a brass inlay and a
+// shadow line where the leather starts.
+ArtColour RailAt(int t, float along, char side) {
+  const float light = side == 't' ? 1.12f : side == 'l' ? 1.02f : side == 'r' ? 0.84f : 0.74f;
+  if (t == 0) return kWoodDark * 0.7f;
+  if (t == kRail - 3) return kBrassDark;
+  if (t == kRail - 2) return side == 't' || side == 'l' ? kBrass : kBrassLight * 0.85f;
+  if (t == kRail - 1) return kWoodDark;
+  const float round = std::sin(3.14159f * static_cast<float>(t) / (kRail - 3));  // 0 at the edges, 1 mid-rail
+  const float across = static_cast<float>(t);
+  return Wood(across, side == 't' || side == 'b' ? along : 0.f, side) * (light * (0.72f + 0.4f * round));
+}
+
+// The leather: mottled in both directions (repeating every `period` rows so
+// that stacked pieces join), with a fine grain.
+class Leather {
+ public:
+  explicit Leather(const Piece& p) : field_(0x9a9e4, p.period, 1, 3, 0.6f), wide_(0x51d3, 256, 4, 3, 0.5f), phase_(p.phase) {}
+  ArtColour At(int x, int y) const {
+    const int row = y + phase_;
+    const float mottle = field_.At(x, row) - 0.5f, broad = wide_.At(x, 0) - 0.5f;
+    const float grain = ArtUnit(static_cast<u32>(x), static_cast<u32>(((row % 1024) + 1024) % 1024), 77) - 0.5f;
+    return kLeather * (1.f + 0.25f * mottle + 0.25f * broad + 0.08f * grain);
+  }
+
+ private:
+  ArtField field_, wide_;
+  int phase_;
+};
+
+// The side of the frame a pixel lies on (mitred at the corners), and its
+// distance in from the outside; 0 when it lies on the leather.
+char FrameSide(const Piece& p, int x, int y, int* t) {
+  const int d[4] = {Has(p, 'l') ? x : kMaxSide, Has(p, 't') ? y : kMaxSide,
+                    Has(p, 'r') ? p.width - 1 - x : kMaxSide, Has(p, 'b') ? p.height - 1 - y : kMaxSide};
+  const char names[4] = {'l', 't', 'r', 'b'};
+  int best = 0;
+  for (int i = 1; i < 4; ++i)
+    if (d[i] < d[best]) best = i;
+  *t = d[best];
+  return d[best] < kRail ? names[best] : 0;
+}
+
+void Disc(ArtImage* image, float cx, float cy, float r, ArtColour c) {
+  for (int y = static_cast<int>(cy - r) - 1; y <= static_cast<int>(cy + r) + 1; ++y)
+    for (int x = static_cast<int>(cx - r) - 1; x <= static_cast<int>(cx + r) + 1; ++x)
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) image->Put(x, y, c);
+}
+
+// A thick line from (x0, y0) to (x1, y1).
+void Stroke(ArtImage* image, float x0, float y0, float x1, float y1, float width, ArtColour c) {
+  const float len = std::max(1.f, std::hypot(x1 - x0, y1 - y0));
+  for (float s = 0; s <= len; s += 0.5f) Disc(image, x0 + (x1 - x0) * s / len, y0 + (y1 - y0) * s / len, width / 2, c);
+}
+
+// A brass disc lit from the upper left, with a dark rim.
+void BrassDisc(ArtImage* image, float cx, float cy, float r) {
+  Disc(image, cx, cy, r, kBrassDark * 0.8f);
+  for (int y = static_cast<int>(cy - r); y <= static_cast<int>(cy + r); ++y)
+    for (int x = static_cast<int>(cx - r); x <= static_cast<int>(cx + r); ++x) {
+      const float dx = (x - cx) / r, dy = (y - cy) / r, d2 = dx * dx + dy * dy;
+      if (d2 > 0.72f) continue;
+      const float lit = ArtClamp01(0.6f - 0.5f * (dx + dy) - 0.2f * d2);
+      image->Put(x, y, ArtMix(kBrass * 0.8f, kBrassLight, lit));
+    }
+}
+
+// An engraved rule: a dark line over a light one, ending in small diamonds.
+void Rule(ArtImage* image, int x0, int x1, int y) {
+  for (int x = x0; x <= x1; ++x) {
+    image->Put(x, y, kInk);
+    image->Put(x, y + 1, kBrassDark);
+  }
+  for (int end : {x0, x1})
+    for (int k = -3; k <= 3; ++k) Stroke(image, end - (3 - std::abs(k)), y + k, end + (3 - std::abs(k)), y + k, 1, kInk);
+}
+
+// The winged wheel of the railway: a spoked brass wheel with a wing on each side.
+void Emblem(ArtImage* image, float cx, float cy, float r) {
+  for (int side : {-1, 1})
+    for (int f = 0; f < 5; ++f) {  // feathers, the upper ones longest
+      const float len = r * (2.4f - 0.32f * f), y = cy - r * 0.55f + f * r * 0.3f;
+      const float x0 = cx + side * r * 0.8f, x1 = cx + side * (r * 0.8f + len), lift = -r * (0.5f - 0.12f * f);
+      Stroke(image, x0, y, x1, y + lift, r * 0.34f, kBrassDark);
+      Stroke(image, x0, y - 1, x1, y + lift - 1, r * 0.2f, ArtMix(kBrass, kBrassLight, 0.3f - 0.05f * f));
+    }
+  BrassDisc(image, cx, cy, r);
+  Disc(image, cx, cy, r * 0.72f, kWoodDark);
+  for (int s = 0; s < 8; ++s) {
+    const float a = s * 3.14159f / 4;
+    Stroke(image, cx, cy, cx + std::cos(a) * r * 0.7f, cy + std::sin(a) * r * 0.7f, 2.2f, kBrass);
+  }
+  BrassDisc(image, cx, cy, r * 0.25f);
+}
+
+ArtImage PaintPanel(const Piece& p) {
+  ArtImage image(p.width, p.height);
+  const Leather leather(p);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      int t;
+      const char side = FrameSide(p, x, y, &t);
+      if (side) {
+        image.Put(x, y, RailAt(t, static_cast<float>(side == 't' || side == 'b' ? x : y), side));
+        continue;
+      }
+      ArtColour c = leather.At(x, y);
+      // The frame's shadow falls on the leather below and right of the top and left rails.
+      if ((Has(p, 't') && y < kRail + 3) || (Has(p, 'l') && x < kRail + 3)) c = c * 0.9f;
+      if (p.title > 0 && y < p.title && y >= (Has(p, 't') ? kRail : 0)) c = ArtMix(c, kWood, 0.22f);
+      image.Put(x, y, c);
+    }
+  const int inner0 = Has(p, 'l') ? kRail + 8 : 8, inner1 = p.width - 1 - (Has(p, 'r') ? kRail + 8 : 8);
+  if (p.title > 0) Rule(&image, inner0, inner1, p.title);
+  if (p.emblem) {
+    const float r = std::min(22.f, p.width * 0.045f);
+    const float cy = (Has(p, 't') ? kRail : 0) + r * 2.2f;
+    Emblem(&image, p.width / 2.f, cy, r);
+    Rule(&image, inner0 + 8, static_cast<int>(p.width / 2.f - r * 3.4f), static_cast<int>(cy));
+    Rule(&image, static_cast<int>(p.width / 2.f + r * 3.4f), inner1 - 8, static_cast<int>(cy));
+    Rule(&image, inner0 + 28, inner1 - 28, static_cast<int>(cy + r * 2.1f));
+  }
+  return image;
+}
+
+// A sign engraved in a key: an arrow, plus or minus, dark with a light edge
+// below and right.
+void Sign(ArtImage* image, const std::string& sign, float cx, float cy, float s, ArtColour edge, ArtColour face) {
+  const auto tri = [&](float ax, float ay, float bx, float by, float qx, float qy, ArtColour c) {
+    const int y0 = static_cast<int>(std::floor(std::min({ay, by, qy}))), y1 = static_cast<int>(std::ceil(std::max({ay, by, qy})));
+    const int x0 = static_cast<int>(std::floor(std::min({ax, bx, qx}))), x1 = static_cast<int>(std::ceil(std::max({ax, bx, qx})));
+    const auto edge = [](float px, float py, float qx2, float qy2, float x, float y) { return (qx2 - px) * (y - py) - (qy2 - py) * (x - px); };
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const float fx = x + 0.5f, fy = y + 0.5f;
+        const float e1 = edge(ax, ay, bx, by, fx, fy), e2 = edge(bx, by, qx, qy, fx, fy), e3 = edge(qx, qy, ax, ay, fx, fy);
+        if ((e1 >= 0 && e2 >= 0 && e3 >= 0) || (e1 <= 0 && e2 <= 0 && e3 <= 0)) image->Put(x, y, c);
+      }
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    const float o = pass == 0 ? 1.f : 0.f;
+    const ArtColour c = pass == 0 ? edge : face;
+    const float x = cx + o, y = cy + o;
+    if (sign == "plus" || sign == "minus") {
+      Stroke(image, x - s * 0.6f, y, x + s * 0.6f, y, s * 0.32f, c);
+      if (sign == "plus") Stroke(image, x, y - s * 0.6f, x, y + s * 0.6f, s * 0.32f, c);
+    } else if (sign == "up") {
+      tri(x, y - s * 0.7f, x - s * 0.7f, y + s * 0.1f, x + s * 0.7f, y + s * 0.1f, c);
+      Stroke(image, x, y, x, y + s * 0.65f, s * 0.34f, c);
+    } else if (sign == "down") {
+      tri(x, y + s * 0.7f, x - s * 0.7f, y - s * 0.1f, x + s * 0.7f, y - s * 0.1f, c);
+      Stroke(image, x, y, x, y - s * 0.65f, s * 0.34f, c);
+    } else if (sign == "left") {
+      tri(x - s * 0.7f, y, x + s * 0.1f, y - s * 0.7f, x + s * 0.1f, y + s * 0.7f, c);
+      Stroke(image, x, y, x + s * 0.65f, y, s * 0.34f, c);
+    } else if (sign == "right") {
+      tri(x + s * 0.7f, y, x - s * 0.1f, y - s * 0.7f, x - s * 0.1f, y + s * 0.7f, c);
+      Stroke(image, x, y, x - s * 0.65f, y, s * 0.34f, c);
+    }
+  }
+}
+
+// A key: a polished brass plate (light, for the dark ink the toolkit
+// writes every caption in), raised (light upper and left bevel, dark lower
+// and right) or pressed (the bevel swapped, the face duller and its sign
+// one pixel down and right, as a pressed key moves).
+ArtImage PaintPlate(const Piece& p, bool pressed) {
+  ArtImage image(p.width, p.height);
+  const int bevel = std::max(1, std::min({2, p.width / 6, p.height / 6}));
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const float v = p.height > 1 ? static_cast<float>(y) / (p.height - 1) : 0.f;
+      // Polished: a soft reflection high up, darker towards the bottom.
+      float lit = 1.04f - 0.1f * v + 0.1f * std::exp(-((v - 0.25f) * (v - 0.25f)) * 40.f);
+      if (pressed) lit = 0.84f + 0.06f * v;
+      const float brush = 0.03f * (ArtUnit(static_cast<u32>(y), 91) - 0.5f);  // brushed along its length
+      ArtColour c = kBrass * (lit + brush);
+      const int d = std::min({x, y, p.width - 1 - x, p.height - 1 - y});
+      // The upper and left bevel, cut diagonally at the other two corners.
+      const bool upperLeft = (y <= d && x < p.width - 1 - y) || (x <= d && y < p.height - 1 - x);
+      if (d == 0) c = kWoodDark * 0.5f;
+      else if (d <= bevel) c = (upperLeft != pressed) ? kBrassLight : kBrassDark;
+      image.Put(x, y, c);
+    }
+  if (p.width > 20 && p.height > 20 && p.sign.empty()) {  // an engraved line round the face
+    const int in = bevel + 3;
+    for (int x = in; x < p.width - in; ++x) image.Put(x, in, kBrassDark), image.Put(x, p.height - 1 - in, kBrassDark);
+    for (int y = in; y < p.height - in; ++y) image.Put(in, y, kBrassDark), image.Put(p.width - 1 - in, y, kBrassDark);
+  }
+  if (!p.sign.empty()) {
+    const float shift = pressed ? 1.f : 0.f;
+    Sign(&image, p.sign, p.width / 2.f - 0.5f + shift, p.height / 2.f - 0.5f + shift, std::min(p.width, p.height) * 0.36f,
+         kBrassLight, kInk);
+  }
+  return image;
+}
+
+// A field sunk into the surface: a shadowed upper and left edge, a light
+// lower and right one, dark leather inside, so that light text stands out.
+ArtImage PaintWell(const Piece& p) {
+  ArtImage image(p.width, p.height);
+  Piece flat = p;
+  flat.period = 64;
+  const Leather leather(flat);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      ArtColour c = leather.At(x, y) * 0.55f;
+      if (x == 0 || y == 0) c = kInk;
+      else if (x == p.width - 1 || y == p.height - 1) c = kBrass * 0.8f;
+      else if (x == 1 || y == 1) c = kInk * 1.5f;
+      else if (x == 2 || y == 2) c = c * 0.7f;
+      image.Put(x, y, c);
+    }
+  return image;
+}
+
+ArtImage PaintHollow(const Piece& p) {
+  ArtImage image(p.width, p.height);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const int d = std::min({x, y, p.width - 1 - x, p.height - 1 - y});
+      if (d == 0 || d == 3) image.Put(x, y, kBrassDark);
+      else if (d < 3) image.Put(x, y, d == 1 ? kBrassLight : kBrass);
+    }
+  return image;
+}
+
+ArtImage PaintSmall(const Piece& p) {
+  ArtImage image(p.width, p.height);
+  if (p.kind == "rule") {
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) image.Put(x, y, y < p.height / 2 ? kInk : kBrass);
+  } else if (p.kind == "stud") {
+    BrassDisc(&image, p.width / 2.f - 0.5f, p.height / 2.f - 0.5f, std::min(p.width, p.height) / 2.f - 0.5f);
+  } else if (p.kind == "sign") {  // brass with a dark edge, to stand on the leather
+    Sign(&image, p.sign.empty() ? "right" : p.sign, p.width / 2.f - 1, p.height / 2.f - 1, std::min(p.width, p.height) * 0.45f,
+         kInk, kBrass);
+  } else if (p.kind == "track") {
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        ArtColour c = ArtMix(kWoodDark, kWood, 0.35f);
+        if (y == 0 || x == 0) c = kWoodDark * 0.6f;
+        else if (y == p.height - 1 || x == p.width - 1) c = kBrass * 0.8f;
+        else if (p.width >= p.height ? std::abs(2 * y - p.height + 1) <= 1 : std::abs(2 * x - p.width + 1) <= 1)
+          c = kWoodDark * 0.7f;  // the slot the knob runs in
+        image.Put(x, y, c);
+      }
+  }
+  return image;
+}
+
+}  // namespace
+
+bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* width, int* height,
+                    std::vector<u8>* values, std::string* error) {
+  Piece p;
+  if (!ParsePiece(picture, &p, error)) return false;
+  ArtImage image;
+  if (p.kind == "panel") image = PaintPanel(p);
+  else if (p.kind == "button" || p.kind == "knob") image = PaintPlate(p, false);
+  else if (p.kind == "pressed") image = PaintPlate(p, true);
+  else if (p.kind == "well") image = PaintWell(p);
+  else if (p.kind == "hollow") image = PaintHollow(p);
+  else image = PaintSmall(p);
+  *width = p.width;
+  *height = p.height;
+  // Keys are not dithered: a caption's dark strokes stay the only dark
+  // pixels on their light face.
+  const bool key = p.kind == "button" || p.kind == "pressed" || p.kind == "knob";
+  *values = key ? ArtQuantise(image, palette) : ArtQuantiseDithered(image, palette, p.phase);
+  return true;
+}

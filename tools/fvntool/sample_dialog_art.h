@@ -1,0 +1,38 @@
+// The dialogs' pieces of the sample set, in one style: a polished walnut
+// frame with a brass inlay round dark green leather (the toolkit writes
+// dialog texts in white and pale yellow), polished brass keys (captions
+// are dark) that stand out when up and sink when pressed, sunk wells for
+// fields and lists, and small brass pieces (studs, rules, slider knobs).
+// Painted with the picture kit and quantised into the controls' palette.
+//
+// A bank source names a piece as a picture word (see fvntool imb):
+//   art:KIND:WxH[:OPTION]...
+// KIND  panel    leather in a wooden frame on the sides the letters of "ltrb"
+//                name (default all four): pieces that stack into one box
+//                (a message box's top, strips and bottom) leave out the
+//                frame where they meet. Options: pN the leather's grain
+//                repeats every N rows (the strip height, so that strips join
+//                without a seam), yN the piece's first row is row N of that
+//                repeat, tN a title band N pixels high under the top rail,
+//                emblem a brass winged wheel between engraved rules above
+//                the text (a message box's head).
+//       button   a raised key; pressed: the same key sunk. Option up,
+//                down, left, right, plus or minus engraves that sign.
+//       well     a sunk field of dark leather (text fields, lists).
+//       hollow   a thin brass frame, empty inside.
+//       rule     an engraved line; stud: a brass stud; track: a slider's
+//                groove; knob: a slider's brass knob; sign: the option's
+//                sign alone, in brass (an arrow to the right by default).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fvn_types.h"
+
+class ArtPalette;
+
+// The piece's colour indices in the palette (0 transparent) and its size;
+// false with a reason.
+bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* width, int* height,
+                    std::vector<u8>* values, std::string* error);
