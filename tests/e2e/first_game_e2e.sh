@@ -748,8 +748,14 @@ step5() {
   # A sanitised build on a crowded machine runs the game slowly: the bound
   # is generous, and only a failing run waits it out.
   run_until "a delivery report with cargo in the info panel" 600 report_shows
-  # The guide's picture of the running game has no notice over the map.
-  until_true "the play screen without a box" showing mainwin.win
+  # The guide's picture of the running game has no box over the map: a
+  # notice (a new engine) that stands there is closed first.
+  local round=0
+  while [ $round -lt 10 ] && box_up; do
+    round=$((round + 1))
+    clear_box "$round"
+    sleep 1
+  done
   guide_shot first-delivery
   fail_detail=
   echo "5. 214 put the year-end report off; at full speed a delivery report with cargo came into the panel"

@@ -246,8 +246,8 @@ void Sign(ArtImage* image, const std::string& sign, float cx, float cy, float s,
 
 // A key: a polished brass plate (light, for the dark ink the toolkit
 // writes every caption in), raised (light upper and left bevel, dark lower
-// and right) or pressed (the bevel swapped, the face duller and its sign
-// one pixel down and right, as a pressed key moves).
+// and right) or pressed (the bevel swapped, the face and its engraving in
+// shadow, its sign one pixel down and right, as a pressed key moves).
 ArtImage PaintPlate(const Piece& p, bool pressed) {
   ArtImage image(p.width, p.height);
   const int bevel = std::max(1, std::min({2, p.width / 6, p.height / 6}));
@@ -256,7 +256,7 @@ ArtImage PaintPlate(const Piece& p, bool pressed) {
       const float v = p.height > 1 ? static_cast<float>(y) / (p.height - 1) : 0.f;
       // Polished: a soft reflection high up, darker towards the bottom.
       float lit = 1.04f - 0.1f * v + 0.1f * std::exp(-((v - 0.25f) * (v - 0.25f)) * 40.f);
-      if (pressed) lit = 0.84f + 0.06f * v;
+      if (pressed) lit = 0.76f + 0.06f * v;  // sunk into the shadow of the frame
       const float brush = 0.03f * (ArtUnit(static_cast<u32>(y), 91) - 0.5f);  // brushed along its length
       ArtColour c = kBrass * (lit + brush);
       const int d = std::min({x, y, p.width - 1 - x, p.height - 1 - y});
@@ -268,8 +268,9 @@ ArtImage PaintPlate(const Piece& p, bool pressed) {
     }
   if (p.width > 20 && p.height > 20 && p.sign.empty()) {  // an engraved line round the face
     const int in = bevel + 3;
-    for (int x = in; x < p.width - in; ++x) image.Put(x, in, kBrassDark), image.Put(x, p.height - 1 - in, kBrassDark);
-    for (int y = in; y < p.height - in; ++y) image.Put(in, y, kBrassDark), image.Put(p.width - 1 - in, y, kBrassDark);
+    const ArtColour line = pressed ? kBrassDark * 0.7f : kBrassDark;
+    for (int x = in; x < p.width - in; ++x) image.Put(x, in, line), image.Put(x, p.height - 1 - in, line);
+    for (int y = in; y < p.height - in; ++y) image.Put(in, y, line), image.Put(p.width - 1 - in, y, line);
   }
   if (!p.sign.empty()) {
     const float shift = pressed ? 1.f : 0.f;
