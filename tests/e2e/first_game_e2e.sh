@@ -749,8 +749,11 @@ step5() {
   # is generous, and only a failing run waits it out.
   run_until "a delivery report with cargo in the info panel" 600 report_shows
   # The guide's picture of the running game has no box over the map: a
-  # notice (a new engine) that stands there is closed first.
-  local round=0
+  # notice (a new engine) that stands there is closed first (Enter on the
+  # bare play screen does nothing).
+  local round=1
+  xdotool key Return
+  sleep 1
   while [ $round -lt 10 ] && box_up; do
     round=$((round + 1))
     clear_box "$round"
@@ -839,8 +842,18 @@ big_box() {
   read -r w h < <(identify -format '%w %h' "$work/box.png")
   [ "$w" -ge 100 ] && [ "$h" -ge 60 ]
 }
-# pick_engine NAME: 258, the train's row (the first of list 317), then at
-# once the panel's small view (254) that the row shows, which puts the
+# settles_from PICTURE GEOMETRY: waits (at most ten seconds) until the
+# screen's GEOMETRY differs from PICTURE's.
+settles_from() {
+  local i
+  for i in $(seq 50); do
+    grab "$work/view_now.png"
+    alike "$1" "$work/view_now.png" -crop "$2" +repage || return 0
+    sleep 0.2
+  done
+}
+# pick_engine NAME: 258, the train's row (the first of list 317), then
+# the panel's small view (254) that the row shows, which puts the
 # first car's cell middle at (512, 243) of the main view; the right button
 # held there shows the pop-up of the car with NAME (the ink "model"),
 # within half a minute. A box without the name (the pick found the track
@@ -851,8 +864,16 @@ pick_engine() {
   rest_pointer
   read -r px py < <(row_point mainwin.win 317 4 0)
   read -r x y w h < <(layout_rect mainwin.win 254)
-  xdotool mousemove "$px" "$py" click 1 mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
+  # The small view turns to the train once the row is taken, and the main
+  # view to the small view's place once that is pressed: each waited for
+  # (up to ten seconds; it may already stand there).
+  grab "$work/view_before.png"
+  xdotool mousemove "$px" "$py" click 1
+  settles_from "$work/view_before.png" "${w}x$h+$x+$y"
+  grab "$work/view_before.png"
+  xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
   read -r x y w h < <(layout_rect mainwin.win 253)
+  settles_from "$work/view_before.png" "${w}x$h+$x+$y"
   xdotool mousemove $((wx + x + 512)) $((wy + y + 243))
   sleep 0.5
   grab "$work/before.png"
