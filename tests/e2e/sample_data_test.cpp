@@ -949,6 +949,15 @@ double Luminance(int r, int g, int b) {
   return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
 }
 
+// The layout NAME as the opened pack holds it; false with the parser's fault.
+static bool ParsePackLayout(const char* name, LayoutFile* layout, std::string* fault) {
+  const u32 hash = PackItemHash(name);
+  std::vector<u8> bytes(GetPackItemSize(hash));
+  SeekPackHash(hash);
+  ReadPack(bytes.data(), static_cast<i32>(bytes.size()));
+  return ParseLayout(bytes.data(), bytes.size(), layout, fault);
+}
+
 // Every button of the game's layouts that has a caption is drawn with a face
 // the caption can be read on: the toolkit writes every caption in text colour
 // 3, and the face under the caption box (the median brightness of its pixels,
@@ -965,13 +974,9 @@ TEST_F(SampleDataTest, EveryButtonCaptionStandsOutFromItsFace) {
   for (int index = 0; index < LAYOUT_NAME_COUNT; ++index) {
     const char* name = LayoutNameTable[index];
     if (!PackItemExists(name)) continue;
-    const u32 hash = PackItemHash(name);
-    std::vector<u8> bytes(GetPackItemSize(hash));
-    SeekPackHash(hash);
-    ReadPack(bytes.data(), static_cast<i32>(bytes.size()));
     LayoutFile layout;
     std::string fault;
-    ASSERT_TRUE(ParseLayout(bytes.data(), bytes.size(), &layout, &fault)) << name << ": " << fault;
+    ASSERT_TRUE(ParsePackLayout(name, &layout, &fault)) << name << ": " << fault;
     for (const LayoutEntry& e : layout.entries) {
       if (e.type != CTRL_BUTTON || !e.bank.present) continue;
       const ButtonLayout b = LayoutRecordOf<ButtonLayout>(e);
@@ -1028,13 +1033,9 @@ TEST_F(SampleDataTest, EveryLayoutsControlsStandInsideTheirWindow) {
   for (int index = 0; index < LAYOUT_NAME_COUNT; ++index) {
     const char* name = LayoutNameTable[index];
     if (!PackItemExists(name)) continue;
-    const u32 hash = PackItemHash(name);
-    std::vector<u8> bytes(GetPackItemSize(hash));
-    SeekPackHash(hash);
-    ReadPack(bytes.data(), static_cast<i32>(bytes.size()));
     LayoutFile layout;
     std::string fault;
-    ASSERT_TRUE(ParseLayout(bytes.data(), bytes.size(), &layout, &fault)) << name << ": " << fault;
+    ASSERT_TRUE(ParsePackLayout(name, &layout, &fault)) << name << ": " << fault;
     const int windowW = layout.window.width, windowH = layout.window.height;
     for (const LayoutEntry& e : layout.entries) {
       const ControlRecord head = LayoutRecordOf<ControlRecord>(e);
