@@ -217,12 +217,16 @@ std::vector<u8> ArtQuantiseDithered(const ArtImage& image, const ArtPalette& pal
 }
 
 ImageEntrySource ArtTextureEntry(const ArtImage& picture, const ArtPalette& palette, int paletteSet) {
+  return ArtTextureEntry(std::vector<ArtImage>{picture}, palette, paletteSet);
+}
+
+ImageEntrySource ArtTextureEntry(const std::vector<ArtImage>& levels, const ArtPalette& palette, int paletteSet) {
   ImageEntrySource entry;
   entry.flags = LAYER_BASE | LAYER_TOP;
   entry.paletteNumber = paletteSet;
-  ArtImage level = picture;
+  ArtImage level;
   for (int z = 0; z < IMAGE_ZOOM_LEVELS; ++z) {
-    if (z > 0) level = ArtShrink(level);
+    level = static_cast<size_t>(z) < levels.size() ? levels[static_cast<size_t>(z)] : ArtShrink(level);
     const std::vector<u8> indices = ArtQuantise(level, palette);
     entry.sequences.push_back({{}, {MakeRawFrame(indices.data(), level.width, level.height, 0, 0, false, z)}});
     entry.sequenceIndex[z][0] = entry.sequenceIndex[z][1] = z;

@@ -114,6 +114,10 @@ std::vector<u8> ArtQuantiseDithered(const ArtImage& image, const ArtPalette& pal
 // level 0..5 (64 >> L texels for a 64-texel picture), each level the one
 // before shrunk, in the map palette set.
 ImageEntrySource ArtTextureEntry(const ArtImage& picture, const ArtPalette& palette, int paletteSet);
+// The same with the first levels painted for their own size: levels[L]
+// (64 >> L texels a side for a 64-texel picture) stands in for the shrunk
+// picture, and the levels past the last one given shrink from it.
+ImageEntrySource ArtTextureEntry(const std::vector<ArtImage>& levels, const ArtPalette& palette, int paletteSet);
 // A picture and the pixel of its anchor.
 struct ArtPicture {
   ArtImage image;

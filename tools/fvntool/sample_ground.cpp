@@ -152,7 +152,9 @@ ArtColour GroundFields::Plain(int terrainClass, int u, int v) const {
   return plain_[c].colour[static_cast<size_t>(v * kN + u)];
 }
 
-ArtColour GroundTexel(const GroundFields& f, int terrainClass, int u, int v, int variant, bool alternative) {
+namespace {
+
+ArtColour ClassTexel(const GroundFields& f, int terrainClass, int u, int v, int variant, bool alternative) {
   const u32 seed = ArtHash(terrainClass, variant, alternative ? 1 : 0);
   float depth = 0;
   switch (terrainClass) {
@@ -273,6 +275,34 @@ ArtColour GroundTexel(const GroundFields& f, int terrainClass, int u, int v, int
       return c;
     }
   }
+}
+
+// A plain variant's own soft patch of lighter, darker or drier growth,
+// faded out toward the edges so that any two variants still meet without
+// a seam: a plain of cells of mixed variants is mottled instead of one
+// flat colour when the view is too far out for the grain.
+ArtColour VariantPatch(const GroundFields& f, ArtColour c, int terrainClass, int u, int v, int variant) {
+  static const bool kGrowing[19] = {false, false, true, true, true, true, true, false, false, false,
+                                    false, false, false, false, true, false, true, false, false};
+  if (variant == 0 || variant > 3 || !kGrowing[terrainClass]) return c;  // half the cells keep the plain ground
+  const u32 seed = ArtHash(terrainClass, variant, 0x9A7C);
+  const float cx = 20 + 24 * ArtUnit(seed, 1), cy = 20 + 24 * ArtUnit(seed, 2), r = 28 + 8 * ArtUnit(seed, 3);
+  const float ragged = (f.broad().At(u + static_cast<int>(seed % 31), v + static_cast<int>(seed % 17)) - 0.5f) * 16 +
+                       (f.medium().At(u, v + static_cast<int>(seed % 13)) - 0.5f) * 8;
+  const float d = std::hypot(u + 0.5f - cx, v + 0.5f - cy) + ragged;
+  const float edge = std::min(std::min(u + 0.5f, kN - u - 0.5f), std::min(v + 0.5f, kN - v - 0.5f));
+  const float k = (1 - ArtSmoothStep(r * 0.3f, r, d)) * ArtSmoothStep(1, 9, edge);
+  switch (variant) {
+    case 1: return ArtMix(c, c * 1.1f + ArtHex(0x080600), k);         // lighter, sunlit
+    case 2: return ArtMix(c, c * 0.87f, k);                           // darker, lusher
+    default: return ArtMix(c, ArtMix(c, ArtHex(0xB4AC5A), 0.22f), k);  // drier, yellowing
+  }
+}
+
+}  // namespace
+
+ArtColour GroundTexel(const GroundFields& f, int terrainClass, int u, int v, int variant, bool alternative) {
+  return VariantPatch(f, ClassTexel(f, terrainClass, u, v, variant, alternative), terrainClass, u, v, variant);
 }
 
 ArtImage GroundPicture(const GroundFields& fields, int terrainClass, int variant, bool alternative) {

@@ -82,18 +82,22 @@ Line Offset(const Line& line, float offset) {
   return out;
 }
 
-// For every texel, its nearest line: the distance to it (signed, to the
-// right of the way positive), how far along it, and which line.
+// For every texel of an n x n picture, its nearest line: the distance to it
+// (signed, to the right of the way positive), how far along it, and which
+// line.
 struct Nearest {
+  int n;
   std::vector<float> distance, along;
   std::vector<int> line;
-  explicit Nearest(float far) : distance(kN * kN, far), along(kN * kN, 0.f), line(kN * kN, -1) {}
+  explicit Nearest(float far, int side = kN)
+      : n(side), distance(static_cast<size_t>(side * side), far), along(distance.size(), 0.f), line(distance.size(), -1) {}
 };
 
 // Marks the texels within `reach` of the line's points (taken a texel
 // apart) that lie nearer to it than to the lines measured before.
 void Measure(const Line& line, int id, float reach, Nearest* out) {
-  std::vector<float> squared(kN * kN);
+  const int n = out->n;
+  std::vector<float> squared(out->distance.size());
   for (size_t i = 0; i < squared.size(); ++i) squared[i] = out->distance[i] * out->distance[i];
   float s = 0, sinceLast = 1;
   for (size_t i = 0; i < line.size(); ++i) {
@@ -106,14 +110,14 @@ void Measure(const Line& line, int id, float reach, Nearest* out) {
     sinceLast = 0;
     const Point a = line[i > 0 ? i - 1 : 0], b = line[std::min(i + 1, line.size() - 1)];
     const float dx = b.x - a.x, dy = b.y - a.y;
-    const int u0 = std::max(0, static_cast<int>(line[i].x - reach)), u1 = std::min(kN - 1, static_cast<int>(line[i].x + reach));
-    const int v0 = std::max(0, static_cast<int>(line[i].y - reach)), v1 = std::min(kN - 1, static_cast<int>(line[i].y + reach));
+    const int u0 = std::max(0, static_cast<int>(line[i].x - reach)), u1 = std::min(n - 1, static_cast<int>(line[i].x + reach));
+    const int v0 = std::max(0, static_cast<int>(line[i].y - reach)), v1 = std::min(n - 1, static_cast<int>(line[i].y + reach));
     for (int v = v0; v <= v1; ++v) {
       const float py = v + 0.5f - line[i].y;
       for (int u = u0; u <= u1; ++u) {
         const float px = u + 0.5f - line[i].x;
         const float d2 = px * px + py * py;
-        const size_t at = static_cast<size_t>(v * kN + u);
+        const size_t at = static_cast<size_t>(v * n + u);
         if (d2 >= squared[at]) continue;
         squared[at] = d2;
         const float d = std::sqrt(d2);
@@ -222,19 +226,27 @@ TrackPlan PlanTrack(int image, bool doubleTrack) {
   return plan;
 }
 
+// The track's colours, the same at every level: warm brown ballast (a road
+// is grey asphalt between pale kerbs), dark sleepers, steel rails with a
+// polished top.
+ArtColour BallastColour(const GroundFields& f, int u, int v, float fade) {
+  const float stone = ArtUnit(u, v, 0x7A7C) * 0.5f + f.fine().At(u, v) * 0.5f;
+  return ArtMix(ArtHex(0x7C5E42), ArtHex(0xB08E68), stone) * (1.0f - 0.12f * fade);
+}
+ArtColour SleeperColour(const GroundFields& f, int u, int v) { return ArtMix(ArtHex(0x34241A), ArtHex(0x54392A), f.fine().At(u, v)); }
+const u32 kRailTop = 0xDCE0E4, kRailWeb = 0x8C9094, kBufferBeam = 0xC83C2C, kBufferFace = 0xE8E0D8;
+
 // Ballast, sleepers across it, two rails on them; buffers where a line
 // ends. Where lines meet, every line's rails lie over every line's sleepers
 // and those over all the ballast, so that tracks cross unbroken. A ballast
 // corner shows the ballast only, clear where the corner piece's sleepers and
 // rails go.
-ArtImage TrackPicture(const GroundFields& f, int image, bool doubleTrack) {
-  const TrackPlan plan = PlanTrack(image, doubleTrack);
+ArtImage TrackPicture(const GroundFields& f, const TrackPlan& plan, bool ballastOnly) {
   std::vector<Nearest> near;
   for (size_t i = 0; i < plan.lines.size(); ++i) {
     near.emplace_back(99.f);
     Measure(plan.lines[i], static_cast<int>(i), 11, &near.back());
   }
-  const bool ballastOnly = image >= TRACK_BALLAST_FIRST_IMAGE;
   ArtImage out(kN, kN);
   for (int v = 0; v < kN; ++v)
     for (int u = 0; u < kN; ++u) {
@@ -261,20 +273,85 @@ ArtImage TrackPicture(const GroundFields& f, int image, bool doubleTrack) {
       }
       if (part < 0) continue;
       if (ballastOnly && part > 0) continue;
-      // Gravel: grey brown stones, lighter on top.
-      const float stone = ArtUnit(u, v, 0x7A7C) * 0.5f + f.fine().At(u, v) * 0.5f;
-      ArtColour c = ArtMix(ArtHex(0x6E665C), ArtHex(0xA89E8E), stone) * (1.0f - 0.12f * ballastDistance / 10);
+      ArtColour c = BallastColour(f, u, v, ballastDistance / 10);
       if (part == 2) {
-        c = sleeperPhase > -1.2f ? ArtHex(0xC83C2C) : ArtHex(0xE8E0D8);  // buffers
+        c = ArtHex(sleeperPhase > -1.2f ? kBufferBeam : kBufferFace);
       } else if (part == 3) {
         // Polished top on the side facing the light, darker web beside it.
-        c = railSide < 0 ? ArtHex(0xDCE0E4) : ArtHex(0x8C9094);
+        c = ArtHex(railSide < 0 ? kRailTop : kRailWeb);
       } else if (part == 1) {
-        c = ArtMix(ArtHex(0x4A3222), ArtHex(0x6C4C34), f.fine().At(u, v)) * (sleeperPhase < 0.1f ? 0.8f : 1.f);
+        c = SleeperColour(f, u, v) * (sleeperPhase < 0.1f ? 0.8f : 1.f);
       }
       out.Put(u, v, c);
     }
   return out;
+}
+
+// The same track on level L's picture (64 >> L texels a side), each part
+// laid on whole texels so that the rails stay two lines with sleepers
+// between them instead of blurring into one pale strip: from the middle of
+// a line outward, texels of sleeper (or ballast between sleepers), the
+// rail, sleeper ends, ballast. On level 3 the rails take the two texels
+// beside the middle and every other texel along the line a sleeper crosses
+// them, a ladder of steel and timber on the ballast.
+ArtImage CoarseTrackPicture(const GroundFields& f, const TrackPlan& plan, bool ballastOnly, int level) {
+  struct Widths {
+    float railFrom, railTo, sleeper, ballast;
+    bool ladder;  // sleepers over the rails
+  };
+  static const Widths kWidths[4] = {{}, {1, 2, 3, 4.75f, false}, {1, 2, 2.6f, 3.1f, false}, {0, 1, 1.6f, 1.6f, true}};
+  const Widths& w = kWidths[level];
+  const int n = kN >> level;
+  const float scale = 1.f / static_cast<float>(1 << level);
+  std::vector<Nearest> near;
+  for (size_t i = 0; i < plan.lines.size(); ++i) {
+    Line line;
+    for (const Point& p : plan.lines[i]) line.push_back(p * scale);
+    near.emplace_back(99.f, n);
+    Measure(line, static_cast<int>(i), w.ballast + 2, &near.back());
+  }
+  ArtImage out(n, n);
+  for (int v = 0; v < n; ++v)
+    for (int u = 0; u < n; ++u) {
+      const size_t at = static_cast<size_t>(v * n + u);
+      int part = -1;  // as on level 0
+      float ballastDistance = 99;
+      for (size_t i = 0; i < near.size(); ++i) {
+        if (near[i].line[at] < 0) continue;
+        const float ad = std::fabs(near[i].distance[at]), s = near[i].along[at];
+        const float end = plan.ends[i] < 0 ? -1 : plan.ends[i] * scale;
+        if (ad >= w.ballast || (end >= 0 && s > end + 6 * scale)) continue;
+        ballastDistance = std::min(ballastDistance, ad);
+        part = std::max(part, 0);
+        const bool past = end >= 0 && s > end;
+        const bool sleeperRow = s - 2 * std::floor(s / 2) < 1;  // every other texel along the line
+        if (end >= 0 && s > end - 1 && s <= end && ad < w.railTo) {
+          part = std::max(part, 2);
+        } else if (ad >= w.railFrom && ad < w.railTo && !past) {
+          part = w.ladder && sleeperRow ? std::max(part, 1) : 3;
+        } else if (ad < w.sleeper && sleeperRow && !past) {
+          part = std::max(part, 1);
+        }
+      }
+      if (part < 0 || (ballastOnly && part > 0)) continue;
+      // Colours from the level-0 texel under this one, so the grain matches.
+      const int fu = u << level, fv = v << level;
+      ArtColour c = BallastColour(f, fu, fv, ballastDistance / w.ballast);
+      if (part == 3) c = ArtMix(ArtHex(kRailTop), ArtHex(kRailWeb), 0.25f);
+      else if (part == 2) c = ArtHex(kBufferBeam);
+      else if (part == 1) c = SleeperColour(f, fu, fv);
+      out.Put(u, v, c);
+    }
+  return out;
+}
+
+// A track picture's levels: the fine one and those redrawn for their size.
+std::vector<ArtImage> TrackPictureLevels(const GroundFields& f, int image, bool doubleTrack) {
+  const TrackPlan plan = PlanTrack(image, doubleTrack);
+  const bool ballastOnly = image >= TRACK_BALLAST_FIRST_IMAGE;
+  std::vector<ArtImage> levels = {TrackPicture(f, plan, ballastOnly)};
+  for (int level = 1; level <= 3; ++level) levels.push_back(CoarseTrackPicture(f, plan, ballastOnly, level));
+  return levels;
 }
 
 // --- Roads -------------------------------------------------------------------
@@ -447,7 +524,11 @@ bool MakeWayEntries(const GroundFields& fields, const std::string& kind, const A
     ArtParallel(count, [&](int e) { (*entries)[static_cast<size_t>(e)] = ArtTextureEntry(picture(e), palette, paletteSet); });
   };
   if (kind == "track" || kind == "track-double") {
-    paint(kTrackImages, [&](int image) { return TrackPicture(fields, image, kind == "track-double"); });
+    entries->resize(kTrackImages);
+    ArtParallel(kTrackImages, [&](int image) {
+      (*entries)[static_cast<size_t>(image)] =
+          ArtTextureEntry(TrackPictureLevels(fields, image, kind == "track-double"), palette, paletteSet);
+    });
   } else if (kind == "road") {
     paint(kRoadPictures, [&](int p) { return RoadPicture(fields, p); });
   } else if (kind == "river" || kind == "river-still") {
