@@ -46,9 +46,9 @@ struct Bank {
   ~Bank() {
     if (bank) DestroyImageBank(bank);
   }
-  // The full-scale frame of an entry: its colour indices, row by row.
-  std::vector<u8> Texels(int entry, int* side) const {
-    const Surface* frame = GetImageFrame(bank->GetEntry(entry), 0, 0, 0);
+  // The frame of an entry at a zoom level (0 full scale): its colour indices, row by row.
+  std::vector<u8> Texels(int entry, int* side, int level = 0) const {
+    const Surface* frame = GetImageFrame(bank->GetEntry(entry), level, 0, 0);
     *side = frame->width;
     const u8* p = static_cast<const u8*>(frame->pixels);
     return std::vector<u8>(p, p + frame->width * frame->height);
@@ -371,6 +371,86 @@ TEST_F(SampleArtTest, EveryTrackPictureHasItsRailsWhereItsSidesSay) {
         }
       }
     }
+  }
+}
+
+// Where the view is out too far for the fine picture, the track is redrawn
+// for the texels it has: two rails with timber between them (a ladder of
+// rails and sleepers on the coarsest), on ballast of a brown unlike the
+// grey of a road's asphalt.
+TEST_F(SampleArtTest, TrackStaysRailsAndSleepersOnBrownBallastAtTheMiddleZooms) {
+  const i32 shape = GetJunctionShape((1 << 0) | (1 << 4), false);  // north to south
+  ASSERT_GE(shape, 0);
+  const int straight = GetTrackPicture(shape / 4, shape % 4);
+  Bank track("tracks.imb"), road("road.imb");
+  ASSERT_NE(track.bank, nullptr);
+  ASSERT_NE(road.bank, nullptr);
+  auto dark = [&](u8 t) { return t && ToHsv(colours_[t][0], colours_[t][1], colours_[t][2]).value < 0.37; };
+  auto rail = [&](u8 t) { return t && IsRail(colours_[t]); };
+  for (int level = 1; level <= 3; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    int n;
+    const std::vector<u8> texels = track.Texels(straight, &n, level);
+    ASSERT_EQ(n, 64 >> level);
+    // Across the track: the rails either side of the middle, and (where
+    // two lines fit) no rail on the middle itself.
+    int railRows = 0, sleeperRows = 0;
+    for (int v = 0; v < n; ++v) {
+      const u8* row = &texels[static_cast<size_t>(v * n)];
+      std::vector<int> rails;
+      for (int u = 0; u < n; ++u)
+        if (rail(row[u])) rails.push_back(u);
+      if (rails.size() == 2 && rails[0] + rails[1] == n - 1) ++railRows;
+      if (level < 3) {
+        EXPECT_TRUE(rails.size() == 2 && rails[1] - rails[0] >= 3) << "row " << v << ": rails not two apart";
+      }
+      if (dark(row[n / 2 - 1]) && dark(row[n / 2])) ++sleeperRows;
+    }
+    EXPECT_GE(railRows, n / 3);
+    EXPECT_GE(sleeperRows, n / 4);
+    // The ballast beside the rails against the road's surface.
+    int roadSide;
+    const std::vector<u8> asphalt = road.Texels(0, &roadSide, level);
+    std::vector<u8> ballast;
+    for (u8 t : texels)
+      if (t && !rail(t) && !dark(t)) ballast.push_back(t);
+    const Hsv b = MeanOf(ballast), a = MeanOf(asphalt);
+    EXPECT_TRUE(b.hue >= 15 && b.hue <= 50 && b.saturation >= 0.25) << "ballast " << b.hue << " " << b.saturation;
+    EXPECT_LE(a.saturation, 0.12) << "asphalt";
+  }
+}
+
+// The plain pictures of a growing class differ in a soft patch of their own,
+// so that a plain of them is mottled, and share every texel of their edges,
+// so that any two meet without a seam.
+TEST_F(SampleArtTest, PlainGroundVariantsMottleAPlainAndMeetWithoutASeam) {
+  Bank ground("ground.imb");
+  ASSERT_NE(ground.bank, nullptr);
+  for (int terrainClass : {2, 3, 4, 6}) {
+    const TerrainClass& c = gTerrainClasses[terrainClass];
+    ASSERT_GE(c.plainCount, 4);
+    int side, coarse;
+    const std::vector<u8> first = ground.Texels(gTileImageIndex[c.firstPlainTile], &side);
+    const std::vector<u8> base = ground.Texels(gTileImageIndex[c.firstPlainTile], &coarse, 2);
+    int patched = 0;
+    for (int variant = 1; variant < c.plainCount; ++variant) {
+      SCOPED_TRACE("class " + std::to_string(terrainClass) + " variant " + std::to_string(variant));
+      const int picture = gTileImageIndex[c.firstPlainTile + variant];
+      const std::vector<u8> texels = ground.Texels(picture, &side);
+      for (int k = 0; k < side; ++k)
+        for (const int at : {k, (side - 1) * side + k, k * side, k * side + side - 1})
+          EXPECT_EQ(texels[static_cast<size_t>(at)], first[static_cast<size_t>(at)]) << "edge texel " << at;
+      // The patch: a sixteenth of the coarse picture clearly lighter, darker or yellower.
+      const std::vector<u8> own = ground.Texels(picture, &coarse, 2);
+      int differing = 0;
+      for (size_t t = 0; t < own.size(); ++t) {
+        const Hsv a = ToHsv(colours_[own[t]][0], colours_[own[t]][1], colours_[own[t]][2]);
+        const Hsv b = ToHsv(colours_[base[t]][0], colours_[base[t]][1], colours_[base[t]][2]);
+        differing += std::fabs(a.value - b.value) >= 0.05 || HueDistance(a.hue, b.hue) >= 8;
+      }
+      if (differing >= 16) ++patched;
+    }
+    EXPECT_GE(patched, 3) << "class " << terrainClass;
   }
 }
 
