@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "screens/campaign.h"
 #include "tools/fvntool/sample_ground.h"
 
 namespace {
@@ -238,7 +240,7 @@ struct Painter {
 
 }  // namespace
 
-ArtImage CampaignPanorama(const GroundFields& fields, bool dusk) {
+ArtImage CampaignPanorama(const GroundFields& fields, bool dusk, bool panes) {
   constexpr int kW = 3072, kH = 768, kHorizon = 330, kRail = 426;
   Land land = StationLand(8);
   land.nearAmp = 70;
@@ -321,6 +323,28 @@ ArtImage CampaignPanorama(const GroundFields& fields, bool dusk) {
   }
   for (int k = 0; k < 4; ++k)
     paint.Blob(engine + 14.f + 18 * k, 418, 6, 6, ArtHex(0x8a2a1a), noise, 0.f);  // the wheels
+  if (panes) {
+    // Panes of frosted glass behind the columns and the back labels of the
+    // campaign's layout, so that their dark writing keeps its contrast on
+    // any part of the land.
+    const int layout = dusk ? 1 : 0;
+    std::vector<CampaignRect> rects;
+    for (int c = 0; c < CAMPAIGN_COLUMNS; ++c) {
+      rects.push_back({kCampaignColumnX[layout][c] - 6, kCampaignColumnY[layout] - 6, CAMPAIGN_COLUMN_WIDTH + 12,
+                       CAMPAIGN_COLUMN_HEIGHT + 12});
+      const CampaignRect& b = kCampaignBackLabels[layout][c];
+      rects.push_back({b.x - 8, b.y - 4, b.w + 16, b.h + 8});
+    }
+    const ArtColour mist = dusk ? ArtHex(0xf0dcc8) : ArtHex(0xf4f2ea);
+    for (const CampaignRect& r : rects)
+      for (int y = std::max(0, r.y); y < std::min(kH, r.y + r.h); ++y)
+        for (int x = std::max(0, r.x); x < std::min(kW, r.x + r.w); ++x) {
+          const float inset = static_cast<float>(std::min({x - r.x, y - r.y, r.x + r.w - 1 - x, r.y + r.h - 1 - y}));
+          ArtColour& c = image.At(x, y);
+          c = ArtMix(c, mist, (dusk ? 0.62f : 0.5f) * ArtSmoothStep(0.f, 6.f, inset));
+          if (inset == 6.f) c = x - r.x == 6 || y - r.y == 6 ? ArtMix(c, ArtHex(0xffffff), 0.6f) : c * 0.7f;  // the glass's edge
+        }
+  }
   return image;
 }
 
@@ -474,7 +498,7 @@ ArtImage CabPart(const GroundFields& fields, int kind, int part) {
   // The bezels the dials sit in, the name plate under the lamps.
   const ArtColour bezel = kind == 0 ? kBrass : kind == 1 ? ArtHex(0x2a2a2a) : ArtHex(0xb8c0c8);
   for (int k = 0; k < (kind == 0 ? 3 : 2); ++k) Ring(image, 65.f + 110.f * k, 65.f, 43.f, 51.f, bezel, 1.f);
-  Plate(image, 268, 172, 368, 206, ArtHex(0x2a2e30), 3, grain, 1.f);
+  Plate(image, 268, 172, 368, 206, ArtHex(0xeae2c8), 3, grain, 1.f);
   for (int x = 268; x < 368; ++x) image.At(x, 172) = kBrassLight, image.At(x, 205) = kBrassDark;
   return image;
 }

@@ -17,8 +17,10 @@ class GroundFields;
 ArtImage StationLandscape(const GroundFields& fields, int kind, int width, int height, int horizon, int skyTop);
 
 // The campaign's panorama, 3072 x 768: a valley with a railway on a stone
-// viaduct over a river, a town and fields, by day or (`dusk`) at sunset.
-ArtImage CampaignPanorama(const GroundFields& fields, bool dusk);
+// viaduct over a river, a town and fields, by day (the first campaign's)
+// or (`dusk`) at sunset (the second's); with `panes`, pale mist behind the
+// places where the campaign's columns and back labels stand.
+ArtImage CampaignPanorama(const GroundFields& fields, bool dusk, bool panes);
 
 // The view ahead through a cab's front window, `width` x `height`: sky,
 // hazy hills and the track running away to the horizon.
@@ -30,7 +32,7 @@ ArtImage CabWindowView(const GroundFields& fields, int width, int height);
 // 1 the cab's lower panel (280 x 60), 2 the view through the front window
 // (210 x 60). Places on part 0, from its top left: the dials' bezels centred
 // at (65, 65), (175, 65) and (285, 65); the steam lever's rack in x 430..490;
-// the dark name plate for the kind's name in (268, 172)..(368, 206).
+// the enamel name plate for the kind's name (dark ink) in (268, 172)..(368, 206).
 ArtImage CabPart(const GroundFields& fields, int kind, int part);
 // A dial 90 x 90 of power kind `kind` at `frame` of `frames`, its needle
 // from the left stop to the right, a band of `band` round the scale.

@@ -456,7 +456,7 @@ bool Panoramas(const ArtPalette& palette, std::vector<SampleItem>* items, std::s
   constexpr int kWidth = 3072, kHalf = 384;
   const GroundFields fields;
   std::vector<u8> pixels[2];
-  ArtParallel(2, [&](int dusk) { pixels[dusk] = ArtQuantiseDithered(CampaignPanorama(fields, dusk != 0), palette); });
+  ArtParallel(2, [&](int dusk) { pixels[dusk] = ArtQuantiseDithered(CampaignPanorama(fields, dusk != 0, true), palette); });
   for (int dusk = 0; dusk < 2; ++dusk) {
     BankWriter bank;
     for (int half = 0; half < 2; ++half)
@@ -1153,7 +1153,7 @@ Canvas SetupScenery(const ArtPalette& palette) {
 // viaduct by day, the second the town's station at dusk.
 Canvas CampaignPicture(const GroundFields& fields, const ArtPalette& palette, int second) {
   constexpr int w = 268, h = 200;
-  const ArtImage panorama = CampaignPanorama(fields, second != 0);
+  const ArtImage panorama = CampaignPanorama(fields, second != 0, false);
   const int left = second ? 2440 : 1150, top = 270;
   ArtImage view(w, h);
   for (int y = 0; y < h; ++y)
