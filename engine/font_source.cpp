@@ -51,7 +51,7 @@ struct Recipe {
 };
 const Recipe kRecipes[FONT_COUNT] = {
     {"small", 5, 1.0, 0.0},    {"regular", 7, 1.0, 0.0},  {"regular", 14, 1.0, 0.0}, {"regular", 21, 1.0, 0.0},
-    {"regular", 9, 1.0, 0.0},  {"regular", 11, 1.0, 0.0}, {"regular", 10, 0.9, 0.25}, {"regular", 12, 0.85, 0.0},
+    {"regular", 9, 1.2, 0.0},  {"regular", 11, 1.0, 0.0}, {"regular", 10, 0.9, 0.25}, {"regular", 12, 0.9, 0.0},
     {"regular", 42, 1.0, 0.0}, {"regular", 42, 1.5, 0.0},
 };
 
@@ -289,14 +289,19 @@ double Distance2(const Stroke& s, double x, double y) {
 // down, and diagonal where no pixel beside makes the corner already. The
 // centres are spread so that the pen's outer edge meets the glyph's box: the
 // capitals' first and last rows, and the first and last columns of its width.
+// In an upright font each centre is then moved to where the pen's edges fall
+// on whole pixels, so that stems and bars come out as solid rows and columns
+// of ink instead of grey smears between two.
 std::vector<Stroke> TraceStrokes(const Picture& p, int caps, double capPixels, double advance, double radius,
                                  double slant) {
   double rowStep = caps > 1 ? (capPixels - 2 * radius) / (caps - 1) : 0;
   double columnStep = p.width > 1 ? (advance - 2 * radius) / (p.width - 1) : 0;
+  // A leaning font keeps its smooth edges: fitted, its slant would step.
+  auto fit = [&](double centre) { return slant != 0 ? centre : std::floor(centre - radius + 0.5) + radius; };
   auto point = [&](int c, int r, double* x, double* y) {
     int row = p.top + r;
-    *y = radius + row * rowStep;
-    *x = (p.width > 1 ? radius + c * columnStep : advance / 2) + slant * (capPixels - *y);
+    *y = fit(radius + row * rowStep);
+    *x = (p.width > 1 ? fit(radius + c * columnStep) : fit(advance / 2.0)) + slant * (capPixels - *y);
   };
   std::vector<Stroke> strokes;
   auto add = [&](int c0, int r0, int c1, int r1) {
@@ -321,7 +326,10 @@ std::vector<Stroke> TraceStrokes(const Picture& p, int caps, double capPixels, d
 // The design drawn by a round pen along its strokes, as the area covered;
 // `sx` is the width of a design column in pixels.
 GlyphFrame TracePixels(const Picture& p, int caps, int capPixels, double sx, double weight, double slant) {
-  double radius = weight * capPixels / caps / 2;
+  // An upright font's pen is a whole number of pixels wide, so both of its
+  // edges fit the grid.
+  double pen = weight * capPixels / caps;
+  double radius = (slant != 0 ? pen : std::max(1.0, std::floor(pen + 0.5))) / 2;
   int advance = static_cast<int>(std::lround(p.width * sx));
   std::vector<Stroke> strokes = TraceStrokes(p, caps, capPixels, advance, radius, slant);
   GlyphFrame f;

@@ -28,8 +28,9 @@
 // wins over both.
 //
 // Fonts at the design's own size copy its pixels; larger ones trace the
-// design's pixel centres as strokes of a round pen (the font's weight) and
-// take the area the pen covers, so every size has smooth, even strokes.
+// design's pixel centres as strokes of a round pen (the font's weight,
+// rounded to whole pixels) and take the area the pen covers; the centres are
+// fitted to the pixel grid, so every size has solid, even stems and bars.
 // Font 7 leans and takes its letters' widths from its fixed width table.
 #pragma once
 
