@@ -1209,7 +1209,11 @@ int RestoreViewState(const ViewState* state, i32) {
     view->flag = state->viewFlag;
   }
   gLocalPlayerId = GetPlayer(state->localPlayerId) ? state->localPlayerId : 0;
-  gLocalCompanyId = GetCompany(state->localCompanyId) ? state->localCompanyId : 0;
+  const i32 company = GetCompany(state->localCompanyId) ? state->localCompanyId : 0;
+  // The load drew the track before the local company was known.
+  const bool retint = company != gLocalCompanyId;
+  gLocalCompanyId = company;
+  if (retint) RetintTrackForLocalCompany();
   return UpdateScreen(1, 0);
 }
 
