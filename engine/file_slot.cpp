@@ -14,6 +14,7 @@
 
 #include "byte_order.h"
 #include "engine/fatal_exit.h"
+#include "engine/large_pages.h"
 #include "engine/search_roots.h"
 #include "engine/tarn/tarn.h"
 
@@ -365,7 +366,7 @@ static u8* ReadWholeThroughZlib(int fd, size_t* outSize) {
   // One byte beyond the expected size: the read that finds the end then
   // needs no larger block (the block is trimmed to what was read).
   i64 capacity = hint > 0 ? hint + 1 : 4096;
-  u8* data = static_cast<u8*>(malloc(static_cast<size_t>(capacity)));
+  u8* data = static_cast<u8*>(AllocateArrayBlock(static_cast<size_t>(capacity), false));
   i64 size = 0;
   bool ok = data != nullptr;
   while (ok) {

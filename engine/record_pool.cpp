@@ -10,6 +10,7 @@
 
 #include "byte_order.h"
 #include "engine/file_slot.h"
+#include "engine/large_pages.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void FreeArrays(PoolArrays* a) {
 // Zeroed records and links, every id free; false (nothing held) when out of memory.
 bool AllocateArrays(PoolArrays* a, u32 capacity, i32 recordSize, bool ordered) {
   size_t recordBytes = static_cast<size_t>(capacity) * static_cast<size_t>(recordSize);
-  a->records = static_cast<u8*>(calloc(recordBytes ? recordBytes : 1, 1));
+  a->records = static_cast<u8*>(AllocateArrayBlock(recordBytes, true));
   // Held in whole eight-byte words: Get reads the word of an id.
   const size_t bitmapBytes = (BitmapBytes(capacity) + 7u) & ~size_t{7};
   a->bitmap = static_cast<u8*>(malloc(bitmapBytes));
@@ -447,15 +448,24 @@ int RecordPool::LoadFrom(const PoolStream& stream, int olderSize) {
     if (!IsFree(bitmap.data(), id)) return 0;
   if (CountUsed(bitmap.data(), capacity) != count) return 0;
 
-  // The records in use, size bytes each, in id order; read in pieces, so
-  // that memory grows only with the bytes the block really holds.
+  // The records in use, size bytes each, in id order: lent by the stream, or
+  // read in pieces, so that memory grows only with the bytes the block
+  // really holds.
   std::vector<u8> used;
   const size_t usedBytes = static_cast<size_t>(count) * size;
-  while (used.size() < usedBytes) {
-    const size_t at = used.size();
-    const size_t piece = std::min<size_t>(usedBytes - at, static_cast<size_t>(1) << 20);
-    used.resize(at + piece);
-    if (!ReadAll(stream, used.data() + at, static_cast<i32>(piece))) return 0;
+  const u8* from = nullptr;
+  if (stream.take) {
+    if (usedBytes > static_cast<size_t>(INT32_MAX)) return 0;
+    from = stream.take(stream.context, static_cast<i32>(usedBytes));
+    if (!from && usedBytes) return 0;
+  } else {
+    while (used.size() < usedBytes) {
+      const size_t at = used.size();
+      const size_t piece = std::min<size_t>(usedBytes - at, static_cast<size_t>(1) << 20);
+      used.resize(at + piece);
+      if (!ReadAll(stream, used.data() + at, static_cast<i32>(piece))) return 0;
+    }
+    from = used.data();
   }
 
   std::vector<u16> next, prev;
@@ -469,7 +479,6 @@ int RecordPool::LoadFrom(const PoolStream& stream, int olderSize) {
   PoolArrays a;
   if (!AllocateArrays(&a, capacity, recordSize_, ordered_ != 0)) return 0;
   memcpy(a.bitmap, bitmap.data(), bitmap.size());
-  const u8* from = used.data();
   for (u32 id = 0; size > 0 && id < capacity; ++id) {
     if (IsFree(bitmap.data(), id)) continue;
     memcpy(RecordOf(a.records, id, recordSize_), from, size);

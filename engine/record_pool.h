@@ -42,10 +42,15 @@ enum { POOL_MAX_CAPACITY = 65536 };  // ids are 16-bit: 0..65535
 
 // A byte stream that pools are saved to and loaded from. Each function moves
 // up to length bytes and returns how many it moved (fewer: end or error).
+// A stream whose bytes lie in memory may also lend them: take gives the next
+// length bytes in place and moves past them, or null (taking nothing) when
+// fewer are left; a loaded pool then copies its records once, straight into
+// its own array.
 struct PoolStream {
   void* context;
   i32 (*read)(void* context, void* dest, i32 length);
   i32 (*write)(void* context, const void* source, i32 length);
+  const u8* (*take)(void* context, i32 length) = nullptr;
 };
 
 class RecordPool {

@@ -106,12 +106,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sSessionOpen = c.sessionOpen;
   RecordPool pool(c.recordSize, 4, 3, 9, c.ordered, InSession);
   std::vector<u8> before = Saved(pool);
+  // A stream that lends its bytes in place loads the block as the slot does.
+  RecordPool lent(c.recordSize, 4, 3, 9, c.ordered, InSession);
+  MemoryStream lending;
+  lending.bytes.assign(data + 2, data + size);
+  const int lentLoaded = lent.LoadFrom(lending.Stream(true), c.olderSize);
   if (!LoadThroughSlot(&pool, data + 2, size - 2, c.olderSize)) {
+    FUZZ_CHECK(!lentLoaded && Saved(lent) == before);
     FUZZ_CHECK(Saved(pool) == before);
     sSessionOpen = 0;
     return 0;
   }
   CheckInvariants(pool);
+  FUZZ_CHECK(lentLoaded && Saved(lent) == Saved(pool));
   if (c.olderSize) {
     sSessionOpen = 0;
     return 0;  // records of an older size are the caller's to convert

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/engine_core.h"
+#include "engine/large_pages.h"
 #include "engine/random.h"
 #include "mapview/viewport.h"
 #include "world/building.h"
@@ -89,8 +90,9 @@ bool IsOwnClassTile(i32 tile) {
 
 bool AllocateMapGrids(i32 width, i32 height) {
   if (width < 1 || width > MAP_MAX_SIDE || height < 1 || height > MAP_MAX_SIDE) return false;
-  auto* cells = static_cast<MapCell*>(calloc(static_cast<size_t>(width) * height, sizeof(MapCell)));
-  auto* vertices = static_cast<MapVertex*>(calloc(static_cast<size_t>(width + 1) * (height + 1), sizeof(MapVertex)));
+  auto* cells = static_cast<MapCell*>(AllocateArrayBlock(static_cast<size_t>(width) * height * sizeof(MapCell), true));
+  auto* vertices =
+      static_cast<MapVertex*>(AllocateArrayBlock(static_cast<size_t>(width + 1) * (height + 1) * sizeof(MapVertex), true));
   if (!cells || !vertices) {
     free(cells);
     free(vertices);

@@ -172,6 +172,17 @@ i32 ReaderRead(void* context, void* dest, i32 length) {
   return static_cast<i32>(n);
 }
 i32 NoWrite(void*, const void*, i32) { return 0; }
+const u8* ReaderTake(void* context, i32 length) {
+  const u8* bytes = nullptr;
+  return length >= 0 && static_cast<SaveStream*>(context)->Take(static_cast<size_t>(length), &bytes) ? bytes : nullptr;
+}
+
+// Height i of the saved block (host order, as written).
+i16 HeightAt(const u8* heights, size_t i) {
+  i16 h;
+  memcpy(&h, heights + 2 * i, 2);
+  return h;
+}
 
 struct StagedTrain {
   i32 id = 0;
@@ -189,8 +200,11 @@ struct Staging {
   GameState state;
   GameSetup setup;
   i32 width = 0, height = 0;
-  std::vector<u8> cells;     // W x H x 10
-  std::vector<i16> heights;  // (W+1) x (H+1)
+  // W x H x 10 bytes of cells and (W+1) x (H+1) i16 heights, where the
+  // stream holds them; the cells of older files converted in a copy of their own.
+  const u8* cells = nullptr;
+  const u8* heights = nullptr;
+  std::vector<u8> convertedCells;
   std::unique_ptr<RecordPool> pools[SAVE_SAVED_POOLS];
   std::vector<StagedTrain> trains;
   std::vector<ScenarioEvent*> events;
@@ -283,15 +297,16 @@ bool CheckStaging(const Staging& s) {
   std::vector<u8> seenNodes(POOL_MAX_CAPACITY, 0);
   for (size_t i = 0; i < static_cast<size_t>(s.width) * static_cast<size_t>(s.height); ++i) {
     MapCell cell{};
-    memcpy(&cell, &s.cells[i * SAVE_CELL_BYTES], SAVE_CELL_BYTES);
+    memcpy(&cell, s.cells + i * SAVE_CELL_BYTES, SAVE_CELL_BYTES);
     if (GetCellTile(cell) >= TILE_COUNT || GetCellCoverKind(cell) >= 14 || cell.territory >= 32) return false;
     if (!IdOk(tracks, cell.trackPiece)) return false;
     if (!ChainOk(objects, cell.occupants, &seenNodes,
                  [&](int id) { return RecordAt<CellObjectNode>(objects, id).next; }))
       return false;
   }
-  for (i16 h : s.heights)
-    if (h < HEIGHT_MIN || h > HEIGHT_MAX) return false;
+  const size_t vertices = static_cast<size_t>(s.width + 1) * static_cast<size_t>(s.height + 1);
+  for (size_t i = 0; i < vertices; ++i)
+    if (const i16 h = HeightAt(s.heights, i); h < HEIGHT_MIN || h > HEIGHT_MAX) return false;
   for (const int id : objects->UsedIds()) {
     const CellObjectNode node = RecordAt<CellObjectNode>(objects, id);
     const RecordPool* target = node.kind == CELL_OBJECT_SMOKE      ? smoke
@@ -422,13 +437,13 @@ i32 ParseStream(const u8* data, i64 size, Staging* s) {
   const size_t vertices = static_cast<size_t>(s->width + 1) * static_cast<size_t>(s->height + 1);
   s->at[0] = in.Pos();
   s->at[1] = in.Pos() + static_cast<i64>(cellBytes);
-  s->cells.resize(cellBytes);
-  s->heights.resize(vertices);
-  if (!in.Read(s->cells.data(), static_cast<i64>(cellBytes)) ||
-      !in.Read(s->heights.data(), static_cast<i64>(vertices * 2)))
-    return TEXT_DAMAGED_FILE;
-  ConvertOldTerrainTiles(s->cells.data(), cellBytes, v);
-  PoolStream stream{&in, ReaderRead, NoWrite};
+  if (!in.Take(cellBytes, &s->cells) || !in.Take(vertices * 2, &s->heights)) return TEXT_DAMAGED_FILE;
+  if (v <= SAVE_LAST_OLD_TILES_VERSION) {
+    s->convertedCells.assign(s->cells, s->cells + cellBytes);
+    ConvertOldTerrainTiles(s->convertedCells.data(), cellBytes, v);
+    s->cells = s->convertedCells.data();
+  }
+  PoolStream stream{&in, ReaderRead, NoWrite, ReaderTake};
   for (int p = 0; p < SAVE_SAVED_POOLS; ++p) {
     s->at[2 + p] = in.Pos();
     s->pools[p].reset(CreatePoolFromRow(*RowOf(kSavedPools[p])));
@@ -525,13 +540,14 @@ void CommitStaging(Staging* s) {
   const size_t cellCount = static_cast<size_t>(s->width) * static_cast<size_t>(s->height);
   for (size_t i = 0; i < cellCount; ++i) {
     MapCell& cell = gMapCells[i];
-    memcpy(&cell, &s->cells[i * SAVE_CELL_BYTES], SAVE_CELL_BYTES);
+    memcpy(&cell, s->cells + i * SAVE_CELL_BYTES, SAVE_CELL_BYTES);
     cell.decorations = 0;
     cell.shade = 0;
   }
   ++gCellShapeSerial;
-  for (size_t i = 0; i < s->heights.size(); ++i) {
-    gHeightGrid[i].height = s->heights[i];
+  const size_t vertices = static_cast<size_t>(s->width + 1) * static_cast<size_t>(s->height + 1);
+  for (size_t i = 0; i < vertices; ++i) {
+    gHeightGrid[i].height = HeightAt(s->heights, i);
     gHeightGrid[i].shade = 0;
   }
   for (int p = 0; p < SAVE_SAVED_POOLS; ++p) {

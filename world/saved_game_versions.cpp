@@ -140,7 +140,7 @@ void ConvertOldTrainStop(u8 (&old)[SAVE_OLD_STOP_BYTES], i32 v, TrainStop* stop)
 }
 
 void ConvertOldTerrainTiles(u8* cells, size_t cellBytes, i32 v) {
-  if (v > 9025) return;
+  if (v > SAVE_LAST_OLD_TILES_VERSION) return;
   const OldTileTable& table = v <= 9020 ? kOldTilesA : kOldTilesB;
   for (size_t i = 0; i < cellBytes; i += SAVE_CELL_BYTES) {
     u16 terrain = static_cast<u16>(cells[i] | (cells[i + 1] << 8));

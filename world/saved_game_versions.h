@@ -37,6 +37,8 @@ enum SavedPoolIndex {
 
 // Bytes of a stop record in files up to 9030.
 enum : i32 { SAVE_OLD_STOP_BYTES = 10 };
+// The last version whose cells hold the old terrain tile numbers.
+enum : i32 { SAVE_LAST_OLD_TILES_VERSION = 9025 };
 
 template <typename T>
 T RecordAt(const RecordPool* pool, int id) {

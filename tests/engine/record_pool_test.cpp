@@ -374,9 +374,12 @@ void Churn(RecordPool* pool, std::mt19937* rng, int ops) {
   }
 }
 
+// Rounds alternate between a stream that lends its bytes in place and one
+// that copies them out.
 TEST_F(RecordPoolTest, SaveLoadSaveGivesIdenticalBytes) {
   std::mt19937 rng(11);
   for (int round = 0; round < 60; ++round) {
+    const bool lend = round % 4 >= 2;
     u32 ordered = round % 2;
     i32 size = 1 + static_cast<i32>(rng() % 40);
     i32 (*lowest)() = rng() % 2 ? InSession : nullptr;  // not saved: the loading pool is built with the same rule
@@ -387,7 +390,7 @@ TEST_F(RecordPoolTest, SaveLoadSaveGivesIdenticalBytes) {
 
     RecordPool b(size, 5, 5, 99, ordered, lowest);
     Churn(&b, &rng, 20);
-    ASSERT_EQ(LoadPoolBytes(&b, first), 1) << "round " << round;
+    ASSERT_EQ(LoadPoolBytes(&b, first, 0, lend), 1) << "round " << round;
     EXPECT_EQ(SavePoolBytes(b), first) << "round " << round;
     EXPECT_EQ(b.GetCapacity(), a.GetCapacity());
     EXPECT_EQ(b.GetCount(), a.GetCount());
@@ -644,13 +647,14 @@ TEST_F(RecordPoolTest, MalformedBlocksAreRefusedAndChangeNothing) {
 
 TEST_F(RecordPoolTest, TruncatedBlocksAreRefused) {
   const std::vector<u8> valid = ValidBlock();
-  for (size_t n = 0; n < valid.size(); ++n) {
-    RecordPool pool(4, 3, 3, 1, 1, 0);
-    pool.Add("keep");
-    const std::vector<u8> before = SavePoolBytes(pool);
-    EXPECT_EQ(LoadPoolBytes(&pool, std::vector<u8>(valid.begin(), valid.begin() + n)), 0) << n;
-    EXPECT_EQ(SavePoolBytes(pool), before) << n;
-  }
+  for (const bool lend : {false, true})
+    for (size_t n = 0; n < valid.size(); ++n) {
+      RecordPool pool(4, 3, 3, 1, 1, 0);
+      pool.Add("keep");
+      const std::vector<u8> before = SavePoolBytes(pool);
+      EXPECT_EQ(LoadPoolBytes(&pool, std::vector<u8>(valid.begin(), valid.begin() + n), 0, lend), 0) << n << " " << lend;
+      EXPECT_EQ(SavePoolBytes(pool), before) << n << " " << lend;
+    }
 }
 
 TEST_F(RecordPoolTest, UnorderedBlocksAreCheckedByTheirBitmap) {

@@ -26,5 +26,13 @@ struct MemoryStream {
     m->bytes.insert(m->bytes.end(), p, p + length);
     return length;
   }
-  PoolStream Stream() { return PoolStream{this, Read, Write}; }
+  static const u8* Take(void* context, i32 length) {
+    MemoryStream* m = static_cast<MemoryStream*>(context);
+    if (length < 0 || static_cast<size_t>(length) > m->bytes.size() - m->pos) return nullptr;
+    const u8* at = m->bytes.data() + m->pos;
+    m->pos += static_cast<size_t>(length);
+    return at;
+  }
+  // lend: the stream also lends its bytes in place, as a stream in memory does.
+  PoolStream Stream(bool lend = false) { return PoolStream{this, Read, Write, lend ? Take : nullptr}; }
 };

@@ -18,9 +18,10 @@ inline std::vector<u8> SavePoolBytes(const RecordPool& pool, int sizeOnDisk = 0)
   return m.bytes;
 }
 
-// LoadFrom over the bytes given; its result.
-inline int LoadPoolBytes(RecordPool* pool, const std::vector<u8>& bytes, int olderSize = 0) {
+// LoadFrom over the bytes given (lend: through a stream that lends them in
+// place); its result.
+inline int LoadPoolBytes(RecordPool* pool, const std::vector<u8>& bytes, int olderSize = 0, bool lend = false) {
   MemoryStream m;
   m.bytes = bytes;
-  return pool->LoadFrom(m.Stream(), olderSize);
+  return pool->LoadFrom(m.Stream(lend), olderSize);
 }
