@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,9 +26,20 @@ inline void* AllocateLargePageBlock(size_t bytes) {
 // grids, a pool's records, a file's bytes), zero-filled when asked; freed with
 // free(). From half a large page up it lies on large pages: a fresh process
 // then takes one page fault for each large page instead of one for each small
-// one. Smaller blocks come from the heap as usual.
+// one. Smaller blocks come from the heap, those of 64 KB and more with their
+// pages mapped in one call rather than faulted in one by one.
 inline void* AllocateArrayBlock(size_t bytes, bool zeroed) {
-  if (bytes < kLargePage / 2) return zeroed ? calloc(bytes ? bytes : 1, 1) : malloc(bytes ? bytes : 1);
+  if (bytes < kLargePage / 2) {
+    void* block = zeroed ? calloc(bytes ? bytes : 1, 1) : malloc(bytes ? bytes : 1);
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kPage - 1);
+#ifdef MADV_POPULATE_WRITE
+    // A hint as well: kernels without it refuse it and the pages fault in as usual.
+    if (block && bytes >= 64 * 1024 && to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#endif
+    return block;
+  }
   void* block = AllocateLargePageBlock(bytes);
   if (block && zeroed) memset(block, 0, bytes);
   return block;

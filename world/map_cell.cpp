@@ -101,6 +101,11 @@ bool AllocateMapGrids(i32 width, i32 height) {
   FreeMapGrids();
   gMapCells = cells;
   gHeightGrid = vertices;
+  // The whole-map rebuilds of a new or loaded world add decorations by the
+  // ten thousand: room for one a cell up front (untouched until used) spares
+  // the copies of growing to it.
+  gDecorations.reserve(static_cast<size_t>(width) * height);
+  gDecorationUsed.reserve(static_cast<size_t>(width) * height);
   ++gCellShapeSerial;
   ForgetCellObjectHints();
   gMapWidth = width;
