@@ -7,7 +7,7 @@ target_link_libraries(x_close_window PRIVATE fvn_flags X11::X11)
 add_executable(x_cursor_image ${CMAKE_CURRENT_SOURCE_DIR}/e2e/x_cursor_image.cpp)
 target_link_libraries(x_cursor_image PRIVATE fvn_flags X11::X11 X11::Xfixes)
 
-# Grabs a rectangle of the screen into a PNG file in milliseconds. Built
+# Grabs a rectangle of the screen into a PNG file, cheaply. Built
 # without the sanitizers, whose start-up would cost more than the grab: the
 # scripts run it many times a second while they wait.
 add_executable(x_grab ${CMAKE_CURRENT_SOURCE_DIR}/e2e/x_grab.cpp)
