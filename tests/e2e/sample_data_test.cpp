@@ -676,20 +676,9 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
-// Runs "fvntool sample DIR"; the wait status.
-int MakeSample(const std::string& dir) {
-  std::string tool = std::string(FVN_BINARY_DIR) + "/fvntool";
-  ChildResult r = RunInChild([&] {
-    execl(tool.c_str(), tool.c_str(), "sample", dir.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  });
-  if (r.status != 0) ADD_FAILURE() << r.out << r.err;
-  return r.status;
-}
-
 // The tests read the sample set the build made with the tool (each test runs
-// in a process of its own: making one each would cost a sample a test);
-// TheToolMakesTheSameBytesEveryRun makes it again.
+// in a process of its own: making one each would cost a sample a test); the
+// data tool's end-to-end test makes it again and finds the same bytes.
 class SampleDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -719,23 +708,6 @@ class SampleDataTest : public ::testing::Test {
     gPixelFormat = format;
   }
 };
-
-TEST_F(SampleDataTest, TheToolMakesTheSameBytesEveryRun) {
-  TempDir again;
-  ASSERT_EQ(MakeSample(again.Join("sample")), 0);
-  fs::path first = Path(""), second = again.Join("sample");
-  size_t files = 0;
-  for (const auto& e : fs::recursive_directory_iterator(first)) {
-    if (!e.is_regular_file()) continue;
-    fs::path rel = fs::relative(e.path(), first);
-    ++files;
-    EXPECT_TRUE(ReadFile(e.path()) == ReadFile(second / rel)) << rel << " differs between two runs";
-  }
-  size_t filesAgain = 0;
-  for (const auto& e : fs::recursive_directory_iterator(second)) filesAgain += e.is_regular_file();
-  EXPECT_EQ(files, filesAgain);
-  EXPECT_GT(files, 100u);
-}
 
 TEST_F(SampleDataTest, EverySoundOfTheSoundTableIsInThePackInItsFormat) {
   int sounds = 0;
