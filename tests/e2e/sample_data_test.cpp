@@ -979,6 +979,28 @@ TEST_F(SampleDataTest, TheStopRowPicturesAreDrawingsOfTheirStates) {
   });
 }
 
+// Every company logo, at every size the screens draw it, is a picture of
+// its own: a badge of several colours (shaded, with its mark), and no two
+// companies' alike.
+TEST_F(SampleDataTest, EveryCompanyLogoIsAShadedBadgeOfItsOwn) {
+  std::vector<std::pair<std::string, int>> banks = {{"clogo_56.imb", COMPANY_LOGO_COUNT},
+                                                    {"clogom14.imb", COMPANY_LOGO_COUNT},
+                                                    {"clogo_14.imb", COMPANY_LOGO_COUNT}};
+  for (int logo = 0; logo < COMPANY_LOGO_COUNT; ++logo)
+    banks.emplace_back(std::string("brlogo") + (logo < 10 ? "0" : "") + std::to_string(logo) + ".imb", 1);
+  std::vector<std::vector<u16>> panelLogos;
+  WalkBanks(banks, [&](const std::string& name, ImageBank* bank) {
+    std::vector<std::vector<u16>> drawn;
+    for (int e = 0; e < (name.rfind("brlogo", 0) == 0 ? 1 : COMPANY_LOGO_COUNT); ++e) {
+      drawn.push_back(DrawnPixels(bank->GetEntry(e)));
+      EXPECT_GE(std::set<u16>(drawn.back().begin(), drawn.back().end()).size(), 4u) << "entry " << e;
+    }
+    if (name.rfind("brlogo", 0) == 0) panelLogos.push_back(drawn[0]);
+    else EXPECT_EQ(std::set<std::vector<u16>>(drawn.begin(), drawn.end()).size(), drawn.size());
+  });
+  EXPECT_EQ(std::set<std::vector<u16>>(panelLogos.begin(), panelLogos.end()).size(), panelLogos.size());
+}
+
 // A station with every improvement (the largest of each pair that
 // exclude each other), its layers drawn in the screen's order: each stays
 // in sight, not hidden by what the screen draws after it, and stands in

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tools/fvntool/sample_art.h"
+#include "tools/fvntool/sample_emblems.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct Piece {
   bool emblem = false;
   std::string sign;
   bool lit = false;
-  int fill = 0, rule = 0;
+  int fill = 0, rule = 0, logo = 0;
 };
 
 bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
@@ -42,7 +43,7 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
   if (parts.size() < 3 || parts[0] != "art") return bad("not art:KIND:WxH[:OPTION]...");
   piece->kind = parts[1];
   static const char* const kKinds[] = {"panel", "button", "pressed", "well", "hollow", "rule",
-                                       "stud",  "track",  "knob",    "sign", "lamp",   "wagon"};
+                                       "stud",  "track",  "knob",    "sign", "lamp",   "wagon", "emblem"};
   if (std::find(std::begin(kKinds), std::end(kKinds), piece->kind) == std::end(kKinds)) return bad("no such piece");
   const size_t x = parts[2].find('x');
   char* end = nullptr;
@@ -61,6 +62,10 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
       piece->sign = o;
     } else if (!o.empty() && o.find_first_not_of("ltrb") == std::string::npos) {
       piece->sides = o;
+    } else if (o.size() > 1 && o[0] == 'n') {
+      const long v = std::strtol(o.c_str() + 1, &end, 10);
+      if (*end || v < 0 || v > 41) return bad("option '" + o + "' is out of range");
+      piece->logo = static_cast<int>(v);
     } else if (o.size() > 1 && (o[0] == 'f' || o[0] == 'u')) {
       const long v = std::strtol(o.c_str() + 1, &end, 10);
       if (*end || v < 0 || v > 4) return bad("option '" + o + "' is out of range");
@@ -440,12 +445,13 @@ bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* 
   else if (p.kind == "hollow") image = PaintHollow(p);
   else if (p.kind == "lamp") image = PaintLamp(p);
   else if (p.kind == "wagon") image = PaintWagon(p);
+  else if (p.kind == "emblem") image = CompanyEmblem(p.logo, p.width, p.height);
   else image = PaintSmall(p);
   *width = p.width;
   *height = p.height;
   // Keys are not dithered: a caption's dark strokes stay the only dark
-  // pixels on their light face.
-  const bool key = p.kind == "button" || p.kind == "pressed" || p.kind == "knob";
+  // pixels on their light face; nor are the small emblems, whose marks stay crisp.
+  const bool key = p.kind == "button" || p.kind == "pressed" || p.kind == "knob" || p.kind == "emblem";
   *values = key ? ArtQuantise(image, palette) : ArtQuantiseDithered(image, palette, p.phase);
   return true;
 }

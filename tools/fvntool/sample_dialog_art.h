@@ -29,6 +29,7 @@
 //                high, uN (1..4) adds the unloading rule's signs right of
 //                it: delivered where demanded, the rest left for transfer,
 //                every car unloaded, unloaded by the car list.
+//       emblem   company logo N's badge (option nN, see sample_emblems.h).
 #pragma once
 
 #include <string>

@@ -55,8 +55,14 @@ float Luma(ArtColour c) { return (0.3f * c.r + 0.59f * c.g + 0.11f * c.b) / 255.
 
 }  // namespace
 
-ArtImage CompanyEmblem(int logo, int width, int height, ArtColour colour) {
+ArtColour CompanyColour(int logo) {
+  const int i = 20 + 5 * logo;
+  return {(i >> 5) * 255.f / 7, ((i >> 2) & 7) * 255.f / 7, (i & 3) * 255.f / 3};
+}
+
+ArtImage CompanyEmblem(int logo, int width, int height) {
   ArtImage image(width, height);
+  const ArtColour colour = CompanyColour(logo);
   const int shape = logo % kShapes, mark = logo / kShapes;
   const float sx = 2.f / width, sy = 2.f / height;
   const float aspectX = static_cast<float>(width) / std::min(width, height), aspectY = static_cast<float>(height) / std::min(width, height);

@@ -8,6 +8,9 @@
 
 #include "tools/fvntool/sample_art.h"
 
-// Logo `logo` (0..41) in `colour`, `width` x `height`, transparent round
+// A logo's colour: the 3-3-2 cube colour 20 + 5 x logo of the standard
+// palette, the colour the company is known by.
+ArtColour CompanyColour(int logo);
+// Logo `logo` (0..41) in its colour, `width` x `height`, transparent round
 // its shape.
-ArtImage CompanyEmblem(int logo, int width, int height, ArtColour colour);
+ArtImage CompanyEmblem(int logo, int width, int height);

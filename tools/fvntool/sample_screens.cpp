@@ -396,8 +396,7 @@ bool PortraitBanks(std::vector<SampleItem>* items, std::string* error) {
   return true;
 }
 
-// The company emblems (see sample_emblems.h), each in its logo's colour
-// (the 3-3-2 cube colour 20 + 5 x logo that the map's flags show it in):
+// The company emblems (see sample_emblems.h), each in its logo's colour:
 // "clogo_56" for the lists, pop-ups and the founding dialog, "clogom14" for
 // the company and stock screens, and "brlogo00" .. "brlogo41" for the info
 // panel, drawn in its top left corner inside its frame line, clear of the
@@ -409,7 +408,7 @@ bool EmblemBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std:
     int width, height, x, y;
   } kBanks[] = {{"clogo_56.imb", 56, 42, 0, 0}, {"clogom14.imb", 28, 21, 0, 0}};
   const auto emblem = [&](int n, int w, int h) {
-    const ArtImage picture = CompanyEmblem(n, w, h, palette.Colour(20 + 5 * n));
+    const ArtImage picture = CompanyEmblem(n, w, h);
     Canvas c(w, h);
     c.pixels = w > 40 ? ArtQuantiseDithered(picture, palette) : ArtQuantise(picture, palette);
     return c;
