@@ -19,7 +19,10 @@ constexpr float kTurn = -kPi / 4 + 0.2f;
 
 // The two rows things stand on, by their distance below the horizon, and
 // the size of a sub-unit on the nearer one.
-constexpr int kNearRow = 128, kFarRow = 38;
+constexpr int kNearRow = 116, kFarRow = 36;
+// The row where a track's ballast is 18 pixels deep (the tracks, wires and
+// roads widen in proportion below the horizon).
+constexpr float kWayRow = 128;
 constexpr float kNearScale = 1.75f;
 // The tracks' middles, below the horizon; the roundhouse's turntable, on the far row.
 constexpr int kTrackRow[2] = {175, 210};
@@ -242,10 +245,9 @@ void Pole(ArtScene* s, bool telephone) {
 // ---- Drawing on the layer ----
 
 // A scene standing on the ground at (x, row below the horizon), `scale`
-// pixels a sub-unit; its shadow falls on the ground as a dither.
-void Stand(Canvas& c, const ArtScene& model, float x, int row, float scale) {
+// pixels a sub-unit; with `shadow`, its shadow falls on the ground as a dither.
+void Stand(Canvas& c, const ArtScene& model, float x, int row, float scale, bool shadow = true) {
   const ArtScene scene = model.Placed({0, 0, kTurn}).Scaled(scale);
-  const ArtPicture shadow = scene.Shadow(0);
   const int base = c.horizon + row;
   int ax = 0, ay = 0;
   const ArtImage drawn = scene.Draw(0, &ax, &ay);
@@ -255,10 +257,12 @@ void Stand(Canvas& c, const ArtScene& model, float x, int row, float scale) {
       const int sx = static_cast<int>(x) + px - ax, sy = base + py - ay;
       if (cover >= 0.5f && c.Free(sx, sy)) c.image->Put(sx, sy, drawn.colour[static_cast<size_t>(py * drawn.width + px)]);
     }
-  for (int py = 0; py < shadow.image.height; ++py)
-    for (int px = 0; px < shadow.image.width; ++px) {
-      const int sx = static_cast<int>(x) + px - shadow.anchorX, sy = base + py - shadow.anchorY;
-      if (shadow.image.cover[static_cast<size_t>(py * shadow.image.width + px)] >= 0.5f && ((sx + sy) & 1) == 0 && c.Free(sx, sy))
+  if (!shadow) return;
+  const ArtPicture cast = scene.Shadow(0);
+  for (int py = 0; py < cast.image.height; ++py)
+    for (int px = 0; px < cast.image.width; ++px) {
+      const int sx = static_cast<int>(x) + px - cast.anchorX, sy = base + py - cast.anchorY;
+      if (cast.image.cover[static_cast<size_t>(py * cast.image.width + px)] >= 0.5f && ((sx + sy) & 1) == 0 && c.Free(sx, sy))
         c.image->Put(sx, sy, ArtHex(0x141a10));
     }
 }
@@ -294,7 +298,7 @@ void Sagging(Canvas& c, float x0, float y0, float x1, float y1, float sag, C col
 // A track across the picture: ballast, sleepers and two rails, at its size on its row.
 void Track(Canvas& c, int row) {
   const int mid = c.horizon + row;
-  const float s = static_cast<float>(row) / kNearRow;
+  const float s = static_cast<float>(row) / kWayRow;
   const int half = static_cast<int>(9 * s), sleeper = std::max(2, static_cast<int>(3 * s)), pitch = static_cast<int>(12 * s);
   const ArtField grit(0xba11a57, 128, 32, 3, 0.6f);
   const int farRail = mid - static_cast<int>(3 * s), nearRail = mid + static_cast<int>(4 * s);
@@ -320,7 +324,7 @@ void Track(Canvas& c, int row) {
 // wires over its middle.
 void Catenary(Canvas& c, int row, int firstMast) {
   const int mid = c.horizon + row;
-  const float s = static_cast<float>(row) / kNearRow;
+  const float s = static_cast<float>(row) / kWayRow;
   const int foot = mid - static_cast<int>(9 * s), top = mid - static_cast<int>(62 * s), wire = mid - static_cast<int>(50 * s);
   const int pitch = static_cast<int>(150 * s), width = std::max(3, static_cast<int>(3 * s));
   for (int x = firstMast; x < c.image->width + pitch; x += pitch) {
@@ -339,7 +343,7 @@ void Catenary(Canvas& c, int row, int firstMast) {
 // A dirt road on a row below the horizon from x0 to x1, its ruts darker.
 void Road(Canvas& c, int row, int x0, int x1) {
   const int mid = c.horizon + row;
-  const float s = static_cast<float>(row) / kNearRow;
+  const float s = static_cast<float>(row) / kWayRow;
   const int half = static_cast<int>(10 * s);
   const ArtField dirt(0x70ad, 128, 16, 3, 0.6f);
   for (int y = mid - half; y <= mid + half; ++y)
@@ -370,7 +374,7 @@ void Treeline(Canvas& c) {
   for (int k = 0; k < 14; ++k) {
     const float x = 272.f + k * 36.f + 12.f * ArtUnit(k, 0x7ee);
     const ArtScene tree = CoverScene(k % 3 == 0 ? "trepine" : "treoak_", k);
-    Stand(c, tree, x, 4 + static_cast<int>(6 * ArtUnit(k, 0x7ef)), 0.55f);
+    Stand(c, tree, x, 1 + static_cast<int>(3 * ArtUnit(k, 0x7ef)), 0.55f, false);
   }
 }
 
