@@ -24,7 +24,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600
 echo "== fuzzing every loader briefly (fuzz/run.sh 600 is the long run)"
-fuzz/run.sh "${FVN_FUZZ_SECONDS:-10}"
+# The fuzz build takes the test build's sample set and data tool, and builds
+# only its targets.
+FVN_FUZZ_SAMPLE="$BUILD/sample" FVN_FUZZ_TOOL="$BUILD/fvntool" fuzz/run.sh "${FVN_FUZZ_SECONDS:-10}"
 echo "== all tests passed"
 # Whether the network tests ran here: they skip (status 77) only where the
 # machine refuses network namespaces, and this line says so.

@@ -410,6 +410,12 @@ u8* ReadWholeFileThroughZlib(const char* path, size_t* size) {
   return fd < 0 ? nullptr : ReadWholeThroughZlib(fd, size);
 }
 
+u8* ReadWholeFileUnderSearchRoots(const char* name, size_t* size) {
+  *size = 0;
+  int fd = OpenUnderSearchRoots(name, O_RDONLY);
+  return fd < 0 ? nullptr : ReadWholeThroughZlib(fd, size);
+}
+
 // Reads the whole file through zlib into the slot's buffer.
 static bool ReadWholeFileIntoSlot(FileSlot* s, int fd) {
   size_t size = 0;

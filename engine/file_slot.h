@@ -110,3 +110,6 @@ u8* ReadWholeFile(const char* path, size_t maxSize, size_t* size);
 // into a new block (the caller frees it); null when it cannot be read, is
 // damaged or decodes to more than FILE_SLOT_MAX_READ bytes. For the tools.
 u8* ReadWholeFileThroughZlib(const char* path, size_t* size);
+// The same for a name found as a kind 5 slot finds it (under the search
+// roots): what such a slot's buffer would hold, without a slot or a copy.
+u8* ReadWholeFileUnderSearchRoots(const char* name, size_t* size);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -42,17 +41,15 @@ struct Design {
   std::map<std::string, Picture> named, marks;
 };
 
-// How each font draws its design.
+// How each font draws the design.
 struct Recipe {
-  const char* design;  // "small" or "regular"
-  int capPixels;       // rows of a capital letter
-  double weight;       // pen width in design pixels
-  double slant;        // columns leaned right per row up
+  int capPixels;  // rows of a capital letter
+  double weight;  // pen width in design pixels
+  double slant;   // columns leaned right per row up
 };
 const Recipe kRecipes[FONT_COUNT] = {
-    {"small", 5, 1.0, 0.0},    {"regular", 7, 1.0, 0.0},  {"regular", 14, 1.0, 0.0}, {"regular", 21, 1.0, 0.0},
-    {"regular", 9, 1.0, 0.0},  {"regular", 11, 1.0, 0.0}, {"regular", 10, 0.9, 0.25}, {"regular", 12, 0.85, 0.0},
-    {"regular", 42, 1.0, 0.0}, {"regular", 42, 1.5, 0.0},
+    {6, 1.0, 0.0},  {7, 1.0, 0.0},   {14, 1.0, 0.0},  {21, 1.0, 0.0}, {9, 1.2, 0.0},
+    {11, 1.0, 0.0}, {10, 0.9, 0.25}, {12, 0.9, 0.0},  {42, 1.0, 0.0}, {42, 1.5, 0.0},
 };
 
 bool ReadSourceFile(const std::string& folder, const std::string& name, std::string* text, std::string* error) {
@@ -243,17 +240,10 @@ bool LoadDesign(const std::string& folder, const std::string& name, const std::s
   return true;
 }
 
-// Both designs of a source folder.
-struct Designs {
-  Design small, regular;
-  const Design& Get(const char* name) const { return strcmp(name, "small") ? regular : small; }
-};
-
-bool LoadDesigns(const std::string& folder, Designs* designs, std::string* error) {
+// The design of a source folder, with its Latin-1 rules applied.
+bool LoadSourceDesign(const std::string& folder, Design* design, std::string* error) {
   std::string rules;
-  return ReadSourceFile(folder, "latin1.txt", &rules, error) &&
-         LoadDesign(folder, "small", rules, &designs->small, error) &&
-         LoadDesign(folder, "regular", rules, &designs->regular, error);
+  return ReadSourceFile(folder, "latin1.txt", &rules, error) && LoadDesign(folder, "regular", rules, design, error);
 }
 
 // A glyph drawn at a font's size: coverage 0..255, rows top to bottom.
@@ -270,6 +260,42 @@ GlyphFrame CopyPixels(const Picture& p, int caps) {
   f.yOffset = p.top - (caps - 1);
   for (u8 ink : p.ink) f.coverage.push_back(ink ? 255 : 0);
   return f;
+}
+
+// A picture of the design one row shorter, for a font a pixel smaller than
+// it. A capital, a digit or a letter that rises above the lower case loses
+// one row, the one that repeats its neighbour or differs least from it (the
+// higher of equals); the lower case, the marks and the descenders keep every
+// row and stand on the baseline as before, so the lower case keeps its
+// height and the capitals lose theirs.
+Picture DropRow(const Picture& p, int caps) {
+  const int lowerCaseTop = caps - 5;  // the first row of the lower case (the design's x-height is 5)
+  auto differs = [&](int a, int b) {   // pixels of design rows a and b (counted like `top`) that differ
+    int n = 0;
+    for (int c = 0; c < p.width; ++c) n += p.At(c, a - p.top) != p.At(c, b - p.top);
+    return n;
+  };
+  int drop = -1, best = INT32_MAX;
+  if (p.top < lowerCaseTop) {
+    // Never the picture's first or last row, nor the baseline.
+    for (int a = p.top + 1; a <= std::min(caps - 2, p.top + p.rows - 2); ++a) {
+      const int cost = std::min(differs(a, a - 1), differs(a, a + 1)) * caps + a;
+      if (cost < best) best = cost, drop = a;
+    }
+  }
+  Picture out;
+  out.defined = true;
+  out.width = p.width;
+  // Rows above the dropped one keep their place; those below, and every row
+  // of a picture that lost none below the capitals' top, move up one.
+  out.top = drop >= 0 || p.top < lowerCaseTop - 1 ? p.top : p.top - 1;
+  for (int r = 0; r < p.rows; ++r) {
+    if (p.top + r == drop) continue;
+    out.ink.insert(out.ink.end(), p.ink.begin() + static_cast<long>(r) * p.width,
+                   p.ink.begin() + static_cast<long>(r + 1) * p.width);
+    ++out.rows;
+  }
+  return out;
 }
 
 struct Stroke {
@@ -289,14 +315,19 @@ double Distance2(const Stroke& s, double x, double y) {
 // down, and diagonal where no pixel beside makes the corner already. The
 // centres are spread so that the pen's outer edge meets the glyph's box: the
 // capitals' first and last rows, and the first and last columns of its width.
+// In an upright font each centre is then moved to where the pen's edges fall
+// on whole pixels, so that stems and bars come out as solid rows and columns
+// of ink instead of grey smears between two.
 std::vector<Stroke> TraceStrokes(const Picture& p, int caps, double capPixels, double advance, double radius,
                                  double slant) {
   double rowStep = caps > 1 ? (capPixels - 2 * radius) / (caps - 1) : 0;
   double columnStep = p.width > 1 ? (advance - 2 * radius) / (p.width - 1) : 0;
+  // A leaning font keeps its smooth edges: fitted, its slant would step.
+  auto fit = [&](double centre) { return slant != 0 ? centre : std::floor(centre - radius + 0.5) + radius; };
   auto point = [&](int c, int r, double* x, double* y) {
     int row = p.top + r;
-    *y = radius + row * rowStep;
-    *x = (p.width > 1 ? radius + c * columnStep : advance / 2) + slant * (capPixels - *y);
+    *y = fit(radius + row * rowStep);
+    *x = (p.width > 1 ? fit(radius + c * columnStep) : fit(advance / 2.0)) + slant * (capPixels - *y);
   };
   std::vector<Stroke> strokes;
   auto add = [&](int c0, int r0, int c1, int r1) {
@@ -321,7 +352,10 @@ std::vector<Stroke> TraceStrokes(const Picture& p, int caps, double capPixels, d
 // The design drawn by a round pen along its strokes, as the area covered;
 // `sx` is the width of a design column in pixels.
 GlyphFrame TracePixels(const Picture& p, int caps, int capPixels, double sx, double weight, double slant) {
-  double radius = weight * capPixels / caps / 2;
+  // An upright font's pen is a whole number of pixels wide, so both of its
+  // edges fit the grid.
+  double pen = weight * capPixels / caps;
+  double radius = (slant != 0 ? pen : std::max(1.0, std::floor(pen + 0.5))) / 2;
   int advance = static_cast<int>(std::lround(p.width * sx));
   std::vector<Stroke> strokes = TraceStrokes(p, caps, capPixels, advance, radius, slant);
   GlyphFrame f;
@@ -374,14 +408,16 @@ GlyphFrame TracePixels(const Picture& p, int caps, int capPixels, double sx, dou
   return f;
 }
 
-bool BuildBank(const Designs& designs, int fontNumber, std::vector<u8>* bank, std::string* error) {
+bool BuildBank(const Design& design, int fontNumber, std::vector<u8>* bank, std::string* error) {
   if (!GetFontMetrics(fontNumber)) {
     *error = "no font numbered " + std::to_string(fontNumber);
     return false;
   }
   const Recipe& recipe = kRecipes[fontNumber - 1];
-  const Design& design = designs.Get(recipe.design);
-  bool copy = recipe.capPixels == design.caps && recipe.weight == 1.0 && recipe.slant == 0.0;
+  bool plain = recipe.weight == 1.0 && recipe.slant == 0.0;
+  bool copy = plain && recipe.capPixels == design.caps;
+  // A font a pixel smaller than the design keeps the design's pixels, one row less.
+  bool shorter = plain && recipe.capPixels == design.caps - 1;
   double scale = static_cast<double>(recipe.capPixels) / design.caps;
   std::vector<ImageEntrySource> entries(kGlyphCount);
   for (int i = 0; i < kGlyphCount; ++i) {
@@ -392,6 +428,8 @@ bool BuildBank(const Designs& designs, int fontNumber, std::vector<u8>* bank, st
       // Control characters: an empty glyph.
     } else if (copy) {
       g = CopyPixels(p, design.caps);
+    } else if (shorter) {
+      g = CopyPixels(DropRow(p, design.caps), recipe.capPixels);
     } else {
       double sx = scale;
       // Font 7's letters fill the widths of its fixed table.
@@ -421,18 +459,18 @@ bool BuildBank(const Designs& designs, int fontNumber, std::vector<u8>* bank, st
 }  // namespace
 
 bool BuildGlyphBank(const std::string& sourceFolder, int fontNumber, std::vector<u8>* bank, std::string* error) {
-  std::unique_ptr<Designs> designs(new Designs);
-  return LoadDesigns(sourceFolder, designs.get(), error) && BuildBank(*designs, fontNumber, bank, error);
+  std::unique_ptr<Design> design(new Design);
+  return LoadSourceDesign(sourceFolder, design.get(), error) && BuildBank(*design, fontNumber, bank, error);
 }
 
 bool BuildGlyphBanks(const std::string& sourceFolder, std::vector<std::pair<std::string, std::vector<u8>>>* banks,
                      std::string* error) {
-  std::unique_ptr<Designs> designs(new Designs);
-  if (!LoadDesigns(sourceFolder, designs.get(), error)) return false;
+  std::unique_ptr<Design> design(new Design);
+  if (!LoadSourceDesign(sourceFolder, design.get(), error)) return false;
   banks->clear();
   for (int n = 1; n <= FONT_COUNT; ++n) {
     std::vector<u8> bytes;
-    if (!BuildBank(*designs, n, &bytes, error)) return false;
+    if (!BuildBank(*design, n, &bytes, error)) return false;
     banks->emplace_back(GetFontMetrics(n)->glyphBank, std::move(bytes));
   }
   return true;

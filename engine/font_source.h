@@ -7,8 +7,8 @@
 // becomes a run-coded alpha frame standing on the line's bottom row.
 //
 // Source folder:
-//   small.txt    the design of font 1 (letters 5 rows tall)
-//   regular.txt  the design of every other font (letters 7 rows tall)
+//   regular.txt  the design of every font (capitals 7 rows tall, the
+//                lower case 5)
 //   latin1.txt   rules that make Latin-1 characters from others
 // A design file holds, one statement a line (a line starting with "#" that
 // is not a row of pixels is a comment; a blank line ends a picture):
@@ -27,9 +27,13 @@
 // "alias CODE OTHER" (CODE drawn as OTHER); a glyph the design draws itself
 // wins over both.
 //
-// Fonts at the design's own size copy its pixels; larger ones trace the
-// design's pixel centres as strokes of a round pen (the font's weight) and
-// take the area the pen covers, so every size has smooth, even strokes.
+// Fonts at the design's own size copy its pixels; font 1, a row smaller,
+// copies them less one row of each capital and tall letter (the lower case
+// keeps its height, so the smallest font reads by its large lower case);
+// larger ones trace the design's pixel centres as strokes of a round pen
+// (the font's weight, rounded to whole pixels) and take the area the pen
+// covers; the centres are fitted to the pixel grid, so every size has solid,
+// even stems and bars.
 // Font 7 leans and takes its letters' widths from its fixed width table.
 #pragma once
 

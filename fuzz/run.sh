@@ -8,7 +8,9 @@
 #
 # Settings: FVN_FUZZ_BUILD (build folder, build/fuzz), FVN_FUZZ_JOBS (targets
 # run at once, 2), FVN_FUZZ_TARGETS (names to run, e.g. "lzhuf movie"; all
-# when empty). The corpus grows in BUILD/corpus/<name> from run to run.
+# when empty), FVN_FUZZ_SAMPLE and FVN_FUZZ_TOOL (a sample data set and the
+# data tool of another build, the test build's: then only the targets are
+# built here). The corpus grows in BUILD/corpus/<name> from run to run.
 #
 # Fails when a target finds anything: a crash, an overrun, a leak, a hang
 # (one input over 10 s), undefined behaviour or a broken property. The input
@@ -21,11 +23,20 @@ JOBS=${FVN_FUZZ_JOBS:-2}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 
 echo "== configuring $BUILD (clang, libFuzzer, sanitizers, warnings are errors)"
+SAMPLE=${FVN_FUZZ_SAMPLE:-}
+if [ -n "$SAMPLE" ]; then
+  SAMPLE=$(cd "$SAMPLE" && pwd)
+  [ -f "$SAMPLE/data/fvn.pk2" ] || { echo "no sample data set in $SAMPLE" >&2; exit 1; }
+  [ -x "${FVN_FUZZ_TOOL:-}" ] || { echo "FVN_FUZZ_SAMPLE needs FVN_FUZZ_TOOL, the data tool" >&2; exit 1; }
+  FVN_FUZZ_TOOL=$(cd "$(dirname "$FVN_FUZZ_TOOL")" && pwd)/$(basename "$FVN_FUZZ_TOOL")
+fi
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" -DFVN_FUZZ=ON -DFVN_TESTS=OFF -DFVN_WERROR=ON
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" -DFVN_FUZZ=ON -DFVN_TESTS=OFF -DFVN_WERROR=ON \
+  -DFVN_FUZZ_SAMPLE_DIR="$SAMPLE"
 echo "== building the fuzz targets"
-cmake --build "$BUILD" -j "${FVN_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+cmake --build "$BUILD" -j "${FVN_JOBS:-$(nproc 2>/dev/null || echo 2)}" ${SAMPLE:+--target fuzz_targets}
 BUILD=$(cd "$BUILD" && pwd)
+export FVN_FUZZ_TOOL=${FVN_FUZZ_TOOL:-$BUILD/fvntool} FVN_FUZZ_SAMPLE=${SAMPLE:-}
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -12,7 +12,9 @@ set -euo pipefail
 BUILD=$1
 OUT=$2
 SRC=$(cd "$(dirname "$0")" && pwd)
-TOOL=$BUILD/fvntool
+# The data tool and a made sample set may come from another build.
+TOOL=${FVN_FUZZ_TOOL:-$BUILD/fvntool}
+SAMPLE=${FVN_FUZZ_SAMPLE:-}
 
 rm -rf "$OUT"
 mkdir -p "$OUT"
@@ -105,7 +107,10 @@ if want image_draw; then
 fi
 
 # The sample data set: every file small enough to mutate, by the target that reads it.
-if "$TOOL" sample "$work/sample" >/dev/null 2>&1; then
+sample_set() {
+  if [ -n "$SAMPLE" ]; then cp -r "$SAMPLE" "$work/sample"; else "$TOOL" sample "$work/sample" >/dev/null 2>&1; fi
+}
+if sample_set; then
   pick() {  # pick TARGET PATTERN
     if want "$1"; then find "$work/sample" -type f -iname "$2" -size -64k -exec cp {} "$OUT/$1/" \;; fi
   }

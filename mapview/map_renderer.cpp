@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/engine_state.h"
 #include "engine/image_draw.h"
@@ -121,17 +122,53 @@ void DrawCellPasses(i32 x, i32 y, u8 mask, bool ground = true) {
   if ((cell.ground & GROUND_RIVER_CROSSING) || (cell.cover & COVER_BRIDGE)) DrawBridge();
   if (cell.occupants) DrawCellObjects();
   if (PicksPaintedCars()) QueuePaintedCars(x, y);
-  // A cell facing away leaves a hole in the ground: what is queued so far goes under later cells.
-  const CellGradient g = *gRasterState.gradient;
-  if ((g.flags & CELL_GRADIENT_SKIP) && (mask & VIS_GROUND)) FlushDrawQueue();
+}
+
+// A cell facing away leaves a hole in the ground: what is queued before it
+// goes under the ground of later cells. The queue is flushed at every such
+// cell of the walk over the whole map, visited or not, so that whether an
+// object goes under a cell's ground does not depend on where the view's
+// edges lie (a scrolled picture then equals a whole repaint). Entry i of the
+// ranks counts the cells facing away up to cell i in that walk, itself
+// included.
+struct SkipRanks {
+  const void* gradients = nullptr;
+  u32 builds = 0;
+  i32 width = 0, height = 0;
+  std::vector<u32> rank;
+};
+SkipRanks gSkipRanks[4];
+
+const u32* SkipRanksOf(i32 r) {
+  SkipRanks& s = gSkipRanks[r];
+  const auto* gradients = static_cast<const CellGradient*>(gCellGradientCache[r]);
+  if (s.gradients == gradients && s.builds == gRotationCacheBuilds[r] && s.width == gMapWidth &&
+      s.height == gMapHeight && !s.rank.empty()) {
+    return s.rank.data();
+  }
+  s.gradients = gradients;
+  s.builds = gRotationCacheBuilds[r];
+  s.width = gMapWidth;
+  s.height = gMapHeight;
+  s.rank.assign(static_cast<size_t>(gMapWidth) * gMapHeight, 0);
+  u32 count = 0;
+  WalkCellDiagonals(0, 0, gMapWidth - 1, gMapHeight - 1, r, [&](i32 x, i32 y) {
+    const size_t at = static_cast<size_t>(x) + static_cast<size_t>(y) * gMapWidth;
+    count += (gradients[at].flags & CELL_GRADIENT_SKIP) ? 1 : 0;
+    s.rank[at] = count;
+  });
+  return s.rank.data();
+}
+
+void FlushQueued() {
+  if (gDrawQueueCount > 0) FlushDrawQueue();
 }
 
 // Whether a cell outside the clip's cells may queue something: a label may
-// reach into the clip from it, and a cell facing away flushes the queue.
-bool MayQueue(const MapCell& cell, const CellGradient& g, u8 mask) {
+// reach into the clip from it.
+bool MayQueue(const MapCell& cell) {
   const MapDetailSwitches& d = gMapDetail;
   if (cell.occupants || (cell.ground & GROUND_RIVER_CROSSING) || (cell.cover & COVER_BRIDGE)) return true;
-  if ((g.flags & CELL_GRADIENT_SKIP) && (mask & VIS_GROUND)) return true;
   if (gQuickMapRedraw || !d.objectsOn) return false;
   return (d.vegetationOn && (cell.flags & CELL_VEGETATION)) || (d.mastsOn && cell.trackPiece) ||
          (d.gradeLabelsOn && (cell.ground & GROUND_TRACK)) || (d.trackInfoOn && (cell.flags & CELL_PREVIEW_TRACK));
@@ -359,15 +396,19 @@ int DrawViewport(Viewport* view, Surface* target, i32 screenX, i32 screenY, i32 
     // whole pass would put there.
     const u8* mask = gMapPass.mask;
     const CellGradient* gradients = static_cast<const CellGradient*>(gCellGradientCache[rs.rotation]);
+    const u32* ranks = SkipRanksOf(rs.rotation);
+    u32 passed = 0;  // cells facing away walked past so far
     WalkCellDiagonals(labelMinX, labelMinY, labelMaxX, labelMaxY, rs.rotation, [&](i32 x, i32 y) {
       const size_t at = static_cast<size_t>(x) + static_cast<size_t>(y) * gMapWidth;
       const u8 m = mask[at];
       if (!(m & VIS_VISITED)) return;
-      if (x >= cellMinX && x <= cellMaxX && y >= cellMinY && y <= cellMaxY) {
-        DrawCellPasses(x, y, m);
-      } else if (MayQueue(gMapCells[at], gradients[at], m)) {
-        DrawCellPasses(x, y, m, false);
-      }
+      const bool whole = x >= cellMinX && x <= cellMaxX && y >= cellMinY && y <= cellMaxY;
+      if (!whole && !MayQueue(gMapCells[at])) return;
+      const bool away = (gradients[at].flags & CELL_GRADIENT_SKIP) != 0;
+      if (ranks[at] - (away ? 1 : 0) != passed) FlushQueued();
+      DrawCellPasses(x, y, m, whole);
+      if (away) FlushQueued();
+      passed = ranks[at];
     });
   }
   FlushDrawQueue();

@@ -20,6 +20,7 @@ i32 gEdgeMinHeight[4] = {EDGE_HEIGHT_UNKNOWN, EDGE_HEIGHT_UNKNOWN, EDGE_HEIGHT_U
 i32 gEdgeWallX[4][4][2];
 i32 gEdgeWallY[4][4][2];
 TerrainCacheCounters gTerrainCacheCounters;
+u32 gRotationCacheBuilds[4] = {};
 
 namespace {
 
@@ -315,6 +316,7 @@ void BuildRotationCache(i32 r) {
   r &= 3;
   DirtyCellRect& rect = gRotationDirtyRect[r];
   rect.marked = 0;
+  ++gRotationCacheBuilds[r];
   if (!gMapCells) return;
   const size_t cells = static_cast<size_t>(gMapWidth) * gMapHeight;
   const size_t vertices = static_cast<size_t>(gMapWidth + 1) * (gMapHeight + 1);

@@ -73,6 +73,9 @@ i32 GetRotatedVertexCacheIndex(i32 vx, i32 vy, i32 r);
 void UpdateChangedTerrain();
 // Rebuilds the dirty part of rotation r's caches and clears its mark.
 void BuildRotationCache(i32 r);
+// Counts the rebuilds of each rotation's caches, so that what is derived from
+// them knows when to derive it again.
+extern u32 gRotationCacheBuilds[4];
 // Rebuilds the view's mask and visible box from its dirty cells (building
 // its rotation's caches first when needed) and clears dirty.
 void UpdateViewportVisibility(Viewport* view);

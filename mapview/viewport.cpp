@@ -123,10 +123,9 @@ void InvalidateViewportControls(Viewport* view) {
 bool ScrollKeepsPicture(const Viewport* view) {
   // The main view drawn at reduced detail after a change cannot keep what it showed.
   if (IsMainView(view) && gPreferences && gPreferences->invalidateAfterViewChange) return false;
-  // Buildings are drawn by where the view's edges lie, so a view showing them is drawn whole.
+  // The info panel's small view is drawn whole, as it always was.
   auto* panel = dynamic_cast<MapView*>(FindControl(PANEL_VIEW_CONTROL));
-  if (panel && &panel->view == view) return false;
-  return 7 - view->zoom > GetDetailWord(DETAIL_WORD_BUILDINGS);
+  return !(panel && &panel->view == view);
 }
 
 void ScrollViewportControls(Viewport* view, i32 dx, i32 dy) {

@@ -89,8 +89,8 @@ void DisableViewportLabels();
 void InvalidateViewportControls(Viewport* view);
 // Whether a scroll of the view keeps the part of its picture that stays in
 // view (ScrollViewportControls) and gives the pixels a whole repaint would:
-// not while buildings are drawn at its zoom, nor for the main view while it
-// is drawn at reduced detail after a change.
+// not for the info panel's small view, nor for the main view while it is
+// drawn at reduced detail after a change.
 bool ScrollKeepsPicture(const Viewport* view);
 // Moves the picture of every map view control that shows this view, whose
 // origin moved by (dx, dy), repainting only what the move uncovers.

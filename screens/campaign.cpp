@@ -75,8 +75,8 @@ enum : i32 {
   GLASS_TOP = 178,
   GLASS_WIDTH = 49,
   GLASS_HEIGHT = 71,
-  COLUMN_WIDTH = 439,
-  COLUMN_HEIGHT = 378,
+  COLUMN_WIDTH = CAMPAIGN_COLUMN_WIDTH,
+  COLUMN_HEIGHT = CAMPAIGN_COLUMN_HEIGHT,
   ROW_WIDTH = 230,
   ROW_HEIGHT = 36,
   ROW_STEP = 34,
@@ -95,17 +95,10 @@ enum : i32 {
   TEXT_FIELD_STYLE = 0x1000,
 };
 
-struct Rect {
-  i32 x, y, w, h;
-};
+using Rect = CampaignRect;
 
-constexpr i32 kColumnX[2][CAMPAIGN_COLUMNS] = {{309, 1290, 2329}, {85, 1136, 2278}};
-constexpr i32 kColumnY[2] = {193, 228};
 constexpr Rect kBackSpots[2][CAMPAIGN_COLUMNS] = {
     {{358, 114, 172, 42}, {1315, 108, 172, 42}, {2373, 113, 172, 42}},
-    {{137, 622, 68, 30}, {1217, 622, 68, 30}, {2849, 622, 68, 30}}};
-constexpr Rect kBackLabels[2][CAMPAIGN_COLUMNS] = {
-    {{404, 119, 108, 33}, {1360, 114, 108, 33}, {2413, 119, 108, 33}},
     {{137, 622, 68, 30}, {1217, 622, 68, 30}, {2849, 622, 68, 30}}};
 // Label colours by layout: hovered, play label, back label.
 constexpr i32 kHoverColour[2] = {8, 12};
@@ -125,10 +118,10 @@ bool Sandbox() { return gNewGameOptions.sandbox != 0; }
 i32 CurrentChapter() { return std::clamp(gNewGameOptions.currentChapter, -1, CAMPAIGN_SCENARIOS - 1); }
 i32 Medal(i32 row) { return std::min<i32>(gNewGameOptions.chapterLevels[row], 4); }
 
-i32 ColumnScreenX(i32 column) { return kColumnX[gCampaign.layout][column] - gCampaignScroll; }
-i32 ColumnY() { return kColumnY[gCampaign.layout]; }
+i32 ColumnScreenX(i32 column) { return kCampaignColumnX[gCampaign.layout][column] - gCampaignScroll; }
+i32 ColumnY() { return kCampaignColumnY[gCampaign.layout]; }
 bool ColumnInView(i32 column) {
-  const i32 x = kColumnX[gCampaign.layout][column];
+  const i32 x = kCampaignColumnX[gCampaign.layout][column];
   return x - 1023 <= gCampaignScroll && x + 438 >= gCampaignScroll;
 }
 
@@ -267,7 +260,7 @@ void BuildCampaignControls() {
   if (layout == 0)
     AddText(window, CAMPAIGN_BANNER, {2640 - gCampaignScroll, 27, 317, 61}, GetText(TEXT_CAMPAIGN_BANNER), 4, 2);
   for (i32 c = 0; c < CAMPAIGN_COLUMNS; ++c) {
-    Rect label = kBackLabels[layout][c], spot = kBackSpots[layout][c];
+    Rect label = kCampaignBackLabels[layout][c], spot = kBackSpots[layout][c];
     label.x -= gCampaignScroll;
     spot.x -= gCampaignScroll;
     AddText(window, CAMPAIGN_BACK_LABEL + c, label, GetText(TEXT_CAMPAIGN_BACK), kBackFont[layout],

@@ -20,6 +20,10 @@
 struct ScenarioSettings;
 struct SoundDesc;
 
+struct CampaignRect {
+  i32 x, y, w, h;
+};
+
 enum : i32 {
   CAMPAIGN_COLUMNS = 3,
   CAMPAIGN_COLUMN_ROWS = 6,
@@ -63,6 +67,17 @@ enum : i32 {
   MOVIE_CHAPTER_FIRST_CAMPAIGN = 13,  // + the row
   MOVIE_CHAPTER_SECOND_CAMPAIGN = 64,
 };
+
+// Where the columns and the back labels stand on the panorama (world
+// coordinates), by layout: 0 the first campaign's, 1 the second's. A
+// column's controls reach CAMPAIGN_COLUMN_WIDTH to its right and
+// CAMPAIGN_COLUMN_HEIGHT down.
+constexpr i32 kCampaignColumnX[2][CAMPAIGN_COLUMNS] = {{309, 1290, 2329}, {85, 1136, 2278}};
+constexpr i32 kCampaignColumnY[2] = {193, 228};
+constexpr i32 CAMPAIGN_COLUMN_WIDTH = 439, CAMPAIGN_COLUMN_HEIGHT = 378;
+constexpr CampaignRect kCampaignBackLabels[2][CAMPAIGN_COLUMNS] = {
+    {{404, 119, 108, 33}, {1360, 114, 108, 33}, {2413, 119, 108, 33}},
+    {{137, 622, 68, 30}, {1217, 622, 68, 30}, {2849, 622, 68, 30}}};
 
 // The screen's state while it is shown (valid from PrepareCampaignScreen to
 // CloseCampaignScreen); times are platform ticks.

@@ -203,6 +203,15 @@ void SelectOverviewCompany(i32 item, i32 value) {
   if (item >= 0 && value > 0) SetMapTool(OVERVIEW_TOOL, 0, OVERVIEW_COMPANY_TRACK, value, -1, -1);
 }
 
+void ShowMainListPage(i32 mode) {
+  if (mode < 0 || mode >= LIST_COUNT) return;
+  for (i32 page : kPageOfMode) Send(MSG_HIDE_GROUP, page, PAGE_BIT);
+  const bool sandbox = gGameState.ToolsOption || gScenarioSettings.listMode;
+  const i32 frame = mode <= 1 && sandbox ? TAB_FRAME_SANDBOX + mode : mode;
+  Send(MSG_SET_FRAME, TAB_PICTURE, frame);
+  Send(MSG_SHOW_GROUP, kPageOfMode[mode], PAGE_BIT);
+}
+
 void SetMainListMode(i32 mode, i32 force) {
   if (mode < 0 || mode >= LIST_COUNT) return;
   if (mode == gMainListMode && !force) return;
@@ -213,14 +222,10 @@ void SetMainListMode(i32 mode, i32 force) {
     --gScreenUpdateLock;
     return;
   }
-  for (i32 page : kPageOfMode) Send(MSG_HIDE_GROUP, page, PAGE_BIT);
-  const bool sandbox = gGameState.ToolsOption || gScenarioSettings.listMode;
-  const i32 frame = mode <= 1 && sandbox ? TAB_FRAME_SANDBOX + mode : mode;
-  Send(MSG_SET_FRAME, TAB_PICTURE, frame);
+  ShowMainListPage(mode);
   if (mode == 0 && gMainListStation > 0 && GetStation(gMainListStation))
     SetInfoPanelMode(PANEL_MODE_STATION, gMainListStation, 0, 0);
   if (mode == 1 && IsPlacedTrain(gMainListTrain)) SetInfoPanelMode(PANEL_MODE_TRAIN, gMainListTrain, 0, 0);
-  Send(MSG_SHOW_GROUP, kPageOfMode[mode], PAGE_BIT);
   --gScreenUpdateLock;
   UpdateScreen(1, 0);
 }

@@ -478,6 +478,8 @@ void CreateMainWindow() {
   for (i32 id = 286; id <= 294; ++id) window->Send(MSG_CLEAR_FLAGS, id, CTRLF_SHOWN, 0);
   SetInfoPanelMode(gInfoPanelMode, gInfoPanelObject, 0, 1);
   gScreenWindows[SCREEN_MAIN] = window;
+  // A window built again, as a load builds it, keeps to the list mode in force.
+  ShowMainListPage(gMainListMode);
   SetMainViewLayout(gPreferences ? gPreferences->mainViewLayout : 0);
   ShowStatusMoney();
   ShowStatusDate();

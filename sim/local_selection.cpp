@@ -62,9 +62,7 @@ void SelectLocalCompany(i32 companyId) {
   ShowStatusMoney();
   FillMainStationList();
   FillMainTrainList();
-  // Track is coloured by owner relative to the local company.
-  if (gPreferences && gPreferences->option84 && gMapWidth > 0 && gMapHeight > 0)
-    RebuildTrackDecorations(0, 0, gMapWidth - 1, gMapHeight - 1, 0);
+  RetintTrackForLocalCompany();
   LoadLocalCompanyLogo();
   --gScreenUpdateLock;
   UpdateScreen(1, 1);

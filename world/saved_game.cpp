@@ -963,7 +963,17 @@ int LoadGameFile(const char* path, i32 transfer) {
     ShowSaveGameMessage(TEXT_CANNOT_OPEN, path);
     return 0;
   }
-  const int slot = OpenFileSlot(path, transfer ? SLOT_MEMORY_REOPEN : SLOT_WHOLE_FILE, 200000, 0);
+  if (!transfer) {
+    // A file is read straight into a block of its own: no slot, no copy.
+    size_t size = 0;
+    std::unique_ptr<u8, decltype(&free)> bytes(ReadWholeFileUnderSearchRoots(path, &size), free);
+    if (!bytes) {
+      ShowSaveGameMessage(TEXT_CANNOT_OPEN, path);
+      return 0;
+    }
+    return LoadGameStream(bytes.get(), static_cast<i32>(size), path);
+  }
+  const int slot = OpenFileSlot(path, SLOT_MEMORY_REOPEN, 200000, 0);
   if (slot < 0) {
     ShowSaveGameMessage(TEXT_CANNOT_OPEN, path);
     return 0;
@@ -1199,7 +1209,11 @@ int RestoreViewState(const ViewState* state, i32) {
     view->flag = state->viewFlag;
   }
   gLocalPlayerId = GetPlayer(state->localPlayerId) ? state->localPlayerId : 0;
-  gLocalCompanyId = GetCompany(state->localCompanyId) ? state->localCompanyId : 0;
+  const i32 company = GetCompany(state->localCompanyId) ? state->localCompanyId : 0;
+  // The load drew the track before the local company was known.
+  const bool retint = company != gLocalCompanyId;
+  gLocalCompanyId = company;
+  if (retint) RetintTrackForLocalCompany();
   return UpdateScreen(1, 0);
 }
 

@@ -128,6 +128,11 @@ bool IsTrackNearby(i32 x, i32 y) {
 
 }  // namespace
 
+void RetintTrackForLocalCompany() {
+  if (gPreferences && gPreferences->option84 && gMapWidth > 0 && gMapHeight > 0)
+    RebuildTrackDecorations(0, 0, gMapWidth - 1, gMapHeight - 1, 0);
+}
+
 i32 RebuildTrackDecorations(i32 x1, i32 y1, i32 x2, i32 y2, i32 set) {
   ++gCellShapeSerial;
   if (!gMapCells || !ClipRectToMap(x1, y1, x2, y2)) return 1;

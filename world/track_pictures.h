@@ -35,3 +35,7 @@ i32 GetTrackCornerShape(i32 mask);
 // 0 otherwise (that cell is left without one; the others are still rebuilt).
 // Redraws the map views over what changed.
 i32 RebuildTrackDecorations(i32 x1, i32 y1, i32 x2, i32 y2, i32 set);
+// After the local company changed: with the preference that tints laid
+// track by its owner against the local company, rebuilds the laid pictures
+// of the whole map.
+void RetintTrackForLocalCompany();

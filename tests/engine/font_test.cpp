@@ -270,9 +270,8 @@ TEST_F(FontTest, AFaultySourceIsRefusedNamingWhere) {
       {"caps 7\nglyph 65\n#\n", nullptr, "no glyph '32'"},
       {"caps 7\n\t\nglyph 65\n#\n \t \n", nullptr, "no glyph '32'"},  // lines of blanks are blank lines
       {"caps 7\nglyph 65\n#\n", "compose 192 65 swirl\n", "latin1.txt:1: no mark 'swirl'"},
-      {"caps 7\nglyph 65\n#\n", "\n", "small.txt has no glyph for character 160"},
+      {"caps 7\nglyph 65\n#\n", "\n", "regular.txt has no glyph for character 32"},
   };
-  copy("small.txt");
   for (const Case& k : cases) {
     SCOPED_TRACE(k.fault);
     folder.WriteFile("regular.txt", k.regular);

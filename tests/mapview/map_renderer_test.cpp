@@ -537,7 +537,9 @@ TEST_F(RendererTest, NothingIsLeftUnclearedOutsideTheMapAndAChangedAreaRepaintsA
   }
 }
 
-TEST_F(RendererTest, ACellFacingAwayFlushesTheQueueAfterItsObjects) {
+// Cells facing away flush what is queued before them; with nothing queued
+// (a map without objects) only the walk's end flushes.
+TEST_F(RendererTest, ACellFacingAwayFlushesOnlyAQueueThatHoldsSomething) {
   MakeWorld(4, 4);
   SetHeight(1, 1, 200);
   SetHeight(2, 2, 0);
@@ -557,7 +559,7 @@ TEST_F(RendererTest, ACellFacingAwayFlushesTheQueueAfterItsObjects) {
     EXPECT_GT(away, 0);
     const u64 before = gDrawQueueCounters.flushes;
     Draw(view, canvas);
-    EXPECT_EQ(gDrawQueueCounters.flushes - before, static_cast<u64>(away) + 1) << "one after each, one at the end";
+    EXPECT_EQ(gDrawQueueCounters.flushes - before, 1u) << "once, at the end";
   }
 }
 

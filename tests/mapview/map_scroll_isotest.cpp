@@ -1,9 +1,9 @@
-// Scrolling a map view on the busy world: where the view keeps its picture
-// the window manager moves it on the screen and repaints only what the move
-// uncovers (and what was dirty or painted over the view), elsewhere the view
-// is drawn whole; either way it then shows exactly what a whole repaint at the
-// new origin draws, at every zoom and rotation, with trains moving between
-// the frames and a window standing over part of the view.
+// Scrolling a map view on the busy world: the window manager moves the
+// view's picture on the screen and repaints only what the move uncovers (and
+// what was dirty or painted over the view); the view then shows exactly what
+// a whole repaint at the new origin draws, at every zoom and rotation, with
+// buildings, trains moving between the frames and a window standing over
+// part of the view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +130,7 @@ TEST_F(MapScrollTest, AScrolledViewShowsWhatAWholeRepaintDrawsAtEveryZoomAndRota
       SetViewportOrigin(view, (px >> s) - kViewWidth / 2, (py >> s) - kViewHeight / 2);
       UpdateScreen(1, 0);
       ASSERT_EQ(WrongPixels(control), 0) << "the whole repaint";
+      ASSERT_TRUE(ScrollKeepsPicture(view)) << "the main view moves its picture at every zoom";
       for (const auto& move : moves) {
         // A frame's measuring passes around the trains' move mark where they were and are.
         gQuickMapRedraw = 1;

@@ -5,10 +5,12 @@
 // their frame, the money and date fields, and the cash register.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/data_pack.h"
+#include "engine/font.h"
 #include "engine/image_bank.h"
 #include "engine/language.h"
 #include "engine/preferences.h"
@@ -285,6 +287,40 @@ TEST_F(InfoPanelTest, ThePanelsPicturesStayInsideThePanel) {
     EXPECT_GT(ChangedInside(canary, INFO_PANEL_LEFT, INFO_PANEL_TOP, INFO_PANEL_RIGHT, INFO_PANEL_BOTTOM, &outside), 0);
     EXPECT_FALSE(outside);
   }
+}
+
+TEST_F(InfoPanelTest, TheDeliveryReportsLogoStandsOnThePlainSurface) {
+  gPanelTripReport = Report(100000, 0.75f, 5000);
+  ASSERT_NE(gLocalCompanyLogo, nullptr);
+  ASSERT_NE(gUseFonts[0], nullptr);
+  // The panel as drawn, then without its logo, then without logo and text.
+  auto draw = [] {
+    FillScreen(0);
+    DrawDeliveryReportPanel(265, -1, 0, -1, INFO_PANEL_LEFT, INFO_PANEL_TOP, 238, 215, 0);
+    const u16* p = static_cast<const u16*>(gScreen.pixels);
+    return std::vector<u16>(p, p + gScreen.width * gScreen.height);
+  };
+  const std::vector<u16> whole = draw();
+  ImageBank* logo = gLocalCompanyLogo;
+  gLocalCompanyLogo = nullptr;
+  const std::vector<u16> noLogo = draw();
+  Font* font = gUseFonts[0];
+  gUseFonts[0] = nullptr;
+  const std::vector<u16> surface = draw();
+  gUseFonts[0] = font;
+  gLocalCompanyLogo = logo;
+  // Under the logo lies one colour of the panel's surface: no frame line and no letter.
+  std::set<u16> under;
+  i32 logoPixels = 0, textPixels = 0;
+  for (size_t i = 0; i < whole.size(); ++i) {
+    textPixels += noLogo[i] != surface[i];
+    if (whole[i] == noLogo[i]) continue;
+    ++logoPixels;
+    under.insert(noLogo[i]);
+  }
+  EXPECT_GT(logoPixels, 0);
+  EXPECT_GT(textPixels, 0);
+  EXPECT_EQ(under.size(), 1u) << "the logo covers a frame line or a letter";
 }
 
 TEST_F(InfoPanelTest, TheCashRegisterRingsAHundredAndFiftyMillisecondsApart) {

@@ -162,6 +162,21 @@ TEST_F(MainListsTest, EachModeShowsItsPageAndTab) {
   EXPECT_EQ(gMainListMode, 1);
 }
 
+TEST_F(MainListsTest, AGameLoadedOverTheListsKeepsOnePageShown) {
+  // The load builds the main window again; the list mode it keeps is the
+  // only page shown, under its tab, in the new window as in the old.
+  const i32 kListOf[4] = {MAIN_LIST_STATIONS, MAIN_LIST_TRAINS, MAIN_LIST_PLAYERS, MAIN_LIST_COMPANIES};
+  for (i32 mode : {3, 2}) {
+    SetMainListMode(mode, 0);
+    const Control* before = Main(MAIN_LIST_STATIONS);
+    ASSERT_TRUE(LoadFixture());
+    EXPECT_NE(Main(MAIN_LIST_STATIONS), before) << "the load did not build the window again";
+    const i32 shown = gMainListMode;
+    EXPECT_EQ(dynamic_cast<Picture*>(Main(256))->frame, shown);
+    for (i32 id : kListOf) EXPECT_EQ(Main(id)->IsShown(), id == kListOf[shown]) << "mode " << shown << ", list " << id;
+  }
+}
+
 TEST_F(MainListsTest, TheStationAndTrainPagesShowTheirSelectionInThePanel) {
   SelectMainListStation(3);
   EXPECT_EQ(gMainListStation, 3);

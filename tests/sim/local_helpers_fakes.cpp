@@ -105,10 +105,7 @@ void PutBackMapToolPreview(const MapToolPreviewState* saved) {
   Log("PutBackMapToolPreview");
   putBack.push_back(*saved);
 }
-i32 RebuildTrackDecorations(i32 x1, i32 y1, i32 x2, i32 y2, i32 set) {
-  Log("RebuildTrackDecorations", {x1, y1, x2, y2, set});
-  return 1;
-}
+void RetintTrackForLocalCompany() { Log("RetintTrackForLocalCompany"); }
 ImageBank* AcquireImageBank(const char* name) {
   calls.push_back(std::string("AcquireImageBank(") + name + ")");
   static u8 tokens[64];

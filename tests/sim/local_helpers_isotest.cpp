@@ -520,16 +520,14 @@ TEST_F(HelpersTest, SelectingAPlayerSelectsTheCompanyItChairs) {
 
 TEST_F(HelpersTest, SelectingACompanyRefreshesTheScreens) {
   i32 company = AddCompany(12);
-  prefs_.option84 = 1;
   SelectLocalCompany(company);
   const std::vector<std::string> expected = {
       "SetMapTool(0,0,-1,-1,-1,-1)", "ShowStatusMoney()", "FillMainStationList()", "FillMainTrainList()",
-      "RebuildTrackDecorations(0,0,7,7,0)", "AcquireImageBank(brlogo12.imb)", "UpdateScreen(1,1,0)"};
+      "RetintTrackForLocalCompany()", "AcquireImageBank(brlogo12.imb)", "UpdateScreen(1,1,0)"};
   EXPECT_EQ(helperfakes::calls, expected);
   helperfakes::calls.clear();
-  prefs_.option84 = 0;
-  SelectLocalCompany(0);
-  EXPECT_TRUE(helperfakes::CallsStartingWith("RebuildTrackDecorations").empty());
+  SelectLocalCompany(company);
+  EXPECT_TRUE(helperfakes::calls.empty()) << "unchanged: nothing";
 }
 
 TEST_F(HelpersTest, LogoNamesHaveTwoDigitsAndOnlyZeroToFortyOne) {

@@ -62,6 +62,8 @@
 #include "world/territory.h"
 #include "world/territory_borders.h"
 #include "world/tool_highlight.h"
+#include "world/track_pictures.h"
+#include "world/track_piece.h"
 #include "world/world_create.h"
 #include "world/world_pools.h"
 #include "world/world_tables.h"
@@ -1551,6 +1553,45 @@ TEST_F(SavedGameTest, AFileOf9027RebuildsTheSameCatchmentLinks) {
   std::sort(rebuilt.begin(), rebuilt.end());
   EXPECT_EQ(rebuilt, sorted);
   for (const auto& l : rebuilt) EXPECT_NE(GetCatchmentStation(GetBuilding(l[0]), 0, nullptr), nullptr);
+}
+
+TEST_F(SavedGameTest, LaidTrackLooksTheSameAfterALoadWhenTintedByOwner) {
+  Populate();
+  Preferences* preferences = static_cast<Preferences*>(calloc(1, sizeof(Preferences)));
+  gPreferences = preferences;
+  preferences->option84 = 1;  // laid track tinted by its owner against the local company
+  const TrackPiece* piece = GetCellTrackPiece(GetMapCell(4, 4));
+  ASSERT_NE(piece, nullptr);
+  const i32 owner = piece->owner;
+  gLocalCompanyId = owner;
+  RebuildTrackDecorations(0, 0, gMapWidth - 1, gMapHeight - 1, 0);
+  // The tint of every laid track picture, cell by cell.
+  auto tints = [] {
+    std::vector<std::vector<i32>> out;
+    for (i32 y = 0; y < gMapHeight; ++y)
+      for (i32 x = 0; x < gMapWidth; ++x) {
+        std::vector<i32> cell{x, y};
+        for (u32 h = GetMapCell(x, y)->decorations; const CellDecoration* d = h ? GetCellDecoration(h) : nullptr;
+             h = d->next) {
+          const i32 kind = d->picture & 7;
+          if (kind == TRACK_DECORATION_LAID_SINGLE || kind == TRACK_DECORATION_LAID_DOUBLE) cell.push_back(d->tint);
+        }
+        if (cell.size() > 2) out.push_back(cell);
+      }
+    return out;
+  };
+  const auto before = tints();
+  ASSERT_FALSE(before.empty());
+  for (const auto& cell : before)
+    for (size_t k = 2; k < cell.size(); ++k) EXPECT_EQ(cell[k], 0) << "the local company's own track is not tinted";
+  const Bytes saved = SaveBytes();
+  gLocalCompanyId = -1;  // as a fresh world has it before the load says whose game it is
+  ASSERT_EQ(LoadBytes(saved), 1) << GetSaveGameMessage();
+  EXPECT_EQ(gLocalCompanyId, owner);
+  EXPECT_EQ(tints(), before);
+  gLocalCompanyId = 0;
+  gPreferences = nullptr;
+  free(preferences);
 }
 
 namespace {

@@ -109,6 +109,20 @@ TEST_F(TrackPicturesTest, Tints) {
   EXPECT_EQ(Pictures(1, 1)[0].tint, 0);
   EXPECT_EQ(Pictures(3, 3)[0].tint, -8);
   EXPECT_EQ(Pictures(5, 5)[0].tint, -8);
+  // Another local company: the owner tints follow it, only while they are on.
+  const i32 local = gLocalCompanyId;
+  ASSERT_EQ(local, 1);
+  gLocalCompanyId = 2;
+  RetintTrackForLocalCompany();
+  EXPECT_EQ(Pictures(1, 1)[0].tint, -8);
+  EXPECT_EQ(Pictures(3, 3)[0].tint, 0);
+  gPreferences->option84 = 0;
+  gLocalCompanyId = local;
+  RetintTrackForLocalCompany();
+  EXPECT_EQ(Pictures(1, 1)[0].tint, -8) << "without owner tints nothing is rebuilt";
+  gPreferences->option84 = 1;
+  RetintTrackForLocalCompany();
+  EXPECT_EQ(Pictures(1, 1)[0].tint, 0);
   gTrackHighlightOwner = 2;
   RebuildTrackDecorations(0, 0, 9, 9, 0);
   EXPECT_EQ(Pictures(1, 1)[0].tint, -16);

@@ -51,7 +51,8 @@ const char* const kScreenBanks[] = {
     "speed",    "statnsym", "buildbuy", "bpbuildi", "bptools",  "bptitle",  "bpclass",  "bpstyles", "edextra",
     "paperbg",  "papern",   "paperp",   "paperth",  "papertb",  "winlose",  "eagled",   "helpd",    "fileopt",
     "settings", "mapset",   "filerq",   "trainbuy", "trainbdl", "tbbuillb", "horsb_1",  "horsb_2",  "eventset",
-    "credits",
+    "credits",  "td_steam", "td_diese", "td_elect", "tds_thro", "tdd_thro", "tde_thro", "tds_oil",  "tds_thdi",
+    "tdd_thdi", "sdmbkg1",
 };
 
 // One picture of the sheet: its images around one anchor, and its line.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,12 +14,17 @@
 #include "engine/image_encode.h"
 #include "screens/company_detail.h"
 #include "screens/station_detail.h"
+#include "screens/train_detail.h"
 #include "screens/year_end_book.h"
 #include "sim/rolling_stock.h"
 #include "sim/station_improvements.h"
 #include "tools/fvntool/sample.h"
+#include "scenario/scatter_mixes.h"
 #include "tools/fvntool/sample_art.h"
+#include "tools/fvntool/sample_building_art.h"
+#include "tools/fvntool/sample_ground.h"
 #include "tools/fvntool/sample_rolling_stock.h"
+#include "tools/fvntool/sample_screen_scenes.h"
 #include "tools/fvntool/sample_terrain.h"
 #include "world/world_tables.h"
 
@@ -119,25 +125,57 @@ struct BankWriter {
   }
 };
 
+// A painted picture in the controls' palette, dithered.
+Canvas Quantised(const ArtImage& image, const ArtPalette& palette) {
+  Canvas canvas(image.width, image.height);
+  canvas.pixels = ArtQuantiseDithered(image, palette);
+  return canvas;
+}
+
 // The screens' backgrounds, entry = screen mode (0 a spare): a full-screen
-// panel of the screen's own tint under a title band, framed.
+// wall of the screen's own tint, framed in a polished wooden moulding, with
+// a title band edged in brass above the working area; the tint's leather
+// has a grain and darkens towards its edges, the title band and the
+// working area sink into the wall.
 constexpr u8 kScreenTints[13][3] = {{2, 2, 1}, {1, 2, 1}, {3, 2, 1}, {1, 2, 2}, {2, 1, 1}, {2, 1, 2}, {3, 3, 1},
                                     {1, 3, 2}, {3, 1, 1}, {2, 2, 2}, {1, 1, 2}, {1, 1, 1}, {2, 3, 1}};
 
-bool ScreenBackgrounds(std::vector<SampleItem>* items, std::string* error) {
+ArtImage ScreenWall(const u8 tint[3], const ArtField& grain, const ArtField& mottle) {
+  constexpr int kW = 1024, kH = 768;
+  const ArtColour base = {tint[0] * 255.f / 7, tint[1] * 255.f / 7, tint[2] * 255.f / 3};
+  const ArtColour wood = ArtHex(0x5a3a22), brass = ArtHex(0xd8b050);
+  ArtImage image(kW, kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const int frame = std::min({x, y, kW - 1 - x, kH - 1 - y});
+      ArtColour c;
+      if (frame < 6) {  // the moulding, lit from the upper left
+        const float lit = x == frame || y == frame ? 1.35f : frame == 5 ? 0.6f : 1.f;
+        c = wood * (lit * (0.8f + 0.4f * grain.Sample(x / 2.f, y / 9.f)) + (x < kW - x && y < kH - y ? 0.1f : -0.1f));
+      } else {
+        const float leather = 0.88f + 0.16f * grain.At(x, y) + 0.18f * (mottle.Sample(x / 6.f, y / 6.f) - 0.5f);
+        c = base * leather;
+        const bool title = x >= 12 && x < 1012 && y >= 12 && y < 60, work = x >= 12 && x < 1012 && y >= 72 && y < 756;
+        if (title || work) {
+          const int x0 = 12, y0 = title ? 12 : 72, x1 = 1011, y1 = title ? 59 : 755;
+          const int inset = std::min({x - x0, y - y0, x1 - x, y1 - y});
+          if (title) c = c * 0.62f;
+          if (inset < 2) c = title ? brass * (x - x0 == inset || y - y0 == inset ? 1.15f : 0.6f) : base * (x - x0 == inset || y - y0 == inset ? 0.45f : 1.3f);
+          else if (work) c = c * (1.f - 0.18f * ArtSmoothStep(260.f, 520.f, std::hypot((x - 512.f) * 0.8f, y - 414.f)));
+        }
+      }
+      image.Put(x, y, c);
+    }
+  return image;
+}
+
+bool ScreenBackgrounds(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
+  const ArtField grain(0x6a1e, 256, 64, 3, 0.7f), mottle(0x6a1f, 256, 8, 4, 0.55f);
+  std::vector<Canvas> walls(13, Canvas(0, 0));
+  ArtParallel(13, [&](int mode) { walls[static_cast<size_t>(mode)] = Quantised(ScreenWall(kScreenTints[mode], grain, mottle), palette); });
   BankWriter bank;
-  for (const auto& t : kScreenTints) {
-    Canvas c(1024, 768, Colour(t[0], t[1], t[2]));
-    const u8 dark = Colour(t[0] > 0 ? t[0] - 1 : 0, t[1] > 0 ? t[1] - 1 : 0, t[2] > 0 ? t[2] - 1 : 0);
-    const u8 light = Colour(std::min(7, t[0] + 3), std::min(7, t[1] + 3), std::min(3, t[2] + 1));
-    c.Rect(0, 0, 1024, 6, light);
-    c.Rect(0, 762, 1024, 6, dark);
-    c.Rect(0, 0, 6, 768, light);
-    c.Rect(1018, 0, 6, 768, dark);
-    c.Panel(12, 12, 1000, 48, dark, light, 2);        // the title band
-    c.Panel(12, 72, 1000, 684, Colour(t[0], t[1], t[2]), dark, 2);  // the working area
-    if (!bank.Add(c, 0, 0, error)) return false;
-  }
+  for (const Canvas& wall : walls)
+    if (!bank.Add(wall, 0, 0, error)) return false;
   return bank.Finish("screenbg.imb", items, error);
 }
 
@@ -412,70 +450,21 @@ bool SpeedGauge(std::vector<SampleItem>* items, std::string* error) {
 }
 
 // The campaign's panorama, 3072 x 768, cut into 48 strips 128 wide: frames
-// 0..23 the upper half left to right, 24..47 the lower half. Sky with sun
-// and clouds, hills, a railway on a stone viaduct over a river, a town with
-// a station and fields with trees; the second campaign's at dusk.
-bool Panoramas(std::vector<SampleItem>* items, std::string* error) {
-  constexpr int kWidth = 3072, kHeight = 768;
+// 0..23 the upper half left to right, 24..47 the lower half (see
+// CampaignPanorama); the second campaign's at dusk.
+bool Panoramas(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
+  constexpr int kWidth = 3072, kHalf = 384;
+  const GroundFields fields;
+  std::vector<u8> pixels[2];
+  ArtParallel(2, [&](int dusk) { pixels[dusk] = ArtQuantiseDithered(CampaignPanorama(fields, dusk != 0, true), palette); });
   for (int dusk = 0; dusk < 2; ++dusk) {
-    const u8 sky = dusk ? Colour(3, 1, 2) : Colour(3, 5, 7), haze = dusk ? Colour(5, 2, 1) : Colour(5, 6, 7),
-             hill = dusk ? Colour(1, 1, 1) : Colour(1, 3, 1), field = dusk ? Colour(2, 2, 0) : Colour(2, 5, 0),
-             sun = dusk ? Colour(7, 3, 0) : Colour(7, 6, 1), cloud = dusk ? Colour(4, 2, 2) : kWhite,
-             water = dusk ? Colour(1, 1, 2) : Colour(1, 3, 6), stone = dusk ? Colour(3, 2, 2) : Colour(5, 4, 3),
-             wall = dusk ? Colour(3, 2, 1) : Colour(6, 5, 3), roof = dusk ? Colour(3, 0, 0) : Colour(5, 1, 0),
-             leaf = dusk ? Colour(0, 2, 0) : Colour(0, 4, 0), rail = Colour(2, 2, 2);
-    Canvas c(kWidth, kHeight, sky);
-    c.Rect(0, 200, kWidth, 90, haze);
-    c.Ellipse(dusk ? 2300 : 700, dusk ? 230 : 60, 90, 90, sun);
-    for (int k = 0; k < 14; ++k) {  // clouds
-      const int x = 90 + k * 217 + (k % 3) * 40, y = 40 + (k * 37) % 110;
-      c.Ellipse(x, y, 120, 36, cloud);
-      c.Ellipse(x + 40, y - 14, 80, 40, cloud);
-    }
-    for (int x = 0; x < kWidth; ++x) {  // the hills, then the fields
-      const int ridge = 300 + static_cast<int>(std::lround(40 * std::sin(x / 310.0) + 16 * std::sin(x / 83.0)));
-      for (int y = ridge; y < kHeight; ++y) c.Set(x, y, y < 380 ? hill : field);
-    }
-    for (int y = 470; y < kHeight; ++y) {  // the river winding down from the viaduct
-      const int centre = 1500 + static_cast<int>(std::lround(60 * std::sin(y / 40.0)));
-      c.Rect(centre - 40 - (y - 470) / 6, y, 80 + (y - 470) / 3, 1, water);
-    }
-    c.Rect(1300, 430, 420, 22, stone);  // the viaduct's deck and arches
-    for (int a = 0; a < 5; ++a) {
-      c.Rect(1300 + a * 84, 452, 20, 60, stone);
-      c.Ellipse(1320 + a * 84, 452, 64, 40, water);
-    }
-    c.Rect(0, 426, kWidth, 4, rail);  // the railway across the whole land
-    for (int x = 0; x < kWidth; x += 10) c.Rect(x, 430, 6, 3, Colour(2, 1, 0));
-    for (int h = 0; h < 7; ++h) {  // the town
-      const int x = 2420 + h * 70, y = 360 - (h % 3) * 12;
-      c.Rect(x, y, 56, 60 + (h % 3) * 12, wall);
-      c.Triangle(x - 4, y, x + 28, y - 26, x + 60, y, roof);
-      c.Rect(x + 10, y + 16, 10, 12, Colour(1, 1, 1));
-      c.Rect(x + 34, y + 16, 10, 12, Colour(1, 1, 1));
-    }
-    c.Rect(2500, 400, 160, 26, wall);  // the station and its platform
-    c.Triangle(2490, 400, 2580, 372, 2670, 400, roof);
-    c.Rect(2470, 422, 220, 4, stone);
-    for (int t = 0; t < 40; ++t) {  // trees in the fields
-      const int x = 40 + t * 76 + (t % 4) * 11, y = 560 + (t * 53) % 180;
-      if (std::abs(x - 1500) < 130) continue;
-      c.Rect(x + 8, y + 22, 5, 14, Colour(2, 1, 0));
-      c.Ellipse(x, y, 22, 28, leaf);
-    }
-    c.Rect(180, 400, 90, 24, Colour(1, 1, 1));  // an engine with two coaches on the line
-    c.Rect(250, 384, 14, 16, Colour(1, 1, 1));
-    c.Ellipse(190, 416, 16, 16, rail);
-    c.Ellipse(240, 416, 16, 16, rail);
-    c.Rect(276, 402, 80, 22, roof);
-    c.Rect(362, 402, 80, 22, roof);
     BankWriter bank;
     for (int half = 0; half < 2; ++half)
       for (int s = 0; s < 24; ++s) {
-        Canvas strip(128, 384);
-        for (int y = 0; y < 384; ++y)
+        Canvas strip(128, kHalf);
+        for (int y = 0; y < kHalf; ++y)
           for (int x = 0; x < 128; ++x)
-            strip.Set(x, y, c.pixels[static_cast<size_t>((half * 384 + y) * kWidth + s * 128 + x)]);
+            strip.Set(x, y, pixels[dusk][static_cast<size_t>((half * kHalf + y) * kWidth + s * 128 + x)]);
         if (!bank.Add(strip, 0, 0, error)) return false;
       }
     if (!bank.Finish(dusk ? "campaig2.imb" : "campaign.imb", items, error)) return false;
@@ -1160,36 +1149,16 @@ Canvas SetupScenery(const ArtPalette& palette) {
   return whole;
 }
 
-// A campaign's picture: the first an engine on a stone viaduct by day, the
-// second an electric train under its wires at dusk.
-Canvas CampaignPicture(int second) {
+// A campaign's picture, 268 x 200: a view of its panorama, the first the
+// viaduct by day, the second the town's station at dusk.
+Canvas CampaignPicture(const GroundFields& fields, const ArtPalette& palette, int second) {
   constexpr int w = 268, h = 200;
-  Canvas c(w, h);
+  const ArtImage panorama = CampaignPanorama(fields, second != 0, false);
+  const int left = second ? 2440 : 1150, top = 270;
+  ArtImage view(w, h);
   for (int y = 0; y < h; ++y)
-    c.Rect(0, y, w, 1, second ? Colour(3 + y / 80, 1 + y / 100, 2) : Colour(3 + y / 100, 5, 3));
-  c.Rect(0, 150, w, 50, second ? Colour(1, 1, 0) : Colour(2, 4, 0));
-  if (!second) {
-    c.Rect(0, 100, w, 14, Colour(4, 3, 2));  // the viaduct's deck
-    for (int k = 0; k < 5; ++k) {
-      c.Rect(k * 60, 114, 60, 50, Colour(4, 3, 2));
-      c.Ellipse(k * 60 + 8, 124, 44, 70, Colour(3 + 0, 5, 3));  // its arches show the sky
-    }
-    Rails(c, 0, w, 100, 1);
-    SteamTrain(c, 20, 99, 2, 2, Colour(1, 2, 3));
-  } else {
-    c.Ellipse(180, 30, 40, 40, Colour(7, 3, 0));  // the setting sun
-    for (int x = 20; x < w; x += 80) c.Rect(x, 90, 3, 62, kBlack);  // masts and the wire
-    c.Line(0, 96, w, 96, kBlack);
-    Rails(c, 0, w, 150, 1);
-    const u8 body = Colour(1, 2, 3), window = Colour(7, 7, 2);
-    c.Rect(30, 118, 200, 30, body);
-    c.Triangle(230, 118, 230, 148, 250, 148, body);  // the streamlined nose
-    for (int x = 40; x < 220; x += 20) c.Rect(x, 124, 12, 8, window);
-    c.Line(120, 118, 140, 96, kBlack);  // the pantograph
-    c.Line(140, 96, 160, 118, kBlack);
-    for (int k = 0; k < 4; ++k) c.Ellipse(40 + k * 52, 144, 10, 10, kBlack);
-  }
-  return c;
+    for (int x = 0; x < w; ++x) view.Put(x, y, panorama.colour[static_cast<size_t>((top + y) * panorama.width + left + x)]);
+  return Quantised(view, palette);
 }
 
 // "setupb.imb", the setup screen's pictures: 0 the main menu's strip, 1 a
@@ -1237,8 +1206,9 @@ bool SetupScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
   setup.push_back(ButtonFace(120, 44, false));
   setup.push_back(ButtonFace(120, 44, true));
   setup.push_back(plate(476, 34, deep, 1));
-  setup.push_back(CampaignPicture(0));
-  setup.push_back(CampaignPicture(1));
+  const GroundFields fields;
+  setup.push_back(CampaignPicture(fields, palette, 0));
+  setup.push_back(CampaignPicture(fields, palette, 1));
   Canvas divider(476, 4);
   divider.Rect(0, 1, 476, 2, gold);
   setup.push_back(divider);
@@ -1308,86 +1278,52 @@ bool SetupScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
 }
 
 // "bpbuildi.imb": entry i is the 160 x 84 icon of the building types whose
-// icon is i, a small scene of the building by what its code says it is:
-// stations, houses and shops, fields and pastures, mines and wells, ports,
-// else a works with a chimney. Icons no type names are plain works.
-Canvas BuildingIcon(const char* code) {
-  constexpr int w = 160, h = 84;
-  Canvas c(w, h, Colour(3, 5, 3));                  // sky
-  c.Rect(0, 56, w, h - 56, Colour(2, 4, 0));        // ground
-  c.Panel(0, 0, w, h, 0, Colour(1, 1, 1), 1);
-  c.Rect(1, 1, w - 2, 55, Colour(3, 5, 3));
-  c.Rect(1, 56, w - 2, h - 57, Colour(2, 4, 0));
-  const std::string k(code);
-  auto is = [&](std::initializer_list<const char*> codes) {
-    for (const char* p : codes)
-      if (k.compare(0, std::string(p).size(), p) == 0) return true;
-    return false;
-  };
-  const u8 wall = Colour(5, 3, 1), roof = Colour(4, 1, 0), dark = Colour(1, 1, 1), glass = Colour(6, 6, 2);
-  if (is({"sta"})) {  // a platform under a long roof, rails in front
-    c.Rect(20, 44, 120, 12, Colour(4, 4, 2));
-    c.Triangle(14, 44, 146, 44, 80, 26, roof);
-    for (int x = 24; x < 140; x += 28) c.Rect(x, 44, 3, 12, dark);
-    c.Rect(0, 64, w, 2, dark);
-    c.Rect(0, 70, w, 2, dark);
-  } else if (is({"hous", "th", "com", "ret"})) {  // houses: walls, pitched roofs, windows
-    for (int i = 0; i < 2; ++i) {
-      const int x = 22 + i * 62;
-      c.Rect(x, 34, 48, 26, i ? Colour(6, 5, 2) : wall);
-      c.Triangle(x - 4, 34, x + 52, 34, x + 24, 14, roof);
-      c.Rect(x + 8, 40, 8, 8, glass);
-      c.Rect(x + 32, 40, 8, 8, glass);
-      c.Rect(x + 20, 48, 8, 12, dark);
-    }
-  } else if (is({"grain", "cottn", "dfarm", "cattl", "sheep", "coffe", "prodc", "rubbr", "sugar", "caner"})) {
-    for (int y = 60; y < h - 2; y += 5) c.Rect(2, y, w - 4, 2, Colour(5, 5, 0));  // furrows of the field
-    c.Rect(96, 30, 44, 28, Colour(5, 1, 0));                                      // the barn
-    c.Triangle(92, 30, 144, 30, 118, 12, Colour(3, 0, 0));
-    c.Rect(112, 42, 12, 16, dark);
-    c.Rect(30, 28, 14, 30, Colour(5, 5, 4));                                      // a silo
-    c.Ellipse(30, 22, 14, 12, Colour(4, 4, 3));
-  } else if (is({"cmine", "imine", "baux", "gravl", "uran", "loggi"})) {  // a hill and a pit head
-    c.Triangle(0, 58, 90, 58, 40, 18, Colour(3, 2, 1));
-    c.Line(100, 58, 116, 16, dark);
-    c.Line(132, 58, 116, 16, dark);
-    c.Line(104, 46, 128, 46, dark);
-    c.Ellipse(110, 10, 12, 12, dark);
-    c.Rect(60, 52, 30, 6, Colour(2, 2, 2));
-  } else if (is({"oilwl"})) {  // a derrick
-    c.Triangle(60, 58, 100, 58, 80, 8, dark);
-    c.Triangle(66, 56, 94, 56, 80, 16, Colour(3, 5, 3));
-    c.Rect(78, 8, 4, 50, dark);
-  } else if (is({"port"})) {  // water, a pier and a crane
-    c.Rect(1, 56, w - 2, h - 57, Colour(0, 2, 3));
-    c.Rect(20, 50, 120, 8, Colour(4, 3, 1));
-    c.Line(110, 50, 110, 14, dark);
-    c.Line(110, 14, 140, 22, dark);
-    c.Rect(30, 38, 30, 12, Colour(5, 1, 0));
-  } else {  // a works: a sawtooth roof, a chimney, its smoke
-    c.Rect(20, 32, 100, 26, wall);
-    for (int x = 20; x < 120; x += 20) c.Triangle(x, 32, x + 20, 32, x + 20, 20, roof);
-    for (int x = 28; x < 112; x += 20) c.Rect(x, 40, 8, 8, glass);
-    c.Rect(124, 14, 10, 44, Colour(4, 2, 1));
-    c.Ellipse(126, 2, 18, 10, Colour(5, 5, 4));
-    c.Ellipse(136, 0, 14, 8, Colour(6, 6, 3));
+// icon is i.
+// The icon of building type `type` (-1: none names the icon), 160 x 84: the
+// building as the map shows it, its scene drawn as large as the icon holds,
+// standing on a patch of grass under the sky; without a type the grass and sky.
+Canvas BuildingTypeIcon(const GroundFields& fields, int type, const ArtPalette& palette) {
+  constexpr int kW = 160, kH = 84, kGround = 60;
+  ArtImage image(kW, kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      image.Put(x, y, y < kGround - 14 ? ArtMix(ArtHex(0x4a80d0), ArtHex(0xc8e0f0), y / (kGround - 14.f))
+                                       : fields.Plain(3, x % kGroundTexels, y % kGroundTexels) *
+                                             (0.8f + 0.3f * ArtClamp01((y - kGround + 14) / 20.f)));
+  if (type >= 0) {
+    const ArtScene scene = BuildingScene(type, 0).scene;
+    ArtPicture drawn = scene.Picture(0);
+    const float k = std::min({2.f, (kW - 8.f) / drawn.image.width, (kH - 6.f) / drawn.image.height});
+    if (k < 0.98f || k > 1.02f) drawn = scene.Scaled(k).Picture(0);
+    const int left = (kW - drawn.image.width) / 2, top = kH - 4 - drawn.image.height;
+    for (int y = 0; y < drawn.image.height; ++y)
+      for (int x = 0; x < drawn.image.width; ++x) {
+        const float cover = drawn.image.Cover(x, y);
+        if (cover <= 0.f || left + x < 0 || top + y < 0 || left + x >= kW || top + y >= kH) continue;
+        ArtColour& under = image.At(left + x, top + y);
+        under = ArtMix(under, drawn.image.At(x, y), cover);
+      }
   }
-  return c;
+  for (int y = 0; y < kH; ++y)  // a thin dark rim
+    for (int x = 0; x < kW; ++x)
+      if (std::min({x, y, kW - 1 - x, kH - 1 - y}) == 0) image.At(x, y) = ArtHex(0x2a2418);
+  return Quantised(image, palette);
 }
 
-bool BuildingIcons(std::vector<SampleItem>* items, std::string* error) {
+bool BuildingIcons(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   int last = 0;
   for (const BuildingType& t : kBuildingTypesSource) last = std::max(last, static_cast<int>(t.icon));
+  std::vector<Canvas> icons(static_cast<size_t>(last + 1), Canvas(0, 0));
+  const GroundFields fields;
+  ArtParallel(last + 1, [&](int i) {
+    int type = -1;
+    for (int t = 0; t < kBuildingTypeCount && type < 0; ++t)
+      if (kBuildingTypesSource[t].icon == i) type = t;
+    icons[static_cast<size_t>(i)] = BuildingTypeIcon(fields, type, palette);
+  });
   BankWriter bank;
-  for (int i = 0; i <= last; ++i) {
-    const char* code = "works";
-    for (const BuildingType& t : kBuildingTypesSource)
-      if (t.icon == i) {
-        code = t.code;
-        break;
-      }
-    if (!bank.Add(BuildingIcon(code), 0, 0, error)) return false;
-  }
+  for (const Canvas& icon : icons)
+    if (!bank.Add(icon, 0, 0, error)) return false;
   return bank.Finish("bpbuildi.imb", items, error);
 }
 
@@ -1748,8 +1684,8 @@ bool ImprovementBanks(std::vector<SampleItem>* items, std::string* error) {
 }
 
 // The station detail screen's picture, (0, 0)-(1023, 568): "sdmbkg1" ..
-// "sdmbkg13" the landscape of each station kind (hills and ground in the
-// kind's colours under the screen's own sky, which shows through), and the 47 layers "SD<letter><code>.imb", each a
+// "sdmbkg13" the landscape of each station kind (its sky, ranges, hills
+// and ground painted as what surrounds such a station), and the 47 layers "SD<letter><code>.imb", each a
 // transparent picture of the whole area with its one thing drawn where it
 // stands: the station building in the middle (its size by bit, its paint by
 // the style letter), the services and stores in two rows around it, the
@@ -1759,25 +1695,26 @@ constexpr int kTrackY[2] = {475, 510};
 
 // The screen's frame and title band ("screenbg" frame 2) stay in sight: the
 // picture keeps to the framed area inside them.
+constexpr int kScreenInnerTop = 74;
 void KeepInsideScreenFrame(Canvas& c) {
-  constexpr int kInnerLeft = 14, kInnerRight = 1010, kInnerTop = 74;
+  constexpr int kInnerLeft = 14, kInnerRight = 1010, kInnerTop = kScreenInnerTop;
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x)
       if (x < kInnerLeft || x >= kInnerRight || y < kInnerTop) c.Set(x, y, 0);
 }
 
-bool StationBackgrounds(std::vector<SampleItem>* items, std::string* error) {
+bool StationBackgrounds(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
+  const GroundFields fields;
+  std::vector<Canvas> pictures(13, Canvas(kPictureW, kPictureH));
+  ArtParallel(13, [&](int kind) {
+    pictures[static_cast<size_t>(kind)].pixels =
+        ArtQuantiseDithered(StationLandscape(fields, kind, kPictureW, kPictureH, kHorizon, kScreenInnerTop), palette);
+    KeepInsideScreenFrame(pictures[static_cast<size_t>(kind)]);
+  });
   for (int kind = 0; kind < 13; ++kind) {
-    Canvas c(kPictureW, kPictureH);
-    const u8 hill = Colour(1 + kind % 3, 2 + kind % 4, kind % 2), ground = Colour(2 + kind % 4, 3 + kind % 3, kind % 3);
-    for (int x = 0; x < kPictureW; ++x) {
-      const int top = kHorizon - 30 - static_cast<int>(30 * std::sin((x + 70 * kind) / (60.0 + 7 * kind)));
-      c.Rect(x, top, 1, kHorizon - top, hill);
-    }
-    c.Rect(0, kHorizon, kPictureW, kPictureH - kHorizon, ground);
-    KeepInsideScreenFrame(c);
     BankWriter bank;
-    if (!bank.Add(c, 0, 0, error) || !bank.Finish("sdmbkg" + std::to_string(kind + 1) + ".imb", items, error))
+    if (!bank.Add(pictures[static_cast<size_t>(kind)], 0, 0, error) ||
+        !bank.Finish("sdmbkg" + std::to_string(kind + 1) + ".imb", items, error))
       return false;
   }
   return true;
@@ -1858,6 +1795,44 @@ bool StationLayers(std::vector<SampleItem>* items, std::string* error) {
   return true;
 }
 
+// A class button's swatch, 64 x 50: the ground the button paints, in the
+// texture the map lays (classAt(x, y) names the class at each pixel), under
+// a thin bevelled brass rim, so that each swatch looks like its ground.
+Canvas GroundSwatch(const GroundFields& fields, const ArtPalette& palette, const std::function<int(int, int)>& classAt) {
+  constexpr int w = 64, h = 50;
+  ArtImage image(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      ArtColour c = fields.Plain(classAt(x, y), x % kGroundTexels, (y + 7) % kGroundTexels);
+      const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
+      if (edge == 0) c = x == 0 || y == 0 ? ArtHex(0xf0d070) : ArtHex(0x6a4a10);  // the rim, lit from the upper left
+      else if (edge == 1) c = ArtHex(0xb08a30);
+      else if (edge == 2 && (x == 2 || y == 2)) c = c * 0.6f;  // the ground sinks under the rim
+      image.Put(x, y, c);
+    }
+  return Quantised(image, palette);
+}
+
+// The patches of a scatter mix's swatch, as the brush lays them: seeds
+// spread over the swatch, each of a class drawn by the mix's shares; three
+// numbers a seed (x, y, class).
+std::vector<int> ScatterSwatchSeeds(int mix) {
+  std::vector<int> seeds;
+  for (int k = 0; k < 14; ++k) {
+    const int g = static_cast<int>(ArtHash(mix, k, 3) % 100);
+    int sum = 0, terrain = 1;
+    for (int c = 0; c < SCATTER_MIX_CLASSES; ++c) {
+      sum += gScatterMixes[mix][c];
+      if (gScatterMixes[mix][c] && sum >= g) {
+        terrain = c + 1;
+        break;
+      }
+    }
+    seeds.insert(seeds.end(), {static_cast<int>(ArtHash(mix, k, 1) % 64), static_cast<int>(ArtHash(mix, k, 2) % 50), terrain});
+  }
+  return seeds;
+}
+
 // The map tools' side panels. "bptools.imb": the panel's wooden plate (0),
 // the gold ring that lights the chosen button (1), the brush sizes as
 // growing dabs (2..6), the station styles as roofs of six colours after
@@ -1876,7 +1851,7 @@ bool StationLayers(std::vector<SampleItem>* items, std::string* error) {
 // buttons' swatches, a blank pair, the terrain classes of the paint and
 // fill tools, then the eighteen scatter mixes. "bpstyles.imb": the station
 // style picture, a station by its style (0: any).
-bool ToolPanelBanks(std::vector<SampleItem>* items, std::string* error) {
+bool ToolPanelBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), brass = Colour(7, 6, 1);
   const u8 sky = Colour(3, 5, 3), grass = Colour(2, 4, 0), rail = Colour(2, 2, 2), sleeper = Colour(4, 2, 1);
   const u8 roofs[7] = {Colour(4, 4, 2), Colour(5, 1, 0), Colour(1, 2, 3), Colour(2, 4, 1),
@@ -2081,32 +2056,28 @@ bool ToolPanelBanks(std::vector<SampleItem>* items, std::string* error) {
   if (!titles.Finish("bptitle.imb", items, error)) return false;
 
   BankWriter classes;
-  auto familyColour = [&](int family, int k) -> u8 {
-    switch (family) {
-      case FAMILY_GREEN: return Colour(1 + k % 3, 4 + k % 2, 0);
-      case FAMILY_SAND: return Colour(5 + k % 2, 4 - k % 2, 1);
-      case FAMILY_ROCK: return Colour(3 + k % 2, 3 + k % 2, 3);
-      case FAMILY_SNOW: return Colour(7, 7, 3);
-      default: return Colour(0, 2, 5 + k % 2);
-    }
-  };
   for (int k = 0; k < 2; ++k)
     if (!classes.Add(button(64, 50), 0, 0, error)) return false;
+  const GroundFields fields;
   for (int i = 0; i < 18; ++i) {  // the paint and fill tools' terrain classes
-    const int terrain = i < 9 ? i : i + 3;
-    Canvas c(64, 50);
-    const u8 ground = familyColour(kSampleTerrainLooks[std::min(terrain, 18)].family, terrain);
-    c.Panel(0, 0, 64, 50, ground, gold, 1);
-    for (int k = 0; k < 12; ++k) c.Rect(4 + (k * 17) % 56, 4 + (k * 13) % 42, 3, 2, familyColour(kSampleTerrainLooks[std::min(terrain, 18)].family, terrain + 1));
-    if (!classes.Add(c, 0, 0, error)) return false;
+    const int terrain = std::min(i < 9 ? i : i + 3, static_cast<int>(std::size(kSampleTerrainLooks)) - 1);
+    if (!classes.Add(GroundSwatch(fields, palette, [&](int, int) { return terrain; }), 0, 0, error)) return false;
   }
-  for (int mix = 0; mix < 18; ++mix) {  // scatter mixes: two grounds speckled together
-    const int a = mix % 9, b = (mix * 5 + 3) % 18;
-    Canvas c(64, 50);
-    c.Panel(0, 0, 64, 50, familyColour(kSampleTerrainLooks[a].family, a), gold, 1);
-    for (int y = 2; y < 48; y += 3)
-      for (int x = 2 + (y / 3) % 2 * 3; x < 62; x += 6) c.Rect(x, y, 2, 2, familyColour(kSampleTerrainLooks[b].family, b));
-    if (!classes.Add(c, 0, 0, error)) return false;
+  for (int mix = 0; mix < SCATTER_MIX_COUNT; ++mix) {  // the scatter brush's mixes
+    const std::vector<int> seeds = ScatterSwatchSeeds(mix);
+    const ArtField& warp = fields.warp();
+    const auto classAt = [&](int x, int y) {
+      // The patch of the nearest seed, its edge wavering like the brush's.
+      const float fx = x + 6.f * (warp.At(x, y) - 0.5f), fy = y + 6.f * (warp.At(y + 17, x + 5) - 0.5f);
+      float best = 1e9f;
+      int terrain = 1;
+      for (size_t k = 0; k < seeds.size(); k += 3) {
+        const float d = std::hypot(fx - static_cast<float>(seeds[k]), fy - static_cast<float>(seeds[k + 1]));
+        if (d < best) best = d, terrain = seeds[k + 2];
+      }
+      return terrain;
+    };
+    if (!classes.Add(GroundSwatch(fields, palette, classAt), 0, 0, error)) return false;
   }
   if (!classes.Finish("bpclass.imb", items, error)) return false;
 
@@ -2415,86 +2386,6 @@ bool CarBackdrop(std::vector<SampleItem>* items, std::string* error) {
 
 // ---- The train screens ----
 
-// The cab of an engine of power kind `kind` (0 steam, 1 diesel, 2 electric):
-// 0 the back plate the gauges sit on (a steam boiler's backhead, a diesel's
-// console, an electric's switch panel), 1 the cab floor under it with the
-// kind's controls, 2 the view through the front window.
-Canvas CabPicture(int kind, int part) {
-  const u8 metal[3] = {Colour(3, 2, 1), Colour(2, 3, 2), Colour(2, 2, 3)};
-  const u8 trim[3] = {Colour(7, 5, 0), Colour(5, 5, 5), Colour(6, 6, 7)};
-  if (part == 0) {
-    Canvas c(500, 235);
-    c.Panel(0, 0, 500, 235, metal[kind], trim[kind], 4);
-    if (kind == 0) {
-      c.Ellipse(60, 20, 380, 320, Colour(2, 1, 1));  // the boiler's back
-      c.Rect(200, 170, 100, 50, Colour(1, 1, 1));      // the firebox door
-      c.Rect(205, 175, 90, 40, Colour(7, 3, 0));       // its glow
-    } else {
-      for (int k = 0; k < 6; ++k) c.Rect(30 + 75 * k, 190, 50, 25, k % 2 ? Colour(1, 1, 1) : trim[kind]);
-    }
-    for (int k = 0; k < 12; ++k) c.Set(8 + 40 * k, 8, trim[kind]);  // the rivets
-    return c;
-  }
-  if (part == 1) {
-    Canvas c(280, 60);
-    c.Panel(0, 0, 280, 60, Colour(1, 1, 1), metal[kind], 3);
-    c.Rect(10, 40, 260, 8, Colour(2, 1, 0));  // the floor boards
-    return c;
-  }
-  Canvas c(210, 60);
-  c.Panel(0, 0, 210, 60, Colour(3, 5, 7), metal[kind], 4);  // sky
-  c.Rect(4, 40, 202, 16, Colour(1, 3, 1));                  // the land ahead
-  c.Line(105, 40, 60, 55, Colour(3, 3, 3));                  // the rails running away
-  c.Line(105, 40, 150, 55, Colour(3, 3, 3));
-  return c;
-}
-
-// A round dial of `frames` frames whose needle turns from the left stop (the
-// first frame) to the right stop (the last); the rim in the dial's colour.
-Canvas Dial(int frame, int frames, u8 rim) {
-  constexpr int kSize = 90;
-  Canvas c(kSize, kSize);
-  c.Ellipse(0, 0, kSize, kSize, rim);
-  c.Ellipse(6, 6, kSize - 12, kSize - 12, Colour(7, 7, 6));
-  const double pi = std::acos(-1.0);
-  for (int k = 0; k < frames; ++k) {  // the scale's ticks
-    const double a = pi * 1.25 - 1.5 * pi * k / (frames - 1);
-    c.Line(45 + static_cast<int>(34 * std::cos(a)), 45 - static_cast<int>(34 * std::sin(a)),
-           45 + static_cast<int>(38 * std::cos(a)), 45 - static_cast<int>(38 * std::sin(a)), kBlack);
-  }
-  const double a = pi * 1.25 - 1.5 * pi * frame / (frames - 1);
-  c.Line(45, 45, 45 + static_cast<int>(30 * std::cos(a)), 45 - static_cast<int>(30 * std::sin(a)), Colour(6, 0, 0));
-  c.Ellipse(41, 41, 8, 8, kBlack);
-  return c;
-}
-
-// A throttle at notch `frame` of `frames`: a steam regulator handle swinging
-// over its quadrant, or a diesel's or electric's sliding handle in its slot.
-Canvas Throttle(int kind, int frame, int frames) {
-  if (kind == 0) {
-    Canvas c(240, 100);
-    c.Panel(0, 70, 240, 30, Colour(3, 2, 1), Colour(7, 5, 0), 2);  // the quadrant
-    const int x = 20 + 200 * frame / (frames - 1);
-    c.Line(120, 95, x, 10, Colour(1, 1, 1));
-    c.Line(121, 95, x + 1, 10, Colour(1, 1, 1));
-    c.Ellipse(x - 8, 4, 16, 16, Colour(6, 0, 0));  // the handle's knob
-    return c;
-  }
-  Canvas c(200, 60);
-  c.Panel(0, 20, 200, 20, Colour(1, 1, 1), Colour(4, 4, 4), 2);  // the slot
-  const int x = 6 + 176 * frame / (frames - 1);
-  c.Rect(x, 4, 18, 52, kind == 1 ? Colour(6, 5, 0) : Colour(3, 4, 7));
-  return c;
-}
-
-// The throttle display: a row of ten lamps, `frame` + 1 of them lit.
-Canvas ThrottleDisplay(int frame, u8 lit) {
-  Canvas c(200, 30);
-  c.Panel(0, 0, 200, 30, Colour(1, 1, 1), Colour(4, 4, 4), 2);
-  for (int k = 0; k < 10; ++k) c.Ellipse(6 + 19 * k, 8, 14, 14, k <= frame ? lit : Colour(2, 2, 2));
-  return c;
-}
-
 // "trndbut.imb": 6 and 7 the radio button off and on, 8 and 9 the page
 // switch (overview, cars), 10 and 11 a row button up and pressed, 12 and 13
 // the newer-year arrow (left), 14 and 15 the older-year arrow (right), up
@@ -2519,30 +2410,36 @@ Canvas TrainButton(int n) {
   return ButtonFace(40, 20, false);
 }
 
-bool TrainScreenBanks(std::vector<SampleItem>* items, std::string* error) {
-  const char* kKinds[3] = {"steam", "diese", "elect"};
-  const char kLetter[3] = {'s', 'd', 'e'};
+// The cab pictures of the engines' power kinds ("td_steam" .. "td_elect":
+// the back plate, the lower panel, the front window; see CabPart) and their
+// gauges ("tds_" .. "tde_": the oil and sand dials, the throttle and its
+// lamps), each of ten frames. The throttle's frames stand over the
+// rectangle where the screen takes the speed lever's drags (a steam
+// regulator upright at (445, 7), the diesel's and electric's handles
+// sliding at (92, 224) and (85, 210)), and the steam lamps left of the
+// lever's rack, both moved from where the layout puts their pictures.
+bool TrainScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   constexpr int kGaugeFrames = 10;
-  for (int kind = 0; kind < 3; ++kind) {
-    BankWriter cab;
+  constexpr int kThrottleX = 30, kThrottleY = 140, kLampsX = 300, kLampsY = 140;  // the layout's places
+  const GroundFields fields;
+  for (int kind = 0; kind < TD_POWER_KINDS; ++kind) {
+    const PowerKindLook& look = kPowerKindLooks[kind];
+    const LeverRect& lever = gSpeedLeverRects[kind];
+    BankWriter cab, oil, sand, throttle, lamps;
     for (int part = 0; part < 3; ++part)
-      if (!cab.Add(CabPicture(kind, part), 0, 0, error)) return false;
-    if (!cab.Finish(std::string("td_") + kKinds[kind] + ".imb", items, error)) return false;
-    const struct {
-      const char* name;
-      u8 colour;
-    } kGauges[] = {{"oil", Colour(2, 1, 0)}, {"sand", Colour(6, 5, 2)}, {"thro", 0}, {"thdi", Colour(0, 7, 0)}};
-    for (const auto& g : kGauges) {
-      BankWriter bank;
-      for (int f = 0; f < kGaugeFrames; ++f) {
-        const std::string name = g.name;
-        const Canvas c = name == "thro"   ? Throttle(kind, f, kGaugeFrames)
-                         : name == "thdi" ? ThrottleDisplay(f, g.colour)
-                                          : Dial(f, kGaugeFrames, g.colour);
-        if (!bank.Add(c, 0, 0, error)) return false;
-      }
-      if (!bank.Finish(std::string("td") + kLetter[kind] + "_" + g.name + ".imb", items, error)) return false;
-    }
+      if (!cab.Add(Quantised(CabPart(fields, kind, part), palette), 0, 0, error)) return false;
+    for (int f = 0; f < kGaugeFrames; ++f)
+      if (!oil.Add(Quantised(CabDial(kind, f, kGaugeFrames, ArtHex(0x5a3a1a)), palette), 0, 0, error) ||
+          !sand.Add(Quantised(CabDial(kind, f, kGaugeFrames, ArtHex(0xd8b040)), palette), 0, 0, error) ||
+          !throttle.Add(Quantised(CabThrottle(kind, f, kGaugeFrames, lever.w, lever.h), palette),
+                        lever.x - kThrottleX, lever.y - kThrottleY, error) ||
+          !lamps.Add(Quantised(CabLamps(f, ArtHex(kind == 0 ? 0xffb040 : 0x5af04a)), palette),
+                     kind == 0 ? kThrottleX - kLampsX : 0, kind == 0 ? kThrottleY - kLampsY : 0, error))
+        return false;
+    if (!cab.Finish(look.background, items, error) || !oil.Finish(look.oil, items, error) ||
+        !sand.Finish(look.sand, items, error) || !throttle.Finish(look.throttle, items, error) ||
+        !lamps.Finish(look.throttleDisplay, items, error))
+      return false;
   }
   BankWriter buttons;
   for (int n = 0; n < 16; ++n)
@@ -2696,12 +2593,12 @@ bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<S
   if (!CheckSampleArgCount(row, 1, 1, "PALETTE", error)) return false;
   const ArtPalette* palette;
   if (!LoadArtPalette(context, row.args[0], &palette, error)) return false;
-  return ScreenBackgrounds(items, error) && ScreenPieces(items, error) && SideBanks(*palette, items, error) &&
+  return ScreenBackgrounds(*palette, items, error) && ScreenPieces(items, error) && SideBanks(*palette, items, error) &&
          PortraitBanks(items, error) && EmblemBanks(items, error) && SpeedGauge(items, error) &&
-         Panoramas(items, error) && CampaignPieces(items, error) && ScreenPlates(*palette, items, error) &&
+         Panoramas(*palette, items, error) && CampaignPieces(items, error) && ScreenPlates(*palette, items, error) &&
          MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(*palette, items, error) &&
-         ImprovementBanks(items, error) && BuildingIcons(items, error) && StationBackgrounds(items, error) &&
-         StationLayers(items, error) && ToolPanelBanks(items, error) && MainToolButtons(items, error) &&
-         NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(items, error) &&
+         ImprovementBanks(items, error) && BuildingIcons(*palette, items, error) && StationBackgrounds(*palette, items, error) &&
+         StationLayers(items, error) && ToolPanelBanks(*palette, items, error) && MainToolButtons(items, error) &&
+         NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(*palette, items, error) &&
          YearEndBook(items, error) && StockMarketBook(items, error) && OutcomeWindowBank(items, error);
 }
