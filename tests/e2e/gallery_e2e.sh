@@ -22,7 +22,9 @@ while read -r name; do
   [ -f "$picture" ] || fail "$name is listed but not written"
   read -r size colours deviation < <(convert "$picture" -format '%wx%h %k %[fx:standard_deviation]\n' info:)
   [ "$size" = 1024x768 ] || fail "$name is $size, not the 1024 x 768 screen"
-  [ "$colours" -ge 16 ] || fail "$name is blank: $colours colours"
+  # Crisp text on a plain page (the high scores) has a dozen colours; a blank
+  # screen has one or two.
+  [ "$colours" -ge 8 ] || fail "$name is blank: $colours colours"
   awk -v d="$deviation" 'BEGIN { exit !(d > 0.05) }' || fail "$name is nearly one colour (deviation $deviation)"
 done <"$list"
 # A dialog over the main screen changes a good part of it (a box of at least 100 x 60).
