@@ -266,6 +266,8 @@ TEST_F(ScreenManagerTest, TheMainWindowComesWithItsCallbacksAndItsSmallLists) {
   CloseGameScreenWindows();
   gInfoPanelMode = 6;
   gInfoPanelObject = 9;
+  // The list mode in force is the trains': only its small list shows.
+  gMainListMode = 1;
   gCalls.clear();
   Change(SCREEN_MAIN);
   EXPECT_NE(std::find(gCalls.begin(), gCalls.end(), "SetInfoPanelMode 6 9 0 1"), gCalls.end());
@@ -284,7 +286,7 @@ TEST_F(ScreenManagerTest, TheMainWindowComesWithItsCallbacksAndItsSmallLists) {
       ASSERT_NE(list, nullptr) << id;
       EXPECT_EQ(list->rowDrawCallback, l.draw) << id;
       EXPECT_EQ(list->selectCallback, l.click) << id;
-      EXPECT_EQ(list->IsShown(), id == l.small) << id;
+      EXPECT_EQ(list->IsShown(), id == l.small && l.small == 317) << id;
       const bool trains = l.small == 317;
       EXPECT_EQ(list->rowCreateCallback, trains ? &ShowTrainRowTooltip : nullptr) << id;
       EXPECT_EQ(list->rowReleaseCallback, trains ? &HideTrainRowTooltip : nullptr) << id;
