@@ -7,6 +7,13 @@ target_link_libraries(x_close_window PRIVATE fvn_flags X11::X11)
 add_executable(x_cursor_image ${CMAKE_CURRENT_SOURCE_DIR}/e2e/x_cursor_image.cpp)
 target_link_libraries(x_cursor_image PRIVATE fvn_flags X11::X11 X11::Xfixes)
 
+# Grabs a rectangle of the screen into a PNG file, cheaply. Built
+# without the sanitizers, whose start-up would cost more than the grab: the
+# scripts run it many times a second while they wait.
+add_executable(x_grab ${CMAKE_CURRENT_SOURCE_DIR}/e2e/x_grab.cpp)
+target_compile_options(x_grab PRIVATE -Wall -Wextra -O2 $<$<BOOL:${FVN_WERROR}>:-Werror>)
+target_link_libraries(x_grab PRIVATE X11::X11 ZLIB::ZLIB)
+
 # The screens' program: the real game on a screen mode of the script's
 # choice, driven by lines on standard input, and the toolkit's dialogs.
 add_executable(screen_view ${CMAKE_CURRENT_SOURCE_DIR}/e2e/screen_view.cpp
@@ -23,6 +30,7 @@ set(FVN_E2E_ENV
   "FVNTOOL_JOURNAL_BIN=$<TARGET_FILE:fvntool_journal>"
   "X_CLOSE_WINDOW_BIN=$<TARGET_FILE:x_close_window>"
   "X_CURSOR_IMAGE_BIN=$<TARGET_FILE:x_cursor_image>"
+  "X_GRAB_BIN=$<TARGET_FILE:x_grab>"
   "SCREEN_VIEW_BIN=$<TARGET_FILE:screen_view>"
   "FVN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "FVN_BUILD_SAMPLE=${CMAKE_BINARY_DIR}/sample"

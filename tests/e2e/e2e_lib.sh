@@ -241,12 +241,20 @@ prefs_without_hints() {
 }
 export -f prefs_without_hints
 
+# screen_grab X Y W H FILE: the X screen's rectangle into the PNG FILE, the
+# picture ImageMagick's import would write, for a fifth of its processor
+# time (the waits below grab many times a second). Two grabs of the same pixels are the same bytes.
+screen_grab() { "${X_GRAB_BIN:?the environment names no X_GRAB_BIN}" "$@" || fail "the screen cannot be grabbed"; }
+export -f screen_grab
+
 # wait_shows PICTURE FUZZ GEOMETRY FILE: waits up to 30 s until the X
 # screen's GEOMETRY (WxH+X+Y), grabbed into FILE, equals PICTURE within FUZZ
 # percent; false when it does not, with `differ` holding how many pixels differ.
 wait_shows() {
+  local w h x y
+  IFS='x+' read -r w h x y <<<"$3"
   for _ in $(seq 300); do
-    import -window root -crop "$3" +repage "$4"
+    screen_grab "$x" "$y" "$w" "$h" "$4"
     differ=$(compare -metric AE -fuzz "$2%" "$1" "$4" null: 2>&1 || true)
     [ "$differ" = 0 ] && return 0
     sleep 0.1
@@ -259,7 +267,7 @@ export -f wait_shows
 # `window` (found by wait_for_window), wherever the window is now.
 brightest() {
   read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
-  import -window root -crop "$3x$4+$((wx + $1))+$((wy + $2))" +repage "$work/box.png"
+  screen_grab $((wx + $1)) $((wy + $2)) "$3" "$4" "$work/box.png"
   convert "$work/box.png" -format '%[fx:int(255*maxima)]' info:
 }
 # black_around: whether the window is black around the full-screen movie's
@@ -272,7 +280,9 @@ export -f brightest black_around
 
 # grab FILE: the game's 1024 x 768 screen (the window found by
 # wait_for_window) from the X server into FILE.
-grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$1"; }
+grab() { screen_grab "$wx" "$wy" 1024 768 "$1"; }
+# grab_box X Y W H FILE: a box of that screen into FILE.
+grab_box() { screen_grab $((wx + $1)) $((wy + $2)) "$3" "$4" "$5"; }
 # layout_text LAYOUT: "fvntool win show" of the layout in the sample pack
 # ($work/sample), read once for each size and time of the pack: the tool
 # starts slowly under the sanitizers, and screen checks ask again and again.
@@ -321,6 +331,8 @@ same_outside() {
 alike() {
   local a=$1 b=$2
   shift 2
+  # The same bytes are the same picture (grabs are: screen_grab).
+  cmp -s "$a" "$b" && return 0
   equal_pictures "$a" "$@" -- "$b" "$@"
 }
 # equal_pictures A OPERATION... -- B OPERATION...: alike, with operations of
@@ -346,7 +358,7 @@ layout_view() {
   grab "$work/$1.png"
   for _ in $(seq 50); do
     grab "$work/again.png"
-    [ "$(compare -metric AE "$work/$1.png" "$work/again.png" null: 2>&1 || true)" = 0 ] && break
+    cmp -s "$work/$1.png" "$work/again.png" && break
     cp "$work/again.png" "$work/$1.png"
     sleep 0.1
   done
@@ -390,7 +402,7 @@ knob_at() {
   equal_pictures "$work/now.png" -crop "${w}x$h+$x+$((top + 2 + (10 - $1) * 2601 / 1000))" +repage -- \
     "$work/mainwin.win.png" -crop "${w}x$h+$x+$y" +repage
 }
-export -f grab layout_text layout_rectangles layout_rect same_outside alike equal_pictures layout_view shows knob_at
+export -f grab grab_box layout_text layout_rectangles layout_rect same_outside alike equal_pictures layout_view shows knob_at
 
 # The dialogue with screen_view (started by start_screen_view): `n` counts the
 # lines it has printed so far (the script sets it to 0 at the start).
@@ -441,7 +453,7 @@ settled() {
   for _ in $(seq 50); do
     sleep 0.2
     grab "$work/again.png"
-    [ "$(compare -metric AE "$1" "$work/again.png" null: 2>&1 || true)" = 0 ] && return 0
+    cmp -s "$1" "$work/again.png" && return 0
     cp "$work/again.png" "$1"
   done
   fail "the screen does not settle"
@@ -458,7 +470,7 @@ click_changes_only() {
   xdotool click 1
   for _ in $(seq 100); do
     grab "$work/after.png"
-    [ "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)" != 0 ] && changed=1 && break
+    cmp -s "$work/before.png" "$work/after.png" || { changed=1; break; }
     sleep 0.1
   done
   [ -n "$changed" ] || fail "the click on control $id changed nothing"
@@ -544,6 +556,7 @@ shows_ink() {
 }
 # outside_view A B: whether two screen grabs are alike outside the map view.
 outside_view() {
+  cmp -s "$1" "$2" && return 0
   local draw="rectangle $vx,$vy $((vx + vw - 1)),$((vy + vh - 1))"
   convert "$1" -fill black -draw "$draw" "$work/a.png"
   convert "$2" -fill black -draw "$draw" "$work/b.png"

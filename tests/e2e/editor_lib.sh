@@ -80,9 +80,14 @@ rest_pointer() {
   read -r x y w h < <(control_rect mainwin.win 274)
   point $((x + w / 2)) $((y + h / 2))
 }
-same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
+# (Files of the same bytes are the same picture: a cmp spares the image tool.)
+same_picture() { cmp -s "$1" "$2" || [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
 # differing A B: how many pixels two pictures of one size differ in.
-differing() { local d; d=$(compare -metric AE "$1" "$2" null: 2>&1 || true); echo "${d%% *}"; }
+differing() {
+  local d=0
+  cmp -s "$1" "$2" || d=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+  echo "${d%% *}"
+}
 
 # until_true WHAT CHECK ARG...: waits for the check (up to two minutes),
 # with Enter for a box in the way (the tip of the day) every five seconds.

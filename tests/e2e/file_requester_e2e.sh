@@ -15,7 +15,6 @@ opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 for name in Alpha Beta; do FVN_DATA="$work/sample" fixture_variant "$work/home" $name; done
 
 cat >"$work/run.sh" <<'EOS'
-grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$1"; }
 
 start_screen_view "$work/home" --game fixture
 n=0

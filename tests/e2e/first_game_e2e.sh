@@ -463,8 +463,7 @@ step2() {
 field() {
   local x y w h
   read -r x y w h < <(layout_rect mainwin.win 267)
-  grab "$work/now.png"
-  convert "$work/now.png" -crop "${w}x$h+$x+$y" +repage "$1"
+  grab_box "$x" "$y" "$w" "$h" "$1"
 }
 # field_changes_from PICTURE: waits (at most a minute) until the money
 # field differs from PICTURE.
@@ -806,8 +805,7 @@ step6() {
 date_field() {
   local x y w h
   read -r x y w h < <(layout_rect mainwin.win 266)
-  grab "$work/now.png"
-  convert "$work/now.png" -crop "${w}x$h+$x+$y" +repage "$1"
+  grab_box "$x" "$y" "$w" "$h" "$1"
 }
 # date_changed: the date field shows another month than at the save.
 date_changed() {
@@ -961,13 +959,11 @@ chat() {
   local x y w h limit=$((SECONDS + 180)) next round=0
   read -r x y w h < <(layout_rect chat.win 4901)
   rest_pointer
-  grab "$work/now.png"
-  convert "$work/now.png" -crop "8x$h+$x+$y" +repage "$work/caret_before.png"
+  grab_box "$x" "$y" 8 "$h" "$work/caret_before.png"
   xdotool key Tab
   next=$((SECONDS + 15))
   while :; do
-    grab "$work/now.png"
-    convert "$work/now.png" -crop "8x$h+$x+$y" +repage "$work/caret_now.png"
+    grab_box "$x" "$y" 8 "$h" "$work/caret_now.png"
     alike "$work/caret_before.png" "$work/caret_now.png" || break
     alive
     [ $SECONDS -lt $limit ] || fail "Tab opens no chat prompt"
@@ -975,8 +971,7 @@ chat() {
       round=$((round + 1))
       clear_box "$round"
       sleep 1
-      grab "$work/now.png"
-      convert "$work/now.png" -crop "8x$h+$x+$y" +repage "$work/caret_before.png"
+      grab_box "$x" "$y" 8 "$h" "$work/caret_before.png"
       xdotool key Tab
       next=$((SECONDS + 15))
     fi

@@ -47,7 +47,7 @@ if [ "$when" = after ]; then
   # covers it.
   gone=""
   for _ in $(seq 300); do
-    import -window root -crop "640x480+$sx+$sy" +repage "$run/screen.png"
+    screen_grab "$sx" "$sy" 640 480 "$run/screen.png"
     differ=$(compare -metric AE -fuzz 3% "$work/sample/splash.bmp" "$run/screen.png" null: 2>&1 || true)
     if [ "$differ" != 0 ]; then gone=1; break; fi
     kill -0 $game 2>/dev/null || fail "the game ended while the splash showed"

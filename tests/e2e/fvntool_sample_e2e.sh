@@ -2,11 +2,15 @@
 # fvntool sample: refuses sources that would give a broken data set (item
 # names that clash, sounds and movies the game does not know or would play
 # wrongly, texts the game would skip, files outside the install folder),
-# naming the row, and leaves the folder it was given untouched.
+# naming the row, and leaves the folder it was given untouched; a run on
+# the sources makes the very bytes of the build's own set.
 . "$(dirname "$0")/e2e_lib.sh"
 
 cp -r "$FVN_SOURCE_DIR/data" good
 expect_status 0 "$FVNTOOL_BIN" sample set --data good
+# The same sources give the same bytes on every run: the build's own set.
+[ -f "${FVN_BUILD_SAMPLE:?the environment names no FVN_BUILD_SAMPLE}/data/fvn.pk2" ] || fail "no sample set in $FVN_BUILD_SAMPLE"
+diff -r set "$FVN_BUILD_SAMPLE" || fail "a second run made other bytes than the build's"
 cp -r set before
 
 # Each case: a file of the sources, a line added to it, and the message.

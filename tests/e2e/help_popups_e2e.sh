@@ -41,7 +41,6 @@ for font in 1 2; do
 done
 
 cat >"$work/run.sh" <<'EOS'
-crop() { import -window root -crop "$3x$4+$((wx + $1))+$((wy + $2))" +repage "$5"; }
 
 start_screen_view "$work/home" --game fixture --mode 1 --save bought
 wait_for_window $tool "$work/out.txt"
@@ -58,7 +57,7 @@ help_on_track() {
   [ "${box%% *}" = at ] || fail "no help box came with the right button held on the track"
   read -r _ _ bx by bw bh <<<"$box"
   for _ in $(seq 50); do
-    crop "$bx" "$by" "$bw" "$bh" "$work/box.png"
+    grab_box "$bx" "$by" "$bw" "$bh" "$work/box.png"
     if shows_ink "$work/box.png" name; then found=1; break; fi
     sleep 0.1
   done

@@ -17,7 +17,6 @@ opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 
 cat >"$work/run.sh" <<'EOS'
 games="$work/home/.tarn/fvn/games"
-grab() { import -window root -crop "$3x$4+$((wx + $1))+$((wy + $2))" +repage "$5"; }
 
 # start GAME [SAVE]: screen_view on games/GAME.gm2 in mode 1, its window shown.
 start() {
@@ -63,7 +62,7 @@ start paused
 read -r _ _ fx fy fw fh < <(ask "where 267" "^at 267 ")
 found=""
 for _ in $(seq 50); do
-  grab "$fx" "$fy" "$fw" "$fh" "$work/field.png"
+  grab_box "$fx" "$fy" "$fw" "$fh" "$work/field.png"
   # The caption's ink is near black on the field's wood.
   convert "$work/field.png" -channel R -separate +channel -threshold 15% "$work/field_ink.png"
   if holds "$work/field_ink.png" "$work/money_ink.png"; then found=1; break; fi
@@ -113,7 +112,7 @@ panel_mode() {
 }
 for _ in $(seq 450); do
   if [ "$(panel_mode)" = 6 ]; then
-    grab 766 497 238 215 "$work/report.png"
+    grab_box 766 497 238 215 "$work/report.png"
     # The report's text is white on the panel's dark base.
     convert "$work/report.png" -channel R -separate +channel -threshold 80% -negate "$work/report_ink.png"
     if holds "$work/report_ink.png" "$work/revenue_ink.png"; then found=1; break; fi
@@ -133,8 +132,8 @@ start paused
 ask "where 253" "^at 253 " | grep -qx "at 253 153 60 718 368" || fail "the view is not size 3: $(tail -1 "$work/out.txt")"
 clear=""
 for _ in $(seq 50); do
-  grab 68 62 84 364 "$work/left.png"
-  grab 872 62 84 364 "$work/right.png"
+  grab_box 68 62 84 364 "$work/left.png"
+  grab_box 872 62 84 364 "$work/right.png"
   if [ "$(convert "$work/left.png" "$work/right.png" -append -format '%[max]' info:)" = 0 ]; then clear=1; break; fi
   sleep 0.1
 done

@@ -39,7 +39,6 @@ text_ink help206 "Lays track."
 text_ink fallback "$(text_of 450)"
 
 cat >"$work/run.sh" <<'EOS'
-crop() { import -window root -crop "$3x$4+$((wx + $1))+$((wy + $2))" +repage "$5"; }
 # status_after TRIGGER NAME...: runs the command TRIGGER, then looks once
 # whether the status line shows every ink NAME (font 2); up to 20 times. A
 # status text holds for 2 s, so each look follows its own trigger. The
@@ -50,7 +49,7 @@ status_after() {
   shift
   for _ in $(seq 20); do
     eval "$trigger"
-    crop "$sx" "$sy" "$sw" "$sh" "$work/status.png"
+    grab_box "$sx" "$sy" "$sw" "$sh" "$work/status.png"
     convert "$work/status.png" -fuzz 8% -fill "#FF00FF" -opaque "$status_colour" -fill white +opaque "#FF00FF" \
       -fill black -opaque "#FF00FF" -colorspace Gray "$work/status_ink.png"
     all=1
@@ -90,7 +89,7 @@ box=$(shown 101)
 read -r _ _ hx hy hw hh <<<"$box"
 helped=""
 for _ in $(seq 50); do
-  crop "$hx" "$hy" "$hw" "$hh" "$work/help.png"
+  grab_box "$hx" "$hy" "$hw" "$hh" "$work/help.png"
   shows_ink "$work/help.png" help206 && helped=1 && break
   sleep 0.1
 done
@@ -129,7 +128,7 @@ view_settled() {
   for _ in $(seq 50); do
     sleep 0.2
     grab "$work/again.png"
-    alike "$1" "$work/again.png" -crop "${vw}x${vh}+$vx+$vy" +repage && return 0
+    { cmp -s "$1" "$work/again.png" || alike "$1" "$work/again.png" -crop "${vw}x${vh}+$vx+$vy" +repage; } && return 0
     cp "$work/again.png" "$1"
   done
   fail "the view does not settle"

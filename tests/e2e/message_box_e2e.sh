@@ -26,7 +26,7 @@ xdotool key Print
 for _ in $(seq 300); do [ -s "$work/home/.tarn/fvn/shot001.pcx" ] && break; sleep 0.1; done
 [ -s "$work/home/.tarn/fvn/shot001.pcx" ] || fail "Print wrote no screenshot"
 
-grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$work/$1"; }
+grab() { screen_grab "$wx" "$wy" 1024 768 "$work/$1"; }
 # wait_box: waits until the screen differs from before.png in the same box
 # (WxH+X+Y) in two grabs in a row, and sets `box` to it.
 wait_box() {
@@ -45,7 +45,7 @@ wait_box() {
 wait_before() {
   for _ in $(seq 300); do
     grab now.png
-    [ "$(compare -metric AE "$work/before.png" "$work/now.png" null: 2>&1 || true)" = 0 ] && return 0
+    cmp -s "$work/before.png" "$work/now.png" && return 0
     sleep 0.1
   done
   return 1

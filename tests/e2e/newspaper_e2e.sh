@@ -25,13 +25,13 @@ for k in 1 2; do
   [ "${got#story }" != "$got" ] || fail "line $n is '$got', not a story"
 done
 where 4206
-page="$((w))x$((h))+$((wx + x))+$((wy + y))"
 settled "$work/older.png"
+convert "$work/older.png" -crop "$((w))x$((h))+$x+$y" +repage "$work/older_page.png"
+page=("$x" "$y" "$w" "$h")
 click_control 4202
 changed=""
 for _ in $(seq 100); do
-  import -window root -crop "$page" +repage "$work/newer.png"
-  convert "$work/older.png" -crop "$((w))x$((h))+$x+$y" +repage "$work/older_page.png"
+  grab_box "${page[@]}" "$work/newer.png"
   [ "$(compare -metric AE "$work/older_page.png" "$work/newer.png" null: 2>&1 || true)" != 0 ] && changed=1 && break
   sleep 0.1
 done

@@ -19,7 +19,6 @@ text_ink train "Train 1"
 text_ink model "Steam engine of 1829"
 
 cat >"$work/run.sh" <<'EOS'
-crop() { import -window root -crop "$3x$4+$((wx + $1))+$((wy + $2))" +repage "$5"; }
 # gone ID: waits up to 10 s until control ID no longer shows.
 gone() {
   for _ in $(seq 100); do
@@ -35,7 +34,7 @@ box_shows() {
   [ "${box%% *}" = at ] || fail "no box came"
   read -r _ _ bx by bw bh <<<"$box"
   for _ in $(seq 50); do
-    crop "$bx" "$by" "$bw" "$bh" "$work/box.png"
+    grab_box "$bx" "$by" "$bw" "$bh" "$work/box.png"
     shows_ink "$work/box.png" "$1" && return 0
     sleep 0.1
   done
@@ -91,7 +90,7 @@ xdotool mousedown 3
 box=$(shown 101)
 [ "${box%% *}" = at ] || fail "no pop-up came on the company row"
 read -r _ _ bx by bw bh <<<"$box"
-crop "$bx" "$((by + 16))" "$bw" 110 "$work/logo.png"
+grab_box "$bx" "$((by + 16))" "$bw" 110 "$work/logo.png"
 colours=$(convert "$work/logo.png" -format %k info:)
 [ "$colours" -gt 4 ] || fail "the company's pop-up shows no logo (only $colours colours)"
 xdotool mouseup 3

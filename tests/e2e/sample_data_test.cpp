@@ -38,6 +38,7 @@
 #include "gui/layout_file.h"
 #include "gui/movie_table.h"
 #include "screens/campaign_table.h"
+#include "screens/station_detail.h"
 #include "mapview/terrain_rasterizer.h"
 #include "motlex/motlex.h"
 #include "scenario/events.h"
@@ -676,20 +677,9 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
-// Runs "fvntool sample DIR"; the wait status.
-int MakeSample(const std::string& dir) {
-  std::string tool = std::string(FVN_BINARY_DIR) + "/fvntool";
-  ChildResult r = RunInChild([&] {
-    execl(tool.c_str(), tool.c_str(), "sample", dir.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  });
-  if (r.status != 0) ADD_FAILURE() << r.out << r.err;
-  return r.status;
-}
-
 // The tests read the sample set the build made with the tool (each test runs
-// in a process of its own: making one each would cost a sample a test);
-// TheToolMakesTheSameBytesEveryRun makes it again.
+// in a process of its own: making one each would cost a sample a test); the
+// data tool's end-to-end test makes it again and finds the same bytes.
 class SampleDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -719,23 +709,6 @@ class SampleDataTest : public ::testing::Test {
     gPixelFormat = format;
   }
 };
-
-TEST_F(SampleDataTest, TheToolMakesTheSameBytesEveryRun) {
-  TempDir again;
-  ASSERT_EQ(MakeSample(again.Join("sample")), 0);
-  fs::path first = Path(""), second = again.Join("sample");
-  size_t files = 0;
-  for (const auto& e : fs::recursive_directory_iterator(first)) {
-    if (!e.is_regular_file()) continue;
-    fs::path rel = fs::relative(e.path(), first);
-    ++files;
-    EXPECT_TRUE(ReadFile(e.path()) == ReadFile(second / rel)) << rel << " differs between two runs";
-  }
-  size_t filesAgain = 0;
-  for (const auto& e : fs::recursive_directory_iterator(second)) filesAgain += e.is_regular_file();
-  EXPECT_EQ(files, filesAgain);
-  EXPECT_GT(files, 100u);
-}
 
 TEST_F(SampleDataTest, EverySoundOfTheSoundTableIsInThePackInItsFormat) {
   int sounds = 0;
@@ -938,6 +911,114 @@ TEST_F(SampleDataTest, TheSeatRowPicturesKeepToTheirColumns) {
       EXPECT_LE(c.left + box.x + box.width, c.next) << "entry " << c.entry;
     }
   });
+}
+
+// An entry drawn alone on a 16-bit surface of its bounds: its painted
+// pixels, the unpainted ones left out.
+std::vector<u16> DrawnPixels(ImageEntry* entry) {
+  ImageBox box;
+  GetImageBounds(&box, entry, 0);
+  if (box.width <= 0 || box.height <= 0) return {};
+  Surface target{};
+  InitSurface(&target, SURF_RAW, box.width, box.height, 0);
+  constexpr u16 kUnpainted = 0xF81F;  // no picture is painted in it
+  std::fill_n(static_cast<u16*>(target.pixels), box.width * box.height, kUnpainted);
+  DrawImage(entry, &target, -box.x, -box.y, 1, 0, 0, box.width - 1, box.height - 1, 16, 0, LAYER_BASE | LAYER_TOP, 0xFFFF);
+  const u16* p = static_cast<const u16*>(target.pixels);
+  std::vector<u16> painted;
+  for (int i = 0; i < box.width * box.height; ++i)
+    if (p[i] != kUnpainted) painted.push_back(p[i]);
+  FreeSurfacePixels(&target);
+  return painted;
+}
+
+// The stop list's small pictures are drawn as what they stand for: each a
+// drawing of several colours (not a patch of one), and the states of one
+// marker (the next-stop lamps, the three wait rules, the four load rules)
+// each told from the others.
+TEST_F(SampleDataTest, TheStopRowPicturesAreDrawingsOfTheirStates) {
+  const std::vector<std::vector<int>> groups = {{2, 3}, {5}, {6, 7, 8}, {25, 26, 27, 28}};
+  WalkBanks({{"tdmisc.imb", 29}}, [&](const std::string&, ImageBank* bank) {
+    for (const std::vector<int>& group : groups) {
+      std::vector<std::vector<u16>> drawn;
+      for (int e : group) {
+        drawn.push_back(DrawnPixels(bank->GetEntry(e)));
+        const std::set<u16> colours(drawn.back().begin(), drawn.back().end());
+        EXPECT_GE(colours.size(), 4u) << "entry " << e;
+        for (size_t k = 0; k + 1 < drawn.size(); ++k) EXPECT_NE(drawn[k], drawn.back()) << "entries " << group[k] << ", " << e;
+      }
+    }
+  });
+}
+
+// Every company logo, at every size the screens draw it, is a picture of
+// its own: a badge of several colours (shaded, with its mark), and no two
+// companies' alike.
+TEST_F(SampleDataTest, EveryCompanyLogoIsAShadedBadgeOfItsOwn) {
+  std::vector<std::pair<std::string, int>> banks = {{"clogo_56.imb", COMPANY_LOGO_COUNT},
+                                                    {"clogom14.imb", COMPANY_LOGO_COUNT},
+                                                    {"clogo_14.imb", COMPANY_LOGO_COUNT}};
+  for (int logo = 0; logo < COMPANY_LOGO_COUNT; ++logo)
+    banks.emplace_back(std::string("brlogo") + (logo < 10 ? "0" : "") + std::to_string(logo) + ".imb", 1);
+  std::vector<std::vector<u16>> panelLogos;
+  WalkBanks(banks, [&](const std::string& name, ImageBank* bank) {
+    std::vector<std::vector<u16>> drawn;
+    for (int e = 0; e < (name.rfind("brlogo", 0) == 0 ? 1 : COMPANY_LOGO_COUNT); ++e) {
+      drawn.push_back(DrawnPixels(bank->GetEntry(e)));
+      EXPECT_GE(std::set<u16>(drawn.back().begin(), drawn.back().end()).size(), 4u) << "entry " << e;
+    }
+    if (name.rfind("brlogo", 0) == 0) panelLogos.push_back(drawn[0]);
+    else EXPECT_EQ(std::set<std::vector<u16>>(drawn.begin(), drawn.end()).size(), drawn.size());
+  });
+  EXPECT_EQ(std::set<std::vector<u16>>(panelLogos.begin(), panelLogos.end()).size(), panelLogos.size());
+}
+
+// A station with every improvement (the largest of each pair that
+// exclude each other), its layers drawn in the screen's order: each
+// building a player buys stays in sight, not hidden by what the screen
+// draws after it (the pictures the screen adds by itself, the tracks,
+// wires, roads and the turntable, may pass behind them); every layer
+// stands in the screen's framed picture area below its title band.
+TEST_F(SampleDataTest, EveryStationImprovementStaysInSightOverTheOthers) {
+  constexpr int kWidth = 1024, kHeight = 569, kFrameLeft = 14, kFrameRight = 1010, kFrameTop = 74;
+  const std::set<int> excluded = {0, 1, 4, 5, 16};  // removed by 2, 3, 6 and 15
+  std::vector<int> owner(kWidth * kHeight, -1), painted(SD_LAYER_COUNT, 0);
+  std::vector<std::string> names(SD_LAYER_COUNT);
+  for (int bit = 0; bit < SD_LAYER_COUNT; ++bit) names[bit] = StationLayerBankName(bit, 0);
+  const i32 eightBit = gEightBitMode, format = gPixelFormat;
+  gEightBitMode = 0;
+  ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);
+  Surface target{};
+  InitSurface(&target, SURF_RAW, kWidth, kHeight, 0);
+  for (int n = 0; n < SD_LAYER_COUNT; ++n) {
+    const int bit = kStationLayerOrder[n];
+    if (excluded.count(bit)) continue;
+    SCOPED_TRACE(names[bit]);
+    ASSERT_TRUE(PackItemExists(names[bit].c_str()));
+    ImageBank* bank = AcquireImageBank(names[bit].c_str());
+    ASSERT_NE(bank, nullptr);
+    constexpr u16 kUnpainted = 0xF81F;
+    std::fill_n(static_cast<u16*>(target.pixels), kWidth * kHeight, kUnpainted);
+    DrawImage(bank->GetEntry(0), &target, 0, 0, 1, 0, 0, kWidth - 1, kHeight - 1, 16, 0, LAYER_BASE | LAYER_TOP, 0xFFFF);
+    ReleaseResource(bank);
+    const u16* p = static_cast<const u16*>(target.pixels);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        if (p[y * kWidth + x] == kUnpainted) continue;
+        EXPECT_TRUE(x >= kFrameLeft && x < kFrameRight && y >= kFrameTop) << x << "," << y;
+        owner[y * kWidth + x] = bit;
+        ++painted[bit];
+      }
+  }
+  FreeSurfacePixels(&target);
+  gEightBitMode = eightBit;
+  gPixelFormat = format;
+  for (int bit = 0; bit < SD_LAYER_COUNT; ++bit) {
+    if (excluded.count(bit) || (bit > 11 && bit < 15) || bit > 22) continue;
+    const long seen = std::count(owner.begin(), owner.end(), bit);
+    EXPECT_GT(painted[bit], 0) << names[bit];
+    EXPECT_GE(seen * 3, painted[bit]) << names[bit] << ": " << seen << " of " << painted[bit] << " pixels in sight";
+  }
 }
 
 // The relative luminance of 5-bit components, 0 (black) .. 1 (white).

@@ -37,7 +37,7 @@ wait_for_window $game
 sx=$((wx + (1024 - 640) / 2)) sy=$((wy + (768 - 480) / 2))
 splash=""
 for _ in $(seq 100); do
-  import -window root -crop "640x480+$sx+$sy" +repage "$work/splash.png"
+  screen_grab "$sx" "$sy" 640 480 "$work/splash.png"
   if [ "$(compare -metric AE -fuzz 3% "$work/sample/splash.bmp" "$work/splash.png" null: 2>&1 || true)" = 0 ]; then
     splash=1
     break

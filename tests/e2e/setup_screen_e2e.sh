@@ -72,7 +72,7 @@ await() {
   fail "$what"
 }
 splash_shows() {
-  import -window root -crop "640x480+$((wx + 192))+$((wy + 144))" +repage "$work/splash.png"
+  screen_grab $((wx + 192)) $((wy + 144)) 640 480 "$work/splash.png"
   [ "$(compare -metric AE -fuzz 3% "$work/sample/splash.bmp" "$work/splash.png" null: 2>&1 || true)" = 0 ]
 }
 # title_shows: the title band (left of the version line) as win view draws it.

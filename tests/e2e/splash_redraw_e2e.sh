@@ -18,7 +18,7 @@ prefs="$work/home/.tarn/fvn"
 # over the setup screen.
 prefs_without_hints "$work/home"
 
-grab() { import -window root -crop "1024x768+$wx+$wy" +repage "$work/$1"; }
+grab() { screen_grab "$wx" "$wy" 1024 768 "$work/$1"; }
 # Pixels of two pictures that differ beyond the 16-bit display's rounding.
 differ() { compare -metric AE -fuzz 3% "$work/$1" "$work/$2" null: 2>&1 || true; }
 # wait_shows PICTURE: waits until the window shows the picture.

@@ -47,15 +47,15 @@ start_screen_view "$work/home" --game second_year --mode 1 --year-end
 wait_for_window $tool "$work/out.txt"
 expect "screen 1"
 where 34701
-book="$((w))x$((h))+$((wx + x))+$((wy + y))"
 settled "$work/page.png"
 convert "$work/page.png" -crop "$((w))x$((h))+$x+$y" +repage "$work/book0.png"
+book=("$x" "$y" "$w" "$h")
 echo "the calendar opened the book on its cover"
 for page in 1 2 3 4; do
   xdotool key Tab
   changed=""
   for _ in $(seq 100); do
-    import -window root -crop "$book" +repage "$work/book$page.png"
+    grab_box "${book[@]}" "$work/book$page.png"
     [ "$(compare -metric AE "$work/book$((page - 1)).png" "$work/book$page.png" null: 2>&1 || true)" != 0 ] &&
       changed=1 && break
     sleep 0.1

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/image_bank.h"
 #include "engine/input_queue.h"
 #include "engine/language.h"
 #include "engine/surface.h"
+#include "gui/button.h"
 #include "gui/control.h"
 #include "gui/edit_field.h"
 #include "gui/list_box.h"
@@ -77,17 +79,31 @@ struct BoxControls {
   i32 style;
   bool buy, sell, editorSwitch, editorCount, picture;
   i32 height;
+  bool facesCoverButtons;  // the buy or sell button's faces fill it, so its caption sits on them
 };
 std::vector<BoxControls> gBoxControls;
 void (*gChainedObserver)(Window*, const char*, i32) = nullptr;
 // A box of this text, once answered, is followed by a click on 104 for the box under it.
 std::string gThenCloseBelow;
+// Both faces of the button reach its right and bottom edges: the caption,
+// centred in the button's rectangle, then stands inside the picture.
+bool FacesCover(const Control* control) {
+  const Button* button = static_cast<const Button*>(control);
+  for (i16 frame : {button->normalFrame, button->pressedFrame}) {
+    ImageEntry* face = button->bank ? button->bank->GetEntry(frame) : nullptr;
+    if (!face || GetImageRight(face, 0) < button->rec.width || GetImageBottom(face, 0) < button->rec.height) return false;
+  }
+  return true;
+}
 void ObserveBox(Window* box, const char* text, i32 style) {
+  bool covered = true;
+  for (i32 id : {BUILDING_BUY_BUTTON, BUILDING_SELL_BUTTON})
+    if (const Control* button = box->FindControl(id)) covered = covered && FacesCover(button);
   gBoxControls.push_back({style, box->FindControl(BUILDING_BUY_BUTTON) != nullptr,
                           box->FindControl(BUILDING_SELL_BUTTON) != nullptr,
                           box->FindControl(BUILDING_EDITOR_SWITCH) != nullptr,
                           box->FindControl(BUILDING_EDITOR_COUNT) != nullptr,
-                          box->FindControl(BUILDING_INFO_PICTURE) != nullptr, box->rec.height});
+                          box->FindControl(BUILDING_INFO_PICTURE) != nullptr, box->rec.height, covered});
   if (gChainedObserver) gChainedObserver(box, text, style);
   if (!gThenCloseBelow.empty() && gThenCloseBelow == text) {
     InputEvent click{};
@@ -404,6 +420,7 @@ TEST_F(HelpPopupsTest, TheBuildingPopupOffersTheBuyOnlyWhereTheRulesAllow) {
     ASSERT_EQ(gBoxControls.size(), 1u) << c.what;
     EXPECT_EQ(gBoxControls[0].buy, c.buy) << c.what;
     EXPECT_FALSE(gBoxControls[0].sell) << c.what;
+    EXPECT_TRUE(gBoxControls[0].facesCoverButtons) << c.what;
   }
   gGameState.DifficultyLevel = level;
   gGameState.RuleFlags[RULE_BUY_INDUSTRIES] = rule;
@@ -445,6 +462,7 @@ TEST_F(HelpPopupsTest, ABuyPostsTheTradeAndClosesTheBoxARefusalKeepsIt) {
   ASSERT_EQ(gBoxControls.size(), 1u);
   EXPECT_TRUE(gBoxControls[0].sell);
   EXPECT_FALSE(gBoxControls[0].buy);
+  EXPECT_TRUE(gBoxControls[0].facesCoverButtons);
   EXPECT_EQ(Commands().size(), 1u);
 }
 

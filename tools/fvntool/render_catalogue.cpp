@@ -52,7 +52,7 @@ const char* const kScreenBanks[] = {
     "paperbg",  "papern",   "paperp",   "paperth",  "papertb",  "winlose",  "eagled",   "helpd",    "fileopt",
     "settings", "mapset",   "filerq",   "trainbuy", "trainbdl", "tbbuillb", "horsb_1",  "horsb_2",  "eventset",
     "credits",  "td_steam", "td_diese", "td_elect", "tds_thro", "tdd_thro", "tde_thro", "tds_oil",  "tds_thdi",
-    "tdd_thdi", "sdmbkg1",
+    "tdd_thdi", "sdmbkg1",  "tdmisc",   "clogo_56", "clogom14", "brlogo00",
 };
 
 // One picture of the sheet: its images around one anchor, and its line.

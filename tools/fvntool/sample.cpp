@@ -26,6 +26,7 @@ constexpr const char kPackPath[] = "data/fvn.pk2";
 struct GeneratorEntry {
   const char* name;
   SampleGenerator make;
+  bool checks = false;  // honours SampleContext::checkOnly
 };
 
 // Every kind of item the sample set can hold.
@@ -36,7 +37,7 @@ const GeneratorEntry kGenerators[] = {
     {"rgbto8", MakeRgbToIndex},
     {"sound", MakeSound},
     {"picture", MakePicture},
-    {"movie", MakeMovie},
+    {"movie", MakeMovie, true},
     {"paletteset", MakePaletteSet},
     {"glyphs", MakeGlyphBank},
     {"win", MakeLayout},
@@ -67,11 +68,16 @@ SampleExpander FindExpander(const std::string& name) {
   return nullptr;
 }
 
-SampleGenerator FindGenerator(const std::string& name) {
+const GeneratorEntry* FindGeneratorEntry(const std::string& name) {
   for (const GeneratorEntry& g : kGenerators) {
-    if (name == g.name) return g.make;
+    if (name == g.name) return &g;
   }
   return nullptr;
+}
+
+SampleGenerator FindGenerator(const std::string& name) {
+  const GeneratorEntry* g = FindGeneratorEntry(name);
+  return g ? g->make : nullptr;
 }
 
 // The rows of one list file; false with a reason.
@@ -175,11 +181,12 @@ bool CheckPackHashes(const std::vector<const SampleRow*>& items, std::string* er
 }
 
 // The order rows are made in: those whose generators read and check their
-// sources in moments first (before the pictures' threads start), then the
-// movies, then the pictures. A fault in the sources is then refused in
+// sources in moments first (before the art's threads start), then the
+// movies, then the art. A fault in the sources is then refused in
 // seconds rather than after the art is drawn; the items keep the listed order.
 int MakingOrder(const std::string& generator) {
-  static const std::set<std::string> kQuick = {"text", "crlftext", "palette", "rgbto8", "sound", "paletteset", "win"};
+  static const std::set<std::string> kQuick = {"text",  "crlftext", "palette", "rgbto8",
+                                               "sound", "picture",  "win",     "paletteset"};
   if (kQuick.count(generator)) return 0;
   return generator == "movie" ? 1 : 2;
 }
@@ -232,9 +239,19 @@ int RunSample(int argc, char** argv) {
   for (const SampleRow& row : rows)
     if (row.place == "pack") packItems.push_back(&row);
   if (!CheckPackHashes(packItems, &error)) return ToolError("%s", error.c_str());
+  // The slow rows' arguments are checked before anything is made: a fault in
+  // the last movie is refused in moments, not after the others are made.
+  context.checkOnly = true;
+  for (const SampleRow& row : rows) {
+    const GeneratorEntry* g = FindGeneratorEntry(row.generator);
+    std::string unused;
+    if (g->checks && !g->make(context, row, &unused, &error)) return ToolError("%s: %s", row.where.c_str(), error.c_str());
+  }
+  context.checkOnly = false;
 
   // The expanders' pictures are drawn on threads of their own while the
-  // other rows are made. Every item is made before anything is written, so
+  // other rows are made; they are prepared (which takes a while) once the
+  // quick rows are made. Every item is made before anything is written, so
   // a fault in the sources leaves the folder as it was.
   struct Expanding {
     const SampleRow* row;
@@ -244,12 +261,6 @@ int RunSample(int argc, char** argv) {
     bool ok = true;
   };
   std::vector<Expanding> expanding(expanderRows.size());
-  for (size_t e = 0; e < expanderRows.size(); ++e) {
-    Expanding& x = expanding[e];
-    x.row = &expanderRows[e];
-    if (!FindExpander(x.row->generator)(context, *x.row, &x.items, &x.work, &error))
-      return ToolError("%s: %s", x.row->where.c_str(), error.c_str());
-  }
   std::vector<size_t> order(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&rows](size_t a, size_t b) {
@@ -260,22 +271,34 @@ int RunSample(int argc, char** argv) {
   bool started = false;
   auto startWorkers = [&] {
     started = true;
+    for (size_t e = 0; e < expanderRows.size(); ++e) {
+      Expanding& x = expanding[e];
+      x.row = &expanderRows[e];
+      if (!FindExpander(x.row->generator)(context, *x.row, &x.items, &x.work, &error)) {
+        error = x.row->where + ": " + error;
+        return false;
+      }
+    }
     for (Expanding& x : expanding)
       if (x.work) workers.emplace_back([&x, &stop] { x.ok = x.work(stop, &x.items, &x.error); });
+    return true;
   };
   std::vector<std::string> made(rows.size());
   bool rowsMade = true;
   for (size_t k = 0; k < order.size() && rowsMade; ++k) {
     size_t i = order[k];
     const SampleRow& row = rows[i];
-    if (!started && MakingOrder(row.generator) > 0) startWorkers();
+    if (!started && MakingOrder(row.generator) > 0 && !startWorkers()) {
+      rowsMade = false;
+      break;
+    }
     rowsMade = FindGenerator(row.generator)(context, row, &made[i], &error);
     if (!rowsMade) error = row.where + ": " + error;
     if (rowsMade && made[i].size() > 0x7fffffffu) rowsMade = false, error = row.where + ": the item is too large";
   }
-  if (!rowsMade) stop = true;
   // Every row was a quick one: the pictures' threads start now.
-  if (!started && rowsMade) startWorkers();
+  if (!started && rowsMade) rowsMade = startWorkers();
+  if (!rowsMade) stop = true;
   for (std::thread& t : workers) t.join();
   if (!rowsMade) return ToolError("%s", error.c_str());
   for (Expanding& x : expanding) {

@@ -43,6 +43,10 @@ class SampleContext {
   std::map<std::string, std::string> cache;
   // Objects several rows share (a parsed palette, pictures drawn once), by key.
   std::map<std::string, std::shared_ptr<void>> shared;
+  // While set, a generator whose item takes long to make checks the row's
+  // arguments and returns without making it: RunSample checks every such row
+  // before it makes anything, so that a fault in the last is refused at once.
+  bool checkOnly = false;
 
  private:
   std::string dataDir_;

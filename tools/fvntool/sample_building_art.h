@@ -12,6 +12,7 @@
 // points of the same frame, drawn by the map from "smoke2.imb".
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tools/fvntool/sample_art.h"
@@ -50,7 +51,16 @@ BuildingArt StationScene(int type, int style);
 // Station styles of one family have the same shapes in other colours.
 int StationFamily(int style);
 BuildingArt TownScene(int type);
+// A station's buildings of size 0..2 in a style 0..5 as the station screen
+// shows them: the hall (with wings as it grows) along x, its front to +y
+// at y = 0, the platform and its canopy before it.
+ArtScene StationFrontScene(int size, int style);
 BuildingArt IndustryScene(int type);
+
+// A tree or patch of ground cover of the scenery (sample_scenery.cpp): the
+// cover stem's ("treoak_" .. "city__") picture `entry`, standing on (0, 0);
+// empty for an unknown stem.
+ArtScene CoverScene(const std::string& stem, int entry);
 
 // The middle of the cell a view rotation draws the type at (its depth
 // cell), in the footprint frame: where its pictures stand.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tools/fvntool/sample_art.h"
+#include "tools/fvntool/sample_emblems.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ struct Piece {
   int period = 64, phase = 0, title = 0;
   bool emblem = false;
   std::string sign;
+  bool lit = false;
+  int fill = 0, rule = 0, logo = 0;
 };
 
 bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
@@ -39,8 +42,8 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
   };
   if (parts.size() < 3 || parts[0] != "art") return bad("not art:KIND:WxH[:OPTION]...");
   piece->kind = parts[1];
-  static const char* const kKinds[] = {"panel", "button", "pressed", "well",  "hollow",
-                                       "rule",  "stud",   "track",   "knob", "sign"};
+  static const char* const kKinds[] = {"panel", "button", "pressed", "well", "hollow", "rule",
+                                       "stud",  "track",  "knob",    "sign", "lamp",   "wagon", "emblem"};
   if (std::find(std::begin(kKinds), std::end(kKinds), piece->kind) == std::end(kKinds)) return bad("no such piece");
   const size_t x = parts[2].find('x');
   char* end = nullptr;
@@ -53,10 +56,20 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
     const std::string& o = parts[i];
     if (o == "emblem") {
       piece->emblem = true;
+    } else if (o == "lit") {
+      piece->lit = true;
     } else if (o == "up" || o == "down" || o == "left" || o == "right" || o == "plus" || o == "minus") {
       piece->sign = o;
     } else if (!o.empty() && o.find_first_not_of("ltrb") == std::string::npos) {
       piece->sides = o;
+    } else if (o.size() > 1 && o[0] == 'n') {
+      const long v = std::strtol(o.c_str() + 1, &end, 10);
+      if (*end || v < 0 || v > 41) return bad("option '" + o + "' is out of range");
+      piece->logo = static_cast<int>(v);
+    } else if (o.size() > 1 && (o[0] == 'f' || o[0] == 'u')) {
+      const long v = std::strtol(o.c_str() + 1, &end, 10);
+      if (*end || v < 0 || v > 4) return bad("option '" + o + "' is out of range");
+      (o[0] == 'f' ? piece->fill : piece->rule) = static_cast<int>(v);
     } else if (o.size() > 1 && (o[0] == 'p' || o[0] == 'y' || o[0] == 't')) {
       const long v = std::strtol(o.c_str() + 1, &end, 10);
       if (*end || v < (o[0] == 'y' ? -kMaxSide : 0) || v > kMaxSide || (o[0] == 'p' && v < 2))
@@ -334,6 +347,90 @@ ArtImage PaintSmall(const Piece& p) {
   return image;
 }
 
+// A signal lamp: a lens in a brass bezel, lit green or dark; round in a
+// square, a long bar (a capsule) in a wide piece.
+ArtImage PaintLamp(const Piece& p) {
+  ArtImage image(p.width, p.height);
+  const float r = std::min(p.width, p.height) / 2.f - 0.5f, cy = p.height / 2.f - 0.5f;
+  const float x0 = r, x1 = p.width - 1 - r;  // the ends of the lens's middle line
+  const ArtColour bezel = ArtMix(ArtHex(0x6a6258), kBrass, 0.5f), glow = ArtHex(0x60ff70), glass = ArtHex(0x2e5a3a);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const float dx = (x - std::clamp(static_cast<float>(x), x0, x1)) / r, dy = (y - cy) / r, d = std::sqrt(dx * dx + dy * dy);
+      if (d > 1.f) continue;
+      // A thin piece keeps a one-pixel bezel.
+      const float rim = std::min(0.34f, 1.2f / r);
+      if (d > 1.f - rim) {  // lit on its upper left
+        image.Put(x, y, d > 1.f - rim / 3 ? kInk : bezel * (1.f - 0.45f * (dx + dy)));
+        continue;
+      }
+      // The lens: brightest off its middle towards the light, a glint.
+      const float spot = ArtClamp01(1.f - std::hypot(dx + 0.2f, dy + 0.2f) / (1.f - rim));
+      ArtColour c = p.lit ? ArtMix(glow * 0.55f, ArtMix(glow, ArtHex(0xf0fff0), 0.5f), spot) : glass * (0.8f + 0.5f * spot);
+      if (std::hypot(dx + 0.3f, dy + 0.3f) < 0.16f || (dy < -0.2f && p.width > 2 * p.height && x > x0 && x < x1 && (x / 2) % 3 == 0))
+        c = ArtMix(c, ArtHex(0xffffff), p.lit ? 0.8f : 0.45f);
+      image.Put(x, y, c);
+    }
+  return image;
+}
+
+// A small open wagon seen from the side, its load heaped to `fill`
+// quarters; with an unloading rule (`rule` 1..4) signs right of it: an
+// arrow down (delivered where demanded), with an arrow on (the rest left
+// for transfer), two arrows down (every car unloaded), or a list (by the
+// car list).
+ArtImage PaintWagon(const Piece& p) {
+  ArtImage image(p.width, p.height);
+  const int bodyW = p.rule ? std::min(p.width, p.height + 2) : p.width;
+  const int wheel = std::max(2, p.height / 5), bottom = p.height - 1 - wheel, top = std::max(1, p.height / 5);
+  const ArtColour load = ArtHex(0x6a4a2a), loadLit = ArtHex(0xb08a4a);
+  for (int y = top; y <= bottom; ++y)
+    for (int x = 0; x < bodyW; ++x) {
+      const bool rim = x == 0 || x == bodyW - 1 || y == top || y == bottom;
+      // The sides: planks, lit from above.
+      ArtColour c = rim ? kBrass * (y == top ? 1.1f : 0.75f) : ArtMix(kWoodDark, kWood, 0.55f - 0.3f * (y - top) / (bottom - top + 1));
+      if (!rim && (y - top) % 3 == 0) c = c * 0.75f;
+      image.Put(x, y, c);
+    }
+  // The load shows above the sides as a heap.
+  if (p.fill > 0) {
+    const float heap = (top + 1) * 1.f, full = p.fill / 4.f;
+    for (int x = 1; x < bodyW - 1; ++x) {
+      const float u = (x - (bodyW - 1) / 2.f) / ((bodyW - 2) / 2.f);
+      const float h = full * (heap + 1.5f) * (1.f - 0.6f * u * u);
+      for (int y = static_cast<int>(std::lround(top - h)); y < top; ++y)
+        image.Put(x, y, ArtMix(load, loadLit, ArtClamp01(0.6f - 0.5f * u - 0.15f * (y - top + h))));
+    }
+  }
+  for (float wx : {bodyW * 0.25f, bodyW * 0.75f - 1.f}) {
+    Disc(&image, wx, static_cast<float>(bottom + 1), static_cast<float>(wheel), kInk);
+    Disc(&image, wx - 0.3f, bottom + 0.7f, wheel * 0.45f, kBrassDark);
+  }
+  if (p.rule) {
+    const float x0 = bodyW + 1.f, w = static_cast<float>(p.width) - x0, cy = p.height / 2.f - 0.5f;
+    const float s = std::min(w, static_cast<float>(p.height)) * 0.5f;
+    switch (p.rule) {
+      case 1: Sign(&image, "down", x0 + w / 2, cy, s * 1.4f, kInk, kBrass); break;
+      case 2:
+        Sign(&image, "down", x0 + w * 0.3f, cy, s * 1.1f, kInk, kBrass);
+        Sign(&image, "right", x0 + w * 0.72f, cy, s * 1.0f, kInk, kBrassLight);
+        break;
+      case 3:
+        Sign(&image, "down", x0 + w * 0.28f, cy, s * 1.1f, kInk, kBrass);
+        Sign(&image, "down", x0 + w * 0.72f, cy, s * 1.1f, kInk, kBrass);
+        break;
+      default:
+        for (int k = 0; k < 3; ++k) {
+          const float y = cy - s * 0.8f + k * s * 0.8f;
+          BrassDisc(&image, x0 + 2.f, y, 1.2f);
+          Stroke(&image, x0 + 4.5f, y, x0 + w - 2.f, y, 1.4f, kBrass);
+        }
+        break;
+    }
+  }
+  return image;
+}
+
 }  // namespace
 
 bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* width, int* height,
@@ -346,12 +443,15 @@ bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* 
   else if (p.kind == "pressed") image = PaintPlate(p, true);
   else if (p.kind == "well") image = PaintWell(p);
   else if (p.kind == "hollow") image = PaintHollow(p);
+  else if (p.kind == "lamp") image = PaintLamp(p);
+  else if (p.kind == "wagon") image = PaintWagon(p);
+  else if (p.kind == "emblem") image = CompanyEmblem(p.logo, p.width, p.height);
   else image = PaintSmall(p);
   *width = p.width;
   *height = p.height;
   // Keys are not dithered: a caption's dark strokes stay the only dark
-  // pixels on their light face.
-  const bool key = p.kind == "button" || p.kind == "pressed" || p.kind == "knob";
+  // pixels on their light face; nor are the small emblems, whose marks stay crisp.
+  const bool key = p.kind == "button" || p.kind == "pressed" || p.kind == "knob" || p.kind == "emblem";
   *values = key ? ArtQuantise(image, palette) : ArtQuantiseDithered(image, palette, p.phase);
   return true;
 }

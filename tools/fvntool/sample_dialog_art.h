@@ -23,6 +23,13 @@
 //       rule     an engraved line; stud: a brass stud; track: a slider's
 //                groove; knob: a slider's brass knob; sign: the option's
 //                sign alone, in brass (an arrow to the right by default).
+//       lamp     a signal lamp in its bezel (a bar when wide); option lit
+//                lights it green.
+//       wagon    a small open wagon; option fN heaps its load N quarters
+//                high, uN (1..4) adds the unloading rule's signs right of
+//                it: delivered where demanded, the rest left for transfer,
+//                every car unloaded, unloaded by the car list.
+//       emblem   company logo N's badge (option nN, see sample_emblems.h).
 #pragma once
 
 #include <string>

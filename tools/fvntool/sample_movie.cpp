@@ -28,7 +28,7 @@ const MovieEntry* FindMovieEntry(const std::string& file) {
 }  // namespace
 
 // movie video WxH FRAMES FRAME_MS [tone HZ] [FILM] | movie sound MS HZ [apcm]
-bool MakeMovie(SampleContext&, const SampleRow& row, std::string* bytes, std::string* error) {
+bool MakeMovie(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error) {
   static const char kUsage[] = "video WxH FRAMES FRAME_MS [tone HZ] [FILM] | sound MS HZ [apcm]";
   const std::vector<std::string>& a = row.args;
   const MovieEntry* entry = FindMovieEntry(row.name);
@@ -97,6 +97,7 @@ bool MakeMovie(SampleContext&, const SampleRow& row, std::string* bytes, std::st
     *error = std::string("usage: movie ") + kUsage;
     return false;
   }
+  if (context.checkOnly) return true;
   if (hz) {
     SoundShape tone;
     tone.kind = "tone";

@@ -14,6 +14,7 @@
 
 #include "tools/fvntool/sample.h"
 #include "tools/fvntool/sample_art.h"
+#include "tools/fvntool/sample_building_art.h"
 #include "tools/fvntool/sample_ways.h"
 
 namespace {
@@ -548,6 +549,12 @@ ImageEntrySource SceneEntry(const ArtScene& scene, int rotation, const ArtPalett
 }
 
 }  // namespace
+
+ArtScene CoverScene(const std::string& stem, int entry) {
+  ArtScene scene;
+  if (const CoverStem* cover = FindCover(stem)) cover->draw(&scene, entry % cover->entries);
+  return scene;
+}
 
 // sceneryart KIND ROTATION PALETTE: one rotation's bank of scenery.
 bool MakeSceneryArt(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error) {

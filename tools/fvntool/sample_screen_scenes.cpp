@@ -171,7 +171,8 @@ ArtImage LandImage(const GroundFields& fields, const Land& land, int kind, int w
         // The ground in perspective: the row's distance, the column's offset.
         const float d = fy - hz + 1.f, depth = 40000.f / d;
         const float u = (fx - width / 2.f) * depth / 400.f, v = depth;
-        const float shore = hz + 46.f + 10.f * std::sin(fx / 80.f);
+        // The near shore keeps clear of the rows the station layers stand on.
+        const float shore = hz + 24.f + 6.f * std::sin(fx / 80.f);
         // The far shore bends towards the viewer.
         const float seaEdge = width * land.seaShare + 40.f * noise.Sample(fy / 2.f, 30.f) - 4.f * (fy - hz);
         if (land.water == 1 && fy < shore && fx < seaEdge) {

@@ -16,15 +16,18 @@
 #include "screens/station_detail.h"
 #include "screens/train_detail.h"
 #include "screens/year_end_book.h"
+#include "sim/local_selection.h"
 #include "sim/rolling_stock.h"
 #include "sim/station_improvements.h"
 #include "tools/fvntool/sample.h"
 #include "scenario/scatter_mixes.h"
 #include "tools/fvntool/sample_art.h"
 #include "tools/fvntool/sample_building_art.h"
+#include "tools/fvntool/sample_emblems.h"
 #include "tools/fvntool/sample_ground.h"
 #include "tools/fvntool/sample_rolling_stock.h"
 #include "tools/fvntool/sample_screen_scenes.h"
+#include "tools/fvntool/sample_station_layers.h"
 #include "tools/fvntool/sample_terrain.h"
 #include "world/world_tables.h"
 
@@ -393,36 +396,33 @@ bool PortraitBanks(std::vector<SampleItem>* items, std::string* error) {
   return true;
 }
 
-// Company emblem n (0..41): a flag on its pole in the logo's colour (the
-// colour "clogo_14" gives it) with one of six marks.
-Canvas Emblem(int n, int size) {
-  const int w = size, h = size * 3 / 4;
-  Canvas c(w, h);
-  const u8 colour = static_cast<u8>(20 + 5 * n), mark = kWhite;
-  const int pole = std::max(1, size / 14), fx = pole + 1, fw = w - fx, fh = h * 2 / 3;
-  c.Rect(0, 0, pole, h, Colour(2, 2, 1));
-  c.Rect(fx, 0, fw, fh, colour);
-  switch (n % 6) {
-    case 0: c.Rect(fx, fh / 3, fw, std::max(1, fh / 3), mark); break;
-    case 1: c.Rect(fx + fw / 3, 0, std::max(1, fw / 3), fh, mark); break;
-    case 2: c.Ellipse(fx + fw / 3, fh / 4, fw / 3, fh / 2, mark); break;
-    case 3: c.Triangle(fx, 0, fx, fh - 1, fx + fw / 2, fh / 2, mark); break;
-    case 4: c.Line(fx, 0, w - 1, fh - 1, mark); c.Line(fx, fh - 1, w - 1, 0, mark); break;
-    default: c.Rect(fx + fw / 4, fh / 4, fw / 2, fh / 2, mark); break;
-  }
-  return c;
-}
-
-bool EmblemBanks(std::vector<SampleItem>* items, std::string* error) {
+// The company emblems (see sample_emblems.h), each in its logo's colour:
+// "clogo_56" for the lists, pop-ups and the founding dialog, "clogom14" for
+// the company and stock screens, and "brlogo00" .. "brlogo41" for the info
+// panel, drawn in its top left corner inside its frame line, clear of the
+// report's lines below its centred title. Small ones are not dithered, so
+// their marks stay crisp.
+bool EmblemBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const struct {
     const char* name;
-    int size;
-  } kBanks[] = {{"clogo_56.imb", 56}, {"clogom14.imb", 28}};
+    int width, height, x, y;
+  } kBanks[] = {{"clogo_56.imb", 56, 42, 0, 0}, {"clogom14.imb", 28, 21, 0, 0}};
+  const auto emblem = [&](int n, int w, int h) {
+    const ArtImage picture = CompanyEmblem(n, w, h);
+    Canvas c(w, h);
+    c.pixels = w > 40 ? ArtQuantiseDithered(picture, palette) : ArtQuantise(picture, palette);
+    return c;
+  };
   for (const auto& b : kBanks) {
     BankWriter bank;
-    for (int n = 0; n < 42; ++n)
-      if (!bank.Add(Emblem(n, b.size), 0, 0, error)) return false;
+    for (int n = 0; n < COMPANY_LOGO_COUNT; ++n)
+      if (!bank.Add(emblem(n, b.width, b.height), b.x, b.y, error)) return false;
     if (!bank.Finish(b.name, items, error)) return false;
+  }
+  for (int n = 0; n < COMPANY_LOGO_COUNT; ++n) {
+    const std::string name = std::string("brlogo") + (n < 10 ? "0" : "") + std::to_string(n) + ".imb";
+    BankWriter bank;
+    if (!bank.Add(emblem(n, 24, 24), 9, 9, error) || !bank.Finish(name, items, error)) return false;
   }
   return true;
 }
@@ -1685,13 +1685,11 @@ bool ImprovementBanks(std::vector<SampleItem>* items, std::string* error) {
 
 // The station detail screen's picture, (0, 0)-(1023, 568): "sdmbkg1" ..
 // "sdmbkg13" the landscape of each station kind (its sky, ranges, hills
-// and ground painted as what surrounds such a station), and the 47 layers "SD<letter><code>.imb", each a
-// transparent picture of the whole area with its one thing drawn where it
-// stands: the station building in the middle (its size by bit, its paint by
-// the style letter), the services and stores in two rows around it, the
-// tracks, catenary and roads across the front, trees on the horizon.
-constexpr int kPictureW = 1024, kPictureH = 569, kHorizon = 300, kFrontRow = 430, kBackRow = 360;
-constexpr int kTrackY[2] = {475, 510};
+// and ground painted as what surrounds such a station), and the 47 layers
+// "SD<letter><code>.imb", each a transparent picture of the whole area
+// with its one improvement standing in that landscape (see
+// sample_station_layers.h).
+constexpr int kPictureW = 1024, kPictureH = 569, kHorizon = 300;
 
 // The screen's frame and title band ("screenbg" frame 2) stay in sight: the
 // picture keeps to the framed area inside them.
@@ -1720,77 +1718,23 @@ bool StationBackgrounds(const ArtPalette& palette, std::vector<SampleItem>* item
   return true;
 }
 
-// A building of the picture: walls, a roof, windows and a sign in its colour.
-void PictureBuilding(Canvas& c, int x, int bottom, int w, int h, u8 wall, u8 sign) {
-  HouseFront(c, x, bottom, w, h, wall, Colour(3, 0, 0), std::max(1, w / 30));
-  c.Rect(x + w / 4, bottom - h + 2, w / 2, 8, sign);
-}
-
-void PictureLayer(Canvas& c, int bit, char letter) {
-  const u8 sign = Colour(2 + bit % 6, 1 + (bit * 3) % 7, bit % 4);
-  const u8 iron = Colour(1, 1, 1), wood = Colour(3, 2, 0);
-  switch (bit) {
-    case 0: case 1: case 2: {  // the station building, painted by its style
-      const int w = 130 + 80 * bit, h = 70 + 25 * bit;
-      const int paint = static_cast<int>(std::string("VCMTBK").find(letter));
-      PictureBuilding(c, 495 - w / 2, kFrontRow, w, h, Colour(3 + paint % 5, 2 + paint % 3, paint % 4), sign);
-      c.Rect(495 - w / 2 - 10, kFrontRow, w + 20, 8, Colour(4, 4, 2));  // the platform
-      break;
-    }
-    case 3: case 4:  // telephone (two crossbars) or telegraph pole, with its wire
-      c.Rect(668, kFrontRow - 110, 4, 110, wood);
-      for (int k = 0; k <= (bit == 3 ? 1 : 0); ++k) c.Rect(656, kFrontRow - 104 + 10 * k, 28, 3, wood);
-      c.Line(684, kFrontRow - 102, 1023, kFrontRow - 90, iron);
-      break;
-    case 5: case 6: PictureBuilding(c, 20, kFrontRow, bit == 5 ? 90 : 140, bit == 5 ? 60 : 85, Colour(6, 5, 2), sign);
-      break;
-    case 7: PictureBuilding(c, 185, kFrontRow, 90, 60, Colour(4, 2, 0), sign); break;
-    case 8: PictureBuilding(c, 30, kBackRow, 80, 50, Colour(5, 5, 3), sign); break;
-    case 9: PictureBuilding(c, 130, kBackRow, 80, 50, Colour(3, 3, 2), sign); break;
-    case 10: Cylinder(c, 235, kBackRow, 34, 60, Colour(5, 4, 1), Colour(6, 5, 2)); break;   // sand
-    case 11: Cylinder(c, 285, kBackRow, 40, 70, Colour(1, 2, 3), Colour(2, 3, 3)); break;   // water tower
-    case 12: c.Ellipse(830, kTrackY[1] + 10, 150, 46, iron); c.Ellipse(840, kTrackY[1] + 16, 130, 34, wood); break;
-    case 13: case 14: {  // the second and first track
-      const int y = kTrackY[bit == 14 ? 0 : 1];
-      c.Rect(0, y, kPictureW, 10, Colour(3, 2, 1));  // the ballast
-      Rails(c, 0, kPictureW, y + 3, 2);
-      break;
-    }
-    case 15: case 16: PictureBuilding(c, 720, kBackRow, bit == 15 ? 130 : 90, bit == 15 ? 90 : 60, Colour(5, 3, 3), sign);
-      break;
-    case 17: Cylinder(c, 870, kBackRow, 36, 50, Colour(1, 1, 1), Colour(2, 2, 2)); break;  // oil
-    case 18: PictureBuilding(c, 915, kBackRow, 70, 45, kWhite, sign); break;              // ice house
-    case 19: Cylinder(c, 995, kBackRow, 24, 100, Colour(5, 5, 2), Colour(6, 6, 3)); break;  // grain silo
-    case 20: PictureBuilding(c, 560, kBackRow, 140, 55, Colour(4, 3, 1), sign); break;
-    case 21: PictureBuilding(c, 820, kFrontRow, 190, 65, Colour(4, 1, 0), sign); break;  // roundhouse
-    case 22: PictureBuilding(c, 700, kFrontRow, 100, 80, Colour(2, 2, 2), sign); break;  // engine shop
-    case 23: case 24: {  // catenary over the first or second track
-      const int y = kTrackY[bit - 23];
-      for (int x = 20; x < kPictureW; x += 120) c.Rect(x, y - 50, 3, 50, iron);
-      c.Rect(0, y - 46, kPictureW, 1, iron);
-      break;
-    }
-    case 25: c.Rect(820, kFrontRow - 80, 190, 1, iron); c.Rect(820, kFrontRow - 80, 3, 80, iron); break;
-    case 26: c.Rect(0, kFrontRow + 12, 340, 12, Colour(2, 2, 1)); break;      // road to the services
-    case 27: c.Rect(700, kBackRow + 4, 324, 10, Colour(2, 2, 1)); break;      // road to the hotel
-    case 28:
-      for (int x = 10; x < kPictureW; x += 70) c.Ellipse(x, kHorizon - 26, 26, 30, Colour(0, 3, 0));
-      break;
-    default: c.Line(100, 90, 108, 94, kBlack); c.Line(108, 94, 116, 90, kBlack); break;  // a bird
-  }
-}
-
-bool StationLayers(std::vector<SampleItem>* items, std::string* error) {
+bool StationLayers(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
+  std::vector<std::string> names;  // one bank per style letter a bit uses
+  std::vector<int> bits;
   for (int bit = 0; bit < SD_LAYER_COUNT; ++bit) {
-    std::set<std::string> names;  // one bank per style letter the bit uses
-    for (int style = 0; style < 6; ++style) names.insert(StationLayerBankName(bit, style));
-    for (const std::string& name : names) {
-      Canvas c(kPictureW, kPictureH);
-      PictureLayer(c, bit, name[2]);
-      KeepInsideScreenFrame(c);
-      BankWriter bank;
-      if (!bank.Add(c, 0, 0, error) || !bank.Finish(name, items, error)) return false;
-    }
+    std::set<std::string> letters;
+    for (int style = 0; style < 6; ++style) letters.insert(StationLayerBankName(bit, style));
+    for (const std::string& name : letters) names.push_back(name), bits.push_back(bit);
+  }
+  std::vector<Canvas> pictures(names.size(), Canvas(kPictureW, kPictureH));
+  ArtParallel(static_cast<int>(names.size()), [&](int k) {
+    const size_t n = static_cast<size_t>(k);
+    pictures[n].pixels = ArtQuantiseDithered(StationLayerPicture(bits[n], names[n][2], kPictureW, kPictureH, kHorizon), palette);
+    KeepInsideScreenFrame(pictures[n]);
+  });
+  for (size_t n = 0; n < names.size(); ++n) {
+    BankWriter bank;
+    if (!bank.Add(pictures[n], 0, 0, error) || !bank.Finish(names[n], items, error)) return false;
   }
   return true;
 }
@@ -2594,11 +2538,11 @@ bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<S
   const ArtPalette* palette;
   if (!LoadArtPalette(context, row.args[0], &palette, error)) return false;
   return ScreenBackgrounds(*palette, items, error) && ScreenPieces(items, error) && SideBanks(*palette, items, error) &&
-         PortraitBanks(items, error) && EmblemBanks(items, error) && SpeedGauge(items, error) &&
+         PortraitBanks(items, error) && EmblemBanks(*palette, items, error) && SpeedGauge(items, error) &&
          Panoramas(*palette, items, error) && CampaignPieces(items, error) && ScreenPlates(*palette, items, error) &&
          MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(*palette, items, error) &&
          ImprovementBanks(items, error) && BuildingIcons(*palette, items, error) && StationBackgrounds(*palette, items, error) &&
-         StationLayers(items, error) && ToolPanelBanks(*palette, items, error) && MainToolButtons(items, error) &&
+         StationLayers(*palette, items, error) && ToolPanelBanks(*palette, items, error) && MainToolButtons(items, error) &&
          NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(*palette, items, error) &&
          YearEndBook(items, error) && StockMarketBook(items, error) && OutcomeWindowBank(items, error);
 }

@@ -303,6 +303,29 @@ BuildingArt StationScene(int type, int style) {
   return art;
 }
 
+ArtScene StationFrontScene(int size, int style) {
+  const StationStyle st = StyleOf(style);
+  ArtScene s;
+  auto put = [&](float length, float depth, float storeys, bool clock, float x) {
+    ArtScene house;
+    StationHouse(&house, length, depth, storeys, st, clock);
+    s.Merge(house.Placed({x, -depth / 2, 0}));
+  };
+  float length = 0;
+  if (size == 0) {
+    put(38, 26, 1, false, 0), length = 44;
+  } else if (size == 1) {
+    put(44, 30, 2, false, -22), put(48, 26, 1, false, 26), length = 100;
+  } else {
+    put(58, 44, 3, true, 0), put(48, 34, 2, false, -53), put(48, 34, 2, false, 53), length = 154;
+  }
+  // The platform before the front, its track 31 in front of it.
+  ArtScene platform;
+  Platform(&platform, length + 10, length * 0.7f, 30, st);
+  s.Merge(platform.Placed({0, 31, kPi}));
+  return s;
+}
+
 BuildingArt TownScene(int type) {
   const BuildingType& t = kBuildingTypesSource[type];
   BuildingArt art;

@@ -1,0 +1,22 @@
+// The station screen's improvement layers: each improvement a station can
+// have, painted where it stands in the screen's landscape (see
+// StationLandscape), for the screen to lay over it one by one.
+//
+// The picture is the screen's whole area; the landscape's horizon is at row
+// `horizon`. Things stand on two rows of the ground, each drawn at the size
+// its distance gives it: the station, its services and stores nearer, the
+// hotels, the engine houses and the other stores farther back, where the
+// nearer row leaves them in sight. Buildings are the picture kit's solids
+// (the station building is the map's, in its style), seen a little from
+// the right and above and lit from the upper left, with their shadows on
+// the ground as a dither; the tracks, wires and roads across the picture
+// are painted flat in perspective. Every layer is drawn at the place the
+// screen's order of layers lets it be seen: what the screen draws later
+// never covers what stands before it.
+#pragma once
+
+#include "tools/fvntool/sample_art.h"
+
+// The layer of improvement bit `bit` (0..29) in the style letter `letter`
+// ("VCMTBK"), `width` x `height`, the landscape's horizon at `horizon`.
+ArtImage StationLayerPicture(int bit, char letter, int width, int height, int horizon);
