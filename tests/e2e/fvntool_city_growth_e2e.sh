@@ -24,7 +24,7 @@ cmp -s first.txt out.txt || fail "two processes grew the towns differently"
 grep -q '^year 1850$' out.txt || fail "twenty years did not pass: $(tail -5 out.txt)"
 grep -q 'Millbrook: houses' out.txt || fail "Millbrook is not reported"
 hash=$(sha256sum out.txt | cut -c1-16)
-[ "$hash" = "129eac03da567dc5" ] || { tail -8 out.txt; fail "grow 20 hash $hash differs from the recorded one"; }
+[ "$hash" = "4dfaffb8a9ce8aa9" ] || { tail -8 out.txt; fail "grow 20 hash $hash differs from the recorded one"; }
 
 before=$(grep '^buildings ' out.txt | head -1 | cut -d' ' -f2)
 after=$(grep '^buildings ' out.txt | tail -1 | cut -d' ' -f2)

@@ -29,7 +29,7 @@ for c in 1 2 3; do
   grep -qE "^income $c 0=[1-9][0-9]*\.[0-9]+ " run.txt || fail "company $c earned nothing: $(grep '^income' run.txt)"
 done
 # The commands took effect.
-grep -A3 '^company 2 ' run.txt | grep -q '^  manager=32 ' || fail "East_Line hired no manager: $(grep -A2 '^company 2' run.txt)"
+grep -A3 '^company 2 ' run.txt | grep -q '^  manager=25 ' || fail "East_Line hired no manager: $(grep -A2 '^company 2' run.txt)"
 grep -A1 '^company 1 ' run.txt | tail -1 | grep -qE ' industries=[1-9]' || fail "no industry bought: $(grep -A1 '^company 1' run.txt)"
 grep -m1 '^company 1 Main_Road ' run.txt | grep -q ' shares=10000 ' ||
   fail "stock issue and buy-back: $(grep '^company 1' run.txt)"

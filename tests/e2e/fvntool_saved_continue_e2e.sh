@@ -28,10 +28,10 @@ player Rival human=0
 CMD_FOUND_COMPANY player=4 name=Tester_Lines capital=500000 investment=100000 logo=3
 CMD_FOUND_COMPANY player=5 name=Rival_Rail capital=500000 investment=100000 logo=7
 days 1
-CMD_BUILD company=1 x=33 y=44 type=8 style=-1
+CMD_BUILD company=1 x=33 y=42 type=8 style=-1
 CMD_BUILD company=2 x=48 y=20 type=8 style=-1
 days 1
-CMD_LAY_TRACK company=1 startX=33 startY=45 endX=48 endY=21 startDir=-1 goalSide=-1 options=10
+CMD_LAY_TRACK company=1 startX=33 startY=43 endX=48 endY=21 startDir=-1 goalSide=-1 options=10
 until 1830-02-02
 save first/joined.gm2
 load first/joined.gm2

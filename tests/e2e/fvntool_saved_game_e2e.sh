@@ -32,7 +32,7 @@ awk 'NR == FNR { c[($1 * 2 + 1) "," ($2 * 2 + 1) ":"] = $3; next }
      ($1 in c) && c[$1] == 18 { water[$2] = 1; nw++ }
      ($1 in c) && c[$1] == 3 { land[$2] = 1; nl++ }
      END { for (k in water) if (k in land) { print "shared " k; exit 1 }
-           if (nw < 400 || nl < 1000) { print "water " nw " land " nl; exit 1 } }' classes.txt pixels.txt \
+           if (nw < 250 || nl < 1000) { print "water " nw " land " nl; exit 1 } }' classes.txt pixels.txt \
   || fail "the map does not show the water apart from the land"
 
 expect_status 0 "$FVNTOOL_BIN" world info gv.mp2

@@ -14,11 +14,11 @@ export FVN_DATA="$(dirname "$FVN_BIN")/sample"
   echo "player Ada Lovelace"
   echo "CMD_FOUND_COMPANY player=4 name=Shuttle capital=500000 investment=100000 logo=1"
   echo "days 1"
-  echo "CMD_BUILD company=1 x=4 y=30 type=0 style=-1"
-  echo "CMD_BUILD company=1 x=14 y=30 type=0 style=-1"
+  echo "CMD_BUILD company=1 x=3 y=29 type=0 style=-1"
+  echo "CMD_BUILD company=1 x=13 y=29 type=0 style=-1"
   echo "days 1"
   # The line joins the two stations' entrances, where their track stubs lie.
-  echo "CMD_LAY_TRACK company=1 startX=4 startY=31 endX=14 endY=31 startDir=-1 goalSide=-1 options=10"
+  echo "CMD_LAY_TRACK company=1 startX=3 startY=30 endX=13 endY=30 startDir=-1 goalSide=-1 options=10"
   echo "days 1"
   echo "CMD_BUY_TRAIN company=1 model=0"
   # Leave each station once its work is done, so that the visits come often.
@@ -39,7 +39,7 @@ grep '^visit ' a.out | sed 's/.* station=\([0-9]*\) x=\([0-9]*\) y=\([0-9]*\)$/\
 # Each leg starts from rest and the engine takes weeks to reach its speed.
 [ "$(wc -l < visits.txt)" -ge 4 ] || fail "fewer than four station visits in a year: $(cat visits.txt)"
 # Each visit is at its station's entrance, and the stations alternate.
-awk '$1 == 2 && ($2 != 4 || $3 != 31) { exit 1 } $1 == 3 && ($2 != 14 || $3 != 31) { exit 1 }
+awk '$1 == 2 && ($2 != 3 || $3 != 30) { exit 1 } $1 == 3 && ($2 != 13 || $3 != 30) { exit 1 }
      $1 != 2 && $1 != 3 { exit 1 } NR > 1 && $1 == last { exit 1 } { last = $1 }' visits.txt ||
   fail "visits outside the entrances or not alternating: $(tr '\n' ';' < visits.txt)"
 

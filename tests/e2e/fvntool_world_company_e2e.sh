@@ -22,8 +22,8 @@ SCRIPT
 expect_status 0 "$FVNTOOL_BIN" world run --seed 5 found.txt
 grep -q '^player 4 Ada Lovelace cash=100000.00$' out.txt || fail "no player: $(cat out.txt)"
 grep -q '^founded 1 Valley Railway logo=[0-9]* shares=10000 price=50$' out.txt || fail "not founded: $(cat out.txt)"
-# Rated 3: the cost modifiers of the manager hired at founding (seed 5) move the rating.
-grep -q '^company 1 Valley Railway chairman=4 shares=10000 price=50 issue=50 rating=3 dividend=0.5$' out.txt ||
+# Rated 4: the cost modifiers of the manager hired at founding (seed 5) move the rating.
+grep -q '^company 1 Valley Railway chairman=4 shares=10000 price=50 issue=50 rating=4 dividend=0.5$' out.txt ||
   fail "the books: $(cat out.txt)"
 grep -q '^  cash=500000.00 .* equity=-500000.00$' out.txt || fail "the accounts: $(cat out.txt)"
 grep -q '^player 4 Ada Lovelace cash=0.00 holds 2000 of 1$' out.txt || fail "the founder's shares: $(cat out.txt)"
@@ -43,7 +43,7 @@ expect_status 1 "$FVNTOOL_BIN" world run early.txt
 grep -q 'no world yet' err.txt || fail "books before a world: $(cat err.txt)"
 printf 'scenario\nfound 0 500000\n' > bad.txt
 expect_status 1 "$FVNTOOL_BIN" world run bad.txt
-# The editing tools lift the rating check of a bond (rated 3, the least is 5).
+# The editing tools lift the rating check of a bond (rated 4, the least is 5).
 cat > tools.txt <<'SCRIPT'
 scenario
 player Ada Lovelace

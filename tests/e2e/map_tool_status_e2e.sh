@@ -26,7 +26,7 @@ player Tester human=1
 CMD_FOUND_COMPANY player=4 name=Tester_Lines capital=1000000 investment=100000 logo=3
 days 1
 local 4
-CMD_BUILD company=1 x=33 y=44 type=8 style=-1
+CMD_BUILD company=1 x=31 y=44 type=8 style=-1
 CMD_BUILD company=1 x=48 y=20 type=8 style=-1
 days 1
 view 5 0 39 32
@@ -100,8 +100,8 @@ echo "the track button shows its status text on the status line and its help on 
 
 # 2. The station tool on the first station's hall: nothing built, and why.
 ask "tool 14" "^tool 14 " >/dev/null
-on_cell 33 44
-read -r _ px py < <(ask "map-point 33 44" "^point ")
+on_cell 31 44
+read -r _ px py < <(ask "map-point 31 44" "^point ")
 status_after 'ask "map-press $px $py" "^press " >/dev/null' t535 t4702 ||
   fail "the refused station does not say that buildings stand in the way"
 echo "a station pressed on a station's hall is refused with its reason on the status line"
@@ -111,10 +111,10 @@ echo "a station pressed on a station's hall is refused with its reason on the st
 # hover speaks when its cell changes.)
 ask "tool 4" "^tool 4 " >/dev/null
 hall=0
-status_after 'hall=$((1 - hall)); if [ $hall = 1 ]; then on_cell 33 44; else on_cell 48 20; fi' t4714 ||
+status_after 'hall=$((1 - hall)); if [ $hall = 1 ]; then on_cell 31 44; else on_cell 48 20; fi' t4714 ||
   fail "the track tool over a hall does not point to the entrance"
 ask "tool 8 0" "^tool 8 " >/dev/null
-status_after 'hall=$((1 - hall)); if [ $hall = 1 ]; then on_cell 33 45; else on_cell 48 21; fi' t1121 ||
+status_after 'hall=$((1 - hall)); if [ $hall = 1 ]; then on_cell 31 45; else on_cell 48 21; fi' t1121 ||
   fail "the bulldozer over an entrance's track does not say why it may not clear it"
 echo "the track tool over a hall names the entrance; the bulldozer says why the entrance stays"
 

@@ -1662,15 +1662,35 @@ std::set<int> TextNumbersTheCodeAsksFor() {
 // the main road joins: their centre cells, projected by the game from the
 // stored view, lie inside the 1024 x 508 main view, which the view's bound
 // keeps where it is.
+// The sample scenario loaded as the game loads it, and put away again.
+class SampleScenario {
+ public:
+  explicit SampleScenario(const std::string& path) {
+    size_t size = 0;
+    u8* bytes = ReadWholeFileThroughZlib(path.c_str(), &size);
+    if (!bytes) return;
+    DeriveWorldTables();
+    ++gIdleSuspendCount;
+    suspended_ = true;
+    loaded_ = LoadGameStream(bytes, static_cast<i32>(size)) == 1;
+    free(bytes);
+  }
+  ~SampleScenario() {
+    if (loaded_) {
+      ReleaseTrainArrays();
+      DestroyWorld();
+    }
+    if (suspended_) --gIdleSuspendCount;
+  }
+  bool loaded() const { return loaded_; }
+
+ private:
+  bool loaded_ = false, suspended_ = false;
+};
+
 TEST_F(SampleDataTest, TheScenarioOpensOverTheTwoTownsOfTheMainRoad) {
-  size_t size = 0;
-  u8* bytes = ReadWholeFileThroughZlib(Path("maps/Green Valley.mp2").c_str(), &size);
-  ASSERT_NE(bytes, nullptr);
-  DeriveWorldTables();
-  ++gIdleSuspendCount;
-  const int loaded = LoadGameStream(bytes, static_cast<i32>(size));
-  free(bytes);
-  ASSERT_EQ(loaded, 1);
+  SampleScenario scenario(Path("maps/Green Valley.mp2"));
+  ASSERT_TRUE(scenario.loaded());
   const ViewState v = gViewState;
   EXPECT_EQ(v.zoom, 5);
   EXPECT_EQ(v.rotation, 0);
@@ -1695,9 +1715,53 @@ TEST_F(SampleDataTest, TheScenarioOpensOverTheTwoTownsOfTheMainRoad) {
     const i32 sx = (px >> (7 - v.zoom)) - v.originX, sy = (py >> (7 - v.zoom)) - v.originY;
     EXPECT_TRUE(sx >= 0 && sx < 1024 && sy >= 0 && sy < 508) << town.name << " at " << sx << "," << sy;
   }
-  ReleaseTrainArrays();
-  DestroyWorld();
-  --gIdleSuspendCount;
+}
+
+// The valley's lakes are rounded, not rectangles, and its river winds: each
+// lake fills well under its bounding box and its rows differ in length; the
+// river's cells take more than one column and more than one row.
+TEST_F(SampleDataTest, TheScenarioLakesAreRoundedAndItsRiverWinds) {
+  SampleScenario scenario(Path("maps/Green Valley.mp2"));
+  ASSERT_TRUE(scenario.loaded());
+  const i32 w = gMapWidth, h = gMapHeight;
+  std::vector<int> lake(static_cast<size_t>(w * h), 0);
+  int lakes = 0;
+  std::set<i32> riverColumns, riverRows;
+  for (i32 start = 0; start < w * h; ++start) {
+    if (gMapCells[start].terrain & TERRAIN_RIVER) riverColumns.insert(start % w), riverRows.insert(start / w);
+    if (!IsWaterCell(gMapCells[start]) || lake[static_cast<size_t>(start)]) continue;
+    // One lake: its cells joined side to side.
+    ++lakes;
+    std::vector<i32> todo = {start};
+    lake[static_cast<size_t>(start)] = lakes;
+    i32 x0 = w, y0 = h, x1 = -1, y1 = -1, cells = 0;
+    std::map<i32, int> rowLength;
+    while (!todo.empty()) {
+      const i32 at = todo.back(), x = at % w, y = at / w;
+      todo.pop_back();
+      ++cells, ++rowLength[y];
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      const i32 next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+      for (const auto& n : next) {
+        if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
+        const i32 there = n[0] + n[1] * w;
+        if (IsWaterCell(gMapCells[there]) && !lake[static_cast<size_t>(there)]) {
+          lake[static_cast<size_t>(there)] = lakes;
+          todo.push_back(there);
+        }
+      }
+    }
+    const int box = (x1 - x0 + 1) * (y1 - y0 + 1);
+    std::set<int> lengths;
+    for (const auto& row : rowLength) lengths.insert(row.second);
+    SCOPED_TRACE("lake at " + std::to_string(x0) + "," + std::to_string(y0));
+    EXPECT_GE(cells, 20);
+    EXPECT_LE(cells * 100, box * 85) << cells << " cells in a box of " << box;
+    EXPECT_GE(lengths.size(), 4u);
+  }
+  EXPECT_EQ(lakes, 2);
+  EXPECT_GE(riverColumns.size(), 3u);
+  EXPECT_GE(riverRows.size(), 8u);
 }
 
 TEST_F(SampleDataTest, TheLanguageFileHoldsEveryTextTheCodeAsksFor) {

@@ -867,7 +867,7 @@ TEST_F(CompanyListTest, CardsShowFiveYearsAndTheBooksWithLossesInTheirColour) {
   EXPECT_EQ(card.find("{[HJR][C0]1836}"), std::string::npos);
   // Tester_Lines' net for 1841, the twenty bonds' interest far above the
   // line's first fares: a loss.
-  EXPECT_NE(card.find("{[HJR][C0]T37}\n{[HJR][C6]-$1,238,563}"), std::string::npos) << card;
+  EXPECT_NE(card.find("{[HJR][C0]T37}\n{[HJR][C6]-$1,234,286}"), std::string::npos) << card;
   // Bonds and equity are shown negated: the bonds as a positive amount.
   EXPECT_NE(card.find("{[HJL]T979:}{[HJR][C0]$10,000,000}"), std::string::npos);
   EXPECT_NE(card.find("{[HJL]T190:}"), std::string::npos);
