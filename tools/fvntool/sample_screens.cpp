@@ -23,6 +23,7 @@
 #include "scenario/scatter_mixes.h"
 #include "tools/fvntool/sample_art.h"
 #include "tools/fvntool/sample_building_art.h"
+#include "tools/fvntool/sample_dialog_art.h"
 #include "tools/fvntool/sample_emblems.h"
 #include "tools/fvntool/sample_ground.h"
 #include "tools/fvntool/sample_rolling_stock.h"
@@ -1637,12 +1638,22 @@ Canvas ImprovementPicture(const std::string& code) {
   return c;
 }
 
+// A dialog piece (sample_dialog_art's "art:" words) as a canvas.
+bool DialogPiece(const ArtPalette& palette, const std::string& picture, Canvas* canvas, std::string* error) {
+  int w = 0, h = 0;
+  std::vector<u8> values;
+  if (!PaintDialogArt(palette, picture, &w, &h, &values, error)) return false;
+  *canvas = Canvas(w, h);
+  canvas->pixels = std::move(values);
+  return true;
+}
+
 // "buildbuy.imb": the tick box off (0) and on (1), both lit (2, 3), the
 // window's panel (4), the list's well (5), the frame of the picture and the
-// description (6) and the buttons (7 up, 8 pressed). "bm<code>.imb": entry 0
-// the picture of each improvement that can be offered.
-bool ImprovementBanks(std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = Colour(6, 5, 1), dark = Colour(1, 1, 0);
+// description (6) and the buttons (7 up, 8 pressed), in the dialogs' style.
+// "bm<code>.imb": entry 0 the picture of each improvement that can be offered.
+bool ImprovementBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
+  const u8 gold = Colour(6, 5, 1);
   std::vector<Canvas> pieces;
   for (int lit = 0; lit < 2; ++lit)
     for (int on = 0; on < 2; ++on) {
@@ -1657,18 +1668,16 @@ bool ImprovementBanks(std::vector<SampleItem>* items, std::string* error) {
       }
       pieces.push_back(box);
     }
-  Canvas panel(760, 570);
-  Plate(panel, 0, 0, 760, 570, Colour(1, 1, 1), gold, dark, 3);
-  pieces.push_back(panel);
-  Canvas well(300, 446);
-  Plate(well, 0, 0, 300, 446, Colour(0, 1, 1), dark, gold, 2);
-  pieces.push_back(well);
-  Canvas frame(404, 550);
-  Plate(frame, 0, 0, 404, 550, Colour(1, 1, 2), dark, gold, 2);
-  frame.Panel(24, 12, 356, 204, Colour(1, 1, 1), gold, 2);  // around the picture
-  pieces.push_back(frame);
-  pieces.push_back(ButtonFace(120, 36, false));
-  pieces.push_back(ButtonFace(120, 36, true));
+  // The description's well holds the improvement's picture in a brass frame.
+  Canvas panel(0, 0), well(0, 0), frame(0, 0), hollow(0, 0), up(0, 0), pressed(0, 0);
+  if (!DialogPiece(palette, "art:panel:760x570", &panel, error) ||
+      !DialogPiece(palette, "art:well:300x446", &well, error) ||
+      !DialogPiece(palette, "art:well:404x550", &frame, error) ||
+      !DialogPiece(palette, "art:hollow:356x204", &hollow, error) ||
+      !DialogPiece(palette, "art:button:120x36", &up, error) || !DialogPiece(palette, "art:pressed:120x36", &pressed, error))
+    return false;
+  frame.Paste(hollow, 24, 12);
+  for (Canvas* piece : {&panel, &well, &frame, &up, &pressed}) pieces.push_back(*piece);
   BankWriter bank;
   for (const Canvas& c : pieces)
     if (!bank.Add(c, 0, 0, error)) return false;
@@ -2541,7 +2550,7 @@ bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<S
          PortraitBanks(items, error) && EmblemBanks(*palette, items, error) && SpeedGauge(items, error) &&
          Panoramas(*palette, items, error) && CampaignPieces(items, error) && ScreenPlates(*palette, items, error) &&
          MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(*palette, items, error) &&
-         ImprovementBanks(items, error) && BuildingIcons(*palette, items, error) && StationBackgrounds(*palette, items, error) &&
+         ImprovementBanks(*palette, items, error) && BuildingIcons(*palette, items, error) && StationBackgrounds(*palette, items, error) &&
          StationLayers(*palette, items, error) && ToolPanelBanks(*palette, items, error) && MainToolButtons(items, error) &&
          NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(*palette, items, error) &&
          YearEndBook(items, error) && StockMarketBook(items, error) && OutcomeWindowBank(items, error);
