@@ -243,7 +243,8 @@ export -f prefs_without_hints
 
 # screen_grab X Y W H FILE: the X screen's rectangle into the PNG FILE, the
 # picture ImageMagick's import would write, for a fifth of its processor
-# time (the waits below grab many times a second). Two grabs of the same pixels are the same bytes.
+# time (the waits below grab many times a second). Two grabs of the same
+# pixels are the same bytes.
 screen_grab() { "${X_GRAB_BIN:?the environment names no X_GRAB_BIN}" "$@" || fail "the screen cannot be grabbed"; }
 export -f screen_grab
 

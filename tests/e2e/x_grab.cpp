@@ -1,10 +1,11 @@
 // Writes a rectangle of the X screen as an RGB PNG file:
 //   x_grab X Y WIDTH HEIGHT FILE
 // The scripts grab the screen many times a second while they wait; this
-// costs a fifth of the processor time of ImageMagick's import. The same pixels always give the same bytes, so two grabs are
-// alike exactly when their files are (cmp). The file is the one ImageMagick's
-// import writes of the same pixels: 8 bits a channel, or 16 where a channel
-// has fewer than 8 (a 16-bit display), scaled as import scales it.
+// costs a fifth of the processor time of ImageMagick's import. The same
+// pixels always give the same bytes, so two grabs are alike exactly when
+// their files are (cmp). The file is the one ImageMagick's import writes of
+// the same pixels: 8 bits a channel, or 16 where a channel has fewer than 8
+// (a 16-bit display), scaled as import scales it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <zlib.h>
