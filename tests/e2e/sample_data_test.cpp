@@ -45,6 +45,7 @@
 #include "sim/local_selection.h"
 #include "sim/managers.h"
 #include "sim/rolling_stock.h"
+#include "sim/station_improvements.h"
 #include "tools/movie_writer/movie_writer.h"
 #include "mapview/terrain_cache.h"
 #include "mapview/viewport.h"
@@ -913,22 +914,28 @@ TEST_F(SampleDataTest, TheSeatRowPicturesKeepToTheirColumns) {
   });
 }
 
-// An entry drawn alone on a 16-bit surface of its bounds: its painted
-// pixels, the unpainted ones left out.
+constexpr u16 kUnpainted = 0xF81F;  // no picture is painted in it
+
+// An entry drawn alone on a 16-bit surface of its bounds (into *box), row
+// by row, kUnpainted where it paints nothing.
+std::vector<u16> DrawnSurface(ImageEntry* entry, ImageBox* box) {
+  GetImageBounds(box, entry, 0);
+  if (box->width <= 0 || box->height <= 0) return {};
+  Surface target{};
+  InitSurface(&target, SURF_RAW, box->width, box->height, 0);
+  std::fill_n(static_cast<u16*>(target.pixels), box->width * box->height, kUnpainted);
+  DrawImage(entry, &target, -box->x, -box->y, 1, 0, 0, box->width - 1, box->height - 1, 16, 0, LAYER_BASE | LAYER_TOP, 0xFFFF);
+  const u16* p = static_cast<const u16*>(target.pixels);
+  std::vector<u16> drawn(p, p + box->width * box->height);
+  FreeSurfacePixels(&target);
+  return drawn;
+}
+
+// Its painted pixels, the unpainted ones left out.
 std::vector<u16> DrawnPixels(ImageEntry* entry) {
   ImageBox box;
-  GetImageBounds(&box, entry, 0);
-  if (box.width <= 0 || box.height <= 0) return {};
-  Surface target{};
-  InitSurface(&target, SURF_RAW, box.width, box.height, 0);
-  constexpr u16 kUnpainted = 0xF81F;  // no picture is painted in it
-  std::fill_n(static_cast<u16*>(target.pixels), box.width * box.height, kUnpainted);
-  DrawImage(entry, &target, -box.x, -box.y, 1, 0, 0, box.width - 1, box.height - 1, 16, 0, LAYER_BASE | LAYER_TOP, 0xFFFF);
-  const u16* p = static_cast<const u16*>(target.pixels);
-  std::vector<u16> painted;
-  for (int i = 0; i < box.width * box.height; ++i)
-    if (p[i] != kUnpainted) painted.push_back(p[i]);
-  FreeSurfacePixels(&target);
+  std::vector<u16> painted = DrawnSurface(entry, &box);
+  painted.erase(std::remove(painted.begin(), painted.end(), kUnpainted), painted.end());
   return painted;
 }
 
@@ -997,7 +1004,6 @@ TEST_F(SampleDataTest, EveryStationImprovementStaysInSightOverTheOthers) {
     ASSERT_TRUE(PackItemExists(names[bit].c_str()));
     ImageBank* bank = AcquireImageBank(names[bit].c_str());
     ASSERT_NE(bank, nullptr);
-    constexpr u16 kUnpainted = 0xF81F;
     std::fill_n(static_cast<u16*>(target.pixels), kWidth * kHeight, kUnpainted);
     DrawImage(bank->GetEntry(0), &target, 0, 0, 1, 0, 0, kWidth - 1, kHeight - 1, 16, 0, LAYER_BASE | LAYER_TOP, 0xFFFF);
     ReleaseResource(bank);
@@ -1028,6 +1034,140 @@ double Luminance(int r, int g, int b) {
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
   };
   return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+// A pixel of the screen format in force as 5-bit components.
+Hsv PixelHsv(u16 pixel, double* luminance = nullptr) {
+  int r, g, b;
+  PixelToRgb(pixel, &r, &g, &b);
+  if (luminance) *luminance = Luminance(r, g, b);
+  return ToHsv(r, g, b);
+}
+
+// The train detail overview's trains are small engines seen from above,
+// centred on the train's point, their light noses towards their heading (0
+// up the screen, clockwise by eighths); the selected train's unlike the
+// others' of the same heading.
+TEST_F(SampleDataTest, TheOverviewTrainsAreEnginesPointingTheirWay) {
+  WalkBanks({{"tdmisc.imb", 29}}, [&](const std::string&, ImageBank* bank) {
+    for (int heading = 0; heading < 8; ++heading) {
+      std::vector<u16> looks[2];
+      for (int selected = 0; selected < 2; ++selected) {
+        const int e = (selected ? 9 : 17) + heading;
+        SCOPED_TRACE("entry " + std::to_string(e));
+        ImageBox box;
+        const std::vector<u16>& drawn = looks[selected] = DrawnSurface(bank->GetEntry(e), &box);
+        ASSERT_GT(box.width, 0);
+        EXPECT_LE(std::abs(2 * box.x + box.width), 1);  // the point is its middle pixel
+        EXPECT_LE(std::abs(2 * box.y + box.height), 1);
+        std::set<u16> colours;
+        double lightest = 0, noseX = 0, noseY = 0;
+        int nose = 0;
+        for (int pass = 0; pass < 2; ++pass)
+          for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x) {
+              const u16 p = drawn[static_cast<size_t>(y * box.width + x)];
+              if (p == kUnpainted) continue;
+              double l = 0;
+              PixelHsv(p, &l);
+              colours.insert(p);
+              if (pass == 0) lightest = std::max(lightest, l);
+              else if (l == lightest) noseX += x + box.x, noseY += y + box.y, ++nose;
+            }
+        EXPECT_GE(colours.size(), 3u);
+        ASSERT_GT(nose, 0);
+        const double a = heading * M_PI / 4, ahead = (noseX * std::sin(a) - noseY * std::cos(a)) / nose,
+                     aside = (noseX * std::cos(a) + noseY * std::sin(a)) / nose;
+        EXPECT_GE(ahead, 2.0);
+        EXPECT_LE(std::fabs(aside), 1.5);
+      }
+      EXPECT_NE(looks[0], looks[1]) << "heading " << heading;
+    }
+  });
+}
+
+// Each improvement the station dialog offers is pictured as a painted
+// scene filling the dialog's 352 x 200 frame: shaded and textured (many
+// colours, not a few flat fills), and no two alike.
+TEST_F(SampleDataTest, EveryOfferedImprovementIsAPaintedSceneOfItsOwn) {
+  std::vector<std::pair<std::string, int>> banks;
+  for (const StationImprovementType& t : gStationImprovementTypes)
+    if (t.enabled) banks.push_back({"bm" + std::string(t.code) + ".imb", 1});
+  ASSERT_GE(banks.size(), 10u);
+  std::set<std::vector<u16>> pictures;
+  WalkBanks(banks, [&](const std::string&, ImageBank* bank) {
+    ImageBox box;
+    const std::vector<u16> drawn = DrawnSurface(bank->GetEntry(0), &box);
+    EXPECT_EQ(box.width, 352);
+    EXPECT_EQ(box.height, 200);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), kUnpainted), 0);
+    EXPECT_GE(std::set<u16>(drawn.begin(), drawn.end()).size(), 40u);
+    pictures.insert(drawn);
+  });
+  EXPECT_EQ(pictures.size(), banks.size());
+}
+
+// The brass keys look alike at both colour depths: every coloured pixel of
+// a key, up or pressed, keeps the brass's hue on a 16-bit screen and as the
+// screens' 256-colour palette shows it (no orange band, no green edge), and
+// an up key's lit top edge stays lighter than its face, a pressed key's
+// darker.
+TEST_F(SampleDataTest, TheBrassKeysKeepTheirColourAt256Colours) {
+  struct Key {
+    std::string bank;
+    int entry;
+    bool pressed;
+    int width = 0, height = 0;
+    std::vector<u16> drawn;
+  };
+  std::vector<Key> keys = {{"buildbuy.imb", 7, false, 0, 0, {}}, {"buildbuy.imb", 8, true, 0, 0, {}}};
+  for (int e = 8; e < 16; ++e) keys.push_back({"trndbut.imb", e, e % 2 == 1, 0, 0, {}});
+  WalkBanks({{"buildbuy.imb", 9}, {"trndbut.imb", 16}}, [&](const std::string& name, ImageBank* bank) {
+    for (Key& k : keys) {
+      if (k.bank != name) continue;
+      ImageBox box;
+      k.drawn = DrawnSurface(bank->GetEntry(k.entry), &box);
+      k.width = box.width, k.height = box.height;
+    }
+  });
+  const double brass = ToHsv(216, 176, 72).hue;
+  const i32 eightBit = gEightBitMode, format = gPixelFormat;
+  for (int depth : {16, 8}) {
+    if (depth == 8) {
+      gEightBitMode = 1;
+      gPixelFormat = PIXFMT_INDEXED;
+      ASSERT_EQ(LoadPalette(2), 1);
+    } else {
+      gEightBitMode = 0;
+      ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);
+    }
+    for (const Key& k : keys) {
+      SCOPED_TRACE(k.bank + " entry " + std::to_string(k.entry) + " at " + std::to_string(depth) + " bits");
+      ASSERT_GT(k.width, 8);
+      // The 16-bit pixel as this depth shows it, as a colour and its luminance.
+      const auto shown = [&](int x, int y, double* luminance) {
+        u16 p = k.drawn[static_cast<size_t>(y * k.width + x)];
+        if (depth == 8) p = RgbToPixel(p >> 11, (p >> 6) & 31, p & 31);  // drawn in 5-6-5
+        return PixelHsv(p, luminance);
+      };
+      int off = 0;
+      for (int y = 0; y < k.height; ++y)
+        for (int x = 0; x < k.width; ++x) {
+          if (k.drawn[static_cast<size_t>(y * k.width + x)] == kUnpainted) continue;
+          const Hsv c = shown(x, y, nullptr);
+          if (c.saturation >= 0.25 && c.value >= 8 && HueDistance(c.hue, brass) > 12) ++off;
+        }
+      EXPECT_EQ(off, 0) << "pixels of another hue than brass";
+      double edge = 0, face = 0;
+      shown(k.width / 2, 1, &edge);
+      shown(3, k.height / 2, &face);
+      if (k.pressed) EXPECT_LT(edge, face);
+      else EXPECT_GT(edge, face);
+    }
+  }
+  FreePaletteFiles();
+  gEightBitMode = eightBit;
+  gPixelFormat = format;
 }
 
 // The layout NAME as the opened pack holds it; false with the parser's fault.

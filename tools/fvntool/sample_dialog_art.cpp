@@ -16,10 +16,13 @@ constexpr int kRail = 12;  // the wooden frame's width
 
 // The toolkit writes dialog texts in white and pale yellow, so the surface
 // is dark: green leather in a walnut frame; button captions are dark, so
-// the keys are brass.
+// the keys are brass. The controls' palette has no bright yellows (its top
+// is greys), so the brass's light is a pale khaki, which the screens'
+// 256-colour palette shows as pale sand: a brighter brass would turn orange
+// or green there.
 const ArtColour kWood = ArtHex(0x8c5a2c), kWoodDark = ArtHex(0x3c200c), kLeather = ArtHex(0x225018),
                 kInk = ArtHex(0x0c1a10), kBrass = ArtHex(0xd8b048), kBrassDark = ArtHex(0x7a5a18),
-                kBrassLight = ArtHex(0xfff0a0);
+                kBrassLight = ArtHex(0xdadaaa), kBrassShade = ArtHex(0x94701c);
 
 struct Piece {
   std::string kind;
@@ -30,6 +33,7 @@ struct Piece {
   std::string sign;
   bool lit = false;
   int fill = 0, rule = 0, logo = 0;
+  int heading = 0;
 };
 
 bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
@@ -43,7 +47,7 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
   if (parts.size() < 3 || parts[0] != "art") return bad("not art:KIND:WxH[:OPTION]...");
   piece->kind = parts[1];
   static const char* const kKinds[] = {"panel", "button", "pressed", "well", "hollow", "rule",
-                                       "stud",  "track",  "knob",    "sign", "lamp",   "wagon", "emblem"};
+                                       "stud",  "track",  "knob",    "sign", "lamp",   "wagon", "emblem", "engine"};
   if (std::find(std::begin(kKinds), std::end(kKinds), piece->kind) == std::end(kKinds)) return bad("no such piece");
   const size_t x = parts[2].find('x');
   char* end = nullptr;
@@ -66,6 +70,10 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
       const long v = std::strtol(o.c_str() + 1, &end, 10);
       if (*end || v < 0 || v > 41) return bad("option '" + o + "' is out of range");
       piece->logo = static_cast<int>(v);
+    } else if (o.size() > 1 && o[0] == 'h') {
+      const long v = std::strtol(o.c_str() + 1, &end, 10);
+      if (*end || v < 0 || v > 7) return bad("option '" + o + "' is out of range");
+      piece->heading = static_cast<int>(v);
     } else if (o.size() > 1 && (o[0] == 'f' || o[0] == 'u')) {
       const long v = std::strtol(o.c_str() + 1, &end, 10);
       if (*end || v < 0 || v > 4) return bad("option '" + o + "' is out of range");
@@ -267,11 +275,13 @@ ArtImage PaintPlate(const Piece& p, bool pressed) {
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
       const float v = p.height > 1 ? static_cast<float>(y) / (p.height - 1) : 0.f;
-      // Polished: a soft reflection high up, darker towards the bottom.
-      float lit = 1.04f - 0.1f * v + 0.1f * std::exp(-((v - 0.25f) * (v - 0.25f)) * 40.f);
-      if (pressed) lit = 0.76f + 0.06f * v;  // sunk into the shadow of the frame
+      // Polished: a soft reflection high up (towards the light, not brighter
+      // brass), darker towards the bottom; pressed, sunk into the shadow of
+      // the frame.
+      const float lit = pressed ? 0.98f + 0.04f * v : 1.03f - 0.08f * v;
       const float brush = 0.03f * (ArtUnit(static_cast<u32>(y), 91) - 0.5f);  // brushed along its length
-      ArtColour c = kBrass * (lit + brush);
+      const float glint = pressed ? 0.f : 0.3f * std::exp(-((v - 0.25f) * (v - 0.25f)) * 40.f);
+      ArtColour c = ArtMix((pressed ? kBrassShade : kBrass) * (lit + brush), kBrassLight, glint);
       const int d = std::min({x, y, p.width - 1 - x, p.height - 1 - y});
       // The upper and left bevel, cut diagonally at the other two corners.
       const bool upperLeft = (y <= d && x < p.width - 1 - y) || (x <= d && y < p.height - 1 - x);
@@ -281,9 +291,8 @@ ArtImage PaintPlate(const Piece& p, bool pressed) {
     }
   if (p.width > 20 && p.height > 20 && p.sign.empty()) {  // an engraved line round the face
     const int in = bevel + 3;
-    const ArtColour line = pressed ? kBrassDark * 0.7f : kBrassDark;
-    for (int x = in; x < p.width - in; ++x) image.Put(x, in, line), image.Put(x, p.height - 1 - in, line);
-    for (int y = in; y < p.height - in; ++y) image.Put(in, y, line), image.Put(p.width - 1 - in, y, line);
+    for (int x = in; x < p.width - in; ++x) image.Put(x, in, kBrassDark), image.Put(x, p.height - 1 - in, kBrassDark);
+    for (int y = in; y < p.height - in; ++y) image.Put(in, y, kBrassDark), image.Put(p.width - 1 - in, y, kBrassDark);
   }
   if (!p.sign.empty()) {
     const float shift = pressed ? 1.f : 0.f;
@@ -344,6 +353,41 @@ ArtImage PaintSmall(const Piece& p) {
         image.Put(x, y, c);
       }
   }
+  return image;
+}
+
+// A train on the overview, seen from above: an engine with a pointed nose
+// towards map direction `heading` (0 up the screen, clockwise by eighths),
+// outlined in ink; the selected train (lit) in brass, the others in an
+// engine's maroon, their noses lighter.
+ArtImage PaintEngine(const Piece& p) {
+  ArtImage image(p.width, p.height);
+  const float a = p.heading * 3.14159265f / 4, fx = std::sin(a), fy = -std::cos(a);
+  const float cx = p.width / 2.f, cy = p.height / 2.f, r = std::min(p.width, p.height) / 2.f;
+  const ArtColour body = p.lit ? kBrass : ArtHex(0x922a1c), nose = p.lit ? kBrassLight : ArtHex(0xe0a070);
+  // How far inside the shape a point lies (below 0 outside), in pixels.
+  const auto inside = [&](float x, float y) {
+    const float along = (x - cx) * fx + (y - cy) * fy, side = std::fabs((x - cx) * -fy + (y - cy) * fx);
+    const float halfWidth = 0.55f * r * std::min(1.f, (0.98f * r - along) / (0.75f * r));
+    return std::min({halfWidth - side, along + 0.9f * r, 0.98f * r - along});
+  };
+  constexpr int kSub = 4;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      int in = 0, edge = 0;
+      float along = 0;
+      for (int j = 0; j < kSub; ++j)
+        for (int i = 0; i < kSub; ++i) {
+          const float sx = x + (i + 0.5f) / kSub, sy = y + (j + 0.5f) / kSub, d = inside(sx, sy);
+          if (d >= -1.f) ++edge;
+          if (d >= 0.f) ++in, along += ((sx - cx) * fx + (sy - cy) * fy) / r;
+        }
+      if (2 * edge < kSub * kSub) continue;
+      // Lit at the nose, the cab's roof dark across the back; the ink outline round it.
+      const float at = in ? along / in : 0.f;
+      const ArtColour paint = at > -0.5f && at < -0.2f ? body * 0.5f : ArtMix(body, nose, ArtClamp01(at));
+      image.Put(x, y, 2 * in < kSub * kSub ? kInk : paint);
+    }
   return image;
 }
 
@@ -446,12 +490,14 @@ bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* 
   else if (p.kind == "lamp") image = PaintLamp(p);
   else if (p.kind == "wagon") image = PaintWagon(p);
   else if (p.kind == "emblem") image = CompanyEmblem(p.logo, p.width, p.height);
+  else if (p.kind == "engine") image = PaintEngine(p);
   else image = PaintSmall(p);
   *width = p.width;
   *height = p.height;
   // Keys are not dithered: a caption's dark strokes stay the only dark
-  // pixels on their light face; nor are the small emblems, whose marks stay crisp.
-  const bool key = p.kind == "button" || p.kind == "pressed" || p.kind == "knob" || p.kind == "emblem";
+  // pixels on their light face; nor are the small emblems and engines, whose marks stay crisp.
+  const bool key =
+      p.kind == "button" || p.kind == "pressed" || p.kind == "knob" || p.kind == "emblem" || p.kind == "engine";
   *values = key ? ArtQuantise(image, palette) : ArtQuantiseDithered(image, palette, p.phase);
   return true;
 }

@@ -30,6 +30,9 @@
 //                it: delivered where demanded, the rest left for transfer,
 //                every car unloaded, unloaded by the car list.
 //       emblem   company logo N's badge (option nN, see sample_emblems.h).
+//       engine   a train on the overview seen from above, its nose to map
+//                direction N (option hN, 0 up the screen, clockwise by
+//                eighths); option lit paints the selected train's, in brass.
 #pragma once
 
 #include <string>

@@ -1328,315 +1328,9 @@ bool BuildingIcons(const ArtPalette& palette, std::vector<SampleItem>* items, st
   return bank.Finish("bpbuildi.imb", items, error);
 }
 
-// The station improvements dialog's pictures. Each improvement is drawn as
-// the thing it is, 352 x 200, in its setting: sky, ground and, where trains
-// use it, the track.
-constexpr int kImproveW = 352, kImproveH = 200, kImproveGround = 150;
-
-Canvas ImprovementScene(bool track) {
-  Canvas c(kImproveW, kImproveH, Colour(3, 5, 3));
-  c.Rect(0, kImproveGround, kImproveW, kImproveH - kImproveGround, Colour(2, 4, 0));
-  c.Ellipse(280, 14, 40, 24, kWhite);  // a cloud
-  c.Ellipse(300, 8, 36, 24, kWhite);
-  if (track) Rails(c, 0, kImproveW, 182, 2);
-  return c;
-}
-
-// A house front: walls, a pitched roof, a door and a row of windows.
-void HouseFront(Canvas& c, int x, int bottom, int w, int h, u8 wall, u8 roof, int windows) {
-  c.Rect(x, bottom - h, w, h, wall);
-  c.Triangle(x - 6, bottom - h, x + w + 5, bottom - h, x + w / 2, bottom - h - h / 2, roof);
-  const int door = 16;
-  c.Rect(x + w / 2 - door / 2, bottom - 28, door, 28, Colour(2, 1, 0));
-  for (int k = 0; k < windows; ++k) {
-    const int wx = x + (k + 1) * w / (windows + 1) - 6;
-    if (wx + 12 > x + w / 2 - door / 2 - 2 && wx < x + w / 2 + door / 2 + 2) continue;  // not over the door
-    c.Panel(wx, bottom - h + 12, 12, 14, Colour(7, 7, 2), kWhite, 2);
-  }
-}
-
-// A grid of windows on a wall.
-void WindowGrid(Canvas& c, int x, int y, int columns, int rows, int pitchX, int pitchY, u8 glass) {
-  for (int j = 0; j < rows; ++j)
-    for (int i = 0; i < columns; ++i) c.Panel(x + i * pitchX, y + j * pitchY, 10, 13, glass, kWhite, 1);
-}
-
-// A table with a white cloth seen from the front, a plate and a candle on it.
-void DiningTable(Canvas& c, int x, int top, int w) {
-  c.Rect(x + 4, top, 4, 30, Colour(2, 1, 0));
-  c.Rect(x + w - 8, top, 4, 30, Colour(2, 1, 0));
-  c.Rect(x, top - 4, w, 14, kWhite);
-  c.Ellipse(x + w / 2 - 10, top - 10, 20, 7, Colour(6, 6, 3));
-  c.Rect(x + 6, top - 18, 3, 14, Colour(7, 7, 3));
-  c.Ellipse(x + 5, top - 24, 5, 7, Colour(7, 5, 0));  // the flame
-}
-
-// A standing cylinder: its body, a lighter top and a band.
-void Cylinder(Canvas& c, int x, int bottom, int w, int h, u8 body, u8 top) {
-  c.Rect(x, bottom - h, w, h, body);
-  c.Ellipse(x, bottom - h - w / 6, w, w / 3, top);
-  c.Rect(x, bottom - h / 2, w, 2, Colour(2, 2, 1));
-}
-
-Canvas ImprovementPicture(const std::string& code) {
-  const u8 brick = Colour(5, 2, 0), wood = Colour(4, 2, 0), dark = Colour(1, 1, 0), roof = Colour(3, 0, 0),
-           stone = Colour(5, 5, 2), slate = Colour(2, 2, 2), platform = Colour(4, 4, 2), glass = Colour(2, 4, 3),
-           red = Colour(6, 0, 0), yellow = Colour(7, 6, 0);
-  const int g = kImproveGround;
-  if (code == "STATNA" || code == "STATNB" || code == "STATNC") {
-    Canvas c = ImprovementScene(true);
-    c.Rect(0, g + 10, kImproveW, 12, platform);  // the platform along the track
-    if (code == "STATNA") {
-      HouseFront(c, 120, g + 10, 100, 54, wood, roof, 2);
-      c.Panel(150, g - 40, 40, 10, kWhite, dark, 1);  // the name board
-      c.Rect(250, g - 40, 3, 50, dark);              // a lamp post
-      c.Ellipse(245, g - 48, 13, 12, yellow);
-    } else if (code == "STATNB") {
-      HouseFront(c, 60, g + 10, 80, 56, brick, roof, 2);
-      HouseFront(c, 212, g + 10, 80, 56, brick, roof, 2);
-      HouseFront(c, 130, g + 10, 92, 80, brick, roof, 2);
-      c.Ellipse(164, g - 106, 24, 24, kWhite);  // the clock in the gable
-      c.Line(176, g - 94, 176, g - 103, kBlack);
-      c.Line(176, g - 94, 182, g - 94, kBlack);
-      c.Rect(20, g - 6, 312, 4, dark);  // the canopy over the platform
-    } else {
-      c.Rect(30, g - 70, 292, 80, stone);
-      c.Ellipse(96, g - 110, 160, 120, slate);  // the arched train shed
-      c.Rect(96, g - 50, 160, 60, slate);
-      c.Ellipse(112, g - 94, 128, 96, glass);
-      c.Rect(112, g - 46, 128, 56, glass);
-      for (int x = 128; x < 240; x += 16) c.Rect(x, g - 92, 2, 102, slate);  // the shed's ribs
-      for (int side : {30, 282}) {
-        c.Rect(side, g - 120, 40, 130, stone);  // the towers
-        c.Triangle(side - 4, g - 120, side + 44, g - 120, side + 20, g - 160, roof);
-        c.Ellipse(side + 8, g - 110, 24, 24, kWhite);
-        c.Line(side + 20, g - 98, side + 20, g - 107, kBlack);
-      }
-      WindowGrid(c, 76, g - 60, 2, 3, 12, 22, glass);
-      WindowGrid(c, 254, g - 60, 2, 3, 12, 22, glass);
-    }
-    SteamTrain(c, 2, 182, 1, 1, Colour(1, 3, 1));
-    return c;
-  }
-  if (code == "TELEP") {
-    Canvas c(kImproveW, kImproveH, Colour(5, 4, 2));  // a wall of the station office
-    c.Rect(0, 150, kImproveW, 50, wood);              // the desk
-    c.Rect(0, 150, kImproveW, 4, Colour(5, 3, 1));
-    c.Ellipse(140, 136, 72, 22, kBlack);  // the candlestick telephone: its foot,
-    c.Rect(170, 50, 12, 92, kBlack);      // its stem,
-    c.Ellipse(160, 30, 32, 26, kBlack);   // the mouthpiece
-    c.Ellipse(168, 36, 16, 14, Colour(3, 3, 1));
-    c.Rect(182, 70, 24, 4, kBlack);       // the hook
-    c.Rect(200, 62, 12, 44, kBlack);      // the receiver hanging on it
-    c.Ellipse(196, 100, 20, 16, kBlack);
-    for (int k = 0; k < 40; ++k) c.Set(206 + k * 2, 140 - (k * k) / 40, dark);  // the cord
-    c.Rect(40, 40, 70, 80, kWhite);  // a timetable on the wall
-    for (int y = 52; y < 112; y += 10) c.Rect(48, y, 54, 2, slate);
-    return c;
-  }
-  if (code == "TELEGR") {
-    Canvas c = ImprovementScene(true);
-    const int poles[] = {30, 130, 230, 330};
-    for (int p : poles) {
-      c.Rect(p, 40, 5, g - 36, wood);
-      c.Rect(p - 16, 46, 37, 4, wood);  // the cross arm
-      for (int dx : {-14, 0, 14}) c.Ellipse(p + dx, 40, 6, 7, kWhite);  // insulators
-    }
-    for (int k = 0; k + 1 < 4; ++k)
-      for (int dx : {-12, 2, 16})
-        for (int x = poles[k] + dx; x < poles[k + 1] + dx; ++x) {
-          const int t = x - poles[k] - dx;
-          c.Set(x, 42 + t * (100 - t) / 400, kBlack);  // the wires sag between poles
-        }
-    c.Rect(60, 100, 50, 40, stone);  // the telegraph office
-    c.Triangle(56, 100, 114, 100, 85, 84, roof);
-    return c;
-  }
-  if (code == "RESTS") {
-    Canvas c = ImprovementScene(false);
-    HouseFront(c, 90, g + 10, 170, 80, stone, roof, 3);
-    for (int x = 84; x < 266; x += 14) c.Rect(x, g - 34, 7, 14, (x / 14) % 2 ? red : kWhite);  // the awning
-    DiningTable(c, 30, g + 12, 50);
-    DiningTable(c, 272, g + 12, 50);
-    return c;
-  }
-  if (code == "RESTL") {
-    Canvas c(kImproveW, kImproveH, Colour(4, 1, 1));  // the dining room's walls
-    c.Rect(0, 130, kImproveW, 70, Colour(3, 2, 0));    // its floor
-    for (int x = 20; x < kImproveW; x += 80) c.Panel(x, 30, 40, 60, Colour(2, 3, 3), yellow, 3);  // tall windows
-    for (int k = 0; k < 3; ++k) DiningTable(c, 20 + k * 116, 150, 80);
-    c.Line(176, 0, 176, 30, yellow);  // the chandelier
-    c.Triangle(146, 30, 206, 30, 176, 52, yellow);
-    for (int k = 0; k < 5; ++k) c.Ellipse(146 + k * 14, 24, 5, 8, Colour(7, 7, 3));
-    return c;
-  }
-  if (code == "SALOO") {
-    Canvas c = ImprovementScene(false);
-    c.Rect(0, g, kImproveW, 50, Colour(5, 4, 1));  // a dusty street
-    c.Rect(90, g - 110, 170, 120, wood);           // the false front
-    c.Rect(90, g - 110, 170, 4, dark);
-    c.Panel(110, g - 100, 130, 24, Colour(6, 5, 2), dark, 2);  // the sign board
-    c.Rect(80, g - 40, 190, 6, dark);                          // the porch roof and posts
-    for (int x : {82, 170, 262}) c.Rect(x, g - 34, 5, 44, dark);
-    c.Rect(156, g - 26, 16, 26, Colour(5, 3, 0));  // the swinging doors
-    c.Rect(176, g - 26, 16, 26, Colour(5, 3, 0));
-    c.Rect(156, g - 18, 36, 2, dark);
-    c.Panel(110, g - 70, 24, 22, Colour(7, 7, 2), dark, 2);
-    c.Panel(216, g - 70, 24, 22, Colour(7, 7, 2), dark, 2);
-    c.Rect(20, g - 4, 50, 4, wood);  // the hitching rail
-    c.Rect(22, g - 4, 4, 14, wood);
-    c.Rect(64, g - 4, 4, 14, wood);
-    c.Rect(290, g - 40, 26, 36, Colour(6, 4, 1));  // a beer mug on the porch
-    c.Ellipse(286, g - 48, 34, 14, kWhite);
-    c.Rect(316, g - 32, 8, 20, Colour(6, 4, 1));
-    return c;
-  }
-  if (code == "POST") {
-    Canvas c = ImprovementScene(false);
-    HouseFront(c, 70, g + 10, 180, 90, brick, slate, 3);
-    c.Panel(130, g - 126, 60, 38, kWhite, dark, 2);  // the envelope on the gable
-    c.Line(132, g - 124, 160, g - 104, dark);
-    c.Line(188, g - 124, 160, g - 104, dark);
-    c.Rect(280, g - 50, 30, 60, red);  // a pillar box
-    c.Ellipse(280, g - 60, 30, 20, red);
-    c.Rect(286, g - 36, 18, 3, kBlack);
-    return c;
-  }
-  if (code == "CUSTOM") {
-    Canvas c = ImprovementScene(true);
-    HouseFront(c, 60, g + 10, 150, 80, stone, slate, 3);
-    c.Rect(226, 20, 4, g - 10, slate);  // the flagpole and flag
-    c.Rect(230, 22, 50, 30, Colour(0, 2, 3));
-    c.Rect(230, 34, 50, 6, kWhite);
-    for (int k = 0; k < 3; ++k) c.Panel(250 + k * 28, g - 14, 26, 24, wood, dark, 2);  // crates
-    c.Panel(264, g - 38, 26, 24, wood, dark, 2);
-    c.Rect(10, g - 20, 4, 30, dark);  // the barrier
-    for (int x = 14; x < 60; x += 10) c.Rect(x, g - 20, 5, 5, (x / 10) % 2 ? red : kWhite);
-    return c;
-  }
-  if (code == "SAND") {
-    Canvas c = ImprovementScene(true);
-    for (int x : {140, 200}) c.Rect(x, 70, 6, 110, dark);  // the legs
-    c.Line(143, 120, 203, 90, dark);
-    c.Line(143, 90, 203, 120, dark);
-    c.Rect(128, 20, 90, 40, wood);                   // the bin
-    c.Rect(128, 30, 90, 2, dark);
-    c.Triangle(124, 20, 222, 20, 173, 6, roof);
-    c.Triangle(128, 60, 218, 60, 173, 86, wood);  // its hopper
-    for (int t = -2; t <= 2; ++t) c.Line(173 + t, 86, 110 + t, 150, kBlack);  // the spout over the track
-    c.Ellipse(100, 146, 20, 10, Colour(6, 5, 1));  // sand running out of it
-    c.Ellipse(230, g - 10, 100, 40, Colour(6, 5, 1));  // a heap of sand
-    c.Rect(230, g + 10, 100, 10, Colour(2, 4, 0));
-    return c;
-  }
-  if (code == "WATER") {
-    Canvas c = ImprovementScene(true);
-    for (int x : {130, 160, 190, 220}) c.Rect(x, 80, 5, 100, dark);  // the legs
-    c.Line(132, 120, 222, 90, dark);
-    c.Rect(120, 30, 110, 54, wood);  // the tank with its hoops
-    for (int y = 40; y < 84; y += 14) c.Rect(120, y, 110, 2, dark);
-    c.Triangle(114, 30, 236, 30, 175, 4, roof);
-    c.Rect(230, 70, 40, 6, kBlack);  // the spout over the track
-    c.Rect(266, 70, 6, 40, kBlack);
-    return c;
-  }
-  if (code == "HOTELL") {
-    Canvas c = ImprovementScene(false);
-    c.Rect(76, 20, 200, g - 10, brick);  // five storeys
-    c.Rect(70, 14, 212, 8, stone);
-    WindowGrid(c, 90, 32, 9, 5, 20, 22, Colour(7, 7, 2));
-    c.Rect(150, g - 22, 52, 32, Colour(2, 1, 0));  // the entrance under its canopy
-    c.Rect(140, g - 28, 72, 6, red);
-    c.Rect(174, 0, 3, 14, dark);  // the flag on the roof
-    c.Rect(177, 0, 20, 10, red);
-    return c;
-  }
-  if (code == "HOTELS") {
-    Canvas c = ImprovementScene(false);
-    HouseFront(c, 80, g + 10, 150, 60, wood, roof, 3);
-    c.Rect(80, g - 90, 150, 40, wood);  // the upper storey
-    WindowGrid(c, 96, g - 82, 5, 1, 28, 0, Colour(7, 7, 2));
-    c.Triangle(74, g - 90, 236, g - 90, 155, g - 130, roof);
-    c.Rect(250, g - 60, 4, 70, dark);  // the sign with a bed on it
-    c.Rect(254, g - 58, 30, 2, dark);
-    c.Panel(262, g - 56, 60, 36, kWhite, dark, 2);
-    c.Rect(268, g - 36, 48, 8, Colour(0, 2, 3));  // the bed,
-    c.Rect(268, g - 46, 4, 18, wood);              // its head board
-    c.Ellipse(273, g - 42, 12, 7, kWhite);         // and pillow
-    return c;
-  }
-  if (code == "LIQUID") {
-    Canvas c = ImprovementScene(true);
-    Cylinder(c, 40, g + 8, 110, 100, Colour(5, 5, 2), Colour(6, 6, 2));
-    Cylinder(c, 180, g + 8, 80, 70, Colour(5, 5, 2), Colour(6, 6, 2));
-    c.Rect(150, g - 40, 30, 6, slate);  // the pipe between them
-    for (int y = g - 90; y < g + 8; y += 8) c.Rect(136, y, 8, 2, dark);  // a ladder
-    c.Rect(280, g + 4, 60, 18, Colour(1, 1, 1));  // a tank car on the track
-    c.Ellipse(278, g - 8, 64, 24, Colour(1, 1, 1));
-    c.Ellipse(284, g + 16, 10, 10, kBlack);
-    c.Ellipse(326, g + 16, 10, 10, kBlack);
-    return c;
-  }
-  if (code == "REFRIG") {
-    Canvas c = ImprovementScene(true);
-    HouseFront(c, 70, g + 10, 170, 80, kWhite, Colour(0, 2, 3), 0);
-    c.Rect(135, g - 60, 40, 52, Colour(1, 3, 3));  // the heavy door
-    for (int k = 0; k < 4; ++k) {                 // a snowflake on the gable
-      const int cx = 155, cy = g - 98, r = 12;
-      const int dx[] = {r, 0, r, r}, dy[] = {0, r, r, -r};
-      c.Line(cx - dx[k], cy - dy[k], cx + dx[k], cy + dy[k], Colour(0, 3, 3));
-    }
-    for (int k = 0; k < 3; ++k) c.Panel(256 + (k % 2) * 12 + k * 10, g - 16 - (k / 2) * 22, 24, 22, Colour(5, 7, 3), kWhite, 2);  // ice blocks
-    return c;
-  }
-  if (code == "GRAIN") {
-    Canvas c = ImprovementScene(true);
-    for (int k = 0; k < 3; ++k) {
-      const int x = 40 + k * 50;
-      c.Rect(x, 50, 46, g - 42, Colour(6, 6, 1));  // the concrete silos
-      c.Ellipse(x, 36, 46, 28, Colour(6, 6, 1));
-      c.Rect(x + 44, 50, 2, g - 42, Colour(4, 4, 1));
-    }
-    c.Rect(200, 20, 70, g - 12, Colour(5, 1, 0));  // the elevator and its head house
-    c.Rect(210, 4, 50, 18, Colour(5, 1, 0));
-    WindowGrid(c, 214, 30, 3, 4, 16, 26, dark);
-    c.Line(270, 40, 330, g - 4, dark);  // the conveyor down to the wagons
-    c.Line(270, 42, 330, g - 2, dark);
-    c.Ellipse(300, g - 12, 36, 20, yellow);  // spilled grain
-    return c;
-  }
-  if (code == "WAREH") {
-    Canvas c = ImprovementScene(true);
-    c.Rect(20, g - 70, 312, 80, Colour(4, 3, 1));  // the long shed
-    c.Triangle(14, g - 70, 338, g - 70, 176, g - 100, slate);
-    for (int k = 0; k < 3; ++k) {
-      const int x = 50 + k * 100;
-      c.Rect(x, g - 54, 54, 64, Colour(2, 1, 0));  // its sliding doors
-      c.Line(x, g - 54, x + 53, g + 9, Colour(4, 3, 1));
-      c.Line(x + 53, g - 54, x, g + 9, Colour(4, 3, 1));
-    }
-    c.Rect(20, g + 10, 312, 8, platform);  // the loading platform with crates and sacks
-    for (int k = 0; k < 4; ++k) c.Panel(30 + k * 82, g - 8, 18, 18, wood, dark, 2);
-    c.Ellipse(120, g - 6, 18, 16, Colour(6, 5, 3));
-    c.Ellipse(220, g - 6, 18, 16, Colour(6, 5, 3));
-    return c;
-  }
-  // The roundhouse: its stalls in a curve behind a turntable.
-  Canvas c = ImprovementScene(false);
-  for (int k = 0; k < 7; ++k) {
-    const int x = 16 + k * 46, rise = (k - 3) * (k - 3) * 4;
-    c.Rect(x, 50 + rise, 46, g - 60 - rise, brick);
-    c.Rect(x, 44 + rise, 46, 6, slate);
-    c.Ellipse(x + 8, 70 + rise, 30, 30, kBlack);  // an arched stall door
-    c.Rect(x + 8, 85 + rise, 30, g - 95 - rise, kBlack);
-    c.Rect(x + 45, 50 + rise, 1, g - 60 - rise, dark);
-  }
-  c.Ellipse(96, g + 4, 160, 44, Colour(4, 4, 2));  // the turntable pit
-  c.Ellipse(106, g + 10, 140, 32, Colour(3, 3, 1));
-  c.Rect(110, g + 23, 132, 6, kBlack);  // its bridge
-  for (int k = 0; k < 7; ++k) c.Line(176, g + 26, 39 + k * 46, g - 10 + (k - 3) * (k - 3), Colour(4, 4, 2));  // tracks to the stalls
-  return c;
-}
+// The station improvements dialog's pictures: each improvement as the thing
+// it is, in its setting, the size of the well that frames it.
+constexpr int kImproveW = 352, kImproveH = 200;
 
 // A dialog piece (sample_dialog_art's "art:" words) as a canvas.
 bool DialogPiece(const ArtPalette& palette, const std::string& picture, Canvas* canvas, std::string* error) {
@@ -1682,11 +1376,19 @@ bool ImprovementBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
   for (const Canvas& c : pieces)
     if (!bank.Add(c, 0, 0, error)) return false;
   if (!bank.Finish("buildbuy.imb", items, error)) return false;
+  const GroundFields fields;
+  std::vector<Canvas> pictures(kStationImprovementTypeCount, Canvas(0, 0));
+  ArtParallel(kStationImprovementTypeCount, [&](int n) {
+    if (!gStationImprovementTypes[n].enabled) return;
+    Canvas& c = pictures[static_cast<size_t>(n)];
+    c = Canvas(kImproveW, kImproveH);
+    c.pixels = ArtQuantiseDithered(StationImprovementOffer(fields, n, kImproveW, kImproveH), palette);
+  });
   for (int n = 0; n < kStationImprovementTypeCount; ++n) {
     if (!gStationImprovementTypes[n].enabled) continue;
-    const std::string code(gStationImprovementTypes[n].code);
     BankWriter picture;
-    if (!picture.Add(ImprovementPicture(code), 0, 0, error) || !picture.Finish("bm" + code + ".imb", items, error))
+    if (!picture.Add(pictures[static_cast<size_t>(n)], 0, 0, error) ||
+        !picture.Finish("bm" + std::string(gStationImprovementTypes[n].code) + ".imb", items, error))
       return false;
   }
   return true;
@@ -2342,25 +2044,16 @@ bool CarBackdrop(std::vector<SampleItem>* items, std::string* error) {
 // "trndbut.imb": 6 and 7 the radio button off and on, 8 and 9 the page
 // switch (overview, cars), 10 and 11 a row button up and pressed, 12 and 13
 // the newer-year arrow (left), 14 and 15 the older-year arrow (right), up
-// and pressed; the rest plain plates.
-Canvas TrainButton(int n) {
-  if (n == 6 || n == 7) {
-    Canvas c(20, 20);
-    c.Ellipse(0, 0, 20, 20, Colour(4, 4, 4));
-    c.Ellipse(3, 3, 14, 14, Colour(7, 7, 6));
-    if (n == 7) c.Ellipse(6, 6, 8, 8, kBlack);
-    return c;
-  }
-  if (n == 12 || n == 13 || n == 14 || n == 15) {
-    const bool pressed = n % 2 == 1;
-    Canvas c(24, 20);
-    c.Panel(0, 0, 24, 20, pressed ? Colour(2, 2, 1) : Colour(4, 3, 1), Colour(6, 5, 2), 2);
-    if (n < 14) c.Triangle(6, 10, 17, 4, 17, 16, kBlack);
-    else c.Triangle(18, 10, 7, 4, 7, 16, kBlack);
-    return c;
-  }
-  if (n == 10 || n == 11 || n == 8 || n == 9) return ButtonFace(n < 10 ? 40 : 60, n < 10 ? 28 : 25, n % 2 == 1);
-  return ButtonFace(40, 20, false);
+// and pressed; the rest plain keys. The keys are the dialogs' brass keys,
+// the radio button their signal lamp, dark or lit.
+bool TrainButton(const ArtPalette& palette, int n, Canvas* c, std::string* error) {
+  if (n == 6 || n == 7) return DialogPiece(palette, n == 7 ? "art:lamp:20x20:lit" : "art:lamp:20x20", c, error);
+  const bool pressed = n % 2 == 1 && n >= 8;
+  std::string size = "40x20", sign;
+  if (n >= 12) size = "24x20", sign = n < 14 ? ":left" : ":right";
+  else if (n >= 10) size = "60x25";
+  else if (n >= 8) size = "40x28";
+  return DialogPiece(palette, std::string("art:") + (pressed ? "pressed:" : "button:") + size + sign, c, error);
 }
 
 // The cab pictures of the engines' power kinds ("td_steam" .. "td_elect":
@@ -2395,8 +2088,10 @@ bool TrainScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
       return false;
   }
   BankWriter buttons;
-  for (int n = 0; n < 16; ++n)
-    if (!buttons.Add(TrainButton(n), 0, 0, error)) return false;
+  for (int n = 0; n < 16; ++n) {
+    Canvas c(0, 0);
+    if (!TrainButton(palette, n, &c, error) || !buttons.Add(c, 0, 0, error)) return false;
+  }
   if (!buttons.Finish("trndbut.imb", items, error)) return false;
   // "trainlst.imb": 2..5 the cards of the train list's rows, as wide as a
   // train row; 6 the frame around a row's sell and replace buttons.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/fvntool/sample_building_art.h"
+#include "tools/fvntool/sample_screen_scenes.h"
 
 namespace {
 
@@ -295,10 +296,10 @@ void Sagging(Canvas& c, float x0, float y0, float x1, float y1, float sag, C col
   }
 }
 
-// A track across the picture: ballast, sleepers and two rails, at its size on its row.
-void Track(Canvas& c, int row) {
+// A track across the picture: ballast, sleepers and two rails, at the size
+// `s` its row gives it (1 on kWayRow).
+void Track(Canvas& c, int row, float s) {
   const int mid = c.horizon + row;
-  const float s = static_cast<float>(row) / kWayRow;
   const int half = static_cast<int>(9 * s), sleeper = std::max(2, static_cast<int>(3 * s)), pitch = static_cast<int>(12 * s);
   const ArtField grit(0xba11a57, 128, 32, 3, 0.6f);
   const int farRail = mid - static_cast<int>(3 * s), nearRail = mid + static_cast<int>(4 * s);
@@ -378,17 +379,70 @@ void Treeline(Canvas& c) {
   }
 }
 
+// The model of the building or equipment of bit `bit` in the style letter,
+// in its own frame; empty for the bits drawn as ways, wires and trees.
+ArtScene ImprovementModel(int bit, char letter) {
+  ArtScene s;
+  const int style = static_cast<int>(std::string("VCMTBK").find(letter));
+  switch (bit) {
+    case 0: case 1: case 2: return StationFrontScene(bit, style < 0 ? 0 : style);
+    case 3: case 4: Pole(&s, bit == 3); break;
+    case 5: case 6: Restaurant(&s, bit == 6, letter == 'M'); break;
+    case 7: Saloon(&s); break;
+    case 8: PostOffice(&s); break;
+    case 9: CustomsHouse(&s); break;
+    case 10: SandTower(&s); break;
+    case 11: WaterTower(&s); break;
+    case 12: Turntable(&s); break;
+    case 15: case 16: Hotel(&s, bit == 15); break;
+    case 17: LiquidTanks(&s); break;
+    case 18: ColdStorage(&s); break;
+    case 19: GrainElevator(&s); break;
+    case 20: Warehouse(&s); break;
+    case 21: Roundhouse(&s); break;
+    case 22: EngineShop(&s); break;
+    default: break;
+  }
+  return s;
+}
+
+// A line of poles running away to the left from the right foreground, the
+// wires hanging from pole to pole; `front` the foot of the first, below the
+// horizon.
+void PoleLine(Canvas& c, bool telephone, int front, float scale) {
+  ArtScene pole;
+  Pole(&pole, telephone);
+  constexpr float kAway = 0.6f, kPoleTop = 42 * 1.2247f;
+  const float vanishX = c.image->width * 0.06f, x0 = c.image->width * 0.8f;
+  float tops[5][2];
+  for (int k = 0; k < 5; ++k) {
+    const float f = std::pow(kAway, static_cast<float>(k));
+    const float x = vanishX + (x0 - vanishX) * f;
+    const int row = static_cast<int>(front * f);
+    Stand(c, pole, x, row, scale * f);
+    tops[k][0] = x, tops[k][1] = c.horizon + row - kPoleTop * scale * f;
+  }
+  const int wires = telephone ? 4 : 2;
+  for (int k = 0; k < 5; ++k)
+    for (int w = 0; w < wires; ++w) {
+      const float f = std::pow(kAway, static_cast<float>(k)), spread = (w % 2 ? 5.f : -5.f) * scale * f;
+      const float drop = (2 + 6.f * (w / 2)) * 1.2247f * scale * f;
+      // From this pole back to the next, or from the picture's right edge to the first.
+      const float fromX = k == 0 ? static_cast<float>(c.image->width) : tops[k - 1][0] + spread / kAway;
+      const float fromY = k == 0 ? tops[0][1] + drop - 12 * scale : tops[k - 1][1] + drop / kAway;
+      Sagging(c, tops[k][0] + spread, tops[k][1] + drop, fromX, fromY, 6 * scale * f, ArtHex(0x2A2A2C));
+    }
+}
+
 }  // namespace
 
 ArtImage StationLayerPicture(int bit, char letter, int width, int height, int horizon) {
   ArtImage image(width, height);
   Canvas c{&image, horizon};
-  ArtScene s;
-  const int style = static_cast<int>(std::string("VCMTBK").find(letter));
+  const ArtScene s = ImprovementModel(bit, letter);
   switch (bit) {
-    case 0: case 1: case 2: Near(c, StationFrontScene(bit, style < 0 ? 0 : style), 470); break;
+    case 0: case 1: case 2: Near(c, s, 470); break;
     case 3: case 4: {
-      Pole(&s, bit == 3);
       Near(c, s, 282);
       // The wires run to the left along the station's front.
       const float top = horizon + kNearRow - 42 * 1.2247f * kNearScale;
@@ -396,21 +450,25 @@ ArtImage StationLayerPicture(int bit, char letter, int width, int height, int ho
         Sagging(c, 14, top + 6 + 5 * k, 270, top + 3 + 4 * (k / 2) * 6.f * 1.2247f, 14, ArtHex(0x2A2A2C));
       break;
     }
-    case 5: case 6: Restaurant(&s, bit == 6, letter == 'M'), Near(c, s, 88); break;
-    case 7: Saloon(&s), Near(c, s, 210); break;
-    case 8: PostOffice(&s), Near(c, s, 858); break;
-    case 9: CustomsHouse(&s), Near(c, s, 960); break;
-    case 10: SandTower(&s), Near(c, s, 790); break;
-    case 11: WaterTower(&s), Near(c, s, 728); break;
-    case 12: Turntable(&s), Far(c, s, kRoundhouseX); break;
-    case 13: case 14: Track(c, kTrackRow[bit == 14 ? 0 : 1]); break;
-    case 15: case 16: Hotel(&s, bit == 15), Far(c, s, 40); break;
-    case 17: LiquidTanks(&s), Far(c, s, 150); break;
-    case 18: ColdStorage(&s), Far(c, s, 188); break;
-    case 19: GrainElevator(&s), Far(c, s, 228); break;
-    case 20: Warehouse(&s), Far(c, s, 96); break;
-    case 21: Roundhouse(&s), Far(c, s, kRoundhouseX); break;
-    case 22: EngineShop(&s), Far(c, s, 836); break;
+    case 5: case 6: Near(c, s, 88); break;
+    case 7: Near(c, s, 210); break;
+    case 8: Near(c, s, 858); break;
+    case 9: Near(c, s, 960); break;
+    case 10: Near(c, s, 790); break;
+    case 11: Near(c, s, 728); break;
+    case 12: Far(c, s, kRoundhouseX); break;
+    case 13: case 14: {
+      const int row = kTrackRow[bit == 14 ? 0 : 1];
+      Track(c, row, static_cast<float>(row) / kWayRow);
+      break;
+    }
+    case 15: case 16: Far(c, s, 40); break;
+    case 17: Far(c, s, 150); break;
+    case 18: Far(c, s, 188); break;
+    case 19: Far(c, s, 228); break;
+    case 20: Far(c, s, 96); break;
+    case 21: Far(c, s, kRoundhouseX); break;
+    case 22: Far(c, s, 836); break;
     case 23: case 24: Catenary(c, kTrackRow[bit - 23], bit == 23 ? 40 : 110); break;
     case 25: {  // the wire on to the roundhouse's table
       const float y = static_cast<float>(horizon + kFarRow) - 30.f;
@@ -423,5 +481,32 @@ ArtImage StationLayerPicture(int bit, char letter, int width, int height, int ho
     case 28: Treeline(c); break;
     default: Birds(c); break;
   }
+  return image;
+}
+
+ArtImage StationImprovementOffer(const GroundFields& fields, int bit, int width, int height) {
+  // What serves the trains stands by the track, which runs before it.
+  const bool byTrack = bit <= 2 || (bit >= 9 && bit <= 11) || (bit >= 17 && bit <= 20);
+  const int horizon = height * 2 / 5;
+  ArtImage image = StationLandscape(fields, bit == 7 ? 0 : 8, width, height, horizon, 0);
+  ArtImage layer(width, height);
+  Canvas c{&layer, horizon};
+  const float trackScale = height / 180.f;
+  const int foot = height - (byTrack ? static_cast<int>(25 * trackScale) : height / 12);
+  if (bit == 3 || bit == 4) {
+    PoleLine(c, bit == 3, foot - horizon, (foot - height / 20.f) / (47 * 1.2247f));
+  } else {
+    ArtScene model = ImprovementModel(bit, 'V');
+    if (bit == 21) model.Merge(ImprovementModel(12, 'V'));  // the stalls round their turntable
+    int ax = 0, ay = 0;
+    const ArtImage seen = model.Placed({0, 0, kTurn}).Draw(0, &ax, &ay);
+    const float scale = std::min(width * 0.66f / seen.width, (foot - height / 25.f) / seen.height);
+    Stand(c, model, width / 2.f + (ax - seen.width / 2.f) * scale, foot - static_cast<int>((seen.height - ay) * scale) - horizon,
+          scale);
+  }
+  if (byTrack) Track(c, height - static_cast<int>(14 * trackScale) - horizon, trackScale);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (layer.Cover(x, y) > 0) image.Put(x, y, layer.At(x, y));
   return image;
 }

@@ -17,6 +17,13 @@
 
 #include "tools/fvntool/sample_art.h"
 
+class GroundFields;
+
 // The layer of improvement bit `bit` (0..29) in the style letter `letter`
 // ("VCMTBK"), `width` x `height`, the landscape's horizon at `horizon`.
 ArtImage StationLayerPicture(int bit, char letter, int width, int height, int horizon);
+// The improvements dialog's picture of improvement bit `bit`, `width` x
+// `height`: the building or equipment the layer shows, near and large on a
+// bit of the plains' ground (a saloon's in the desert), the track before it
+// where it serves the trains; the wires' poles in a line running away.
+ArtImage StationImprovementOffer(const GroundFields& fields, int bit, int width, int height);
