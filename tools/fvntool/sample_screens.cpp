@@ -771,13 +771,24 @@ bool PanelPortraits(std::vector<SampleItem>* items, std::string* error) {
   return true;
 }
 
+// A dialog piece (sample_dialog_art's "art:" words) as a canvas.
+bool DialogPiece(const ArtPalette& palette, const std::string& picture, Canvas* canvas, std::string* error) {
+  int w = 0, h = 0;
+  std::vector<u8> values;
+  if (!PaintDialogArt(palette, picture, &w, &h, &values, error)) return false;
+  *canvas = Canvas(w, h);
+  canvas->pixels = std::move(values);
+  return true;
+}
+
 // The company book ("cdmisc.imb"): the page header (0), a ruled band with
 // a dark bottom row the width of a page's writing; a button plate up (1)
-// and pressed (2); and the book's cover with its five tabs (3..7), one
-// frame per open tab, drawn at (160, 100) of the screen: the tabs before the
-// open one stand out of the book's left edge, the others out of its right
-// edge, where the company screen's tab table puts their buttons.
-bool CompanyBook(std::vector<SampleItem>* items, std::string* error) {
+// and pressed (2), the dialogs' brass key, which the screens' big buttons
+// wear too; and the book's cover with its five tabs (3..7), one frame per
+// open tab, drawn at (160, 100) of the screen: the tabs before the open one
+// stand out of the book's left edge, the others out of its right edge,
+// where the company screen's tab table puts their buttons.
+bool CompanyBook(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const u8 paper = Colour(6, 6, 2), ink = Colour(2, 1, 0), gold = Colour(6, 5, 1);
   const u8 leather = Colour(3, 1, 0), spine = Colour(2, 0, 0);
   BankWriter bank;
@@ -786,11 +797,9 @@ bool CompanyBook(std::vector<SampleItem>* items, std::string* error) {
   for (int y = 8; y < 26; y += 6) header.Rect(6, y, 235, 1, Colour(5, 5, 2));
   header.Rect(0, 28, 247, 2, Colour(1, 0, 0));  // the dark bottom row
   if (!bank.Add(header, 0, 0, error)) return false;
-  for (int pressed = 0; pressed < 2; ++pressed) {
-    Canvas plate(110, 30);
-    plate.Panel(0, 0, 110, 30, pressed ? Colour(5, 5, 1) : paper, ink, 2);
-    plate.Rect(2, pressed ? 26 : 2, 106, 2, pressed ? Colour(4, 4, 1) : Colour(7, 7, 3));
-    if (!bank.Add(plate, 0, 0, error)) return false;
+  for (const char* key : {"art:button:110x30", "art:pressed:110x30"}) {
+    Canvas plate(0, 0);
+    if (!DialogPiece(palette, key, &plate, error) || !bank.Add(plate, 0, 0, error)) return false;
   }
   const u8 tabColours[5] = {Colour(7, 5, 1), Colour(5, 7, 1), Colour(4, 6, 3), Colour(7, 4, 3), Colour(6, 6, 3)};
   for (int open = 0; open < 5; ++open) {
@@ -940,7 +949,7 @@ bool ScreenPlates(const ArtPalette& palette, std::vector<SampleItem>* items, std
     if (!ListPanelPlates(&bank, error) || !bank.Finish("mainmisc.imb", items, error)) return false;
   }
   if (!InfoPanelBases(palette, items, error)) return false;
-  if (!CompanyBook(items, error) || !ListCards(items, error)) return false;
+  if (!CompanyBook(palette, items, error) || !ListCards(items, error)) return false;
   return PlayerBook(items, error);
 }
 
@@ -1331,16 +1340,6 @@ bool BuildingIcons(const ArtPalette& palette, std::vector<SampleItem>* items, st
 // The station improvements dialog's pictures: each improvement as the thing
 // it is, in its setting, the size of the well that frames it.
 constexpr int kImproveW = 352, kImproveH = 200;
-
-// A dialog piece (sample_dialog_art's "art:" words) as a canvas.
-bool DialogPiece(const ArtPalette& palette, const std::string& picture, Canvas* canvas, std::string* error) {
-  int w = 0, h = 0;
-  std::vector<u8> values;
-  if (!PaintDialogArt(palette, picture, &w, &h, &values, error)) return false;
-  *canvas = Canvas(w, h);
-  canvas->pixels = std::move(values);
-  return true;
-}
 
 // "buildbuy.imb": the tick box off (0) and on (1), both lit (2, 3), the
 // window's panel (4), the list's well (5), the frame of the picture and the
