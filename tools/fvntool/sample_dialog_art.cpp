@@ -290,9 +290,12 @@ ArtImage PaintPlate(const Piece& p, bool pressed) {
       image.Put(x, y, c);
     }
   if (p.width > 20 && p.height > 20 && p.sign.empty()) {  // an engraved line round the face
-    const int in = bevel + 3;
-    for (int x = in; x < p.width - in; ++x) image.Put(x, in, kBrassDark), image.Put(x, p.height - 1 - in, kBrassDark);
-    for (int y = in; y < p.height - in; ++y) image.Put(in, y, kBrassDark), image.Put(p.width - 1 - in, y, kBrassDark);
+    // Pressed, it moves a pixel down and to the right with the face.
+    const int in = bevel + 3, s = pressed ? 1 : 0;
+    for (int x = in; x < p.width - in; ++x)
+      image.Put(x + s, in + s, kBrassDark), image.Put(x + s, p.height - 1 - in + s, kBrassDark);
+    for (int y = in; y < p.height - in; ++y)
+      image.Put(in + s, y + s, kBrassDark), image.Put(p.width - 1 - in + s, y + s, kBrassDark);
   }
   if (!p.sign.empty()) {
     const float shift = pressed ? 1.f : 0.f;

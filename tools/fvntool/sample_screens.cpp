@@ -819,22 +819,40 @@ bool CompanyBook(const ArtPalette& palette, std::vector<SampleItem>* items, std:
   return bank.Finish("cdmisc.imb", items, error);
 }
 
-// Card k (0..3) of the four rows a list screen shows, w x 146: a dark panel
-// of its own tint, with a lighter well at its left for a picture or, for a
-// train row, the rails its cars stand on along its top.
-Canvas ListCard(int k, int w, bool rails) {
-  const u8 gold = Colour(6, 5, 1);
+// Card k (0..3) of the four rows a list screen shows, w x 146: a panel of
+// dark cloth of its own tint in a raised brass edge, with a sunk well of a
+// lighter tint at its left for a picture or, for a train row, the rails its
+// cars stand on along its top.
+Canvas ListCard(const ArtPalette& palette, int k, int w, bool rails) {
+  constexpr int kH = 146, kWellX0 = 6, kWellX1 = 109, kWellY0 = 6, kWellY1 = 140;
   const u8 tints[4][2] = {{Colour(1, 1, 2), Colour(2, 2, 3)}, {Colour(1, 2, 1), Colour(2, 3, 2)},
                           {Colour(2, 1, 1), Colour(3, 2, 2)}, {Colour(1, 2, 2), Colour(2, 3, 3)}};
-  Canvas card(w, 146);
-  card.Panel(0, 0, w, 146, tints[k][0], gold, 2);
-  if (!rails) {
-    card.Panel(6, 6, 103, 134, tints[k][1], gold, 1);
-    return card;
+  // The tints a little dulled towards black: cloth, not enamel.
+  const ArtColour cloth = ArtMix(palette.Colour(tints[k][0]), ArtHex(0x141414), 0.3f),
+                  well = ArtMix(palette.Colour(tints[k][1]), ArtHex(0x141414), 0.25f), brass = ArtHex(0xd8b048);
+  const ArtField weave(0xca4d + static_cast<u32>(k), 128, 16, 3, 0.55f);
+  ArtImage image(w, kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int d = std::min({x, y, w - 1 - x, kH - 1 - y});
+      const float grain = 0.82f + 0.3f * weave.At(x, y * 2) + 0.06f * (ArtUnit(static_cast<u32>(x), static_cast<u32>(y), 7) - 0.5f);
+      ArtColour c = cloth * grain;
+      if (!rails && x >= kWellX0 && x < kWellX1 && y >= kWellY0 && y < kWellY1) {
+        const int in = std::min({x - kWellX0, y - kWellY0, kWellX1 - 1 - x, kWellY1 - 1 - y});
+        const bool upperLeft = x - kWellX0 == in || y - kWellY0 == in;
+        c = in == 0 ? (upperLeft ? brass * 0.45f : brass * 0.9f) : well * (grain * (in < 3 ? 0.8f : 1.f));
+      }
+      if (d < 3) c = d == 0 ? brass * 0.4f : d == 2 ? brass : (x <= d || y <= d) ? ArtHex(0xdadaaa) : brass * 0.6f;  // the raised edge
+      image.Put(x, y, c);
+    }
+  if (rails) {  // the cars' wheels rest on the rails 35 pixels into the row
+    for (int x = 10; x < w - 100; x += 12)
+      for (int y = 37; y < 39; ++y)
+        for (int dx = 0; dx < 6; ++dx) image.Put(x + dx, y, ArtHex(0x6a4a2a));  // sleepers
+    for (int x = 6; x < w - 94; ++x) image.Put(x, 35, ArtHex(0xd8dce0)), image.Put(x, 36, ArtHex(0x8a8680));
   }
-  // The cars' wheels rest on the rails 35 pixels into the row.
-  card.Rect(6, 35, w - 100, 2, Colour(4, 4, 2));
-  for (int x = 10; x < w - 100; x += 12) card.Rect(x, 37, 6, 2, Colour(3, 2, 1));  // sleepers
+  Canvas card(w, kH);
+  card.pixels = ArtQuantiseDithered(image, palette);
   return card;
 }
 
@@ -915,7 +933,7 @@ bool YearEndBook(std::vector<SampleItem>* items, std::string* error) {
 
 // The list screens' cards ("listcard.imb"): two spare plates (0, 1) and the
 // four card backgrounds (2..5).
-bool ListCards(std::vector<SampleItem>* items, std::string* error) {
+bool ListCards(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const u8 gold = Colour(6, 5, 1);
   BankWriter bank;
   for (int k = 0; k < 2; ++k) {
@@ -924,7 +942,7 @@ bool ListCards(std::vector<SampleItem>* items, std::string* error) {
     if (!bank.Add(plate, 0, 0, error)) return false;
   }
   for (int k = 0; k < 4; ++k)
-    if (!bank.Add(ListCard(k, 920, false), 0, 0, error)) return false;
+    if (!bank.Add(ListCard(palette, k, 920, false), 0, 0, error)) return false;
   return bank.Finish("listcard.imb", items, error);
 }
 
@@ -949,7 +967,7 @@ bool ScreenPlates(const ArtPalette& palette, std::vector<SampleItem>* items, std
     if (!ListPanelPlates(&bank, error) || !bank.Finish("mainmisc.imb", items, error)) return false;
   }
   if (!InfoPanelBases(palette, items, error)) return false;
-  if (!CompanyBook(palette, items, error) || !ListCards(items, error)) return false;
+  if (!CompanyBook(palette, items, error) || !ListCards(palette, items, error)) return false;
   return PlayerBook(items, error);
 }
 
@@ -2098,7 +2116,7 @@ bool TrainScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
   for (int n = 0; n < 7; ++n) {
     Canvas c(n == 6 ? 70 : 10, n == 6 ? 72 : 10);
     if (n == 6) c.Panel(0, 0, 70, 72, Colour(2, 1, 0), Colour(5, 4, 1), 3);
-    else if (n >= 2) c = ListCard(n - 2, 973, true);
+    else if (n >= 2) c = ListCard(palette, n - 2, 973, true);
     else c.Panel(0, 0, 10, 10, Colour(2, 1, 0), Colour(5, 4, 1), 1);
     if (!frames.Add(c, 0, 0, error)) return false;
   }
