@@ -781,6 +781,17 @@ bool DialogPiece(const ArtPalette& palette, const std::string& picture, Canvas* 
   return true;
 }
 
+// A button face: the dialogs' brass key (sample_dialog_art.h), light
+// enough for the dark ink the toolkit writes every caption in; raised when
+// up, sunk when pressed.
+Canvas ButtonFace(const ArtPalette& palette, int w, int h, bool pressed) {
+  Canvas c(w, h);
+  std::string error;  // the size is the caller's own, never a bad word
+  DialogPiece(palette, std::string(pressed ? "art:pressed:" : "art:button:") + std::to_string(w) + "x" + std::to_string(h), &c,
+              &error);
+  return c;
+}
+
 // The company book ("cdmisc.imb"): the page header (0), a ruled band with
 // a dark bottom row the width of a page's writing; a button plate up (1)
 // and pressed (2), the dialogs' brass key, which the screens' big buttons
@@ -797,10 +808,8 @@ bool CompanyBook(const ArtPalette& palette, std::vector<SampleItem>* items, std:
   for (int y = 8; y < 26; y += 6) header.Rect(6, y, 235, 1, Colour(5, 5, 2));
   header.Rect(0, 28, 247, 2, Colour(1, 0, 0));  // the dark bottom row
   if (!bank.Add(header, 0, 0, error)) return false;
-  for (const char* key : {"art:button:110x30", "art:pressed:110x30"}) {
-    Canvas plate(0, 0);
-    if (!DialogPiece(palette, key, &plate, error) || !bank.Add(plate, 0, 0, error)) return false;
-  }
+  for (int pressed = 0; pressed < 2; ++pressed)
+    if (!bank.Add(ButtonFace(palette, 110, 30, pressed), 0, 0, error)) return false;
   const u8 tabColours[5] = {Colour(7, 5, 1), Colour(5, 7, 1), Colour(4, 6, 3), Colour(7, 4, 3), Colour(6, 6, 3)};
   for (int open = 0; open < 5; ++open) {
     Canvas cover(712, 510);
@@ -1032,26 +1041,6 @@ void Plate(Canvas& c, int x, int y, int w, int h, u8 fill, u8 light, u8 dark, in
   c.Rect(x + w - edge, y, edge, h, dark);
 }
 
-// A button face: a polished brass plate with an engraved line round it,
-// light enough for the dark ink the toolkit writes every caption in; raised
-// when up, sunk (edges swapped) and duller when pressed.
-Canvas ButtonFace(int w, int h, bool pressed) {
-  Canvas c(w, h);
-  const u8 brass = Colour(7, 6, 1), dull = Colour(6, 5, 1), shine = kWhite, shadow = Colour(3, 2, 0);
-  if (pressed)
-    Plate(c, 0, 0, w, h, dull, shadow, shine, 2);
-  else
-    Plate(c, 0, 0, w, h, brass, shine, shadow, 2);
-  if (w > 12 && h > 12) {
-    const u8 line = Colour(5, 4, 0);
-    c.Rect(5, 5, w - 10, 1, line);
-    c.Rect(5, h - 6, w - 10, 1, line);
-    c.Rect(5, 5, 1, h - 10, line);
-    c.Rect(w - 6, 5, 1, h - 10, line);
-  }
-  return c;
-}
-
 // A steam engine facing right with `cars` coaches behind it, its rails at
 // `railY`, `scale` pixels a unit; smoke rises from the chimney.
 void SteamTrain(Canvas& c, int x, int railY, int scale, int cars, u8 paint) {
@@ -1212,27 +1201,27 @@ bool SetupScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
   setup.push_back(plate(1000, 52, wood, 3));
   setup.push_back(plate(488, 408, slate, 3));
   setup.push_back(plate(1000, 48, wood, 3));
-  setup.push_back(ButtonFace(160, 36, false));
-  setup.push_back(ButtonFace(160, 36, true));
+  setup.push_back(ButtonFace(palette, 160, 36, false));
+  setup.push_back(ButtonFace(palette, 160, 36, true));
   setup.push_back(plate(1000, 44, deep, 2));
-  setup.push_back(ButtonFace(180, 32, false));
-  setup.push_back(ButtonFace(180, 32, true));
+  setup.push_back(ButtonFace(palette, 180, 32, false));
+  setup.push_back(ButtonFace(palette, 180, 32, true));
   setup.push_back(SetupScenery(palette));
   setup.push_back(plate(1000, 56, wood, 3));
-  setup.push_back(ButtonFace(100, 28, false));
-  setup.push_back(ButtonFace(100, 28, true));
+  setup.push_back(ButtonFace(palette, 100, 28, false));
+  setup.push_back(ButtonFace(palette, 100, 28, true));
   setup.push_back(plate(488, 518, slate, 3));
   setup.push_back(plate(488, 104, deep, 2));
-  setup.push_back(ButtonFace(90, 28, false));
-  setup.push_back(ButtonFace(90, 28, true));
+  setup.push_back(ButtonFace(palette, 90, 28, false));
+  setup.push_back(ButtonFace(palette, 90, 28, true));
   Canvas lamp(12, 12);
   lamp.Ellipse(0, 0, 12, 12, dark);
   lamp.Ellipse(1, 1, 10, 10, Colour(7, 6, 0));
   lamp.Ellipse(3, 2, 4, 4, kWhite);
   setup.push_back(lamp);
   setup.push_back(plate(12, 12, deep, 1));
-  setup.push_back(ButtonFace(120, 44, false));
-  setup.push_back(ButtonFace(120, 44, true));
+  setup.push_back(ButtonFace(palette, 120, 44, false));
+  setup.push_back(ButtonFace(palette, 120, 44, true));
   setup.push_back(plate(476, 34, deep, 1));
   const GroundFields fields;
   setup.push_back(CampaignPicture(fields, palette, 0));
@@ -2133,14 +2122,14 @@ bool TrainScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
 // tab (3) or the companies' tab (4); the two tabs (5 players, 6 companies),
 // 88 x 28; the red bookmark ribbon of the player page (7); and the gold
 // frame around the shown player's portrait (8), hollow.
-bool StockMarketBook(std::vector<SampleItem>* items, std::string* error) {
+bool StockMarketBook(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const u8 cloth = Colour(0, 3, 1), gold = Colour(6, 5, 1), ink = Colour(2, 1, 0), paper = Colour(6, 6, 2);
   const u8 rule = Colour(6, 6, 3), ribbon = Colour(6, 0, 0);
   const u8 tabColours[2] = {Colour(7, 5, 1), Colour(4, 6, 3)};
   const int tabX[2] = {33, 124};  // the tabs' left edges on the ledger (431 and 522 on the screen)
   BankWriter bank;
-  if (!bank.Add(ButtonFace(110, 30, false), 0, 0, error) || !bank.Add(ButtonFace(110, 30, false), 0, 0, error) ||
-      !bank.Add(ButtonFace(110, 30, true), 0, 0, error))
+  if (!bank.Add(ButtonFace(palette, 110, 30, false), 0, 0, error) ||
+      !bank.Add(ButtonFace(palette, 110, 30, false), 0, 0, error) || !bank.Add(ButtonFace(palette, 110, 30, true), 0, 0, error))
     return false;
   for (int front = 0; front < 2; ++front) {
     Canvas book(597, 466);
@@ -2179,7 +2168,7 @@ bool StockMarketBook(std::vector<SampleItem>* items, std::string* error) {
 // (1, the least win), a silver cup (2), a gold trophy in a laurel wreath
 // (3, the best win) and a mourning wreath tied with a black ribbon (4, a
 // loss); the button up (5) and pressed (6).
-bool OutcomeWindowBank(std::vector<SampleItem>* items, std::string* error) {
+bool OutcomeWindowBank(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const u8 wood = Colour(2, 1, 0), gold = Colour(6, 5, 1), paper = Colour(6, 6, 2), ink = Colour(2, 1, 0);
   const u8 leaf = Colour(1, 6, 0), darkLeaf = Colour(0, 4, 0);
   BankWriter bank;
@@ -2248,7 +2237,8 @@ bool OutcomeWindowBank(std::vector<SampleItem>* items, std::string* error) {
   mourning.Triangle(104, 172, 108, 200, 120, 200, kBlack);
   mourning.Ellipse(92, 162, 16, 16, Colour(2, 2, 1));
   if (!bank.Add(mourning, 0, 0, error)) return false;
-  if (!bank.Add(ButtonFace(200, 44, false), 0, 0, error) || !bank.Add(ButtonFace(200, 44, true), 0, 0, error))
+  if (!bank.Add(ButtonFace(palette, 200, 44, false), 0, 0, error) ||
+      !bank.Add(ButtonFace(palette, 200, 44, true), 0, 0, error))
     return false;
   return bank.Finish("winlose.imb", items, error);
 }
@@ -2265,5 +2255,5 @@ bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<S
          ImprovementBanks(*palette, items, error) && BuildingIcons(*palette, items, error) && StationBackgrounds(*palette, items, error) &&
          StationLayers(*palette, items, error) && ToolPanelBanks(*palette, items, error) && MainToolButtons(items, error) &&
          NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(*palette, items, error) &&
-         YearEndBook(items, error) && StockMarketBook(items, error) && OutcomeWindowBank(items, error);
+         YearEndBook(items, error) && StockMarketBook(*palette, items, error) && OutcomeWindowBank(*palette, items, error);
 }
