@@ -2,6 +2,7 @@
 #include "mapview/map_renderer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -172,6 +173,27 @@ bool MayQueue(const MapCell& cell) {
   if (gQuickMapRedraw || !d.objectsOn) return false;
   return (d.vegetationOn && (cell.flags & CELL_VEGETATION)) || (d.mastsOn && cell.trackPiece) ||
          (d.gradeLabelsOn && (cell.ground & GROUND_TRACK)) || (d.trackInfoOn && (cell.flags & CELL_PREVIEW_TRACK));
+}
+
+// Whether the ground of cell (x, y) may reach the clip rectangle: the box of
+// its projected corners meets it. A cell whose ground lies wholly outside
+// draws nothing of it, so the walk treats it as one beyond the changed area.
+bool GroundMeetsClip(i32 x, i32 y) {
+  const RasterState& rs = gRasterState;
+  const auto* vertex = static_cast<const ProjectedVertex*>(gVertexCache[rs.rotation]) +
+                       GetRotatedVertexIndex(x, y, rs.rotation);
+  i32 left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
+  for (int k = 0; k < 4; ++k) {
+    const ProjectedVertex p = vertex[rs.cornerCacheOffset[k]];
+    left = std::min(left, static_cast<i32>(p.x));
+    right = std::max(right, static_cast<i32>(p.x));
+    top = std::min(top, static_cast<i32>(p.y));
+    bottom = std::max(bottom, static_cast<i32>(p.y));
+  }
+  // A run of the fillers may start one pixel left of the left corner.
+  const i32 s = rs.shift;
+  return rs.originX + (right >> s) >= rs.clipLeft && rs.originX + (left >> s) - 1 <= rs.clipRight &&
+         rs.originY + (bottom >> s) >= rs.clipTop && rs.originY + (top >> s) <= rs.clipBottom;
 }
 
 bool LabelsShow() {
@@ -398,11 +420,14 @@ int DrawViewport(Viewport* view, Surface* target, i32 screenX, i32 screenY, i32 
     const CellGradient* gradients = static_cast<const CellGradient*>(gCellGradientCache[rs.rotation]);
     const u32* ranks = SkipRanksOf(rs.rotation);
     u32 passed = 0;  // cells facing away walked past so far
+    // Only a paint pass over part of the view leaves out the ground beyond its clip.
+    const bool partialClip = !rs.clipIsWholeView && !gMeasureOnly && !gPickMode;
     WalkCellDiagonals(labelMinX, labelMinY, labelMaxX, labelMaxY, rs.rotation, [&](i32 x, i32 y) {
       const size_t at = static_cast<size_t>(x) + static_cast<size_t>(y) * gMapWidth;
       const u8 m = mask[at];
       if (!(m & VIS_VISITED)) return;
-      const bool whole = x >= cellMinX && x <= cellMaxX && y >= cellMinY && y <= cellMaxY;
+      const bool whole = x >= cellMinX && x <= cellMaxX && y >= cellMinY && y <= cellMaxY &&
+                         (!partialClip || GroundMeetsClip(x, y));
       if (!whole && !MayQueue(gMapCells[at])) return;
       const bool away = (gradients[at].flags & CELL_GRADIENT_SKIP) != 0;
       if (ranks[at] - (away ? 1 : 0) != passed) FlushQueued();
