@@ -85,15 +85,15 @@ bool WithinObjectMargins() {
          y2 >= rs.clipTop - gMapPass.marginTop && y0 <= rs.clipBottom + gMapPass.marginBottom;
 }
 
-void DrawCellGround(const MapCell& cell, u8 mask) {
+// gradientFlags: the cell's CELL_GRADIENT_ bits, as the walk's ranks hold them.
+void DrawCellGround(const MapCell& cell, u8 mask, u32 gradientFlags) {
   const RasterState& rs = gRasterState;
   if (!(mask & VIS_GROUND) || gPickMode) return;
-  const CellGradient g = *rs.gradient;
-  if (g.flags & CELL_GRADIENT_SKIP) return;
+  if (gradientFlags & CELL_GRADIENT_SKIP) return;
   if (gAnimationPass && !(rs.animateTerrain && HasAnimatedGround(cell))) return;
   gRasterState.clipCell = (mask & VIS_OUTSIDE) != 0;
   const int flat = (cell.flags & CELL_UNIFORM_SHADE) || !rs.smoothShading;
-  if ((g.flags & CELL_GRADIENT_QUAD) && !(cell.flags & CELL_DECORATED)) {
+  if ((gradientFlags & CELL_GRADIENT_QUAD) && !(cell.flags & CELL_DECORATED)) {
     ++gMapRenderCounters.quads;
     RasterizeCellQuad(flat, 0);
   } else {
@@ -103,7 +103,7 @@ void DrawCellGround(const MapCell& cell, u8 mask) {
 }
 
 // The cell passes; without ground, only what the cell queues (a cell whose ground lies outside the clip).
-void DrawCellPasses(i32 x, i32 y, u8 mask, bool ground = true) {
+void DrawCellPasses(i32 x, i32 y, u8 mask, u32 gradientFlags, bool ground) {
   if (!SetRasterCell(x, y, (mask & VIS_OUTSIDE) != 0)) return;
   ++gMapRenderCounters.cells;
   MapCell& cell = *gRasterState.cell;
@@ -112,7 +112,7 @@ void DrawCellPasses(i32 x, i32 y, u8 mask, bool ground = true) {
   gMapDrawState.cell = &cell;
   const MapDetailSwitches& d = gMapDetail;
   if (!gQuickMapRedraw) {
-    if (ground) DrawCellGround(cell, mask);
+    if (ground) DrawCellGround(cell, mask, gradientFlags);
     if (d.objectsOn) {
       if (d.vegetationOn && (cell.flags & CELL_VEGETATION) && WithinObjectMargins()) DrawVegetation();
       if (d.mastsOn && cell.trackPiece) DrawTrackMasts();
@@ -131,13 +131,18 @@ void DrawCellPasses(i32 x, i32 y, u8 mask, bool ground = true) {
 // object goes under a cell's ground does not depend on where the view's
 // edges lie (a scrolled picture then equals a whole repaint). Entry i of the
 // ranks counts the cells facing away up to cell i in that walk, itself
-// included.
+// included, shifted left by kRankShift over the cell's CELL_GRADIENT_ bits:
+// the walk then reads one array where the map is a row apart per cell.
 struct SkipRanks {
   const void* gradients = nullptr;
   u32 builds = 0;
   i32 width = 0, height = 0;
   std::vector<u32> rank;
 };
+constexpr int kRankShift = 2;
+constexpr u32 kRankFlags = CELL_GRADIENT_SKIP | CELL_GRADIENT_QUAD;
+static_assert(kRankFlags < (1u << kRankShift) &&
+              u64{MAP_MAX_SIDE} * MAP_MAX_SIDE < (u64{1} << (32 - kRankShift)));
 SkipRanks gSkipRanks[4];
 
 const u32* SkipRanksOf(i32 r) {
@@ -155,8 +160,9 @@ const u32* SkipRanksOf(i32 r) {
   u32 count = 0;
   WalkCellDiagonals(0, 0, gMapWidth - 1, gMapHeight - 1, r, [&](i32 x, i32 y) {
     const size_t at = static_cast<size_t>(x) + static_cast<size_t>(y) * gMapWidth;
-    count += (gradients[at].flags & CELL_GRADIENT_SKIP) ? 1 : 0;
-    s.rank[at] = count;
+    const u32 flags = gradients[at].flags & kRankFlags;
+    count += (flags & CELL_GRADIENT_SKIP) ? 1 : 0;
+    s.rank[at] = count << kRankShift | flags;
   });
   return s.rank.data();
 }
@@ -417,7 +423,6 @@ int DrawViewport(Viewport* view, Surface* target, i32 screenX, i32 screenY, i32 
     // what they queue alone (their labels), so that the queue holds what a
     // whole pass would put there.
     const u8* mask = gMapPass.mask;
-    const CellGradient* gradients = static_cast<const CellGradient*>(gCellGradientCache[rs.rotation]);
     const u32* ranks = SkipRanksOf(rs.rotation);
     u32 passed = 0;  // cells facing away walked past so far
     // Only a paint pass over part of the view leaves out the ground beyond its clip.
@@ -429,11 +434,13 @@ int DrawViewport(Viewport* view, Surface* target, i32 screenX, i32 screenY, i32 
       const bool whole = x >= cellMinX && x <= cellMaxX && y >= cellMinY && y <= cellMaxY &&
                          (!partialClip || GroundMeetsClip(x, y));
       if (!whole && !MayQueue(gMapCells[at])) return;
-      const bool away = (gradients[at].flags & CELL_GRADIENT_SKIP) != 0;
-      if (ranks[at] - (away ? 1 : 0) != passed) FlushQueued();
-      DrawCellPasses(x, y, m, whole);
+      const u32 entry = ranks[at];
+      const u32 rank = entry >> kRankShift;
+      const bool away = (entry & CELL_GRADIENT_SKIP) != 0;
+      if (rank - (away ? 1 : 0) != passed) FlushQueued();
+      DrawCellPasses(x, y, m, entry & kRankFlags, whole);
       if (away) FlushQueued();
-      passed = ranks[at];
+      passed = rank;
     });
   }
   FlushDrawQueue();

@@ -353,10 +353,13 @@ template <typename Shape>
   if (rs.markCells || rs.gridOn) DrawCellLineSet(x, y, shade0, diagonal);
 }
 
-// The gradient pair of the quad and the second triangle, or of the first triangle.
+// The gradient pair of the quad and the second triangle, or of the first
+// triangle. Only textured layers step texels: a colour-filled cell without
+// decorations leaves the record unread.
 void GradientPair(bool firstHalf, i32* gu, i32* gv) {
-  const CellGradient* g = gRasterState.gradient;
-  if (!g) {
+  const RasterState& rs = gRasterState;
+  const CellGradient* g = rs.gradient;
+  if (!g || (!rs.texturesOn && !rs.cell->decorations)) {
     *gu = *gv = 0;
     return;
   }

@@ -8,8 +8,10 @@
 # local, each shows its briefing, gives its report and, left idle, is lost
 # with its own text when the deadline's year begins, not before. Each
 # campaign's chapter scripts use every trigger, message kind and family of
-# keywords, a temporary modifier, a two-button choice and variables. Making
-# the sample set again writes the same scenario files.
+# keywords, a temporary modifier, a two-button choice and variables. (That
+# the sample set made again holds the same scenario files, and every other
+# file, fvntool_sample_e2e.sh checks: it makes the whole set from its
+# sources and compares it with the build's.)
 . "$(dirname "$0")/e2e_lib.sh"
 
 export FVN_DATA="$(dirname "$FVN_BIN")/sample"
@@ -100,9 +102,4 @@ for c in 0 1; do
   done
 done
 
-# The sample set made again holds the same scenario files.
-"$FVNTOOL_BIN" sample again > /dev/null
-for f in "$FVN_DATA"/maps/*; do
-  cmp -s "$f" "again/maps/$(basename "$f")" || fail "$(basename "$f") differs when the sample set is made again"
-done
 echo "PASS"

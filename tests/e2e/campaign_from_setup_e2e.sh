@@ -116,10 +116,7 @@ rest_pointer
 briefing=$(sed -n 's/^event trigger=6 .* message="\([^.]*\)\..*/\1/p' "$FVN_SOURCE_DIR/data/maps/campaign/c0_01.txt")
 [ "$briefing" = "$(text 2765)" ] || fail "the first chapter's briefing starts '$briefing'"
 box_text "$briefing. Your board asks you"
-middle="rectangle 200,100 823,667"
-convert "$work/mainwin.win.png" -fill black -draw "$middle" "$work/play_around.png"
-play_around() { grab "$work/now.png" && convert "$work/now.png" -fill black -draw "$middle" "$work/now_around.png" &&
-  same_outside mainwin.win "$work/play_around.png" "$work/now_around.png"; }
+play_around() { grab "$work/now.png" && same_outside mainwin.win "$work/mainwin.win.png" "$work/now.png" -draw "rectangle 200,100 823,667"; }
 waiting "the play screen round the briefing" play_around
 echo "the first chapter starts on the play screen with its briefing"
 end_game

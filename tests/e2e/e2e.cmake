@@ -13,6 +13,11 @@ target_link_libraries(x_cursor_image PRIVATE fvn_flags X11::X11 X11::Xfixes)
 add_executable(x_grab ${CMAKE_CURRENT_SOURCE_DIR}/e2e/x_grab.cpp)
 target_compile_options(x_grab PRIVATE -Wall -Wextra -O2 $<$<BOOL:${FVN_WERROR}>:-Werror>)
 target_link_libraries(x_grab PRIVATE X11::X11 ZLIB::ZLIB)
+# Compares two such grabs, outside rectangles or inside a crop, for the
+# scripts' waits; built like x_grab for the same reason.
+add_executable(png_alike ${CMAKE_CURRENT_SOURCE_DIR}/e2e/png_alike.cpp)
+target_compile_options(png_alike PRIVATE -Wall -Wextra -O2 $<$<BOOL:${FVN_WERROR}>:-Werror>)
+target_link_libraries(png_alike PRIVATE ZLIB::ZLIB)
 
 # The screens' program: the real game on a screen mode of the script's
 # choice, driven by lines on standard input, and the toolkit's dialogs.
@@ -31,6 +36,7 @@ set(FVN_E2E_ENV
   "X_CLOSE_WINDOW_BIN=$<TARGET_FILE:x_close_window>"
   "X_CURSOR_IMAGE_BIN=$<TARGET_FILE:x_cursor_image>"
   "X_GRAB_BIN=$<TARGET_FILE:x_grab>"
+  "PNG_ALIKE_BIN=$<TARGET_FILE:png_alike>"
   "SCREEN_VIEW_BIN=$<TARGET_FILE:screen_view>"
   "FVN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "FVN_BUILD_SAMPLE=${CMAKE_BINARY_DIR}/sample"

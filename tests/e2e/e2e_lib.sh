@@ -207,13 +207,28 @@ ask() {
   [ -n "$got" ] || fail "no answer to '$1' matching '$2'"
   echo "$got"
 }
+# subimage_search FIELD PART: "N @ X,Y", the fewest pixels in which PART
+# differs from the picture FIELD at any place and the first such place, row
+# by row (ImageMagick's compare -subimage-search, which png_alike does for a
+# hundredth of its processor time); other words where PART is larger.
+subimage_search() {
+  local got status=0
+  if [ -n "${PNG_ALIKE_BIN:-}" ]; then
+    got=$("$PNG_ALIKE_BIN" --search "$1" "$2") || status=$?
+    if [ "$status" -le 1 ]; then
+      echo "$got"
+      return 0
+    fi
+  fi
+  compare -metric AE -dissimilarity-threshold 1000000 -subimage-search "$1" "$2" null: 2>&1 || true
+}
 # holds PICTURE MASK: whether the picture holds the (black-on-white) mask somewhere.
 holds() {
   local metric
-  metric=$(compare -metric AE -subimage-search "$1" "$2" null: 2>&1 || true)
+  metric=$(subimage_search "$1" "$2")
   [ "${metric%% *}" = 0 ]
 }
-export -f ask holds
+export -f ask subimage_search holds
 
 # prefs_without_hints HOME: the preferences file a first start of the game
 # ($FVN_BIN on $FVN_DATA, else $work/sample) writes into HOME, with the
@@ -320,12 +335,21 @@ layout_rect() {
         else if ($i == "width") w = $(i + 1); else if ($i == "height") h = $(i + 1) } }
     END { if (found) print x, y, w, h }'
 }
-# same_outside LAYOUT A B: whether two grabs differ only inside the layout's
-# rectangles above.
+# layout_masks LAYOUT: into the array `masks`, the operations that black out
+# the layout's rectangles above.
+layout_masks() {
+  local r
+  masks=(-fill black)
+  while read -r r; do masks+=(-draw "$r"); done < <(layout_rectangles "$1")
+}
+# same_outside LAYOUT A B [OPERATION...]: whether two grabs differ only inside
+# the layout's rectangles (and whatever the OPERATIONs, e.g. more black
+# rectangles, cover).
 same_outside() {
-  local draw=() r
-  while read -r r; do draw+=(-draw "$r"); done < <(layout_rectangles "$1")
-  alike "$2" "$3" -fill black "${draw[@]}"
+  local layout=$1 a=$2 b=$3 masks
+  shift 3
+  layout_masks "$layout"
+  alike "$a" "$b" "${masks[@]}" "$@"
 }
 # alike A B OPERATION...: whether two pictures, each after the ImageMagick
 # operations, are of one size and equal pixel for pixel.
@@ -337,9 +361,21 @@ alike() {
   equal_pictures "$a" "$@" -- "$b" "$@"
 }
 # equal_pictures A OPERATION... -- B OPERATION...: alike, with operations of
-# their own for each. One program does it all; it prints the sizes first, as
-# pictures of two sizes would compare over their overlap alone.
+# their own for each. tests/e2e/png_alike.cpp does the operations the
+# scripts use (black rectangles, crops) on the grabs for a tenth of
+# ImageMagick's processor time, and says when it cannot.
 equal_pictures() {
+  local status=2
+  if [ -n "${PNG_ALIKE_BIN:-}" ]; then
+    "$PNG_ALIKE_BIN" "$@" || status=$?
+    [ "$status" -le 1 ] && return "$status"
+  fi
+  magick_equal_pictures "$@"
+}
+# magick_equal_pictures A OPERATION... -- B OPERATION...: equal_pictures by
+# ImageMagick. One program does it all; it prints the sizes first, as
+# pictures of two sizes would compare over their overlap alone.
+magick_equal_pictures() {
   local first=() got size_a size_b count
   while [ "$1" != -- ]; do first+=("$1"); shift; done
   shift
@@ -403,7 +439,8 @@ knob_at() {
   equal_pictures "$work/now.png" -crop "${w}x$h+$x+$((top + 2 + (10 - $1) * 2601 / 1000))" +repage -- \
     "$work/mainwin.win.png" -crop "${w}x$h+$x+$y" +repage
 }
-export -f grab grab_box layout_text layout_rectangles layout_rect same_outside alike equal_pictures layout_view shows knob_at
+export -f grab grab_box layout_text layout_rectangles layout_rect layout_masks same_outside alike equal_pictures magick_equal_pictures
+export -f layout_view shows knob_at
 
 # The dialogue with screen_view (started by start_screen_view): `n` counts the
 # lines it has printed so far (the script sets it to 0 at the start).
@@ -477,9 +514,7 @@ click_changes_only() {
   [ -n "$changed" ] || fail "the click on control $id changed nothing"
   settled "$work/after.png"
   for r in "$@"; do draw+=(-draw "rectangle $r"); done
-  convert "$work/before.png" -fill black "${draw[@]}" "$work/a.png"
-  convert "$work/after.png" -fill black "${draw[@]}" "$work/b.png"
-  [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ] ||
+  alike "$work/before.png" "$work/after.png" -fill black "${draw[@]}" ||
     fail "the click on control $id changed the screen outside $*"
 }
 export -f expect where gone click click_control settled click_changes_only
@@ -557,11 +592,7 @@ shows_ink() {
 }
 # outside_view A B: whether two screen grabs are alike outside the map view.
 outside_view() {
-  cmp -s "$1" "$2" && return 0
-  local draw="rectangle $vx,$vy $((vx + vw - 1)),$((vy + vh - 1))"
-  convert "$1" -fill black -draw "$draw" "$work/a.png"
-  convert "$2" -fill black -draw "$draw" "$work/b.png"
-  [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ]
+  alike "$1" "$2" -fill black -draw "rectangle $vx,$vy $((vx + vw - 1)),$((vy + vh - 1))"
 }
 # settled_outside_view OUT: a grab of the screen once two grabs in a row agree outside the view.
 settled_outside_view() {

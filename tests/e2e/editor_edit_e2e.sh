@@ -49,12 +49,12 @@ for id in 333 334 335 336; do
   read -r x y w h < <(control_rect mainwin.win $id)
   convert "$work/play.png" -crop "${w}x$h+$x+$y" +repage "$work/a.png"
   convert "$work/editor.png" -crop "${w}x$h+$x+$y" +repage "$work/b.png"
-  same_picture "$work/a.png" "$work/b.png" && fail "the frame picture $id looks as in play"
+  alike "$work/a.png" "$work/b.png" && fail "the frame picture $id looks as in play"
 done
 for x in 16 964; do
   convert "$work/play.png" -crop "44x412+$x+40" +repage "$work/a.png"
   convert "$work/editor.png" -crop "44x412+$x+40" +repage "$work/b.png"
-  same_picture "$work/a.png" "$work/b.png" && fail "the button column at x $x looks as in play"
+  alike "$work/a.png" "$work/b.png" && fail "the button column at x $x looks as in play"
 done
 # The tool buttons the editor moves, and those it keeps in place, stand
 # where the editor puts them, drawn as the layout's view draws them (202 to
@@ -65,7 +65,7 @@ for id in 201 206 207 208 210 211 212 213 214 215; do
   read -r ex ey < <(editor_spot $id)
   convert "$work/mainwin.win.png" -crop "${w}x$h+$x+$y" +repage "$work/a.png"
   convert "$work/editor.png" -crop "${w}x$h+$ex+$ey" +repage "$work/b.png"
-  same_picture "$work/a.png" "$work/b.png" || fail "button $id is not at $ex,$ey in the editor"
+  alike "$work/a.png" "$work/b.png" || fail "button $id is not at $ex,$ey in the editor"
 done
 echo "the editor's frame and tool columns show, unlike play's"
 

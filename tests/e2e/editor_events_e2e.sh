@@ -72,7 +72,7 @@ page_lists() {
 area_differs() {
   grab "$work/now.png"
   convert "$work/now.png" -crop "$area" +repage "$work/area_now.png"
-  ! same_picture "$1" "$work/area_now.png"
+  ! alike "$1" "$work/area_now.png"
 }
 # box_closed TEXT: waits for a message box showing TEXT over the editor and
 # closes it with Enter: the map view is as it was.
@@ -89,12 +89,11 @@ tester_ranked() {
 # sheet (4803); outside the window the screen is the play screen's layout
 # view outside its controls.
 outcome_shows() {
-  local draw=() r x y w h
+  local x y w h
   showing_at winlose.win 198 11 || return 1
   read -r x y w h < <(control_rect winlose.win 4803)
   [ -n "$(text_at $((198 + x)) $((11 + y)) "$w" "$h" "$1")" ] || return 1
-  while read -r r; do draw+=(-draw "$r"); done < <(layout_rectangles mainwin.win)
-  alike "$work/mainwin.win.png" "$work/now.png" -fill black "${draw[@]}" -draw "rectangle 198,11 $((198 + 627)),$((11 + 539))"
+  same_outside mainwin.win "$work/mainwin.win.png" "$work/now.png" -draw "rectangle 198,11 $((198 + 627)),$((11 + 539))"
 }
 start_game
 press setup.win 3137

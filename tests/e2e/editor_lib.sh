@@ -46,9 +46,7 @@ drawn() {
   local x y w h
   read -r x y w h < <(control_rect setup.win "$1" "${2:-}")
   grab "$work/now.png"
-  convert "$work/now.png" -crop "${w}x$h+$x+$y" +repage "$work/in_a.png"
-  convert "$work/page_one.png" -crop "${w}x$h+$x+$y" +repage "$work/in_b.png"
-  ! same_picture "$work/in_a.png" "$work/in_b.png"
+  ! equal_pictures "$work/now.png" -crop "${w}x$h+$x+$y" +repage -- "$work/page_one.png" -crop "${w}x$h+$x+$y" +repage
 }
 # press_shown SETUP_ID [GROUP]: a press on a control of a later page of the
 # setup screen once the page shows it.
@@ -80,8 +78,6 @@ rest_pointer() {
   read -r x y w h < <(control_rect mainwin.win 274)
   point $((x + w / 2)) $((y + h / 2))
 }
-# (Files of the same bytes are the same picture: a cmp spares the image tool.)
-same_picture() { cmp -s "$1" "$2" || [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
 # differing A B: how many pixels two pictures of one size differ in.
 differing() {
   local d=0
@@ -118,9 +114,7 @@ showing() { grab "$work/now.png" && same_outside "$1" "$work/$1.png" "$work/now.
 # title_shows: the setup screen's title band as win view draws it.
 title_shows() {
   grab "$work/now.png"
-  convert "$work/now.png" -crop 580x66+0+0 +repage "$work/in_a.png"
-  convert "$work/setup.win.png" -crop 580x66+0+0 +repage "$work/in_b.png"
-  same_picture "$work/in_a.png" "$work/in_b.png"
+  equal_pictures "$work/now.png" -crop 580x66+0+0 +repage -- "$work/setup.win.png" -crop 580x66+0+0 +repage
 }
 # setup_shows: the setup screen with nothing over it.
 setup_shows() { title_shows && same_outside setup.win "$work/setup.win.png" "$work/now.png"; }
@@ -215,7 +209,7 @@ view_grab() {
     sleep 0.2
     grab "$work/v1.png"
     view_cut "$work/v1.png" "$work/v2.png"
-    same_picture "$1" "$work/v2.png" && return 0
+    alike "$1" "$work/v2.png" && return 0
     cp "$work/v2.png" "$1"
   done
   fail "the map view does not settle"
@@ -261,11 +255,11 @@ save_scenario() {
 }
 # showing_at LAYOUT X Y: the dialog's layout (dialog_view) stands at (X, Y), outside its controls.
 showing_at() {
-  local size
+  local size masks
   grab "$work/now.png"
   size=$(identify -format %wx%h "$work/$1.png")
-  convert "$work/now.png" -crop "$size+$2+$3" +repage "$work/now_in.png"
-  same_outside "$1" "$work/$1.png" "$work/now_in.png"
+  layout_masks "$1"
+  equal_pictures "$work/$1.png" "${masks[@]}" -- "$work/now.png" -crop "$size+$2+$3" +repage "${masks[@]}"
 }
 # dialog_view LAYOUT: layout_view of a dialog's layout, cut to its window.
 dialog_view() {
@@ -302,7 +296,7 @@ text_at() {
   grab "$work/now.png"
   for polarity in -negate ""; do
     convert "$work/now.png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold "${6:-60}%" $polarity "$work/field.png"
-    found=$(compare -metric AE -subimage-search "$work/field.png" "$glyphs" null: 2>&1 | sed -n 's/^0 @ \([0-9]*\),\([0-9]*\)$/\1 \2/p' || true)
+    found=$(subimage_search "$work/field.png" "$glyphs" | sed -n 's/^0 @ \([0-9]*\),\([0-9]*\)$/\1 \2/p')
     if [ -n "$found" ]; then
       read -r fx fy <<<"$found"
       echo $(($1 + fx + $(identify -format %w "$glyphs") / 2)) $(($2 + fy + 3))
@@ -328,7 +322,7 @@ ink_in() {
   ink=$(convert "$glyphs" -format '%[fx:int((1 - mean) * w * h)]' info:)
   convert "$1" -crop "$4x$5+$2+$3" +repage -channel RGB -separate -evaluate-sequence max \
     \( +clone -statistic Maximum 3x3 \) -compose DivideSrc -composite -threshold 40% "$work/ink_field.png"
-  found=$(compare -metric AE -dissimilarity-threshold 1000000 -subimage-search "$work/ink_field.png" "$glyphs" null: 2>&1 || true)
+  found=$(subimage_search "$work/ink_field.png" "$glyphs")
   found=${found%% *}
   [[ $found =~ ^[0-9]+$ ]] && [ "$found" -le $((ink / 3)) ]
 }

@@ -19,7 +19,9 @@
 #    through the file requester, the runner's books show it;
 # 3. on the paused game, 208 and a click on each station cell of the main
 #    road's script (or the nearest cell where the runner finds that a
-#    station fits: the towns grow differently in each game) build two
+#    station fits, near that cell or near the middle of its town's houses:
+#    the towns grow differently in each game; the two stations must trade,
+#    one having passengers waiting that the other demands) build two
 #    stations, each screen left with 678; saved as "play0", the runner's
 #    stations show both; 206 and a drag from one entrance to the other lay
 #    track, and the money field changes (the pair of cells, and the way of
@@ -493,32 +495,58 @@ drag() {
 }
 # first_company: the first company of the books read after the founding.
 first_company() { awk '/^company [0-9]+ / && !c { c = $2 } END { print c }' "$work/books0.txt"; }
-# fits FILE X Y: whether the main road's station type, built by the runner
-# on FILE's game, stands with its centre on cell (X, Y) (the tool builds
-# there only what fits).
-fits() {
-  local company
-  company=$(first_company)
-  runner "$1" "CMD_BUILD company=$company x=$2 y=$3 type=8 style=-1" "days 1" stations |
-    awk -v x="$2" -v y="$3" '$1 == "station" && $5 == x && $6 == y { found = 1 } END { exit !found }'
-}
-# station_cells FILE X Y N: up to N cells nearest (X, Y) where a station
-# fits, nearest first.
+# station_cells FILE X Y N: up to N cells nearest (X, Y) where the main
+# road's station type, built by the runner with its centre there, stands
+# (the tool builds only what fits), nearest first; one run of the runner,
+# the game loaded anew for each cell tried.
 station_cells() {
-  local d i j found=0
+  local d i j tried=()
   for d in 0 1 2 3 4 5; do
     for i in $(seq $((-d)) $d); do
       for j in $(seq $((-d)) $d); do
         [ $((i < 0 ? -i : i)) = $d ] || [ $((j < 0 ? -j : j)) = $d ] || continue
-        if fits "$1" $(($2 + i)) $(($3 + j)); then
-          echo $(($2 + i)) $(($3 + j))
-          found=$((found + 1))
-          [ $found -lt "$4" ] || return 0
-        fi
+        tried+=("$(($2 + i)) $(($3 + j))")
       done
     done
   done
-  [ $found -gt 0 ]
+  local company lines=() cell
+  company=$(first_company)
+  for cell in "${tried[@]}"; do
+    lines+=("load $1" "CMD_BUILD company=$company x=${cell% *} y=${cell#* } type=8 style=-1" "days 1" stations)
+  done
+  (cd "$games" && printf '%s\n' "${lines[@]}" | FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run -) |
+    awk -v want="$4" -v cells="$(printf '%s;' "${tried[@]}")" -v owner="owner=$company" '
+      BEGIN { n = split(cells, c, ";") }
+      $1 == "loaded" { k++; next }
+      $1 == "station" && $3 == owner && $5 " " $6 == c[k] && !seen[k]++ && found < want { print c[k]; found++ }
+      END { exit !found }'
+}
+# town_centre FILE X Y: the middle cell of the houses of the town whose
+# house stands nearest (X, Y) ("fvntool world" info; the scenario's start
+# places a town's houses at random, now and then away from the main
+# road's cells).
+town_centre() {
+  runner "$1" info | awk -v x="$2" -v y="$3" '
+    $1 == "building" && $4 == "kind" && ($5 == 18 || $5 == 39) && $6 == "at" {
+      n++; hx[n] = $7; hy[n] = $8
+      for (i = 9; i < NF; i++) if ($i == "city") town[n] = $(i + 1)
+      d = (hx[n] - x) ^ 2 + (hy[n] - y) ^ 2
+      if (best == "" || d < best) { best = d; near = town[n] } }
+    END {
+      for (i = 1; i <= n; i++) if (town[i] == near) { sx += hx[i]; sy += hy[i]; m++ }
+      if (m) printf "%d %d\n", sx / m + 0.5, sy / m + 0.5 }'
+}
+# on_view FILE X,Y...: the cells (as "X Y") whose ground centre lies well
+# inside the main view showing the view that FILE stores.
+on_view() {
+  local file=$1 cell cells=() x y w h
+  shift
+  for cell in "$@"; do cells+=(--cell "$cell"); done
+  render_view "$file" "${cells[@]}"
+  read -r x y w h < <(layout_rect mainwin.win 253)
+  awk -v w="$w" -v h="$h" '$1 == "cell" && $3 == "at" {
+      split($4, p, ","); if (p[1] >= 24 && p[1] < w - 24 && p[2] >= 24 && p[2] < h - 24) { sub(",", " ", $2); print $2 } }' \
+    "$work/cells.txt"
 }
 # drag_pays FILE X0 Y0 X1 Y1 [LINE...]: after the runner's LINEs on FILE's
 # game, the track tool's drag from cell (X0, Y0) to (X1, Y1) finds a route
@@ -539,17 +567,28 @@ drag_pays() {
       END { exit !(found && cash != "" && cost <= cash) }'
 }
 # joins FILE X0 Y0 X1 Y1: stations built by the runner on those two cells of
-# FILE's game can be joined by the track tool's drag from one's entrance
-# to the other's, either way (the scenario's towns and land differ from
-# game to game).
+# FILE's game trade (one has passengers waiting, cargo 0, which the other
+# demands: the train that step 4 buys has the first year's consist of
+# passenger cars, and without such a pair no delivery ever comes) and can
+# be joined by the track tool's drag from one's entrance to the other's,
+# either way (the scenario's towns and land differ from game to game).
 joins() {
   local company ends
   company=$(first_company)
   local build=("CMD_BUILD company=$company x=$2 y=$3 type=8 style=-1" "CMD_BUILD company=$company x=$4 y=$5 type=8 style=-1")
   ends=$(runner "$1" "${build[@]}" "days 1" stations | awk -v a="$2 $3" -v b="$4 $5" '
-      $1 == "station" && $5 " " $6 == a { e0 = $8 " " $9 }
-      $1 == "station" && $5 " " $6 == b { e1 = $8 " " $9 }
-      END { if (e0 != "" && e1 != "") print e0, e1 }')
+      function note(end,   i, kv) {
+        for (i = 11; i <= NF; i++) if ($i ~ /^cargo0:waiting=/) {
+          split($i, kv, /[:=,]/)
+          if (kv[3] > 0) waits[end, kv[1]] = 1
+          if (kv[5] > 0) wants[end, kv[1]] = 1
+        }
+      }
+      $1 == "station" && $5 " " $6 == a { e0 = $8 " " $9; note(0) }
+      $1 == "station" && $5 " " $6 == b { e1 = $8 " " $9; note(1) }
+      END {
+        for (k in waits) { split(k, p, SUBSEP); if ((1 - p[1], p[2]) in wants) trade = 1 }
+        if (e0 != "" && e1 != "" && trade) print e0, e1 }')
   [ -n "$ends" ] || return 1
   # Either way will do: the drag later takes the way the company can pay for.
   local a0 a1 b0 b1
@@ -568,16 +607,26 @@ step3() {
   [ ${#cells[@]} = 2 ] || fail "the main road's script names ${#cells[@]} station cells"
   pause_game
   save_as play0
-  local near0=() near1=() a b pair=
-  mapfile -t near0 < <(station_cells play0.gm2 ${cells[0]} 3)
-  mapfile -t near1 < <(station_cells play0.gm2 ${cells[1]} 3)
-  [ ${#near0[@]} -gt 0 ] && [ ${#near1[@]} -gt 0 ] || fail "no station fits near ${cells[*]}: $(runner play0.gm2 books stations)"
+  # Then those nearest the middle of each town's houses, which the start
+  # places at random: a station needs houses in its reach to trade. Only
+  # cells the main view shows can be clicked.
+  local near0=() near1=() a b pair= n found centre
+  for n in 0 1; do
+    centre=$(town_centre play0.gm2 ${cells[$n]})
+    # shellcheck disable=SC2086
+    found=$({ station_cells play0.gm2 ${cells[$n]} 3
+      [ -z "$centre" ] || station_cells play0.gm2 $centre 3; } | awk '!seen[$0]++' | tr ' ' ,)
+    # shellcheck disable=SC2086
+    [ -z "$found" ] || found=$(on_view "$games/play0.gm2" $found)
+    if [ $n = 0 ]; then mapfile -t near0 <<<"$found"; else mapfile -t near1 <<<"$found"; fi
+  done
+  [ -n "${near0[0]}" ] && [ -n "${near1[0]}" ] || fail "no station fits near ${cells[*]}: $(runner play0.gm2 books stations)"
   for a in "${near0[@]}"; do
     for b in "${near1[@]}"; do
       if joins play0.gm2 $a $b; then pair="$a|$b"; break 2; fi
     done
   done
-  [ -n "$pair" ] || fail "no track joins stations near ${cells[0]} and ${cells[1]} (tried ${near0[*]} and ${near1[*]})"
+  [ -n "$pair" ] || fail "no stations near ${cells[0]} and ${cells[1]} trade and are joined by track (tried ${near0[*]} and ${near1[*]}): $(runner play0.gm2 info)"
   cells=("${pair%|*}" "${pair#*|}")
   mapfile -t points < <(map_points "$games/play0.gm2" "${cells[0]/ /,}" "${cells[1]/ /,}")
   [ ${#points[@]} = 2 ] || fail "the station cells have no points on the screen"
@@ -722,7 +771,7 @@ prefs_word() { od -An -td4 -j "$1" -N4 "$work/home/.tarn/fvn/fvn_zqc.cfg" | tr -
 step5_detail() {
   pause_game
   save_as step5
-  runner step5.gm2 books stations trains
+  runner step5.gm2 books stations trains news
 }
 
 step5() {

@@ -45,7 +45,7 @@ cat >"$work/run.sh" <<'EOS'
 # letters are drawn in the status colour over a darkened box that lets the
 # map show through, so only pixels of that colour count as ink.
 status_after() {
-  local trigger=$1 metric name all
+  local trigger=$1 name all
   shift
   for _ in $(seq 20); do
     eval "$trigger"
@@ -54,8 +54,7 @@ status_after() {
       -fill black -opaque "#FF00FF" -colorspace Gray "$work/status_ink.png"
     all=1
     for name in "$@"; do
-      metric=$(compare -metric AE -subimage-search "$work/status_ink.png" "$work/${name}2_ink.png" null: 2>&1 || true)
-      [ "${metric%% *}" = 0 ] || { all=""; break; }
+      holds "$work/status_ink.png" "$work/${name}2_ink.png" || { all=""; break; }
     done
     [ -n "$all" ] && return 0
     sleep 0.2

@@ -958,6 +958,46 @@ TEST_F(SampleDataTest, TheStopRowPicturesAreDrawingsOfTheirStates) {
   });
 }
 
+// The car pop-up draws the sheet's backdrop ("carbkg.imb" 0) and then its
+// frame ("eagled.imb" 14) 8 left of and 7 above it: the frame is that much
+// larger all round and hollow, so it rings the backdrop and hides none of it.
+TEST_F(SampleDataTest, TheCarPopupFrameRingsTheBackdropAndHidesNoneOfIt) {
+  i32 eightBit = gEightBitMode, format = gPixelFormat;
+  gEightBitMode = 0;
+  ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);
+  ImageBank* backdrop = AcquireImageBank("carbkg.imb");
+  ImageBank* frames = AcquireImageBank("eagled.imb");
+  ASSERT_NE(backdrop, nullptr);
+  ASSERT_NE(frames, nullptr);
+  ImageBox inner, outer;
+  GetImageBounds(&inner, backdrop->GetEntry(0), 0);
+  GetImageBounds(&outer, frames->GetEntry(14), 0);
+  EXPECT_EQ(outer.width, inner.width + 16);
+  EXPECT_EQ(outer.height, inner.height + 14);
+  const int w = outer.width, h = outer.height;
+  Surface target{};
+  InitSurface(&target, SURF_RAW, w, h, 0);
+  u16* p = static_cast<u16*>(target.pixels);
+  std::fill_n(p, w * h, 0xF81F);
+  DrawImage(backdrop->GetEntry(0), &target, 8 - inner.x, 7 - inner.y, 1, 0, 0, w - 1, h - 1, 16, 0, LAYER_BASE | LAYER_TOP, 0xFFFF);
+  const std::vector<u16> before(p, p + w * h);
+  DrawImage(frames->GetEntry(14), &target, -outer.x, -outer.y, 1, 0, 0, w - 1, h - 1, 16, 0, LAYER_BASE | LAYER_TOP, 0xFFFF);
+  int hidden = 0, ring = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool inside = x >= 8 && x < 8 + inner.width && y >= 7 && y < 7 + inner.height;
+      if (inside) hidden += p[y * w + x] != before[y * w + x];
+      if (std::min({x, y, w - 1 - x, h - 1 - y}) == 1) ring += p[y * w + x] != 0xF81F;
+    }
+  EXPECT_EQ(hidden, 0);
+  EXPECT_EQ(ring, 2 * (w - 2) + 2 * (h - 2) - 4);  // the frame's edge is drawn all round
+  FreeSurfacePixels(&target);
+  ReleaseResource(frames);
+  ReleaseResource(backdrop);
+  gEightBitMode = eightBit;
+  gPixelFormat = format;
+}
+
 // Every company logo, at every size the screens draw it, is a picture of
 // its own: a badge of several colours (shaded, with its mark), and no two
 // companies' alike.

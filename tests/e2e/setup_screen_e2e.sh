@@ -43,7 +43,7 @@ shows_text() {
   "$FVNTOOL_BIN" font render "$work/glyphs.pgm" "$2" "$4" 600 "$FVN_SOURCE_DIR/data/fonts" >/dev/null
   convert "$work/glyphs.pgm" -trim +repage -threshold 50% "$work/glyphs.png"
   convert "$work/now.png" -crop "${w}x${h}+$x+$y" +repage -colorspace Gray -threshold "$3%" -negate "$work/field.png"
-  compare -metric AE -subimage-search "$work/field.png" "$work/glyphs.png" null: 2>&1 | grep -q '^0 @'
+  holds "$work/field.png" "$work/glyphs.png"
 }
 # wait_text ID FONT LEVEL TEXT: waits up to 20 s for shows_text.
 wait_text() {

@@ -85,7 +85,7 @@ set_tests_properties(net_lobby_netns PROPERTIES
 # screen across network namespaces, driven by clicks and typed text.
 add_test(NAME net_lobby_screen_netns COMMAND bash ${dir}/lobby_screen_netns.sh)
 set_tests_properties(net_lobby_screen_netns PROPERTIES
-  ENVIRONMENT "FVN_BIN=$<TARGET_FILE:fvn>;FVNTOOL_BIN=$<TARGET_FILE:fvntool>;X_CLOSE_WINDOW_BIN=$<TARGET_FILE:x_close_window>;X_GRAB_BIN=$<TARGET_FILE:x_grab>;FVN_SOURCE_DIR=${CMAKE_SOURCE_DIR};FVN_BUILD_SAMPLE=${CMAKE_BINARY_DIR}/sample;FVN_DATA=${CMAKE_BINARY_DIR}/sample;NETNS_TIME_LIMIT=1380;NETNS_RUN_LIMIT=1320;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  ENVIRONMENT "FVN_BIN=$<TARGET_FILE:fvn>;FVNTOOL_BIN=$<TARGET_FILE:fvntool>;X_CLOSE_WINDOW_BIN=$<TARGET_FILE:x_close_window>;X_GRAB_BIN=$<TARGET_FILE:x_grab>;PNG_ALIKE_BIN=$<TARGET_FILE:png_alike>;FVN_SOURCE_DIR=${CMAKE_SOURCE_DIR};FVN_BUILD_SAMPLE=${CMAKE_BINARY_DIR}/sample;FVN_DATA=${CMAKE_BINARY_DIR}/sample;NETNS_TIME_LIMIT=1380;NETNS_RUN_LIMIT=1320;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   SKIP_RETURN_CODE 77
   TIMEOUT 1440)
 

@@ -1,0 +1,278 @@
+// Whether two PNG pictures, each after a few ImageMagick operations, are of
+// one size and equal pixel for pixel:
+//   png_alike A [OPERATION...] -- B [OPERATION...]
+// The operations are those the scripts use: "-fill black", "-draw
+// 'rectangle X0,Y0 X1,Y1'" and "-crop WxH+X+Y +repage". Ends with 0 when
+// alike, 1 when not. And where a picture PART stands in a picture FIELD:
+//   png_alike --search FIELD PART
+// prints what "compare -metric AE -subimage-search" prints: the fewest
+// pixels that differ and the first place with so few ("0 @ 12,5"), and
+// ends with 0 (1 when PART is larger than FIELD). Either ends with 2 when it
+// cannot tell (another operation, a picture with transparency or
+// interlace, an unreadable file): the scripts then ask ImageMagick. The
+// screen waits compare many times a second, and ImageMagick's convert and
+// compare cost ten to a hundred times as much.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every picture is read as 16-bit RGB, as ImageMagick's 16-bit quanta hold
+// it: two pictures of one look compare equal whatever their PNG form.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint16_t> samples;  // rows of R, G, B
+};
+
+uint32_t Be32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+bool ReadFile(const char* name, std::vector<uint8_t>* bytes) {
+  FILE* f = fopen(name, "rb");
+  if (!f) return false;
+  uint8_t buffer[65536];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + got);
+  const bool ok = !ferror(f);
+  fclose(f);
+  return ok;
+}
+
+int Paeth(int a, int b, int c) {
+  const int p = a + b - c, pa = abs(p - a), pb = abs(p - b), pc = abs(p - c);
+  if (pa <= pb && pa <= pc) return a;
+  return pb <= pc ? b : c;
+}
+
+// Reads a grey, RGB or palette PNG without transparency or interlace;
+// false for anything else or a damaged file.
+bool Load(const char* name, Picture* out) {
+  std::vector<uint8_t> file;
+  if (!ReadFile(name, &file) || file.size() < 8 || memcmp(file.data(), "\x89PNG\r\n\x1a\n", 8) != 0) return false;
+  std::string packed;
+  std::vector<uint16_t> palette;
+  bool header = false;
+  int depth = 0, colourType = 0;
+  for (size_t at = 8; at + 12 <= file.size();) {
+    const uint32_t length = Be32(&file[at]);
+    if (length > file.size() - at - 12) return false;
+    const uint8_t* type = &file[at + 4];
+    const uint8_t* data = &file[at + 8];
+    if (!memcmp(type, "IHDR", 4)) {
+      if (length != 13) return false;
+      const uint32_t w = Be32(data), h = Be32(data + 4);
+      depth = data[8];
+      colourType = data[9];
+      const bool depthFits = colourType == 0   ? (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)
+                             : colourType == 2 ? (depth == 8 || depth == 16)
+                             : colourType == 3 ? (depth == 1 || depth == 2 || depth == 4 || depth == 8)
+                                               : false;
+      // Deflate, the standard filters, no interlace.
+      if (w == 0 || h == 0 || w > 16384 || h > 16384 || !depthFits || data[10] != 0 || data[11] != 0 || data[12] != 0)
+        return false;
+      out->width = static_cast<int>(w);
+      out->height = static_cast<int>(h);
+      header = true;
+    } else if (!memcmp(type, "PLTE", 4)) {
+      if (length % 3 != 0) return false;
+      palette.clear();
+      for (uint32_t i = 0; i < length; ++i) palette.push_back(static_cast<uint16_t>(data[i] * 257));
+    } else if (!memcmp(type, "IDAT", 4)) {
+      packed.append(reinterpret_cast<const char*>(data), length);
+    } else if (!memcmp(type, "IEND", 4)) {
+      break;
+    } else if (!(type[0] & 0x20) || !memcmp(type, "tRNS", 4)) {
+      return false;  // a critical chunk of another kind, or a colour standing for transparency
+    }
+    at += 12 + length;
+  }
+  if (!header) return false;
+  const size_t channels = colourType == 2 ? 3 : 1;
+  const size_t bitsPerPixel = channels * static_cast<size_t>(depth);
+  const size_t stride = (static_cast<size_t>(out->width) * bitsPerPixel + 7) / 8;
+  const size_t bpp = (bitsPerPixel + 7) / 8;  // the filters' byte distance
+  std::vector<uint8_t> raw(static_cast<size_t>(out->height) * (stride + 1));
+  uLongf rawSize = static_cast<uLongf>(raw.size());
+  if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uLong>(packed.size())) !=
+          Z_OK ||
+      rawSize != raw.size())
+    return false;
+  std::vector<uint8_t> rows(static_cast<size_t>(out->height) * stride);
+  for (size_t row = 0; row < static_cast<size_t>(out->height); ++row) {
+    const uint8_t filter = raw[row * (stride + 1)];
+    const uint8_t* in = &raw[row * (stride + 1) + 1];
+    uint8_t* line = &rows[row * stride];
+    const uint8_t* up = row ? line - stride : nullptr;
+    for (size_t i = 0; i < stride; ++i) {
+      const int a = i >= bpp ? line[i - bpp] : 0, b = up ? up[i] : 0, c = up && i >= bpp ? up[i - bpp] : 0;
+      int predicted;
+      switch (filter) {
+        case 0: predicted = 0; break;
+        case 1: predicted = a; break;
+        case 2: predicted = b; break;
+        case 3: predicted = (a + b) / 2; break;
+        case 4: predicted = Paeth(a, b, c); break;
+        default: return false;
+      }
+      line[i] = static_cast<uint8_t>(in[i] + predicted);
+    }
+  }
+  // Every sample as a 16-bit quantum: a grey of D bits scaled to 65535, a palette index looked up.
+  out->samples.assign(static_cast<size_t>(out->width) * static_cast<size_t>(out->height) * 3, 0);
+  const unsigned maxValue = (1u << depth) - 1;
+  uint16_t* to = out->samples.data();
+  for (size_t row = 0; row < static_cast<size_t>(out->height); ++row) {
+    const uint8_t* line = &rows[row * stride];
+    for (size_t col = 0; col < static_cast<size_t>(out->width); ++col) {
+      for (size_t ch = 0; ch < channels; ++ch) {
+        const size_t bit = (col * channels + ch) * static_cast<size_t>(depth);
+        unsigned v;
+        if (depth == 16) {
+          v = static_cast<unsigned>(line[bit / 8] << 8 | line[bit / 8 + 1]);
+        } else {
+          v = (line[bit / 8] >> (8 - depth - bit % 8)) & maxValue;
+        }
+        if (colourType == 3) {
+          if (3 * v + 2 >= palette.size()) return false;
+          for (int k = 0; k < 3; ++k) *to++ = palette[3 * v + static_cast<size_t>(k)];
+        } else {
+          const uint16_t q = static_cast<uint16_t>(v * 65535u / maxValue);
+          if (colourType == 0) {
+            for (int k = 0; k < 3; ++k) *to++ = q;
+          } else {
+            *to++ = q;
+          }
+        }
+      }
+    }
+  }
+  return true;
+}
+
+bool Number(const char** text, int* value) {
+  char* end;
+  const long v = strtol(*text, &end, 10);
+  if (end == *text || v < -100000 || v > 100000) return false;
+  *value = static_cast<int>(v);
+  *text = end;
+  return true;
+}
+
+// "rectangle X0,Y0 X1,Y1" filled black: the pixels from X0 to X1 and Y0 to Y1, both included.
+bool FillRectangle(const char* text, Picture* p) {
+  int x0, y0, x1, y1;
+  if (strncmp(text, "rectangle ", 10) != 0) return false;
+  text += 10;
+  if (!Number(&text, &x0) || *text++ != ',' || !Number(&text, &y0) || *text++ != ' ' || !Number(&text, &x1) ||
+      *text++ != ',' || !Number(&text, &y1) || *text != '\0' || x0 > x1 || y0 > y1)
+    return false;
+  x0 = x0 < 0 ? 0 : x0;
+  y0 = y0 < 0 ? 0 : y0;
+  x1 = x1 >= p->width ? p->width - 1 : x1;
+  y1 = y1 >= p->height ? p->height - 1 : y1;
+  for (int y = y0; y <= y1; ++y) {
+    uint16_t* row = &p->samples[(static_cast<size_t>(y) * static_cast<size_t>(p->width) + static_cast<size_t>(x0)) * 3];
+    std::fill(row, row + static_cast<size_t>(x1 - x0 + 1) * 3, 0);
+  }
+  return true;
+}
+
+// "WxH+X+Y": the part of the picture inside it (cut where it reaches out);
+// false where none of it is inside (ImageMagick then warns and keeps a pixel).
+bool Crop(const char* text, Picture* p) {
+  int w, h, x, y;
+  if (!Number(&text, &w) || *text++ != 'x' || !Number(&text, &h) || *text++ != '+' || !Number(&text, &x) ||
+      *text++ != '+' || !Number(&text, &y) || *text != '\0' || w <= 0 || h <= 0 || x < 0 || y < 0 || x >= p->width ||
+      y >= p->height)
+    return false;
+  w = x + w > p->width ? p->width - x : w;
+  h = y + h > p->height ? p->height - y : h;
+  std::vector<uint16_t> cut;
+  cut.reserve(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+  for (int row = y; row < y + h; ++row) {
+    const uint16_t* from = &p->samples[(static_cast<size_t>(row) * static_cast<size_t>(p->width) + static_cast<size_t>(x)) * 3];
+    cut.insert(cut.end(), from, from + static_cast<size_t>(w) * 3);
+  }
+  p->samples.swap(cut);
+  p->width = w;
+  p->height = h;
+  return true;
+}
+
+// The picture argv[0] after its operations, up to "--" or the end; false
+// where this program cannot do them.
+bool Apply(char** argv, int count, Picture* p) {
+  if (count < 1 || !Load(argv[0], p)) return false;
+  bool black = false;
+  for (int i = 1; i < count; ++i) {
+    const std::string op = argv[i];
+    if (op == "-fill" && i + 1 < count) {
+      black = !strcmp(argv[++i], "black");
+      if (!black) return false;
+    } else if (op == "-draw" && i + 1 < count) {
+      if (!black || !FillRectangle(argv[++i], p)) return false;
+    } else if (op == "-crop" && i + 2 < count && !strcmp(argv[i + 2], "+repage")) {
+      if (!Crop(argv[++i], p)) return false;
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The fewest differing pixels of PART over any place of FIELD, and the first
+// such place, row by row; a place is left as soon as it differs more than
+// the best so far.
+void Search(const Picture& field, const Picture& part) {
+  long best = -1;
+  int bestX = 0, bestY = 0;
+  const size_t fw = static_cast<size_t>(field.width), pw = static_cast<size_t>(part.width);
+  for (int y = 0; y + part.height <= field.height; ++y) {
+    for (int x = 0; x + part.width <= field.width; ++x) {
+      long differ = 0;
+      for (int row = 0; row < part.height && (best < 0 || differ <= best); ++row) {
+        const uint16_t* f = &field.samples[((static_cast<size_t>(y + row)) * fw + static_cast<size_t>(x)) * 3];
+        const uint16_t* q = &part.samples[static_cast<size_t>(row) * pw * 3];
+        for (size_t i = 0; i < pw; ++i)
+          differ += f[3 * i] != q[3 * i] || f[3 * i + 1] != q[3 * i + 1] || f[3 * i + 2] != q[3 * i + 2];
+      }
+      if (best < 0 || differ < best) best = differ, bestX = x, bestY = y;
+      if (best == 0) break;
+    }
+    if (best == 0) break;
+  }
+  printf("%ld @ %d,%d\n", best, bestX, bestY);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && !strcmp(argv[1], "--search")) {
+    Picture field, part;
+    if (!Load(argv[2], &field) || !Load(argv[3], &part)) return 2;
+    if (part.width > field.width || part.height > field.height) {
+      printf("none: %s is larger than %s\n", argv[3], argv[2]);
+      return 1;
+    }
+    Search(field, part);
+    return 0;
+  }
+  int split = 1;
+  while (split < argc && strcmp(argv[split], "--") != 0) ++split;
+  if (split == argc) {
+    fprintf(stderr, "usage: png_alike A [OPERATION...] -- B [OPERATION...] | png_alike --search FIELD PART\n");
+    return 2;
+  }
+  Picture a, b;
+  if (!Apply(argv + 1, split - 1, &a) || !Apply(argv + split + 1, argc - split - 1, &b)) return 2;
+  return a.width == b.width && a.height == b.height && a.samples == b.samples ? 0 : 1;
+}

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The scripts' picture comparison (equal_pictures) answers as ImageMagick
+# does, whether png_alike or ImageMagick gives the answer: pictures alike or
+# not, of one size or two, after black rectangles (their edges included)
+# and crops (inside and reaching out), 8 and 16 bits a channel, written with
+# and without PNG's row filters, grey and with a palette. And where a piece
+# of a picture stands in it (subimage_search), as ImageMagick finds it.
+. "$(dirname "$0")/e2e_lib.sh"
+[ -n "${PNG_ALIKE_BIN:-}" ] || fail "the environment names no PNG_ALIKE_BIN"
+
+# A signal box at dusk: sky, a lit window, the box and a semaphore arm.
+convert -size 64x48 gradient:'#203060-#d08040' -fill '#5a3a22' -draw 'rectangle 20,18 44,47' \
+  -fill '#f0d060' -draw 'rectangle 26,24 38,32' -fill '#c02020' -draw 'rectangle 46,6 62,9' \
+  -fill '#303030' -draw 'rectangle 45,4 46,47' -depth 8 -define png:color-type=2 box.png
+# The same pixels without row filters (as the grabs write them), one pixel
+# changed at (30,28), the picture at 16 bits a channel, and pieces of it.
+convert box.png -define png:compression-filter=0 -define png:color-type=2 flat.png
+convert box.png -fill white -draw 'point 30,28' -define png:color-type=2 changed.png
+convert box.png -depth 16 -define png:color-type=2 deep.png
+convert deep.png -fill white -draw 'point 30,28' -define png:color-type=2 deep_changed.png
+convert box.png -crop 20x10+26+24 +repage -define png:color-type=2 window.png
+convert box.png -crop 40x40+30+20 +repage -define png:color-type=2 corner.png
+convert box.png -crop 20x10+26+25 +repage -define png:color-type=2 lower.png
+convert box.png -resize 65x48! -define png:color-type=2 wider.png
+convert box.png -colorspace Gray grey.png
+convert box.png -colors 16 -define png:color-type=3 palette.png
+cp palette.png palette_copy.png
+convert palette.png -fill white -draw 'point 30,28' -colors 16 -define png:color-type=3 palette_changed.png
+
+# Case: WANT (0 alike, 1 not) | equal_pictures's arguments. A picture
+# cropped reaching out, and only inside, are both cut to the picture.
+cases=(
+  "0|box.png -- flat.png"
+  "1|box.png -- changed.png"
+  "1|box.png -- wider.png"
+  "0|box.png -fill black -draw rectangle@30,28@30,28 -- changed.png -fill black -draw rectangle@30,28@30,28"
+  "0|box.png -fill black -draw rectangle@0,0@30,28 -- changed.png -fill black -draw rectangle@0,0@30,28"
+  "0|box.png -fill black -draw rectangle@30,28@90,90 -- changed.png -fill black -draw rectangle@30,28@90,90"
+  "0|box.png -fill black -draw rectangle@-5,-5@30,28 -- changed.png -fill black -draw rectangle@-5,-5@30,28"
+  "1|box.png -fill black -draw rectangle@0,0@29,27 -- changed.png -fill black -draw rectangle@0,0@29,27"
+  "1|box.png -fill black -draw rectangle@31,29@40,40 -- changed.png -fill black -draw rectangle@31,29@40,40"
+  "1|box.png -fill black -draw rectangle@0,0@10,10 -draw rectangle@31,20@40,40 -- changed.png -fill black -draw rectangle@0,0@10,10 -draw rectangle@31,20@40,40"
+  "0|box.png -fill black -draw rectangle@0,0@10,10 -draw rectangle@30,20@40,40 -- changed.png -fill black -draw rectangle@0,0@10,10 -draw rectangle@30,20@40,40"
+  "1|box.png -fill black -draw rectangle@30,28@30,28 -- changed.png"
+  "0|box.png -crop 20x10+26+24 +repage -- window.png"
+  "1|box.png -crop 20x10+26+24 +repage -- lower.png"
+  "1|box.png -crop 20x10+26+24 +repage -- changed.png -crop 20x10+26+24 +repage"
+  "0|box.png -crop 20x10+0+0 +repage -- changed.png -crop 20x10+0+0 +repage"
+  "0|box.png -crop 40x40+30+20 +repage -- corner.png"
+  "1|box.png -crop 40x40+30+20 +repage -- window.png"
+  "0|changed.png -crop 20x10+26+25 +repage -fill black -draw rectangle@4,3@4,3 -- box.png -crop 20x10+26+25 +repage -fill black -draw rectangle@4,3@4,3"
+  "1|changed.png -fill black -draw rectangle@4,3@4,3 -crop 20x10+26+25 +repage -- box.png -fill black -draw rectangle@4,3@4,3 -crop 20x10+26+25 +repage"
+  "0|deep.png -- deep.png"
+  "1|deep.png -- deep_changed.png"
+  "0|deep.png -fill black -draw rectangle@30,28@30,28 -- deep_changed.png -fill black -draw rectangle@30,28@30,28"
+  "0|deep.png -- box.png"
+  "1|deep.png -- changed.png"
+  "1|grey.png -- box.png"
+  "0|palette.png -- palette_copy.png"
+  "1|palette.png -- palette_changed.png"
+  "0|palette.png -fill black -draw rectangle@30,28@30,28 -- palette_changed.png -fill black -draw rectangle@30,28@30,28"
+)
+for case in "${cases[@]}"; do
+  want=${case%%|*}
+  # The rectangles' spaces are written as @ in the table.
+  read -ra args <<<"${case#*|}"
+  args=("${args[@]//@/ }")
+  tool=0; "$PNG_ALIKE_BIN" "${args[@]}" || tool=$?
+  magick=0; magick_equal_pictures "${args[@]}" || magick=$?
+  said=0; equal_pictures "${args[@]}" || said=$?
+  [ "$magick" = "$want" ] || fail "ImageMagick says $magick, not $want, for ${case#*|}"
+  [ "$said" = "$want" ] || fail "equal_pictures says $said, not $want, for ${case#*|}"
+  [ "$tool" = "$want" ] || fail "png_alike says $tool, not $want, for ${case#*|}"
+done
+
+# The pieces searched for: the lit window as ink (black on white, as the
+# scripts cut texts), found in the picture's ink, once with a pixel changed
+# (the fewest differing pixels is then 1, at the same place), and a piece
+# that stands nowhere; in colour, the semaphore arm; a piece larger than
+# the picture.
+convert box.png -colorspace Gray -threshold 40% ink.png
+convert ink.png -crop 16x12+24+22 +repage window_ink.png
+convert window_ink.png -fill black -draw 'point 5,5' -fill white -draw 'point 6,6' window_ink_changed.png
+convert -size 12x8 xc:white -fill black -draw 'rectangle 2,2 9,5' block.png
+convert box.png -crop 20x8+44+3 +repage arm.png
+for pair in "ink.png window_ink.png" "ink.png window_ink_changed.png" "ink.png block.png" "box.png arm.png" \
+  "changed.png arm.png" "grey.png window_ink.png"; do
+  read -r field part <<<"$pair"
+  tool=$("$PNG_ALIKE_BIN" --search "$field" "$part") || fail "png_alike cannot search $field for $part"
+  magick=$(compare -metric AE -dissimilarity-threshold 1000000 -subimage-search "$field" "$part" null: 2>&1 || true)
+  [ "$tool" = "$magick" ] || fail "png_alike finds '$tool', ImageMagick '$magick', for $part in $field"
+  [ "$(subimage_search "$field" "$part")" = "$magick" ] || fail "subimage_search does not say '$magick' for $part in $field"
+done
+holds ink.png window_ink.png || fail "the window's ink is not found"
+holds ink.png block.png && fail "a block that stands nowhere is found"
+"$PNG_ALIKE_BIN" --search arm.png box.png >/dev/null && fail "a picture larger than the field is found in it"
+
+# Damaged files and operations it does not do are left to ImageMagick.
+head -c 300 box.png >cut.png
+for args in "cut.png -- box.png" "box.png -- missing.png" "box.png -resize 50% -- box.png -resize 50%" \
+  "box.png -fill white -draw rectangle@0,0@1,1 -- box.png" "box.png -crop 10x10+80+80 +repage -- box.png" \
+  "box.png -draw rectangle@0,0@1,1 -- box.png" "box.png box.png"; do
+  read -ra args <<<"$args"
+  args=("${args[@]//@/ }")
+  tool=0; "$PNG_ALIKE_BIN" "${args[@]}" 2>/dev/null || tool=$?
+  [ "$tool" = 2 ] || fail "png_alike answers $tool for ${args[*]}, which it cannot tell"
+done
