@@ -958,6 +958,28 @@ TEST_F(SampleDataTest, TheStopRowPicturesAreDrawingsOfTheirStates) {
   });
 }
 
+// The train detail overview's station markers are small drawings (roofs,
+// milestones, a lamp) of several colours, 9 x 9 as entry 1 gives the marker
+// size, and every state is told from every other: own, rival and special
+// delivery stations, pointed at or not, each stop number and each waypoint.
+TEST_F(SampleDataTest, TheOverviewStationMarkersAreDrawingsOfTheirStates) {
+  WalkBanks({{"statnsym.imb", 78}}, [&](const std::string&, ImageBank* bank) {
+    std::map<std::vector<u16>, int> seen;
+    for (int e = 1; e < 78; ++e) {
+      if (e == 66) continue;  // unused
+      ImageBox box;
+      const std::vector<u16> drawn = DrawnSurface(bank->GetEntry(e), &box);
+      EXPECT_EQ(box.width, 9) << "entry " << e;
+      EXPECT_EQ(box.height, 9) << "entry " << e;
+      std::set<u16> colours(drawn.begin(), drawn.end());
+      colours.erase(kUnpainted);
+      EXPECT_GE(colours.size(), 3u) << "entry " << e;
+      const auto [at, fresh] = seen.emplace(drawn, e);
+      EXPECT_TRUE(fresh) << "entries " << at->second << " and " << e << " look alike";
+    }
+  });
+}
+
 // The car pop-up draws the sheet's backdrop ("carbkg.imb" 0) and then its
 // frame ("eagled.imb" 14) 8 left of and 7 above it: the frame is that much
 // larger all round and hollow, so it rings the backdrop and hides none of it.

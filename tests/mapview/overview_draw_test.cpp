@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/font.h"
 #include "engine/image_bank.h"
@@ -112,14 +113,22 @@ class OverviewDrawTest : public guitest::GuiTest {
     control->ComputeScale();
     return control;
   }
-  // The centre pixel of a frame of "statnsym.imb" drawn alone.
-  u16 FrameColour(i32 frame) {
+  // The 9 x 9 pixels at (x, y), row by row.
+  std::vector<u16> Block(i32 x, i32 y) {
+    std::vector<u16> block;
+    for (i32 j = 0; j < 9; ++j)
+      for (i32 i = 0; i < 9; ++i) block.push_back(Pixel(x + i, y + j));
+    return block;
+  }
+  // A frame of "statnsym.imb" drawn alone: its 9 x 9 pixels from its corner
+  // (the small frames differ by a stop's figure, not in one pixel).
+  std::vector<u16> FrameLook(i32 frame) {
     ImageEntry* entry = gSharedBanks[BANK_STATION_SYMBOLS]->GetEntry(frame);
     EXPECT_NE(entry, nullptr);
     Fill(0x1234);
     Area(0, 0, 1023, 767);
     DrawImage(entry, &gScreen, 0, 0, 1, 0, 0, 20, 20, 16, 0, LAYER_BASE | LAYER_TOP, ALPHA_NONE);
-    return Pixel(4, 4);
+    return Block(0, 0);
   }
   void* savedVariants = nullptr;
 };
@@ -406,8 +415,8 @@ TEST_F(OverviewDrawTest, StationMarkersShowOwnerHoverAndStops) {
   struct Case {
     i32 cellX, frame;
   } cases[] = {{2, 0 + 2}, {6, 22 + 11}, {10, 44}, {14, 0 + 3}};
-  std::vector<u16> expected;
-  for (const Case& c : cases) expected.push_back(FrameColour(c.frame));
+  std::vector<std::vector<u16>> expected;
+  for (const Case& c : cases) expected.push_back(FrameLook(c.frame));
   Fill(0x1234);
   Area(100, 100, 299, 299);
   DrawOverviewMarkers(100, 100, 299, 299, 0, 0, SCALE_1 * 10, SCALE_1 * 10, 0, trainId);
@@ -415,10 +424,10 @@ TEST_F(OverviewDrawTest, StationMarkersShowOwnerHoverAndStops) {
     SCOPED_TRACE(cases[i].frame);
     // The marker's corner: 100 + (x + 0.5) x 10 - 4; its centre 4 further.
     const i32 centreX = 100 + cases[i].cellX * 10 + 5, centreY = 100 + 25;
-    EXPECT_EQ(Pixel(centreX, centreY), expected[i]);
-    EXPECT_NE(expected[i], 0x1234);
+    EXPECT_EQ(Block(centreX - 4, centreY - 4), expected[i]);
+    EXPECT_NE(expected[i][40], 0x1234);
   }
-  EXPECT_NE(expected[0], FrameColour(0));
+  EXPECT_NE(expected[0], FrameLook(0));
   gScenarioSettings.specialDeliveryRule = 0;
   SetTrainStops(trainId, nullptr, 0);
   ReleaseSharedImageBank(BANK_STATION_SYMBOLS);
@@ -451,10 +460,10 @@ TEST_F(OverviewDrawTest, DragImageHoldsMarkerAndLabelAtTheirOffsets) {
   Fill(0x1234);
   Area(0, 0, 1023, 767);
   DrawOverviewDragImage(OVERVIEW_TRAIN_DETAIL_ID, station, 500, 400, 1, 0, 0, 1023, 767);
-  const u16 foreign = FrameColour(33);
+  const std::vector<u16> foreign = FrameLook(33);
   Fill(0x1234);
   DrawOverviewDragImage(OVERVIEW_TRAIN_DETAIL_ID, station, 500, 400, 1, 0, 0, 1023, 767);
-  EXPECT_EQ(Pixel(500 + m.x + 4, 400 + m.y + 4), foreign);
+  EXPECT_EQ(Block(500 + m.x, 400 + m.y), foreign);
   i32 ink = 0;
   for (i32 y = 380; y < 460; ++y)
     for (i32 x = 400; x < 700; ++x) {

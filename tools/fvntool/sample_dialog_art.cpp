@@ -34,6 +34,8 @@ struct Piece {
   bool lit = false;
   int fill = 0, rule = 0, logo = 0;
   int heading = 0;
+  std::string role = "own";  // a station marker's: own, rival, special, way, point
+  int stop = 0;
 };
 
 bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
@@ -47,7 +49,8 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
   if (parts.size() < 3 || parts[0] != "art") return bad("not art:KIND:WxH[:OPTION]...");
   piece->kind = parts[1];
   static const char* const kKinds[] = {"panel", "button", "pressed", "well", "hollow", "rule",
-                                       "stud",  "track",  "knob",    "sign", "lamp",   "wagon", "emblem", "engine"};
+                                       "stud",  "track",  "knob",    "sign", "lamp",   "wagon", "emblem", "engine",
+                                       "station"};
   if (std::find(std::begin(kKinds), std::end(kKinds), piece->kind) == std::end(kKinds)) return bad("no such piece");
   const size_t x = parts[2].find('x');
   char* end = nullptr;
@@ -62,6 +65,12 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
       piece->emblem = true;
     } else if (o == "lit") {
       piece->lit = true;
+    } else if (o == "own" || o == "rival" || o == "special" || o == "way" || o == "point") {
+      piece->role = o;
+    } else if (o.size() > 1 && o[0] == 's') {
+      const long v = std::strtol(o.c_str() + 1, &end, 10);
+      if (*end || v < 0 || v > 10) return bad("option '" + o + "' is out of range");
+      piece->stop = static_cast<int>(v);
     } else if (o == "up" || o == "down" || o == "left" || o == "right" || o == "plus" || o == "minus") {
       piece->sign = o;
     } else if (!o.empty() && o.find_first_not_of("ltrb") == std::string::npos) {
@@ -394,6 +403,69 @@ ArtImage PaintEngine(const Piece& p) {
   return image;
 }
 
+// Figures 0..9 of three by five pixels, a row to a number (bit 2 leftmost).
+constexpr u8 kFigures[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 3, 1, 7}, {5, 5, 7, 1, 1},
+                                {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+
+// A stop number centred on (cx, cy); 10 is a narrow one before a nought.
+void Figure(ArtImage* image, int number, int cx, int cy, ArtColour c) {
+  const int w = number >= 10 ? 5 : 3, x0 = cx - w / 2, y0 = cy - 2;
+  if (number >= 10)
+    for (int y = 0; y < 5; ++y) image->Put(x0, y0 + y, c);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 3; ++x)
+      if (kFigures[number % 10][y] & (4 >> x)) image->Put(x0 + w - 3 + x, y0 + y, c);
+}
+
+// A station on the overview, seen from above: a pitched roof (its upper
+// slope lit, the lower one in shade, a light ridge between), red for the
+// company's own, slate for a rival's, gold for one marked for a special
+// delivery; pointed at, its outline turns light and the roof brightens. A
+// stop of the selected train's schedule carries its number on the roof. A
+// waypoint is a white milestone with its number, the pointed track cell a
+// signal's lamp. Large, the roof stands on a stone platform.
+ArtImage PaintStation(const Piece& p) {
+  ArtImage image(p.width, p.height);
+  const int w = p.width, h = p.height;
+  const ArtColour cream = ArtHex(0xf4ecd0), outline = p.lit ? cream : kInk;
+  if (p.role == "way" || p.role == "point") {
+    const float cx = (w - 1) / 2.f, cy = (h - 1) / 2.f, r = std::min(w, h) / 2.f;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const float dx = x - cx, dy = y - cy;
+        const float d = std::hypot(dx, dy);
+        if (d > r) continue;
+        if (d > r - 1.2f) image.Put(x, y, kInk);
+        else if (p.role == "way") image.Put(x, y, cream * (dx + dy < 0 ? 1.f : 0.82f));
+        else image.Put(x, y, d < r * 0.55f ? ArtMix(ArtHex(0xffd040), ArtHex(0xfff4c0), ArtClamp01(-0.3f * (dx + dy))) : kBrassDark);
+      }
+    if (p.role == "way" && p.stop > 0) Figure(&image, p.stop, w / 2, h / 2, kInk);
+    return image;
+  }
+  const ArtColour roof = (p.role == "rival" ? ArtHex(0x52709a) : p.role == "special" ? kBrass : ArtHex(0xb03a24)) *
+                         (p.lit ? 1.25f : 1.f);
+  const int stone = w >= 15 ? 3 : 0;  // the platform round a large roof
+  const int ridge = h / 2;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int d = std::min({x, y, w - 1 - x, h - 1 - y});
+      ArtColour c;
+      if (d == 0 && (x == 0 || x == w - 1) && (y == 0 || y == h - 1)) continue;  // rounded corners
+      if (d == 0) c = outline;
+      else if (d < stone) c = ArtHex(0xa8a090) * (1.05f - 0.2f * y / h) * (0.95f + 0.1f * ArtUnit(static_cast<u32>(x), static_cast<u32>(y), 5));
+      else if (d == stone && stone) c = kInk;
+      else if (y == ridge) c = ArtMix(roof, cream, 0.45f);
+      else {
+        // The tiles' rows, darker at each course, the slope away from the light in shade.
+        const bool course = stone && (std::abs(y - ridge) % 3 == 0);
+        c = roof * ((y < ridge ? 1.05f : 0.7f) * (course ? 0.82f : 1.f));
+      }
+      image.Put(x, y, c);
+    }
+  if (p.stop > 0) Figure(&image, p.stop, w / 2, h / 2, p.role == "special" ? kInk : cream);
+  return image;
+}
+
 // A signal lamp: a lens in a brass bezel, lit green or dark; round in a
 // square, a long bar (a capsule) in a wide piece.
 ArtImage PaintLamp(const Piece& p) {
@@ -494,13 +566,15 @@ bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* 
   else if (p.kind == "wagon") image = PaintWagon(p);
   else if (p.kind == "emblem") image = CompanyEmblem(p.logo, p.width, p.height);
   else if (p.kind == "engine") image = PaintEngine(p);
+  else if (p.kind == "station") image = PaintStation(p);
   else image = PaintSmall(p);
   *width = p.width;
   *height = p.height;
   // Keys are not dithered: a caption's dark strokes stay the only dark
   // pixels on their light face; nor are the small emblems and engines, whose marks stay crisp.
   const bool key =
-      p.kind == "button" || p.kind == "pressed" || p.kind == "knob" || p.kind == "emblem" || p.kind == "engine";
+      p.kind == "button" || p.kind == "pressed" || p.kind == "knob" || p.kind == "emblem" || p.kind == "engine" ||
+                   p.kind == "station";
   *values = key ? ArtQuantise(image, palette) : ArtQuantiseDithered(image, palette, p.phase);
   return true;
 }

@@ -33,6 +33,11 @@
 //       engine   a train on the overview seen from above, its nose to map
 //                direction N (option hN, 0 up the screen, clockwise by
 //                eighths); option lit paints the selected train's, in brass.
+//       station  a station marker of the overview seen from above: option
+//                own (a red roof), rival (slate) or special (gold, marked for
+//                a special delivery), way (a waypoint's numbered milestone) or point (a
+//                pointed track cell's lamp); lit: pointed at; sN (1..10)
+//                numbers the stop.
 #pragma once
 
 #include <string>
