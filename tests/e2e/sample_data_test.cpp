@@ -980,6 +980,24 @@ TEST_F(SampleDataTest, TheOverviewStationMarkersAreDrawingsOfTheirStates) {
   });
 }
 
+// The money panel of the station and train screens and the picture beside
+// it are drawings of what they hold: the panel (0) a tray with bank notes,
+// money (11, 12) coins, the sandbox tools (16, 17) a hammer; each shaded (many
+// colours) and unlike the empty tray and the other two.
+TEST_F(SampleDataTest, TheMoneyPanelsHoldNotesCoinsOrAHammer) {
+  WalkBanks({{"scrnmisc.imb", 18}}, [&](const std::string&, ImageBank* bank) {
+    const std::vector<u16> empty = DrawnPixels(bank->GetEntry(1));
+    std::set<std::vector<u16>> looks;
+    for (const int e : {0, 11, 16}) {
+      const std::vector<u16> drawn = DrawnPixels(bank->GetEntry(e));
+      const std::set<u16> colours(drawn.begin(), drawn.end());
+      EXPECT_GE(colours.size(), 12u) << "entry " << e;
+      EXPECT_NE(drawn, empty) << "entry " << e;
+      EXPECT_TRUE(looks.insert(drawn).second) << "entry " << e;
+    }
+  });
+}
+
 // The car pop-up draws the sheet's backdrop ("carbkg.imb" 0) and then its
 // frame ("eagled.imb" 14) 8 left of and 7 above it: the frame is that much
 // larger all round and hollow, so it rings the backdrop and hides none of it.

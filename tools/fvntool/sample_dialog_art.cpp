@@ -36,6 +36,7 @@ struct Piece {
   int heading = 0;
   std::string role = "own";  // a station marker's: own, rival, special, way, point
   int stop = 0;
+  std::string holds;  // what a tray holds: coins, hammer, notes or nothing
 };
 
 bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
@@ -50,7 +51,7 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
   piece->kind = parts[1];
   static const char* const kKinds[] = {"panel", "button", "pressed", "well", "hollow", "rule",
                                        "stud",  "track",  "knob",    "sign", "lamp",   "wagon", "emblem", "engine",
-                                       "station"};
+                                       "station", "tray"};
   if (std::find(std::begin(kKinds), std::end(kKinds), piece->kind) == std::end(kKinds)) return bad("no such piece");
   const size_t x = parts[2].find('x');
   char* end = nullptr;
@@ -65,6 +66,8 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
       piece->emblem = true;
     } else if (o == "lit") {
       piece->lit = true;
+    } else if (o == "coins" || o == "hammer" || o == "notes") {
+      piece->holds = o;
     } else if (o == "own" || o == "rival" || o == "special" || o == "way" || o == "point") {
       piece->role = o;
     } else if (o.size() > 1 && o[0] == 's') {
@@ -466,6 +469,101 @@ ArtImage PaintStation(const Piece& p) {
   return image;
 }
 
+// A coin lying flat, seen from a little above: its milled edge below, the
+// face an ellipse lit from the upper left like the keys, a raised rim.
+void Coin(ArtImage* image, float cx, float cy, float rx, float ry, float thick) {
+  const auto inEllipse = [&](float x, float y, float oy, float grow) {
+    const float dx = (x - cx) / (rx + grow), dy = (y - cy - oy) / (ry + grow);
+    return dx * dx + dy * dy;
+  };
+  for (int y = static_cast<int>(cy - ry) - 2; y <= static_cast<int>(cy + ry + thick) + 2; ++y)
+    for (int x = static_cast<int>(cx - rx) - 2; x <= static_cast<int>(cx + rx) + 2; ++x) {
+      const float top = inEllipse(x, y, 0, 0), bottom = inEllipse(x, y, thick, 0);
+      const bool side = y >= cy && std::fabs(x - cx) <= rx && bottom <= 1.f;
+      if (top > 1.f && !side) {
+        if (inEllipse(x, y, 0, 1) <= 1.f || (y >= cy && inEllipse(x, y, thick, 1) <= 1.f)) image->Put(x, y, kWoodDark * 0.5f);
+        continue;
+      }
+      if (top > 1.f) {  // the edge, milled, darker away from the light
+        const float u = (x - cx) / rx;
+        image->Put(x, y, (x % 2 ? kBrassDark : kBrassShade) * (1.05f - 0.3f * u));
+        continue;
+      }
+      const float dx = (x - cx) / rx, dy = (y - cy) / ry;
+      const float lit = ArtClamp01(0.55f - 0.45f * (dx + dy));
+      ArtColour c = ArtMix(kBrass * 0.85f, kBrassLight, lit);
+      if (top > 0.62f) c = top > 0.8f ? (dx + dy < 0 ? kBrassLight : kBrassDark) : kBrass * 0.8f;  // the rim
+      image->Put(x, y, c);
+    }
+}
+
+// The money panel and its neighbour on the station and train screens: a
+// tray sunk into the wall, rimmed in brass, holding a bundle of bank notes
+// (the money panel), a stack of coins (money) or, in sandbox play, a
+// hammer (the editing tools).
+ArtImage PaintTray(const Piece& p) {
+  ArtImage image(p.width, p.height);
+  const int w = p.width, h = p.height;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int d = std::min({x, y, w - 1 - x, h - 1 - y});
+      const bool upperLeft = (y <= d && x < w - 1 - y) || (x <= d && y < h - 1 - x);
+      ArtColour c;
+      if (d == 0) c = kWoodDark * 0.5f;
+      else if (d <= 2) c = upperLeft ? ArtMix(kBrass, kBrassLight, 0.5f) : kBrassDark;  // the raised brass rim
+      else if (d == 3) c = upperLeft ? kInk : kBrassShade;                                 // the tray's sunk edge
+      else {
+        // Green baize, in the shadow of the rim above and left.
+        const float shade = 0.55f + 0.06f * std::min(d - 3, 5) + 0.06f * (ArtUnit(static_cast<u32>(x), static_cast<u32>(y), 31) - 0.5f);
+        c = kLeather * (shade + 0.5f);
+      }
+      image.Put(x, y, c);
+    }
+  const float cx = w / 2.f, cy = h / 2.f;
+  if (p.holds == "coins") {
+    for (int k = 0; k < 4; ++k) Coin(&image, cx - 4 + (k % 2), cy + 6 - 5.f * k, w * 0.2f, h * 0.12f, 3.f);
+    Coin(&image, cx + w * 0.24f, cy + 9, w * 0.13f, h * 0.08f, 2.f);
+  } else if (p.holds == "hammer") {
+    // The handle, round wood lit along its upper side, then the iron head across it.
+    Stroke(&image, cx - w * 0.22f + 1, cy + h * 0.3f + 1, cx + w * 0.12f + 1, cy - h * 0.22f + 1, 5.f, kWoodDark * 0.5f);
+    Stroke(&image, cx - w * 0.22f, cy + h * 0.3f, cx + w * 0.12f, cy - h * 0.22f, 4.f, kWood);
+    Stroke(&image, cx - w * 0.22f - 1, cy + h * 0.3f - 1, cx + w * 0.12f - 1, cy - h * 0.22f - 1, 1.2f, ArtMix(kWood, kBrassLight, 0.5f));
+    const float hx = cx + w * 0.12f, hy = cy - h * 0.22f, ux = 0.83f, uy = 0.55f;  // across the handle
+    const ArtColour iron = ArtHex(0x6a6e74);
+    Stroke(&image, hx - ux * 11 + 1, hy - uy * 11 + 1, hx + ux * 9 + 1, hy + uy * 9 + 1, 7.f, kInk);
+    Stroke(&image, hx - ux * 11, hy - uy * 11, hx + ux * 9, hy + uy * 9, 6.f, iron);
+    Stroke(&image, hx - ux * 11 - 1, hy - uy * 11 - 1.5f, hx + ux * 9 - 1, hy + uy * 9 - 1.5f, 1.5f, iron * 1.7f);
+    BrassDisc(&image, hx, hy, 2.2f);  // the wedge through the head
+  } else if (p.holds == "notes") {
+    // Two notes, the lower askew, and a paper band round the bundle.
+    const ArtColour paper = ArtHex(0xb8d890), ink = ArtHex(0x24502c);
+    for (int n = 1; n >= 0; --n) {  // the lower note first
+      const float ox = n ? -2.f : 1.f, oy = n ? 2.f : -1.f;
+      const int x0 = static_cast<int>(cx - w * 0.32f + ox), x1 = static_cast<int>(cx + w * 0.32f + ox);
+      const int y0 = static_cast<int>(cy - h * 0.24f + oy), y1 = static_cast<int>(cy + h * 0.24f + oy);
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+          const int e = std::min({x - x0, y - y0, x1 - x, y1 - y});
+          ArtColour c = paper * (n ? 0.8f : 1.f - 0.1f * (y - y0) / std::max(1, y1 - y0));
+          if (e == 0) c = ink * 0.7f;
+          else if (e == 2 && !n) c = ArtMix(paper, ink, 0.5f);  // the printed border
+          image.Put(x, y, c);
+        }
+      if (!n) {  // the portrait's oval
+        for (int y = y0 + 4; y <= y1 - 4; ++y)
+          for (int x = x0 + 4; x <= x1 - 4; ++x) {
+            const float dx = (x - (x0 + x1) / 2.f) / 6.f, dy = (y - (y0 + y1) / 2.f) / 5.f, d2 = dx * dx + dy * dy;
+            if (d2 <= 1.f) image.Put(x, y, d2 > 0.6f ? ink : ArtMix(paper, ink, 0.25f + 0.2f * dy));
+          }
+      }
+    }
+    for (int y = static_cast<int>(cy - h * 0.24f) - 2; y <= static_cast<int>(cy + h * 0.24f) + 3; ++y)
+      for (int x = static_cast<int>(cx) - 11; x <= static_cast<int>(cx) - 7; ++x)
+        image.Put(x, y, ArtHex(0xe8dcb8) * (x == static_cast<int>(cx) - 7 ? 0.7f : 1.f));
+  }
+  return image;
+}
+
 // A signal lamp: a lens in a brass bezel, lit green or dark; round in a
 // square, a long bar (a capsule) in a wide piece.
 ArtImage PaintLamp(const Piece& p) {
@@ -567,6 +665,7 @@ bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* 
   else if (p.kind == "emblem") image = CompanyEmblem(p.logo, p.width, p.height);
   else if (p.kind == "engine") image = PaintEngine(p);
   else if (p.kind == "station") image = PaintStation(p);
+  else if (p.kind == "tray") image = PaintTray(p);
   else image = PaintSmall(p);
   *width = p.width;
   *height = p.height;

@@ -38,6 +38,9 @@
 //                a special delivery), way (a waypoint's numbered milestone) or point (a
 //                pointed track cell's lamp); lit: pointed at; sN (1..10)
 //                numbers the stop.
+//       tray     a baize tray sunk in a brass rim; option coins, hammer or
+//                notes lays a stack of coins, a hammer or a bundle of bank
+//                notes in it.
 #pragma once
 
 #include <string>

@@ -183,27 +183,19 @@ bool ScreenBackgrounds(const ArtPalette& palette, std::vector<SampleItem>* items
   return bank.Finish("screenbg.imb", items, error);
 }
 
-// The small pictures of the screens ("scrnmisc.imb"): plain plates for the
-// screens' buttons, and the panel of the station and train screens that
-// shows money (a stack of coins, entries 11 and 12) or, in sandbox play, the
-// editing tools (a hammer, entries 16 and 17).
-bool ScreenPieces(std::vector<SampleItem>* items, std::string* error) {
+// The small pictures of the screens ("scrnmisc.imb"): trays sunk in a
+// brass rim, the money panel of the station and train screens (entry 0, a
+// bundle of bank notes) and its neighbour that shows money (a stack of
+// coins, entries 11 and 12) or, in sandbox play, the editing tools (a
+// hammer, entries 16 and 17); the others empty.
+bool DialogPiece(const ArtPalette& palette, const std::string& picture, Canvas* canvas, std::string* error);
+
+bool ScreenPieces(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   BankWriter bank;
   for (int e = 0; e < 18; ++e) {
     Canvas c(64, 48);
-    c.Panel(0, 0, 64, 48, Colour(2, 2, 1), Colour(5, 5, 2), 2);
-    if (e == 11 || e == 12) {
-      for (int k = 0; k < 4; ++k) {
-        c.Ellipse(18, 30 - 6 * k, 28, 10, Colour(5, 4, 0));
-        c.Ellipse(20, 31 - 6 * k, 24, 7, Colour(7, 6, 0));
-      }
-    } else if (e == 16 || e == 17) {
-      c.Line(22, 40, 40, 14, Colour(4, 2, 0));
-      c.Line(23, 40, 41, 14, Colour(4, 2, 0));
-      c.Triangle(30, 10, 46, 20, 40, 8, Colour(3, 3, 2));
-      c.Rect(32, 8, 14, 8, Colour(3, 3, 2));
-    }
-    if (!bank.Add(c, 0, 0, error)) return false;
+    const char* holds = e == 0 ? ":notes" : e == 11 || e == 12 ? ":coins" : e == 16 || e == 17 ? ":hammer" : "";
+    if (!DialogPiece(palette, std::string("art:tray:64x48") + holds, &c, error) || !bank.Add(c, 0, 0, error)) return false;
   }
   return bank.Finish("scrnmisc.imb", items, error);
 }
@@ -2248,7 +2240,7 @@ bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<S
   if (!CheckSampleArgCount(row, 1, 1, "PALETTE", error)) return false;
   const ArtPalette* palette;
   if (!LoadArtPalette(context, row.args[0], &palette, error)) return false;
-  return ScreenBackgrounds(*palette, items, error) && ScreenPieces(items, error) && SideBanks(*palette, items, error) &&
+  return ScreenBackgrounds(*palette, items, error) && ScreenPieces(*palette, items, error) && SideBanks(*palette, items, error) &&
          PortraitBanks(items, error) && EmblemBanks(*palette, items, error) && SpeedGauge(items, error) &&
          Panoramas(*palette, items, error) && CampaignPieces(items, error) && ScreenPlates(*palette, items, error) &&
          MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(*palette, items, error) &&
