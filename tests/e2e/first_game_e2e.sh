@@ -511,10 +511,11 @@ station_cells() {
   done
   local company lines=() cell
   company=$(first_company)
+  # Each cell's lines end by loading the game again for the next.
   for cell in "${tried[@]}"; do
-    lines+=("load $1" "CMD_BUILD company=$company x=${cell% *} y=${cell#* } type=8 style=-1" "days 1" stations)
+    lines+=("CMD_BUILD company=$company x=${cell% *} y=${cell#* } type=8 style=-1" "days 1" stations "load $1")
   done
-  (cd "$games" && printf '%s\n' "${lines[@]}" | FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run -) |
+  runner "$1" "${lines[@]}" |
     awk -v want="$4" -v cells="$(printf '%s;' "${tried[@]}")" -v owner="owner=$company" '
       BEGIN { n = split(cells, c, ";") }
       $1 == "loaded" { k++; next }
