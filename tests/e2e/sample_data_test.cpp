@@ -998,6 +998,53 @@ TEST_F(SampleDataTest, TheMoneyPanelsHoldNotesCoinsOrAHammer) {
   });
 }
 
+// The portraits are faces of their own at every size the screens draw
+// them: each shaded (many colours, not a few flat patches), no two of a
+// bank alike, and the empty chair (entry 0 of port_14 and port_56) unlike
+// every face.
+TEST_F(SampleDataTest, EveryPortraitIsAShadedFaceOfItsOwn) {
+  std::vector<std::pair<std::string, int>> banks = {{"port_14.imb", 41}, {"port_56.imb", 41}, {"portmang.imb", 40}};
+  for (int n = 1; n <= 40; ++n) banks.emplace_back((n < 10 ? "bigp0" : "bigp") + std::to_string(n) + ".imb", 1);
+  std::set<std::vector<u16>> bigFaces;
+  WalkBanks(banks, [&](const std::string& name, ImageBank* bank) {
+    const bool big = name.rfind("bigp", 0) == 0;
+    std::set<std::vector<u16>> faces;
+    for (int e = 0; e < (big ? 1 : bank->entryCount); ++e) {
+      const std::vector<u16> drawn = DrawnPixels(bank->GetEntry(e));
+      const bool chair = e == 0 && (name == "port_14.imb" || name == "port_56.imb");
+      const size_t colours = std::set<u16>(drawn.begin(), drawn.end()).size();
+      EXPECT_TRUE(chair || colours >= (name == "port_14.imb" ? 10u : 24u)) << "entry " << e << ": " << colours << " colours";
+      EXPECT_TRUE((big ? bigFaces : faces).insert(drawn).second) << "entry " << e << " looks like another";
+    }
+  });
+}
+
+// The books' covers, the ledger, the setup screen's landscape and the
+// high scores' background are painted surfaces (leather, cloth, paper,
+// a landscape), not flat fills: in the controls' coarse palette a dark
+// grained leather still falls mostly on one colour, but a fill covers
+// nearly all of its picture.
+TEST_F(SampleDataTest, TheBooksAndBackdropsArePaintedNotFilled) {
+  const std::map<std::string, std::vector<int>> pictures = {
+      {"cdmisc.imb", {0, 3, 4, 5, 6, 7}}, {"yearend.imb", {0, 1, 5, 6, 8}}, {"playrdtl.imb", {3, 4, 5}},
+      {"stockdtl.imb", {3, 4, 5, 6}},     {"edextra.imb", {0}},            {"credits.imb", {0}},
+      {"setupb.imb", {8}},                {"buildbuy.imb", {6}}};
+  std::vector<std::pair<std::string, int>> banks;
+  for (const auto& [name, entries] : pictures) banks.emplace_back(name, entries.back() + 1);
+  WalkBanks(banks, [&](const std::string& name, ImageBank* bank) {
+    for (const int e : pictures.at(name)) {
+      const std::vector<u16> drawn = DrawnPixels(bank->GetEntry(e));
+      ASSERT_FALSE(drawn.empty()) << "entry " << e;
+      std::map<u16, size_t> counts;
+      for (const u16 p : drawn) ++counts[p];
+      size_t most = 0;
+      for (const auto& [colour, count] : counts) most = std::max(most, count);
+      EXPECT_LT(most * 10, drawn.size() * 7) << "entry " << e << ": one colour covers " << most << " of " << drawn.size();
+      EXPECT_GE(counts.size(), 8u) << "entry " << e;
+    }
+  });
+}
+
 // The car pop-up draws the sheet's backdrop ("carbkg.imb" 0) and then its
 // frame ("eagled.imb" 14) 8 left of and 7 above it: the frame is that much
 // larger all round and hollow, so it rings the backdrop and hides none of it.

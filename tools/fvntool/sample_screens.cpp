@@ -22,12 +22,14 @@
 #include "tools/fvntool/sample.h"
 #include "scenario/scatter_mixes.h"
 #include "tools/fvntool/sample_art.h"
+#include "tools/fvntool/sample_book_art.h"
 #include "tools/fvntool/sample_building_art.h"
 #include "tools/fvntool/sample_dialog_art.h"
 #include "tools/fvntool/sample_emblems.h"
 #include "tools/fvntool/sample_ground.h"
 #include "tools/fvntool/sample_rolling_stock.h"
 #include "tools/fvntool/sample_screen_scenes.h"
+#include "tools/fvntool/sample_setup_art.h"
 #include "tools/fvntool/sample_station_layers.h"
 #include "tools/fvntool/sample_terrain.h"
 #include "world/world_tables.h"
@@ -344,33 +346,19 @@ bool SideBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::s
   return true;
 }
 
-// A head and shoulders `w` x `h`: face, hair, eyes, mouth and a coat, varied
-// by n. n = 0 with `empty`: an empty frame (no one in the chair).
-Canvas Portrait(int n, int w, int h, bool empty, bool hat) {
+// Portrait n (see PaintPortrait), `w` x `h`; n = 0 the empty chair. Small
+// ones are not dithered, so that their faces stay clear.
+Canvas Portrait(const ArtPalette& palette, int n, int w, int h, bool hat) {
+  const ArtImage face = PaintPortrait(n, w, h, hat);
+  if (w >= 40) return Quantised(face, palette);
   Canvas c(w, h);
-  c.Panel(0, 0, w, h, Colour(1, 1, 2), Colour(3, 3, 2), std::max(1, w / 24));
-  if (empty) return c;
-  const u8 skin = (n % 3 == 0) ? Colour(7, 5, 2) : (n % 3 == 1) ? Colour(6, 4, 1) : Colour(4, 2, 1);
-  const u8 hair = Colour((n * 3) % 5, (n * 2) % 4, 0);
-  const u8 coat = Colour(1 + n % 4, 1 + (n / 4) % 3, 1 + n % 3);
-  c.Ellipse(w / 8, h * 3 / 4, w * 3 / 4, h / 2, coat);            // shoulders
-  c.Rect(w * 2 / 5, h * 5 / 8, w / 5 + 1, h / 6, skin);               // neck
-  c.Ellipse(w / 4, h / 5, w / 2, h / 2, skin);                        // face
-  c.Ellipse(w / 4, h / 6, w / 2, h / 5, hair);                        // hair
-  if (hat) {
-    c.Rect(w / 5, h / 6, w * 3 / 5, std::max(1, h / 16), kBlack);
-    c.Rect(w / 3, h / 24, w / 3, h / 8, kBlack);
-  }
-  const int eyeY = h * 2 / 5, eye = std::max(1, w / 16);
-  c.Rect(w * 3 / 8 - eye / 2, eyeY, eye, eye, kBlack);
-  c.Rect(w * 5 / 8 - eye / 2, eyeY, eye, eye, kBlack);
-  c.Rect(w * 2 / 5, h * 11 / 20, w / 5, std::max(1, h / 30), Colour(4, 1, 1));  // mouth
+  c.pixels = ArtQuantise(face, palette);
   return c;
 }
 
 // "port_14", "port_56": portraits 1..40 (entry 0 the empty chair);
 // "portmang": the 40 managers, in hats.
-bool PortraitBanks(std::vector<SampleItem>* items, std::string* error) {
+bool PortraitBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const struct {
     const char* name;
     int width, height, first, count;
@@ -382,7 +370,7 @@ bool PortraitBanks(std::vector<SampleItem>* items, std::string* error) {
     BankWriter bank;
     for (int k = 0; k < b.count; ++k) {
       const int n = b.first + k;
-      if (!bank.Add(Portrait(n, b.width, b.height, n == 0, b.hat), 0, 0, error)) return false;
+      if (!bank.Add(Portrait(palette, n, b.width, b.height, b.hat), 0, 0, error)) return false;
     }
     if (!bank.Finish(b.name, items, error)) return false;
   }
@@ -749,12 +737,12 @@ bool MainScreenPieces(std::vector<SampleItem>* items, std::string* error) {
 
 // "brplyr01" .. "brplyr40": player n's portrait for the info panel's
 // messages, framed in its lower right corner.
-bool PanelPortraits(std::vector<SampleItem>* items, std::string* error) {
+bool PanelPortraits(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   for (int n = 1; n <= 40; ++n) {
     BankWriter bank;
     Canvas frame(60, 68);
     frame.Panel(0, 0, 60, 68, Colour(6, 5, 1), Colour(3, 2, 0), 2);
-    frame.Paste(Portrait(n, 56, 64, false, false), 2, 2);
+    frame.Paste(Portrait(palette, n, 56, 64, false), 2, 2);
     if (!bank.Add(frame, 167, 137, error)) return false;
     char name[32];
     snprintf(name, sizeof name, "brplyr%02d.imb", n);
@@ -784,39 +772,51 @@ Canvas ButtonFace(const ArtPalette& palette, int w, int h, bool pressed) {
   return c;
 }
 
-// The company book ("cdmisc.imb"): the page header (0), a ruled band with
-// a dark bottom row the width of a page's writing; a button plate up (1)
-// and pressed (2), the dialogs' brass key, which the screens' big buttons
-// wear too; and the book's cover with its five tabs (3..7), one frame per
-// open tab, drawn at (160, 100) of the screen: the tabs before the open one
-// stand out of the book's left edge, the others out of its right edge,
-// where the company screen's tab table puts their buttons.
+// The company book ("cdmisc.imb"): the page header (0), a ruled band of the
+// pages' paper with a dark bottom row the width of a page's writing; a
+// button plate up (1) and pressed (2), the dialogs' brass key, which the
+// screens' big buttons wear too; and the book's cover with its five tabs
+// (3..7), one frame per open tab, drawn at (160, 100) of the screen: a red
+// leather board tooled in gilt, the leaves' edges round the two pages (275
+// x 490 at (56, 10) and (393, 10) on it) and the rounded spine between
+// them; the tabs before the open one stand out of the book's left edge, the
+// others out of its right edge, where the company screen's tab table puts
+// their buttons.
 bool CompanyBook(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
-  const u8 paper = Colour(6, 6, 2), ink = Colour(2, 1, 0), gold = Colour(6, 5, 1);
-  const u8 leather = Colour(3, 1, 0), spine = Colour(2, 0, 0);
   BankWriter bank;
-  Canvas header(247, 30, paper);
-  header.Rect(0, 0, 247, 2, ink);
-  for (int y = 8; y < 26; y += 6) header.Rect(6, y, 235, 1, Colour(5, 5, 2));
-  header.Rect(0, 28, 247, 2, Colour(1, 0, 0));  // the dark bottom row
-  if (!bank.Add(header, 0, 0, error)) return false;
+  {
+    ArtImage paper(247, 30);
+    PaintLedgerPaper(&paper, {0, 0, 247, 30}, 8, 6, -1, 0xcd01);
+    Canvas header = Quantised(paper, palette);
+    // Undithered, so that the page's bend shows in one colour along the row.
+    header.Rect(0, 0, 247, 2, Colour(2, 1, 0));
+    header.Rect(0, 28, 247, 2, Colour(1, 0, 0));  // the dark bottom row
+    if (!bank.Add(header, 0, 0, error)) return false;
+  }
   for (int pressed = 0; pressed < 2; ++pressed)
     if (!bank.Add(ButtonFace(palette, 110, 30, pressed), 0, 0, error)) return false;
-  const u8 tabColours[5] = {Colour(7, 5, 1), Colour(5, 7, 1), Colour(4, 6, 3), Colour(7, 4, 3), Colour(6, 6, 3)};
-  for (int open = 0; open < 5; ++open) {
-    Canvas cover(712, 510);
-    for (int i = 0; i < 5; ++i) {
+  const ArtColour tabColours[5] = {ArtHex(0xf0a850), ArtHex(0xb0d858), ArtHex(0x88c0e0), ArtHex(0xe888c8), ArtHex(0xc8c8f0)};
+  const ArtColour leather = ArtHex(0x7a2218);
+  std::vector<Canvas> covers(5, Canvas(0, 0));
+  ArtParallel(5, [&](int open) {
+    ArtImage cover(712, 510);
+    const auto tab = [&](int i, int reach) {
       const CompanyTabPlace& at = gCompanyTabTable[open][i];
-      cover.Panel(at.x - 3 - 160, at.y - 5 - 100, 36, 88, tabColours[i], ink, 1);
-    }
-    cover.Panel(36, 2, 640, 506, leather, gold, 3);
-    cover.Rect(331, 5, 62, 500, spine);
-    for (int y = 20; y < 500; y += 16) cover.Rect(361, y, 2, 8, gold);  // the stitching
+      const BookBox box{at.x - 3 - 160 - reach, at.y - 5 - 100, 36 + reach, 88};
+      PaintBookTab(&cover, box, tabColours[i], box.x < 356 ? 'l' : 'r', i == open);
+    };
+    for (int i = 0; i < 5; ++i)
+      if (i != open) tab(i, 0);
+    PaintBookBoard(&cover, {36, 2, 640, 506}, leather, 3, 0xcd10);
+    PaintPageEdges(&cover, {56, 10, 275, 490}, 4, "ltb");
+    PaintPageEdges(&cover, {393, 10, 275, 490}, 4, "rtb");
+    PaintBookSpine(&cover, {331, 2, 62, 506}, leather * 0.8f, 0xcd11);
     // The open tab reaches over the cover to its page.
-    const CompanyTabPlace& at = gCompanyTabTable[open][open];
-    cover.Panel(at.x - 3 - 160 - 12, at.y - 5 - 100, 48, 88, tabColours[open], ink, 1);
+    tab(open, 12);
+    covers[static_cast<size_t>(open)] = Quantised(cover, palette);
+  });
+  for (const Canvas& cover : covers)
     if (!bank.Add(cover, 0, 0, error)) return false;
-  }
   return bank.Finish("cdmisc.imb", items, error);
 }
 
@@ -858,77 +858,74 @@ Canvas ListCard(const ArtPalette& palette, int k, int w, bool rails) {
 }
 
 // The year-end book ("yearend.imb"): 0..4 the book with page 0..4 open,
-// 532 x 500: a leather cover with a gold rule and its four tabs standing
+// 532 x 500: a red leather board tooled in gilt and its four tabs standing
 // out of the right edge where the year-end tab table puts them on that page
-// (the open page's bright and edged in gold, the others darker), and on the
-// cover (0) a gold framed plate for the year and the title with an engine
-// seen head on between them; 5 the white paper leaf of the pages 1 to 4,
-// ruled under the title; 6 and 7 the page edges along the book's foot with
-// the red ribbon out at the left or the right; 8 the wax seal that closes
-// the book.
-bool YearEndBook(std::vector<SampleItem>* items, std::string* error) {
-  const u8 leather = Colour(2, 0, 0), gold = Colour(6, 5, 1), ink = Colour(2, 1, 0);
-  const u8 rule = Colour(5, 5, 2), edge = Colour(6, 6, 2), ribbon = Colour(6, 0, 0);
-  const u8 tabColours[YEAR_END_TABS] = {Colour(7, 5, 1), Colour(5, 7, 1), Colour(4, 6, 3), Colour(7, 4, 3)};
-  const u8 shutColours[YEAR_END_TABS] = {Colour(5, 3, 0), Colour(3, 5, 0), Colour(2, 4, 2), Colour(5, 2, 2)};
-  BankWriter bank;
-  for (int page = 0; page < YEAR_END_PAGES; ++page) {
-    Canvas book(532, 500);
-    book.Panel(0, 0, 490, 500, leather, gold, 2);
-    book.Rect(10, 10, 470, 1, gold);
-    book.Rect(10, 489, 470, 1, gold);
-    book.Rect(10, 10, 1, 480, gold);
-    book.Rect(479, 10, 1, 480, gold);
-    // The open page's tab is the bright one, against the book's edge.
-    for (int i = 0; i < YEAR_END_TABS; ++i) {
+// (the open page's bright and edged in gilt, the others darker), and on the
+// cover (0) a raised plate with a box for the year and one for the title,
+// an engine seen head on between them in gilt; 5 the paper leaf of the
+// pages 1 to 4, ruled under the title; 6 and 7 the leaves' edges along the
+// book's foot with the red ribbon out at the left or the right; 8 the wax
+// seal that closes the book.
+bool YearEndBook(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
+  const ArtColour leather = ArtHex(0x6a1c14), ribbon = ArtHex(0xb01818);
+  const ArtColour tabColours[YEAR_END_TABS] = {ArtHex(0xf0a850), ArtHex(0xb0d858), ArtHex(0x88c0e0), ArtHex(0xe888c8)};
+  std::vector<Canvas> books(YEAR_END_PAGES, Canvas(0, 0));
+  ArtParallel(YEAR_END_PAGES, [&](int page) {
+    ArtImage book(532, 500);
+    // The open page's tab lies over the board's edge, the others under it.
+    const auto tab = [&](int i) {
       const YearEndTabPlace& at = gYearEndTabTable[page][i];
       const bool open = page == i + 1;
-      book.Panel(at.x, at.y, 36, 88, open ? tabColours[i] : shutColours[i], open ? gold : ink, open ? 2 : 1);
-    }
+      PaintBookTab(&book, {at.x - (open ? 6 : 0), at.y, 36 + (open ? 6 : 0), 88}, tabColours[i], 'r', open);
+    };
+    for (int i = 0; i < YEAR_END_TABS; ++i)
+      if (page != i + 1) tab(i);
+    PaintBookBoard(&book, {0, 0, 490, 500}, leather, 8, 0x9e01);
+    if (page > 0) tab(page - 1);
     if (page == 0) {
       // The title plate: the year in its upper box, the title in its lower one.
-      book.Panel(55, 100, 320, 230, leather, gold, 3);
-      book.Panel(160, 119, 110, 40, Colour(3, 1, 0), gold, 1);
-      book.Panel(60, 262, 310, 60, Colour(3, 1, 0), gold, 1);
-      // An engine seen head on between them: chimney, smokebox door with
-      // its handle, lamp and buffer beam with two buffers.
-      book.Rect(205, 166, 20, 12, gold);
-      book.Rect(201, 164, 28, 3, gold);
-      book.Ellipse(183, 176, 64, 64, gold);
-      book.Ellipse(189, 182, 52, 52, leather);
-      book.Ellipse(195, 188, 40, 40, gold);
-      book.Rect(200, 207, 30, 3, leather);
-      book.Ellipse(210, 232, 10, 8, Colour(7, 7, 0));
-      book.Rect(170, 244, 90, 8, gold);
-      book.Ellipse(164, 243, 12, 10, gold);
-      book.Ellipse(254, 243, 12, 10, gold);
-      // Corner flourishes.
-      for (const int cx : {30, 460})
-        for (const int cy : {30, 470}) book.Ellipse(cx - 6, cy - 6, 12, 12, gold);
+      PaintBookBoard(&book, {55, 100, 320, 230}, leather * 1.2f, 4, 0x9e02);
+      PaintBookBoard(&book, {160, 119, 110, 40}, leather * 0.75f, 0, 0x9e03);
+      PaintBookBoard(&book, {60, 262, 310, 60}, leather * 0.75f, 0, 0x9e04);
+      for (const BookBox& b : {BookBox{160, 119, 110, 40}, BookBox{60, 262, 310, 60}}) {
+        PaintGilt(&book, {b.x, b.y, b.w, 1});
+        PaintGilt(&book, {b.x, b.y + b.h - 1, b.w, 1});
+        PaintGilt(&book, {b.x, b.y, 1, b.h});
+        PaintGilt(&book, {b.x + b.w - 1, b.y, 1, b.h});
+      }
+      // An engine seen head on: chimney, smokebox door with its handle and
+      // hinge straps, lamp, and the buffer beam with two buffers.
+      PaintGiltShape(&book, {160, 160, 112, 98}, [](int x, int y) {
+        const auto in = [x, y](float cx, float cy, float r) { return std::hypot(x - cx, y - cy) <= r; };
+        const bool chimney = (x >= 205 && x < 225 && y >= 166 && y < 180) || (x >= 201 && x < 229 && y >= 164 && y < 168);
+        const float r = std::hypot(x - 215.f, y - 208.f);
+        const bool smokebox = (r <= 32 && r > 27) || (r <= 21 && !(y >= 206 && y < 209 && x > 196 && x < 234));
+        const bool straps = (y == 200 || y == 214) && x > 196 && x < 226;
+        return chimney || smokebox || straps || in(215.f, 236.f, 5.f) || (x >= 170 && x < 260 && y >= 244 && y < 252) ||
+               in(170.f, 248.f, 6.f) || in(260.f, 248.f, 6.f);
+      });
     }
+    books[static_cast<size_t>(page)] = Quantised(book, palette);
+  });
+  BankWriter bank;
+  for (const Canvas& book : books)
     if (!bank.Add(book, 0, 0, error)) return false;
-  }
-  Canvas leaf(484, 484, kWhite);
-  leaf.Rect(0, 0, 484, 1, rule);
-  leaf.Rect(483, 0, 1, 484, rule);
-  leaf.Rect(40, 37, 400, 2, ink);  // under the page's title
-  if (!bank.Add(leaf, 0, 0, error)) return false;
+  ArtImage leaf(484, 484);
+  PaintPaper(&leaf, {0, 0, 484, 484}, ArtHex(0xfbf8ee), 0x9e05);
+  for (int y = 0; y < 484; ++y)  // the leaves beneath show at its right edge
+    for (int x = 478; x < 484; ++x) leaf.At(x, y) = leaf.At(x, y) * (1.f - 0.05f * (x - 477));
+  for (int x = 40; x < 440; ++x)
+    for (int y = 37; y < 39; ++y) leaf.At(x, y) = ArtHex(0x4a2a14);  // under the page's title
+  if (!bank.Add(Quantised(leaf, palette), 0, 0, error)) return false;
   for (int odd = 0; odd < 2; ++odd) {
-    Canvas edges(484, 12, kWhite);
-    for (int y = 1; y < 12; y += 3) edges.Rect(0, y, 484, 1, edge);
-    const int rx = odd ? 400 : 60;
-    edges.Rect(rx, 0, 10, 12, ribbon);
-    edges.Triangle(rx, 11, rx + 4, 7, rx + 9, 11, edge);  // the forked end
-    if (!bank.Add(edges, 0, 0, error)) return false;
+    ArtImage edges(484, 12);
+    PaintPageEdges(&edges, {0, -1, 484, 1}, 12, "b");
+    PaintRibbon(&edges, {odd ? 400 : 60, 0, 10, 12}, ribbon, 4);
+    if (!bank.Add(Quantised(edges, palette), 0, 0, error)) return false;
   }
-  Canvas seal(34, 34);
-  seal.Ellipse(0, 0, 34, 34, Colour(4, 0, 0));
-  seal.Ellipse(4, 4, 26, 26, ribbon);
-  seal.Line(10, 10, 23, 23, gold);
-  seal.Line(11, 10, 24, 23, gold);
-  seal.Line(23, 10, 10, 23, gold);
-  seal.Line(24, 10, 11, 23, gold);
-  if (!bank.Add(seal, 0, 0, error)) return false;
+  ArtImage seal(34, 34);
+  PaintSeal(&seal, {0, 0, 34, 34}, ArtHex(0xa01810));
+  if (!bank.Add(Quantised(seal, palette), 0, 0, error)) return false;
   return bank.Finish("yearend.imb", items, error);
 }
 
@@ -950,7 +947,7 @@ bool ListCards(const ArtPalette& palette, std::vector<SampleItem>* items, std::s
 // The large portrait of the player book: 290 x 260, drawn at (9, 45) of
 // the left page, so that the name's box below it shares its middle.
 constexpr int PLAYER_PORTRAIT_WIDTH = 290, PLAYER_PORTRAIT_HEIGHT = 260;
-bool PlayerBook(std::vector<SampleItem>* items, std::string* error);
+bool PlayerBook(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error);
 
 // The screens' smaller banks. "mainmisc.imb": the main view's frame strip
 // (0), the date and money plate (1) and the list panel's plates (2..4).
@@ -969,58 +966,53 @@ bool ScreenPlates(const ArtPalette& palette, std::vector<SampleItem>* items, std
   }
   if (!InfoPanelBases(palette, items, error)) return false;
   if (!CompanyBook(palette, items, error) || !ListCards(palette, items, error)) return false;
-  return PlayerBook(items, error);
+  return PlayerBook(palette, items, error);
 }
 
-// The player book ("playrdtl.imb"): a button plate up (0) and pressed (1), a
-// spare plate (2), the gilt frame laid over the large portrait (3), the
-// book's cover under the two pages (4) and the bookmark of the first
-// spread (5). "bigp01" .. "bigp40": the large portraits, face k of the small
-// ones drawn big. "edextra.imb": the frame around the profile's biography.
-bool PlayerBook(std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = Colour(6, 5, 1), paper = Colour(6, 6, 2), ink = Colour(2, 1, 0);
+// The player book ("playrdtl.imb"): a button plate up (0) and pressed (1)
+// and a spare (2), the dialogs' brass keys; the gilt moulding laid over the
+// large portrait (3); the book's cover under the two pages (4), blue leather
+// tooled in gilt with the leaves' edges round the pages (308 x 500 at
+// (24, 16) and (348, 16) on it) and the spine between them; and the silk
+// bookmark of the first spread (5). "bigp01" .. "bigp40": the large
+// portraits, face k of the small ones drawn big. "edextra.imb": the gilt
+// frame around the profile's biography.
+bool PlayerBook(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   {
     BankWriter bank;
-    for (int k = 0; k < 3; ++k) {
-      Canvas plate(120, 32);
-      plate.Panel(0, 0, 120, 32, k == 1 ? Colour(5, 5, 1) : paper, ink, 2);
-      plate.Rect(2, k == 1 ? 28 : 2, 116, 2, k == 1 ? Colour(4, 4, 1) : Colour(7, 7, 3));
-      if (!bank.Add(plate, 0, 0, error)) return false;
-    }
-    Canvas frame(PLAYER_PORTRAIT_WIDTH, PLAYER_PORTRAIT_HEIGHT);
-    frame.Panel(0, 0, PLAYER_PORTRAIT_WIDTH, PLAYER_PORTRAIT_HEIGHT, Colour(3, 2, 0), gold, 4);
-    frame.Rect(8, 8, PLAYER_PORTRAIT_WIDTH - 16, PLAYER_PORTRAIT_HEIGHT - 16, 0);  // the portrait shows through
-    for (int x : {0, PLAYER_PORTRAIT_WIDTH - 12})
-      for (int y : {0, PLAYER_PORTRAIT_HEIGHT - 12}) frame.Rect(x, y, 12, 12, gold);  // the corners
-    if (!bank.Add(frame, 0, 0, error)) return false;
-    const u8 leather = Colour(1, 2, 3), spine = Colour(0, 1, 2);
-    Canvas cover(680, 536);
-    cover.Panel(0, 0, 680, 536, leather, gold, 3);
-    cover.Rect(326, 3, 28, 530, spine);
-    for (int y = 20; y < 520; y += 16) cover.Rect(339, y, 2, 8, gold);  // the stitching
-    if (!bank.Add(cover, 0, 0, error)) return false;
-    Canvas ribbon(12, 120);
-    ribbon.Rect(0, 0, 12, 110, Colour(6, 0, 0));
-    ribbon.Rect(5, 0, 2, 110, Colour(7, 2, 1));
-    ribbon.Triangle(0, 109, 5, 109, 0, 119, Colour(6, 0, 0));  // the swallowtail
-    ribbon.Triangle(6, 109, 11, 109, 11, 119, Colour(6, 0, 0));
-    if (!bank.Add(ribbon, 0, 0, error)) return false;
+    for (int k = 0; k < 3; ++k)
+      if (!bank.Add(ButtonFace(palette, 120, 32, k == 1), 0, 0, error)) return false;
+    ArtImage frame(PLAYER_PORTRAIT_WIDTH, PLAYER_PORTRAIT_HEIGHT);
+    PaintGiltFrame(&frame, {0, 0, PLAYER_PORTRAIT_WIDTH, PLAYER_PORTRAIT_HEIGHT}, 8);  // the portrait shows through
+    if (!bank.Add(Quantised(frame, palette), 0, 0, error)) return false;
+    const ArtColour leather = ArtHex(0x1c3468);
+    ArtImage cover(680, 536);
+    PaintBookBoard(&cover, {0, 0, 680, 536}, leather, 4, 0xb001);
+    PaintPageEdges(&cover, {24, 16, 308, 500}, 5, "ltb");
+    PaintPageEdges(&cover, {348, 16, 308, 500}, 5, "rtb");
+    PaintBookSpine(&cover, {326, 0, 28, 536}, leather * 0.8f, 0xb002);
+    if (!bank.Add(Quantised(cover, palette), 0, 0, error)) return false;
+    ArtImage ribbon(12, 120);
+    PaintRibbon(&ribbon, {0, 0, 12, 120}, ArtHex(0xb01818), 10);
+    if (!bank.Add(Quantised(ribbon, palette), 0, 0, error)) return false;
     if (!bank.Finish("playrdtl.imb", items, error)) return false;
   }
+  std::vector<Canvas> faces(40, Canvas(0, 0));
+  ArtParallel(40, [&](int k) {
+    faces[static_cast<size_t>(k)] = Portrait(palette, k + 1, PLAYER_PORTRAIT_WIDTH, PLAYER_PORTRAIT_HEIGHT, false);
+  });
   for (int n = 1; n <= 40; ++n) {
     BankWriter bank;
     char name[24];
     snprintf(name, sizeof name, "bigp%02d.imb", n);
-    if (!bank.Add(Portrait(n, PLAYER_PORTRAIT_WIDTH, PLAYER_PORTRAIT_HEIGHT, false, false), 0, 0, error) ||
-        !bank.Finish(name, items, error))
-      return false;
+    if (!bank.Add(faces[static_cast<size_t>(n - 1)], 0, 0, error) || !bank.Finish(name, items, error)) return false;
   }
   BankWriter extra;
-  Canvas biography(337, 127);
-  biography.Panel(0, 0, 337, 127, paper, gold, 3);
-  biography.Rect(5, 4, 327, 119, 0);  // the text shows through
-  return extra.Add(biography, 0, 0, error) && extra.Finish("edextra.imb", items, error);
+  ArtImage biography(337, 127);
+  PaintGiltFrame(&biography, {0, 0, 337, 127}, 4);  // the text shows through
+  return extra.Add(Quantised(biography, palette), 0, 0, error) && extra.Finish("edextra.imb", items, error);
 }
+
 
 
 // A plate: a panel with a light top and left edge and a dark bottom and right
@@ -1134,28 +1126,11 @@ ArtImage SetupLandscape(int w, int h, int top) {
 
 Canvas SetupScenery(const ArtPalette& palette) {
   constexpr int w = 1000, h = 520;
-  const std::vector<u8> painted = ArtQuantiseDithered(SetupLandscape(w, kSceneryHeight, kSceneryHeight - h), palette);
-  Canvas c(w, h);
-  c.pixels.assign(painted.end() - w * h, painted.end());
-  // The station: a building with a roof and a platform.
-  c.Rect(600, 336, 150, 40, Colour(5, 4, 2));
-  c.Triangle(590, 336, 760, 336, 675, 300, Colour(4, 1, 0));
-  for (int k = 0; k < 5; ++k) c.Rect(612 + k * 28, 348, 12, 16, Colour(1, 1, 2));
-  c.Rect(560, 376, 240, 8, Colour(4, 4, 2));
-  // The line and the train, the poles along it.
-  Rails(c, 0, w, 392, 2);
-  SteamTrain(c, 120, 391, 3, 3, Colour(1, 3, 1));
-  for (int x = 30; x < w; x += 110) {
-    c.Rect(x, 330, 3, 60, Colour(2, 1, 0));
-    c.Rect(x - 6, 334, 15, 2, Colour(2, 1, 0));
-  }
-  c.Line(0, 336, w, 336, Colour(1, 1, 0));
-  // The sky goes on above, behind the row of buttons under the menu.
-  Canvas whole(w, kSceneryHeight);
-  whole.pixels = painted;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) whole.Set(x, kSceneryHeight - h + y, c.pixels[static_cast<size_t>(y * w + x)]);
-  return whole;
+  // The line runs 392 rows into the valley's picture; the sky goes on
+  // above, behind the row of buttons under the menu.
+  ArtImage landscape = SetupLandscape(w, kSceneryHeight, kSceneryHeight - h);
+  PaintSetupRailway(&landscape, kSceneryHeight - h + 392, 3, 3);
+  return Quantised(landscape, palette);
 }
 
 // A campaign's picture, 268 x 200: a view of its panorama, the first the
@@ -1341,8 +1316,9 @@ bool BuildingIcons(const ArtPalette& palette, std::vector<SampleItem>* items, st
 constexpr int kImproveW = 352, kImproveH = 200;
 
 // "buildbuy.imb": the tick box off (0) and on (1), both lit (2, 3), the
-// window's panel (4), the list's well (5), the frame of the picture and the
-// description (6) and the buttons (7 up, 8 pressed), in the dialogs' style.
+// window's panel (4), the list's well (5), the frame of the picture (the
+// ground and track an engine for sale stands on) and the description (6)
+// and the buttons (7 up, 8 pressed), in the dialogs' style.
 // "bm<code>.imb": entry 0 the picture of each improvement that can be offered.
 bool ImprovementBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const u8 gold = Colour(6, 5, 1);
@@ -1368,6 +1344,10 @@ bool ImprovementBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
       !DialogPiece(palette, "art:hollow:356x204", &hollow, error) ||
       !DialogPiece(palette, "art:button:120x36", &up, error) || !DialogPiece(palette, "art:pressed:120x36", &pressed, error))
     return false;
+  // In the buy train dialog the engine for sale stands on a line of track
+  // in the frame, its rails meeting the engine's wheels 208 rows down and
+  // 285 across.
+  frame.Paste(Quantised(EngineStand(352, 200, 285 - 26, 208 - 14), palette), 26, 14);
   frame.Paste(hollow, 24, 12);
   for (Canvas* piece : {&panel, &well, &frame, &up, &pressed}) pieces.push_back(*piece);
   BankWriter bank;
@@ -2109,47 +2089,39 @@ bool TrainScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
 // Its banks are quick to make: it makes them here and leaves no work.
 // The stock market's ledger ("stockdtl.imb"): a plate for the pressed
 // pictures (0), a button up (1) and pressed (2); the open ledger (3, 4),
-// 597 x 466, its paper page 573 x 450 at (12, 8) on a green cloth cover,
-// with the front tab's colour joining the page's foot under the players'
-// tab (3) or the companies' tab (4); the two tabs (5 players, 6 companies),
-// 88 x 28; the red bookmark ribbon of the player page (7); and the gold
-// frame around the shown player's portrait (8), hollow.
+// 597 x 466, its ruled paper page 573 x 450 at (12, 8) on a green cloth
+// board, with the front tab's colour joining the page's foot under the
+// players' tab (3) or the companies' tab (4); the two tabs (5 players, 6
+// companies), 88 x 28; the red silk bookmark of the player page (7); and
+// the gilt frame around the shown player's portrait (8), hollow.
 bool StockMarketBook(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
-  const u8 cloth = Colour(0, 3, 1), gold = Colour(6, 5, 1), ink = Colour(2, 1, 0), paper = Colour(6, 6, 2);
-  const u8 rule = Colour(6, 6, 3), ribbon = Colour(6, 0, 0);
-  const u8 tabColours[2] = {Colour(7, 5, 1), Colour(4, 6, 3)};
+  const ArtColour cloth = ArtHex(0x1e5430);
+  const ArtColour tabColours[2] = {ArtHex(0xf0a850), ArtHex(0x88c0e0)};
   const int tabX[2] = {33, 124};  // the tabs' left edges on the ledger (431 and 522 on the screen)
   BankWriter bank;
   if (!bank.Add(ButtonFace(palette, 110, 30, false), 0, 0, error) ||
       !bank.Add(ButtonFace(palette, 110, 30, false), 0, 0, error) || !bank.Add(ButtonFace(palette, 110, 30, true), 0, 0, error))
     return false;
   for (int front = 0; front < 2; ++front) {
-    Canvas book(597, 466);
-    book.Panel(0, 0, 597, 466, cloth, gold, 2);
-    book.Panel(10, 6, 577, 454, paper, ink, 2);
+    ArtImage book(597, 466);
+    PaintBookBoard(&book, {0, 0, 597, 466}, cloth, 0, 0x5701);
+    PaintPageEdges(&book, {12, 8, 573, 450}, 3, "rb");
     // Ruled every 41 pixels as the player page's rows are.
-    for (int y = 58; y < 440; y += 41) book.Rect(20, y, 557, 1, rule);
-    book.Rect(tabX[front], 456, 88, 10, tabColours[front]);
-    book.Rect(tabX[front], 456, 1, 10, ink);
-    book.Rect(tabX[front] + 87, 456, 1, 10, ink);
-    if (!bank.Add(book, 0, 0, error)) return false;
+    PaintLedgerPaper(&book, {12, 8, 573, 450}, 50, 41, -1, 0x5702);
+    PaintBookTab(&book, {tabX[front], 456, 88, 10}, tabColours[front], 'b', true);
+    if (!bank.Add(Quantised(book, palette), 0, 0, error)) return false;
   }
   for (int t = 0; t < 2; ++t) {
-    Canvas tab(88, 28);
-    tab.Panel(0, 0, 88, 28, tabColours[t], ink, 1);
-    tab.Rect(1, 0, 86, 2, tabColours[t]);  // open at the top, where it joins the page
-    if (!bank.Add(tab, 0, 0, error)) return false;
+    ArtImage tab(88, 28);
+    PaintBookTab(&tab, {0, 0, 88, 28}, tabColours[t], 'b', false);
+    if (!bank.Add(Quantised(tab, palette), 0, 0, error)) return false;
   }
-  Canvas mark(18, 40);
-  mark.Rect(0, 0, 18, 34, ribbon);
-  mark.Triangle(0, 33, 0, 39, 8, 33, ribbon);
-  mark.Triangle(17, 33, 17, 39, 9, 33, ribbon);
-  mark.Rect(0, 0, 18, 2, Colour(4, 0, 0));
-  if (!bank.Add(mark, 0, 0, error)) return false;
-  Canvas frame(32, 40);
-  frame.Rect(0, 0, 32, 40, gold);
-  frame.Rect(1, 3, 30, 35, 0);  // the portrait shows through
-  if (!bank.Add(frame, 0, 0, error)) return false;
+  ArtImage mark(18, 40);
+  PaintRibbon(&mark, {0, 0, 18, 40}, ArtHex(0xb01818), 7);
+  if (!bank.Add(Quantised(mark, palette), 0, 0, error)) return false;
+  ArtImage frame(32, 40);
+  PaintGiltFrame(&frame, {0, 0, 32, 40}, 2);  // the portrait shows through
+  if (!bank.Add(Quantised(frame, palette), 0, 0, error)) return false;
   return bank.Finish("stockdtl.imb", items, error);
 }
 
@@ -2241,11 +2213,11 @@ bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<S
   const ArtPalette* palette;
   if (!LoadArtPalette(context, row.args[0], &palette, error)) return false;
   return ScreenBackgrounds(*palette, items, error) && ScreenPieces(*palette, items, error) && SideBanks(*palette, items, error) &&
-         PortraitBanks(items, error) && EmblemBanks(*palette, items, error) && SpeedGauge(items, error) &&
+         PortraitBanks(*palette, items, error) && EmblemBanks(*palette, items, error) && SpeedGauge(items, error) &&
          Panoramas(*palette, items, error) && CampaignPieces(items, error) && ScreenPlates(*palette, items, error) &&
-         MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(*palette, items, error) &&
+         MainScreenPieces(items, error) && PanelPortraits(*palette, items, error) && SetupScreenBanks(*palette, items, error) &&
          ImprovementBanks(*palette, items, error) && BuildingIcons(*palette, items, error) && StationBackgrounds(*palette, items, error) &&
          StationLayers(*palette, items, error) && ToolPanelBanks(*palette, items, error) && MainToolButtons(items, error) &&
          NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(*palette, items, error) &&
-         YearEndBook(items, error) && StockMarketBook(*palette, items, error) && OutcomeWindowBank(*palette, items, error);
+         YearEndBook(*palette, items, error) && StockMarketBook(*palette, items, error) && OutcomeWindowBank(*palette, items, error);
 }

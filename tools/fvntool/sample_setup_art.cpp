@@ -1,0 +1,197 @@
+// The railway in the setup screen's landscape (see sample_setup_art.h).
+#include "tools/fvntool/sample_setup_art.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool In(const ArtImage& image, int x, int y) { return x >= 0 && y >= 0 && x < image.width && y < image.height; }
+
+void Blend(ArtImage* image, int x, int y, ArtColour c, float a) {
+  if (!In(*image, x, y) || a <= 0) return;
+  image->At(x, y) = ArtMix(image->At(x, y), c, std::min(a, 1.f));
+}
+
+// A box lit as a cylinder lying along x (a boiler, a roof) or, `upright`,
+// standing (a pole, a chimney): brightest a third of the way from the lit side.
+void Cylinder(ArtImage* image, float x0, float y0, float x1, float y1, ArtColour c, bool upright) {
+  for (int y = static_cast<int>(y0); y < static_cast<int>(std::ceil(y1)); ++y)
+    for (int x = static_cast<int>(x0); x < static_cast<int>(std::ceil(x1)); ++x) {
+      const float t = upright ? (x + 0.5f - x0) / (x1 - x0) : (y + 0.5f - y0) / (y1 - y0);
+      const float light = 0.55f + 0.65f * std::exp(-std::pow((t - 0.3f) * 2.6f, 2.f)) - 0.15f * t;
+      Blend(image, x, y, c * light, 1.f);
+    }
+}
+
+// A flat face lit evenly, a little darker towards its foot.
+void Face(ArtImage* image, float x0, float y0, float x1, float y1, ArtColour c) {
+  for (int y = static_cast<int>(y0); y < static_cast<int>(std::ceil(y1)); ++y)
+    for (int x = static_cast<int>(x0); x < static_cast<int>(std::ceil(x1)); ++x)
+      Blend(image, x, y, c * (1.05f - 0.2f * (y - y0) / std::max(1.f, y1 - y0)), 1.f);
+}
+
+// A disc with a soft edge, lit from the upper left when `round`.
+void Disc(ArtImage* image, float cx, float cy, float r, ArtColour c, bool round) {
+  for (int y = static_cast<int>(cy - r - 1); y <= static_cast<int>(cy + r + 1); ++y)
+    for (int x = static_cast<int>(cx - r - 1); x <= static_cast<int>(cx + r + 1); ++x) {
+      const float dx = x + 0.5f - cx, dy = y + 0.5f - cy, d = std::hypot(dx, dy);
+      const float light = round ? 1.f - 0.35f * (dx + dy) / (r + 1e-3f) : 1.f;
+      Blend(image, x, y, c * light, r + 0.5f - d);
+    }
+}
+
+// A wheel seen from the side: a dark tyre, a brighter rim, spokes and a boss.
+void Wheel(ArtImage* image, float cx, float cy, float r) {
+  const ArtColour iron = ArtHex(0x2a2622), rim = ArtHex(0x8a2a1c);
+  for (int y = static_cast<int>(cy - r - 1); y <= static_cast<int>(cy + r + 1); ++y)
+    for (int x = static_cast<int>(cx - r - 1); x <= static_cast<int>(cx + r + 1); ++x) {
+      const float dx = x + 0.5f - cx, dy = y + 0.5f - cy, d = std::hypot(dx, dy);
+      if (d > r + 0.5f) continue;
+      const float a = std::atan2(dy, dx);
+      ArtColour c = d > r * 0.8f ? iron * (1.2f - 0.4f * dy / r) : d < r * 0.22f ? rim * 1.3f
+                    : std::fabs(std::sin(a * 5.f)) * d < 0.9f ? rim : ArtHex(0x1a1614);
+      Blend(image, x, y, c, r + 0.5f - d);
+    }
+}
+
+// A soft puff of smoke or steam, paler on top.
+void Puff(ArtImage* image, float cx, float cy, float r, float strength) {
+  const ArtField fluff(0x5a0c, 64, 8, 3, 0.6f);
+  for (int y = static_cast<int>(cy - r - 2); y <= static_cast<int>(cy + r + 2); ++y)
+    for (int x = static_cast<int>(cx - r * 1.4f - 2); x <= static_cast<int>(cx + r * 1.4f + 2); ++x) {
+      const float d = std::hypot((x - cx) / 1.4f, y - cy) / r - 0.35f * (fluff.At(x, y) - 0.5f);
+      const ArtColour c = ArtMix(ArtHex(0xf4f4f0), ArtHex(0x9a9a9c), ArtClamp01((y - cy + r) / (2 * r)));
+      Blend(image, x, y, c, strength * ArtClamp01((1.f - d) * 3.f));
+    }
+}
+
+}  // namespace
+
+void PaintSetupRailway(ArtImage* image, int railY, int scale, int coaches) {
+  const int w = image->width;
+  const float u = static_cast<float>(scale);
+  // The telegraph: poles beyond the line and two wires sagging between them.
+  const ArtColour wood = ArtHex(0x6a4a2a), wire = ArtHex(0x2a2a2a);
+  for (int x = 30; x < w; x += 110) {
+    Cylinder(image, x - 1.5f, railY - 66.f, x + 2.5f, railY - 4.f, wood, true);
+    Face(image, x - 9.f, railY - 60.f, x + 10.f, railY - 57.f, wood * 0.9f);
+    for (const int dx : {-7, 7}) Disc(image, x + dx + 0.5f, railY - 61.f, 1.6f, ArtHex(0xe8e8e0), true);
+  }
+  for (int x0 = 30 - 110; x0 < w; x0 += 110)
+    for (const int dx : {-7, 7})
+      for (int i = 0; i <= 110; ++i) {
+        const float t = i / 110.f, sag = 7.f * 4.f * t * (1.f - t);
+        Blend(image, x0 + dx + i, static_cast<int>(railY - 62.5f + sag), wire, 0.75f);
+      }
+  // The station: a stone building under a tiled hipped roof, a chimney, tall
+  // windows in white frames, a door, and the platform before it.
+  const ArtColour stone = ArtHex(0xd8c8a0), tile = ArtHex(0xa8442a);
+  const int bx0 = 600, bx1 = 750, by0 = railY - 56, by1 = railY - 16;
+  Cylinder(image, 662.f, by0 - 42.f, 672.f, by0 - 18.f, ArtHex(0x8a4a34), true);  // the chimney
+  Face(image, 660.f, by0 - 45.f, 674.f, by0 - 42.f, ArtHex(0x5a3020));
+  for (int y = by0; y < by1; ++y)
+    for (int x = bx0; x < bx1; ++x) {
+      const bool mortar = (y - by0) % 6 == 5 || ((x - bx0 + ((y - by0) / 6) % 2 * 7) % 14 == 0);
+      Blend(image, x, y, stone * ((mortar ? 0.78f : 1.f) * (0.95f + 0.1f * ArtUnit(static_cast<u32>(x / 14), static_cast<u32>(y / 6), 9))), 1.f);
+    }
+  for (int y = by0 - 36; y < by0 + 2; ++y) {  // the roof: rows of tiles, its ends hipped
+    const float t = (y - (by0 - 36)) / 38.f;
+    const float half = 32.f + t * 55.f;
+    for (int x = static_cast<int>(675 - half); x < static_cast<int>(675 + half); ++x) {
+      const bool hip = x < 675 - half + 30.f * t + 2 || x > 675 + half - 30.f * t - 2;
+      const float rowShade = (y - by0) % 5 == 0 ? 0.7f : 1.f;
+      Blend(image, x, y, tile * (rowShade * (hip ? (x < 675 ? 1.12f : 0.72f) : 0.95f + 0.1f * t)), 1.f);
+    }
+  }
+  for (int k = 0; k < 5; ++k) {
+    const float wx = 612.f + k * 28.f;
+    if (k == 2) {  // the door
+      Face(image, wx - 1, by0 + 10.f, wx + 13, by1, ArtHex(0xf0ece0));
+      Face(image, wx + 1, by0 + 12.f, wx + 11, by1, ArtHex(0x5a3420));
+      continue;
+    }
+    Face(image, wx - 1, by0 + 9.f, wx + 13, by0 + 29.f, ArtHex(0xf0ece0));
+    for (int y = by0 + 11; y < by0 + 27; ++y)
+      for (int x = static_cast<int>(wx + 1); x < static_cast<int>(wx + 11); ++x)
+        Blend(image, x, y, ArtMix(ArtHex(0x2a3a5a), ArtHex(0x9ab8d8), ArtClamp01(1.f - (x - wx + y - by0 - 11) / 14.f)), 1.f);
+    Face(image, wx + 5.5f, by0 + 11.f, wx + 6.5f, by0 + 27.f, ArtHex(0xf0ece0));
+  }
+  Face(image, 560.f, by1, 800.f, by1 + 8.f, ArtHex(0xb0aca0));  // the platform, its edge stones lit
+  Face(image, 560.f, by1, 800.f, by1 + 2.f, ArtHex(0xe0dcd0));
+  Face(image, 560.f, by1 + 7.f, 800.f, by1 + 9.f, ArtHex(0x5a5650));
+  // The line: a bed of ballast, sleepers on it, the rail's lit head.
+  const ArtField gravel(0xba11, 64, 32, 2, 0.6f);
+  for (int y = railY - 2; y < railY + 8; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float slope = std::min(1.f, (railY + 8 - y) / 4.f);
+      Blend(image, x, y, ArtHex(0x8a8274) * (0.75f + 0.4f * gravel.At(x, y)), slope);
+    }
+  for (int x = 0; x < w; x += 9) Face(image, x, railY + 1.f, x + 5.f, railY + 4.f, ArtHex(0x4a3424));
+  Face(image, 0.f, railY - 1.f, static_cast<float>(w), railY + 0.f, ArtHex(0xd8dce0));
+  Face(image, 0.f, railY, static_cast<float>(w), railY + 2.f, ArtHex(0x5a5654));
+  // The train: coaches, then the tender and the engine at the front.
+  const float x0 = 120.f, base = static_cast<float>(railY - 1);
+  const ArtColour maroon = ArtHex(0x7a2a22), green = ArtHex(0x2a5a32), black = ArtHex(0x24221e), brass = ArtHex(0xd8b048);
+  for (int k = 0; k < coaches; ++k) {
+    const float cx = x0 + k * 22 * u;
+    Cylinder(image, cx - u * 0.3f, base - 14 * u, cx + 20.3f * u, base - 11.5f * u, ArtHex(0x7a7a80), false);  // the roof
+    Face(image, cx, base - 11.5f * u, cx + 20 * u, base - 3.5f * u, maroon);
+    Face(image, cx, base - 11.5f * u, cx + 20 * u, base - 11 * u, ArtHex(0xd8b880));  // the lining
+    Face(image, cx, base - 5 * u, cx + 20 * u, base - 4.6f * u, ArtHex(0xd8b880));
+    for (float wx = cx + 1.5f * u; wx + 3 * u < cx + 19.5f * u; wx += 4 * u)
+      for (int y = static_cast<int>(base - 10 * u); y < base - 6.5f * u; ++y)
+        for (int x = static_cast<int>(wx); x < wx + 2.5f * u; ++x)
+          Blend(image, x, y, ArtMix(ArtHex(0xf8e8a0), ArtHex(0xb89a50), (y - (base - 10 * u)) / (3.5f * u)), 1.f);
+    Face(image, cx + u, base - 3.5f * u, cx + 19 * u, base - 2.5f * u, black);
+    for (const float at : {3.f, 6.5f, 13.5f, 17.f}) Wheel(image, cx + at * u, base - 1.6f * u, 1.6f * u);
+    if (k > 0) Face(image, cx - 2 * u, base - 4 * u, cx, base - 3 * u, black);  // the coupling
+  }
+  const float tx = x0 + coaches * 22 * u, ex = tx + 11 * u;
+  Face(image, tx - 2 * u, base - 4 * u, tx, base - 3 * u, black);
+  Face(image, tx, base - 9 * u, tx + 10 * u, base - 3 * u, green);  // the tender
+  for (int k = 0; k < 8; ++k) Disc(image, tx + (1.5f + k * 1.0f) * u, base - 9.3f * u + (k % 3) * 0.3f * u, 0.9f * u, ArtHex(0x1a1a1a), true);
+  Wheel(image, tx + 2.8f * u, base - 1.6f * u, 1.6f * u);
+  Wheel(image, tx + 7.2f * u, base - 1.6f * u, 1.6f * u);
+  Cylinder(image, ex - u, base - 15.5f * u, ex + 8 * u, base - 14 * u, black, false);  // the cab's roof
+  Face(image, ex, base - 14 * u, ex + 7 * u, base - 3 * u, green);
+  Face(image, ex + 1.2f * u, base - 12.5f * u, ex + 5 * u, base - 9.5f * u, ArtHex(0xe8d890));
+  Cylinder(image, ex + 7 * u, base - 11 * u, ex + 19 * u, base - 4 * u, green, false);  // the boiler
+  Cylinder(image, ex + 19 * u, base - 11.5f * u, ex + 22 * u, base - 3.5f * u, black, false);  // the smokebox
+  for (const float bx : {ex + 10 * u, ex + 15 * u}) Face(image, bx, base - 11 * u, bx + 0.6f * u, base - 4 * u, brass);  // bands
+  Cylinder(image, ex + 12 * u, base - 13 * u, ex + 14.5f * u, base - 11 * u, brass, true);  // the dome
+  Cylinder(image, ex + 19.5f * u, base - 16 * u, ex + 21.5f * u, base - 11.5f * u, black, true);  // the chimney
+  Cylinder(image, ex + 19 * u, base - 16.8f * u, ex + 22 * u, base - 15.8f * u, black, true);
+  Face(image, ex + 7 * u, base - 4 * u, ex + 22 * u, base - 3 * u, black);  // the running plate
+  Face(image, ex + 22 * u, base - 5 * u, ex + 23 * u, base - 2.5f * u, ArtHex(0xa02418));  // the buffer beam
+  for (int y = static_cast<int>(base - 3 * u); y <= base; ++y)  // the cowcatcher
+    for (int x = static_cast<int>(ex + 21 * u); x < ex + 21 * u + (y - (base - 3 * u)) * 1.1f + 2; ++x) Blend(image, x, y, black, 1.f);
+  for (int k = 0; k < 3; ++k) Wheel(image, ex + (3 + 5.5f * k) * u, base - 2.6f * u, 2.6f * u);
+  Face(image, ex + 3 * u, base - 2.9f * u, ex + 14 * u, base - 2.3f * u, ArtHex(0xb0b0a8));  // the coupling rod
+  Disc(image, ex + 22.3f * u, base - 8 * u, 0.9f * u, ArtHex(0xf8f0c0), true);  // the lamp
+  // Smoke from the chimney, trailing back and thinning.
+  for (int k = 0; k < 6; ++k)
+    Puff(image, ex + (20.5f - 5.5f * k) * u, base - (19.f + 2.2f * k) * u, (2.2f + 0.9f * k) * u, 0.95f - 0.1f * k);
+}
+
+ArtImage EngineStand(int w, int h, float anchorX, float anchorY) {
+  ArtImage image(w, h);
+  const ArtField meadow(0xe57a, 128, 8, 4, 0.55f), tufts(0xe57b, 64, 32, 2, 0.6f), gravel(0xe57c, 64, 32, 2, 0.6f);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // Map sub-units from the anchor: along the track and across it.
+      const float sx = x + 0.5f - anchorX, sy = y + 0.5f - anchorY;
+      const float along = sy + sx / 2, across = sy - sx / 2;
+      const float grass = 0.95f + 0.24f * (meadow.Sample(x / 2.f, y / 2.f) - 0.5f) + 0.14f * (tufts.At(x, y) - 0.5f);
+      ArtColour c = ArtMix(ArtHex(0x5a9030), ArtHex(0x84a840), meadow.At(x / 3, y / 3)) * grass;
+      const float a = std::fabs(across);
+      if (a < 9.f) {
+        c = ArtHex(0x8a8274) * (0.7f + 0.45f * gravel.At(x, y)) * (a > 7.5f ? 0.8f : 1.f);  // the ballast
+        const float phase = std::fmod(along + 1000.f, 5.f);
+        if (a < 7.f && phase < 2.f) c = ArtHex(0x5a4030) * (phase < 0.6f ? 0.75f : 1.f);  // a sleeper
+        if (std::fabs(a - 4.f) < 0.85f) c = ArtHex(across < 0 ? 0xdce0e4 : 0x8c9094);  // a rail
+      }
+      image.Put(x, y, c);
+    }
+  return image;
+}
