@@ -777,8 +777,8 @@ Canvas ButtonFace(const ArtPalette& palette, int w, int h, bool pressed) {
 // button plate up (1) and pressed (2), the dialogs' brass key, which the
 // screens' big buttons wear too; and the book's cover with its five tabs
 // (3..7), one frame per open tab, drawn at (160, 100) of the screen: a red
-// leather board tooled in gilt, the leaves' edges round the two pages (275
-// x 490 at (56, 10) and (393, 10) on it) and the rounded spine between
+// leather board tooled in gilt, the paper and the leaves' edges of the two
+// pages (275 x 490 at (56, 10) and (393, 10) on it) and the rounded spine between
 // them; the tabs before the open one stand out of the book's left edge, the
 // others out of its right edge, where the company screen's tab table puts
 // their buttons.
@@ -810,6 +810,8 @@ bool CompanyBook(const ArtPalette& palette, std::vector<SampleItem>* items, std:
     PaintBookBoard(&cover, {36, 2, 640, 506}, leather, 3, 0xcd10);
     PaintPageEdges(&cover, {56, 10, 275, 490}, 4, "ltb");
     PaintPageEdges(&cover, {393, 10, 275, 490}, 4, "rtb");
+    PaintPaper(&cover, {56, 10, 275, 490}, ArtHex(0xf4eedc), 0xcd12);  // under the pages, as the player book's
+    PaintPaper(&cover, {393, 10, 275, 490}, ArtHex(0xf4eedc), 0xcd13);
     PaintBookSpine(&cover, {331, 2, 62, 506}, leather * 0.8f, 0xcd11);
     // The open tab reaches over the cover to its page.
     tab(open, 12);
@@ -972,8 +974,8 @@ bool ScreenPlates(const ArtPalette& palette, std::vector<SampleItem>* items, std
 // The player book ("playrdtl.imb"): a button plate up (0) and pressed (1)
 // and a spare (2), the dialogs' brass keys; the gilt moulding laid over the
 // large portrait (3); the book's cover under the two pages (4), blue leather
-// tooled in gilt with the leaves' edges round the pages (308 x 500 at
-// (24, 16) and (348, 16) on it) and the spine between them; and the silk
+// tooled in gilt with the paper and the leaves' edges of the pages (308 x
+// 500 at (24, 16) and (348, 16) on it) and the spine between them; and the silk
 // bookmark of the first spread (5). "bigp01" .. "bigp40": the large
 // portraits, face k of the small ones drawn big. "edextra.imb": the gilt
 // frame around the profile's biography.
@@ -990,6 +992,10 @@ bool PlayerBook(const ArtPalette& palette, std::vector<SampleItem>* items, std::
     PaintBookBoard(&cover, {0, 0, 680, 536}, leather, 4, 0xb001);
     PaintPageEdges(&cover, {24, 16, 308, 500}, 5, "ltb");
     PaintPageEdges(&cover, {348, 16, 308, 500}, 5, "rtb");
+    // The paper of the pages: at 256 colours the game lays them on keyed,
+    // their white clear, so the book's own paper shows under the writing.
+    PaintPaper(&cover, {24, 16, 308, 500}, ArtHex(0xf4eedc), 0xb003);
+    PaintPaper(&cover, {348, 16, 308, 500}, ArtHex(0xf4eedc), 0xb004);
     PaintBookSpine(&cover, {326, 0, 28, 536}, leather * 0.8f, 0xb002);
     if (!bank.Add(Quantised(cover, palette), 0, 0, error)) return false;
     ArtImage ribbon(12, 120);
