@@ -31,7 +31,7 @@ struct Piece {
   int period = 64, phase = 0, title = 0;
   bool emblem = false;
   std::string sign;
-  bool lit = false;
+  bool lit = false, on = false;
   int fill = 0, rule = 0, logo = 0;
   int heading = 0;
   std::string role = "own";  // a station marker's: own, rival, special, way, point
@@ -51,7 +51,7 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
   piece->kind = parts[1];
   static const char* const kKinds[] = {"panel", "button", "pressed", "well", "hollow", "rule",
                                        "stud",  "track",  "knob",    "sign", "lamp",   "wagon", "emblem", "engine",
-                                       "station", "tray"};
+                                       "station", "tray", "tick"};
   if (std::find(std::begin(kKinds), std::end(kKinds), piece->kind) == std::end(kKinds)) return bad("no such piece");
   const size_t x = parts[2].find('x');
   char* end = nullptr;
@@ -66,6 +66,8 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
       piece->emblem = true;
     } else if (o == "lit") {
       piece->lit = true;
+    } else if (o == "on") {
+      piece->on = true;
     } else if (o == "coins" || o == "hammer" || o == "notes") {
       piece->holds = o;
     } else if (o == "own" || o == "rival" || o == "special" || o == "way" || o == "point") {
@@ -333,6 +335,30 @@ ArtImage PaintWell(const Piece& p) {
       else if (x == 2 || y == 2) c = c * 0.7f;
       image.Put(x, y, c);
     }
+  return image;
+}
+
+// A tick box: a small well; lit (pointed at), its rim glows brass and its
+// leather brightens; on, a brass tick with a dark edge stands in it.
+ArtImage PaintTick(const Piece& p) {
+  ArtImage image = PaintWell(p);
+  const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
+  if (p.lit)
+    for (int y = 1; y < p.height - 1; ++y)
+      for (int x = 1; x < p.width - 1; ++x) {
+        const bool rim = x == 1 || y == 1 || x == p.width - 2 || y == p.height - 2;
+        image.Put(x, y, rim ? kBrass : ArtMix(image.At(x, y), kLeather, 0.6f));
+      }
+  if (p.on) {
+    const float x0 = w * 0.22f, y0 = h * 0.5f, x1 = w * 0.42f, y1 = h * 0.72f, x2 = w * 0.8f, y2 = h * 0.22f;
+    const float stroke = std::max(1.f, std::min(w, h) * 0.13f);
+    for (int pass = 0; pass < 2; ++pass) {
+      const ArtColour c = pass ? (p.lit ? kBrassLight : kBrass) : kInk;
+      const float width = pass ? stroke : stroke + 1.6f;
+      Stroke(&image, x0, y0, x1, y1, width, c);
+      Stroke(&image, x1, y1, x2, y2, width, c);
+    }
+  }
   return image;
 }
 
@@ -660,6 +686,7 @@ bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* 
   else if (p.kind == "pressed") image = PaintPlate(p, true);
   else if (p.kind == "well") image = PaintWell(p);
   else if (p.kind == "hollow") image = PaintHollow(p);
+  else if (p.kind == "tick") image = PaintTick(p);
   else if (p.kind == "lamp") image = PaintLamp(p);
   else if (p.kind == "wagon") image = PaintWagon(p);
   else if (p.kind == "emblem") image = CompanyEmblem(p.logo, p.width, p.height);
@@ -673,7 +700,7 @@ bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* 
   // pixels on their light face; nor are the small emblems and engines, whose marks stay crisp.
   const bool key =
       p.kind == "button" || p.kind == "pressed" || p.kind == "knob" || p.kind == "emblem" || p.kind == "engine" ||
-                   p.kind == "station";
+                   p.kind == "station" || p.kind == "tick";
   *values = key ? ArtQuantise(image, palette) : ArtQuantiseDithered(image, palette, p.phase);
   return true;
 }

@@ -20,6 +20,8 @@
 //                down, left, right, plus or minus engraves that sign.
 //       well     a sunk field of dark leather (text fields, lists).
 //       hollow   a thin brass frame, empty inside.
+//       tick     a tick box: a small well; option on ticks it, lit makes
+//                it glow as when pointed at.
 //       rule     an engraved line; stud: a brass stud; track: a slider's
 //                groove; knob: a slider's brass knob; sign: the option's
 //                sign alone, in brass (an arrow to the right by default).

@@ -1330,21 +1330,12 @@ constexpr int kImproveW = 352, kImproveH = 200;
 // and the buttons (7 up, 8 pressed), in the dialogs' style.
 // "bm<code>.imb": entry 0 the picture of each improvement that can be offered.
 bool ImprovementBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = Colour(6, 5, 1);
   std::vector<Canvas> pieces;
-  for (int lit = 0; lit < 2; ++lit)
-    for (int on = 0; on < 2; ++on) {
-      Canvas box(15, 16);
-      box.Panel(0, 0, 15, 16, lit ? Colour(7, 7, 2) : kWhite, lit ? gold : Colour(2, 2, 1), 2);
-      if (on) {
-        const u8 tick = Colour(0, 4, 0);
-        for (int t = 0; t < 2; ++t) {
-          box.Line(3, 7 + t, 6, 10 + t, tick);
-          box.Line(6, 10 + t, 11, 3 + t, tick);
-        }
-      }
-      pieces.push_back(box);
-    }
+  for (const char* box : {"art:tick:15x16", "art:tick:15x16:on", "art:tick:15x16:lit", "art:tick:15x16:on:lit"}) {
+    Canvas c(0, 0);
+    if (!DialogPiece(palette, box, &c, error)) return false;
+    pieces.push_back(c);
+  }
   // The description's well holds the improvement's picture in a brass frame.
   Canvas panel(0, 0), well(0, 0), frame(0, 0), hollow(0, 0), up(0, 0), pressed(0, 0);
   if (!DialogPiece(palette, "art:panel:760x570", &panel, error) ||
