@@ -1250,6 +1250,39 @@ TEST_F(SampleDataTest, TheBrassKeysKeepTheirColourAt256Colours) {
   gPixelFormat = format;
 }
 
+// The main window's tool keys are drawings of their tools on brass keys:
+// each mark is shaded in colours of its own (not a flat patch, and not
+// the key's brass), and every tool, the play column's nameplate and the
+// undo button's pressed and redo looks is told from every other; a pressed
+// key's top edge is in shadow, a raised one's lit.
+TEST_F(SampleDataTest, TheToolKeysAreDrawingsOfTheirTools) {
+  std::vector<int> entries = {22, 29, 40, 41};
+  for (int e = 0; e <= 20; ++e) entries.push_back(e);
+  const double brass = ToHsv(216, 176, 72).hue;
+  WalkBanks({{"mwtools.imb", 42}}, [&](const std::string&, ImageBank* bank) {
+    std::map<std::vector<u16>, int> seen;
+    for (const int e : entries) {
+      ImageBox box;
+      const std::vector<u16> drawn = DrawnSurface(bank->GetEntry(e), &box);
+      ASSERT_GT(box.width, 8) << "entry " << e;
+      std::set<u16> marks;
+      for (const u16 p : drawn) {
+        const Hsv c = PixelHsv(p);
+        if (p != kUnpainted && (c.saturation < 0.25 || HueDistance(c.hue, brass) > 12)) marks.insert(p);
+      }
+      EXPECT_GE(marks.size(), 5u) << "entry " << e;
+      const auto [at, fresh] = seen.emplace(drawn, e);
+      EXPECT_TRUE(fresh) << "entries " << at->second << " and " << e << " look alike";
+      double edge = 0, face = 0;
+      PixelHsv(drawn[static_cast<size_t>(box.width + box.width / 2)], &edge);
+      const bool pressed = e == 29 || e == 41;
+      PixelHsv(drawn[static_cast<size_t>((box.height / 2) * box.width + (pressed ? 3 : box.width - 2))], &face);
+      if (pressed) EXPECT_LT(edge, face) << "entry " << e;
+      else EXPECT_GT(edge, face) << "entry " << e;
+    }
+  });
+}
+
 // The layout NAME as the opened pack holds it; false with the parser's fault.
 static bool ParsePackLayout(const char* name, LayoutFile* layout, std::string* fault) {
   const u32 hash = PackItemHash(name);

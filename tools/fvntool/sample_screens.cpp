@@ -30,6 +30,7 @@
 #include "tools/fvntool/sample_screen_scenes.h"
 #include "tools/fvntool/sample_station_layers.h"
 #include "tools/fvntool/sample_terrain.h"
+#include "tools/fvntool/sample_tool_icons.h"
 #include "world/world_tables.h"
 
 namespace {
@@ -1748,14 +1749,6 @@ bool ToolPanelBanks(const ArtPalette& palette, std::vector<SampleItem>* items, s
 }
 
 
-// The undo button's hooked arrow pointing back (left), or forward for redo.
-void UndoArrow(Canvas& c, bool redo, u8 colour) {
-  auto x = [redo](int v) { return redo ? 43 - v : v; };
-  c.Line(x(30), 14, x(14), 14, colour);
-  c.Triangle(x(8), 14, x(16), 8, x(16), 20, colour);
-  c.Line(x(30), 14, x(30), 30, colour);
-}
-
 // The main window's tool buttons. "mwtools.imb": one 44 x 44 button per
 // control 201..221 (0..20): the land, paint, fill, tree and territory tool
 // groups, track, bulldozer, station, river, undo, scenario settings, buying
@@ -1767,65 +1760,29 @@ void UndoArrow(Canvas& c, bool redo, u8 colour) {
 // of sandbox play and of play: the left and right columns' backings (0, 1;
 // play has no right column) and their two caps (2, 3), in the dark blue of
 // the editor, the green of the sandbox and the brown of play.
-bool MainToolButtons(std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), brass = Colour(7, 6, 1);
-  const u8 grass = Colour(2, 4, 0), rail = Colour(2, 2, 2), water = Colour(1, 2, 5), paper = Colour(6, 6, 2);
+bool MainToolButtons(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
+  const u8 gold = Colour(6, 5, 1), brass = Colour(7, 6, 1);
+  using M = ToolMark;
+  static const ToolMark kTools[21] = {M::Land, M::Paint, M::Fill, M::Trees, M::Territory, M::Track, M::Bulldozer,
+                                      M::Station, M::River, M::Undo, M::Scenario, M::BuyTrain, M::Stocks, M::Settings,
+                                      M::File, M::TurnClockwise, M::TurnAnticlockwise, M::ZoomOut, M::ZoomIn, M::Lists,
+                                      M::Overview};
+  // Keys are not dithered, like the dialogs' keys: their marks stay crisp.
+  const auto painted = [&](const ArtImage& image) {
+    Canvas c(image.width, image.height);
+    c.pixels = ArtQuantise(image, palette);
+    return c;
+  };
   BankWriter bank;
-  for (int b = 0; b < 21; ++b) {
-    Canvas c(44, 44);
-    c.Panel(0, 0, 44, 44, wood, gold, 2);
-    switch (b) {
-      case 0: c.Triangle(6, 36, 38, 36, 22, 10, grass); c.Triangle(16, 14, 28, 14, 22, 6, brass); break;  // land
-      case 1: c.Line(10, 34, 32, 10, Colour(4, 2, 1)); c.Ellipse(6, 28, 12, 10, grass); break;             // paint
-      case 2: c.Triangle(10, 12, 30, 12, 26, 32, rail); c.Ellipse(26, 26, 10, 10, water); break;            // fill
-      case 3: c.Rect(20, 26, 4, 12, Colour(4, 2, 1)); c.Ellipse(10, 6, 24, 24, grass); break;               // trees
-      case 4: c.Rect(13, 8, 2, 28, dark); c.Rect(15, 9, 18, 12, Colour(5, 1, 0)); break;                   // territory
-      case 5:  // track
-        for (int x = 6; x < 38; x += 6) c.Rect(x, 18, 3, 10, Colour(4, 2, 1));
-        c.Rect(5, 19, 34, 2, rail), c.Rect(5, 25, 34, 2, rail);
-        break;
-      case 6: c.Rect(8, 22, 24, 10, Colour(6, 5, 0)); c.Rect(30, 14, 6, 20, rail); c.Ellipse(10, 30, 8, 8, dark); break;
-      case 7: c.Rect(10, 20, 24, 14, paper); c.Triangle(6, 20, 38, 20, 22, 8, Colour(5, 1, 0)); break;   // station
-      case 8: for (int x = 6; x < 38; ++x) c.Rect(x, 20 + static_cast<int>(5 * std::sin(x / 4.0)), 1, 6, water); break;
-      case 9: UndoArrow(c, false, brass); break;
-      case 10: c.Panel(10, 8, 24, 28, paper, dark, 1); for (int y = 14; y < 32; y += 5) c.Rect(14, y, 16, 1, dark); break;
-      case 11: c.Rect(8, 16, 22, 14, Colour(1, 3, 0)); c.Rect(28, 10, 6, 8, dark); c.Ellipse(10, 28, 8, 8, dark);
-        c.Ellipse(22, 28, 8, 8, dark); break;                                                               // buy a train
-      case 12: for (int k = 0; k < 5; ++k) c.Rect(8 + k * 6, 34 - (k * 5 + 6), 4, k * 5 + 6, Colour(1, 4, 1)); break;
-      case 13: c.Ellipse(10, 10, 24, 24, rail); c.Ellipse(17, 17, 10, 10, wood); break;                   // settings
-      case 14: c.Panel(12, 8, 20, 28, paper, dark, 1); c.Triangle(26, 8, 32, 8, 32, 14, wood); break;     // file
-      case 15: case 16: {  // turn the view: an arc and its arrow head
-        for (int a = 0; a < 40; ++a) {
-          const double t = (b == 15 ? 1 : -1) * a * 0.1;
-          c.Set(22 + static_cast<int>(12 * std::cos(t)), 22 + static_cast<int>(12 * std::sin(t)), brass);
-        }
-        c.Triangle(30, 30, 38, 26, 34, 36, brass);
-        break;
-      }
-      case 17: case 18:  // zoom out, in: a lens with minus or plus
-        c.Ellipse(8, 8, 22, 22, paper), c.Line(27, 27, 36, 36, dark), c.Rect(13, 18, 12, 2, dark);
-        if (b == 18) c.Rect(18, 13, 2, 12, dark);
-        break;
-      case 19: for (int y = 10; y < 36; y += 6) c.Rect(8, y, 28, 3, paper); break;                        // the lists
-      default: c.Ellipse(6, 6, 32, 32, water); c.Ellipse(12, 12, 10, 8, grass); c.Ellipse(22, 22, 10, 8, grass); break;
-    }
-    if (!bank.Add(c, 0, 0, error)) return false;
-  }
-  Canvas glow(52, 52);
-  glow.Panel(0, 0, 52, 52, 0, brass, 4);
-  Canvas plate(56, 40);
-  plate.Panel(0, 0, 56, 40, wood, gold, 2);
-  plate.Rect(12, 14, 24, 10, Colour(1, 3, 0)), plate.Rect(34, 8, 6, 8, dark);
-  plate.Ellipse(14, 22, 8, 8, dark), plate.Ellipse(26, 22, 8, 8, dark);
-  if (!bank.Add(glow, 0, 0, error) || !bank.Add(plate, 0, 0, error)) return false;
+  for (ToolMark tool : kTools)
+    if (!bank.Add(painted(ToolKey(tool, 44, 44, false)), 0, 0, error)) return false;
+  if (!bank.Add(painted(ToolGlow(52, 4)), 0, 0, error) || !bank.Add(painted(ToolKey(M::Engine, 56, 40, false)), 0, 0, error))
+    return false;
   // The editor's undo button picks frames 28/29 (undo, pressed) and 40/41
   // (redo, pressed); the frames between are the undo look as well.
   for (int frame = 23; frame <= 41; ++frame) {
     const bool redo = frame >= 40, pressed = frame == 29 || frame == 41;
-    Canvas c(44, 44);
-    c.Panel(0, 0, 44, 44, pressed ? dark : wood, gold, 2);
-    UndoArrow(c, redo, pressed ? gold : brass);
-    if (!bank.Add(c, 0, 0, error)) return false;
+    if (!bank.Add(painted(ToolKey(redo ? M::Redo : M::Undo, 44, 44, pressed)), 0, 0, error)) return false;
   }
   if (!bank.Finish("mwtools.imb", items, error)) return false;
   const struct {
@@ -2245,7 +2202,7 @@ bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<S
          Panoramas(*palette, items, error) && CampaignPieces(items, error) && ScreenPlates(*palette, items, error) &&
          MainScreenPieces(items, error) && PanelPortraits(items, error) && SetupScreenBanks(*palette, items, error) &&
          ImprovementBanks(*palette, items, error) && BuildingIcons(*palette, items, error) && StationBackgrounds(*palette, items, error) &&
-         StationLayers(*palette, items, error) && ToolPanelBanks(*palette, items, error) && MainToolButtons(items, error) &&
+         StationLayers(*palette, items, error) && ToolPanelBanks(*palette, items, error) && MainToolButtons(*palette, items, error) &&
          NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(*palette, items, error) &&
          YearEndBook(items, error) && StockMarketBook(*palette, items, error) && OutcomeWindowBank(*palette, items, error);
 }
