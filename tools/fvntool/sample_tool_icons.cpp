@@ -2,6 +2,7 @@
 #include "tools/fvntool/sample_tool_icons.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -58,6 +59,9 @@ Shade Tube(ArtColour c, float v0, float v1) {
 class Painter {
  public:
   Painter(ArtImage* image, float left, float top, float scale) : image_(image), left_(left), top_(top), scale_(scale) {}
+  // The grid units that show left and right of the grid's square, and above and below it.
+  float Wide() const { return left_ / scale_; }
+  float Tall() const { return top_ / scale_; }
 
   void Fill(float u0, float v0, float u1, float v1, const std::function<bool(float, float)>& inside, const Shade& shade) {
     const int x0 = static_cast<int>(std::floor(left_ + u0 * scale_)) - 1, x1 = static_cast<int>(std::ceil(left_ + u1 * scale_)) + 1;
@@ -156,14 +160,20 @@ void SteamEngine(Painter& p, float u, float v, float w) {
   }
 }
 
-void StationBuilding(Painter& p) {
-  p.Box(1, 25, 31, 30, Lit(kStone, 1, 25, 31, 30));  // the platform
-  p.Box(5, 13, 27, 25, Lit(kCream, 5, 13, 27, 25));
-  p.Poly({{1, 15}, {7, 6}, {25, 6}, {31, 15}}, Lit(kRoof, 1, 6, 31, 15));
-  p.Box(14, 17, 18, 25, Flat(ArtHex(0x4a2c18)));  // the door
-  for (float x : {7.5f, 20.5f}) p.Box(x, 17, x + 4, 21.5f, Lit(kSky, x, 17, x + 4, 21.5f));
-  p.Ellipse(16, 10.5f, 2.3f, 2.3f, Flat(kCream));  // the clock
-  p.Line(16, 10.5f, 16, 9, 0.7f, Flat(kInk));
+// A station building on its platform, its roof in `roof`, in the square
+// from (u, v) `size` units a side.
+void StationBuilding(Painter& p, ArtColour roof, float u = 0, float v = 0, float size = kGrid) {
+  const float k = size / kGrid;
+  const auto U = [&](float x) { return u + x * k; };
+  const auto V = [&](float y) { return v + y * k; };
+  const auto box = [&](float x0, float y0, float x1, float y1, const Shade& s) { p.Box(U(x0), V(y0), U(x1), V(y1), s); };
+  box(1, 25, 31, 30, Lit(kStone, U(1), V(25), U(31), V(30)));  // the platform
+  box(5, 13, 27, 25, Lit(kCream, U(5), V(13), U(27), V(25)));
+  p.Poly({{U(1), V(15)}, {U(7), V(6)}, {U(25), V(6)}, {U(31), V(15)}}, Lit(roof, U(1), V(6), U(31), V(15)));
+  box(14, 17, 18, 25, Flat(ArtHex(0x4a2c18)));  // the door
+  for (float x : {7.5f, 20.5f}) box(x, 17, x + 4, 21.5f, Lit(kSky, U(x), V(17), U(x + 4), V(21.5f)));
+  p.Ellipse(U(16), V(10.5f), 2.3f * k, 2.3f * k, Flat(kCream));  // the clock
+  p.Line(U(16), V(10.5f), U(16), V(9), 0.7f * k, Flat(kInk));
 }
 
 void Flag(Painter& p, ArtColour cloth, bool stakes) {
@@ -215,7 +225,7 @@ void Globe(Painter& p, float cu, float cv, float r) {
            Flat(ArtHex(0xd8e8f0) * 0.8f));
 }
 
-void PaintMark(Painter& p, ToolMark mark) {
+void PaintMark(Painter& p, ToolMark mark, int variant) {
   switch (mark) {
     case ToolMark::Land:
       p.Poly({{1, 27}, {9, 15}, {13, 18}, {20, 8}, {31, 27}}, Lit(kGrass, 4, 8, 28, 27));
@@ -268,7 +278,7 @@ void PaintMark(Painter& p, ToolMark mark) {
       p.Poly({{26, 11}, {31, 12}, {31, 30}, {25, 30}, {27.5f, 21}}, Lit(kSteel, 25, 11, 31, 30));  // the blade
       break;
     case ToolMark::Station:
-      StationBuilding(p);
+      StationBuilding(p, kRoof);
       break;
     case ToolMark::River: {
       static const ArtField grain(0x7e11, 64, 8, 2, 0.5f);
@@ -354,6 +364,170 @@ void PaintMark(Painter& p, ToolMark mark) {
       p.Box(8, 7, 24, 9, Flat(kInk * 1.5f));  // a top hat's brim and crown
       p.Box(11, 0.5f, 21, 8, Lit(kInk * 2.f, 11, 0, 21, 8));
       break;
+    case ToolMark::Dab: {
+      const float r = std::max(1.5f, variant * kGrid / 34.f);
+      p.Ellipse(16, 16, r, r, Ball(kGrass, 16, 16, r));
+      if (r > 5) p.Ellipse(16 + r * 0.8f, 16 - r * 0.75f, r * 0.14f, r * 0.14f, Flat(kGrass));  // a drop thrown off
+      break;
+    }
+    case ToolMark::StationStyle:
+      if (variant == 0) {  // any style: a question mark
+        p.Arc(16, 11, 6, -kPi, kPi * 0.4f, 3.4f, Lit(kCream, 10, 5, 22, 17));
+        p.Line(17.8f, 16.7f, 16, 20.5f, 3.4f, Flat(kCream * 0.9f));
+        p.Ellipse(16, 26, 2.2f, 2.2f, Ball(kCream, 16, 26, 2.2f));
+      } else {
+        static const ArtColour kRoofs[7] = {kRoof, kRoof, ArtHex(0x4a6c9a), ArtHex(0x3e8a3a),
+                                            ArtHex(0xd8a020), ArtHex(0x8a3a8a), ArtHex(0x808890)};
+        StationBuilding(p, kRoofs[std::clamp(variant, 0, 6)]);
+      }
+      break;
+    case ToolMark::StationSize: {
+      const float size = 16 + 8 * std::clamp(variant, 0, 2);
+      StationBuilding(p, kRoof, 16 - size / 2, 31 - size, size);
+      break;
+    }
+    case ToolMark::Crates:
+      for (const auto& b : {std::array<float, 4>{3, 16, 15, 28}, std::array<float, 4>{15, 12, 29, 28}, std::array<float, 4>{8, 4, 20, 16}}) {
+        p.Box(b[0], b[1], b[2], b[3], Lit(kManila * 0.85f, b[0], b[1], b[2], b[3]));
+        for (float v = b[1] + 3.5f; v < b[3]; v += 4) p.Box(b[0], v, b[2], v + 0.6f, Flat(kSoil));  // the planks
+        p.Line(b[0] + 1, b[1] + 1, b[2] - 1, b[3] - 1, 1, Flat(kSoil));                                // the brace
+      }
+      break;
+    case ToolMark::Board:
+      p.Line(9, 14, 9, 31, 2, Tube(kIron, 8, 10)), p.Line(23, 14, 23, 31, 2, Tube(kIron, 22, 24));
+      p.Box(3, 5, 29, 17, Flat(kInk * 2.f));
+      p.Box(4.5f, 6.5f, 27.5f, 15.5f, Lit(kPaper, 4, 6, 28, 16));
+      p.Box(8, 10, 24, 12, Flat(kInk * 2.f));  // the name
+      break;
+    case ToolMark::Labels:
+      p.Box(1, 1, 31, 31, [](float u, float v) { return kGrass * (0.9f + 0.15f * std::sin(u * 0.5f + v * 0.3f)); });
+      p.Line(1, 24, 31, 14, 1.2f, Flat(kIron));  // a railway between two towns
+      for (const auto& l : {std::array<float, 2>{3, 5}, std::array<float, 2>{13, 19}}) {
+        p.Box(l[0], l[1], l[0] + 16, l[1] + 7, Lit(kPaper, l[0], l[1], l[0] + 16, l[1] + 7));
+        p.Box(l[0] + 2.5f, l[1] + 3, l[0] + 13, l[1] + 4.2f, Flat(kInk * 2.f));
+      }
+      break;
+    case ToolMark::Traffic:
+      p.Box(1, 1, 31, 31, [](float u, float v) { return kGrass * (0.9f + 0.15f * std::sin(u * 0.5f + v * 0.3f)); });
+      p.Line(2, 8, 30, 8, 5, Flat(kEnamel)), p.Line(2, 17, 30, 17, 3, Flat(kYellow)), p.Line(2, 25, 30, 25, 1.4f, Flat(kLeaf));
+      break;
+    case ToolMark::Facing: {
+      p.Box(11, 11, 21, 21, Lit(kStone, 11, 11, 21, 21));  // the platform and its track
+      p.Box(11, 15, 21, 17, Flat(kIron));
+      for (int d = 0; d < 8; ++d) {
+        if (variant < 8 && d != variant) continue;
+        const float a = -kPi / 2 + d * kPi / 4, len = variant < 8 ? 13.f : 11.f;
+        const float cu = 16 + std::cos(a) * 6, cv = 16 + std::sin(a) * 6;
+        p.Line(cu, cv, 16 + std::cos(a) * len, 16 + std::sin(a) * len, 2.4f, Flat(kEnamel));
+        Head(p, 16 + std::cos(a) * len, 16 + std::sin(a) * len, a, variant < 8 ? 7 : 5, Flat(kEnamel));
+      }
+      break;
+    }
+    case ToolMark::Close:
+      p.Line(7, 7, 25, 25, 5, Lit(kEnamel, 7, 7, 25, 25)), p.Line(25, 7, 7, 25, 5, Lit(kEnamel, 7, 7, 25, 25));
+      break;
+    case ToolMark::Rails: {
+      const float u0 = -p.Wide(), u1 = kGrid + p.Wide();
+      if (variant < 2) {  // seen from above: grass, ballast, sleepers, rails
+        p.Box(u0, -p.Tall(), u1, kGrid + p.Tall(), [](float u, float v) { return kGrass * (0.85f + 0.2f * std::sin(u * 0.9f) * std::sin(v * 0.7f)); });
+        const std::vector<float> lines = variant == 0 ? std::vector<float>{9.5f, 22.5f} : std::vector<float>{16};
+        for (float c : lines) {
+          p.Box(u0, c - 6, u1, c + 6, [](float u, float v) { return kStone * (0.75f + 0.2f * ArtUnit(static_cast<u32>(u * 4), static_cast<u32>(v * 4))); });
+          for (float u = u0 + 1; u < u1; u += 4) p.Box(u, c - 4.5f, u + 2, c + 4.5f, Lit(kSoil, u, c - 4.5f, u + 2, c + 4.5f));
+          p.Box(u0, c - 3, u1, c - 2, Flat(kSteel * 1.2f)), p.Box(u0, c + 2, u1, c + 3, Flat(kSteel * 1.2f));
+        }
+      } else {  // running away from the viewer; under a wire on masts
+        PaintMark(p, ToolMark::Track, 0);
+        if (variant == 3) {
+          // Two pairs of masts, the far one smaller, their spans joined by the copper wire over the track.
+          for (float m : {10.f, 22.f}) p.Line(m, 1, m, 10, 1.2f, Flat(kIron));
+          p.Line(9.5f, 1.5f, 22.5f, 1.5f, 0.9f, Flat(kIron));
+          for (float m : {3.f, 29.f}) p.Line(m, 6, m, 31, 2.2f, Tube(kIron, m - 1, m + 1));
+          p.Line(2, 7, 30, 7, 1.4f, Flat(kIron));
+          p.Line(16, 1.5f, 16, 7, 1, Flat(ArtHex(0xc87838)));
+        }
+      }
+      break;
+    }
+    case ToolMark::Grade: {
+      const float rise = 6.f + 7.f * std::clamp(variant, 1, 3), base = kGrid + p.Tall() - 2;
+      const float u0 = -p.Wide() + 1, u1 = kGrid + p.Wide() - 1;
+      p.Poly({{u0, base}, {u1, base}, {u1, base - rise}}, Lit(kGrass, u0, base - rise, u1, base));
+      p.Poly({{u0, base}, {u1, base - rise}, {u1, base - rise + 2}, {u0 + 3, base + 0.5f}}, Flat(kStone));
+      p.Line(u0, base - 1, u1, base - rise - 1, 1.2f, Flat(kSteel * 1.2f));
+      break;
+    }
+    case ToolMark::Snap:
+      if (variant == 0) {  // a piece of track bending as it likes
+        const auto at = [](float u) { return 16 + 7 * std::sin(u / 4.5f); };
+        for (int pass = 0; pass < 3; ++pass)
+          for (float u = 2; u < 30; u += 0.5f) {
+            const float du = 0.5f, dv = at(u + du) - at(u), len = std::hypot(du, dv), nu = -dv / len * 3, nv = du / len * 3;
+            if (pass == 0) p.Line(u, at(u), u + du, at(u + du), 9, Flat(kSoil));
+            else p.Line(u + (pass == 1 ? nu : -nu), at(u) + (pass == 1 ? nv : -nv), u + du + (pass == 1 ? nu : -nu),
+                        at(u + du) + (pass == 1 ? nv : -nv), 1.8f, Lit(kSteel * 1.2f, 0, 8, 32, 24));
+          }
+      } else {
+        const float a = -(variant - 1) * kPi / 8, cu = std::cos(a) * 15, cv = std::sin(a) * 15, nu = -std::sin(a) * 3, nv = std::cos(a) * 3;
+        p.Line(16 - cu, 16 - cv, 16 + cu, 16 + cv, 9, Flat(kSoil));  // the sleepers' band
+        p.Line(16 - cu + nu, 16 - cv + nv, 16 + cu + nu, 16 + cv + nv, 1.8f, Flat(kSteel * 1.2f));
+        p.Line(16 - cu - nu, 16 - cv - nv, 16 + cu - nu, 16 + cv - nv, 1.8f, Flat(kSteel * 1.2f));
+      }
+      break;
+    case ToolMark::Tree: {
+      static const ArtColour kLeaves[8] = {ArtHex(0x3c8a2c), ArtHex(0x1e6a3a), ArtHex(0x6aa834), ArtHex(0x2e6424),
+                                           ArtHex(0x8ab848), ArtHex(0x184a24), ArtHex(0xb09a30), ArtHex(0x4a7a3c)};
+      const ArtColour leaf = kLeaves[variant & 7];
+      p.Box(14.5f, 20, 17.5f, 31, Tube(kSoil, 14.5f, 17.5f));
+      if (variant % 2) p.Poly({{16, 1}, {25, 15}, {21, 14}, {28, 25}, {4, 25}, {11, 14}, {7, 15}}, Lit(leaf, 4, 1, 28, 25));
+      else p.Ellipse(16, 13, 11, 11, Ball(leaf, 16, 13, 11));
+      break;
+    }
+    case ToolMark::Plant:
+      PaintMark(p, ToolMark::Tree, 0);
+      p.Line(26, 3, 26, 13, 3, Flat(kCream)), p.Line(21, 8, 31, 8, 3, Flat(kCream));
+      break;
+    case ToolMark::Cut:
+      p.Ellipse(12, 28, 7, 2.5f, Flat(kSoil * 0.8f));
+      p.Box(5, 21, 19, 28, Tube(kSoil, 5, 19));  // the stump, its cut face on top
+      p.Ellipse(12, 21, 7, 2.5f, Lit(kManila, 5, 18, 19, 24));
+      p.Line(29, 29, 19, 5, 2.6f, Lit(kWood, 19, 5, 29, 29));  // the axe
+      p.Poly({{16, 3}, {24, 6}, {22, 12}, {15, 13}}, Lit(kSteel, 15, 3, 24, 13));
+      break;
+    case ToolMark::Raise:
+      p.Poly({{1, 29}, {16, 12}, {31, 29}}, Lit(kGrass, 1, 12, 31, 29));
+      p.Line(16, 3, 16, 9, 3, Flat(kCream)), Head(p, 16, 2.5f, -kPi / 2, 7, Flat(kCream));
+      break;
+    case ToolMark::Smooth:
+      p.Fill(1, 10, 31, 30, [](float u, float v) { return v > 20 - 7 * std::cos((u - 16) / 9.f) && v < 30; }, Lit(kGrass, 1, 12, 31, 30));
+      break;
+    case ToolMark::Flatten:
+      p.Box(1, 20, 31, 30, Lit(kGrass, 1, 20, 31, 30));
+      p.Box(3, 14, 29, 18, Lit(kManila, 3, 14, 29, 18));  // a spirit level on the ground
+      p.Ellipse(16, 16, 3, 1.3f, Flat(ArtHex(0x98d860)));
+      break;
+    case ToolMark::Scatter: {
+      static const ArtColour kPatches[3] = {kGrass, kManila, kLeaf};
+      for (int k = 0; k < 11; ++k) {
+        const float u = 4 + ArtUnit(k, 1) * 24, v = 4 + ArtUnit(k, 2) * 24, r = 2.5f + ArtUnit(k, 3) * 3;
+        p.Ellipse(u, v, r, r * 0.8f, Ball(kPatches[k % 3], u, v, r));
+      }
+      break;
+    }
+    case ToolMark::FillMode:
+      if (variant == 0) {
+        p.Box(4, 4, 28, 28, Lit(kGrass, 4, 4, 28, 28));
+      } else if (variant == 1) {
+        for (int k = 0; k < 4; ++k) {
+          const float u = 4 + (k % 2) * 12, v = 4 + (k / 2) * 12;
+          p.Box(u, v, u + 12, v + 12, Lit(k == 0 || k == 3 ? kGrass : kManila, u, v, u + 12, v + 12));
+        }
+      } else {
+        p.Poly({{2, 12}, {8, 20}, {24, 20}, {30, 12}, {30, 29}, {2, 29}}, Lit(kSoil, 2, 12, 30, 29));
+        p.Box(8, 17, 24, 20, Lit(kWater, 8, 17, 24, 20));
+        p.Line(2, 17, 30, 17, 0.8f, Flat(kCream));  // the level
+      }
+      break;
     case ToolMark::Count: break;
   }
 }
@@ -365,12 +539,12 @@ bool Covered(const ArtImage& image, int x, int y) {
 
 }  // namespace
 
-ArtImage ToolMarkPicture(ToolMark mark, int width, int height) {
+ArtImage ToolMarkPicture(ToolMark mark, int width, int height, int variant) {
   // Painted inside a pixel of margin for the outline, centred.
   ArtImage layer(width, height);
   const float scale = (std::min(width, height) - 2) / kGrid;
   Painter painter(&layer, (width - kGrid * scale) / 2, (height - kGrid * scale) / 2, scale);
-  PaintMark(painter, mark);
+  PaintMark(painter, mark, variant);
   ArtImage out = layer;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
@@ -411,4 +585,85 @@ ArtImage ToolGlow(int size, int inset) {
       glow.Put(x, y, ArtMix(ArtHex(0xc87818), ArtHex(0xfff0a0), t * t));
     }
   return glow;
+}
+
+ArtImage TabRow(int width, int height, const ToolMark* marks, int count, int front, ArtColour face) {
+  static const ArtField grain(0x7ab5, 64, 2, 3, 0.55f);
+  ArtImage row(width, height);
+  const int tabW = width / std::max(1, count), lower = std::max(2, height / 8), round = 4;
+  for (int t = 0; t < count; ++t) {
+    const bool inFront = t == front;
+    const int x0 = t * tabW, x1 = t == count - 1 ? width - 1 : x0 + tabW - 1, y0 = inFront ? 0 : lower;
+    const ArtColour wood = inFront ? face : ArtHex(0x5a3418);
+    for (int y = y0; y < height; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        // The rounded top corners.
+        const int cx = x < x0 + round ? x0 + round : x > x1 - round ? x1 - round : x, cy = y0 + round;
+        const float d = y < cy ? std::hypot(static_cast<float>(x - cx), static_cast<float>(y - cy)) : 0.f;
+        if (d > round + 0.5f) continue;
+        const int in = y < cy ? static_cast<int>(round - d + 0.5f) : std::min({y - y0, x - x0, x1 - x});
+        const float streak = grain.Sample(x * 0.25f, y * 2.f) - 0.5f;
+        ArtColour c = wood * ((inFront ? 1.1f : 0.95f) - 0.3f * (y - y0) / height + 0.3f * streak);
+        if (in == 0) c = kInk;
+        else if (in == 1) c = (x - x0 < 2 || y - y0 < 2) ? ArtHex(0xe8cc80) : ArtHex(0x8a6420);  // the brass edge, lit above and left
+        if (!inFront && y == height - 1) c = ArtHex(0xb08a30);  // the panel's brass rim runs under the tabs behind
+        row.Put(x, y, c);
+      }
+    const int size = std::min(height - y0 - 3, 22), w = std::min(tabW, size * 2);
+    ArtImage mark = ToolMarkPicture(marks[t], w, size);
+    if (!inFront)
+      for (ArtColour& c : mark.colour) c = ArtMix(c, wood, 0.45f);
+    LayToolMark(&row, mark, x0 + (tabW - w) / 2, y0 + 2);
+  }
+  return row;
+}
+
+void BrassFrame(ArtImage* image, int edge) {
+  const int w = image->width, h = image->height;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int d = std::min({x, y, w - 1 - x, h - 1 - y});
+      if (d >= edge) continue;
+      const bool upperLeft = (y <= d && x < w - 1 - y) || (x <= d && y < h - 1 - x);
+      ArtColour c = upperLeft ? ArtHex(0xe8cc80) : ArtHex(0x8a6420);
+      if (d == 0 || d == edge - 1) c = d == 0 ? kInk : (upperLeft ? ArtHex(0x7a5a18) : ArtHex(0xd8b048));  // sunk on the inside
+      image->Put(x, y, c);
+    }
+}
+
+ArtImage PanelBacking(int width, int height) {
+  static const ArtField mottle(0x3c71, 64, 3, 4, 0.55f);
+  ArtImage image(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const float u = (x + 0.5f) / width - 0.5f, v = (y + 0.5f) / height - 0.5f;
+      const float nap = ArtUnit(static_cast<u32>(x), static_cast<u32>(y), 0x4a) - 0.5f;
+      const float k = 1.f - 0.9f * (u * u + v * v) + 0.3f * (mottle.Sample(x * 0.6f, y * 0.6f) - 0.5f) + 0.08f * nap;
+      image.Put(x, y, ArtHex(0x223060) * k);
+    }
+  BrassFrame(&image, 3);
+  return image;
+}
+
+ArtImage WoodPlate(int width, int height) {
+  static const ArtField grain(0x5e3d, 64, 2, 3, 0.55f);
+  ArtImage plate(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int d = std::min({x, y, width - 1 - x, height - 1 - y});
+      const bool upperLeft = (y <= d && x < width - 1 - y) || (x <= d && y < height - 1 - x);
+      const float streak = grain.Sample(x * 0.3f, y * 2.f) - 0.5f;
+      ArtColour c = ArtHex(0x6a3e1c) * (1.f + 0.2f * streak - 0.15f * y / height);
+      if (d == 0) c = kInk;
+      else if (d == 1) c = upperLeft ? ArtHex(0xc89858) : ArtHex(0x3c200c);  // the bevel, lit above and left
+      plate.Put(x, y, c);
+    }
+  return plate;
+}
+
+ArtImage PanelKey(ToolMark mark, int width, int height, int variant) {
+  ArtImage key = WoodPlate(width, height);
+  const int in = 2;
+  LayToolMark(&key, ToolMarkPicture(mark, width - 2 * in, height - 2 * in, variant), in, in);
+  return key;
 }
