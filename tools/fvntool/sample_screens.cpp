@@ -204,8 +204,9 @@ bool ScreenPieces(const ArtPalette& palette, std::vector<SampleItem>* items, std
 // A car seen from the side, `h` pixels high: a coach with windows, or a
 // goods wagon in its cargo's colour, wheels under each. A car is as long as
 // its type (a short ore wagon, a long coach), so that cars stacked by their
-// right edges show it. Engines get their canvas only: they are the map's
-// own, seen broadside (FitBroadside).
+// right edges show it. Elsewhere than the smallest bank the map's own car
+// stands in this canvas, seen broadside (FitBroadside); engines get their
+// canvas only.
 Canvas SideView(const CarType* type, int h) {
   const bool engine = type && type->carClass == CAR_ENGINE;
   const int w = engine ? h * 3 : type ? h * (48 + type->length) / 40 : h * 5 / 2;
@@ -306,8 +307,9 @@ Canvas FitBroadside(const Broadside& b, float k, int w, int h, const ArtPalette&
 
 // "side05_0" .. "side15_1": entry p is the side view of the car type whose
 // picture is p (engines and cars); pictures no type uses are plain
-// wagons. Engines are the map's own, seen broadside, each as large as its
-// picture holds (a small early engine is told apart by its shape).
+// wagons. Engines and cars are the map's own, seen broadside, each as large
+// as its picture holds (a small early engine is told apart by its shape, a
+// car by its load), but for the cars of "side05_0", plain wagons.
 // Banks drawn above the place their pictures belong have pictures that stand
 // lower: the buy train window draws "side11_8" 39 pixels above a list row (8
 // more, just above the name); the train row places its "side15_1" cars 48
@@ -329,7 +331,7 @@ bool SideBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::s
   std::vector<Broadside> broadside(kPictures);
   ArtParallel(kPictures, [&](int p) {
     const CarType* t = byPicture[p];
-    if (t && t->carClass == CAR_ENGINE) broadside[static_cast<size_t>(p)] = DrawBroadside(static_cast<int>(t - kCarTypesSource));
+    if (t) broadside[static_cast<size_t>(p)] = DrawBroadside(static_cast<int>(t - kCarTypesSource));
   });
   for (const auto& b : kBanks) {
     BankWriter bank;
@@ -337,7 +339,9 @@ bool SideBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::s
       const CarType* t = byPicture[p];
       const Canvas empty = SideView(t, b.height);
       const Broadside& view = broadside[static_cast<size_t>(p)];
-      const Canvas c = view.type < 0 ? empty : FitBroadside(view, kFillPicture, empty.width, empty.height, palette);
+      // The smallest bank (the train pop-up's consist) keeps plain wagons.
+      const bool plain = view.type < 0 || (b.height < 12 && t->carClass != CAR_ENGINE);
+      const Canvas c = plain ? empty : FitBroadside(view, kFillPicture, empty.width, empty.height, palette);
       if (!bank.Add(c, 0, b.drop, error)) return false;
     }
     if (!bank.Finish(b.name, items, error)) return false;
@@ -1492,26 +1496,6 @@ std::vector<int> ScatterSwatchSeeds(int mix) {
 // fill tools, then the eighteen scatter mixes. "bpstyles.imb": the station
 // style picture, a station by its style (0: any).
 bool ToolPanelBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), brass = Colour(7, 6, 1);
-  const u8 sky = Colour(3, 5, 3), grass = Colour(2, 4, 0), rail = Colour(2, 2, 2), sleeper = Colour(4, 2, 1);
-  const u8 roofs[7] = {Colour(4, 4, 2), Colour(5, 1, 0), Colour(1, 2, 3), Colour(2, 4, 1),
-                       Colour(5, 4, 0), Colour(4, 1, 3), Colour(3, 3, 3)};
-  auto button = [&](int w, int h) {
-    Canvas c(w, h);
-    c.Panel(0, 0, w, h, wood, gold, 1);
-    return c;
-  };
-  // A piece of track across a canvas at row y: two rails on sleepers.
-  auto track = [&](Canvas& c, int x0, int x1, int y) {
-    for (int x = x0; x < x1; x += 6) c.Rect(x, y - 3, 3, 10, sleeper);
-    c.Rect(x0, y - 2, x1 - x0, 2, rail);
-    c.Rect(x0, y + 4, x1 - x0, 2, rail);
-  };
-  auto station = [&](Canvas& c, int x, int y, int w, u8 roof) {
-    c.Rect(x + 2, y + w / 3, w - 4, w / 3, Colour(6, 5, 3));
-    c.Triangle(x, y + w / 3, x + w, y + w / 3, x + w / 2, y + 2, roof);
-    c.Rect(x + w / 2 - 2, y + w / 2, 4, w / 6, dark);
-  };
   BankWriter tools;
   auto add = [&](const Canvas& c) { return tools.Add(c, 0, 0, error); };
   // A button, not dithered (its mark stays crisp).
@@ -1610,8 +1594,8 @@ bool ToolPanelBanks(const ArtPalette& palette, std::vector<SampleItem>* items, s
   if (!titles.Finish("bptitle.imb", items, error)) return false;
 
   BankWriter classes;
-  for (int k = 0; k < 2; ++k)
-    if (!classes.Add(button(64, 50), 0, 0, error)) return false;
+  for (int k = 0; k < 2; ++k)  // blank: bare walnut
+    if (!classes.Add(Quantised(WoodPlate(64, 50), palette), 0, 0, error)) return false;
   for (int i = 0; i < 18; ++i) {  // the paint and fill tools' terrain classes
     const int terrain = std::min(i < 9 ? i : i + 3, static_cast<int>(std::size(kSampleTerrainLooks)) - 1);
     if (!classes.Add(GroundSwatch(fields, palette, [&](int, int) { return terrain; }), 0, 0, error)) return false;
@@ -1635,14 +1619,16 @@ bool ToolPanelBanks(const ArtPalette& palette, std::vector<SampleItem>* items, s
   if (!classes.Finish("bpclass.imb", items, error)) return false;
 
   BankWriter styles;
-  for (int s = 0; s < 7; ++s) {
-    Canvas c(100, 70, sky);
-    c.Panel(0, 0, 100, 70, sky, gold, 1);
-    c.Rect(1, 52, 98, 17, grass);
-    track(c, 2, 98, 60);
-    if (s == 0) DrawSampleText(c.pixels, 100, 44, 18, 4, "?", brass);
-    else station(c, 20, 4, 60, roofs[s]);
-    if (!styles.Add(c, 0, 0, error)) return false;
+  for (int s = 0; s < 7; ++s) {  // a station of the style by a railway in the country
+    ArtImage c = StationLandscape(fields, 5, 100, 70, 30, 0);
+    for (int x = 1; x < 99; ++x) {
+      for (int y = 58; y < 64; ++y) c.Put(x, y, ArtHex(0x8a8478) * (0.8f + 0.3f * ArtUnit(static_cast<u32>(x), static_cast<u32>(y), 9)));
+      if (x % 6 < 3) c.Put(x, 60, ArtHex(0x5a3a20)), c.Put(x, 61, ArtHex(0x5a3a20));
+      c.Put(x, 59, ArtHex(0xc8ccd0));
+    }
+    LayToolMark(&c, ToolMarkPicture(ToolMark::StationStyle, 56, 56, s), 22, 4);
+    BrassFrame(&c, 1);
+    if (!styles.Add(Quantised(c, palette), 0, 0, error)) return false;
   }
   return styles.Finish("bpstyles.imb", items, error);
 }
@@ -1660,7 +1646,6 @@ bool ToolPanelBanks(const ArtPalette& palette, std::vector<SampleItem>* items, s
 // play has no right column) and their two caps (2, 3), in the dark blue of
 // the editor, the green of the sandbox and the brown of play.
 bool MainToolButtons(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = Colour(6, 5, 1), brass = Colour(7, 6, 1);
   using M = ToolMark;
   static const ToolMark kTools[21] = {M::Land, M::Paint, M::Fill, M::Trees, M::Territory, M::Track, M::Bulldozer,
                                       M::Station, M::River, M::Undo, M::Scenario, M::BuyTrain, M::Stocks, M::Settings,
@@ -1684,24 +1669,25 @@ bool MainToolButtons(const ArtPalette& palette, std::vector<SampleItem>* items, 
     if (!bank.Add(painted(ToolKey(redo ? M::Redo : M::Undo, 44, 44, pressed)), 0, 0, error)) return false;
   }
   if (!bank.Finish("mwtools.imb", items, error)) return false;
+  // The columns' backings and caps: wood stained dark blue in the editor,
+  // green in the sandbox and walnut in play, in a brass frame.
   const struct {
     const char* name;
-    u8 fill;
+    ArtColour stain;
     bool right;
-  } kFrames[] = {{"mwfrme.imb", Colour(0, 1, 3), true}, {"mwfrms.imb", Colour(1, 3, 1), true},
-                 {"mwfrmm.imb", Colour(3, 2, 0), false}};
+  } kFrames[] = {{"mwfrme.imb", ArtHex(0x203060), true}, {"mwfrms.imb", ArtHex(0x2e5a2a), true},
+                 {"mwfrmm.imb", ArtHex(0x6a3e1c), false}};
   for (const auto& f : kFrames) {
     BankWriter frames;
-    Canvas left(60, 430);
-    left.Panel(0, 0, 60, 430, f.fill, gold, 2);
-    Canvas right(60, 430);
-    if (f.right) right.Panel(0, 0, 60, 430, f.fill, gold, 2);
-    Canvas cap(60, 24);
-    cap.Panel(0, 0, 60, 24, f.fill, gold, 2);
-    cap.Ellipse(24, 6, 12, 12, brass);
-    Canvas rightCap(60, 24);
-    if (f.right) rightCap = cap;
-    if (!frames.Add(left, 0, 0, error) || !frames.Add(right, 0, 0, error) || !frames.Add(cap, 0, 0, error) ||
+    ArtImage column = WoodPlate(60, 430, f.stain), cap = WoodPlate(60, 24, f.stain);
+    BrassFrame(&column, 2);
+    BrassFrame(&cap, 2);
+    const Canvas left = Quantised(column, palette);
+    Canvas top = Quantised(cap, palette), stud(12, 12);
+    if (!DialogPiece(palette, "art:stud:12x12", &stud, error)) return false;
+    top.Paste(stud, 24, 6);
+    const Canvas right = f.right ? left : Canvas(60, 430), rightCap = f.right ? top : Canvas(60, 24);
+    if (!frames.Add(left, 0, 0, error) || !frames.Add(right, 0, 0, error) || !frames.Add(top, 0, 0, error) ||
         !frames.Add(rightCap, 0, 0, error) || !frames.Finish(f.name, items, error))
       return false;
   }

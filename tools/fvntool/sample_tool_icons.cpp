@@ -609,11 +609,11 @@ ArtImage TabRow(int width, int height, const ToolMark* marks, int count, int fro
         if (!inFront && y == height - 1) c = ArtHex(0xb08a30);  // the panel's brass rim runs under the tabs behind
         row.Put(x, y, c);
       }
-    const int size = std::min(height - y0 - 3, 22), w = std::min(tabW, size * 2);
+    const int size = std::min(height - y0 - 2, 22), w = std::min(tabW, size * 2);
     ArtImage mark = ToolMarkPicture(marks[t], w, size);
     if (!inFront)
-      for (ArtColour& c : mark.colour) c = ArtMix(c, wood, 0.45f);
-    LayToolMark(&row, mark, x0 + (tabW - w) / 2, y0 + 2);
+      for (ArtColour& c : mark.colour) c = ArtMix(c, wood, 0.3f);
+    LayToolMark(&row, mark, x0 + (tabW - w) / 2, y0 + 1);
   }
   return row;
 }
@@ -645,7 +645,7 @@ ArtImage PanelBacking(int width, int height) {
   return image;
 }
 
-ArtImage WoodPlate(int width, int height) {
+ArtImage WoodPlate(int width, int height, ArtColour wood) {
   static const ArtField grain(0x5e3d, 64, 2, 3, 0.55f);
   ArtImage plate(width, height);
   for (int y = 0; y < height; ++y)
@@ -653,7 +653,7 @@ ArtImage WoodPlate(int width, int height) {
       const int d = std::min({x, y, width - 1 - x, height - 1 - y});
       const bool upperLeft = (y <= d && x < width - 1 - y) || (x <= d && y < height - 1 - x);
       const float streak = grain.Sample(x * 0.3f, y * 2.f) - 0.5f;
-      ArtColour c = ArtHex(0x6a3e1c) * (1.f + 0.2f * streak - 0.15f * y / height);
+      ArtColour c = wood * (1.f + 0.2f * streak - 0.15f * y / height);
       if (d == 0) c = kInk;
       else if (d == 1) c = upperLeft ? ArtHex(0xc89858) : ArtHex(0x3c200c);  // the bevel, lit above and left
       plate.Put(x, y, c);

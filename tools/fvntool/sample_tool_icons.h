@@ -66,9 +66,9 @@ void LayToolMark(ArtImage* onto, const ArtImage& mark, int x, int y);
 // brass key, raised or pressed (the mark sunk a pixel lower and right, as
 // the face moves), with the tool's mark on its face.
 ArtImage ToolKey(ToolMark mark, int width, int height, bool pressed);
-// Walnut, its grain along it, bevelled and lit from the upper left: the
-// side panels' plate and their buttons' face.
-ArtImage WoodPlate(int width, int height);
+// Walnut (or wood stained `wood`), its grain along it, bevelled and lit
+// from the upper left: the side panels' plate and their buttons' face.
+ArtImage WoodPlate(int width, int height, ArtColour wood = ArtHex(0x6a3e1c));
 // A button of the map tools' side panels, `width` x `height`: a walnut
 // key, bevelled and lit from the upper left, with the mark on its face.
 ArtImage PanelKey(ToolMark mark, int width, int height, int variant = 0);
