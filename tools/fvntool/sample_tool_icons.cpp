@@ -429,7 +429,8 @@ void PaintMark(Painter& p, ToolMark mark, int variant) {
     case ToolMark::Rails: {
       const float u0 = -p.Wide(), u1 = kGrid + p.Wide();
       if (variant < 2) {  // seen from above: grass, ballast, sleepers, rails
-        p.Box(u0, -p.Tall(), u1, kGrid + p.Tall(), [](float u, float v) { return kGrass * (0.85f + 0.2f * std::sin(u * 0.9f) * std::sin(v * 0.7f)); });
+        static const ArtField tufts(0x2b9d, 64, 8, 3, 0.5f);
+        p.Box(u0, -p.Tall(), u1, kGrid + p.Tall(), [](float u, float v) { return kGrass * (0.7f + 0.5f * tufts.Sample(u * 3, v * 3)); });
         const std::vector<float> lines = variant == 0 ? std::vector<float>{9.5f, 22.5f} : std::vector<float>{16};
         for (float c : lines) {
           p.Box(u0, c - 6, u1, c + 6, [](float u, float v) { return kStone * (0.75f + 0.2f * ArtUnit(static_cast<u32>(u * 4), static_cast<u32>(v * 4))); });
