@@ -266,6 +266,128 @@ template <typename P, int K>
   }
 }
 
+// The corners' roles in a triangle half: edge A runs top -> c -> d and
+// starts the span, edge B top -> d -> c. Textured spans of a second half run
+// right to left, so their edges swap.
+void TriangleRoles(const Corners<3>& c, bool second, bool texels, int* top, int* ec, int* ed) {
+  if (!second) {
+    if (c.y[0] < c.y[1]) *top = 0, *ec = 2, *ed = 1;
+    else *top = 1, *ec = 0, *ed = 2;
+  } else if (texels) {
+    if (c.y[0] < c.y[2]) *top = 0, *ec = 1, *ed = 2;
+    else *top = 2, *ec = 0, *ed = 1;
+  } else {
+    if (c.y[0] < c.y[2]) *top = 0, *ec = 2, *ed = 1;
+    else *top = 2, *ec = 1, *ed = 0;
+  }
+}
+
+// At the event row y: restarts the edges whose segment ends there, advances
+// the others (not on the first row).
+template <bool kTexels, bool kShades>
+[[gnu::always_inline]] inline void TriangleEvent(const Corners<3>& c, i32 y, bool firstRow, int ec, int ed,
+                                                 i32 offsetA, i32 offsetB, Edge* a, Edge* b) {
+  if (y == c.y[ec]) {
+    a->Start(c.x, c.u, c.v, c.s, ec, ed, c.y[ed] - y, offsetA, kTexels, kShades);
+  } else if (!firstRow) {
+    a->Advance(kTexels, kShades);
+  }
+  if (y == c.y[ed]) {
+    b->Start(c.x, c.u, c.v, c.s, ed, ec, c.y[ec] - y, offsetB, false, kShades);
+  } else if (!firstRow) {
+    b->Advance(false, kShades);
+  }
+}
+
+// The edges of one layer of a triangle half and their walk down its rows.
+// The layers of a half share the top row, the event row and the last row
+// (the same corners); only the edges' roles differ, since textured spans
+// of a second half run right to left.
+template <int K>
+struct TriangleEdges {
+  static constexpr bool kTexels = IsTextured(K);
+  static constexpr bool kShades = IsShaded(K);
+  int top, ec, ed;
+  i32 offsetA, offsetB;
+  bool reverse;
+  Edge a, b;
+
+  void Begin(const Corners<3>& c, bool second) {
+    TriangleRoles(c, second, kTexels, &top, &ec, &ed);
+    offsetA = second ? -1 : 0;
+    offsetB = second ? 0 : -1;
+    reverse = second && kTexels;
+    a.Start(c.x, c.u, c.v, c.s, top, ec, c.y[ec] - c.y[top], offsetA, kTexels, kShades);
+    b.Start(c.x, c.u, c.v, c.s, top, ed, c.y[ed] - c.y[top], offsetB, false, kShades);
+  }
+  i32 Last(const Corners<3>& c) const { return std::max(c.y[ec], c.y[ed]) - 1; }
+  i32 FirstEvent(const Corners<3>& c) const { return std::min(c.y[ec], c.y[ed]); }
+  void Event(const Corners<3>& c, i32 y, bool firstRow) {
+    TriangleEvent<kTexels, kShades>(c, y, firstRow, ec, ed, offsetA, offsetB, &a, &b);
+  }
+  void Advance() {
+    a.Advance(kTexels, kShades);
+    b.Advance(false, kShades);
+  }
+};
+
+// The rows of a triangle half from its top row to its last: the top row is
+// drawn only when it is an event row (and not past the last), each later one
+// after its edges restart (at the event row) or advance.
+template <typename P>
+struct TriangleRows {
+  i32 y, event, last;
+  P* row;
+  ptrdiff_t width;
+  bool atEvent = false;
+
+  TriangleRows(i32 top, i32 firstEvent, i32 lastRow)
+      : y(top), event(firstEvent), last(lastRow), row(span_runs::TargetRow<P>(top)), width(gRasterState.targetWidth) {}
+  // Whether the top row is the event row; the event is then used up.
+  bool TopIsEvent() {
+    if (y != event) return false;
+    event = -9999;
+    return true;
+  }
+  bool TopIsDrawn() const { return y <= last; }
+  // Moves to the next row; false past the last.
+  bool Next() {
+    if (++y > last) return false;
+    row += width;
+    atEvent = y == event;
+    if (atEvent) event = -9999;
+    return true;
+  }
+};
+
+// The rows of one layer of a triangle half whose clip flag and inputs are
+// known. The first row is drawn only when it is an event row and not past
+// the last.
+template <typename P, int K>
+[[gnu::always_inline]] inline void FillTriangleHalf(const Corners<3>& c, bool second, const LayerInputs<P>& in,
+                                                    i32 clip) {
+  RasterState& rs = gRasterState;
+  TriangleEdges<K> e;
+  e.Begin(c, second);
+  if (e.reverse) {
+    rs.duDx = static_cast<i32>(0u - static_cast<u32>(rs.duDx));
+    rs.dvDx = static_cast<i32>(0u - static_cast<u32>(rs.dvDx));
+  }
+  TriangleRows<P> r(c.y[e.top], e.FirstEvent(c), e.Last(c));
+  if (r.TopIsEvent()) {
+    e.Event(c, r.y, true);
+    if (r.TopIsDrawn()) DrawRow<P, K>(in, r.row, e.a.X(), e.b.X(), r.y, e.a, e.b, e.reverse, clip);
+  }
+  while (r.Next()) {
+    if (r.atEvent) {
+      e.Event(c, r.y, false);
+    } else {
+      e.Advance();
+    }
+    DrawRow<P, K>(in, r.row, e.a.X(), e.b.X(), r.y, e.a, e.b, e.reverse, clip);
+  }
+}
+
 template <typename P, int K>
 [[gnu::flatten]] void FillTriangle() {
   RasterState& rs = gRasterState;
@@ -281,18 +403,8 @@ template <typename P, int K>
   constexpr bool kTexels = IsTextured(K);
   constexpr bool kShades = IsShaded(K);
 
-  // Roles: edge A runs top -> c -> d and starts the span, edge B top -> d -> c.
   int top, ec, ed;
-  if (!second) {
-    if (c.y[0] < c.y[1]) top = 0, ec = 2, ed = 1;
-    else top = 1, ec = 0, ed = 2;
-  } else if (kTexels) {
-    if (c.y[0] < c.y[2]) top = 0, ec = 1, ed = 2;
-    else top = 2, ec = 0, ed = 1;
-  } else {
-    if (c.y[0] < c.y[2]) top = 0, ec = 2, ed = 1;
-    else top = 2, ec = 1, ed = 0;
-  }
+  TriangleRoles(c, second, kTexels, &top, &ec, &ed);
   const i32 offsetA = second ? -1 : 0;
   const i32 offsetB = second ? 0 : -1;
   const bool reverse = second && kTexels;
@@ -307,16 +419,7 @@ template <typename P, int K>
   const i32 last = std::max(c.y[ec], c.y[ed]) - 1;
   i32 event = std::min(c.y[ec], c.y[ed]);
   auto Event = [&](i32 y, bool firstRow) {
-    if (y == c.y[ec]) {
-      a.Start(c.x, c.u, c.v, c.s, ec, ed, c.y[ed] - y, offsetA, kTexels, kShades);
-    } else if (!firstRow) {
-      a.Advance(kTexels, kShades);
-    }
-    if (y == c.y[ed]) {
-      b.Start(c.x, c.u, c.v, c.s, ed, ec, c.y[ec] - y, offsetB, false, kShades);
-    } else if (!firstRow) {
-      b.Advance(false, kShades);
-    }
+    TriangleEvent<kTexels, kShades>(c, y, firstRow, ec, ed, offsetA, offsetB, &a, &b);
     event = -9999;
   };
   i32 y = c.y[top];
@@ -335,6 +438,85 @@ template <typename P, int K>
       b.Advance(false, kShades);
     }
     DrawRow<P, K>(in, row, a.X(), b.X(), y, a, b, reverse, clip);
+  }
+}
+
+// Both halves of a cell in one colour: the set-up once, then each half's
+// rows as the flat filler draws them.
+template <typename P>
+[[gnu::flatten]] void FillFlatCell(const i32 x[4], const i32 y[4], i32 shade) {
+  RasterState& rs = gRasterState;
+  // The halves share the diagonal: both are empty when its ends meet.
+  if (x[0] == x[2] && y[0] == y[2]) return;
+  const i32 s = ClampCornerShade(shade);
+  Corners<3> first, second;
+  constexpr int kFirst[3] = {0, 1, 2}, kSecond[3] = {0, 2, 3};
+  for (int k = 0; k < 3; ++k) {
+    first.x[k] = x[kFirst[k]];
+    first.y[k] = y[kFirst[k]];
+    second.x[k] = x[kSecond[k]];
+    second.y[k] = y[kSecond[k]];
+    first.s[k] = second.s[k] = s;
+  }
+  const i32 clipFirst = TriangleClip(first, false);
+  const i32 clipSecond = TriangleClip(second, true);
+  if (clipFirst < 0 && clipSecond < 0) return;
+  LayerInputs<P> in;
+  if (!GetLayerInputs<P, KIND_FLAT>(s, &in)) return;
+  rs.flatColour = in.flat = in.table[s];
+  if (clipFirst >= 0) FillTriangleHalf<P, KIND_FLAT>(first, false, in, clipFirst);
+  if (clipSecond >= 0) FillTriangleHalf<P, KIND_FLAT>(second, true, in, clipSecond);
+}
+
+// A decoration (kind KD) and the colour fill under it (kind KB) in one walk
+// of the half: row by row, the decoration's run and then the fill's run into
+// the pixels it left 0. Each row is finished before the next is begun, so the
+// pixels are those of the two layers drawn one after the other.
+template <typename P, int KD, int KB>
+[[gnu::flatten]] void FillDecoratedTriangle(const i32 baseShade[3]) {
+  RasterState& rs = gRasterState;
+  const Corners<3> cd = CopyCorners<3, true>(rs.triangle);
+  Corners<3> cb = cd;
+  for (int k = 0; k < 3; ++k) cb.s[k] = ClampCornerShade(baseShade[k]);
+  const bool second = rs.secondHalf != 0;
+  const i32 clip = TriangleClip(cd, second);
+  if (clip < 0) return;
+  const int diagonal = second ? 1 : 2;
+  if (cd.x[0] == cd.x[diagonal] && cd.y[0] == cd.y[diagonal]) return;
+  LayerInputs<P> ind, inb;
+  const bool decorationOk = GetLayerInputs<P, KD>(cd.s[0], &ind);
+  const bool baseOk = GetLayerInputs<P, KB>(cb.s[0], &inb);
+  if (!decorationOk && !baseOk) return;
+  if (KB == KIND_FLAT && baseOk) rs.flatColour = inb.flat = inb.table[cb.s[0]];
+
+  TriangleEdges<KD> ed;
+  TriangleEdges<KB> eb;
+  ed.Begin(cd, second);
+  eb.Begin(cb, second);
+  if (decorationOk && ed.reverse) {
+    rs.duDx = static_cast<i32>(0u - static_cast<u32>(rs.duDx));
+    rs.dvDx = static_cast<i32>(0u - static_cast<u32>(rs.dvDx));
+  }
+  // Both layers' rows, one row at a time.
+  auto drawRow = [&](const TriangleRows<P>& r) {
+    if (decorationOk) DrawRow<P, KD>(ind, r.row, ed.a.X(), ed.b.X(), r.y, ed.a, ed.b, ed.reverse, clip);
+    if (baseOk) DrawRowRuns<P, KB, true>(inb, r.row, eb.a.X(), eb.b.X(), r.y, eb.a, eb.b, false, clip);
+  };
+  TriangleRows<P> r(cd.y[ed.top], ed.FirstEvent(cd), ed.Last(cd));
+  if (r.TopIsEvent()) {
+    ed.Event(cd, r.y, true);
+    eb.Event(cb, r.y, true);
+    if (r.TopIsDrawn()) drawRow(r);
+  }
+  while (r.Next()) {
+    if (r.atEvent) {
+      ed.Event(cd, r.y, false);
+      eb.Event(cb, r.y, false);
+    } else {
+      ed.Advance();
+      eb.Advance();
+    }
+    drawRow(r);
   }
 }
 
@@ -372,6 +554,20 @@ void TriangleFiller<P>::ShadedColour() {
 template <typename P>
 void TriangleFiller<P>::TexturedShaded() {
   FillTriangle<P, KIND_TEXTURED_SHADED>();
+}
+template <typename P>
+void TriangleFiller<P>::FlatCell(const i32 x[4], const i32 y[4], i32 shade) {
+  FillFlatCell<P>(x, y, shade);
+}
+template <typename P>
+void TriangleFiller<P>::DecorationOverColour(const i32 baseShade[3], bool decorationOneShade, bool baseOneShade) {
+  if (decorationOneShade) {
+    baseOneShade ? FillDecoratedTriangle<P, KIND_TEXTURED, KIND_FLAT>(baseShade)
+                 : FillDecoratedTriangle<P, KIND_TEXTURED, KIND_RAMP>(baseShade);
+  } else {
+    baseOneShade ? FillDecoratedTriangle<P, KIND_TEXTURED_SHADED, KIND_FLAT>(baseShade)
+                 : FillDecoratedTriangle<P, KIND_TEXTURED_SHADED, KIND_RAMP>(baseShade);
+  }
 }
 
 template struct QuadFiller<u16>;

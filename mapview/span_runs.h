@@ -1,8 +1,10 @@
 // The span runs behind SpanFiller (terrain_rasterizer.h), kept in a header so
 // that the quad and triangle fillers call them inline: at the far zooms a
 // cell's rows are a few pixels long and the call itself would cost more than
-// the run. Texture coordinates wrap with a mask and a shift; they are stepped
-// as unsigned values, which wrap the same way.
+// the run. They are marked to be inlined always, since a filler that walks
+// two layers at once grows past what the compiler inlines on its own.
+// Texture coordinates wrap with a mask and a shift; they are stepped as
+// unsigned values, which wrap the same way.
 #pragma once
 
 #include <cstring>
@@ -99,7 +101,7 @@ TextureWalk<P, kShaded> StartWalk(const u8* texels, const P* table, i32 u, i32 v
 // a few pixels long at the far zooms, where a plain loop costs less than an
 // unrolled one's set-up.
 template <typename P, bool kShaded, bool kEmptyOnly, int kDirection>
-void WalkTexels(P* row, i32 x0, i32 x1, TextureWalk<P, kShaded>& walk) {
+[[gnu::always_inline]] inline void WalkTexels(P* row, i32 x0, i32 x1, TextureWalk<P, kShaded>& walk) {
   P* pixel = row + x0;
   for (i32 count = (x1 - x0) * kDirection + 1; count > 0; --count) {
     if (kDirection > 0) walk.Step();
@@ -111,8 +113,8 @@ void WalkTexels(P* row, i32 x0, i32 x1, TextureWalk<P, kShaded>& walk) {
 
 // Members 1 to 4: left to right. row points to row y.
 template <typename P, bool kShaded, bool kEmptyOnly, bool kLimited>
-void TexturedForward(P* row, i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* table, i32 u, i32 v,
-                     i32 du, i32 dv, i32 clip) {
+[[gnu::always_inline]] inline void TexturedForward(P* row, i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels,
+                                                   const P* table, i32 u, i32 v, i32 du, i32 dv, i32 clip) {
   const RasterState& rs = gRasterState;
   if (x1 < x0) return;
   const i32 n = x1 - x0 + 1;
@@ -130,8 +132,8 @@ void TexturedForward(P* row, i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* te
 
 // Members 5 to 8: right to left.
 template <typename P, bool kShaded, bool kEmptyOnly>
-void TexturedBackward(P* row, i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels, const P* table, i32 u, i32 v,
-                      i32 du, i32 dv, i32 clip) {
+[[gnu::always_inline]] inline void TexturedBackward(P* row, i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* texels,
+                                                    const P* table, i32 u, i32 v, i32 du, i32 dv, i32 clip) {
   if (x1 > x0) return;
   const i32 ds = kShaded ? ShadeStep(s0, s1, x0 - x1, x0 == x1) : 0;
   i32 skipped = 0;
@@ -144,7 +146,7 @@ void TexturedBackward(P* row, i32 x0, i32 x1, i32 y, i32 s0, i32 s1, const u8* t
 // The flat and ramp runs take the pointer to row y, which the fillers step
 // from row to row.
 template <typename P, bool kEmptyOnly>
-void FlatRun(P* row, i32 x0, i32 x1, i32 y, P colour, i32 clip) {
+[[gnu::always_inline]] inline void FlatRun(P* row, i32 x0, i32 x1, i32 y, P colour, i32 clip) {
   if (x1 < x0) return;
   i32 skipped = 0;
   if (clip && !ClipForward(&x0, &x1, y, &skipped)) return;
@@ -169,7 +171,7 @@ void FlatRun(P* row, i32 x0, i32 x1, i32 y, P colour, i32 clip) {
 }
 
 template <typename P, bool kEmptyOnly>
-void RampRun(P* row, i32 x0, i32 x1, i32 y, i32 s0, i32 s1, i32 clip) {
+[[gnu::always_inline]] inline void RampRun(P* row, i32 x0, i32 x1, i32 y, i32 s0, i32 s1, i32 clip) {
   if (x1 < x0) return;
   const i32 ds = ShadeStep(s0, s1, x1 - x0 + 1, x0 == x1);
   i32 skipped = 0;

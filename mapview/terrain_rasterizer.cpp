@@ -173,9 +173,24 @@ ImageEntry* BaseImage() {
   return BankEntry(gTerrainBanks[6], number);
 }
 
+// Whether the base under the decorations is a colour fill.
+bool ColourBase() {
+  const RasterState& rs = gRasterState;
+  return !rs.texturesOn && rs.flatFillOn;
+}
+
+// The last decoration of a triangle half over a colour base, drawn with the
+// base in one walk.
+template <typename P>
+void DrawDecorationWithBase(const LayerShape& shape, bool flat, const i32 baseShade[3]) {
+  const bool baseOneShade = flat || (baseShade[0] == baseShade[1] && baseShade[0] == baseShade[2]);
+  TriangleFiller<P>::DecorationOverColour(baseShade, UsesOneShade(shape, flat), baseOneShade);
+}
+
 // Decorations in list order (highest kind first); each drawn one makes the
-// later layers write only empty pixels.
-void DrawDecorationList(const LayerShape& shape, bool flat) {
+// later layers write only empty pixels. True when the last one was drawn
+// together with the base.
+bool DrawDecorationList(const LayerShape& shape, bool flat) {
   RasterState& rs = gRasterState;
   for (u32 handle = rs.cell->decorations; handle;) {
     const CellDecoration* node = GetCellDecoration(handle);
@@ -209,16 +224,26 @@ void DrawDecorationList(const LayerShape& shape, bool flat) {
     }
     SetShapeTexels(shape, row);
     rs.clampLayer = 1;
-    CallFiller(shape, true, flat);
+    const bool withBase = !handle && !shape.quad && ColourBase();
+    if (!withBase) {
+      CallFiller(shape, true, flat);
+    } else if (gEightBitMode) {
+      DrawDecorationWithBase<u8>(shape, flat, saved);
+    } else {
+      DrawDecorationWithBase<u16>(shape, flat, saved);
+    }
     rs.writeOnlyEmpty = 1;
     rs.clampLayer = 0;
     for (int k = 0; k < shape.corners; ++k) shape.shade[k] = saved[k];
+    if (withBase) return true;
   }
+  return false;
 }
 
-// Most cells have none: the test is made before the call.
-[[gnu::always_inline]] inline void DrawDecorations(const LayerShape& shape, bool flat) {
-  if (gRasterState.cell->decorations) DrawDecorationList(shape, flat);
+// Most cells have none: the test is made before the call. True when the base
+// was drawn with the decorations.
+[[gnu::always_inline]] inline bool DrawDecorations(const LayerShape& shape, bool flat) {
+  return gRasterState.cell->decorations && DrawDecorationList(shape, flat);
 }
 
 // The base terrain: its texture, else a colour fill, else nothing.
@@ -432,9 +457,22 @@ void RasterizeCellQuad(int flat, int writeOnlyEmpty) {
 
   LayerShape shape{true, 4, q.u, q.v, q.shade, &kTexelTables.quad, nullptr, 0, 0};
   GradientPair(false, &shape.gradientU, &shape.gradientV);
-  DrawDecorations(shape, flat != 0);
-  DrawBase(shape, flat != 0);
+  if (!DrawDecorations(shape, flat != 0)) DrawBase(shape, flat != 0);
   DrawCellLines(x, y, q.shade[0], false);
+}
+
+// A cell without decorations over a colour base with one shade at every
+// corner: both halves in one filler call.
+bool DrawFlatCell(const i32 x[4], const i32 y[4], const i32 shade[4]) {
+  const RasterState& rs = gRasterState;
+  if (rs.cell->decorations || !ColourBase()) return false;
+  if (shade[1] != shade[0] || shade[2] != shade[0] || shade[3] != shade[0]) return false;
+  if (gEightBitMode) {
+    TriangleFiller<u8>::FlatCell(x, y, shade[0]);
+  } else {
+    TriangleFiller<u16>::FlatCell(x, y, shade[0]);
+  }
+  return true;
 }
 
 void RasterizeCellTriangle(int flat) {
@@ -445,10 +483,12 @@ void RasterizeCellTriangle(int flat) {
   const i32 shade0 = t.shade[0];
 
   rs.writeOnlyEmpty = 0;
+  const bool drawn = DrawFlatCell(x, y, shade);
   LayerShape shape{false, 3, t.u, t.v, t.shade, nullptr, &kTexelTables.first, 0, 0};
-  GradientPair(true, &shape.gradientU, &shape.gradientV);
-  DrawDecorations(shape, flat != 0);
-  DrawBase(shape, flat != 0);
+  if (!drawn) {
+    GradientPair(true, &shape.gradientU, &shape.gradientV);
+    if (!DrawDecorations(shape, flat != 0)) DrawBase(shape, flat != 0);
+  }
 
   t.x[1] = x[2];
   t.y[1] = y[2];
@@ -458,10 +498,11 @@ void RasterizeCellTriangle(int flat) {
   t.shade[2] = shade[3];
   rs.secondHalf = 1;
   rs.writeOnlyEmpty = 0;
-  shape.halfTexels = &kTexelTables.second;
-  GradientPair(false, &shape.gradientU, &shape.gradientV);
-  DrawDecorations(shape, flat != 0);
-  DrawBase(shape, flat != 0);
+  if (!drawn) {
+    shape.halfTexels = &kTexelTables.second;
+    GradientPair(false, &shape.gradientU, &shape.gradientV);
+    if (!DrawDecorations(shape, flat != 0)) DrawBase(shape, flat != 0);
+  }
 
   DrawCellLines(x, y, shade0, true);
 }

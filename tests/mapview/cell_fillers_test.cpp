@@ -3,6 +3,7 @@
 // clipping against canary-filled targets, and the layers that lack a table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <tuple>
@@ -26,6 +27,9 @@ struct Cell {
 Cell FlatCell(int s) { return {{64 >> s, 128 >> s, 64 >> s, 0}, {0, 32 >> s, 64 >> s, 32 >> s}}; }
 const Cell kSloped = {{8, 16, 8, 0}, {0, 6, 10, 2}};
 
+// Texel 0 (transparent) in a checker of 4 x 4 squares, the column elsewhere.
+u8 HoleTexel(int c, int r) { return ((c / 4 + r / 4) & 1) ? 0 : static_cast<u8>(c + 1); }
+
 // Rows expected: (row, first column, last column), relative to the cell's position.
 using Rows = std::vector<std::tuple<int, int, int>>;
 
@@ -38,7 +42,8 @@ class FillerTest : public ::testing::Test {
     for (int s = 0; s < 32; ++s) ramp8.push_back(static_cast<u8>(0x40 + s));
     bank = std::make_unique<raster_test::TextureBank>(
         std::vector<ImageFrameSource>{raster_test::ConstantFrame(7),
-                                      raster_test::TextureFrame(raster_test::MakeTexels(0, raster_test::ColumnTexel), 0)},
+                                      raster_test::TextureFrame(raster_test::MakeTexels(0, raster_test::ColumnTexel), 0),
+                                      raster_test::TextureFrame(raster_test::MakeTexels(0, HoleTexel), 0)},
         set);
     target.Bind(0, 0, target.width - 1, target.height - 1);
   }
@@ -325,6 +330,113 @@ TEST_F(FillerTest, NothingOutsideTheClipRectangleChanges) {
   }
   const int cases = 2 * 6 * 2 * 12 * 3 * 4 * 2;
   EXPECT_GT(drawnCases, cases / 2);
+}
+
+// The walks that draw two layers, or both halves, at once against the same
+// layers drawn in turn: every pixel equal, on a background with empty and
+// filled pixels, across cell shapes, clip rectangles, shades and depths.
+TEST_F(FillerTest, OneWalkLayersMatchTheLayersDrawnInTurn) {
+  struct Placed {
+    Cell cell;
+    i32 ox, oy;
+  };
+  const Cell malformed = {{30, 10, 40, 20}, {12, 0, 4, 30}};  // corners out of diamond order
+  const Placed placed[] = {
+      {FlatCell(0), 10, 5}, {FlatCell(2), 30, 20},  {FlatCell(5), 70, 40}, {kSloped, 40, 30},
+      {kSloped, -6, 60},    {FlatCell(1), 110, 60}, {malformed, 60, 20},   {{{5, 9, 5, 1}, {0, 2, 0, 2}}, 80, 8},
+  };
+  struct Clip {
+    i32 l, t, r, b, whole;
+  };
+  const Clip clips[] = {{0, 0, 159, 89, 1}, {0, 0, 159, 89, 0}, {4, 9, 130, 70, 0}, {45, 0, 159, 33, 0}};
+  const i32 even[4] = {16, 16, 16, 16}, slope[4] = {3, 20, 9, 31}, other[4] = {10, 0, 31, 5};
+  int drawn = 0, compared = 0;
+  for (bool eightBit : {false, true}) {
+    colours.SetDepth(eightBit);
+    Target<u8> target8{160, 90, 0xFF};
+    for (const Placed& p : placed) {
+      for (const Clip& clip : clips) {
+        for (int shift : {0, 3}) {
+          // Draws with the layers in turn and then in one walk, from the same background.
+          auto compare = [&](auto& canvas, const auto& ramp, auto draw) {
+            using P = typename std::decay_t<decltype(ramp)>::value_type;
+            canvas.Bind(clip.l, clip.t, clip.r, clip.b, clip.whole);
+            for (int y = 0; y < canvas.height; ++y) {
+              for (int x = 0; x < canvas.width; ++x) canvas.At(x, y) = (x + 2 * y) % 3 ? static_cast<P>(x * 7 + y) : 0;
+            }
+            const std::vector<P> background = canvas.pixels;
+            // As the renderer marks a cell that crosses the view's edge.
+            const auto [left, right] = std::minmax_element(p.cell.x, p.cell.x + 4);
+            const auto [top, bottom] = std::minmax_element(p.cell.y, p.cell.y + 4);
+            gRasterState.clipCell = *left + p.ox - 1 < 0 || *right + p.ox >= canvas.width || *top + p.oy < 0 ||
+                                    *bottom + p.oy >= canvas.height;
+            gRasterState.shift = shift;
+            gRasterState.colourRamp = ramp.data();
+            draw(P{}, true);
+            const std::vector<P> inTurn = canvas.pixels;
+            canvas.pixels = background;
+            draw(P{}, false);
+            ++compared;
+            drawn += inTurn != background;
+            return canvas.pixels == inTurn;
+          };
+          auto check = [&](auto draw) {
+            return eightBit ? compare(target8, ramp8, draw) : compare(target, ramp16, draw);
+          };
+          for (const i32* shades : {even, slope}) {
+            SCOPED_TRACE(testing::Message() << "8-bit " << eightBit << " cell at " << p.ox << "," << p.oy << " clip "
+                                            << clip.l << "," << clip.t << " shift " << shift << " shade " << shades[1]);
+            // Both halves in one colour.
+            EXPECT_TRUE(check([&](auto pixel, bool inTurn) {
+              using P = decltype(pixel);
+              gRasterState.writeOnlyEmpty = 0;
+              if (!inTurn) {
+                i32 x[4], y[4];
+                for (int k = 0; k < 4; ++k) x[k] = p.cell.x[k] + p.ox, y[k] = p.cell.y[k] + p.oy;
+                TriangleFiller<P>::FlatCell(x, y, shades[0]);
+                return;
+              }
+              const i32 one[4] = {shades[0], shades[0], shades[0], shades[0]};
+              for (Shape half : {FIRST_HALF, SECOND_HALF}) {
+                Place(p.cell, half, p.ox, p.oy, one);
+                TriangleFiller<P>::FlatColour();
+              }
+            }));
+            // A decoration with holes over the colour fill, on either half.
+            for (Shape half : {FIRST_HALF, SECOND_HALF}) {
+              for (const i32* base : {even, other}) {
+                for (i32 empty : {0, 1}) {
+                  EXPECT_TRUE(check([&](auto pixel, bool inTurn) {
+                    using P = decltype(pixel);
+                    RasterState& rs = gRasterState;
+                    raster_test::UseTexture(bank->Entry(2));
+                    rs.duDx = 30000;
+                    rs.dvDx = -21000;
+                    rs.writeOnlyEmpty = empty;
+                    rs.clampLayer = 1;
+                    Place(p.cell, half, p.ox, p.oy, shades);
+                    const bool decorationOne = shades == even, baseOne = base == even;
+                    const i32 baseShade[3] = {base[0], base[half == FIRST_HALF ? 1 : 2],
+                                              base[half == FIRST_HALF ? 2 : 3]};
+                    if (!inTurn) {
+                      TriangleFiller<P>::DecorationOverColour(baseShade, decorationOne, baseOne);
+                      return;
+                    }
+                    decorationOne ? TriangleFiller<P>::Textured() : TriangleFiller<P>::TexturedShaded();
+                    rs.writeOnlyEmpty = 1;
+                    rs.clampLayer = 0;
+                    for (int k = 0; k < 3; ++k) rs.triangle.shade[k] = baseShade[k];
+                    baseOne ? TriangleFiller<P>::FlatColour() : TriangleFiller<P>::ShadedColour();
+                  }));
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(drawn, compared / 2);
 }
 
 }  // namespace
