@@ -1297,6 +1297,58 @@ TEST_F(SampleDataTest, TheBrassKeysKeepTheirColourAt256Colours) {
   gPixelFormat = format;
 }
 
+// The map tools' buttons are drawings of their tools on raised keys (the
+// tool column's brass, the side panels' walnut): each mark is shaded in
+// colours of its own (not a flat patch, and not the key's colour), and
+// every button of a bank, with the play column's nameplate and the undo
+// button's pressed and redo looks, is told from every other; a pressed
+// key's top edge is in shadow, a raised one's lit.
+TEST_F(SampleDataTest, TheToolButtonsAreDrawingsOfTheirTools) {
+  struct Bank {
+    std::string name;
+    std::vector<int> entries;
+    std::vector<int> pressed;
+  };
+  std::vector<Bank> banks = {{"mwtools.imb", {22, 29, 40, 41}, {29, 41}}, {"bptools.imb", {}, {}}};
+  for (int e = 0; e <= 20; ++e) banks[0].entries.push_back(e);
+  for (int e = 2; e <= 64; ++e) banks[1].entries.push_back(e);
+  for (const Bank& b : banks)
+    WalkBanks({{b.name, b.entries.back() + 1}}, [&](const std::string&, ImageBank* bank) {
+      std::map<std::vector<u16>, int> seen;
+      std::vector<ImageBox> boxes;
+      std::vector<std::vector<u16>> faces;
+      for (const int e : b.entries) {
+        ImageBox box;
+        faces.push_back(DrawnSurface(bank->GetEntry(e), &box));
+        boxes.push_back(box);
+      }
+      // The key's own colour: the commonest of the first key's.
+      std::map<u16, int> counts;
+      for (const u16 p : faces[0]) ++counts[p];
+      double key = PixelHsv(std::max_element(counts.begin(), counts.end(), [](auto& x, auto& y) { return x.second < y.second; })->first).hue;
+      for (size_t i = 0; i < faces.size(); ++i) {
+        const int e = b.entries[i];
+        const std::vector<u16>& drawn = faces[i];
+        const ImageBox& box = boxes[i];
+        ASSERT_GT(box.width, 8) << "entry " << e;
+        std::set<u16> marks;
+        for (const u16 p : drawn) {
+          const Hsv c = PixelHsv(p);
+          if (p != kUnpainted && (c.saturation < 0.25 || HueDistance(c.hue, key) > 12)) marks.insert(p);
+        }
+        EXPECT_GE(marks.size(), 5u) << b.name << " entry " << e;
+        const auto [at, fresh] = seen.emplace(drawn, e);
+        EXPECT_TRUE(fresh) << b.name << " entries " << at->second << " and " << e << " look alike";
+        double edge = 0, face = 0;
+        PixelHsv(drawn[static_cast<size_t>(box.width + box.width / 2)], &edge);
+        const bool pressed = std::count(b.pressed.begin(), b.pressed.end(), e) > 0;
+        PixelHsv(drawn[static_cast<size_t>((box.height / 2) * box.width + (pressed ? 3 : box.width - 2))], &face);
+        if (pressed) EXPECT_LT(edge, face) << b.name << " entry " << e;
+        else EXPECT_GT(edge, face) << b.name << " entry " << e;
+      }
+    });
+}
+
 // The layout NAME as the opened pack holds it; false with the parser's fault.
 static bool ParsePackLayout(const char* name, LayoutFile* layout, std::string* fault) {
   const u32 hash = PackItemHash(name);

@@ -309,18 +309,21 @@ TEST_F(InfoPanelTest, TheDeliveryReportsLogoStandsOnThePlainSurface) {
   const std::vector<u16> surface = draw();
   gUseFonts[0] = font;
   gLocalCompanyLogo = logo;
-  // Under the logo lies one colour of the panel's surface: no frame line and no letter.
-  std::set<u16> under;
-  i32 logoPixels = 0, textPixels = 0;
+  // Under the logo lies the panel's surface: no letter, and none of the
+  // frame round it (its outer three pixels).
+  i32 logoPixels = 0, textPixels = 0, onLetters = 0, onFrame = 0;
   for (size_t i = 0; i < whole.size(); ++i) {
     textPixels += noLogo[i] != surface[i];
     if (whole[i] == noLogo[i]) continue;
     ++logoPixels;
-    under.insert(noLogo[i]);
+    onLetters += noLogo[i] != surface[i];
+    const i32 x = static_cast<i32>(i) % gScreen.width - INFO_PANEL_LEFT, y = static_cast<i32>(i) / gScreen.width - INFO_PANEL_TOP;
+    onFrame += std::min({x, y, 237 - x, 214 - y}) < 3;
   }
   EXPECT_GT(logoPixels, 0);
   EXPECT_GT(textPixels, 0);
-  EXPECT_EQ(under.size(), 1u) << "the logo covers a frame line or a letter";
+  EXPECT_EQ(onLetters, 0) << "the logo covers a letter";
+  EXPECT_EQ(onFrame, 0) << "the logo covers the frame";
 }
 
 TEST_F(InfoPanelTest, TheCashRegisterRingsAHundredAndFiftyMillisecondsApart) {

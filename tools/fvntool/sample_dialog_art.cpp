@@ -676,6 +676,14 @@ ArtImage PaintWagon(const Piece& p) {
 
 }  // namespace
 
+ArtImage PaintDialogKey(int width, int height, bool pressed) {
+  Piece p;
+  p.kind = pressed ? "pressed" : "button";
+  p.width = std::clamp(width, 1, kMaxSide);
+  p.height = std::clamp(height, 1, kMaxSide);
+  return PaintPlate(p, pressed);
+}
+
 bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* width, int* height,
                     std::vector<u8>* values, std::string* error) {
   Piece p;

@@ -51,8 +51,14 @@
 #include "fvn_types.h"
 
 class ArtPalette;
+struct ArtImage;
 
 // The piece's colour indices in the palette (0 transparent) and its size;
 // false with a reason.
 bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* width, int* height,
                     std::vector<u8>* values, std::string* error);
+
+// The brass key of the dialogs in true colour, `width` x `height`, raised
+// or pressed (its face in shadow), with the engraved line round its face
+// and no sign: the key other pictures lay their own marks on.
+ArtImage PaintDialogKey(int width, int height, bool pressed);

@@ -32,6 +32,7 @@
 #include "tools/fvntool/sample_setup_art.h"
 #include "tools/fvntool/sample_station_layers.h"
 #include "tools/fvntool/sample_terrain.h"
+#include "tools/fvntool/sample_tool_icons.h"
 #include "world/world_tables.h"
 
 namespace {
@@ -205,8 +206,9 @@ bool ScreenPieces(const ArtPalette& palette, std::vector<SampleItem>* items, std
 // A car seen from the side, `h` pixels high: a coach with windows, or a
 // goods wagon in its cargo's colour, wheels under each. A car is as long as
 // its type (a short ore wagon, a long coach), so that cars stacked by their
-// right edges show it. Engines get their canvas only: they are the map's
-// own, seen broadside (FitBroadside).
+// right edges show it. Elsewhere than the smallest bank the map's own car
+// stands in this canvas, seen broadside (FitBroadside); engines get their
+// canvas only.
 Canvas SideView(const CarType* type, int h) {
   const bool engine = type && type->carClass == CAR_ENGINE;
   const int w = engine ? h * 3 : type ? h * (48 + type->length) / 40 : h * 5 / 2;
@@ -307,8 +309,9 @@ Canvas FitBroadside(const Broadside& b, float k, int w, int h, const ArtPalette&
 
 // "side05_0" .. "side15_1": entry p is the side view of the car type whose
 // picture is p (engines and cars); pictures no type uses are plain
-// wagons. Engines are the map's own, seen broadside, each as large as its
-// picture holds (a small early engine is told apart by its shape).
+// wagons. Engines and cars are the map's own, seen broadside, each as large
+// as its picture holds (a small early engine is told apart by its shape, a
+// car by its load), but for the cars of "side05_0", plain wagons.
 // Banks drawn above the place their pictures belong have pictures that stand
 // lower: the buy train window draws "side11_8" 39 pixels above a list row (8
 // more, just above the name); the train row places its "side15_1" cars 48
@@ -330,7 +333,7 @@ bool SideBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::s
   std::vector<Broadside> broadside(kPictures);
   ArtParallel(kPictures, [&](int p) {
     const CarType* t = byPicture[p];
-    if (t && t->carClass == CAR_ENGINE) broadside[static_cast<size_t>(p)] = DrawBroadside(static_cast<int>(t - kCarTypesSource));
+    if (t) broadside[static_cast<size_t>(p)] = DrawBroadside(static_cast<int>(t - kCarTypesSource));
   });
   for (const auto& b : kBanks) {
     BankWriter bank;
@@ -338,7 +341,9 @@ bool SideBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::s
       const CarType* t = byPicture[p];
       const Canvas empty = SideView(t, b.height);
       const Broadside& view = broadside[static_cast<size_t>(p)];
-      const Canvas c = view.type < 0 ? empty : FitBroadside(view, kFillPicture, empty.width, empty.height, palette);
+      // The smallest bank (the train pop-up's consist) keeps plain wagons.
+      const bool plain = view.type < 0 || (b.height < 12 && t->carClass != CAR_ENGINE);
+      const Canvas c = plain ? empty : FitBroadside(view, kFillPicture, empty.width, empty.height, palette);
       if (!bank.Add(c, 0, b.drop, error)) return false;
     }
     if (!bank.Finish(b.name, items, error)) return false;
@@ -547,26 +552,40 @@ bool ListPanelPlates(BankWriter* bank, std::string* error) {
 // small map view, and the resting page (1): the base with an engine on its
 // rails, framed.
 bool InfoPanelBases(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = Colour(6, 5, 1);
   BankWriter bank;
-  Canvas base(238, 215);
-  base.Panel(0, 0, 238, 215, Colour(1, 1, 1), gold, 3);
-  base.Rect(5, 5, 228, 205, Colour(1, 1, 1));
-  base.Rect(6, 6, 226, 1, Colour(3, 3, 2));  // a bevel under the border
-  base.Rect(6, 6, 1, 203, Colour(3, 3, 2));
-  Canvas resting = base;
-  resting.Panel(24, 40, 190, 120, Colour(2, 3, 2), Colour(3, 3, 1), 2);  // a view onto a meadow
-  resting.Rect(26, 42, 186, 50, Colour(3, 5, 3));                            // the sky
-  resting.Rect(26, 132, 186, 3, Colour(3, 2, 1));                            // ballast
-  resting.Rect(26, 130, 186, 2, Colour(5, 5, 2));                            // the rails
-  for (int x = 28; x < 210; x += 8) resting.Rect(x, 133, 4, 2, Colour(2, 1, 0));  // sleepers
+  const ArtImage backing = PanelBacking(238, 215);
+  Canvas base = Quantised(backing, palette);
+  // The resting page: a window onto a meadow with an engine on a railway across it.
+  Canvas engine(1, 1);
   for (const CarType& t : kCarTypesSource) {
     if (t.carClass != CAR_ENGINE || kEngineModelsSource[t.engineModel % kEngineModelCount].powerKind != 0) continue;
-    const Broadside view = DrawBroadside(static_cast<int>(&t - kCarTypesSource));
-    const Canvas engine = FitBroadside(view, kFillPicture, 120, 40, palette);
-    resting.Paste(engine, 119 - engine.width / 2, 130 - engine.height);
+    engine = FitBroadside(DrawBroadside(static_cast<int>(&t - kCarTypesSource)), kFillPicture, 120, 40, palette);
     break;
   }
+  int wheels = engine.height - 1;  // the wheels' lowest row
+  while (wheels > 0 && std::all_of(engine.pixels.begin() + wheels * engine.width, engine.pixels.begin() + (wheels + 1) * engine.width,
+                                   [](u8 p) { return p == 0; }))
+    --wheels;
+  constexpr int kViewX = 24, kViewY = 40, kEngineFoot = 130;
+  ArtImage page = backing;
+  {
+    const GroundFields fields;
+    ArtImage view = StationLandscape(fields, 5, 190, 120, 56, 0);
+    const int railY = kEngineFoot - engine.height + wheels + 1 - kViewY;  // the rail's head just under the wheels
+    for (int x = 0; x < view.width; ++x) {
+      for (int y = railY - 2; y < railY + 6; ++y)  // the ballast
+        view.Put(x, y, ArtHex(0x8a8478) * (0.8f + 0.3f * ArtUnit(static_cast<u32>(x), static_cast<u32>(y), 9) - 0.04f * (y - railY)));
+      if (x % 7 < 4)
+        for (int y = railY; y < railY + 3; ++y) view.Put(x, y, ArtHex(0x5a3a20) * (1.1f - 0.1f * (y - railY)));  // sleepers
+      view.Put(x, railY - 1, ArtHex(0xc8ccd0));  // the rail's head, then its shadowed web
+      view.Put(x, railY, ArtHex(0x50545a));
+    }
+    BrassFrame(&view, 2);
+    for (int y = 0; y < view.height; ++y)
+      for (int x = 0; x < view.width; ++x) page.Put(kViewX + x, kViewY + y, view.At(x, y));
+  }
+  Canvas resting = Quantised(page, palette);
+  resting.Paste(engine, 119 - engine.width / 2, kEngineFoot - engine.height);
   if (!bank.Add(base, 0, 0, error) || !bank.Add(resting, 0, 0, error)) return false;
   return bank.Finish("brbase.imb", items, error);
 }
@@ -615,7 +634,7 @@ void Letter(Canvas* c, char letter, int x, int y, int w, int h, u8 colour) {
 // padlock shut and open) and the compass ("mwcompas.imb": for each of the
 // four rotations the rose with its needle, then the point of the compass at
 // the top of the view now and after turning it three, two and one quarters).
-bool MainScreenPieces(std::vector<SampleItem>* items, std::string* error) {
+bool MainScreenPieces(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), brass = Colour(7, 6, 1);
   {
     BankWriter bank;
@@ -645,38 +664,10 @@ bool MainScreenPieces(std::vector<SampleItem>* items, std::string* error) {
   {
     BankWriter bank;
     const int kFront[6] = {0, 1, 3, 2, 0, 1};  // the tab of each frame, by position
+    const ToolMark kMarks[4] = {ToolMark::Station, ToolMark::Engine, ToolMark::Company, ToolMark::Player};
     for (int f = 0; f < 6; ++f) {
-      Canvas c(548, 24);
-      for (int t = 0; t < 4; ++t) {
-        const bool front = t == kFront[f];
-        const int x = t * 137;
-        const u8 face = front ? (f >= 4 ? Colour(2, 4, 1) : wood) : Colour(2, 1, 0);
-        c.Panel(x, front ? 0 : 3, 137, front ? 24 : 21, face, gold, front ? 2 : 1);
-        const int cx = x + 68, y = front ? 5 : 7;
-        const u8 ink = front ? brass : Colour(5, 4, 1);
-        switch (t) {
-          case 0:  // a station: a hall under its roof
-            c.Triangle(cx - 12, y + 6, cx + 12, y + 6, cx, y, ink);
-            c.Rect(cx - 9, y + 6, 18, 9, ink);
-            c.Rect(cx - 2, y + 9, 4, 6, dark);
-            break;
-          case 1:  // a train: an engine with its chimney and cab
-            c.Rect(cx - 12, y + 5, 16, 7, ink);
-            c.Rect(cx + 4, y + 2, 8, 10, ink);
-            c.Rect(cx - 9, y + 1, 3, 4, ink);
-            for (int w = -9; w <= 9; w += 6) c.Ellipse(cx + w - 2, y + 11, 5, 5, dark);
-            break;
-          case 2:  // a company: a flag on its pole
-            c.Rect(cx - 8, y, 2, 16, ink);
-            c.Rect(cx - 6, y, 14, 8, ink);
-            break;
-          default:  // a player: head and shoulders
-            c.Ellipse(cx - 4, y, 8, 8, ink);
-            c.Ellipse(cx - 8, y + 8, 16, 12, ink);
-            break;
-        }
-      }
-      if (!bank.Add(c, 0, 0, error)) return false;
+      const ArtColour face = f >= 4 ? ArtHex(0x3a7a34) : ArtHex(0x8c5a2c);  // the sandbox's tabs are green
+      if (!bank.Add(Quantised(TabRow(548, 24, kMarks, 4, kFront[f], face), palette), 0, 0, error)) return false;
     }
     if (!bank.Finish("mwtabs.imb", items, error)) return false;
   }
@@ -1485,213 +1476,106 @@ std::vector<int> ScatterSwatchSeeds(int mix) {
 // fill tools, then the eighteen scatter mixes. "bpstyles.imb": the station
 // style picture, a station by its style (0: any).
 bool ToolPanelBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), brass = Colour(7, 6, 1);
-  const u8 sky = Colour(3, 5, 3), grass = Colour(2, 4, 0), rail = Colour(2, 2, 2), sleeper = Colour(4, 2, 1);
-  const u8 roofs[7] = {Colour(4, 4, 2), Colour(5, 1, 0), Colour(1, 2, 3), Colour(2, 4, 1),
-                       Colour(5, 4, 0), Colour(4, 1, 3), Colour(3, 3, 3)};
-  auto button = [&](int w, int h) {
-    Canvas c(w, h);
-    c.Panel(0, 0, w, h, wood, gold, 1);
-    return c;
-  };
-  // A piece of track across a canvas at row y: two rails on sleepers.
-  auto track = [&](Canvas& c, int x0, int x1, int y) {
-    for (int x = x0; x < x1; x += 6) c.Rect(x, y - 3, 3, 10, sleeper);
-    c.Rect(x0, y - 2, x1 - x0, 2, rail);
-    c.Rect(x0, y + 4, x1 - x0, 2, rail);
-  };
-  auto station = [&](Canvas& c, int x, int y, int w, u8 roof) {
-    c.Rect(x + 2, y + w / 3, w - 4, w / 3, Colour(6, 5, 3));
-    c.Triangle(x, y + w / 3, x + w, y + w / 3, x + w / 2, y + 2, roof);
-    c.Rect(x + w / 2 - 2, y + w / 2, 4, w / 6, dark);
-  };
   BankWriter tools;
   auto add = [&](const Canvas& c) { return tools.Add(c, 0, 0, error); };
-  {
-    Canvas plate(484, 166);
-    plate.Panel(0, 0, 484, 166, wood, gold, 2);
-    for (int y = 8; y < 160; y += 12) plate.Rect(4, y, 476, 1, Colour(3, 1, 0));  // the grain
-    Canvas ring(40, 40);
-    ring.Panel(0, 0, 40, 40, 0, brass, 3);
-    if (!add(plate) || !add(ring)) return false;
-  }
-  for (int r : {2, 4, 7, 10, 14}) {  // brush sizes
-    Canvas c = button(36, 36);
-    c.Ellipse(18 - r, 18 - r, 2 * r + 1, 2 * r + 1, grass);
-    if (!add(c)) return false;
-  }
-  for (int s = 0; s < 7; ++s) {  // station styles; 0 automatic
-    Canvas c = button(36, 36);
-    if (s == 0) {
-      DrawSampleText(c.pixels, 36, 14, 10, 3, "?", brass);
-    } else {
-      station(c, 4, 4, 28, roofs[s]);
-    }
-    if (!add(c)) return false;
-  }
-  for (int v = 0; v < 5; ++v) {  // overview views
-    Canvas c = button(36, 36);
-    switch (v) {
-      case 0:
-        c.Rect(6, 18, 12, 12, Colour(5, 3, 0)), c.Rect(18, 14, 12, 16, Colour(4, 2, 0)), c.Rect(12, 8, 10, 10, Colour(6, 4, 1));
-        break;
-      case 1:
-        c.Rect(17, 16, 2, 16, dark), c.Panel(6, 6, 24, 12, Colour(7, 7, 3), dark, 1);
-        break;
-      case 2:
-        for (int y = 9; y < 30; y += 7) c.Rect(7, y, 22 - (y % 3) * 4, 3, Colour(7, 7, 3));
-        break;
-      case 3:
-        c.Rect(4, 10, 28, 5, Colour(7, 1, 0)), c.Rect(4, 20, 28, 2, Colour(5, 5, 0)), c.Rect(4, 27, 28, 1, Colour(2, 5, 0));
-        break;
-      default:
-        c.Rect(9, 6, 2, 26, dark), c.Rect(11, 7, 16, 11, Colour(1, 2, 6)), c.Rect(11, 12, 16, 2, kWhite);
-        break;
-    }
-    if (!add(c)) return false;
-  }
-  for (int f = 0; f < 9; ++f) {  // facings 0..7 round a platform, 8 automatic
-    Canvas c = button(36, 36);
-    c.Rect(13, 13, 10, 10, Colour(4, 4, 3));
-    const int dirs[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
-    for (int d = 0; d < 8; ++d) {
-      if (f < 8 && d != f) continue;
-      const int x = 18 + dirs[d][0] * 13, y = 18 + dirs[d][1] * 13;
-      c.Line(18, 18, x, y, brass);
-      c.Ellipse(x - 2, y - 2, 5, 5, brass);
-    }
-    if (!add(c)) return false;
-  }
-  {
-    Canvas close = button(24, 24);
-    close.Line(5, 5, 18, 18, brass), close.Line(6, 5, 19, 18, brass);
-    close.Line(18, 5, 5, 18, brass), close.Line(19, 5, 6, 18, brass);
-    if (!add(close)) return false;
-  }
-  for (int t = 0; t < 2; ++t) {  // double, single track
-    Canvas c(100, 70, grass);
-    c.Panel(0, 0, 100, 70, grass, gold, 1);
-    if (t == 0) track(c, 2, 98, 24), track(c, 2, 98, 44);
-    else track(c, 2, 98, 34);
-    if (!add(c)) return false;
-  }
-  for (int e = 0; e < 2; ++e) {  // without, with a wire
-    Canvas c = button(50, 60);
-    track(c, 2, 48, 48);
-    if (e) {
-      c.Rect(8, 10, 3, 36, rail), c.Rect(39, 10, 3, 36, rail);
-      c.Rect(6, 12, 38, 2, rail), c.Line(2, 20, 48, 20, Colour(5, 4, 0));
-    }
-    if (!add(c)) return false;
-  }
-  for (int g = 1; g <= 3; ++g) {  // grades: ever steeper
-    Canvas c = button(50, 45);
-    c.Triangle(3, 40, 47, 40, 47, 40 - g * 10, grass);
-    c.Line(3, 38, 47, 38 - g * 10, rail);
-    if (!add(c)) return false;
-  }
-  for (int m = 0; m < 6; ++m) {  // snap modes: free, straight, then the angles
-    Canvas c = button(30, 24);
-    if (m == 0) {
-      for (int x = 4; x < 26; ++x) c.Set(x, 12 + static_cast<int>(5 * std::sin(x / 3.0)), brass);
-    } else {
-      const double a = (m - 1) * 3.14159265 / 8;
-      c.Line(15 - static_cast<int>(10 * std::cos(a)), 12 + static_cast<int>(8 * std::sin(a)),
-             15 + static_cast<int>(10 * std::cos(a)), 12 - static_cast<int>(8 * std::sin(a)), brass);
-    }
-    if (!add(c)) return false;
-  }
-  auto tree = [&](Canvas& c, int x, int y, int kind) {
-    const u8 leaves[8] = {Colour(1, 4, 0), Colour(0, 3, 1), Colour(2, 5, 0), Colour(1, 3, 0),
-                          Colour(3, 5, 1), Colour(0, 2, 0), Colour(4, 4, 0), Colour(2, 3, 1)};
-    c.Rect(x - 1, y + 8, 3, 8, sleeper);
-    if (kind % 2) c.Triangle(x - 8, y + 10, x + 8, y + 10, x, y - 8, leaves[kind]);
-    else c.Ellipse(x - 8, y - 6, 17, 16, leaves[kind]);
+  // A button, not dithered (its mark stays crisp).
+  const auto key = [&](ToolMark mark, int w, int h, int variant = 0) {
+    Canvas c(w, h);
+    c.pixels = ArtQuantise(PanelKey(mark, w, h, variant), palette);
+    return add(c);
   };
   {
-    Canvas plant = button(40, 40);
-    tree(plant, 16, 16, 0);
-    plant.Rect(28, 8, 8, 2, brass), plant.Rect(31, 5, 2, 8, brass);
-    Canvas cut = button(40, 40);
-    cut.Rect(12, 26, 10, 6, sleeper);  // a stump and the axe
-    cut.Line(24, 8, 32, 28, dark), cut.Triangle(20, 6, 28, 6, 24, 14, rail);
-    if (!add(plant) || !add(cut)) return false;
+    ArtImage plate = WoodPlate(484, 166);
+    BrassFrame(&plate, 2);
+    if (!add(Quantised(plate, palette))) return false;
+    Canvas ring(40, 40);
+    ring.pixels = ArtQuantise(ToolGlow(40, 3), palette);
+    if (!add(ring)) return false;
   }
-  for (int k = 0; k < 8; ++k) {
-    Canvas c = button(36, 36);
-    tree(c, 18, 14, k);
-    if (!add(c)) return false;
-  }
-  for (int l = 0; l < 3; ++l) {  // raise, smooth, flatten
-    Canvas c = button(40, 40);
-    if (l == 0) c.Triangle(4, 34, 36, 34, 20, 10, grass), c.Triangle(14, 12, 26, 12, 20, 4, brass);
-    if (l == 1) for (int x = 4; x < 36; ++x) c.Rect(x, 24 + static_cast<int>(4 * std::sin(x / 4.0)), 1, 10, grass);
-    if (l == 2) c.Rect(4, 26, 32, 8, grass), c.Rect(4, 22, 32, 2, brass);
-    if (!add(c)) return false;
-  }
-  {
-    Canvas brush = button(40, 40);
-    brush.Line(10, 30, 28, 8, sleeper), brush.Ellipse(6, 26, 10, 10, Colour(2, 5, 0));
-    Canvas scatter = button(40, 40);
-    for (int k = 0; k < 14; ++k) scatter.Ellipse(6 + (k * 11) % 26, 6 + (k * 7) % 26, 4, 4, k % 2 ? grass : Colour(5, 4, 1));
-    Canvas bucket = button(40, 40);
-    bucket.Triangle(10, 12, 30, 12, 26, 32, rail), bucket.Rect(10, 10, 20, 3, dark), bucket.Ellipse(28, 26, 8, 10, grass);
-    Canvas globe = button(40, 40);
-    globe.Ellipse(6, 6, 28, 28, Colour(1, 2, 5)), globe.Ellipse(10, 10, 12, 10, grass), globe.Ellipse(20, 20, 10, 8, grass);
-    if (!add(brush) || !add(scatter) || !add(bucket) || !add(globe)) return false;
-  }
-  for (int m = 0; m < 3; ++m) {  // fill modes 2, 0, 1: everything, the same ground, the same level
-    Canvas c = button(36, 36);
-    if (m == 0) c.Rect(6, 6, 24, 24, grass);
-    if (m == 1) for (int k = 0; k < 4; ++k) c.Rect(6 + (k % 2) * 12, 6 + (k / 2) * 12, 12, 12, k == 0 || k == 3 ? grass : Colour(5, 4, 1));
-    if (m == 2) c.Rect(6, 20, 24, 10, Colour(1, 2, 5)), c.Rect(6, 18, 24, 2, brass);
-    if (!add(c)) return false;
-  }
-  for (int s = 0; s < 3; ++s) {  // small, medium, large stations
-    Canvas c = button(60, 44);
-    const int w = 20 + s * 10;
-    station(c, 30 - w / 2, 40 - w, w, roofs[1]);
-    if (!add(c)) return false;
-  }
+  using M = ToolMark;
+  for (int r : {2, 4, 7, 10, 14})  // brush sizes
+    if (!key(M::Dab, 36, 36, r)) return false;
+  for (int s = 0; s < 7; ++s)  // station styles; 0 automatic
+    if (!key(M::StationStyle, 36, 36, s)) return false;
+  for (M view : {M::Crates, M::Board, M::Labels, M::Traffic, M::Company})  // overview views
+    if (!key(view, 36, 36)) return false;
+  for (int f = 0; f < 9; ++f)  // facings 0..7 round a platform, 8 automatic
+    if (!key(M::Facing, 36, 36, f)) return false;
+  if (!key(M::Close, 24, 24) || !key(M::Rails, 100, 70, 0) || !key(M::Rails, 100, 70, 1) ||  // double, single track
+      !key(M::Rails, 50, 60, 2) || !key(M::Rails, 50, 60, 3))                                  // without, with a wire
+    return false;
+  for (int g = 1; g <= 3; ++g)  // grades: ever steeper
+    if (!key(M::Grade, 50, 45, g)) return false;
+  for (int m = 0; m < 6; ++m)  // snap modes: free, straight, then the angles
+    if (!key(M::Snap, 30, 24, m)) return false;
+  if (!key(M::Plant, 40, 40) || !key(M::Cut, 40, 40)) return false;
+  for (int k = 0; k < 8; ++k)
+    if (!key(M::Tree, 36, 36, k)) return false;
+  for (M m : {M::Raise, M::Smooth, M::Flatten, M::Paint, M::Scatter, M::Fill, M::Overview})
+    if (!key(m, 40, 40)) return false;
+  for (int m = 0; m < 3; ++m)  // fill modes 2, 0, 1: everything, the same ground, the same level
+    if (!key(M::FillMode, 36, 36, m)) return false;
+  for (int s = 0; s < 3; ++s)  // small, medium, large stations
+    if (!key(M::StationSize, 60, 44, s)) return false;
   if (!tools.Finish("bptools.imb", items, error)) return false;
 
   BankWriter titles;
-  auto title = [&](int w, int h, u8 ground) {
-    Canvas c(w, h, sky);
-    c.Panel(0, 0, w, h, sky, gold, 1);
-    c.Rect(1, h * 2 / 3, w - 2, h - h * 2 / 3 - 1, ground);
-    return c;
+  const GroundFields fields;
+  // A title picture: a landscape (a station kind's) with a tool's mark over it, framed in brass.
+  const auto titled = [&](ArtImage view, ToolMark mark, int variant) {
+    const int size = std::min(view.width, view.height) - 6;
+    LayToolMark(&view, ToolMarkPicture(mark, size, size, variant), (view.width - size) / 2, view.height - size - 3);
+    BrassFrame(&view, 1);
+    return titles.Add(Quantised(view, palette), 0, 0, error);
   };
-  {
-    Canvas fill = title(44, 40, grass);
-    fill.Triangle(10, 6, 26, 6, 23, 24, rail), fill.Ellipse(24, 20, 10, 12, Colour(1, 2, 5));
-    Canvas paint = title(44, 40, Colour(5, 4, 1));
-    paint.Line(10, 32, 34, 6, sleeper), paint.Ellipse(6, 26, 10, 10, grass);
-    if (!titles.Add(fill, 0, 0, error) || !titles.Add(paint, 0, 0, error)) return false;
-  }
+  if (!titled(StationLandscape(fields, 5, 44, 40, 16, 0), ToolMark::Fill, 0) ||
+      !titled(StationLandscape(fields, 0, 44, 40, 16, 0), ToolMark::Paint, 0))
+    return false;
   // The track panel's backdrop: a landscape as wide as the panel, its hill
-  // as steep as the grades offered, poles and a wire where electric track exists.
+  // as steep as the grades offered, masts and a wire where electric track exists.
   for (int e = 0; e < 2; ++e)
     for (int level = 1; level <= 3; ++level) {
-      Canvas c = title(484, 166, grass);
-      c.Triangle(1, 165, 482, 165, 482, 110 - level * 20, grass);
-      for (int k = 0; k < 4; ++k) c.Ellipse(40 + k * 120, 20 + (k % 2) * 10, 60, 18, kWhite);  // clouds
+      ArtImage c = StationLandscape(fields, 5, 484, 166, 70, 0);
+      const float top = 110.f - level * 20.f;
+      const auto slope = [&](float x) { return 165.f - (165.f - top) * x / 483.f; };
+      for (int y = 0; y < 166; ++y)
+        for (int x = 0; x < 484; ++x) {
+          const float edge = slope(static_cast<float>(x));
+          if (y < edge) continue;
+          ArtColour g = fields.Plain(3, x % kGroundTexels, y % kGroundTexels) * (1.15f - 0.2f * (y - edge) / 40.f);
+          if (y < edge + 2) g = ArtHex(0x8a8478) * 0.9f;  // the ballast along its crest
+          c.Put(x, y, g);
+        }
+      for (int x = 0; x < 484; ++x) {
+        const int y = static_cast<int>(slope(static_cast<float>(x)));
+        if (x % 6 < 3) c.Put(x, y - 1, ArtHex(0x5a3a20));  // sleepers under the rail
+        c.Put(x, y - 2, ArtHex(0xc8ccd0));
+      }
       if (e)
-        for (int x = 20; x < 484; x += 90) c.Rect(x, 40, 3, 70, rail), c.Line(x - 90, 44, x, 44, Colour(5, 4, 0));
-      if (!titles.Add(c, 0, 0, error)) return false;
+        for (int x = 30; x < 484; x += 90) {
+          const int foot = static_cast<int>(slope(static_cast<float>(x)));
+          for (int y = foot - 46; y < foot; ++y) c.Put(x, y, ArtHex(0x4a4e54)), c.Put(x + 1, y, ArtHex(0x8a9096));
+          for (int k = 0; k < 90 && x + k < 484; ++k) {  // the wire to the next mast, sagging between them
+            const float sag = 4.f * std::sin(3.14159f * k / 90.f);
+            c.Put(x + k, static_cast<int>(slope(static_cast<float>(x + k))) - 42 + static_cast<int>(sag), ArtHex(0xb87030));
+          }
+        }
+      BrassFrame(&c, 1);
+      if (!titles.Add(Quantised(c, palette), 0, 0, error)) return false;
     }
   {
-    Canvas sandbox = title(36, 36, grass);
-    sandbox.Rect(4, 14, 28, 16, Colour(6, 5, 2));  // a sand tray with a toy house
-    station(sandbox, 10, 4, 16, roofs[2]);
-    if (!titles.Add(sandbox, 0, 0, error)) return false;
+    // The sandbox's overview: a toy station in a sand tray.
+    ArtImage tray = StationLandscape(fields, 5, 36, 36, 12, 0);
+    for (int y = 14; y < 32; ++y)
+      for (int x = 3; x < 33; ++x)
+        tray.Put(x, y, ArtHex(0xd8bc80) * (y == 14 || x == 3 ? 0.7f : 1.f - 0.1f * ArtUnit(static_cast<u32>(x), static_cast<u32>(y), 4)));
+    if (!titled(tray, ToolMark::StationStyle, 2)) return false;
   }
   if (!titles.Finish("bptitle.imb", items, error)) return false;
 
   BankWriter classes;
-  for (int k = 0; k < 2; ++k)
-    if (!classes.Add(button(64, 50), 0, 0, error)) return false;
-  const GroundFields fields;
+  for (int k = 0; k < 2; ++k)  // blank: bare walnut
+    if (!classes.Add(Quantised(WoodPlate(64, 50), palette), 0, 0, error)) return false;
   for (int i = 0; i < 18; ++i) {  // the paint and fill tools' terrain classes
     const int terrain = std::min(i < 9 ? i : i + 3, static_cast<int>(std::size(kSampleTerrainLooks)) - 1);
     if (!classes.Add(GroundSwatch(fields, palette, [&](int, int) { return terrain; }), 0, 0, error)) return false;
@@ -1715,26 +1599,20 @@ bool ToolPanelBanks(const ArtPalette& palette, std::vector<SampleItem>* items, s
   if (!classes.Finish("bpclass.imb", items, error)) return false;
 
   BankWriter styles;
-  for (int s = 0; s < 7; ++s) {
-    Canvas c(100, 70, sky);
-    c.Panel(0, 0, 100, 70, sky, gold, 1);
-    c.Rect(1, 52, 98, 17, grass);
-    track(c, 2, 98, 60);
-    if (s == 0) DrawSampleText(c.pixels, 100, 44, 18, 4, "?", brass);
-    else station(c, 20, 4, 60, roofs[s]);
-    if (!styles.Add(c, 0, 0, error)) return false;
+  for (int s = 0; s < 7; ++s) {  // a station of the style by a railway in the country
+    ArtImage c = StationLandscape(fields, 5, 100, 70, 30, 0);
+    for (int x = 1; x < 99; ++x) {
+      for (int y = 58; y < 64; ++y) c.Put(x, y, ArtHex(0x8a8478) * (0.8f + 0.3f * ArtUnit(static_cast<u32>(x), static_cast<u32>(y), 9)));
+      if (x % 6 < 3) c.Put(x, 60, ArtHex(0x5a3a20)), c.Put(x, 61, ArtHex(0x5a3a20));
+      c.Put(x, 59, ArtHex(0xc8ccd0));
+    }
+    LayToolMark(&c, ToolMarkPicture(ToolMark::StationStyle, 56, 56, s), 22, 4);
+    BrassFrame(&c, 1);
+    if (!styles.Add(Quantised(c, palette), 0, 0, error)) return false;
   }
   return styles.Finish("bpstyles.imb", items, error);
 }
 
-
-// The undo button's hooked arrow pointing back (left), or forward for redo.
-void UndoArrow(Canvas& c, bool redo, u8 colour) {
-  auto x = [redo](int v) { return redo ? 43 - v : v; };
-  c.Line(x(30), 14, x(14), 14, colour);
-  c.Triangle(x(8), 14, x(16), 8, x(16), 20, colour);
-  c.Line(x(30), 14, x(30), 30, colour);
-}
 
 // The main window's tool buttons. "mwtools.imb": one 44 x 44 button per
 // control 201..221 (0..20): the land, paint, fill, tree and territory tool
@@ -1747,85 +1625,49 @@ void UndoArrow(Canvas& c, bool redo, u8 colour) {
 // of sandbox play and of play: the left and right columns' backings (0, 1;
 // play has no right column) and their two caps (2, 3), in the dark blue of
 // the editor, the green of the sandbox and the brown of play.
-bool MainToolButtons(std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), brass = Colour(7, 6, 1);
-  const u8 grass = Colour(2, 4, 0), rail = Colour(2, 2, 2), water = Colour(1, 2, 5), paper = Colour(6, 6, 2);
+bool MainToolButtons(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
+  using M = ToolMark;
+  static const ToolMark kTools[21] = {M::Land, M::Paint, M::Fill, M::Trees, M::Territory, M::Track, M::Bulldozer,
+                                      M::Station, M::River, M::Undo, M::Scenario, M::BuyTrain, M::Stocks, M::Settings,
+                                      M::File, M::TurnClockwise, M::TurnAnticlockwise, M::ZoomOut, M::ZoomIn, M::Lists,
+                                      M::Overview};
+  // Keys are not dithered, like the dialogs' keys: their marks stay crisp.
+  const auto painted = [&](const ArtImage& image) {
+    Canvas c(image.width, image.height);
+    c.pixels = ArtQuantise(image, palette);
+    return c;
+  };
   BankWriter bank;
-  for (int b = 0; b < 21; ++b) {
-    Canvas c(44, 44);
-    c.Panel(0, 0, 44, 44, wood, gold, 2);
-    switch (b) {
-      case 0: c.Triangle(6, 36, 38, 36, 22, 10, grass); c.Triangle(16, 14, 28, 14, 22, 6, brass); break;  // land
-      case 1: c.Line(10, 34, 32, 10, Colour(4, 2, 1)); c.Ellipse(6, 28, 12, 10, grass); break;             // paint
-      case 2: c.Triangle(10, 12, 30, 12, 26, 32, rail); c.Ellipse(26, 26, 10, 10, water); break;            // fill
-      case 3: c.Rect(20, 26, 4, 12, Colour(4, 2, 1)); c.Ellipse(10, 6, 24, 24, grass); break;               // trees
-      case 4: c.Rect(13, 8, 2, 28, dark); c.Rect(15, 9, 18, 12, Colour(5, 1, 0)); break;                   // territory
-      case 5:  // track
-        for (int x = 6; x < 38; x += 6) c.Rect(x, 18, 3, 10, Colour(4, 2, 1));
-        c.Rect(5, 19, 34, 2, rail), c.Rect(5, 25, 34, 2, rail);
-        break;
-      case 6: c.Rect(8, 22, 24, 10, Colour(6, 5, 0)); c.Rect(30, 14, 6, 20, rail); c.Ellipse(10, 30, 8, 8, dark); break;
-      case 7: c.Rect(10, 20, 24, 14, paper); c.Triangle(6, 20, 38, 20, 22, 8, Colour(5, 1, 0)); break;   // station
-      case 8: for (int x = 6; x < 38; ++x) c.Rect(x, 20 + static_cast<int>(5 * std::sin(x / 4.0)), 1, 6, water); break;
-      case 9: UndoArrow(c, false, brass); break;
-      case 10: c.Panel(10, 8, 24, 28, paper, dark, 1); for (int y = 14; y < 32; y += 5) c.Rect(14, y, 16, 1, dark); break;
-      case 11: c.Rect(8, 16, 22, 14, Colour(1, 3, 0)); c.Rect(28, 10, 6, 8, dark); c.Ellipse(10, 28, 8, 8, dark);
-        c.Ellipse(22, 28, 8, 8, dark); break;                                                               // buy a train
-      case 12: for (int k = 0; k < 5; ++k) c.Rect(8 + k * 6, 34 - (k * 5 + 6), 4, k * 5 + 6, Colour(1, 4, 1)); break;
-      case 13: c.Ellipse(10, 10, 24, 24, rail); c.Ellipse(17, 17, 10, 10, wood); break;                   // settings
-      case 14: c.Panel(12, 8, 20, 28, paper, dark, 1); c.Triangle(26, 8, 32, 8, 32, 14, wood); break;     // file
-      case 15: case 16: {  // turn the view: an arc and its arrow head
-        for (int a = 0; a < 40; ++a) {
-          const double t = (b == 15 ? 1 : -1) * a * 0.1;
-          c.Set(22 + static_cast<int>(12 * std::cos(t)), 22 + static_cast<int>(12 * std::sin(t)), brass);
-        }
-        c.Triangle(30, 30, 38, 26, 34, 36, brass);
-        break;
-      }
-      case 17: case 18:  // zoom out, in: a lens with minus or plus
-        c.Ellipse(8, 8, 22, 22, paper), c.Line(27, 27, 36, 36, dark), c.Rect(13, 18, 12, 2, dark);
-        if (b == 18) c.Rect(18, 13, 2, 12, dark);
-        break;
-      case 19: for (int y = 10; y < 36; y += 6) c.Rect(8, y, 28, 3, paper); break;                        // the lists
-      default: c.Ellipse(6, 6, 32, 32, water); c.Ellipse(12, 12, 10, 8, grass); c.Ellipse(22, 22, 10, 8, grass); break;
-    }
-    if (!bank.Add(c, 0, 0, error)) return false;
-  }
-  Canvas glow(52, 52);
-  glow.Panel(0, 0, 52, 52, 0, brass, 4);
-  Canvas plate(56, 40);
-  plate.Panel(0, 0, 56, 40, wood, gold, 2);
-  plate.Rect(12, 14, 24, 10, Colour(1, 3, 0)), plate.Rect(34, 8, 6, 8, dark);
-  plate.Ellipse(14, 22, 8, 8, dark), plate.Ellipse(26, 22, 8, 8, dark);
-  if (!bank.Add(glow, 0, 0, error) || !bank.Add(plate, 0, 0, error)) return false;
+  for (ToolMark tool : kTools)
+    if (!bank.Add(painted(ToolKey(tool, 44, 44, false)), 0, 0, error)) return false;
+  if (!bank.Add(painted(ToolGlow(52, 4)), 0, 0, error) || !bank.Add(painted(ToolKey(M::Engine, 56, 40, false)), 0, 0, error))
+    return false;
   // The editor's undo button picks frames 28/29 (undo, pressed) and 40/41
   // (redo, pressed); the frames between are the undo look as well.
   for (int frame = 23; frame <= 41; ++frame) {
     const bool redo = frame >= 40, pressed = frame == 29 || frame == 41;
-    Canvas c(44, 44);
-    c.Panel(0, 0, 44, 44, pressed ? dark : wood, gold, 2);
-    UndoArrow(c, redo, pressed ? gold : brass);
-    if (!bank.Add(c, 0, 0, error)) return false;
+    if (!bank.Add(painted(ToolKey(redo ? M::Redo : M::Undo, 44, 44, pressed)), 0, 0, error)) return false;
   }
   if (!bank.Finish("mwtools.imb", items, error)) return false;
+  // The columns' backings and caps: wood stained dark blue in the editor,
+  // green in the sandbox and walnut in play, in a brass frame.
   const struct {
     const char* name;
-    u8 fill;
+    ArtColour stain;
     bool right;
-  } kFrames[] = {{"mwfrme.imb", Colour(0, 1, 3), true}, {"mwfrms.imb", Colour(1, 3, 1), true},
-                 {"mwfrmm.imb", Colour(3, 2, 0), false}};
+  } kFrames[] = {{"mwfrme.imb", ArtHex(0x203060), true}, {"mwfrms.imb", ArtHex(0x2e5a2a), true},
+                 {"mwfrmm.imb", ArtHex(0x6a3e1c), false}};
   for (const auto& f : kFrames) {
     BankWriter frames;
-    Canvas left(60, 430);
-    left.Panel(0, 0, 60, 430, f.fill, gold, 2);
-    Canvas right(60, 430);
-    if (f.right) right.Panel(0, 0, 60, 430, f.fill, gold, 2);
-    Canvas cap(60, 24);
-    cap.Panel(0, 0, 60, 24, f.fill, gold, 2);
-    cap.Ellipse(24, 6, 12, 12, brass);
-    Canvas rightCap(60, 24);
-    if (f.right) rightCap = cap;
-    if (!frames.Add(left, 0, 0, error) || !frames.Add(right, 0, 0, error) || !frames.Add(cap, 0, 0, error) ||
+    ArtImage column = WoodPlate(60, 430, f.stain), cap = WoodPlate(60, 24, f.stain);
+    BrassFrame(&column, 2);
+    BrassFrame(&cap, 2);
+    const Canvas left = Quantised(column, palette);
+    Canvas top = Quantised(cap, palette), stud(12, 12);
+    if (!DialogPiece(palette, "art:stud:12x12", &stud, error)) return false;
+    top.Paste(stud, 24, 6);
+    const Canvas right = f.right ? left : Canvas(60, 430), rightCap = f.right ? top : Canvas(60, 24);
+    if (!frames.Add(left, 0, 0, error) || !frames.Add(right, 0, 0, error) || !frames.Add(top, 0, 0, error) ||
         !frames.Add(rightCap, 0, 0, error) || !frames.Finish(f.name, items, error))
       return false;
   }
@@ -2215,9 +2057,9 @@ bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<S
   return ScreenBackgrounds(*palette, items, error) && ScreenPieces(*palette, items, error) && SideBanks(*palette, items, error) &&
          PortraitBanks(*palette, items, error) && EmblemBanks(*palette, items, error) && SpeedGauge(items, error) &&
          Panoramas(*palette, items, error) && CampaignPieces(items, error) && ScreenPlates(*palette, items, error) &&
-         MainScreenPieces(items, error) && PanelPortraits(*palette, items, error) && SetupScreenBanks(*palette, items, error) &&
+         MainScreenPieces(*palette, items, error) && PanelPortraits(*palette, items, error) && SetupScreenBanks(*palette, items, error) &&
          ImprovementBanks(*palette, items, error) && BuildingIcons(*palette, items, error) && StationBackgrounds(*palette, items, error) &&
-         StationLayers(*palette, items, error) && ToolPanelBanks(*palette, items, error) && MainToolButtons(items, error) &&
+         StationLayers(*palette, items, error) && ToolPanelBanks(*palette, items, error) && MainToolButtons(*palette, items, error) &&
          NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(*palette, items, error) &&
          YearEndBook(*palette, items, error) && StockMarketBook(*palette, items, error) && OutcomeWindowBank(*palette, items, error);
 }
