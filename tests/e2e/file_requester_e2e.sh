@@ -47,10 +47,11 @@ echo "a typed name is chosen with accept"
 
 # The credits: the first page's text rises; Escape ends them.
 echo "credits" >&3
-# The top row of the text in the page's column, inside the background's frame.
+# The top row of the text in the page's column, inside the background's frame:
+# the pale letters kept, the dark leather under them dropped.
 text_top() {
   grab "$work/credits.png"
-  convert "$work/credits.png" -crop 600x700+212+20 +repage -fuzz 20% -trim -format '%Y' info: | tr -d '+'
+  convert "$work/credits.png" -crop 600x700+212+20 +repage -colorspace Gray -threshold 60% -trim -format '%Y' info: | tr -d '+'
 }
 first=""
 for _ in $(seq 100); do
