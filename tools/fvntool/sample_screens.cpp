@@ -1156,12 +1156,9 @@ Canvas CampaignPicture(const GroundFields& fields, const ArtPalette& palette, in
 bool SetupScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), slate = Colour(1, 2, 2),
            deep = Colour(1, 1, 1);
-  // The wood is not dithered: a dithered light pixel would stand out like ink.
   auto plate = [&](int w, int h, u8 fill, int edge) {
-    const ArtImage painted = SetupPlate(w, h, palette.Colour(fill), fill == wood, edge);
-    if (fill != wood) return Quantised(painted, palette);
     Canvas c(w, h);
-    c.pixels = ArtQuantise(painted, palette);
+    Plate(c, 0, 0, w, h, fill, gold, dark, edge);
     return c;
   };
   std::vector<Canvas> setup;

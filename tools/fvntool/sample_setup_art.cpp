@@ -195,27 +195,3 @@ ArtImage EngineStand(int w, int h, float anchorX, float anchorY) {
     }
   return image;
 }
-
-ArtImage SetupPlate(int w, int h, ArtColour surface, bool wood, int edge) {
-  ArtImage image(w, h);
-  const ArtField grain(0x5e70, 256, 4, 3, 0.6f), pebble(0x5e71, 64, 32, 2, 0.5f);
-  const ArtColour brass = ArtHex(0xd8b048), brassDark = ArtHex(0x4a3410);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int d = std::min({x, y, w - 1 - x, h - 1 - y});
-      ArtColour c;
-      if (d < edge) {
-        c = (d == x || d == y) ? brass * (1.1f - 0.15f * d) : brassDark * (1.2f - 0.1f * d);
-      } else if (wood) {
-        // Streaks along the plate, waving slowly, and fine flecks.
-        const float wave = 3.f * std::sin(x * 0.013f + grain.Sample(x / 8.f, 0.f) * 4.f);
-        const float streak = 0.5f + 0.5f * std::sin((y + wave) * 0.9f + grain.Sample(x / 16.f, y / 2.f) * 6.f);
-        c = surface * (0.8f + 0.18f * streak + 0.04f * (pebble.At(x, y) - 0.5f));
-      } else {
-        c = surface * (0.92f + 0.18f * (grain.Sample(x / 3.f, y / 3.f) - 0.5f) + 0.16f * (pebble.At(x, y) - 0.5f));
-      }
-      if (d >= edge && d < edge + 2) c = c * 0.8f;  // the plate sinks inside its bevel
-      image.Put(x, y, c);
-    }
-  return image;
-}

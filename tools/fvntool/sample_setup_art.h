@@ -17,10 +17,3 @@ void PaintSetupRailway(ArtImage* image, int railY, int scale, int coaches);
 // the screen to the left (map east to west) through (anchorX, anchorY),
 // where the engine's wheels are set on its rails.
 ArtImage EngineStand(int w, int h, float anchorX, float anchorY);
-
-// A plate of the setup screen, `w` x `h`: polished wood with its grain
-// along it (`wood`) or grained dark leather, bevelled `edge` pixels in brass,
-// lit along its top and left and shaded along its bottom and right. The
-// wood is never lighter than `surface`, so that the dim lines written on it
-// stay the brightest thing there.
-ArtImage SetupPlate(int w, int h, ArtColour surface, bool wood, int edge);
