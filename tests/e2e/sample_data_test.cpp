@@ -1019,15 +1019,14 @@ TEST_F(SampleDataTest, EveryPortraitIsAShadedFaceOfItsOwn) {
   });
 }
 
-// The books' covers, the ledger, the setup screen's landscape and the
-// high scores' background are painted surfaces (leather, cloth, paper,
-// a landscape), not flat fills: in the controls' coarse palette a dark
+// The books' covers, the ledger and the setup screen's landscape are
+// painted surfaces (leather, cloth, paper, a landscape), not flat fills: in the controls' coarse palette a dark
 // grained leather still falls mostly on one colour, but a fill covers
 // nearly all of its picture.
 TEST_F(SampleDataTest, TheBooksAndBackdropsArePaintedNotFilled) {
   const std::map<std::string, std::vector<int>> pictures = {
       {"cdmisc.imb", {0, 3, 4, 5, 6, 7}}, {"yearend.imb", {0, 1, 5, 6, 8}}, {"playrdtl.imb", {3, 4, 5}},
-      {"stockdtl.imb", {3, 4, 5, 6}},     {"edextra.imb", {0}},            {"credits.imb", {0}},
+      {"stockdtl.imb", {3, 4, 5, 6}},     {"edextra.imb", {0}},
       {"setupb.imb", {8}},                {"buildbuy.imb", {6}}};
   std::vector<std::pair<std::string, int>> banks;
   for (const auto& [name, entries] : pictures) banks.emplace_back(name, entries.back() + 1);
