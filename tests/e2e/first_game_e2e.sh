@@ -610,13 +610,14 @@ step3() {
   save_as play0
   # Then those nearest the middle of each town's houses, which the start
   # places at random: a station needs houses in its reach to trade. Only
-  # cells the main view shows can be clicked.
+  # cells the main view shows can be clicked, and the nearest may all lie
+  # off it or trade nothing, so more are taken there.
   local near0=() near1=() a b pair= n found centre
   for n in 0 1; do
     centre=$(town_centre play0.gm2 ${cells[$n]})
     # shellcheck disable=SC2086
     found=$({ station_cells play0.gm2 ${cells[$n]} 3
-      [ -z "$centre" ] || station_cells play0.gm2 $centre 3; } | awk '!seen[$0]++' | tr ' ' ,)
+      [ -z "$centre" ] || station_cells play0.gm2 $centre 6; } | awk '!seen[$0]++' | tr ' ' ,)
     # shellcheck disable=SC2086
     [ -z "$found" ] || found=$(on_view "$games/play0.gm2" $found)
     if [ $n = 0 ]; then mapfile -t near0 <<<"$found"; else mapfile -t near1 <<<"$found"; fi
