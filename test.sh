@@ -22,7 +22,10 @@ cmake --build "$BUILD" -j "$JOBS"
 echo "== running tests"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600
+# One job more than the cores: the network tests spend most of their time in
+# the protocol's own waits, and would otherwise hold a core idle for minutes
+# (on two cores the suite took 39.5 minutes at -j3 against 43.9 at -j2).
+ctest --test-dir "$BUILD" --output-on-failure -j "$((JOBS + 1))" --timeout 600
 echo "== fuzzing every loader briefly (fuzz/run.sh 600 is the long run)"
 # The fuzz build takes the test build's sample set and data tool, and builds
 # only its targets.

@@ -22,12 +22,12 @@ namespace {
 
 constexpr u16 kUntouched = 0x1234;
 
-struct Rgb {
+struct PictureRgb {
   u8 r, g, b;
 };
 
 // A picture whose pixel (x, y) has a colour of its own.
-Rgb Colour(int x, int y) {
+PictureRgb Colour(int x, int y) {
   return {static_cast<u8>(x * 12), static_cast<u8>(y * 20), static_cast<u8>(255 - x * 12)};
 }
 
@@ -64,14 +64,14 @@ class BackdropTest : public ::testing::Test {
 
   // A BMP written by the media library, 24-bit or 8-bit with a palette of
   // the picture's colours, pixel (x, y) coloured `colour(x, y)`.
-  std::string Picture(int w, int h, int bits = 24, Rgb (*colour)(int, int) = Colour) {
+  std::string Picture(int w, int h, int bits = 24, PictureRgb (*colour)(int, int) = Colour) {
     SDL_Surface* s = bits == 8 ? SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 8, 0, 0, 0, 0)
                                : SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0xFF00, 0xFF, 0);
     EXPECT_NE(s, nullptr);
     std::vector<SDL_Color> palette;
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        Rgb c = colour(x, y);
+        PictureRgb c = colour(x, y);
         u8* p = static_cast<u8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
         if (bits == 8) {
           *p = static_cast<u8>(palette.size());
@@ -90,14 +90,14 @@ class BackdropTest : public ::testing::Test {
   }
 
   // The screen pixel of a picture colour in the format in force.
-  static u16 Pixel(Rgb c) { return RgbToPixel(c.r >> 3, c.g >> 3, c.b >> 3); }
+  static u16 Pixel(PictureRgb c) { return RgbToPixel(c.r >> 3, c.g >> 3, c.b >> 3); }
 
   TempDir dir;
   int files = 0;
 };
 
 TEST_F(BackdropTest, ColoursBecomePixelsOfTheFormatInForceFromEitherKindOfFile) {
-  static const Rgb kColours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {128, 128, 128}};
+  static const PictureRgb kColours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {128, 128, 128}};
   auto row = [](int x, int) { return kColours[x]; };
   struct Case {
     const char* format;

@@ -21,12 +21,12 @@
 
 namespace {
 
-struct Rgb {
+struct ReadRgb {
   int r, g, b;
-  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+  bool operator==(const ReadRgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
-std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+std::ostream& operator<<(std::ostream& os, const ReadRgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
 
 std::string Run(const std::string& command) {
   std::string out;
@@ -40,9 +40,9 @@ std::string Run(const std::string& command) {
 }
 
 // The picture's pixels as ImageMagick reads them.
-std::vector<Rgb> ReadPixels(const std::string& path) {
+std::vector<ReadRgb> ReadPixels(const std::string& path) {
   std::string raw = Run("convert '" + path + "' -depth 8 rgb:- 2>/dev/null");
-  std::vector<Rgb> out;
+  std::vector<ReadRgb> out;
   for (size_t i = 0; i + 2 < raw.size(); i += 3) {
     out.push_back({static_cast<u8>(raw[i]), static_cast<u8>(raw[i + 1]), static_cast<u8>(raw[i + 2])});
   }
@@ -50,9 +50,9 @@ std::vector<Rgb> ReadPixels(const std::string& path) {
 }
 
 // The palette ImageMagick found, by entry.
-std::vector<Rgb> ReadColormap(const std::string& path) {
+std::vector<ReadRgb> ReadColormap(const std::string& path) {
   std::string text = Run("identify -verbose '" + path + "' 2>/dev/null");
-  std::vector<Rgb> out;
+  std::vector<ReadRgb> out;
   size_t at = text.find("Colormap:");
   if (at == std::string::npos) return out;
   const char* p = text.c_str() + at + 9;
@@ -118,18 +118,18 @@ TEST_F(PcxTest, SixteenBitOnePlaneUsesTheColourCube) {
   EXPECT_EQ(static_cast<u8>(bytes[128 + 15]), 12);
   EXPECT_EQ(Geometry(prefs.Join("shot.pcx")), "5x2");
 
-  auto cube = [](int i) { return Rgb{((i >> 5) & 7) * 32, ((i >> 2) & 7) * 32, (i & 3) * 64}; };
+  auto cube = [](int i) { return ReadRgb{((i >> 5) & 7) * 32, ((i >> 2) & 7) * 32, (i & 3) * 64}; };
   auto index = [](int r, int g, int b) {
     int i = ((r >> 2) << 5) | ((g >> 2) << 2) | (b >> 3);
     return i == 255 ? 254 : i;
   };
   const int comps[10][3] = {{31, 31, 31}, {0, 0, 0}, {31, 0, 0}, {0, 31, 0}, {0, 0, 31},
                             {12, 20, 9},  {4, 4, 8}, {31, 31, 0}, {3, 3, 7}, {16, 16, 16}};
-  std::vector<Rgb> want;
+  std::vector<ReadRgb> want;
   for (const auto& c : comps) want.push_back(cube(index(c[0], c[1], c[2])));
-  EXPECT_EQ(want[0], (Rgb{224, 224, 128}));  // white is index 254
+  EXPECT_EQ(want[0], (ReadRgb{224, 224, 128}));  // white is index 254
   EXPECT_EQ(ReadPixels(prefs.Join("shot.pcx")), want);
-  std::vector<Rgb> map = ReadColormap(prefs.Join("shot.pcx"));
+  std::vector<ReadRgb> map = ReadColormap(prefs.Join("shot.pcx"));
   ASSERT_EQ(map.size(), 256u);
   for (int i : {0, 1, 37, 128, 254, 255}) EXPECT_EQ(map[i], cube(i)) << i;
 }
@@ -143,21 +143,21 @@ TEST_F(PcxTest, SixteenBitTrueColour) {
   EXPECT_EQ(static_cast<u8>(bytes[66]), 2);
   EXPECT_EQ(bytes.size(), 128u + 8 + 9);  // 248 and 255 bytes need a count; no palette
   EXPECT_EQ(ReadPixels(prefs.Join("true.pcx")),
-            (std::vector<Rgb>{{255, 128, 255}, {8, 16, 24}, {248, 248, 248}, {0, 0, 0}}));
+            (std::vector<ReadRgb>{{255, 128, 255}, {8, 16, 24}, {248, 248, 248}, {0, 0, 0}}));
 }
 
 TEST_F(PcxTest, EightBitOnePlaneCarriesThePalette) {
   EightBit();
   const u8 pixels[] = {0, 1, 2, 200, 255, 7};
   ASSERT_EQ(WritePcxScreenshot("pal.pcx", pixels, 0, 0, 0, 3, 2), 0);
-  std::vector<Rgb> map = ReadColormap(prefs.Join("pal.pcx"));
+  std::vector<ReadRgb> map = ReadColormap(prefs.Join("pal.pcx"));
   ASSERT_EQ(map.size(), 256u);
   auto entry = [](int i) {
-    return Rgb{static_cast<u8>((3 * i) * 7 + 3) & 0xFC, static_cast<u8>((3 * i + 1) * 7 + 3) & 0xFC,
+    return ReadRgb{static_cast<u8>((3 * i) * 7 + 3) & 0xFC, static_cast<u8>((3 * i + 1) * 7 + 3) & 0xFC,
                static_cast<u8>((3 * i + 2) * 7 + 3) & 0xFC};
   };
   for (int i : {0, 1, 100, 255}) EXPECT_EQ(map[i], entry(i)) << i;
-  std::vector<Rgb> want;
+  std::vector<ReadRgb> want;
   for (u8 p : pixels) want.push_back(entry(p));
   EXPECT_EQ(ReadPixels(prefs.Join("pal.pcx")), want);
 }
@@ -167,10 +167,10 @@ TEST_F(PcxTest, EightBitTrueColourGoesThroughThePalette) {
   const u8 pixels[] = {5, 90};
   ASSERT_EQ(WritePcxScreenshot("eight.pcx", pixels, 1, 0, 0, 2, 1), 0);
   auto colour = [](int i) {
-    return Rgb{(static_cast<u8>(3 * i * 7 + 3) >> 3) * 8, (static_cast<u8>((3 * i + 1) * 7 + 3) >> 3) * 8,
+    return ReadRgb{(static_cast<u8>(3 * i * 7 + 3) >> 3) * 8, (static_cast<u8>((3 * i + 1) * 7 + 3) >> 3) * 8,
                (static_cast<u8>((3 * i + 2) * 7 + 3) >> 3) * 8};
   };
-  EXPECT_EQ(ReadPixels(prefs.Join("eight.pcx")), (std::vector<Rgb>{colour(5), colour(90)}));
+  EXPECT_EQ(ReadPixels(prefs.Join("eight.pcx")), (std::vector<ReadRgb>{colour(5), colour(90)}));
 }
 
 TEST_F(PcxTest, RunLengthCases) {

@@ -79,7 +79,10 @@ add_test(NAME net_lobby_netns COMMAND bash ${dir}/lobby_netns.sh)
 set_tests_properties(net_lobby_netns PROPERTIES
   ENVIRONMENT "FVNTOOL=$<TARGET_FILE:fvntool>;FVN_DATA=${CMAKE_BINARY_DIR}/sample;NETNS_TIME_LIMIT=900;NETNS_RUN_LIMIT=600;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   SKIP_RETURN_CODE 77
-  TIMEOUT 960)
+  TIMEOUT 960
+  # The longest test, most of it the protocol's own waits: a fresh build has
+  # no timings, so without a cost it starts last and runs alone at the end.
+  COST 2000)
 
 # Two real games under their own X servers meet in the lobby of the setup
 # screen across network namespaces, driven by clicks and typed text.
@@ -87,7 +90,8 @@ add_test(NAME net_lobby_screen_netns COMMAND bash ${dir}/lobby_screen_netns.sh)
 set_tests_properties(net_lobby_screen_netns PROPERTIES
   ENVIRONMENT "FVN_BIN=$<TARGET_FILE:fvn>;FVNTOOL_BIN=$<TARGET_FILE:fvntool>;X_CLOSE_WINDOW_BIN=$<TARGET_FILE:x_close_window>;X_GRAB_BIN=$<TARGET_FILE:x_grab>;PNG_ALIKE_BIN=$<TARGET_FILE:png_alike>;FVN_SOURCE_DIR=${CMAKE_SOURCE_DIR};FVN_BUILD_SAMPLE=${CMAKE_BINARY_DIR}/sample;FVN_DATA=${CMAKE_BINARY_DIR}/sample;NETNS_TIME_LIMIT=1380;NETNS_RUN_LIMIT=1320;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   SKIP_RETURN_CODE 77
-  TIMEOUT 1440)
+  TIMEOUT 1440
+  COST 1000)
 
 # A stranger forging source addresses against headless runners (a forged
 # leave in a running pair, a lobby held by partial joins and flooded), and a
@@ -96,4 +100,5 @@ add_test(NAME net_strangers_netns COMMAND bash ${dir}/strangers_netns.sh)
 set_tests_properties(net_strangers_netns PROPERTIES
   ENVIRONMENT "FVNTOOL=$<TARGET_FILE:fvntool>;FVN_DATA=${CMAKE_BINARY_DIR}/sample;NETNS_TIME_LIMIT=600;NETNS_RUN_LIMIT=540;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   SKIP_RETURN_CODE 77
-  TIMEOUT 660)
+  TIMEOUT 660
+  COST 1000)

@@ -587,8 +587,6 @@ TEST_F(UdpLinkTest, PeersAreAddedOnceAndRemovedClosingTheGap) {
   EXPECT_EQ(GetPlayerAddress(6), 0u);
 }
 
-}  // namespace
-
 // A flood of bad datagrams prints a few lines a second, not one each: every
 // one is still counted, and the next second's first report says how many
 // went unreported.
@@ -607,3 +605,5 @@ TEST_F(UdpLinkTest, AFloodOfBadDatagramsIsReportedAFewLinesASecond) {
   out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "\t(9990 more bad datagrams not reported)\nDatasize is invalid (should be a < b): 3, 8\nBad packet...\n");
 }
+
+}  // namespace

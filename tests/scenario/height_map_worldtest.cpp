@@ -71,10 +71,10 @@ PcxImage Picture(i32 width, i32 height, i32 planes, const std::function<u8(i32, 
 
 std::string Bytes(const std::vector<u8>& v) { return std::string(v.begin(), v.end()); }
 
-// The height the Part's steps give vertex (j, i): sx and sy and the running
+// The height the conversion's steps give vertex (j, i): sx and sy and the running
 // sum in single precision (Sum = f32), or the sum kept in double (Sum = f64).
 template <typename Sum>
-i32 PartHeight(const PcxImage& p, i32 w, i32 h, f64 scale, i32 j, i32 i) {
+i32 RuleHeight(const PcxImage& p, i32 w, i32 h, f64 scale, i32 j, i32 i) {
   const f32 sx = static_cast<f32>(static_cast<f64>(p.width) / (w + 1));
   const f32 sy = static_cast<f32>(static_cast<f64>(p.height) / (h + 1));
   f64 x = j * static_cast<f64>(sx), y = i * static_cast<f64>(sy);
@@ -181,7 +181,7 @@ TEST_F(HeightMap, ACancelledPromptLeavesTheNewMapFlat) {
   ExpectFlat();
 }
 
-// The Part's cases: a grey picture one pixel per vertex, black at 2000
+// The conversion's own cases: a grey picture one pixel per vertex, black at 2000
 // percent, three planes, and an odd width read in rows of an even length.
 TEST_F(HeightMap, AGreyPictureGivesEachVertexItsPixelLessOne) {
   auto pixel = [](i32, i32 x, i32 y) { return static_cast<u8>(x * 7 + y * 13 + (x * y) % 11); };
@@ -249,7 +249,7 @@ TEST_F(HeightMap, GreyPicturesFromImageMagickAndTheGameGiveTheSameHeights) {
     }
 }
 
-// A picture resampled onto a map of another size: every vertex as the Part's
+// A picture resampled onto a map of another size: every vertex as the conversion's
 // single-precision steps give it, and some vertex where a double sum would
 // give another height.
 TEST_F(HeightMap, TheResampledSumIsRoundedToSinglePrecisionAfterEachTerm) {
@@ -259,9 +259,9 @@ TEST_F(HeightMap, TheResampledSumIsRoundedToSinglePrecisionAfterEachTerm) {
   i32 differing = 0, first = -1;
   for (i32 i = 0; i <= 233; ++i)
     for (i32 j = 0; j <= 251; ++j) {
-      const i32 single = PartHeight<f32>(picture, 251, 233, 20.0, j, i);
+      const i32 single = RuleHeight<f32>(picture, 251, 233, 20.0, j, i);
       ASSERT_EQ(VertexAt(j, i), single) << j << "," << i;
-      if (PartHeight<f64>(picture, 251, 233, 20.0, j, i) != single && differing++ == 0) first = j + i * 1000;
+      if (RuleHeight<f64>(picture, 251, 233, 20.0, j, i) != single && differing++ == 0) first = j + i * 1000;
     }
   EXPECT_GT(differing, 0) << "no vertex tells a single-precision sum from a double one";
   RecordProperty("first_differing_vertex", std::to_string(first % 1000) + "," + std::to_string(first / 1000));

@@ -2,7 +2,7 @@
 // by a small one of 24 x 16 cells cut into 4 x 4 territories of 6 x 4 cells
 // (the second a part of the first), a strip of water along the bottom and a
 // border mark; the texts drawn are recorded through a wrapped DrawText.
-// Pixels are checked against the Part's rules worked out here: the map of
+// Pixels are checked against the hatching rules worked out here: the map of
 // 24 x 16 cells in a 48 x 48 room takes 2 pixels a cell and stands 8 pixels
 // down, centred.
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ extern i32 gFakeGoodwill;
 
 namespace {
 
-constexpr i32 kCompany = 1;
+constexpr i32 kShownCompany = 1;
 constexpr i32 kMapW = 24, kMapH = 16, kCellsX = 6, kCellsY = 4;
 // The area handed to the map: a 48 x 48 room inside its one-pixel frame.
 constexpr i32 kAreaX = 10, kAreaY = 20, kArea = 50;
@@ -54,7 +54,7 @@ constexpr u32 kUntouched = 0x1234;
 constexpr i32 kBorderCellX = 13, kBorderCellY = 5;
 constexpr i32 kWaterRow = kMapH - 1;
 
-// The Part's hatch patterns, as it words them.
+// The hatch patterns, as the rules word them.
 bool Hatch(i32 pattern, i32 j, i32 i) {
   auto m = [](i32 v, i32 n) { return ((v % n) + n) % n; };
   switch (pattern) {
@@ -81,7 +81,7 @@ class TerritoryPagesTest : public screentest::ScreenTest {
     ScreenTest::SetUp();
     ASSERT_TRUE(LoadFixture());
     UseNumberedLanguage();
-    gSelectedCompanyId = kCompany;
+    gSelectedCompanyId = kShownCompany;
     ChangeScreenMode(SCREEN_COMPANY_DETAIL, 1);
     ASSERT_NE(GetShownCompany(), nullptr);
     gScenarioSettings.territoryBalance = 0;
@@ -177,7 +177,7 @@ class TerritoryPagesTest : public screentest::ScreenTest {
 };
 
 TEST_F(TerritoryPagesTest, EveryMapPixelFollowsTheViewsColourAndHatch) {
-  Company* company = GetCompany(kCompany);
+  Company* company = GetCompany(kShownCompany);
   // View 0: the n-th top territory in territory colour n and pattern n mod 8.
   gGameState.TerritoryViewMode = 0;
   Clear(kUntouched);
@@ -292,7 +292,7 @@ TEST_F(TerritoryPagesTest, ListPagesAndTheMapViewsOnEverySpread) {
   EXPECT_EQ(Texts().front(), "T2523");
   ClearCompanyPageControls();
   // Held rights are marked: right 0 of the first territory.
-  GetCompany(kCompany)->territories[GetTopTerritory(1)->id].rights = 1;
+  GetCompany(kShownCompany)->territories[GetTopTerritory(1)->id].rights = 1;
   gDrawnTexts.clear();
   DrawCompanyTerritoryPage(&page, 553, 110, 1, 0, 40, 275, 450);
   ASSERT_GE(Texts().size(), 4u);
@@ -325,7 +325,7 @@ TEST_F(TerritoryPagesTest, ListPagesAndTheMapViewsOnEverySpread) {
 }
 
 TEST_F(TerritoryPagesTest, TheLegendsShowTheHeldStatesAndTheRampSteps) {
-  Company* company = GetCompany(kCompany);
+  Company* company = GetCompany(kShownCompany);
   auto legend = [this] {
     gDrawnTexts.clear();
     DrawCompanyTerritoryPage(&page, 553, 110, 1, 0, 40, 275, 450);

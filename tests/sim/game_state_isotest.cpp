@@ -21,7 +21,7 @@ u32 Bits(f32 value) {
   return bits;
 }
 
-bool SameDate(GameDate a, GameDate b) { return memcmp(&a, &b, sizeof a) == 0; }
+bool SameDateBytes(GameDate a, GameDate b) { return memcmp(&a, &b, sizeof a) == 0; }
 
 class GameStateTest : public ::testing::Test {
  protected:
@@ -70,10 +70,10 @@ TEST_F(GameStateTest, SetGameDatePutsTheClockOnTheDateAndResetsWhatDerives) {
   const GameState& g = gGameState;
   EXPECT_EQ(g.Minute, DateToMinutes(1850, 6, 15, 12, 30));
   GameDate d = g.Date, announced = g.LastAnnouncedDate, start = g.StartDate, economy = g.EconomyChangeDate;
-  EXPECT_TRUE(SameDate(d, date));
-  EXPECT_TRUE(SameDate(announced, date));
-  EXPECT_TRUE(SameDate(start, date));
-  EXPECT_TRUE(SameDate(economy, date));
+  EXPECT_TRUE(SameDateBytes(d, date));
+  EXPECT_TRUE(SameDateBytes(announced, date));
+  EXPECT_TRUE(SameDateBytes(start, date));
+  EXPECT_TRUE(SameDateBytes(economy, date));
   EXPECT_EQ(g.CityUpdateMinute, g.Minute);
   EXPECT_EQ(g.FrameMs, 0);
   EXPECT_EQ(g.ElapsedMs, 0);

@@ -13,6 +13,7 @@
 #include "sim/cost_modifier.h"
 #include "sim/station.h"
 #include "sim/station_improvements.h"
+#include "house_type.h"
 #include "small_world.h"
 #include "world/building.h"
 #include "world/building_place.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr i32 kHouse = 25;
 constexpr i32 kMapSize = 30;
 constexpr i32 kCellBytes = 10;  // the saved bytes of a cell
 
@@ -304,10 +304,6 @@ TEST_F(Create, AStationStubIsElectrifiedByNearbyWiresOrAHalfWiredOwner) {
   EXPECT_EQ(stubWired(1, -12, -12), 1); // all of the owner's own track is wired
 }
 
-}  // namespace
-
-namespace {
-
 // A small station of the first facing at (15, 15) with its record filled as
 // the station set-up would.
 Station* MakeSmallStation(i32 owner) {
@@ -324,8 +320,6 @@ Station* MakeSmallStation(i32 owner) {
   s->owner = owner;
   return s;
 }
-
-}  // namespace
 
 TEST_F(Create, ImprovementsOfARefusedCombinationChangeNothing) {
   Station* s = MakeSmallStation(world.companies[0]);
@@ -400,3 +394,5 @@ TEST_F(Create, ASizeUpgradeMovesTheTypeAndWidensTheCatchment) {
   EXPECT_EQ(s->sizeClass, 2);
   EXPECT_EQ(s->improvements, 1 | (1 << 1) | (1 << 2) | (1 << 5));
 }
+
+}  // namespace

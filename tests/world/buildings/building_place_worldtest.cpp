@@ -7,6 +7,7 @@
 #include "sim/building_facing.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
+#include "house_type.h"
 #include "small_world.h"
 #include "world/building.h"
 #include "world/building_place.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr i32 kHouse = 25;
 constexpr i32 kPort = 84;
 constexpr i32 kCityBuildingWithRoad = 90;  // th1ab
 

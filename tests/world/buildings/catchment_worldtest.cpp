@@ -8,6 +8,7 @@
 
 #include "sim/game_state.h"
 #include "sim/station.h"
+#include "house_type.h"
 #include "small_world.h"
 #include "world/building.h"
 #include "world/catchment_link.h"
@@ -15,8 +16,6 @@
 #include "world/world_tables.h"
 
 namespace {
-
-constexpr i32 kHouse = 25;  // one building cell: centre = anchor
 
 class Catchment : public ::testing::Test {
  protected:
