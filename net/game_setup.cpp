@@ -115,7 +115,7 @@ void MatchPresetToOptions() {
   if (custom) gGameSetup.preset = PRESET_CUSTOM;
 }
 
-// The Part's real-valued steps (base x 1.7, opponents x 10 x level / 10) come
+// The rules' real-valued steps (base x 1.7, opponents x 10 x level / 10) come
 // out whole for every input, so they are computed exactly in integers.
 i32 GetDifficultyRating() {
   const i32 y = GetSetupDifficultyY(), x = GetSetupDifficultyX();

@@ -35,7 +35,7 @@ void RunYearEnd();
 void StepAllTrains(i32 n);
 
 // The month end's chance (in 10001) that a city offers a reward for a new
-// station: zero or negative far from 1860 and outside months 1..10 of the Part.
+// station: zero or negative far from 1860 and outside months 1..10 of the year.
 i32 CityRewardChance(i32 year, i32 mapWidth);
 // The price level after the year end of `year`: (1 + rate) ^ (year - start + 1)
 // x base percent / 100, in double, rounded once to f32.

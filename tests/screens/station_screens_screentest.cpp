@@ -360,7 +360,7 @@ TEST_F(CargoListTest, DrawingMakesTheLayoutsCallsOnEachScreen) {
     EXPECT_EQ(got, want) << screen.mode;
     EXPECT_EQ(gDrawnTexts.size(), text) << screen.mode;
     EXPECT_EQ(gDrawnImages.size(), image) << screen.mode;
-    // The Part's case on the calls: four pictured names, one column heading,
+    // The case on the calls: four pictured names, one column heading,
     // two lines, and 3 + 2 + 1 + 1 cars and one demand car beside three symbols.
     i32 names = 0, headings = 0, lines = 0, titles = 0;
     for (const DrawnText& t : gDrawnTexts) {

@@ -886,7 +886,7 @@ void Managers(std::ostream& out) {
 // preset table gives them (presets 2 and 3 share X and Y and differ only in
 // the revenue levels).
 void DifficultyPresets(std::ostream& out) {
-  static const long kPart[4][4] = {{0, 0, 9, 3}, {1, 1, 5, 5}, {2, 2, 3, 7}, {2, 2, 1, 9}};
+  static const long kPresets[4][4] = {{0, 0, 9, 3}, {1, 1, 5, 5}, {2, 2, 3, 7}, {2, 2, 1, 9}};
   const auto lines = ReadSource("difficulty_presets.txt");
   if (lines.size() != 4) FailFile("difficulty_presets.txt", "4 rows expected, found %zu", lines.size());
   out << "#include \"net/game_setup.h\"\n\n";
@@ -897,8 +897,8 @@ void DifficultyPresets(std::ostream& out) {
     RowNumber(l, static_cast<long>(p));
     const long values[4] = {Int(l, 1, 0, 2), Int(l, 2, 0, 2), Int(l, 3, 0, 10), Int(l, 4, 0, 10)};
     for (size_t v = 0; v < 4; ++v)
-      if (values[v] != kPart[p][v])
-        Fail(l, "preset %zu: column %zu is %ld, the preset table gives %ld", p, v + 2, values[v], kPart[p][v]);
+      if (values[v] != kPresets[p][v])
+        Fail(l, "preset %zu: column %zu is %ld, the preset table gives %ld", p, v + 2, values[v], kPresets[p][v]);
     out << "  {" << values[0] << ", " << values[1] << ", " << values[2] << ", " << values[3] << "},\n";
   }
   out << "};\n\n";
@@ -1137,7 +1137,7 @@ void ConditionKeywords(std::ostream& out) {
 
 // ---- effect slots -------------------------------------------------------------
 
-// The Part's table of what each slot does, as ranges of slots with their
+// The table of what each slot does, as ranges of slots with their
 // values, the scope they need and whether a reversal undoes them.
 struct SlotRule {
   long first, last, min, max;
@@ -1194,7 +1194,7 @@ long SlotNameText(long s) {
   return 0;
 }
 
-// 350 rows in slot order, each as the Part's tables give it.
+// 350 rows in slot order, each as the slot tables give it.
 void EffectSlots(std::ostream& out) {
   const auto lines = ReadSource("effect_slots.txt");
   if (lines.size() != 350) FailFile("effect_slots.txt", "350 rows expected, found %zu", lines.size());
