@@ -336,11 +336,17 @@ layout_rect() {
     END { if (found) print x, y, w, h }'
 }
 # layout_masks LAYOUT: into the array `masks`, the operations that black out
-# the layout's rectangles above.
+# the layout's rectangles above. They are kept in a file until the pack
+# changes, read by the shell alone: the screen waits ask many times a second.
 layout_masks() {
-  local r
+  local r rects="$work/layouts/$1.rectangles"
+  if [ ! -s "$rects" ] || [ "$work/sample/data/fvn.pk2" -nt "$rects" ]; then
+    mkdir -p "$work/layouts"
+    layout_rectangles "$1" >"$rects.new" || true
+    mv "$rects.new" "$rects"
+  fi
   masks=(-fill black)
-  while read -r r; do masks+=(-draw "$r"); done < <(layout_rectangles "$1")
+  while read -r r; do masks+=(-draw "$r"); done <"$rects"
 }
 # same_outside LAYOUT A B [OPERATION...]: whether two grabs differ only inside
 # the layout's rectangles (and whatever the OPERATIONs, e.g. more black

@@ -13,9 +13,16 @@ export FVN_DATA="$(dirname "$FVN_BIN")/sample"
 pictures="$(dirname "$FVN_BIN")/art"
 mkdir -p "$pictures"
 
-# The mean colour of a picture as "hue saturation value" (degrees, 0..1, 0..1).
+# A picture PCX as the PNG file PNG, and what it holds: "R G B" means (0..1),
+# the colour "R G B" at X,Y and the share of pixels of other colours.
+picture_stats() {
+  convert "$1" "$2"
+  "${PNG_ALIKE_BIN:?the environment names no PNG_ALIKE_BIN}" --stats "$2" "$3" || fail "$2 cannot be measured" >&2
+}
+
+# The mean colour "R G B" (0..1) as "hue saturation value" (degrees, 0..1, 0..1).
 mean_hsv() {
-  convert "$1" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]\n' info: | awk '{
+  echo "$1" | awk '{
     r = $1; g = $2; b = $3; hi = r; lo = r
     if (g > hi) hi = g; if (b > hi) hi = b; if (g < lo) lo = g; if (b < lo) lo = b
     h = 0
@@ -33,11 +40,11 @@ for zoom in 2 3 4 5 6 7; do
     for depth in 16 8; do
       name="demo_z${zoom}_r${rotation}_${depth}"
       expect_status 0 "$FVNTOOL_BIN" render --demo "$name.pcx" --size 640x480 --zoom "$zoom" --rotation "$rotation" --depth "$depth"
-      convert "$name.pcx" "$pictures/$name.png"
-      [ "$(convert "$name.pcx" -format '%[pixel:p{320,240}]' info:)" != "srgb(0,0,0)" ] || fail "$name: no map in the middle"
+      stats=$(picture_stats "$name.pcx" "$pictures/$name.png" 320,240)
+      read -r mr mg mb r g b other <<<"$stats"
+      [ "$r $g $b" != "0 0 0" ] || fail "$name: no map in the middle"
+      read -r "h$depth" "s$depth" "v$depth" < <(mean_hsv "$mr $mg $mb")
     done
-    read -r h16 s16 v16 < <(mean_hsv "demo_z${zoom}_r${rotation}_16.pcx")
-    read -r h8 s8 v8 < <(mean_hsv "demo_z${zoom}_r${rotation}_8.pcx")
     awk -v a="$h16" -v b="$h8" -v va="$v16" -v vb="$v8" 'BEGIN { d = a - b; if (d < 0) d = -d; if (d > 180) d = 360 - d;
       e = va - vb; if (e < 0) e = -e; exit !(d <= 10 && e <= 0.06) }' ||
       fail "zoom $zoom rotation $rotation: 16 bits show hue $h16 value $v16, 8 bits hue $h8 value $v8"
@@ -50,11 +57,11 @@ for what in cars buildings; do
   for rotation in 0 1; do
     name="catalogue_${what}_r${rotation}"
     expect_status 0 "$FVNTOOL_BIN" render --catalogue "$name.pcx" --what "$what" --rotation "$rotation" --zoom 7
-    convert "$name.pcx" "$pictures/$name.png"
     listed=$(grep -c "^${what%s} " out.txt || true)
     [ "$listed" -gt 20 ] || fail "$name lists only $listed pictures"
-    background=$(convert "$name.pcx" -format '%[pixel:p{0,0}]' info:)
-    drawn=$(convert "$name.pcx" -fill black -opaque "$background" -fill white +opaque black -format '%[fx:mean]' info:)
+    # The share of pixels of another colour than the corner's, the background.
+    stats=$(picture_stats "$name.pcx" "$pictures/$name.png" 0,0)
+    read -r mr mg mb r g b drawn <<<"$stats"
     awk -v d="$drawn" 'BEGIN { exit !(d >= 0.1) }' || fail "$name is nearly all background ($drawn drawn)"
   done
 done
@@ -71,9 +78,10 @@ for class in $(seq 0 18); do
   centre="$((4 + 7 * (class % 5))),$((4 + 7 * (class / 5)))"
   for depth in 16 8; do
     expect_status 0 "$FVNTOOL_BIN" render --demo "class${class}_$depth.pcx" --script classes.script --size 48x24 --zoom 5 --centre "$centre" --depth "$depth"
+    stats=$(picture_stats "class${class}_$depth.pcx" "class${class}_$depth.png" 0,0)
+    read -r mr mg mb r g b other <<<"$stats"
+    read -r "h$depth" "s$depth" "v$depth" < <(mean_hsv "$mr $mg $mb")
   done
-  read -r h16 s16 v16 < <(mean_hsv "class${class}_16.pcx")
-  read -r h8 s8 v8 < <(mean_hsv "class${class}_8.pcx")
   # The hue is compared where there is colour to have one.
   awk -v a="$h16" -v b="$h8" -v sa="$s16" -v sb="$s8" -v va="$v16" -v vb="$v8" 'BEGIN {
     d = a - b; if (d < 0) d = -d; if (d > 180) d = 360 - d

@@ -7,7 +7,11 @@
 //   png_alike --search FIELD PART
 // prints what "compare -metric AE -subimage-search" prints: the fewest
 // pixels that differ and the first place with so few ("0 @ 12,5"), and
-// ends with 0 (1 when PART is larger than FIELD). Either ends with 2 when it
+// ends with 0 (1 when PART is larger than FIELD). And what a picture holds:
+//   png_alike --stats PICTURE X,Y
+// prints the mean of its red, green and blue (0..1, as ImageMagick's
+// "%[fx:mean.r]" and so on), the 8-bit colour of the pixel at X,Y, and the
+// share of its pixels of another colour than that one. Any ends with 2 when it
 // cannot tell (another operation, a picture with transparency or
 // interlace, an unreadable file): the scripts then ask ImageMagick. The
 // screen waits compare many times a second, and ImageMagick's convert and
@@ -253,6 +257,22 @@ void Search(const Picture& field, const Picture& part) {
   printf("%ld @ %d,%d\n", best, bestX, bestY);
 }
 
+// The means, the colour at x,y and the share of pixels of other colours.
+void Stats(const Picture& p, int x, int y) {
+  const size_t count = static_cast<size_t>(p.width) * static_cast<size_t>(p.height);
+  const uint16_t* at = &p.samples[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 3];
+  double sum[3] = {0, 0, 0};
+  size_t other = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t* q = &p.samples[i * 3];
+    for (int c = 0; c < 3; ++c) sum[c] += q[c];
+    other += q[0] != at[0] || q[1] != at[1] || q[2] != at[2];
+  }
+  const double n = static_cast<double>(count) * 65535.0;
+  printf("%.6f %.6f %.6f %d %d %d %.6f\n", sum[0] / n, sum[1] / n, sum[2] / n, at[0] / 257, at[1] / 257, at[2] / 257,
+         static_cast<double>(other) / static_cast<double>(count));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,10 +286,23 @@ int main(int argc, char** argv) {
     Search(field, part);
     return 0;
   }
+  if (argc == 4 && !strcmp(argv[1], "--stats")) {
+    Picture p;
+    const char* place = argv[3];
+    int x, y;
+    if (!Load(argv[2], &p)) return 2;
+    if (!Number(&place, &x) || *place++ != ',' || !Number(&place, &y) || *place != '\0' || x < 0 || y < 0 ||
+        x >= p.width || y >= p.height) {
+      fprintf(stderr, "png_alike: %s is no place in %s\n", argv[3], argv[2]);
+      return 2;
+    }
+    Stats(p, x, y);
+    return 0;
+  }
   int split = 1;
   while (split < argc && strcmp(argv[split], "--") != 0) ++split;
   if (split == argc) {
-    fprintf(stderr, "usage: png_alike A [OPERATION...] -- B [OPERATION...] | png_alike --search FIELD PART\n");
+    fprintf(stderr, "usage: png_alike A [OPERATION...] -- B [OPERATION...] | png_alike --search FIELD PART | png_alike --stats PICTURE X,Y\n");
     return 2;
   }
   Picture a, b;

@@ -4,7 +4,8 @@
 # not, of one size or two, after black rectangles (their edges included)
 # and crops (inside and reaching out), 8 and 16 bits a channel, written with
 # and without PNG's row filters, grey and with a palette. And where a piece
-# of a picture stands in it (subimage_search), as ImageMagick finds it.
+# of a picture stands in it (subimage_search), as ImageMagick finds it, and
+# what a picture holds (--stats) as ImageMagick measures it.
 . "$(dirname "$0")/e2e_lib.sh"
 [ -n "${PNG_ALIKE_BIN:-}" ] || fail "the environment names no PNG_ALIKE_BIN"
 
@@ -94,6 +95,24 @@ done
 holds ink.png window_ink.png || fail "the window's ink is not found"
 holds ink.png block.png && fail "a block that stands nowhere is found"
 "$PNG_ALIKE_BIN" --search arm.png box.png >/dev/null && fail "a picture larger than the field is found in it"
+
+# The means, a pixel's colour, and the share of other colours than it:
+# ImageMagick's means and pixel, and the pixels in which it finds the
+# picture differ from one of that colour alone.
+for args in "box.png 30,28" "box.png 0,0" "deep.png 50,8" "grey.png 30,28" "palette.png 10,40"; do
+  read -r picture place <<<"$args"
+  tool=$("$PNG_ALIKE_BIN" --stats "$picture" "$place") || fail "png_alike cannot measure $picture"
+  magick=$(convert "$picture" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b] %[fx:int(255*p{'"$place"'}.r+0.5)] %[fx:int(255*p{'"$place"'}.g+0.5)] %[fx:int(255*p{'"$place"'}.b+0.5)] ' info:)
+  colour=$(convert "$picture" -format "%[pixel:p{$place}]" info:)
+  convert "$picture" -fill "$colour" -colorize 100 one_colour.png
+  other=$(compare -metric AE "$picture" one_colour.png null: 2>&1 || true)
+  magick+=$(convert "$picture" -format "%[fx:$other / (w * h)]" info:)
+  # ImageMagick gives six digits, png_alike six decimals.
+  awk -v t="$tool" -v m="$magick" 'BEGIN { n = split(t, a, " "); split(m, b, " "); if (n != 7) exit 1
+    for (i = 1; i <= 7; i++) { d = a[i] - b[i]; if (d < 0) d = -d; if (d > 0.0000011) exit 1 } }' ||
+    fail "png_alike measures '$tool' in $picture at $place, ImageMagick '$magick'"
+done
+"$PNG_ALIKE_BIN" --stats box.png 64,0 2>/dev/null && fail "a place outside the picture is measured"
 
 # Damaged files and operations it does not do are left to ImageMagick.
 head -c 300 box.png >cut.png
