@@ -980,6 +980,43 @@ TEST_F(SampleDataTest, TheOverviewStationMarkersAreDrawingsOfTheirStates) {
   });
 }
 
+// The compass ("mwcompas.imb", five frames a rotation: the rose, the point
+// the view faces, then the points three, two and one quarter turns on)
+// shows a rose of its own in each rotation, and the points as eight
+// pictures: each letter as a key up, and pressed in for the point faced;
+// the same point looks the same in every rotation, and no two alike.
+TEST_F(SampleDataTest, TheCompassTurnsItsRoseAndTellsItsPointsApart) {
+  WalkBanks({{"mwcompas.imb", 20}}, [&](const std::string&, ImageBank* bank) {
+    constexpr int kTurns[4] = {0, 3, 2, 1};
+    std::set<std::vector<u16>> roses;
+    std::map<std::vector<u16>, int> points;  // the picture, and its letter (0..3 from N) + 4 when faced
+    for (int r = 0; r < 4; ++r) {
+      EXPECT_TRUE(roses.insert(DrawnPixels(bank->GetEntry(r * 5))).second) << "rotation " << r;
+      for (int i = 1; i < 5; ++i) {
+        const int point = (r + kTurns[i - 1]) % 4 + (i == 1 ? 4 : 0);
+        const std::vector<u16> drawn = DrawnPixels(bank->GetEntry(r * 5 + i));
+        EXPECT_GE(std::set<u16>(drawn.begin(), drawn.end()).size(), 8u) << "frame " << r * 5 + i;
+        const auto [at, fresh] = points.emplace(drawn, point);
+        EXPECT_EQ(at->second, point) << "frame " << r * 5 + i << " looks like another point";
+      }
+    }
+    EXPECT_EQ(points.size(), 8u);
+  });
+}
+
+// The train pop-up draws its consist ("side05_0.imb") 5 pixels below the
+// top of its title, which is 12 pixels high: every car stands below the
+// title, so that none covers a letter of it.
+TEST_F(SampleDataTest, TheTrainPopupsCarsStandBelowItsTitle) {
+  WalkBanks({{"side05_0.imb", 139}}, [](const std::string&, ImageBank* bank) {
+    for (int e = 0; e < 139; ++e) {
+      ImageBox box;
+      GetImageBounds(&box, bank->GetEntry(e), 0);
+      EXPECT_GE(5 + box.y, 12) << "entry " << e;
+    }
+  });
+}
+
 // The money panel of the station and train screens and the picture beside
 // it are drawings of what they hold: the panel (0) a tray with bank notes,
 // money (11, 12) coins, the sandbox tools (16, 17) a hammer; each shaded (many
@@ -1019,15 +1056,19 @@ TEST_F(SampleDataTest, EveryPortraitIsAShadedFaceOfItsOwn) {
   });
 }
 
-// The books' covers, the ledger and the setup screen's landscape are
-// painted surfaces (leather, cloth, paper, a landscape), not flat fills: in the controls' coarse palette a dark
+// The books' covers, the ledger, the setup screen's landscape and the
+// main window's plates, slider, padlock and compass and the high scores'
+// background are painted surfaces (leather, cloth, paper, wood, brass, a
+// landscape), not flat fills: in the controls' coarse palette a dark
 // grained leather still falls mostly on one colour, but a fill covers
 // nearly all of its picture.
 TEST_F(SampleDataTest, TheBooksAndBackdropsArePaintedNotFilled) {
   const std::map<std::string, std::vector<int>> pictures = {
       {"cdmisc.imb", {0, 3, 4, 5, 6, 7}}, {"yearend.imb", {0, 1, 5, 6, 8}}, {"playrdtl.imb", {3, 4, 5}},
-      {"stockdtl.imb", {3, 4, 5, 6}},     {"edextra.imb", {0}},
-      {"setupb.imb", {8}},                {"buildbuy.imb", {6}}};
+      {"stockdtl.imb", {3, 4, 5, 6}},     {"edextra.imb", {0}},            {"credits.imb", {0}},
+      {"setupb.imb", {8}},                {"buildbuy.imb", {6}},
+      {"mainmisc.imb", {0, 1, 2, 3, 4}},  {"mwspeed.imb", {0}},          {"mwlock.imb", {1, 2}},
+      {"mwcompas.imb", {0, 1, 2, 5, 6, 7}}, {"bplistlb.imb", {4}}};
   std::vector<std::pair<std::string, int>> banks;
   for (const auto& [name, entries] : pictures) banks.emplace_back(name, entries.back() + 1);
   WalkBanks(banks, [&](const std::string& name, ImageBank* bank) {
@@ -1248,7 +1289,10 @@ TEST_F(SampleDataTest, TheBrassKeysKeepTheirColourAt256Colours) {
   };
   std::vector<Key> keys = {{"buildbuy.imb", 7, false, 0, 0, {}}, {"buildbuy.imb", 8, true, 0, 0, {}}};
   for (int e = 8; e < 16; ++e) keys.push_back({"trndbut.imb", e, e % 2 == 1, 0, 0, {}});
-  WalkBanks({{"buildbuy.imb", 9}, {"trndbut.imb", 16}}, [&](const std::string& name, ImageBank* bank) {
+  for (int e = 0; e < 6; ++e) keys.push_back({"mwsize.imb", e, e % 2 == 1, 0, 0, {}});  // the list size button
+  for (int e = 0; e < 4; ++e) keys.push_back({"bplistlb.imb", e, e % 2 == 1, 0, 0, {}});  // a panel list's arrows
+  WalkBanks({{"buildbuy.imb", 9}, {"trndbut.imb", 16}, {"mwsize.imb", 6}, {"bplistlb.imb", 4}},
+            [&](const std::string& name, ImageBank* bank) {
     for (Key& k : keys) {
       if (k.bank != name) continue;
       ImageBox box;

@@ -2,8 +2,8 @@
 # The steps of lobby_screen_netns.sh, on two X servers (DISPLAY_A for the
 # host A, machine 1; DISPLAY for the client B, machine 2). A control's point
 # is its rectangle from "fvntool win show" of the pack; a state is known from
-# the captures: a list row is there when its pixels differ from the same
-# row of the empty list in "fvntool win view" of the layout.
+# the captures: a list row is there when it holds ink, pixels much brighter
+# or darker than an empty row of the list.
 # Steps:
 # 1. A opens multiplayer (page 6, its own address in 3218) and hosts under a
 #    typed name, which its preferences keep; B types its player's name into
@@ -95,24 +95,48 @@ list_rows() {
         else if ($i == "rowGap") g = $(i + 1); else if ($i == "visibleRows") n = $(i + 1) } }
     END { print l, t, rw, rh, g, n }'
 }
-# row_crop LIST ROW FILE: the row of the list in a new capture, into FILE.
-row_crop() {
-  local x y w h left top rw rh gap rows
+# list_crop LIST WHAT [ROW] FILE: a part of the list in a new capture, into
+# FILE: WHAT "row" is row ROW, "ground" the bare ground at the list's left,
+# beside its rows (rowsLeft wide, as high as the list).
+list_crop() {
+  local x y w h left top rw rh gap rows geometry
   read -r x y w h < <(layout_rect setup.win "$1")
   read -r left top rw rh gap rows < <(list_rows "$1")
-  [ "$2" -ge 0 ] || set -- "$1" $((rows - 1)) "$3"
+  if [ "$2" = row ]; then
+    geometry="${rw}x$rh+$((x + left))+$((y + top + $3 * (rh + gap)))"
+    shift
+  else
+    geometry="${left}x$h+$x+$y"
+  fi
   grab "$work/now$machine.png"
-  convert "$work/now$machine.png" -crop "${rw}x$rh+$((x + left))+$((y + top + $2 * (rh + gap)))" +repage "$3"
+  convert "$work/now$machine.png" -crop "$geometry" +repage "$3"
 }
+# row_crop LIST ROW FILE: the row of the list in a new capture, into FILE.
+row_crop() { list_crop "$1" row "$2" "$3"; }
 # differs A B: whether two pictures differ.
 differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != 0 ]; }
-# row_shows LIST ROW [EMPTY]: the row differs from an empty row (EMPTY, else
-# the list's last row, which the steps never fill).
+# ink_mask PICTURE EMPTY OUT: white where PICTURE is well outside the
+# brightness range of EMPTY, a picture of the bare ground, else black. The
+# lists stand on a grained ground, so no two empty rows are alike pixel for
+# pixel, but the ink of their rows is much brighter or darker than it.
+ink_mask() {
+  local low high
+  read -r low high < <(convert "$2" -colorspace Gray -format '%[fx:minima] %[fx:maxima]\n' info:)
+  convert "$1" -colorspace Gray -fx "u < $low - 0.1 || u > $high + 0.1" "$3"
+}
+# inked MASK: the mask (ink_mask) holds a few pixels of ink.
+inked() { [ "$(convert "$1" -format '%[fx:int(mean * w * h + 0.5)]' info:)" -ge 4 ]; }
+# ground_crop LIST FILE: the bare ground at the list's left, beside its rows
+# (rowsLeft wide, as high as the list), in a new capture, into FILE.
+ground_crop() { list_crop "$1" ground "$2"; }
+# row_shows LIST ROW [EMPTY]: the row holds ink against an empty row (EMPTY,
+# else the bare ground beside the list's rows, which may all be filled).
 row_shows() {
   local empty=${3:-$work/row_empty.png}
-  [ -n "${3:-}" ] || row_crop "$1" -1 "$empty"
+  [ -n "${3:-}" ] || ground_crop "$1" "$empty"
   row_crop "$1" "$2" "$work/row_now.png"
-  differs "$work/row_now.png" "$empty"
+  ink_mask "$work/row_now.png" "$empty" "$work/row_ink.png"
+  inked "$work/row_ink.png"
 }
 # alive: fails when a game that runs has ended.
 alive() {
@@ -250,7 +274,9 @@ step2() {
     until_true "the host's line" row_shows 3223 1 "$work/chat_empty$m.png"
     row_crop 3223 0 "$work/first$m.png"
     row_crop 3223 1 "$work/second$m.png"
-    differs "$work/first$m.png" "$work/second$m.png" || fail "$m lists the client's line twice"
+    ink_mask "$work/first$m.png" "$work/chat_empty$m.png" "$work/first_ink$m.png"
+    ink_mask "$work/second$m.png" "$work/chat_empty$m.png" "$work/second_ink$m.png"
+    differs "$work/first_ink$m.png" "$work/second_ink$m.png" || fail "$m lists the client's line twice"
     ! row_shows 3223 2 "$work/chat_empty$m.png" || fail "$m lists a third chat line"
   done
 }
@@ -269,15 +295,15 @@ marks_changed() {
   done
 }
 # own_row: the seat row of this machine's player, the one framed of two
-# human rows: its left edge differs from the empty last row's.
+# human rows: its left edge holds ink against the bare ground beside it.
 own_row() {
   local r
-  row_crop 3216 -1 "$work/seat_empty.png"
-  convert "$work/seat_empty.png" -crop "1x20+0+0" +repage "$work/edge_empty.png"
+  ground_crop 3216 "$work/seat_empty.png"
   for r in 0 1; do
     row_crop 3216 $r "$work/seat_row.png"
     convert "$work/seat_row.png" -crop "1x20+0+0" +repage "$work/edge_now.png"
-    differs "$work/edge_now.png" "$work/edge_empty.png" && { echo $r; return 0; }
+    ink_mask "$work/edge_now.png" "$work/seat_empty.png" "$work/edge_ink.png"
+    inked "$work/edge_ink.png" && { echo $r; return 0; }
   done
   fail "no seat row of $machine is framed"
 }
@@ -418,6 +444,10 @@ step7() {
   # Two new games on their setup screens.
   local m
   for m in A B; do
+    # The game runs as the child of the namespace runner's timeout, which
+    # does not take it down when killed itself: the game would keep its
+    # socket, and the new game could not bind one.
+    [ -z "${game[$m]:-}" ] || pkill -KILL -P "${game[$m]}" 2>/dev/null || true
     kill -9 "${game[$m]:-}" 2>/dev/null || true
     wait "${game[$m]:-}" 2>/dev/null || true
     game[$m]=""

@@ -3,13 +3,16 @@
 // into pages.
 #include <SDL.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/frame_pacing.h"
 #include "engine/input_queue.h"
+#include "engine/palette.h"
 #include "engine/surface.h"
+#include "engine/text_layout.h"
 #include "gui/window_manager.h"
 #include "gui/gui_fixture.h"
 #include "screens/credits.h"
@@ -54,14 +57,26 @@ class CreditsTest : public GuiTest {
     platform.PushKey(true, sym, ch);
     platform.PushKey(false, sym, 0);
   }
-  // The top row of the page's column that differs from the background, or -1.
-  static int FirstInkRow() {
+  // The top row of the page's column that holds ink, or -1. The ground is a
+  // painted surface with no one colour, so ink is told by what it is: a pixel
+  // at least halfway from the ground's brightest (taken above the page's
+  // start, where no text stands yet) to the text colour.
+  static int FirstInkRow(int pageTop) {
     const u16* px = static_cast<const u16*>(gScreen.pixels);
-    const u16 background = px[400 * gScreen.width + 20];
+    auto brightness = [](u16 pixel) {
+      int r, g, b;
+      PixelToRgb(pixel, &r, &g, &b);
+      return r + g + b;
+    };
     const int left = (1024 - gCredits.pageWidth) / 2;
-    for (int y = 2; y < gScreen.height - 2; ++y)  // inside the background's frame
+    int ground = 0;
+    for (int y = 2; y < pageTop; ++y)  // inside the background's frame
+      for (int x = left; x < left + gCredits.pageWidth; ++x) ground = std::max(ground, brightness(px[y * gScreen.width + x]));
+    const int ink = brightness(TextColourPixel(0));
+    if (ink - ground < 6) return -2;  // the text would not read on this ground
+    for (int y = pageTop; y < gScreen.height - 2; ++y)
       for (int x = left; x < left + gCredits.pageWidth; ++x)
-        if (px[y * gScreen.width + x] != background) return y;
+        if (2 * brightness(px[y * gScreen.width + x]) >= ground + ink) return y;
     return -1;
   }
 };
@@ -82,7 +97,7 @@ TEST_F(CreditsTest, PagesRiseAtOnePixelPer24MsAndKeysAndClicksSkip600Pixels) {
       if (gCredits.page == 0) {
         // The first page starts 100 pixels above the bottom edge.
         EXPECT_EQ(static_cast<i32>(768 - gCredits.scroll), 668);
-        firstInk = FirstInkRow();
+        firstInk = FirstInkRow(668);
       } else {
         EXPECT_EQ(gCredits.scroll, 0.0f);  // later pages start at the bottom edge
       }

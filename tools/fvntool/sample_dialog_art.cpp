@@ -8,6 +8,7 @@
 
 #include "tools/fvntool/sample_art.h"
 #include "tools/fvntool/sample_emblems.h"
+#include "tools/fvntool/sample_main_pieces.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
   piece->kind = parts[1];
   static const char* const kKinds[] = {"panel", "button", "pressed", "well", "hollow", "rule",
                                        "stud",  "track",  "knob",    "sign", "lamp",   "wagon", "emblem", "engine",
-                                       "station", "tray", "tick"};
+                                       "station", "tray", "tick", "coin", "runmode", "gauge", "rows"};
   if (std::find(std::begin(kKinds), std::end(kKinds), piece->kind) == std::end(kKinds)) return bad("no such piece");
   const size_t x = parts[2].find('x');
   char* end = nullptr;
@@ -701,6 +702,15 @@ bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* 
   else if (p.kind == "engine") image = PaintEngine(p);
   else if (p.kind == "station") image = PaintStation(p);
   else if (p.kind == "tray") image = PaintTray(p);
+  else if (p.kind == "coin" || p.kind == "runmode" || p.kind == "gauge" || p.kind == "rows") {
+    // The main view's small symbols and the lists' row texture have sizes of their own.
+    image = p.kind == "coin" ? RevenueCoin() : p.kind == "runmode" ? RunningModeKey(std::min(p.heading, 3))
+          : p.kind == "gauge" ? GaugeBlock() : ListRowTexture();
+    if (image.width != p.width || image.height != p.height) {
+      *error = "'" + picture + "': the piece is " + std::to_string(image.width) + "x" + std::to_string(image.height);
+      return false;
+    }
+  }
   else image = PaintSmall(p);
   *width = p.width;
   *height = p.height;
@@ -708,7 +718,7 @@ bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* 
   // pixels on their light face; nor are the small emblems and engines, whose marks stay crisp.
   const bool key =
       p.kind == "button" || p.kind == "pressed" || p.kind == "knob" || p.kind == "emblem" || p.kind == "engine" ||
-                   p.kind == "station" || p.kind == "tick";
+                   p.kind == "station" || p.kind == "tick" || p.kind == "coin" || p.kind == "runmode" || p.kind == "gauge";
   *values = key ? ArtQuantise(image, palette) : ArtQuantiseDithered(image, palette, p.phase);
   return true;
 }

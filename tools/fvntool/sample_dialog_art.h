@@ -43,6 +43,10 @@
 //       tray     a baize tray sunk in a brass rim; option coins, hammer or
 //                notes lays a stack of coins, a hammer or a bundle of bank
 //                notes in it.
+//       coin     the revenue coin (10x10); gauge: a board gauge's block
+//                (3x4); runmode: a train row's running-mode key (20x12),
+//                option hN for mode N (0..3); rows: a list's row texture
+//                (128x128). See sample_main_pieces.h.
 #pragma once
 
 #include <string>

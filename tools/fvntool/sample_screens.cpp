@@ -27,6 +27,7 @@
 #include "tools/fvntool/sample_dialog_art.h"
 #include "tools/fvntool/sample_emblems.h"
 #include "tools/fvntool/sample_ground.h"
+#include "tools/fvntool/sample_main_pieces.h"
 #include "tools/fvntool/sample_rolling_stock.h"
 #include "tools/fvntool/sample_screen_scenes.h"
 #include "tools/fvntool/sample_setup_art.h"
@@ -136,6 +137,14 @@ struct BankWriter {
 Canvas Quantised(const ArtImage& image, const ArtPalette& palette) {
   Canvas canvas(image.width, image.height);
   canvas.pixels = ArtQuantiseDithered(image, palette);
+  return canvas;
+}
+
+// A small painted picture in the controls' palette, not dithered: a
+// dithered pixel would blur its lines.
+Canvas Crisp(const ArtImage& image, const ArtPalette& palette) {
+  Canvas canvas(image.width, image.height);
+  canvas.pixels = ArtQuantise(image, palette);
   return canvas;
 }
 
@@ -311,9 +320,11 @@ Canvas FitBroadside(const Broadside& b, float k, int w, int h, const ArtPalette&
 // picture is p (engines and cars); pictures no type uses are plain
 // wagons. Engines and cars are the map's own, seen broadside, each as large
 // as its picture holds (a small early engine is told apart by its shape, a
-// car by its load), but for the cars of "side05_0", plain wagons.
+// car by its load).
 // Banks drawn above the place their pictures belong have pictures that stand
-// lower: the buy train window draws "side11_8" 39 pixels above a list row (8
+// lower: the train pop-up draws its "side05_0" consist 5 pixels below the
+// top of its 12-pixel title (9: just under the title, and in the main list's
+// station rows clear above the cargo's name); the buy train window draws "side11_8" 39 pixels above a list row (8
 // more, just above the name); the train row places its "side15_1" cars 48
 // pixels above the row's top (54, in the row's top band above its
 // description); a schedule row draws its "side08_2" cars 28 pixels above its
@@ -325,7 +336,7 @@ bool SideBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::s
   const struct {
     const char* name;
     int height, drop;
-  } kBanks[] = {{"side05_0.imb", 10, 0}, {"side06_5.imb", 12, 30}, {"side08_2.imb", 16, 30}, {"side10_7.imb", 20, 0},
+  } kBanks[] = {{"side05_0.imb", 10, 9}, {"side06_5.imb", 12, 30}, {"side08_2.imb", 16, 30}, {"side10_7.imb", 20, 0},
                 {"side11_8.imb", 28, 47}, {"side15_1.imb", 30, 54}};
   const CarType* byPicture[kPictures] = {};
   for (const CarType& t : kCarTypesSource)
@@ -341,9 +352,7 @@ bool SideBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::s
       const CarType* t = byPicture[p];
       const Canvas empty = SideView(t, b.height);
       const Broadside& view = broadside[static_cast<size_t>(p)];
-      // The smallest bank (the train pop-up's consist) keeps plain wagons.
-      const bool plain = view.type < 0 || (b.height < 12 && t->carClass != CAR_ENGINE);
-      const Canvas c = plain ? empty : FitBroadside(view, kFillPicture, empty.width, empty.height, palette);
+      const Canvas c = view.type < 0 ? empty : FitBroadside(view, kFillPicture, empty.width, empty.height, palette);
       if (!bank.Add(c, 0, b.drop, error)) return false;
     }
     if (!bank.Finish(b.name, items, error)) return false;
@@ -413,24 +422,14 @@ bool EmblemBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std:
   return true;
 }
 
-// "speed.imb": the speed dial, entry k with its needle at k / 49 of the way
-// round from the left stop to the right one.
-bool SpeedGauge(std::vector<SampleItem>* items, std::string* error) {
+// "speed.imb": the speed dial (see SpeedDial), entry k with its needle at
+// k / 49 of the way round from the left stop to the right one.
+bool SpeedGauge(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   BankWriter bank;
-  constexpr double kPi = 3.14159265358979323846;
   for (int k = 0; k < 50; ++k) {
-    Canvas c(48, 28);
-    c.Ellipse(0, 0, 48, 56, Colour(6, 6, 3));
-    c.Ellipse(3, 3, 42, 50, Colour(1, 1, 1));
-    for (int m = 0; m <= 4; ++m) {
-      const double a = kPi - kPi * m / 4;
-      c.Set(24 + static_cast<int>(std::lround(19 * std::cos(a))), 27 - static_cast<int>(std::lround(19 * std::sin(a))),
-            kWhite);
-    }
-    const double a = kPi - kPi * k / 49;
-    c.Line(24, 27, 24 + static_cast<int>(std::lround(17 * std::cos(a))), 27 - static_cast<int>(std::lround(17 * std::sin(a))),
-           Colour(7, 1, 0));
-    if (!bank.Add(c, 0, 0, error)) return false;
+    Canvas dial(42, 28);
+    dial.pixels = ArtQuantise(SpeedDial(k), palette);  // not dithered: small, its marks stay crisp
+    if (!bank.Add(dial, 0, 0, error)) return false;
   }
   return bank.Finish("speed.imb", items, error);
 }
@@ -531,21 +530,10 @@ bool CampaignPieces(std::vector<SampleItem>* items, std::string* error) {
 // strip (0) and the date and money plate (1): the small set's plate with the
 // header the size button sits on (2), the large set's upper part with its
 // header (3) and its lower part (4).
-bool ListPanelPlates(BankWriter* bank, std::string* error) {
-  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), ink = Colour(2, 1, 0);
-  auto plate = [&](int h, bool header, bool bottomEdge) {
-    Canvas c(548, h, gold);
-    c.Rect(3, header ? 3 : 0, 542, h - (header ? 3 : 0) - (bottomEdge ? 3 : 0), wood);
-    if (header) {
-      c.Rect(3, 3, 542, 21, dark);
-      c.Rect(3, 24, 542, 2, gold);
-      for (int x = 110; x < 530; x += 12) c.Rect(x, 12, 6, 2, ink);  // a row of rivets
-    }
-    c.Rect(6, header ? 28 : 0, 536, h - (header ? 28 : 0) - (bottomEdge ? 6 : 0), Colour(2, 1, 0));  // the rows' well
-    return c;
-  };
-  return bank->Add(plate(232, true, true), 0, 0, error) && bank->Add(plate(400, true, false), 0, 0, error) &&
-         bank->Add(plate(232, false, true), 0, 0, error);
+bool ListPanelPlates(const ArtPalette& palette, BankWriter* bank, std::string* error) {
+  return bank->Add(Quantised(ListPanelPlate(548, 232, true, true), palette), 0, 0, error) &&
+         bank->Add(Quantised(ListPanelPlate(548, 400, true, false), palette), 0, 0, error) &&
+         bank->Add(Quantised(ListPanelPlate(548, 232, false, true), palette), 0, 0, error);
 }
 
 // The info panel, 238 x 215: its base (0) under reports, messages and the
@@ -590,41 +578,6 @@ bool InfoPanelBases(const ArtPalette& palette, std::vector<SampleItem>* items, s
   return bank.Finish("brbase.imb", items, error);
 }
 
-// A capital letter N, E, S or W drawn in strokes into the box at (x, y).
-void Letter(Canvas* c, char letter, int x, int y, int w, int h, u8 colour) {
-  const int r = x + w - 1, b = y + h - 1, m = y + h / 2;
-  auto thick = [&](int x0, int y0, int x1, int y1) {
-    c->Line(x0, y0, x1, y1, colour);
-    c->Line(x0 + 1, y0, x1 + 1, y1, colour);
-  };
-  switch (letter) {
-    case 'N':
-      thick(x, b, x, y);
-      thick(x, y, r - 1, b);
-      thick(r - 1, b, r - 1, y);
-      break;
-    case 'E':
-      thick(x, y, x, b);
-      c->Line(x, y, r, y, colour);
-      c->Line(x, m, r - 1, m, colour);
-      c->Line(x, b, r, b, colour);
-      break;
-    case 'S':
-      c->Line(r, y, x, y, colour);
-      thick(x, y, x, m);
-      c->Line(x, m, r, m, colour);
-      thick(r - 1, m, r - 1, b);
-      c->Line(r, b, x, b, colour);
-      break;
-    default:  // W
-      thick(x, y, x + w / 4, b);
-      thick(x + w / 4, b, x + w / 2, m);
-      thick(x + w / 2, m, r - w / 4, b);
-      thick(r - w / 4, b, r - 1, y);
-      break;
-  }
-}
-
 // The in-game screen's small pieces: the speed slider ("mwspeed.imb": the
 // track with its marks, the knob), the list size button ("mwsize.imb": two
 // plain plates, then shrink and grow, each up and pressed), the list tabs
@@ -635,29 +588,20 @@ void Letter(Canvas* c, char letter, int x, int y, int w, int h, u8 colour) {
 // four rotations the rose with its needle, then the point of the compass at
 // the top of the view now and after turning it three, two and one quarters).
 bool MainScreenPieces(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), brass = Colour(7, 6, 1);
   {
     BankWriter bank;
-    Canvas track(24, 40);
-    track.Panel(0, 0, 24, 40, wood, gold, 1);
-    track.Rect(10, 3, 4, 34, kBlack);
-    for (int k = 0; k <= 10; ++k) track.Rect(4, 5 + k * 26 / 10, k % 5 ? 3 : 5, 1, Colour(6, 6, 3));
-    Canvas knob(24, 8);
-    knob.Panel(0, 0, 24, 8, brass, Colour(3, 2, 0), 1);
-    knob.Rect(3, 3, 18, 2, Colour(4, 3, 0));
-    if (!bank.Add(track, 0, 0, error) || !bank.Add(knob, 0, 0, error)) return false;
-    if (!bank.Finish("mwspeed.imb", items, error)) return false;
+    if (!bank.Add(Quantised(SpeedSliderTrack(), palette), 0, 0, error) ||
+        !bank.Add(Quantised(SpeedSliderKnob(), palette), 0, 0, error) || !bank.Finish("mwspeed.imb", items, error))
+      return false;
   }
   {
     BankWriter bank;
+    const char* const kSigns[3] = {"", ":down", ":up"};  // plain, shrink, grow
     for (int e = 0; e < 6; ++e) {
-      const bool pressed = e % 2 == 1;
-      Canvas c(20, 20);
-      c.Panel(0, 0, 20, 20, pressed ? dark : wood, gold, 1);
-      const int o = pressed ? 1 : 0;
-      if (e == 2 || e == 3) c.Triangle(5 + o, 7 + o, 14 + o, 7 + o, 10 + o, 13 + o, brass);  // shrink: down
-      if (e == 4 || e == 5) c.Triangle(5 + o, 13 + o, 14 + o, 13 + o, 10 + o, 6 + o, brass);  // grow: up
-      if (!bank.Add(c, 0, 0, error)) return false;
+      Canvas key(1, 1);
+      if (!DialogPiece(palette, std::string(e % 2 ? "art:pressed" : "art:button") + ":20x20" + kSigns[e / 2], &key, error) ||
+          !bank.Add(key, 0, 0, error))
+        return false;
     }
     if (!bank.Finish("mwsize.imb", items, error)) return false;
   }
@@ -673,53 +617,24 @@ bool MainScreenPieces(const ArtPalette& palette, std::vector<SampleItem>* items,
   }
   {
     BankWriter bank;
-    for (int e = 0; e < 3; ++e) {
-      Canvas c(18, 20);
-      c.Panel(0, 0, 18, 20, dark, gold, 1);
-      if (e == 1) {  // shut: the shackle's two legs in the body
-        c.Rect(4, 3, 10, 2, brass);
-        c.Rect(4, 3, 2, 7, brass);
-        c.Rect(12, 3, 2, 7, brass);
-      } else if (e == 2) {  // open: the shackle lifted, one leg free
-        c.Rect(4, 1, 10, 2, brass);
-        c.Rect(4, 1, 2, 9, brass);
-        c.Rect(12, 1, 2, 4, brass);
-      }
-      if (e > 0) {
-        c.Rect(3, 9, 12, 8, brass);
-        c.Rect(8, 11, 2, 4, dark);  // the keyhole
-      }
-      if (!bank.Add(c, 0, 0, error)) return false;
-    }
+    for (int e = 0; e < 3; ++e)
+      if (!bank.Add(Quantised(InfoPanelLock(e), palette), 0, 0, error)) return false;
     if (!bank.Finish("mwlock.imb", items, error)) return false;
   }
   {
+    // Undithered: the letters' strokes and the needle stay clean.
+    const auto crisp = [&](const ArtImage& image) {
+      Canvas c(image.width, image.height);
+      c.pixels = ArtQuantise(image, palette);
+      return c;
+    };
     BankWriter bank;
-    constexpr double kPi = 3.14159265358979323846;
     const char kPoints[4] = {'N', 'E', 'S', 'W'};
     const int kTurns[4] = {0, 3, 2, 1};
     for (int r = 0; r < 4; ++r) {
-      for (int i = 0; i < 5; ++i) {
-        Canvas c(44, 44);
-        c.Ellipse(0, 0, 44, 44, gold);
-        c.Ellipse(2, 2, 40, 40, i == 0 ? Colour(1, 1, 1) : wood);
-        if (i == 0) {
-          // The needle points where north lies in this rotation.
-          const double a = kPi / 2 - r * kPi / 2;
-          auto along = [a](double length, bool y) {
-            return static_cast<int>(std::lround(length * (y ? std::sin(a) : std::cos(a))));
-          };
-          const int tx = 22 + along(16, false), ty = 22 - along(16, true);  // the north end
-          const int bx = 22 - along(12, false), by = 22 + along(12, true);  // the south end
-          const int sx = along(4, true), sy = along(4, false);              // half the needle's width
-          c.Triangle(tx, ty, 22 + sx, 22 + sy, 22 - sx, 22 - sy, Colour(7, 1, 0));
-          c.Triangle(bx, by, 22 + sx, 22 + sy, 22 - sx, 22 - sy, Colour(6, 6, 3));
-          c.Ellipse(20, 20, 5, 5, gold);
-        } else {
-          Letter(&c, kPoints[(r + kTurns[i - 1]) % 4], 14, 12, 16, 20, i == 1 ? Colour(7, 7, 3) : brass);
-        }
-        if (!bank.Add(c, 0, 0, error)) return false;
-      }
+      if (!bank.Add(crisp(CompassRose(r)), 0, 0, error)) return false;
+      for (int i = 0; i < 4; ++i)
+        if (!bank.Add(crisp(CompassPoint(kPoints[(r + kTurns[i]) % 4], i == 0)), 0, 0, error)) return false;
     }
     if (!bank.Finish("mwcompas.imb", items, error)) return false;
   }
@@ -922,15 +837,13 @@ bool YearEndBook(const ArtPalette& palette, std::vector<SampleItem>* items, std:
   return bank.Finish("yearend.imb", items, error);
 }
 
-// The list screens' cards ("listcard.imb"): two spare plates (0, 1) and the
-// four card backgrounds (2..5).
+// The list screens' cards ("listcard.imb"): two spare plates (0, 1), the
+// dialogs' brass key up and pressed, and the four card backgrounds (2..5).
 bool ListCards(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = Colour(6, 5, 1);
   BankWriter bank;
-  for (int k = 0; k < 2; ++k) {
-    Canvas plate(110, 30);
-    plate.Panel(0, 0, 110, 30, Colour(1, 1, 1), gold, 2);
-    if (!bank.Add(plate, 0, 0, error)) return false;
+  for (const char* piece : {"art:button:110x30", "art:pressed:110x30"}) {
+    Canvas plate(1, 1);
+    if (!DialogPiece(palette, piece, &plate, error) || !bank.Add(plate, 0, 0, error)) return false;
   }
   for (int k = 0; k < 4; ++k)
     if (!bank.Add(ListCard(palette, k, 920, false), 0, 0, error)) return false;
@@ -947,15 +860,15 @@ bool PlayerBook(const ArtPalette& palette, std::vector<SampleItem>* items, std::
 // "brbase.imb": the info panel's base and resting page. "cdmisc.imb" and
 // "listcard.imb": CompanyBook and ListCards; the player book's banks: PlayerBook.
 bool ScreenPlates(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0);
   {
     BankWriter bank;
-    Canvas strip(1024, 8);
-    strip.Panel(0, 0, 1024, 8, wood, gold, 1);
-    Canvas field(196, 22);  // dark captions and the player's light cash both read on wood
-    field.Panel(0, 0, 196, 22, wood, gold, 2);
-    if (!bank.Add(strip, 0, 0, error) || !bank.Add(field, 0, 0, error)) return false;
-    if (!ListPanelPlates(&bank, error) || !bank.Finish("mainmisc.imb", items, error)) return false;
+    // Oak, lighter than the panels' walnut: the date and the company's cash
+    // are written in dark ink on it, the player's own cash in a light one.
+    ArtImage strip = WoodPlate(1024, 8), field = WoodPlate(196, 22, ArtHex(0xa07040));
+    BrassFrame(&strip, 1);
+    BrassFrame(&field, 2);
+    if (!bank.Add(Quantised(strip, palette), 0, 0, error) || !bank.Add(Quantised(field, palette), 0, 0, error)) return false;
+    if (!ListPanelPlates(palette, &bank, error) || !bank.Finish("mainmisc.imb", items, error)) return false;
   }
   if (!InfoPanelBases(palette, items, error)) return false;
   if (!CompanyBook(palette, items, error) || !ListCards(palette, items, error)) return false;
@@ -1154,12 +1067,11 @@ Canvas CampaignPicture(const GroundFields& fields, const ArtPalette& palette, in
 // 14 a computer, 15 a person, 22 and 23 the ready mark (off, on), 26..28 the
 // chosen file: here, not yet known, missing; the other entries are spares.
 bool SetupScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
-  const u8 gold = Colour(6, 5, 1), wood = Colour(3, 2, 0), dark = Colour(1, 1, 0), slate = Colour(1, 2, 2),
-           deep = Colour(1, 1, 1);
+  const u8 wood = Colour(3, 2, 0), slate = Colour(1, 2, 2), deep = Colour(1, 1, 1);
+  // The wood is not dithered: a dithered light pixel would stand out like ink.
   auto plate = [&](int w, int h, u8 fill, int edge) {
-    Canvas c(w, h);
-    Plate(c, 0, 0, w, h, fill, gold, dark, edge);
-    return c;
+    const ArtImage painted = SetupPlate(w, h, palette.Colour(fill), fill == wood, edge);
+    return fill == wood ? Crisp(painted, palette) : Quantised(painted, palette);
   };
   std::vector<Canvas> setup;
   setup.push_back(plate(1000, 52, wood, 3));
@@ -1178,34 +1090,24 @@ bool SetupScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
   setup.push_back(plate(488, 104, deep, 2));
   setup.push_back(ButtonFace(palette, 90, 28, false));
   setup.push_back(ButtonFace(palette, 90, 28, true));
-  Canvas lamp(12, 12);
-  lamp.Ellipse(0, 0, 12, 12, dark);
-  lamp.Ellipse(1, 1, 10, 10, Colour(7, 6, 0));
-  lamp.Ellipse(3, 2, 4, 4, kWhite);
-  setup.push_back(lamp);
-  setup.push_back(plate(12, 12, deep, 1));
+  // The chosen preset's lamp, lit; the spare beside it the same lamp out.
+  for (const char* lamp : {"art:lamp:12x12:lit", "art:lamp:12x12"}) {
+    setup.emplace_back(1, 1);
+    if (!DialogPiece(palette, lamp, &setup.back(), error)) return false;
+  }
   setup.push_back(ButtonFace(palette, 120, 44, false));
   setup.push_back(ButtonFace(palette, 120, 44, true));
   setup.push_back(plate(476, 34, deep, 1));
   const GroundFields fields;
   setup.push_back(CampaignPicture(fields, palette, 0));
   setup.push_back(CampaignPicture(fields, palette, 1));
-  Canvas divider(476, 4);
-  divider.Rect(0, 1, 476, 2, gold);
-  setup.push_back(divider);
+  setup.emplace_back(1, 1);
+  if (!DialogPiece(palette, "art:rule:476x4", &setup.back(), error)) return false;  // the divider
   setup.push_back(plate(352, 34, deep, 1));
   setup.push_back(plate(150, 142, deep, 2));
   setup.push_back(plate(476, 112, Colour(1, 1, 2), 2));
   setup.push_back(plate(150, 24, deep, 1));
-  Canvas wheel(20, 20);
-  for (int k = 0; k < 8; ++k) {
-    const double a = k * 3.14159265358979323846 / 4;
-    const int tx = 10 + static_cast<int>(std::lround(8 * std::cos(a))), ty = 10 + static_cast<int>(std::lround(8 * std::sin(a)));
-    wheel.Rect(tx - 2, ty - 2, 4, 4, gold);
-  }
-  wheel.Ellipse(3, 3, 14, 14, gold);
-  wheel.Ellipse(7, 7, 6, 6, 0);
-  setup.push_back(wheel);
+  setup.push_back(Crisp(Cogwheel(20), palette));
   BankWriter setupBank;
   for (const Canvas& c : setup)
     if (!setupBank.Add(c, 0, 0, error)) return false;
@@ -1213,45 +1115,20 @@ bool SetupScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
 
   // The seat list's bank.
   std::vector<Canvas> seats(29, Canvas(1, 1, deep));
-  for (int k = 0; k < 4; ++k) {
-    Canvas arrow(16, 16, k % 2 ? dark : wood);
-    const bool up = k < 2;
-    arrow.Triangle(3, up ? 11 : 4, 12, up ? 11 : 4, 8, up ? 4 : 11, gold);
-    seats[k] = arrow;
-  }
-  seats[4] = Canvas(16, 86, deep);
-  seats[5] = plate(16, 20, wood, 2);
+  // The scroll bar in the dialogs' brass: keys up and pressed, the groove
+  // and its knob; the ready mark is the dialogs' tick box.
+  static const char* const kSeatPieces[] = {"art:button:16x16:up",   "art:pressed:16x16:up", "art:button:16x16:down",
+                                            "art:pressed:16x16:down", "art:track:16x86",      "art:knob:16x20"};
+  for (size_t k = 0; k < std::size(kSeatPieces); ++k)
+    if (!DialogPiece(palette, kSeatPieces[k], &seats[k], error)) return false;
   // A row draws these 21 pixels before the chosen file's status.
-  Canvas computer(21, 20);
-  computer.Panel(1, 0, 19, 14, Colour(1, 1, 1), Colour(4, 4, 2), 2);  // the screen
-  computer.Rect(4, 3, 13, 8, Colour(1, 4, 3));
-  computer.Rect(8, 14, 5, 3, Colour(4, 4, 2));   // its foot
-  computer.Rect(4, 17, 13, 3, Colour(4, 4, 2));
-  seats[14] = computer;
-  Canvas person(21, 20);
-  person.Ellipse(6, 0, 9, 9, Colour(7, 5, 2));    // the head
-  person.Ellipse(1, 9, 19, 18, Colour(2, 2, 3));  // the shoulders
-  seats[15] = person;
+  seats[14] = Crisp(SeatComputer(21, 20), palette);
+  seats[15] = Crisp(SeatPerson(21, 20), palette);
   // The ready mark stands 263 pixels into a 276-pixel row: 13 wide at most.
-  Canvas box(13, 13);
-  box.Panel(0, 0, 13, 13, kWhite, Colour(2, 2, 1), 2);
-  seats[22] = box;
-  Canvas ticked = box;
-  ticked.Line(3, 7, 6, 10, Colour(1, 5, 0));
-  ticked.Line(6, 10, 11, 3, Colour(1, 5, 0));
-  ticked.Line(3, 8, 6, 11, Colour(1, 5, 0));
-  seats[23] = ticked;
+  if (!DialogPiece(palette, "art:tick:13x13", &seats[22], error) || !DialogPiece(palette, "art:tick:13x13:on", &seats[23], error))
+    return false;
   // The row draws the player's name 12 pixels after the paper's left edge.
-  auto paper = [&](u8 mark) {
-    Canvas doc(12, 16);
-    doc.Panel(0, 0, 11, 16, kWhite, Colour(3, 3, 2), 1);
-    for (int y = 3; y < 13; y += 3) doc.Rect(2, y, 7, 1, Colour(3, 3, 2));
-    doc.Ellipse(4, 8, 7, 7, mark);
-    return doc;
-  };
-  seats[26] = paper(Colour(1, 6, 0));
-  seats[27] = paper(Colour(4, 4, 2));
-  seats[28] = paper(Colour(7, 0, 0));
+  for (int mark = 0; mark < 3; ++mark) seats[static_cast<size_t>(26 + mark)] = Crisp(FileSheet(12, 16, mark), palette);
   BankWriter seatBank;
   for (const Canvas& c : seats)
     if (!seatBank.Add(c, 0, 0, error)) return false;
@@ -2052,7 +1929,7 @@ bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<S
   const ArtPalette* palette;
   if (!LoadArtPalette(context, row.args[0], &palette, error)) return false;
   return ScreenBackgrounds(*palette, items, error) && ScreenPieces(*palette, items, error) && SideBanks(*palette, items, error) &&
-         PortraitBanks(*palette, items, error) && EmblemBanks(*palette, items, error) && SpeedGauge(items, error) &&
+         PortraitBanks(*palette, items, error) && EmblemBanks(*palette, items, error) && SpeedGauge(*palette, items, error) &&
          Panoramas(*palette, items, error) && CampaignPieces(items, error) && ScreenPlates(*palette, items, error) &&
          MainScreenPieces(*palette, items, error) && PanelPortraits(*palette, items, error) && SetupScreenBanks(*palette, items, error) &&
          ImprovementBanks(*palette, items, error) && BuildingIcons(*palette, items, error) && StationBackgrounds(*palette, items, error) &&

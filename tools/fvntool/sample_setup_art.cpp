@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -193,5 +194,186 @@ ArtImage EngineStand(int w, int h, float anchorX, float anchorY) {
       }
       image.Put(x, y, c);
     }
+  return image;
+}
+
+ArtImage SetupPlate(int w, int h, ArtColour surface, bool wood, int edge) {
+  ArtImage image(w, h);
+  const ArtField grain(0x5e70, 256, 4, 3, 0.6f), pebble(0x5e71, 64, 32, 2, 0.5f);
+  const ArtColour brass = ArtHex(0xd8b048), brassDark = ArtHex(0x4a3410);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int d = std::min({x, y, w - 1 - x, h - 1 - y});
+      ArtColour c;
+      if (d < edge) {
+        c = (d == x || d == y) ? brass * (1.1f - 0.15f * d) : brassDark * (1.2f - 0.1f * d);
+      } else if (wood) {
+        // Streaks along the plate, waving slowly, and fine flecks.
+        const float wave = 3.f * std::sin(x * 0.013f + grain.Sample(x / 8.f, 0.f) * 4.f);
+        const float streak = 0.5f + 0.5f * std::sin((y + wave) * 0.9f + grain.Sample(x / 16.f, y / 2.f) * 6.f);
+        c = surface * (0.8f + 0.18f * streak + 0.04f * (pebble.At(x, y) - 0.5f));
+      } else {
+        c = surface * (0.92f + 0.18f * (grain.Sample(x / 3.f, y / 3.f) - 0.5f) + 0.16f * (pebble.At(x, y) - 0.5f));
+      }
+      if (d >= edge && d < edge + 2) c = c * 0.8f;  // the plate sinks inside its bevel
+      image.Put(x, y, c);
+    }
+  return image;
+}
+
+namespace {
+
+constexpr ArtColour kOutline = {26, 22, 18};
+
+// Lays `c` over a pixel at coverage `a`, keeping what lies beneath.
+void Lay(ArtImage* image, int x, int y, ArtColour c, float a) {
+  if (!In(*image, x, y) || a <= 0) return;
+  a = std::min(a, 1.f);
+  float& cover = image->Cover(x, y);
+  image->At(x, y) = cover > 0 ? ArtMix(image->At(x, y), c, a) : c;
+  cover += a * (1.f - cover);
+}
+
+// Fills the shape `inside` (a point in pixels, true within) with the colour
+// `shade` gives at each pixel's middle, its edge smoothed by 4 x 4 samples;
+// with `edge`, a dark line a pixel wide goes round it first.
+void Shape(ArtImage* image, const std::function<bool(float, float)>& inside,
+           const std::function<ArtColour(float, float)>& shade, bool edge) {
+  const auto coverage = [&](int x, int y, float grow) {
+    int n = 0;
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) {
+        const float px = x + (i + 0.5f) / 4, py = y + (j + 0.5f) / 4;
+        bool in = inside(px, py);
+        for (int k = 0; !in && grow > 0 && k < 8; ++k) {
+          const float a = k * 0.7853982f;
+          in = inside(px + grow * std::cos(a), py + grow * std::sin(a));
+        }
+        n += in;
+      }
+    return n / 16.f;
+  };
+  for (int y = 0; y < image->height; ++y)
+    for (int x = 0; x < image->width; ++x) {
+      if (edge) Lay(image, x, y, kOutline, coverage(x, y, 1.f) * 0.9f);
+      Lay(image, x, y, shade(x + 0.5f, y + 0.5f), coverage(x, y, 0.f));
+    }
+}
+
+// A rounded box from (x0, y0) to (x1, y1), its corners of radius r.
+std::function<bool(float, float)> RoundBox(float x0, float y0, float x1, float y1, float r) {
+  return [=](float x, float y) {
+    const float dx = std::max({x0 + r - x, 0.f, x - (x1 - r)}), dy = std::max({y0 + r - y, 0.f, y - (y1 - r)});
+    return x >= x0 && x <= x1 && y >= y0 && y <= y1 && dx * dx + dy * dy <= r * r;
+  };
+}
+
+// A colour lit from the upper left across the box (x0, y0)..(x1, y1).
+std::function<ArtColour(float, float)> Lit(ArtColour c, float x0, float y0, float x1, float y1, float spread) {
+  return [=](float x, float y) {
+    const float t = ((x - x0) / std::max(1.f, x1 - x0) + (y - y0) / std::max(1.f, y1 - y0)) / 2;
+    return c * (1.f + spread * (0.5f - t));
+  };
+}
+
+// A stroke from (x0, y0) to (x1, y1), `width` wide, with round ends.
+void Line(ArtImage* image, float x0, float y0, float x1, float y1, float width, ArtColour c) {
+  const float dx = x1 - x0, dy = y1 - y0, len2 = std::max(1e-4f, dx * dx + dy * dy);
+  Shape(image, [=](float x, float y) {
+    const float t = ArtClamp01(((x - x0) * dx + (y - y0) * dy) / len2);
+    return std::hypot(x - x0 - t * dx, y - y0 - t * dy) <= width / 2;
+  }, [=](float, float) { return c; }, false);
+}
+
+}  // namespace
+
+ArtImage SeatComputer(int w, int h) {
+  ArtImage image(w, h);
+  const float W = static_cast<float>(w), H = static_cast<float>(h);
+  const ArtColour casing = ArtHex(0xd8ccaa);
+  // The keyboard at its foot, then the stand, then the monitor over them.
+  Shape(&image, RoundBox(1.5f, H * 0.8f, W - 1.5f, H - 0.5f, 1.f), Lit(casing * 0.92f, 0, H * 0.8f, W, H, 0.5f), true);
+  for (int k = 0; k < 5; ++k)
+    Lay(&image, static_cast<int>(3.5f + k * (W - 7) / 4.f), static_cast<int>(H * 0.8f + 1.5f), casing * 0.55f, 1.f);
+  Shape(&image, RoundBox(W * 0.38f, H * 0.6f, W * 0.62f, H * 0.82f, 0.f), Lit(casing * 0.75f, W * 0.38f, 0, W * 0.62f, H, 0.6f), true);
+  Shape(&image, RoundBox(1.f, 0.5f, W - 1.f, H * 0.7f, 2.f), Lit(casing, 1.f, 0.5f, W - 1.f, H * 0.7f, 0.6f), true);
+  // The glass: dark green, alight with lines of text, a gleam at its corner.
+  const float gx0 = 3.5f, gy0 = 2.5f, gx1 = W - 3.5f, gy1 = H * 0.7f - 2.5f;
+  Shape(&image, RoundBox(gx0, gy0, gx1, gy1, 1.f), [=](float x, float y) {
+    const bool text = static_cast<int>(y - gy0) % 2 == 1 && x > gx0 + 1.5f && x < gx1 - 1.5f - 3.f * (static_cast<int>(y) % 3);
+    return text ? ArtHex(0x7ee890) : ArtMix(ArtHex(0x1c4a34), ArtHex(0x0c1a14), ArtClamp01((y - gy0) / (gy1 - gy0)));
+  }, false);
+  Line(&image, gx0 + 1.5f, gy0 + 3.f, gx0 + 3.f, gy0 + 1.5f, 1.f, ArtHex(0xd0f0e0));
+  return image;
+}
+
+ArtImage SeatPerson(int w, int h) {
+  ArtImage image(w, h);
+  const float W = static_cast<float>(w), H = static_cast<float>(h), cx = W / 2;
+  // The shoulders in a dark coat, the collar and tie, then the head.
+  const float sy = H + 1.f, srx = W / 2 - 1.f, sry = H * 0.48f;
+  Shape(&image, [=](float x, float y) { return std::pow((x - cx) / srx, 2.f) + std::pow((y - sy) / sry, 2.f) <= 1; },
+        Lit(ArtHex(0x34467a), cx - srx, sy - sry, cx + srx, H, 0.9f), true);
+  Shape(&image, [=](float x, float y) {
+    return y >= H * 0.55f && std::fabs(x - cx) <= (y - H * 0.55f) * 0.2f + 2.2f - (y - H * 0.55f) * 0.45f;
+  }, [](float, float) { return ArtHex(0xf4f0e8); }, false);
+  Shape(&image, [=](float x, float y) { return y >= H * 0.62f && y < H && std::fabs(x - cx) <= 0.9f; },
+        [](float, float) { return ArtHex(0xa82a20); }, false);
+  const float hy = H * 0.33f, r = std::min(W, H) * 0.27f;
+  Shape(&image, [=](float x, float y) { return std::hypot(x - cx, (y - hy) * 0.92f) <= r; }, [=](float x, float y) {
+    // The hair over the top of the head, the face lit from the upper left.
+    if (y < hy - r * 0.35f + 0.25f * std::fabs(x - cx)) return ArtHex(0x5a3418) * (1.15f - 0.3f * (x - cx + r) / (2 * r));
+    const float light = 1.1f - 0.35f * ((x - cx) + (y - hy)) / (2 * r);
+    return ArtHex(0xeab88a) * light;
+  }, true);
+  return image;
+}
+
+ArtImage FileSheet(int w, int h, int mark) {
+  ArtImage image(w, h);
+  const float W = static_cast<float>(w), H = static_cast<float>(h), fold = W * 0.3f;
+  // The sheet, its upper right corner folded down.
+  Shape(&image, [=](float x, float y) { return x >= 0.5f && x <= W - 1.f && y >= 0.5f && y <= H - 0.5f && x - (W - 1.f - fold) <= y - 0.5f; },
+        Lit(ArtHex(0xf4efe0), 0, 0, W, H, 0.25f), true);
+  Shape(&image, [=](float x, float y) { return x >= W - 1.f - fold && y <= 0.5f + fold && x - (W - 1.f - fold) >= y - 0.5f - 0.01f; },
+        [](float, float) { return ArtHex(0xc4b898); }, false);
+  for (float y = 3.5f; y < H * 0.55f; y += 2.5f)
+    Line(&image, 2.5f, y, W * (y < 4 ? 0.45f : 0.7f), y, 0.8f, ArtHex(0x7c8898));
+  // The mark in a round seal at its foot.
+  const float mx = W * 0.62f, my = H * 0.74f, mr = std::min(W, H) * 0.3f;
+  const ArtColour seal = mark == 0 ? ArtHex(0x2a9a3a) : mark == 1 ? ArtHex(0xd09a30) : ArtHex(0xc02418);
+  Shape(&image, [=](float x, float y) { return std::hypot(x - mx, y - my) <= mr; }, [=](float x, float y) {
+    return seal * (1.15f - 0.4f * ((x - mx) + (y - my)) / (2 * mr));
+  }, true);
+  const ArtColour white = ArtHex(0xfcfcf4);
+  if (mark == 0) {
+    Line(&image, mx - mr * 0.5f, my, mx - mr * 0.1f, my + mr * 0.45f, 1.1f, white);
+    Line(&image, mx - mr * 0.1f, my + mr * 0.45f, mx + mr * 0.55f, my - mr * 0.5f, 1.1f, white);
+  } else if (mark == 1) {
+    Shape(&image, [=](float x, float y) { return std::hypot(x - mx, y - my) <= mr * 0.4f; }, [=](float, float) { return white; },
+          false);
+  } else {
+    Line(&image, mx - mr * 0.45f, my - mr * 0.45f, mx + mr * 0.45f, my + mr * 0.45f, 1.1f, white);
+    Line(&image, mx - mr * 0.45f, my + mr * 0.45f, mx + mr * 0.45f, my - mr * 0.45f, 1.1f, white);
+  }
+  return image;
+}
+
+ArtImage Cogwheel(int size) {
+  ArtImage image(size, size);
+  const float c = size / 2.f, outer = c - 1.f, root = outer * 0.74f, hub = outer * 0.3f;
+  const ArtColour brass = ArtHex(0xd8b048);
+  Shape(&image, [=](float x, float y) {
+    const float r = std::hypot(x - c, y - c);
+    if (r < hub) return false;
+    // Eight teeth, each a little narrower at its tip than at its root.
+    const float a = std::atan2(y - c, x - c) * 8.f / 6.2831853f, f = std::fabs(a - std::round(a));
+    return r <= root || (r <= outer && f < 0.26f - 0.08f * (r - root) / (outer - root));
+  }, [=](float x, float y) {
+    const float r = std::hypot(x - c, y - c), lit = 1.f - 0.45f * ((x - c) + (y - c)) / (2 * outer);
+    // A sunk ring between the hub and the teeth.
+    const float ring = std::fabs(r - (hub + root) / 2) < 0.8f ? 0.7f : 1.f;
+    return brass * (lit * ring);
+  }, true);
   return image;
 }

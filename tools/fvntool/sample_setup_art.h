@@ -17,3 +17,23 @@ void PaintSetupRailway(ArtImage* image, int railY, int scale, int coaches);
 // the screen to the left (map east to west) through (anchorX, anchorY),
 // where the engine's wheels are set on its rails.
 ArtImage EngineStand(int w, int h, float anchorX, float anchorY);
+
+// A plate of the setup screen, `w` x `h`: polished wood with its grain
+// along it (`wood`) or grained dark leather, bevelled `edge` pixels in brass,
+// lit along its top and left and shaded along its bottom and right. The
+// wood is never lighter than `surface`, so that the dim lines written on it
+// stay the brightest thing there.
+ArtImage SetupPlate(int w, int h, ArtColour surface, bool wood, int edge);
+
+// The seat list's small pictures on a clear ground, lit from the upper left
+// and edged in a dark line so that they read on the wood and the leather:
+// a desk computer with its screen alight (a computer's seat); a person's
+// head and shoulders in a dark coat (a human's); the chosen file's sheet,
+// its corner folded, with its mark (`mark` 0 here: a green tick, 1 not yet
+// known: an amber ring, 2 missing: a red cross).
+ArtImage SeatComputer(int w, int h);
+ArtImage SeatPerson(int w, int h);
+ArtImage FileSheet(int w, int h, int mark);
+
+// A brass cogwheel of eight teeth round a hub, `size` pixels across.
+ArtImage Cogwheel(int size);

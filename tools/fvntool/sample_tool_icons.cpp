@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/fvntool/sample_dialog_art.h"
+#include "tools/fvntool/sample_painter.h"
 
 namespace {
 
@@ -21,115 +22,6 @@ const ArtColour kInk = ArtHex(0x1c140c), kGrass = ArtHex(0x5c9e34), kLeaf = ArtH
                 kRoof = ArtHex(0xb43c26), kCream = ArtHex(0xf2e6c4), kPaper = ArtHex(0xf0e8d0), kGold = ArtHex(0xe0b040),
                 kEnamel = ArtHex(0xb8321e), kSky = ArtHex(0x9cc8ec), kEngine = ArtHex(0x2c7a3c), kStone = ArtHex(0xa8a090),
                 kYellow = ArtHex(0xf0b818), kManila = ArtHex(0xdcb070), kSkin = ArtHex(0xe8b890), kCoat = ArtHex(0x34405a);
-
-// A colour at a point of the grid.
-using Shade = std::function<ArtColour(float u, float v)>;
-
-Shade Flat(ArtColour c) {
-  return [c](float, float) { return c; };
-}
-// Lit from the upper left of the box (u0, v0)..(u1, v1): light there, in
-// shade at the opposite corner.
-Shade Lit(ArtColour c, float u0, float v0, float u1, float v1) {
-  return [=](float u, float v) {
-    const float t = ArtClamp01(0.5f * ((u - u0) / std::max(1.f, u1 - u0) + (v - v0) / std::max(1.f, v1 - v0)));
-    return c * (1.25f - 0.55f * t);
-  };
-}
-// A ball of radius r about (cu, cv), lit from the upper left with a glint.
-Shade Ball(ArtColour c, float cu, float cv, float r) {
-  return [=](float u, float v) {
-    const float du = (u - cu) / r, dv = (v - cv) / r;
-    const float lit = ArtClamp01(0.55f - 0.5f * (du + dv) * 0.7f - 0.25f * (du * du + dv * dv));
-    ArtColour out = c * (0.6f + 0.75f * lit);
-    const float glint = std::hypot(du + 0.4f, dv + 0.45f);
-    return glint < 0.22f ? ArtMix(out, ArtHex(0xffffff), 0.55f * (1 - glint / 0.22f)) : out;
-  };
-}
-// Round across v (a boiler, a handle lying along u): light above its middle.
-Shade Tube(ArtColour c, float v0, float v1) {
-  return [=](float, float v) {
-    const float t = (v - v0) / std::max(0.5f, v1 - v0);
-    return c * (0.7f + 0.6f * std::exp(-(t - 0.3f) * (t - 0.3f) * 9.f));
-  };
-}
-
-// Paints shapes given in grid units onto a picture, each pixel covered by
-// the share of its 4 x 4 samples inside the shape.
-class Painter {
- public:
-  Painter(ArtImage* image, float left, float top, float scale) : image_(image), left_(left), top_(top), scale_(scale) {}
-  // The grid units that show left and right of the grid's square, and above and below it.
-  float Wide() const { return left_ / scale_; }
-  float Tall() const { return top_ / scale_; }
-
-  void Fill(float u0, float v0, float u1, float v1, const std::function<bool(float, float)>& inside, const Shade& shade) {
-    const int x0 = static_cast<int>(std::floor(left_ + u0 * scale_)) - 1, x1 = static_cast<int>(std::ceil(left_ + u1 * scale_)) + 1;
-    const int y0 = static_cast<int>(std::floor(top_ + v0 * scale_)) - 1, y1 = static_cast<int>(std::ceil(top_ + v1 * scale_)) + 1;
-    for (int y = std::max(0, y0); y <= std::min(image_->height - 1, y1); ++y)
-      for (int x = std::max(0, x0); x <= std::min(image_->width - 1, x1); ++x) {
-        int in = 0;
-        for (int s = 0; s < 16; ++s) {
-          const float u = (x + (s % 4 + 0.5f) / 4 - left_) / scale_, v = (y + (s / 4 + 0.5f) / 4 - top_) / scale_;
-          in += inside(u, v);
-        }
-        if (!in) continue;
-        const float share = in / 16.f, u = (x + 0.5f - left_) / scale_, v = (y + 0.5f - top_) / scale_;
-        float& cover = image_->Cover(x, y);
-        image_->At(x, y) = cover > 0 ? ArtMix(image_->At(x, y), shade(u, v), share) : shade(u, v);
-        cover += share * (1 - cover);
-      }
-  }
-  void Box(float u0, float v0, float u1, float v1, const Shade& shade) {
-    Fill(u0, v0, u1, v1, [=](float u, float v) { return u >= u0 && u < u1 && v >= v0 && v < v1; }, shade);
-  }
-  void Ellipse(float cu, float cv, float ru, float rv, const Shade& shade) {
-    Fill(cu - ru, cv - rv, cu + ru, cv + rv,
-         [=](float u, float v) { return (u - cu) * (u - cu) / (ru * ru) + (v - cv) * (v - cv) / (rv * rv) <= 1; }, shade);
-  }
-  // A polygon (even-odd rule).
-  void Poly(const std::vector<std::pair<float, float>>& points, const Shade& shade) {
-    float u0 = 1e9f, v0 = 1e9f, u1 = -1e9f, v1 = -1e9f;
-    for (const auto& p : points) u0 = std::min(u0, p.first), v0 = std::min(v0, p.second), u1 = std::max(u1, p.first), v1 = std::max(v1, p.second);
-    Fill(u0, v0, u1, v1,
-         [&points](float u, float v) {
-           bool in = false;
-           for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-             const auto& a = points[i];
-             const auto& b = points[j];
-             if ((a.second > v) != (b.second > v) && u < (b.first - a.first) * (v - a.second) / (b.second - a.second) + a.first) in = !in;
-           }
-           return in;
-         },
-         shade);
-  }
-  // A stroke with round ends, `width` units across.
-  void Line(float u0, float v0, float u1, float v1, float width, const Shade& shade) {
-    const float du = u1 - u0, dv = v1 - v0, len2 = std::max(du * du + dv * dv, 1e-6f), r = width / 2;
-    Fill(std::min(u0, u1) - r, std::min(v0, v1) - r, std::max(u0, u1) + r, std::max(v0, v1) + r,
-         [=](float u, float v) {
-           const float t = ArtClamp01(((u - u0) * du + (v - v0) * dv) / len2);
-           return std::hypot(u - u0 - t * du, v - v0 - t * dv) <= r;
-         },
-         shade);
-  }
-  // An arc about (cu, cv) of radius r from angle a0 to a1 (radians, y down: clockwise on the screen).
-  void Arc(float cu, float cv, float r, float a0, float a1, float width, const Shade& shade) {
-    const float lo = std::min(a0, a1), hi = std::max(a0, a1), half = width / 2;
-    Fill(cu - r - half, cv - r - half, cu + r + half, cv + r + half,
-         [=](float u, float v) {
-           if (std::fabs(std::hypot(u - cu, v - cv) - r) > half) return false;
-           float a = std::atan2(v - cv, u - cu);
-           while (a < lo) a += 2 * kPi;
-           return a <= hi;
-         },
-         shade);
-  }
-
- private:
-  ArtImage* image_;
-  float left_, top_, scale_;
-};
 
 // An arrow head at (u, v) pointing along angle a, `size` units long.
 void Head(Painter& p, float u, float v, float a, float size, const Shade& shade) {
@@ -186,6 +78,15 @@ void Flag(Painter& p, ArtColour cloth, bool stakes) {
   // The boundary: stakes with a rope between them.
   p.Line(3, 24, 31, 27, 0.9f, Flat(kCream));
   for (float x : {4.f, 17.f, 29.f}) p.Line(x, 21.5f + x * 0.1f, x, 30, 1.6f, Tube(kWood, x - 1, x + 1));
+}
+
+// A man in a top hat, head and shoulders, his coat in `coat`.
+void Bust(Painter& p, ArtColour coat) {
+  p.Poly({{4, 31}, {6, 23}, {12, 20}, {20, 20}, {26, 23}, {28, 31}}, Lit(coat, 4, 20, 28, 31));
+  p.Poly({{13, 20}, {19, 20}, {16, 25}}, Flat(kPaper));  // the collar
+  p.Ellipse(16, 14, 5.5f, 6, Ball(kSkin, 16, 14, 6));
+  p.Box(8, 7, 24, 9, Flat(kInk * 1.5f));  // a top hat's brim and crown
+  p.Box(11, 0.5f, 21, 8, Lit(kInk * 2.f, 11, 0, 21, 8));
 }
 
 // The hooked arrow of undo, pointing back (left); mirrored for redo.
@@ -357,13 +258,7 @@ void PaintMark(Painter& p, ToolMark mark, int variant) {
       }
       break;
     case ToolMark::Overview: Globe(p, 16, 16, 14); break;
-    case ToolMark::Player:
-      p.Poly({{4, 31}, {6, 23}, {12, 20}, {20, 20}, {26, 23}, {28, 31}}, Lit(kCoat, 4, 20, 28, 31));
-      p.Poly({{13, 20}, {19, 20}, {16, 25}}, Flat(kPaper));  // the collar
-      p.Ellipse(16, 14, 5.5f, 6, Ball(kSkin, 16, 14, 6));
-      p.Box(8, 7, 24, 9, Flat(kInk * 1.5f));  // a top hat's brim and crown
-      p.Box(11, 0.5f, 21, 8, Lit(kInk * 2.f, 11, 0, 21, 8));
-      break;
+    case ToolMark::Player: Bust(p, kCoat); break;
     case ToolMark::Dab: {
       const float r = std::max(1.5f, variant * kGrid / 34.f);
       p.Ellipse(16, 16, r, r, Ball(kGrass, 16, 16, r));
@@ -538,14 +433,9 @@ bool Covered(const ArtImage& image, int x, int y) {
   return x >= 0 && y >= 0 && x < image.width && y < image.height && image.cover[static_cast<size_t>(y * image.width + x)] >= 0.5f;
 }
 
-}  // namespace
-
-ArtImage ToolMarkPicture(ToolMark mark, int width, int height, int variant) {
-  // Painted inside a pixel of margin for the outline, centred.
-  ArtImage layer(width, height);
-  const float scale = (std::min(width, height) - 2) / kGrid;
-  Painter painter(&layer, (width - kGrid * scale) / 2, (height - kGrid * scale) / 2, scale);
-  PaintMark(painter, mark, variant);
+// The picture with a line of ink round what it covers.
+ArtImage Outlined(const ArtImage& layer) {
+  const int width = layer.width, height = layer.height;
   ArtImage out = layer;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
@@ -555,6 +445,78 @@ ArtImage ToolMarkPicture(ToolMark mark, int width, int height, int variant) {
       if (edge) out.Put(x, y, kInk);
     }
   return out;
+}
+
+}  // namespace
+
+ArtImage ToolMarkPicture(ToolMark mark, int width, int height, int variant) {
+  // Painted inside a pixel of margin for the outline, centred.
+  ArtImage layer(width, height);
+  const float scale = (std::min(width, height) - 2) / kGrid;
+  Painter painter(&layer, (width - kGrid * scale) / 2, (height - kGrid * scale) / 2, scale);
+  PaintMark(painter, mark, variant);
+  return Outlined(layer);
+}
+
+ArtImage TabPicture(ToolMark mark, int width, int height) {
+  ArtImage layer(width, height);
+  const float scale = (height - 2) / kGrid, span = (width - 2) / scale;
+  // A painter whose grid square has its left edge `u` units from the picture's.
+  const auto at = [&](float u) { return Painter(&layer, 1 + u * scale, 1, scale); };
+  Painter whole = at(0);
+  switch (mark) {
+    case ToolMark::Station: {
+      // The platform runs the picture's width, lamps on it either side of the building.
+      whole.Box(0, 25, span, 30, Lit(kStone, 0, 25, span, 30));
+      for (const float u : {span / 2 - 24, span / 2 + 24}) {
+        whole.Line(u, 11, u, 25, 1.4f, Tube(kIron, u - 1, u + 1));
+        whole.Ellipse(u, 10, 2, 2.4f, Ball(kGold, u, 10, 2.4f));
+      }
+      Painter p = at(span / 2 - kGrid / 2);
+      StationBuilding(p, kRoof);
+      break;
+    }
+    case ToolMark::Engine: {
+      // An engine with its coaches behind it, as many as fit.
+      const int coaches = std::clamp(static_cast<int>((span - 30) / 19), 0, 3);
+      const float u0 = span / 2 - (28 + 19 * coaches) / 2.f;
+      Painter p = at(u0);
+      SteamEngine(p, 2, 7, 28);
+      for (int k = 0; k < coaches; ++k) {
+        const float l = u0 + 32 + 19 * k, r = l + 17;
+        whole.Box(l - 3, 22.5f, l, 23.5f, Flat(kIron));  // the coupling
+        whole.Box(l, 12, r, 24, Lit(kEnamel * 0.85f, l, 12, r, 24));
+        whole.Box(l - 0.5f, 10.5f, r + 0.5f, 12.5f, Flat(kIron));  // the roof
+        for (float x = l + 2; x + 3 < r; x += 5) whole.Box(x, 14.5f, x + 3, 18.5f, Lit(kSky, x, 14.5f, x + 3, 18.5f));
+        for (const float x : {l + 4, r - 4}) whole.Ellipse(x, 27.5f, 3.2f, 3.2f, Ball(kIron * 1.3f, x, 27.5f, 3.2f));
+      }
+      break;
+    }
+    case ToolMark::Company: {
+      // The companies' flags side by side.
+      const ArtColour cloth[3] = {kEnamel, kWater, kLeaf};
+      for (int k = 0; k < 3; ++k) {
+        Painter p = at(span / 2 - 18 + (k - 1) * 24);
+        Flag(p, cloth[k], false);
+      }
+      break;
+    }
+    case ToolMark::Player: {
+      // The players: two behind, one in front.
+      const ArtColour coat[3] = {ArtHex(0x5a3424), kCoat, ArtHex(0x3c5a34)};
+      for (const int k : {0, 2, 1}) {
+        Painter p = at(span / 2 - 16 + (k - 1) * 18);
+        Bust(p, coat[k]);
+      }
+      break;
+    }
+    default: {
+      Painter p = at(span / 2 - kGrid / 2);
+      PaintMark(p, mark, 0);
+      break;
+    }
+  }
+  return Outlined(layer);
 }
 
 void LayToolMark(ArtImage* onto, const ArtImage& mark, int x, int y) {
@@ -610,8 +572,8 @@ ArtImage TabRow(int width, int height, const ToolMark* marks, int count, int fro
         if (!inFront && y == height - 1) c = ArtHex(0xb08a30);  // the panel's brass rim runs under the tabs behind
         row.Put(x, y, c);
       }
-    const int size = std::min(height - y0 - 2, 22), w = std::min(tabW, size * 2);
-    ArtImage mark = ToolMarkPicture(marks[t], w, size);
+    const int size = std::min(height - y0 - 2, 22), w = std::min(tabW - 2 * round, size * 4);
+    ArtImage mark = TabPicture(marks[t], w, size);
     if (!inFront)
       for (ArtColour& c : mark.colour) c = ArtMix(c, wood, 0.3f);
     LayToolMark(&row, mark, x0 + (tabW - w) / 2, y0 + 1);

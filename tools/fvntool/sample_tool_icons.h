@@ -76,7 +76,12 @@ ArtImage PanelKey(ToolMark mark, int width, int height, int variant = 0);
 // lamp light round the key, brightest at its edge, empty inside (`inset`
 // pixels in from each side is the key).
 ArtImage ToolGlow(int size, int inset);
-// A row of `count` tabs across `width` x `height`, each with its mark:
+// A list tab's picture, `width` x `height`, outlined: what the list holds,
+// as wide as the tab allows: a station on a platform that runs the width
+// between two lamps, an engine with its coaches, the companies' flags, the
+// players two behind and one in front (other marks alone, centred).
+ArtImage TabPicture(ToolMark mark, int width, int height);
+// A row of `count` tabs across `width` x `height`, each with its picture (TabPicture):
 // walnut tabs with rounded top corners and a brass edge, the one in front
 // (`front`) the full height, lit and of the face colour `face`, open at
 // its foot onto the panel below; those behind lower, darker and their marks
