@@ -5,8 +5,9 @@
 # flat cell lies at (200, 157) of a 400 x 300 picture and the board's corner
 # 100 >> 2 = 25 pixels further right and down, at (225, 182). Everything the
 # boards add lies between the pointer's square (198, 155) and the board's far
-# corner (352, 267); the frame shows left of the board's background and below
-# it in one colour. A PNG stays in the build folder (render_boards.png).
+# corner (352, 267); the frame's dark edge runs round the board's corners,
+# and its wood shows left of the board's background (the wing) and below it
+# (the foot). A PNG stays in the build folder (render_boards.png).
 . "$(dirname "$0")/e2e_lib.sh"
 
 export FVN_DATA="$(dirname "$FVN_BIN")/sample"
@@ -35,19 +36,18 @@ read -r left top right bottom changed < <(paste -d'|' plain.txt boards.txt | awk
 
 pixel() { awk -v p="$2,$3:" '$1 == p { print $2 }' "$1"; }
 bx=225 by=182
-# The frame: its edge round the corners, its face left of and below the background.
-edge=$(pixel boards.txt $((bx - 24)) $by)
-for at in "$((bx + 127)) $by" "$((bx - 24)) $((by + 85))" "$((bx + 127)) $((by + 85))"; do
+# The frame: its edge round the board's corners, its wood left of and below the background.
+edge=$(pixel boards.txt $bx $by)
+for at in "$((bx + 127)) $by" "$bx $((by + 85))" "$((bx + 127)) $((by + 85))"; do
   set -- $at
   [ "$(pixel boards.txt "$1" "$2")" = "$edge" ] || fail "($1, $2) is not the frame's edge $edge"
 done
-frame=$(pixel boards.txt $((bx - 20)) $((by + 40)))
-for at in "$((bx - 20)) $((by + 80))" "$((bx + 100)) $((by + 80))"; do
+for at in "$((bx - 20)) $((by + 40))" "$((bx + 100)) $((by + 80))"; do
   set -- $at
-  [ "$(pixel boards.txt "$1" "$2")" = "$frame" ] || fail "($1, $2) is not the frame's colour $frame"
+  frame=$(pixel boards.txt "$1" "$2")
+  [ "$frame" != "$edge" ] || fail "($1, $2) is the frame's edge, not its wood"
+  [ "$(pixel plain.txt "$1" "$2")" != "$frame" ] || fail "($1, $2) is the ground's colour, not the frame's"
 done
-[ "$edge" != "$frame" ] || fail "the frame shows no edge"
-[ "$(pixel plain.txt $((bx - 20)) $((by + 40)))" != "$frame" ] || fail "the frame's colour is the ground's"
 # The pointer's square on the station point.
 square=$(pixel boards.txt 200 157)
 for at in "198 155" "202 159" "198 159"; do

@@ -29,7 +29,7 @@ struct Piece {
   std::string kind;
   int width = 0, height = 0;
   std::string sides = "ltrb";
-  int period = 64, phase = 0, title = 0;
+  int period = 0, phase = 0, title = 0;  // period 0: none given
   bool emblem = false;
   std::string sign;
   bool lit = false, on = false;
@@ -52,7 +52,8 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
   piece->kind = parts[1];
   static const char* const kKinds[] = {"panel", "button", "pressed", "well", "hollow", "rule",
                                        "stud",  "track",  "knob",    "sign", "lamp",   "wagon", "emblem", "engine",
-                                       "station", "tray", "tick", "coin", "runmode", "gauge", "rows"};
+                                       "station", "tray", "tick", "coin", "runmode", "gauge", "rows",
+                                       "board", "warning", "silver"};
   if (std::find(std::begin(kKinds), std::end(kKinds), piece->kind) == std::end(kKinds)) return bad("no such piece");
   const size_t x = parts[2].find('x');
   char* end = nullptr;
@@ -132,10 +133,16 @@ ArtColour RailAt(int t, float along, char side) {
 }
 
 // The leather: mottled in both directions (repeating every `period` rows so
-// that stacked pieces join), with a fine grain.
+// that stacked pieces join), with a fine grain. A piece that stacks with
+// none is mottled across its whole size, so that no blotch repeats on it.
+int LeatherPeriod(const Piece& p) { return p.period ? p.period : std::max(p.width, p.height); }
+
 class Leather {
  public:
-  explicit Leather(const Piece& p) : field_(0x9a9e4, p.period, 1, 3, 0.6f), wide_(0x51d3, 256, 4, 3, 0.5f), phase_(p.phase) {}
+  explicit Leather(const Piece& p)
+      : field_(0x9a9e4, LeatherPeriod(p), std::max(1, LeatherPeriod(p) / 64), 3, 0.6f),
+        wide_(0x51d3, 256, 4, 3, 0.5f),
+        phase_(p.phase) {}
   ArtColour At(int x, int y) const {
     const int row = y + phase_;
     const float mottle = field_.At(x, row) - 0.5f, broad = wide_.At(x, 0) - 0.5f;
@@ -702,10 +709,12 @@ bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* 
   else if (p.kind == "engine") image = PaintEngine(p);
   else if (p.kind == "station") image = PaintStation(p);
   else if (p.kind == "tray") image = PaintTray(p);
-  else if (p.kind == "coin" || p.kind == "runmode" || p.kind == "gauge" || p.kind == "rows") {
-    // The main view's small symbols and the lists' row texture have sizes of their own.
+  else if (p.kind == "coin" || p.kind == "runmode" || p.kind == "gauge" || p.kind == "rows" || p.kind == "board" ||
+           p.kind == "warning" || p.kind == "silver") {
+    // The main view's own pictures and the lists' row texture have sizes of their own.
     image = p.kind == "coin" ? RevenueCoin() : p.kind == "runmode" ? RunningModeKey(std::min(p.heading, 3))
-          : p.kind == "gauge" ? GaugeBlock() : ListRowTexture();
+          : p.kind == "gauge" ? GaugeBlock() : p.kind == "board" ? StationBoardFrame()
+          : p.kind == "warning" ? TrainWarningSymbol(p.heading) : p.kind == "silver" ? SilverCoin() : ListRowTexture();
     if (image.width != p.width || image.height != p.height) {
       *error = "'" + picture + "': the piece is " + std::to_string(image.width) + "x" + std::to_string(image.height);
       return false;
@@ -718,7 +727,15 @@ bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* 
   // pixels on their light face; nor are the small emblems and engines, whose marks stay crisp.
   const bool key =
       p.kind == "button" || p.kind == "pressed" || p.kind == "knob" || p.kind == "emblem" || p.kind == "engine" ||
-                   p.kind == "station" || p.kind == "tick" || p.kind == "coin" || p.kind == "runmode" || p.kind == "gauge";
+                   p.kind == "station" || p.kind == "tick" || p.kind == "coin" || p.kind == "runmode" || p.kind == "gauge" ||
+                   p.kind == "warning" || p.kind == "silver";
   *values = key ? ArtQuantise(image, palette) : ArtQuantiseDithered(image, palette, p.phase);
+  if (p.kind == "board") {  // its wood grained, its dark edge all one colour
+    const std::vector<u8> crisp = ArtQuantise(image, palette);
+    for (size_t i = 0; i < values->size(); ++i) {
+      const ArtColour& c = image.colour[i];
+      if (image.cover[i] >= 0.5f && c.r + c.g + c.b < 64) (*values)[i] = crisp[i];
+    }
+  }
   return true;
 }

@@ -46,7 +46,10 @@
 //       coin     the revenue coin (10x10); gauge: a board gauge's block
 //                (3x4); runmode: a train row's running-mode key (20x12),
 //                option hN for mode N (0..3); rows: a list's row texture
-//                (128x128). See sample_main_pieces.h.
+//                (128x128); silver: the coin in silver (10x10); board: a
+//                station board's frame (152x86); warning: a train row's
+//                warning symbol (12x12), option hN for warning N (1..7).
+//                See sample_main_pieces.h.
 #pragma once
 
 #include <string>

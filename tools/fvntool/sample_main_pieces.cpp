@@ -230,15 +230,156 @@ ArtImage ListPanelPlate(int width, int height, bool header, bool bottomEdge) {
   return plate;
 }
 
-ArtImage RevenueCoin() {
+// A coin of the metal, 10 x 10, seen a little from above.
+ArtImage Coin(ArtColour metal) {
   ArtImage coin(10, 10);
   Painter p(&coin, 0, 0, 1);
-  const ArtColour gold = ArtHex(0xe0b030);
-  p.Ellipse(5, 5.6f, 4.6f, 4.1f, Flat(gold * 0.55f));  // the edge, seen below the face
-  p.Ellipse(5, 4.8f, 4.4f, 3.9f, Ball(gold, 5, 4.8f, 4.4f));
-  p.Arc(5, 4.8f, 2.6f, 0, 2 * kPi, 0.8f, Flat(gold * 0.7f));  // the struck ring
+  p.Ellipse(5, 5.6f, 4.6f, 4.1f, Flat(metal * 0.55f));  // the edge, seen below the face
+  p.Ellipse(5, 4.8f, 4.4f, 3.9f, Ball(metal, 5, 4.8f, 4.4f));
+  p.Arc(5, 4.8f, 2.6f, 0, 2 * kPi, 0.8f, Flat(metal * 0.7f));  // the struck ring
   Outline(&coin);
   return coin;
+}
+
+ArtImage RevenueCoin() { return Coin(ArtHex(0xe0b030)); }
+
+ArtImage SilverCoin() { return Coin(ArtHex(0xb8bcc4)); }
+
+ArtImage StationBoardFrame() {
+  static const ArtField grain(0x7b0a, 64, 2, 3, 0.55f);
+  constexpr int kW = 152, kH = 86, kBoard = 24, kFoot = 74;
+  ArtImage frame(kW, kH);
+  const ArtColour walnut = ArtHex(0x6a3e1c);
+  const auto wood = [&](int x, int y, bool along) {
+    const float streak = grain.Sample(along ? x * 0.3f : x * 2.f, along ? y * 2.f : y * 0.3f) - 0.5f;
+    return walnut * (1.f + 0.25f * streak);
+  };
+  // The wing: a walnut stile the board's height, its grain upright, lit on its left.
+  Painter p(&frame, 0, 0, 1);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kBoard + 3; ++x)
+      frame.Put(x, y, wood(x, y, false) * ((x < 2 ? 1.15f : 1.f) - 0.2f * y / kH));
+  Outline(&frame);
+  // Its clock: a paper face in a brass bezel, the hands at ten past ten.
+  const float cx = 12.5f, cy = 22.5f;
+  p.Ellipse(cx, cy, 8.5f, 8.5f, Brass(cx - 8.5f, cy - 8.5f, cx + 8.5f, cy + 8.5f));
+  p.Ellipse(cx, cy, 6.6f, 6.6f, [=](float u, float v) { return kPaper * (1.f - 0.1f * ArtClamp01(std::hypot(u - cx, v - cy) / 6.6f)); });
+  for (int h = 0; h < 12; ++h) {
+    const float a = h * kPi / 6, c = std::cos(a), s = std::sin(a), in = h % 3 ? 5.2f : 4.3f;
+    p.Line(cx + in * c, cy + in * s, cx + 6.f * c, cy + 6.f * s, 0.7f, Flat(kInk));
+  }
+  p.Line(cx, cy, cx - 2.9f, cy - 1.9f, 1.1f, Flat(kInk));
+  p.Line(cx, cy, cx + 3.6f, cy - 3.1f, 0.8f, Flat(kInk));
+  p.Ellipse(cx, cy, 0.9f, 0.9f, Flat(kRed));
+  // Its lantern: a brass cap and base round a lit glass.
+  const float lx = 12.5f;
+  p.Poly({{lx - 3.5f, 44}, {lx + 3.5f, 44}, {lx + 1.5f, 41}, {lx - 1.5f, 41}}, Brass(lx - 3.5f, 41, lx + 3.5f, 44));
+  p.Box(lx - 3, 44, lx + 3, 53, [=](float u, float v) {
+    return ArtMix(ArtHex(0xffe890), ArtHex(0xd88a20), ArtClamp01(std::hypot(u - lx, v - 48.f) / 4.5f));
+  });
+  p.Box(lx - 3.4f, 44, lx - 2.4f, 53, Brass(lx - 3.4f, 44, lx - 2.4f, 53));
+  p.Box(lx + 2.4f, 44, lx + 3.4f, 53, Flat(kBrassDark));
+  p.Box(lx - 4, 53, lx + 4, 55.5f, Brass(lx - 4, 53, lx + 4, 55.5f));
+  p.Ellipse(lx, 39.8f, 1.3f, 1.3f, Ball(kBrass, lx, 39.8f, 1.3f));  // the ring it hangs by
+  // Two studs fix the wing to the board.
+  for (const float sy : {66.f, 74.f}) p.Ellipse(12.5f, sy, 2.f, 2.f, Ball(kBrass, 12.5f, sy, 2.f));
+  // The board's frame: the rails lit on their upper and left faces, a brass
+  // inlay along the slate, the foot a deeper rail under the gauges.
+  for (int y = 0; y < kH; ++y)
+    for (int x = kBoard; x < kW; ++x) {
+      const int left = x - kBoard, right = kW - 1 - x, top = y, bottom = kH - 1 - y;
+      const int d = std::min({left, right, top, bottom});
+      const bool foot = y >= kFoot;
+      if (!foot && left >= 3 && right >= 4 && top >= 3) {  // the slate's place, under the board's own texture
+        frame.Put(x, y, ArtHex(0x28322f) * (0.95f + 0.1f * grain.At(x, y)));
+        continue;
+      }
+      const bool lit = d == top || d == left;
+      ArtColour c = wood(x, y, foot || top < 3) * (lit ? 1.12f : 0.88f);
+      if (foot) c = c * (1.05f - 0.3f * (y - kFoot) / (kH - kFoot));
+      if (d == 0) c = kInk;
+      else if ((left == 2 || top == 2) && y < kFoot && right >= 3) c = kBrassDark;  // the inlay, sunk on the lit sides
+      else if ((right == 3 || y == kFoot) && left >= 2 && top >= 2) c = y == kFoot ? kBrassLight : kBrass;
+      frame.Put(x, y, c);
+    }
+  for (const float sx : {kBoard + 6.f, kW - 7.f}) p.Ellipse(sx, 80, 2.2f, 2.2f, Ball(kBrass, sx, 80, 2.2f));
+  return frame;
+}
+
+ArtImage TrainWarningSymbol(int warning) {
+  // The badges' enamels, as the lists have always shown them: dark grey
+  // green, dark green, pale grey, dark grey, deep blue, green and slate.
+  static const ArtColour kEnamel[8] = {ArtHex(0), ArtHex(0x2d3b28), ArtHex(0x132c18), ArtHex(0xdcdcdc), ArtHex(0x262626),
+                                       ArtHex(0x131e50), ArtHex(0x548c32), ArtHex(0x1e2026)};
+  const int n = std::clamp(warning, 1, 7);
+  const ArtColour enamel = kEnamel[n];
+  ArtImage badge(12, 12);
+  Painter p(&badge, 0, 0, 1);
+  const bool round = n <= 3;
+  const auto plate = [round](float inset) {
+    return [round, inset](float u, float v) {
+      if (round) return std::hypot(u - 6, v - 6) <= 6 - inset;
+      const float r = 2.5f, lo = inset + r, hi = 12 - inset - r;
+      return std::hypot(u - std::clamp(u, lo, hi), v - std::clamp(v, lo, hi)) <= r;
+    };
+  };
+  p.Fill(0, 0, 12, 12, plate(0), Brass(0, 0, 12, 12));
+  p.Fill(0, 0, 12, 12, plate(1.2f), Lit(enamel * 0.95f, 1, 1, 11, 11));
+  // The sign, first as its shadow a little below and right, then itself.
+  const bool pale = n == 3;
+  const auto draw = [&](const Shade& sign, float o, bool shadow) {
+    const auto P = [o](std::vector<std::pair<float, float>> points) {
+      for (auto& q : points) q.first += o, q.second += o;
+      return points;
+    };
+    switch (n) {
+      case 1:  // water: a drop
+        p.Poly(P({{6, 2.f}, {3.6f, 6.6f}, {8.4f, 6.6f}}), sign);
+        p.Ellipse(6 + o, 7.3f + o, 2.6f, 2.5f, sign);
+        if (!shadow) p.Ellipse(5.1f, 7.4f, 0.6f, 1.f, Flat(ArtHex(0x8ab8e8)));
+        break;
+      case 2:  // sand: an hourglass
+        p.Box(2.8f + o, 2.f + o, 9.2f + o, 3.2f + o, sign);
+        p.Box(2.8f + o, 8.8f + o, 9.2f + o, 10.f + o, sign);
+        p.Poly(P({{3.6f, 3.f}, {8.4f, 3.f}, {6.f, 6.f}}), sign);
+        p.Poly(P({{6.f, 6.f}, {3.6f, 9.f}, {8.4f, 9.f}}), sign);
+        if (!shadow) p.Poly({{6.f, 7.f}, {4.5f, 9.f}, {7.5f, 9.f}}, Flat(ArtHex(0xe0a848)));  // the sand run through
+        break;
+      case 3:  // oil: an oil can, its spout up to the right
+        p.Box(2.4f + o, 6.f + o, 7.6f + o, 10.f + o, sign);
+        p.Poly(P({{2.8f, 6.2f}, {7.2f, 6.2f}, {5.9f, 4.2f}, {4.1f, 4.2f}}), sign);
+        p.Line(6.6f + o, 7.f + o, 10.f + o, 3.2f + o, 1.4f, sign);
+        if (!shadow) p.Box(3.2f, 7.6f, 6.8f, 8.4f, Flat(ArtHex(0xc09030)));  // a brass band
+        break;
+      case 4:  // broken down: a spanner
+        p.Line(3.f + o, 9.f + o, 6.8f + o, 5.2f + o, 2.f, sign);
+        p.Ellipse(7.7f + o, 4.3f + o, 2.6f, 2.6f, sign);
+        if (!shadow) p.Poly({{8.f, 4.f}, {9.2f, 1.4f}, {11.f, 3.f}}, Flat(enamel));  // the jaws' opening
+        break;
+      case 5: {  // wrecked: a burst
+        std::vector<std::pair<float, float>> star;
+        for (int k = 0; k < 16; ++k) {
+          const float a = k * kPi / 8 + 0.2f, r = k % 2 ? 2.f : (k % 4 ? 4.f : 5.f);
+          star.push_back({6 + r * std::cos(a), 6 + r * std::sin(a)});
+        }
+        p.Poly(P(star), sign);
+        if (!shadow) p.Ellipse(6, 6, 1.5f, 1.5f, Flat(ArtHex(0xf0a030)));
+        break;
+      }
+      case 6:  // no power: a lightning bolt
+        p.Poly(P({{7.4f, 1.6f}, {3.2f, 7.f}, {5.8f, 7.f}, {4.4f, 10.6f}, {8.8f, 5.f}, {6.2f, 5.f}}), sign);
+        break;
+      default:  // robbed: a money bag tied at its neck
+        p.Ellipse(6 + o, 7.4f + o, 3.4f, 3.f, sign);
+        p.Poly(P({{4.8f, 5.2f}, {7.2f, 5.2f}, {6.6f, 3.8f}, {5.4f, 3.8f}}), sign);
+        p.Poly(P({{3.8f, 1.9f}, {8.2f, 1.9f}, {6.6f, 3.9f}, {5.4f, 3.9f}}), sign);
+        if (!shadow) p.Box(4.6f, 4.f, 7.4f, 4.8f, Flat(ArtHex(0xc08030)));  // the cord
+        break;
+    }
+  };
+  draw(Flat(pale ? ArtHex(0x8a8a8a) : kInk), 0.7f, true);
+  draw(Flat(pale ? kInk : ArtHex(0xfaf2dc)), 0.f, false);
+  return badge;
 }
 
 ArtImage RunningModeKey(int mode) {

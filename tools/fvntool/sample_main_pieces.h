@@ -56,6 +56,22 @@ ArtImage GaugeBlock();
 // the right one (the last fifth red), and the needle at `step` / 49 of the
 // way round on a brass hub at the middle of the foot.
 ArtImage SpeedDial(int step);
+// A station board's frame, 152 x 86, its board standing from x = 24: a
+// dark slate from (27, 3) to (147, 73), where the board lays its own
+// texture, in a walnut frame with a brass inlay, a deeper rail along its
+// foot under the gauges with a brass stud at each end, and left of the
+// board a walnut wing with a station clock and a lit lantern.
+ArtImage StationBoardFrame();
+// A train row's warning symbol (`warning` 1..7), 12 x 12: an enamel badge
+// of the warning's own colour in a brass rim, round for the supplies
+// (water: a drop; sand: an hourglass; oil: an oil can), square for the
+// mishaps (broken down: a spanner; wrecked: a burst; no power: a
+// lightning bolt; robbed: a money bag), the sign in paper white (dark on
+// the pale badge).
+ArtImage TrainWarningSymbol(int warning);
+// The spare of the main view's small symbols, 10 x 10: the revenue coin
+// struck in silver.
+ArtImage SilverCoin();
 // A list's row texture, 128 x 128, repeating both ways: dark green leather
 // with a fine grain, dark enough for the lists' white and pale yellow texts.
 ArtImage ListRowTexture();

@@ -278,13 +278,14 @@ ArtImage WallPicture(int bank, int entry) {
   return image;
 }
 
-// The station board's background: pale paper with a faint grain.
+// The station board's background: a slate, dark so that the board's white
+// and pale yellow letters read on it, clouded with old chalk.
 ArtImage BoardPicture() {
   static const ArtField grain(0xB0A8, kWallSide, 16, 3, 0.5f);
   ArtImage image(kWallSide, kWallSide);
   for (int y = 0; y < kWallSide; ++y)
     for (int x = 0; x < kWallSide; ++x)
-      image.Put(x, y, ArtMix(ArtHex(0xD8CCAC), ArtHex(0xEAE0C4), grain.At(x, y)) * (0.97f + 0.06f * ArtUnit(x, y, 0xB0A9)));
+      image.Put(x, y, ArtMix(ArtHex(0x1E2826), ArtHex(0x34403C), grain.At(x, y)) * (0.96f + 0.08f * ArtUnit(x, y, 0xB0A9)));
   return image;
 }
 
