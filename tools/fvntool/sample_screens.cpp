@@ -370,14 +370,15 @@ Canvas Portrait(const ArtPalette& palette, int n, int w, int h, bool hat) {
   return c;
 }
 
-// "port_14", "port_56": portraits 1..40 (entry 0 the empty chair);
+// "port_14", "port_56": portraits 1..40 (entry 0 the empty chair), the
+// small ones 30 x 35 as the stock market's and the lists' places for them;
 // "portmang": the 40 managers, in hats.
 bool PortraitBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const struct {
     const char* name;
     int width, height, first, count;
     bool hat;
-  } kBanks[] = {{"port_14.imb", 14, 16, 0, 41, false},
+  } kBanks[] = {{"port_14.imb", 30, 35, 0, 41, false},
                 {"port_56.imb", 48, 56, 0, 41, false},
                 {"portmang.imb", 48, 56, 1, 40, true}};
   for (const auto& b : kBanks) {
