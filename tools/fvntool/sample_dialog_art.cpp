@@ -141,17 +141,20 @@ class Leather {
  public:
   explicit Leather(const Piece& p)
       : field_(0x9a9e4, LeatherPeriod(p), std::max(1, LeatherPeriod(p) / 64), 3, 0.6f),
-        wide_(0x51d3, 256, 4, 3, 0.5f),
+        wide_(0x51d3, p.period ? 256 : LeatherPeriod(p), p.period ? 4 : std::max(1, LeatherPeriod(p) / 256), 3, 0.5f),
+        stacks_(p.period != 0),
         phase_(p.phase) {}
   ArtColour At(int x, int y) const {
     const int row = y + phase_;
-    const float mottle = field_.At(x, row) - 0.5f, broad = wide_.At(x, 0) - 0.5f;
+    // Broad shading across a stacking piece, and across both ways of one that stacks with none.
+    const float mottle = field_.At(x, row) - 0.5f, broad = wide_.At(x, stacks_ ? 0 : row) - 0.5f;
     const float grain = ArtUnit(static_cast<u32>(x), static_cast<u32>(((row % 1024) + 1024) % 1024), 77) - 0.5f;
     return kLeather * (1.f + 0.25f * mottle + 0.25f * broad + 0.08f * grain);
   }
 
  private:
   ArtField field_, wide_;
+  bool stacks_;
   int phase_;
 };
 
