@@ -11,6 +11,8 @@
 #   BUILD  the test build folder with screen_view, fvntool and the sample set
 #          (default build/test); the test scripts' variables win over it.
 # The names written are listed in OUT/gallery.txt, one a line.
+# FVN_GALLERY_DEPTH=8 takes every picture at 256 colours (the game's F3
+# switch), else at 16 bits.
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 OUT [BUILD]" >&2; exit 2; }
 out=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -57,6 +59,14 @@ snap() {
   convert "$work/shot.ppm" "$out/$1.png"
   echo "$1" >>"$out/gallery.txt"
 }
+# at_depth: the colour depth FVN_GALLERY_DEPTH asks for, switched with F3.
+at_depth() {
+  local want=${FVN_GALLERY_DEPTH:-16}
+  [ "$(ask depth "^depth ")" = "depth $want" ] && return 0
+  xdotool key F3
+  for _ in $(seq 100); do [ "$(ask depth "^depth ")" = "depth $want" ] && return 0; sleep 0.1; done
+  fail "F3 did not reach depth $want"
+}
 # modal_depth: how many modal loops screen_view runs now.
 modal_depth() { ask modal "^modal " | cut -d' ' -f2; }
 # wait_modal DEPTH: until that many modal loops run (10 s at most).
@@ -96,6 +106,7 @@ mode() {
 # The fixture game, paused: no notice of its running clock comes between the pictures.
 start_screen_view "$work/home" --game gallery --mode 1
 wait_for_window $tool "$work/out.txt"
+at_depth
 ask "key 19" "^key 19" >/dev/null
 snap main
 for list in "0 stations" "1 trains" "2 players" "3 companies"; do
@@ -135,6 +146,7 @@ dialog popup_paper_mill "building $mill" "^building "
 dialog popup_car_type "cartype 0" "^cartype "
 dialog dialog_city "city 1" "^(kept|cancelled|none)"
 dialog dialog_high_scores hiscore "^hiscore closed"
+dialog credits credits "^credits done"
 dialog dialog_map_size mapsize "^mapsize "
 # The requester's own window (kinds 4 to 8 fill the setup screen's lists instead).
 for kind in 0 1 2 3 9 10; do
@@ -145,6 +157,18 @@ dialog box_new_engine "engine 0" "^engine done"
 dialog box_improvement "announce 3" "^announce done"
 dialog box_tips tips "^tips done"
 mode 11 setup
+# The multiplayer pages: the connections, then the sessions of the TCP/IP network.
+for page in "3136 setup_multiplayer" "3146 setup_sessions"; do
+  read -r id name <<<"$page"
+  for _ in $(seq 20); do [ "$(modal_depth)" = 0 ] && break; ask "end 0" "^end 0" >/dev/null; sleep 0.1; done
+  read -r x y w h < <(layout_rect setup.win "$id")
+  [ -n "$w" ] || fail "no control $id in setup.win"
+  xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
+  xdotool mousemove $((wx + 5)) $((wy + 5))
+  sleep 0.5
+  [ "$(modal_depth)" = 0 ] || ask "end 0" "^end 0" >/dev/null
+  snap "$name"
+done
 # The setup screen may greet the player with a hint box first; it is ended.
 from=$(wc -l <"$work/out.txt")
 echo "campaign 0" >&3
@@ -162,6 +186,7 @@ quit_screen_view
 : >"$work/out.txt"
 start_screen_view "$work/home" --editor 64 64
 wait_for_window $tool "$work/out.txt"
+at_depth
 snap editor
 for kind in $(seq 19); do
   ask "tool $kind" "^tool " >/dev/null
@@ -172,6 +197,6 @@ ask "tool 0" "^tool " >/dev/null
 dialog editor_scenario_settings scenario-settings "^(ok|cancelled)$"
 quit_screen_view
 EOS
-export work out mill
+export work out mill FVN_GALLERY_DEPTH
 "$FVN_SOURCE_DIR/tests/support/with_xvfb.sh" --depth 24 bash "$work/run.sh"
 echo "gallery: $(wc -l <"$out/gallery.txt") pictures in $out"
