@@ -11,8 +11,10 @@ fvn_background() {
   local log=$1
   shift
   mkdir -p "$(dirname "$log")"
-  # A process group of its own, so that the whole build can be stopped.
-  setsid --wait nice -n 19 "$@" >"$log" 2>&1 &
+  # A process group of its own, so that the whole build can be stopped, in
+  # the caller's session: a new session would be a scheduling group of its
+  # own, which the kernel shares the cores with evenly whatever its nice.
+  perl -e 'setpgrp(0, 0) or die "setpgrp: $!"; exec @ARGV or die "$ARGV[0]: $!"' nice -n 19 "$@" >"$log" 2>&1 &
   FVN_BACKGROUND[$log]=$!
   trap fvn_background_stop EXIT
 }
