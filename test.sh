@@ -19,6 +19,14 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG
   -DFVN_SANITIZE=ON -DFVN_WERROR=ON -DFVN_TESTS=ON
 echo "== building"
 cmake --build "$BUILD" -j "$JOBS"
+# The fuzz build takes the test build's sample set and data tool, and builds
+# only its targets; it builds while the suite runs, in the time the suite
+# leaves idle.
+. tools/scripts/background.sh
+export FVN_FUZZ_SAMPLE="$BUILD/sample" FVN_FUZZ_TOOL="$BUILD/fvntool"
+FUZZ_LOG=${FVN_FUZZ_BUILD:-build/fuzz}.log
+echo "== building the fuzz targets beside the tests (log: $FUZZ_LOG)"
+FVN_FUZZ_BUILD_ONLY=1 fvn_background "$FUZZ_LOG" fuzz/run.sh
 echo "== running tests"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -26,10 +34,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # the protocol's own waits, and would otherwise hold a core idle for minutes
 # (on two cores the suite took 39.5 minutes at -j3 against 43.9 at -j2).
 ctest --test-dir "$BUILD" --output-on-failure -j "$((JOBS + 1))" --timeout 600
+fvn_background_wait "$FUZZ_LOG"
 echo "== fuzzing every loader briefly (fuzz/run.sh 600 is the long run)"
-# The fuzz build takes the test build's sample set and data tool, and builds
-# only its targets.
-FVN_FUZZ_SAMPLE="$BUILD/sample" FVN_FUZZ_TOOL="$BUILD/fvntool" fuzz/run.sh "${FVN_FUZZ_SECONDS:-10}"
+fuzz/run.sh "${FVN_FUZZ_SECONDS:-10}"
 echo "== all tests passed"
 # Whether the network tests ran here: they skip (status 77) only where the
 # machine refuses network namespaces, and this line says so.

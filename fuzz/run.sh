@@ -10,7 +10,8 @@
 # run at once, 2), FVN_FUZZ_TARGETS (names to run, e.g. "lzhuf movie"; all
 # when empty), FVN_FUZZ_SAMPLE and FVN_FUZZ_TOOL (a sample data set and the
 # data tool of another build, the test build's: then only the targets are
-# built here). The corpus grows in BUILD/corpus/<name> from run to run.
+# built here), FVN_FUZZ_BUILD_ONLY=1 (build, run nothing). The corpus grows
+# in BUILD/corpus/<name> from run to run.
 #
 # Fails when a target finds anything: a crash, an overrun, a leak, a hang
 # (one input over 10 s), undefined behaviour or a broken property. The input
@@ -36,6 +37,8 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
 echo "== building the fuzz targets"
 cmake --build "$BUILD" -j "${FVN_JOBS:-$(nproc 2>/dev/null || echo 2)}" ${SAMPLE:+--target fuzz_targets}
 BUILD=$(cd "$BUILD" && pwd)
+# FVN_FUZZ_BUILD_ONLY=1: the build alone (test.sh builds while the suite runs).
+[ "${FVN_FUZZ_BUILD_ONLY:-0}" = 1 ] && exit 0
 export FVN_FUZZ_TOOL=${FVN_FUZZ_TOOL:-$BUILD/fvntool} FVN_FUZZ_SAMPLE=${SAMPLE:-}
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
