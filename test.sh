@@ -26,7 +26,8 @@ cmake --build "$BUILD" -j "$JOBS"
 export FVN_FUZZ_SAMPLE="$BUILD/sample" FVN_FUZZ_TOOL="$BUILD/fvntool"
 FUZZ_LOG=${FVN_FUZZ_BUILD:-build/fuzz}.log
 echo "== building the fuzz targets beside the tests (log: $FUZZ_LOG)"
-FVN_FUZZ_BUILD_ONLY=1 fvn_background "$FUZZ_LOG" fuzz/run.sh
+# Above CI's Release build beside it: the fuzz pass waits for this one.
+FVN_FUZZ_BUILD_ONLY=1 FVN_BACKGROUND_NICE=15 fvn_background "$FUZZ_LOG" fuzz/run.sh
 echo "== running tests"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

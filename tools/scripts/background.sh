@@ -1,7 +1,8 @@
 # Builds that run beside the test suite at the lowest priority, taking only
 # the processor time the suite leaves idle (its tests wait on X servers and
 # network peers); sourced by test.sh and .ci/run.
-#   fvn_background LOG COMMAND...   starts COMMAND, its output in LOG
+#   fvn_background LOG COMMAND...   starts COMMAND, its output in LOG, at the
+#                                   niceness FVN_BACKGROUND_NICE (19)
 #   fvn_background_wait LOG         waits for it; on failure shows LOG and fails
 # A script that stops early stops its background builds with it.
 
@@ -14,7 +15,7 @@ fvn_background() {
   # A process group of its own, so that the whole build can be stopped, in
   # the caller's session: a new session would be a scheduling group of its
   # own, which the kernel shares the cores with evenly whatever its nice.
-  perl -e 'setpgrp(0, 0) or die "setpgrp: $!"; exec @ARGV or die "$ARGV[0]: $!"' nice -n 19 "$@" >"$log" 2>&1 &
+  perl -e 'setpgrp(0, 0) or die "setpgrp: $!"; exec @ARGV or die "$ARGV[0]: $!"' nice -n "${FVN_BACKGROUND_NICE:-19}" "$@" >"$log" 2>&1 &
   FVN_BACKGROUND[$log]=$!
   trap fvn_background_stop EXIT
 }
