@@ -7,7 +7,8 @@
 # boards add lies between the pointer's square (198, 155) and the board's far
 # corner (352, 267); the frame's dark edge runs round the board's corners,
 # and its wood shows left of the board's background (the wing) and below it
-# (the foot). A PNG stays in the build folder (render_boards.png).
+# (the foot); the slate inside is the boards' texture. A PNG stays in the
+# build folder (render_boards.png).
 . "$(dirname "$0")/e2e_lib.sh"
 
 export FVN_DATA="$(dirname "$FVN_BIN")/sample"
@@ -48,6 +49,17 @@ for at in "$((bx - 20)) $((by + 40))" "$((bx + 100)) $((by + 80))"; do
   [ "$frame" != "$edge" ] || fail "($1, $2) is the frame's edge, not its wood"
   [ "$(pixel plain.txt "$1" "$2")" != "$frame" ] || fail "($1, $2) is the ground's colour, not the frame's"
 done
+# The slate the letters stand on is the board's texture, drawn as the game
+# draws it: dark patches, where the frame picture under it is a fine dither
+# whose neighbours always differ.
+read -r alike pairs brightest < <(awk -v x0=$((bx + 8)) -v y0=$((by + 20)) '
+  { split($1, p, "[,:]"); x = p[1] + 0; y = p[2] + 0
+    if (x >= x0 && x <= x0 + 40 && y >= y0 && y <= y0 + 48) {
+      at[x "," y] = $2; gsub(/[()]/, "", $2); split($2, c, ","); for (i = 1; i <= 3; i++) if (c[i] > top) top = c[i] } }
+  END { for (k in at) { split(k, q, ","); n = (q[1] + 1) "," q[2]; if (n in at) { pairs++; if (at[n] == at[k]) alike++ } }
+        print alike + 0, pairs + 0, top + 0 }' boards.txt)
+[ $((alike * 2)) -ge "$pairs" ] && [ "$brightest" -lt 96 ] ||
+  fail "the board's slate is not its dark texture: $alike of $pairs neighbours alike, up to $brightest"
 # The pointer's square on the station point.
 square=$(pixel boards.txt 200 157)
 for at in "198 155" "202 159" "198 159"; do

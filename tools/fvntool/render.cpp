@@ -281,7 +281,12 @@ int RenderMapView(int argc, char** argv) {
     memset(target.pixels, 0, static_cast<size_t>(view.width) * view.height * SurfacePixelBytes(&target));
     gMapRenderCounters = {};
     gDrawQueueCounters = {};
-    DrawViewport(&view, &target, 0, 0, 0, 0, 9999, 9999);
+    // The picture is the screen while it is drawn, as the game's view draws
+    // on its screen: what keeps to the screen (a board's texture) is drawn.
+    const Surface screen = gScreen;
+    gScreen = target;
+    DrawViewport(&view, &gScreen, 0, 0, 0, 0, 9999, 9999);
+    gScreen = screen;
     const std::vector<u8> bytes = EncodePcx(target.pixels, 1, 0, 0, view.width, view.height);
     if (bytes.empty() || !WriteFile(o.out, bytes)) {
       status = ToolError("cannot write '%s'", o.out.c_str());
