@@ -157,18 +157,46 @@ dialog box_new_engine "engine 0" "^engine done"
 dialog box_improvement "announce 3" "^announce done"
 dialog box_tips tips "^tips done"
 mode 11 setup
-# The multiplayer pages: the connections, then the sessions of the TCP/IP network.
-for page in "3136 setup_multiplayer" "3146 setup_sessions"; do
-  read -r id name <<<"$page"
-  for _ in $(seq 20); do [ "$(modal_depth)" = 0 ] && break; ask "end 0" "^end 0" >/dev/null; sleep 0.1; done
+# showing ID: whether control ID shows now.
+showing() { [ "$(ask "where $1" "^(at|none) $1( |$)" | cut -d' ' -f1)" = at ]; }
+# end_dialogs: every dialog ended as its own cancel would.
+end_dialogs() {
+  for _ in $(seq 50); do [ "$(modal_depth)" = 0 ] && return 0; ask "end 0" "^end 0" >/dev/null; sleep 0.1; done
+  fail "the dialogs did not end"
+}
+# page BUTTON MARK NAME [keep]: the setup screen's button is clicked until
+# control MARK shows (a click made while the screen is busy can be lost),
+# then the page's picture (none for the NAME "-"). The file lists' pages
+# run their requester as a dialog, which "keep" leaves open for the picture;
+# other dialogs (a hint) are ended first.
+page() {
+  local id=$1 mark=$2 x y w h
   read -r x y w h < <(layout_rect setup.win "$id")
   [ -n "$w" ] || fail "no control $id in setup.win"
-  xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
-  xdotool mousemove $((wx + 5)) $((wy + 5))
-  sleep 0.5
-  [ "$(modal_depth)" = 0 ] || ask "end 0" "^end 0" >/dev/null
-  snap "$name"
-done
+  for _ in $(seq 10); do
+    showing "$mark" && break
+    end_dialogs
+    xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
+    xdotool mousemove $((wx + 5)) $((wy + 5))
+    for _ in $(seq 50); do showing "$mark" && break; sleep 0.1; done
+  done
+  showing "$mark" || fail "the click on $id did not show control $mark"
+  [ "${4:-}" = keep ] || end_dialogs
+  [ "$3" = - ] || snap "$3"
+}
+# The multiplayer pages: the connections, then the sessions of the TCP/IP
+# network; the single play pages of saved and campaign games and the map
+# editor's page of scenarios, each list filled by its requester.
+page 3136 3146 setup_multiplayer
+page 3146 3217 setup_sessions
+page 3135 3158 -
+page 3159 401 setup_load_game keep
+end_dialogs
+page 3157 401 setup_campaign_games keep
+end_dialogs
+page 3137 3143 -
+page 3144 401 setup_edit_scenario keep
+end_dialogs
 # The setup screen may greet the player with a hint box first; it is ended.
 from=$(wc -l <"$work/out.txt")
 echo "campaign 0" >&3
