@@ -22,6 +22,7 @@
 #include "byte_order.h"
 #include "engine/cd_music.h"
 #include "engine/frame_pacing.h"
+#include "engine/image_bank.h"
 #include "engine/input_queue.h"
 #include "engine/sound.h"
 #include "engine/language.h"
@@ -638,6 +639,32 @@ TEST_F(SetupScreenTest, TheCampaignChoiceNeedsItsDiscAndStartsTheCampaignScreen)
   EXPECT_EQ(gNewGameOptions.startKind, 1);
   EXPECT_EQ(gNewGameOptions.campaignNumber, 0);
   gScreenHooks.requireScenarioDisc = RequireScenarioDisc;
+}
+
+// The lists (the file lists, the sessions, the chat) and the address field
+// lie in sunk wells: a picture of their group, drawn before them, whose
+// image covers them.
+TEST_F(SetupScreenTest, TheListsAndTheAddressFieldLieInWells) {
+  const std::set<i32> listGroups = {3104, 3105, 3109, 3111, 3123, 3124};
+  std::set<i32> welled;
+  for (Control* c = SetupWindow()->firstControl; c; c = c->next) {
+    const bool list = c->rec.type == CTRL_LISTBOX && listGroups.count(c->rec.group);
+    if (!list && c->rec.id != 3220) continue;
+    for (Control* under = SetupWindow()->firstControl; under != c; under = under->next) {
+      const auto* well = dynamic_cast<Picture*>(under);
+      if (!well || well->rec.group != c->rec.group || !well->bank || !well->bankName ||
+          std::string(well->bankName) != "filerq.imb")
+        continue;
+      ImageBox image{};
+      GetImageBounds(&image, well->bank->GetEntry(well->frame), 0);
+      if (well->rec.x <= c->rec.x && well->rec.y <= c->rec.y && well->rec.x + image.width >= c->rec.x + c->rec.width &&
+          well->rec.y + image.height >= c->rec.y + c->rec.height)
+        welled.insert(c->rec.group);
+    }
+  }
+  std::set<i32> all = listGroups;
+  all.insert(3108);  // the address field's
+  EXPECT_EQ(welled, all);
 }
 
 TEST_F(SetupScreenTest, TheBuildSetsTheFieldsFontsTheChatsTabAndGermansLongerLabel) {
