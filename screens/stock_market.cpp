@@ -225,13 +225,14 @@ void AddPortraits(Window* window, i32 x, i32 y) {
     StockPortraitPlace(i, n, &px, &py);
     char status[TEXT_BUFFER];
     FormatText(status, sizeof status, GetText(TEXT_PORTRAIT_STATUS), Name(player->name, sizeof player->name).c_str());
+    // The frame goes first, so that a portrait lies on its mount.
+    if (player->id == gStockScreen.shownPlayer)
+      AddPicture(window, SM_SHOWN_FRAME, x + px - 1, y + py - 3, 32, 40, "stockdtl.imb", SHOWN_FRAME_ENTRY, nullptr);
     // A portrait outside 1..40 names no picture.
     const i32 frame = player->portrait >= 1 && player->portrait <= PORTRAITS ? player->portrait : -1;
     Picture* picture = AddPicture(window, SM_PORTRAIT + i, x + px, y + py, 30, 35, "port_14.imb", frame, status);
     picture->rec.objectKind = INFO_PLAYER;
     picture->rec.objectId = static_cast<u16>(player->id);
-    if (player->id == gStockScreen.shownPlayer)
-      AddPicture(window, SM_SHOWN_FRAME, x + px - 1, y + py - 3, 32, 40, "stockdtl.imb", SHOWN_FRAME_ENTRY, nullptr);
   }
 }
 

@@ -67,6 +67,8 @@ at_depth() {
   for _ in $(seq 100); do [ "$(ask depth "^depth ")" = "depth $want" ] && return 0; sleep 0.1; done
   fail "F3 did not reach depth $want"
 }
+# at ID: "at ID X Y W H" for the shown control ID, else "none ID".
+at() { ask "where $1" "^(at|none) $1( |$)"; }
 # modal_depth: how many modal loops screen_view runs now.
 modal_depth() { ask modal "^modal " | cut -d' ' -f2; }
 # wait_modal DEPTH: until that many modal loops run (10 s at most).
@@ -124,6 +126,18 @@ mode 7 train_list
 mode 8 company_list
 mode 9 player_list
 mode 10 stock_detail
+# The first player's page: his portrait is clicked until the gilt frame
+# (2902) lies round it, one pixel left of it.
+read -r _ _ px py pw ph <<<"$(at 2950)"
+[ -n "$ph" ] || fail "no portrait 2950 on the stock market"
+for _ in $(seq 10); do
+  [ "$(at 2902 | cut -d' ' -f3)" = $((px - 1)) ] && break
+  xdotool mousemove $((wx + px + pw / 2)) $((wy + py + ph / 2)) click 1
+  xdotool mousemove $((wx + 5)) $((wy + 5))
+  for _ in $(seq 30); do [ "$(at 2902 | cut -d' ' -f3)" = $((px - 1)) ] && break; sleep 0.1; done
+done
+[ "$(at 2902 | cut -d' ' -f3)" = $((px - 1)) ] || fail "the click on portrait 2950 did not show its player's page"
+snap stock_detail_player
 mode 1 main_again
 # The year-end book, page by page: Tab turns, the last page's Tab closes it.
 echo book >&3
@@ -158,7 +172,7 @@ dialog box_improvement "announce 3" "^announce done"
 dialog box_tips tips "^tips done"
 mode 11 setup
 # showing ID: whether control ID shows now.
-showing() { [ "$(ask "where $1" "^(at|none) $1( |$)" | cut -d' ' -f1)" = at ]; }
+showing() { [ "$(at "$1" | cut -d' ' -f1)" = at ]; }
 # end_dialogs: every dialog ended as its own cancel would.
 end_dialogs() {
   for _ in $(seq 50); do [ "$(modal_depth)" = 0 ] && return 0; ask "end 0" "^end 0" >/dev/null; sleep 0.1; done

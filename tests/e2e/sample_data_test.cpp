@@ -1065,7 +1065,7 @@ TEST_F(SampleDataTest, EveryPortraitIsAShadedFaceOfItsOwn) {
 TEST_F(SampleDataTest, TheBooksAndBackdropsArePaintedNotFilled) {
   const std::map<std::string, std::vector<int>> pictures = {
       {"cdmisc.imb", {0, 3, 4, 5, 6, 7}}, {"yearend.imb", {0, 1, 5, 6, 8}}, {"playrdtl.imb", {3, 4, 5}},
-      {"stockdtl.imb", {3, 4, 5, 6}},     {"edextra.imb", {0}},            {"credits.imb", {0}},
+      {"stockdtl.imb", {3, 4, 5, 6, 8, 9}}, {"edextra.imb", {0}},          {"credits.imb", {0}},
       {"setupb.imb", {8}},                {"buildbuy.imb", {6}},
       {"mainmisc.imb", {0, 1, 2, 3, 4}},  {"mwspeed.imb", {0}},          {"mwlock.imb", {1, 2}},
       {"mwcompas.imb", {0, 1, 2, 5, 6, 7}}, {"bplistlb.imb", {4}}};
@@ -1082,6 +1082,18 @@ TEST_F(SampleDataTest, TheBooksAndBackdropsArePaintedNotFilled) {
       EXPECT_LT(most * 10, drawn.size() * 7) << "entry " << e << ": one colour covers " << most << " of " << drawn.size();
       EXPECT_GE(counts.size(), 8u) << "entry " << e;
     }
+  });
+}
+
+// The gilt frame of the shown player's portrait on the stock market lies
+// under the portrait round a mount: it has no hole, so that a player
+// without a portrait shows an empty frame, not the page through it.
+TEST_F(SampleDataTest, TheShownPortraitsFrameHasAMount) {
+  WalkBanks({{"stockdtl.imb", 9}}, [&](const std::string&, ImageBank* bank) {
+    ImageBox box;
+    const std::vector<u16> painted = DrawnSurface(bank->GetEntry(8), &box);
+    EXPECT_EQ(box.width * box.height, 32 * 40);
+    EXPECT_EQ(std::count(painted.begin(), painted.end(), kUnpainted), 0);
   });
 }
 

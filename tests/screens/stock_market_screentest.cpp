@@ -265,6 +265,10 @@ TEST_F(StockMarketTest, ShowsTheLocalPlayersPageWithItsPortraitsAndSubPages) {
       ASSERT_NE(frame, nullptr);
       EXPECT_EQ(frame->ScreenLeft(), portrait->ScreenLeft() - 1);
       EXPECT_EQ(frame->ScreenTop(), portrait->ScreenTop() - 3);
+      // The frame is drawn first: the portrait lies on its mount.
+      bool under = false;
+      for (const Control* c = frame->next; c; c = c->next) under = under || c == portrait;
+      EXPECT_TRUE(under);
     }
   }
   EXPECT_EQ(StockControl(SM_PORTRAIT + players), nullptr);

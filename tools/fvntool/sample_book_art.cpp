@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -341,6 +342,95 @@ void PaintGiltFrame(ArtImage* image, BookBox box, int width) {
       if (width >= 6 && d == width / 2 && ((x + y) / 2) % 3 == 0) light *= 0.75f;  // a twist along the bead
       image->Put(x, y, ArtMix(kGold, kGoldLight, ArtClamp01(light - 0.8f)) * std::min(light, 1.15f));
     }
+}
+
+void PaintShareCertificate(ArtImage* image, BookBox box, u32 seed) {
+  PaintPaper(image, box, ArtHex(0xf0e6c4), seed);
+  const ArtColour ink = ArtHex(0x2c5a3c);
+  const auto inked = [&](int x, int y, float k) {
+    if (x >= box.x && y >= box.y && x < box.x + box.w && y < box.y + box.h) image->At(x, y) = ArtMix(image->At(x, y), ink, k);
+  };
+  // The border: a band between fine rules, two waves interlaced along it.
+  constexpr int kOut = 5, kBand = 12;
+  for (int y = box.y; y < box.y + box.h; ++y)
+    for (int x = box.x; x < box.x + box.w; ++x) {
+      const int l = x - box.x, t = y - box.y, r = box.x + box.w - 1 - x, b = box.y + box.h - 1 - y;
+      const int d = std::min({l, t, r, b});
+      if (d == kOut || d == kOut + kBand) {
+        inked(x, y, 0.85f);
+        continue;
+      }
+      if (d < kOut || d > kOut + kBand) continue;
+      const float along = static_cast<float>(d == t || d == b ? x - box.x : y - box.y), mid = kOut + kBand / 2.f;
+      for (const float phase : {0.f, kPi}) {
+        const float wave = mid + (kBand / 2.f - 1.5f) * std::sin(along * 0.42f + phase);
+        if (std::fabs(d - wave) < 0.7f) inked(x, y, 0.8f);
+      }
+    }
+  // A rosette in each corner: rings of petals over the border.
+  for (const int cx : {box.x + kOut + kBand / 2, box.x + box.w - 1 - kOut - kBand / 2})
+    for (const int cy : {box.y + kOut + kBand / 2, box.y + box.h - 1 - kOut - kBand / 2})
+      for (int y = cy - 10; y <= cy + 10; ++y)
+        for (int x = cx - 10; x <= cx + 10; ++x) {
+          const float dx = x - cx + 0.f, dy = y - cy + 0.f, rr = std::hypot(dx, dy), a = std::atan2(dy, dx);
+          if (rr > 9.5f) continue;
+          image->Put(x, y, ArtMix(ArtHex(0xf0e6c4), ink, 0.08f));
+          if (rr > 8.6f || std::fabs(rr - (4.5f + 3.f * std::fabs(std::cos(a * 3.f)))) < 0.6f || rr < 1.5f) inked(x, y, 0.85f);
+        }
+  // Letter shapes: words of small letters `h` high on the line at `y`,
+  // centred in `width`. A letter is one of a few skeletons (o n u c e h r l)
+  // on a grid of its own width, its corners rounded when it is tall.
+  const auto line = [&](int y, int width, int h, u32 salt) {
+    const int lw = std::max(3, h * 2 / 3), gap = h > 6 ? 2 : 1;
+    std::vector<std::vector<int>> words;  // each letter's skeleton
+    int total = 0;
+    for (u32 k = 0;; ++k) {
+      std::vector<int> word(2 + static_cast<size_t>(ArtUnit(seed, salt, k) * 6.f));
+      for (size_t n = 0; n < word.size(); ++n) word[n] = static_cast<int>(ArtUnit(seed, salt + 1, k, static_cast<u32>(n)) * 8.f);
+      int len = 0;
+      for (const int kind : word) len += (kind == 7 ? 1 : lw) + gap;
+      if (total + len + h > width) break;
+      total += len + (words.empty() ? 0 : h);
+      words.push_back(word);
+    }
+    int x = box.x + (box.w - total) / 2;
+    for (const auto& word : words) {
+      for (const int kind : word) {
+        const int w = kind == 7 ? 1 : lw;
+        for (int i = 0; i < w; ++i)
+          for (int j = 0; j < h; ++j) {
+            const bool left = i == 0, right = i == w - 1, top = j == 0, bottom = j == h - 1, middle = j == h / 2;
+            bool on = false;
+            switch (kind) {
+              case 0: on = left || right || top || bottom; break;                    // o
+              case 1: on = left || (right && !top) || (top && !right); break;        // n
+              case 2: on = (left && !bottom) || right || (bottom && !left); break;   // u
+              case 3: on = left || ((top || bottom) && !left); break;                // c
+              case 4: on = left || top || bottom || middle || (right && j < h / 2); break;  // e
+              case 5: on = (left) || (right && j > h / 2) || (middle && !left); break;     // h
+              case 6: on = left || (top && i < w - 1); break;                        // r
+              default: on = true;                                                    // l
+            }
+            const bool corner = h > 6 && kind != 7 && (left || right) && (top || bottom);
+            if (on && !corner) inked(x + i, y + j, 0.9f);
+          }
+        x += w + gap;
+      }
+      x += h;
+    }
+  };
+  const int inner = kOut + kBand + 8;
+  line(box.y + inner + 2, box.w - 2 * inner - 40, 9, 1);
+  line(box.y + inner + 22, box.w - 2 * inner - 120, 5, 3);
+  for (int k = 0; k < 3; ++k) line(box.y + inner + 42 + 12 * k, box.w - 2 * inner - (k == 2 ? 80 : 0), 4, 5 + 2 * static_cast<u32>(k));
+  // Two lines to sign on, and the seal on its ribbon between them.
+  const int signY = box.y + box.h - inner - 6;
+  for (const int x0 : {box.x + inner, box.x + box.w - inner - box.w / 4})
+    for (int x = x0; x < x0 + box.w / 4; ++x) inked(x, signY, 0.7f);
+  const int sealX = box.x + box.w / 2, sealY = signY - 12;
+  PaintRibbon(image, {sealX - 14, sealY, 10, 26}, ArtHex(0x3050a0), 4);
+  PaintRibbon(image, {sealX + 4, sealY, 10, 26}, ArtHex(0x3050a0), 4);
+  PaintSeal(image, {sealX - 15, sealY - 15, 30, 30}, ArtHex(0xa82018));
 }
 
 void PaintSeal(ArtImage* image, BookBox box, ArtColour wax) {

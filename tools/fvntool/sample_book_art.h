@@ -52,6 +52,11 @@ void PaintRibbon(ArtImage* image, BookBox box, ArtColour silk, int tail);
 // A gilt moulding `width` pixels wide round the inside of `box`, lit on its
 // upper left; what it frames is left uncovered.
 void PaintGiltFrame(ArtImage* image, BookBox box, int width);
+// A share certificate on `box`: engraved paper in a border of two
+// interlaced waves between fine rules, with a rosette in each corner, a
+// heading and lines of small letter shapes, two lines to sign on and a red
+// wax seal with a ribbon, all in the banknote's green ink.
+void PaintShareCertificate(ArtImage* image, BookBox box, u32 seed);
 // A wax seal filling `box`: a round, slightly uneven blob of `wax`, its rim
 // raised and its middle pressed with a crossed mark.
 void PaintSeal(ArtImage* image, BookBox box, ArtColour wax);

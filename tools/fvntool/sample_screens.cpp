@@ -1212,8 +1212,12 @@ bool TrainScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
 // 597 x 466, its ruled paper page 573 x 450 at (12, 8) on a green cloth
 // board, with the front tab's colour joining the page's foot under the
 // players' tab (3) or the companies' tab (4); the two tabs (5 players, 6
-// companies), 88 x 28; the red silk bookmark of the player page (7); and
-// the gilt frame around the shown player's portrait (8), hollow.
+// companies), 88 x 28; the red silk bookmark of the player page (7); the
+// gilt frame around the shown player's portrait (8), which lies under the
+// portrait, round a dark green velvet mount that shows when there is none;
+// and the desk left of the ledger (9): green leather in its walnut frame
+// under the railway's winged wheel, a share certificate and two trays, of
+// bank notes and of coins.
 bool StockMarketBook(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const ArtColour cloth = ArtHex(0x1e5430);
   const ArtColour tabColours[2] = {ArtHex(0xf0a850), ArtHex(0x88c0e0)};
@@ -1240,8 +1244,24 @@ bool StockMarketBook(const ArtPalette& palette, std::vector<SampleItem>* items, 
   PaintRibbon(&mark, {0, 0, 18, 40}, ArtHex(0xb01818), 7);
   if (!bank.Add(Quantised(mark, palette), 0, 0, error)) return false;
   ArtImage frame(32, 40);
-  PaintGiltFrame(&frame, {0, 0, 32, 40}, 2);  // the portrait shows through
+  const ArtField nap(0x5704, 32, 8, 2, 0.6f);
+  for (int y = 2; y < 38; ++y)
+    for (int x = 2; x < 30; ++x)  // velvet, in the moulding's shadow at its top and left
+      frame.Put(x, y, ArtHex(0x1e4a2c) * (0.8f + 0.35f * nap.At(x, y) - (x < 5 || y < 5 ? 0.25f : 0.f)));
+  PaintGiltFrame(&frame, {0, 0, 32, 40}, 3);
   if (!bank.Add(Quantised(frame, palette), 0, 0, error)) return false;
+  Canvas desk(358, 466), tray(128, 96);
+  if (!DialogPiece(palette, "art:panel:358x466:emblem", &desk, error)) return false;
+  ArtImage certificate(304, 200);
+  for (int y = 4; y < 200; ++y)
+    for (int x = 4; x < 304; ++x) certificate.Put(x, y, ArtHex(0x0c1a10));  // its shadow on the leather
+  PaintShareCertificate(&certificate, {0, 0, 300, 196}, 0x5705);
+  desk.Paste(Quantised(certificate, palette), 29, 108);
+  for (int t = 0; t < 2; ++t) {
+    if (!DialogPiece(palette, t ? "art:tray:128x96:coins" : "art:tray:128x96:notes", &tray, error)) return false;
+    desk.Paste(tray, 40 + 150 * t, 336);
+  }
+  if (!bank.Add(desk, 0, 0, error)) return false;
   return bank.Finish("stockdtl.imb", items, error);
 }
 
