@@ -56,7 +56,8 @@ read -r alike pairs brightest < <(awk -v x0=$((bx + 8)) -v y0=$((by + 20)) '
   { split($1, p, "[,:]"); x = p[1] + 0; y = p[2] + 0
     if (x >= x0 && x <= x0 + 40 && y >= y0 && y <= y0 + 48) {
       at[x "," y] = $2; gsub(/[()]/, "", $2); split($2, c, ","); for (i = 1; i <= 3; i++) if (c[i] > top) top = c[i] } }
-  END { for (k in at) { split(k, q, ","); n = (q[1] + 1) "," q[2]; if (n in at) { pairs++; if (at[n] == at[k]) alike++ } }
+  END { for (k in at) {
+          split(k, q, ","); n = (q[1] + 1) "," q[2]; if (n in at) { pairs++; if (at[n] == at[k]) alike++ } }
         print alike + 0, pairs + 0, top + 0 }' boards.txt)
 [ $((alike * 2)) -ge "$pairs" ] && [ "$brightest" -lt 96 ] ||
   fail "the board's slate is not its dark texture: $alike of $pairs neighbours alike, up to $brightest"

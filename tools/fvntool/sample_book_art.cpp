@@ -348,7 +348,8 @@ void PaintShareCertificate(ArtImage* image, BookBox box, u32 seed) {
   PaintPaper(image, box, ArtHex(0xf0e6c4), seed);
   const ArtColour ink = ArtHex(0x2c5a3c);
   const auto inked = [&](int x, int y, float k) {
-    if (x >= box.x && y >= box.y && x < box.x + box.w && y < box.y + box.h) image->At(x, y) = ArtMix(image->At(x, y), ink, k);
+    if (x >= box.x && y >= box.y && x < box.x + box.w && y < box.y + box.h)
+      image->At(x, y) = ArtMix(image->At(x, y), ink, k);
   };
   // The border: a band between fine rules, two waves interlaced along it.
   constexpr int kOut = 5, kBand = 12;
@@ -375,7 +376,8 @@ void PaintShareCertificate(ArtImage* image, BookBox box, u32 seed) {
           const float dx = x - cx + 0.f, dy = y - cy + 0.f, rr = std::hypot(dx, dy), a = std::atan2(dy, dx);
           if (rr > 9.5f) continue;
           image->Put(x, y, ArtMix(ArtHex(0xf0e6c4), ink, 0.08f));
-          if (rr > 8.6f || std::fabs(rr - (4.5f + 3.f * std::fabs(std::cos(a * 3.f)))) < 0.6f || rr < 1.5f) inked(x, y, 0.85f);
+          const float petal = 4.5f + 3.f * std::fabs(std::cos(a * 3.f));
+          if (rr > 8.6f || std::fabs(rr - petal) < 0.6f || rr < 1.5f) inked(x, y, 0.85f);
         }
   // Letter shapes: words of small letters `h` high on the line at `y`,
   // centred in `width`. A letter is one of a few skeletons (o n u c e h r l)
@@ -386,7 +388,8 @@ void PaintShareCertificate(ArtImage* image, BookBox box, u32 seed) {
     int total = 0;
     for (u32 k = 0;; ++k) {
       std::vector<int> word(2 + static_cast<size_t>(ArtUnit(seed, salt, k) * 6.f));
-      for (size_t n = 0; n < word.size(); ++n) word[n] = static_cast<int>(ArtUnit(seed, salt + 1, k, static_cast<u32>(n)) * 8.f);
+      for (size_t n = 0; n < word.size(); ++n)
+        word[n] = static_cast<int>(ArtUnit(seed, salt + 1, k, static_cast<u32>(n)) * 8.f);
       int len = 0;
       for (const int kind : word) len += (kind == 7 ? 1 : lw) + gap;
       if (total + len + h > width) break;
@@ -422,7 +425,8 @@ void PaintShareCertificate(ArtImage* image, BookBox box, u32 seed) {
   const int inner = kOut + kBand + 8;
   line(box.y + inner + 2, box.w - 2 * inner - 40, 9, 1);
   line(box.y + inner + 22, box.w - 2 * inner - 120, 5, 3);
-  for (int k = 0; k < 3; ++k) line(box.y + inner + 42 + 12 * k, box.w - 2 * inner - (k == 2 ? 80 : 0), 4, 5 + 2 * static_cast<u32>(k));
+  for (int k = 0; k < 3; ++k)  // the last line short, as a paragraph ends
+    line(box.y + inner + 42 + 12 * k, box.w - 2 * inner - (k == 2 ? 80 : 0), 4, 5 + 2 * static_cast<u32>(k));
   // Two lines to sign on, and the seal on its ribbon between them.
   const int signY = box.y + box.h - inner - 6;
   for (const int x0 : {box.x + inner, box.x + box.w - inner - box.w / 4})
