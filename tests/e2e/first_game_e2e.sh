@@ -44,9 +44,9 @@
 # 7. after a game month more (the date field shows another month), Ctrl+"l"
 #    and the row of "play1" in the requester load it: the money field shows
 #    what it showed at the save; 258, a click on the train's row, one on the
-#    panel's small view (254) and the right button held at (512, 243) of the
-#    main view show the pop-up of the train's first car, with the name of
-#    its engine model (the runner's trains, "fvntool tables engines"); the
+#    panel's small view (254) and the right button held on the car (its
+#    drawing point, from (512, 243) of the main view) show the pop-up of
+#    the train's first car, with the name of its engine model (the runner's trains, "fvntool tables engines"); the
 #    loaded game first runs on in short spells until the runner finds the
 #    first car near its cell's middle, off the platforms (play1 was saved
 #    with the train just after a delivery, standing at its cell's end);
@@ -901,14 +901,29 @@ settles_from() {
     sleep 0.2
   done
 }
+# car_offset: sets dx and dy to where the first car of the train in "play2" is
+# drawn from the ground centre of its cell, as the render of that game
+# projects both (the car: train 1's car of the first type listed).
+car_offset() {
+  local type cell car centre
+  type=$(sed -n 's/.* cars \([0-9]*\).*/\1/p' "$work/train2.txt")
+  cell=$(sed -n 's/.* first=\([0-9]*,[0-9]*\) .*/\1/p' "$work/train2.txt")
+  render_view "$games/play2.gm2" --cell "$cell"
+  car=$(awk -v t="$type" '$1 == "car" && $4 == 1 && $6 == t { print $10; exit }' "$work/cells.txt")
+  centre=$(awk -v c="$cell" '$1 == "cell" && $2 == c { print $4 }' "$work/cells.txt")
+  [ -n "$car" ] && [ -n "$centre" ] || fail "the render places no first car or cell $cell: $(cat "$work/cells.txt")"
+  dx=$((${car%,*} - ${centre%,*})) dy=$((${car#*,} - ${centre#*,}))
+}
 # pick_engine NAME: 258, the train's row (the first of list 317), then
 # the panel's small view (254) that the row shows, which puts the
 # first car's cell middle at (512, 243) of the main view; the right button
-# held there shows the pop-up of the car with NAME (the ink "model"),
-# within half a minute. A box without the name (the pick found the track
-# beside the car) is given three seconds more to be drawn whole.
+# held at the car's own point from there (car_offset) shows the pop-up of
+# the car with NAME (the ink "model"), within half a minute. A box without
+# the name (the pick found the track beside the car) is given three
+# seconds more to be drawn whole.
 pick_engine() {
-  local px py x y w h limit=$((SECONDS + 30)) shown=1 boxed=""
+  local px py x y w h dx dy limit=$((SECONDS + 30)) shown=1 boxed=""
+  car_offset
   press mainwin.win 258
   rest_pointer
   read -r px py < <(row_point mainwin.win 317 4 0)
@@ -923,7 +938,7 @@ pick_engine() {
   xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
   read -r x y w h < <(layout_rect mainwin.win 253)
   settles_from "$work/view_before.png" "${w}x$h+$x+$y"
-  xdotool mousemove $((wx + x + 512)) $((wy + y + 243))
+  xdotool mousemove $((wx + x + 512 + dx)) $((wy + y + 243 + dy))
   sleep 0.5
   grab "$work/before.png"
   rm -f "$work/box.png"
@@ -979,8 +994,8 @@ step7() {
     full_speed
     sleep 0.$((RANDOM % 9 + 1))
   done
-  echo "7. 258, the train's row, 254 and a right button held at (512, 243) of the view show its first car: '$name'" \
-    "(at $(grep -o 'first=.*' "$work/train2.txt"))"
+  echo "7. 258, the train's row, 254 and a right button held on the car near (512, 243) of the view show its first car:" \
+    "'$name' (at $(grep -o 'first=.*' "$work/train2.txt"))"
 }
 
 step8() {
