@@ -463,7 +463,7 @@ void RasterizeCellQuad(int flat, int writeOnlyEmpty) {
 
 // Whether any of the cell's decorations is of a shown kind (it may then be
 // drawn; one of a hidden kind never is).
-bool ShowsDecoration() {
+[[gnu::noinline]] bool ShowsDecoration() {
   const RasterState& rs = gRasterState;
   for (u32 handle = rs.cell->decorations; handle;) {
     const CellDecoration* node = GetCellDecoration(handle);
@@ -475,9 +475,13 @@ bool ShowsDecoration() {
 }
 
 // A cell with no decoration shown over a colour base: both halves in one
-// filler call.
-bool DrawColourCell(const i32 x[4], const i32 y[4], const i32 shade[4]) {
-  if (!ColourBase() || ShowsDecoration()) return false;
+// filler call. A cell of one shade with decorations is left to the layers'
+// own walk without a look at its list: at the farthest zoom every cell has
+// one shade and most decorations are shown.
+[[gnu::always_inline]] inline bool DrawColourCell(const i32 x[4], const i32 y[4], const i32 shade[4]) {
+  if (!ColourBase()) return false;
+  const bool oneShade = shade[1] == shade[0] && shade[2] == shade[0] && shade[3] == shade[0];
+  if (gRasterState.cell->decorations && (oneShade || ShowsDecoration())) return false;
   if (gEightBitMode) {
     TriangleFiller<u8>::ColourCell(x, y, shade);
   } else {
