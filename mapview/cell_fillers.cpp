@@ -441,31 +441,87 @@ template <typename P, int K>
   }
 }
 
-// Both halves of a cell in one colour: the set-up once, then each half's
-// rows as the flat filler draws them.
+// Whether a cell's halves are walked as the renderer's cells nearly always
+// are: a vertical diagonal, the side corners strictly between its ends in
+// height and on their own sides of it. Both halves then start at corner 0,
+// draw the rows y0 + 1 .. y2 - 1 and share the diagonal's edge.
+bool RegularCell(const i32 x[4], const i32 y[4]) {
+  return x[2] == x[0] && x[3] <= x[0] && x[1] >= x[0] && y[0] < y[1] && y[1] < y[2] && y[0] < y[3] && y[3] < y[2];
+}
+
+// Both halves of a regular, unclipped shaded cell in one walk: per row the
+// first half's run from the diagonal to the right edge, then the second
+// half's from the left edge to the diagonal, as the two halves drawn in turn
+// leave them.
 template <typename P>
-[[gnu::flatten]] void FillFlatCell(const i32 x[4], const i32 y[4], i32 shade) {
+void FillRegularShadedCell(const Corners<3>& first, const Corners<3>& second, const LayerInputs<P>& in) {
+  // Screen corners: first half 0, 1, 2; second half 0, 2, 3.
+  const i32 y0 = first.y[0], y1 = first.y[1], y2 = first.y[2], y3 = second.y[2];
+  Edge diagonal, right, left;
+  diagonal.Start(first.x, first.u, first.v, first.s, 0, 2, y2 - y0, 0, false, true);
+  right.Start(first.x, first.u, first.v, first.s, 0, 1, y1 - y0, -1, false, true);
+  left.Start(second.x, second.u, second.v, second.s, 0, 2, y3 - y0, -1, false, true);
+  P* row = span_runs::TargetRow<P>(y0);
+  const ptrdiff_t width = gRasterState.targetWidth;
+  for (i32 y = y0 + 1; y < y2; ++y) {
+    row += width;
+    diagonal.Advance(false, true);
+    if (y == y1) {
+      right.Start(first.x, first.u, first.v, first.s, 1, 2, y2 - y, -1, false, true);
+    } else {
+      right.Advance(false, true);
+    }
+    if (y == y3) {
+      left.Start(second.x, second.u, second.v, second.s, 2, 1, y2 - y, -1, false, true);
+    } else {
+      left.Advance(false, true);
+    }
+    const i32 d = diagonal.X();
+    DrawRowRuns<P, KIND_RAMP, false>(in, row, d, right.X(), y, diagonal, right, false, 0);
+    DrawRowRuns<P, KIND_RAMP, false>(in, row, left.X(), d, y, left, diagonal, false, 0);
+  }
+}
+
+// Both halves of a cell filled with colour (no decoration drawn over them):
+// the set-up once, then one walk for a regular unclipped shaded cell, else each
+// half's rows as the flat or shaded colour filler draws them. A half whose
+// shades are equal is drawn in one colour, as the cell set-up would pick.
+template <typename P>
+[[gnu::flatten]] void FillColourCell(const i32 x[4], const i32 y[4], const i32 shade[4]) {
   RasterState& rs = gRasterState;
   // The halves share the diagonal: both are empty when its ends meet.
   if (x[0] == x[2] && y[0] == y[2]) return;
-  const i32 s = ClampCornerShade(shade);
   Corners<3> first, second;
   constexpr int kFirst[3] = {0, 1, 2}, kSecond[3] = {0, 2, 3};
   for (int k = 0; k < 3; ++k) {
     first.x[k] = x[kFirst[k]];
     first.y[k] = y[kFirst[k]];
+    first.s[k] = ClampCornerShade(shade[kFirst[k]]);
     second.x[k] = x[kSecond[k]];
     second.y[k] = y[kSecond[k]];
-    first.s[k] = second.s[k] = s;
+    second.s[k] = ClampCornerShade(shade[kSecond[k]]);
   }
   const i32 clipFirst = TriangleClip(first, false);
   const i32 clipSecond = TriangleClip(second, true);
   if (clipFirst < 0 && clipSecond < 0) return;
   LayerInputs<P> in;
-  if (!GetLayerInputs<P, KIND_FLAT>(s, &in)) return;
-  rs.flatColour = in.flat = in.table[s];
-  if (clipFirst >= 0) FillTriangleHalf<P, KIND_FLAT>(first, false, in, clipFirst);
-  if (clipSecond >= 0) FillTriangleHalf<P, KIND_FLAT>(second, true, in, clipSecond);
+  if (!GetLayerInputs<P, KIND_RAMP>(0, &in)) return;
+  const bool oneFirst = shade[1] == shade[0] && shade[2] == shade[0];
+  const bool oneSecond = shade[2] == shade[0] && shade[3] == shade[0];
+  if (oneFirst || oneSecond) rs.flatColour = in.flat = in.table[first.s[0]];
+  // A half of one shade is a shaded half whose rows are each of one colour.
+  if (!(oneFirst && oneSecond) && clipFirst == 0 && clipSecond == 0 && !rs.writeOnlyEmpty && RegularCell(x, y)) {
+    FillRegularShadedCell<P>(first, second, in);
+    return;
+  }
+  if (clipFirst >= 0) {
+    oneFirst ? FillTriangleHalf<P, KIND_FLAT>(first, false, in, clipFirst)
+             : FillTriangleHalf<P, KIND_RAMP>(first, false, in, clipFirst);
+  }
+  if (clipSecond >= 0) {
+    oneSecond ? FillTriangleHalf<P, KIND_FLAT>(second, true, in, clipSecond)
+              : FillTriangleHalf<P, KIND_RAMP>(second, true, in, clipSecond);
+  }
 }
 
 // A decoration (kind KD) and the colour fill under it (kind KB) in one walk
@@ -556,8 +612,8 @@ void TriangleFiller<P>::TexturedShaded() {
   FillTriangle<P, KIND_TEXTURED_SHADED>();
 }
 template <typename P>
-void TriangleFiller<P>::FlatCell(const i32 x[4], const i32 y[4], i32 shade) {
-  FillFlatCell<P>(x, y, shade);
+void TriangleFiller<P>::ColourCell(const i32 x[4], const i32 y[4], const i32 shade[4]) {
+  FillColourCell<P>(x, y, shade);
 }
 template <typename P>
 void TriangleFiller<P>::DecorationOverColour(const i32 baseShade[3], bool decorationOneShade, bool baseOneShade) {

@@ -461,16 +461,31 @@ void RasterizeCellQuad(int flat, int writeOnlyEmpty) {
   DrawCellLines(x, y, q.shade[0], false);
 }
 
-// A cell without decorations over a colour base with one shade at every
-// corner: both halves in one filler call.
-bool DrawFlatCell(const i32 x[4], const i32 y[4], const i32 shade[4]) {
+// Whether any of the cell's decorations is of a shown kind (it may then be
+// drawn; one of a hidden kind never is).
+[[gnu::noinline]] bool ShowsDecoration() {
   const RasterState& rs = gRasterState;
-  if (rs.cell->decorations || !ColourBase()) return false;
-  if (shade[1] != shade[0] || shade[2] != shade[0] || shade[3] != shade[0]) return false;
+  for (u32 handle = rs.cell->decorations; handle;) {
+    const CellDecoration* node = GetCellDecoration(handle);
+    if (!node) return false;
+    if (!rs.hiddenDecorationKinds[node->picture & 7]) return true;
+    handle = node->next;
+  }
+  return false;
+}
+
+// A cell with no decoration shown over a colour base: both halves in one
+// filler call. A cell of one shade with decorations is left to the layers'
+// own walk without a look at its list: at the farthest zoom every cell has
+// one shade and most decorations are shown.
+[[gnu::always_inline]] inline bool DrawColourCell(const i32 x[4], const i32 y[4], const i32 shade[4]) {
+  if (!ColourBase()) return false;
+  const bool oneShade = shade[1] == shade[0] && shade[2] == shade[0] && shade[3] == shade[0];
+  if (gRasterState.cell->decorations && (oneShade || ShowsDecoration())) return false;
   if (gEightBitMode) {
-    TriangleFiller<u8>::FlatCell(x, y, shade[0]);
+    TriangleFiller<u8>::ColourCell(x, y, shade);
   } else {
-    TriangleFiller<u16>::FlatCell(x, y, shade[0]);
+    TriangleFiller<u16>::ColourCell(x, y, shade);
   }
   return true;
 }
@@ -483,7 +498,7 @@ void RasterizeCellTriangle(int flat) {
   const i32 shade0 = t.shade[0];
 
   rs.writeOnlyEmpty = 0;
-  const bool drawn = DrawFlatCell(x, y, shade);
+  const bool drawn = DrawColourCell(x, y, shade);
   LayerShape shape{false, 3, t.u, t.v, t.shade, nullptr, &kTexelTables.first, 0, 0};
   if (!drawn) {
     GradientPair(true, &shape.gradientU, &shape.gradientV);

@@ -172,10 +172,11 @@ struct TriangleFiller {
   // by FlatColour or ShadedColour writing only empty pixels. baseShade holds
   // the fill's corner shades (the triangle's shades are the decoration's).
   static void DecorationOverColour(const i32 baseShade[3], bool decorationOneShade, bool baseOneShade);
-  // Both halves of the cell with screen corners x, y (0 top, 1 right, 2
-  // bottom, 3 left) in colourRamp[shade]: the pixels of FlatColour on the
-  // first half and then on the second.
-  static void FlatCell(const i32 x[4], const i32 y[4], i32 shade);
+  // Both halves of the cell with screen corners x, y and shades (0 top, 1
+  // right, 2 bottom, 3 left) filled from colourRamp: the pixels of
+  // FlatColour or ShadedColour (as the half's shades are equal or not) on
+  // the first half and then on the second.
+  static void ColourCell(const i32 x[4], const i32 y[4], const i32 shade[4]);
 };
 extern template struct QuadFiller<u16>;
 extern template struct QuadFiller<u8>;

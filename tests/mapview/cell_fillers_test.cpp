@@ -386,22 +386,27 @@ TEST_F(FillerTest, OneWalkLayersMatchTheLayersDrawnInTurn) {
           for (const i32* shades : {even, slope}) {
             SCOPED_TRACE(testing::Message() << "8-bit " << eightBit << " cell at " << p.ox << "," << p.oy << " clip "
                                             << clip.l << "," << clip.t << " shift " << shift << " shade " << shades[1]);
-            // Both halves in one colour.
-            EXPECT_TRUE(check([&](auto pixel, bool inTurn) {
-              using P = decltype(pixel);
-              gRasterState.writeOnlyEmpty = 0;
-              if (!inTurn) {
-                i32 x[4], y[4];
-                for (int k = 0; k < 4; ++k) x[k] = p.cell.x[k] + p.ox, y[k] = p.cell.y[k] + p.oy;
-                TriangleFiller<P>::FlatCell(x, y, shades[0]);
-                return;
-              }
-              const i32 one[4] = {shades[0], shades[0], shades[0], shades[0]};
-              for (Shape half : {FIRST_HALF, SECOND_HALF}) {
-                Place(p.cell, half, p.ox, p.oy, one);
-                TriangleFiller<P>::FlatColour();
-              }
-            }));
+            // Both halves filled with colour: in one colour, shaded, and
+            // one half in one colour with the other shaded.
+            const i32 one[4] = {shades[0], shades[0], shades[0], shades[0]};
+            const i32 oneHalf[4] = {shades[1], shades[1], shades[1], shades[3]};
+            for (const i32* cellShades : {one, shades, oneHalf}) {
+              EXPECT_TRUE(check([&](auto pixel, bool inTurn) {
+                using P = decltype(pixel);
+                gRasterState.writeOnlyEmpty = 0;
+                if (!inTurn) {
+                  i32 x[4], y[4];
+                  for (int k = 0; k < 4; ++k) x[k] = p.cell.x[k] + p.ox, y[k] = p.cell.y[k] + p.oy;
+                  TriangleFiller<P>::ColourCell(x, y, cellShades);
+                  return;
+                }
+                for (Shape half : {FIRST_HALF, SECOND_HALF}) {
+                  Place(p.cell, half, p.ox, p.oy, cellShades);
+                  const i32* s = gRasterState.triangle.shade;
+                  s[1] == s[0] && s[2] == s[0] ? TriangleFiller<P>::FlatColour() : TriangleFiller<P>::ShadedColour();
+                }
+              }));
+            }
             // A decoration with holes over the colour fill, on either half.
             for (Shape half : {FIRST_HALF, SECOND_HALF}) {
               for (const i32* base : {even, other}) {
