@@ -641,15 +641,22 @@ TEST_F(SetupScreenTest, TheCampaignChoiceNeedsItsDiscAndStartsTheCampaignScreen)
   gScreenHooks.requireScenarioDisc = RequireScenarioDisc;
 }
 
-// The lists (the file lists, the sessions, the chat) and the address field
-// lie in sunk wells: a picture of their group, drawn before them, whose
-// image covers them.
-TEST_F(SetupScreenTest, TheListsAndTheAddressFieldLieInWells) {
+// The lists (the file lists, the sessions, the chat) and the entry fields
+// (the address, the chat line) lie in sunk wells: a picture of their group,
+// drawn before them, whose image covers them; the fields draw no darkened
+// box of their own, which shows as a speck while they are empty.
+TEST_F(SetupScreenTest, TheListsAndTheEntryFieldsLieInWells) {
   const std::set<i32> listGroups = {3104, 3105, 3109, 3111, 3123, 3124};
-  std::set<i32> welled;
+  const std::set<i32> fields = {3220, 3224};
+  std::set<std::pair<i32, i32>> shown, welled;  // group, id
   for (Control* c = SetupWindow()->firstControl; c; c = c->next) {
     const bool list = c->rec.type == CTRL_LISTBOX && listGroups.count(c->rec.group);
-    if (!list && c->rec.id != 3220) continue;
+    if (!list && !fields.count(c->rec.id)) continue;
+    const std::pair<i32, i32> key{static_cast<i32>(c->rec.group), static_cast<i32>(c->rec.id)};
+    shown.insert(key);
+    if (!list) {
+      EXPECT_FALSE(c->rec.style & EDIT_STYLE_BOX) << key.second;
+    }
     for (Control* under = SetupWindow()->firstControl; under != c; under = under->next) {
       const auto* well = dynamic_cast<Picture*>(under);
       if (!well || well->rec.group != c->rec.group || !well->bank || !well->bankName ||
@@ -659,12 +666,14 @@ TEST_F(SetupScreenTest, TheListsAndTheAddressFieldLieInWells) {
       GetImageBounds(&image, well->bank->GetEntry(well->frame), 0);
       if (well->rec.x <= c->rec.x && well->rec.y <= c->rec.y && well->rec.x + image.width >= c->rec.x + c->rec.width &&
           well->rec.y + image.height >= c->rec.y + c->rec.height)
-        welled.insert(c->rec.group);
+        welled.insert(key);
     }
   }
-  std::set<i32> all = listGroups;
-  all.insert(3108);  // the address field's
-  EXPECT_EQ(welled, all);
+  std::set<i32> groups;
+  for (const auto& [group, id] : shown) groups.insert(group);
+  EXPECT_TRUE(std::includes(groups.begin(), groups.end(), listGroups.begin(), listGroups.end()));
+  EXPECT_EQ(shown.size(), listGroups.size() + fields.size());
+  EXPECT_EQ(welled, shown);
 }
 
 TEST_F(SetupScreenTest, TheBuildSetsTheFieldsFontsTheChatsTabAndGermansLongerLabel) {
