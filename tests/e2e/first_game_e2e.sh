@@ -46,10 +46,11 @@
 #    what it showed at the save; 258, a click on the train's row, one on the
 #    panel's small view (254) and the right button held on the car (its
 #    drawing point, from (512, 243) of the main view) show the pop-up of
-#    the train's first car, with the name of its engine model (the runner's trains, "fvntool tables engines"); the
-#    loaded game first runs on in short spells until the runner finds the
-#    first car near its cell's middle, off the platforms (play1 was saved
-#    with the train just after a delivery, standing at its cell's end);
+#    the train's first car, with the name of its engine model (the
+#    runner's trains, "fvntool tables engines"); the loaded game first
+#    runs on in short spells until the runner finds the first car near its
+#    cell's middle, off the platforms (play1 was saved with the train just
+#    after a delivery, standing at its cell's end);
 # 8. "q" and Enter end the game with status 0 (a box in front, such as the
 #    newspaper whose close key is Esc, closed with Esc before q again).
 # Along the way the run takes the pictures of the first-game guide
