@@ -150,11 +150,13 @@ fixture_variant() {
 export -f fixture_variant
 
 # wait_line FILE N PID: waits up to 30 s, while process PID runs, for line N
-# of FILE and prints it (empty when none came).
+# of FILE and prints it (empty when none came). Each look is the shell's
+# own: the dialogues wait for many lines.
 wait_line() {
-  local got=""
-  for _ in $(seq 300); do
-    got=$(sed -n "$2p" "$1")
+  local got="" lines i
+  for ((i = 0; i < 300; i++)); do
+    mapfile -t -s $(($2 - 1)) -n 1 lines <"$1"
+    got=${lines[0]:-}
     [ -n "$got" ] && break
     kill -0 "$3" 2>/dev/null || break
     sleep 0.1
@@ -195,40 +197,76 @@ export -f start_screen_view quit_screen_view
 # started and prints the first answer after it that matches (waiting up to
 # 30 s while it runs; fails when none comes).
 ask() {
-  local before got=""
-  before=$(wc -l <"$work/out.txt")
+  local before got="" lines line i
+  mapfile -t lines <"$work/out.txt"
+  before=${#lines[@]}
   echo "$1" >&3
-  for _ in $(seq 300); do
-    got=$(tail -n +"$((before + 1))" "$work/out.txt" | grep -m1 -E "$2" || true)
-    [ -n "$got" ] && break
+  for ((i = 0; i < 300; i++)); do
+    mapfile -t -s "$before" lines <"$work/out.txt"
+    for line in "${lines[@]}"; do
+      [[ $line =~ $2 ]] && { got=$line; break 2; }
+    done
     kill -0 $tool 2>/dev/null || break
     sleep 0.1
   done
   [ -n "$got" ] || fail "no answer to '$1' matching '$2'"
   echo "$got"
 }
-# subimage_search FIELD PART: "N @ X,Y", the fewest pixels in which PART
-# differs from the picture FIELD at any place and the first such place, row
-# by row (ImageMagick's compare -subimage-search, which png_alike does for a
-# hundredth of its processor time); other words where PART is larger.
+# subimage_search FIELD PART, or subimage_search FIELD [OPERATION...] --
+# PART [OPERATION...] (each picture after ImageMagick's operations): "N @
+# X,Y", the fewest pixels in which PART differs from FIELD at any place and
+# the first such place, row by row (ImageMagick's compare -subimage-search,
+# which png_alike does for a hundredth of its processor time); other words
+# where PART is larger.
 subimage_search() {
-  local got status=0
+  local got status=0 field=() part=()
   if [ -n "${PNG_ALIKE_BIN:-}" ]; then
-    got=$("$PNG_ALIKE_BIN" --search "$1" "$2") || status=$?
+    got=$("$PNG_ALIKE_BIN" --search "$@") || status=$?
     if [ "$status" -le 1 ]; then
       echo "$got"
       return 0
     fi
   fi
-  compare -metric AE -dissimilarity-threshold 1000000 -subimage-search "$1" "$2" null: 2>&1 || true
+  if [ $# = 2 ]; then
+    compare -metric AE -dissimilarity-threshold 1000000 -subimage-search "$1" "$2" null: 2>&1 || true
+    return 0
+  fi
+  while [ "$1" != -- ]; do field+=("$1"); shift; done
+  shift
+  part=("$@")
+  convert "${field[@]}" "$work/search_field.png" && convert "${part[@]}" "$work/search_part.png" || return 0
+  compare -metric AE -dissimilarity-threshold 1000000 -subimage-search "$work/search_field.png" \
+    "$work/search_part.png" null: 2>&1 || true
 }
-# holds PICTURE MASK: whether the picture holds the (black-on-white) mask somewhere.
+# holds PICTURE MASK (or subimage_search's operations): whether the picture
+# holds the (black-on-white) mask somewhere.
 holds() {
   local metric
-  metric=$(subimage_search "$1" "$2")
+  metric=$(subimage_search "$@")
   [ "${metric%% *}" = 0 ]
 }
-export -f ask subimage_search holds
+# convert_picture IN [OPERATION...] OUT: ImageMagick's "convert IN
+# OPERATION... OUT", by png_alike where it can (a tenth of the processor
+# time).
+convert_picture() {
+  [ -n "${PNG_ALIKE_BIN:-}" ] && "$PNG_ALIKE_BIN" --convert "$@" && return 0
+  convert "$@"
+}
+# picture_summary PICTURE: "WxH COLOURS DEVIATION", its size, how many
+# colours it has and its channels' mean standard deviation (0..1), as
+# ImageMagick's "%wx%h %k %[fx:standard_deviation]".
+picture_summary() {
+  [ -n "${PNG_ALIKE_BIN:-}" ] && "$PNG_ALIKE_BIN" --summary "$1" && return 0
+  convert "$1" -format '%wx%h %k %[fx:standard_deviation]\n' info:
+}
+# picture_stats PICTURE [OPERATION...] X,Y: "png_alike --stats" of the
+# picture after the operations: its means, the colour at X,Y and the share
+# of other colours.
+picture_stats() {
+  # The message to standard error: the answer is read from standard output.
+  "${PNG_ALIKE_BIN:?the environment names no PNG_ALIKE_BIN}" --stats "$@" || fail "$1 cannot be measured" >&2
+}
+export -f ask subimage_search holds convert_picture picture_summary picture_stats
 
 # prefs_without_hints HOME: the preferences file a first start of the game
 # ($FVN_BIN on $FVN_DATA, else $work/sample) writes into HOME, with the
@@ -263,21 +301,51 @@ export -f prefs_without_hints
 screen_grab() { "${X_GRAB_BIN:?the environment names no X_GRAB_BIN}" "$@" || fail "the screen cannot be grabbed"; }
 export -f screen_grab
 
+# pixels_differing FUZZ A B, or pixels_differing FUZZ A [OPERATION...] -- B
+# [OPERATION...] (each picture after ImageMagick's operations): how many
+# pixels of the pictures differ by more than FUZZ percent in a channel
+# (ImageMagick's compare -metric AE -fuzz), or why they cannot be compared.
+pixels_differing() {
+  local fuzz=$1 got status=0 a=()
+  shift
+  [ $# != 2 ] || set -- "$1" -- "$2"
+  if [ -n "${PNG_ALIKE_BIN:-}" ]; then
+    got=$("$PNG_ALIKE_BIN" --differ --fuzz "$fuzz%" "$@") || status=$?
+    if [ "$status" -le 1 ]; then
+      echo "$got"
+      return 0
+    fi
+  fi
+  while [ "$1" != -- ]; do a+=("$1"); shift; done
+  shift
+  if [ ${#a[@]} != 1 ] || [ $# != 1 ]; then
+    convert "${a[@]}" "$work/differ_a.png" && convert "$@" "$work/differ_b.png" || return 0
+    set -- "$work/differ_b.png"
+    a=("$work/differ_a.png")
+  fi
+  compare -metric AE -fuzz "$fuzz%" "${a[0]}" "$1" null: 2>&1 || true
+}
 # wait_shows PICTURE FUZZ GEOMETRY FILE: waits up to 30 s until the X
 # screen's GEOMETRY (WxH+X+Y), grabbed into FILE, equals PICTURE within FUZZ
-# percent; false when it does not, with `differ` holding how many pixels differ.
+# percent; false when it does not, with `differ` holding how many pixels
+# differ. A picture of another kind than PNG is compared as a PNG copy, which
+# png_alike reads.
 wait_shows() {
-  local w h x y
+  local w h x y i want=$1
   IFS='x+' read -r w h x y <<<"$3"
-  for _ in $(seq 300); do
+  if [ "${want%.png}" = "$want" ]; then
+    want="$4.want.png"
+    convert "$1" "$want"
+  fi
+  for ((i = 0; i < 300; i++)); do
     screen_grab "$x" "$y" "$w" "$h" "$4"
-    differ=$(compare -metric AE -fuzz "$2%" "$1" "$4" null: 2>&1 || true)
+    differ=$(pixels_differing "$2" "$want" "$4")
     [ "$differ" = 0 ] && return 0
     sleep 0.1
   done
   return 1
 }
-export -f wait_shows
+export -f pixels_differing wait_shows
 
 # brightest X Y W H: the brightest channel value in a box of the window
 # `window` (found by wait_for_window), wherever the window is now.
@@ -312,41 +380,66 @@ layout_text() {
   fi
   cat "$cache"
 }
-# layout_rectangles LAYOUT: -draw arguments ("rectangle X0,Y0 X1,Y1") for the
-# controls of a layout in the sample pack ($work/sample) that the game fills,
-# shows or hides: those with an id, and those in a group.
-layout_rectangles() {
-  layout_text "$1" | awk '
-    function flush() { if (id != "" && (id != 0 || group != 0)) printf "rectangle %d,%d %d,%d\n", x, y, x + w - 1, y + h - 1 }
+# layout_table LAYOUT: sets `table` to a file of the layout's controls in
+# the sample pack ($work/sample), "ID X Y W H GROUP" a line (0 where the
+# layout gives none), and a line "window W H" of its window's size; made
+# once and kept until the pack is written again, and read by the shell
+# alone: the screen checks look controls up many times a second.
+layout_table() {
+  table="$work/layouts/$1.table"
+  [ -s "$table" ] && [ "$table" -nt "$work/sample/data/fvn.pk2" ] && return 0
+  mkdir -p "$work/layouts"
+  layout_text "$1" >"$table.text" || { cat "$table.text"; return 1; }
+  awk '
+    function flush() { if (id != "") print id, x, y, w, h, group }
     /^window / { flush(); id = ""; next }
+    $1 == "width" && size == "" { size = $2 " " $4 }
     /^control / { flush(); id = $3; x = y = w = h = group = 0; next }
     { for (i = 1; i < NF; i++) {
         if ($i == "x") x = $(i + 1); else if ($i == "y") y = $(i + 1)
         else if ($i == "width") w = $(i + 1); else if ($i == "height") h = $(i + 1)
         else if ($i == "group") group = $(i + 1) } }
-    END { flush() }'
+    END { flush(); print "window", size }' "$table.text" >"$table.new"
+  mv "$table.new" "$table"
 }
-# layout_rect LAYOUT ID: "X Y W H" of the first control ID of the layout.
-layout_rect() {
-  layout_text "$1" | awk -v want="$2" '
-    /^control / { if (found) exit; found = ($3 == want); x = y = w = h = 0 }
-    found { for (i = 1; i < NF; i++) {
-        if ($i == "x") x = $(i + 1); else if ($i == "y") y = $(i + 1)
-        else if ($i == "width") w = $(i + 1); else if ($i == "height") h = $(i + 1) } }
-    END { if (found) print x, y, w, h }'
-}
-# layout_masks LAYOUT: into the array `masks`, the operations that black out
-# the layout's rectangles above. They are kept in a file until the pack
-# changes, read by the shell alone: the screen waits ask many times a second.
+# layout_masks LAYOUT: into the array `masks`, the operations that black
+# out the rectangles of the controls of a layout in the sample pack
+# ($work/sample) that the game fills, shows or hides: those with an id, and
+# those in a group.
 layout_masks() {
-  local r rects="$work/layouts/$1.rectangles"
-  if [ ! -s "$rects" ] || [ "$work/sample/data/fvn.pk2" -nt "$rects" ]; then
-    mkdir -p "$work/layouts"
-    layout_rectangles "$1" >"$rects.new" || true
-    mv "$rects.new" "$rects"
-  fi
+  local table id x y w h group
+  layout_table "$1" || return 1
   masks=(-fill black)
-  while read -r r; do masks+=(-draw "$r"); done <"$rects"
+  while read -r id x y w h group; do
+    [ "$id" != window ] && { [ "$id" != 0 ] || [ "$group" != 0 ]; } || continue
+    masks+=(-draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))")
+  done <"$table"
+}
+# layout_rectangles LAYOUT: those rectangles as -draw arguments
+# ("rectangle X0,Y0 X1,Y1"), a line each.
+layout_rectangles() {
+  local masks i
+  layout_masks "$1" || return 1
+  for ((i = 3; i < ${#masks[@]}; i += 2)); do echo "${masks[$i]}"; done
+}
+# layout_rect LAYOUT ID [GROUP]: "X Y W H" of the first control ID of the
+# layout (the one in GROUP when given: a layout may hold it in several
+# groups); nothing where it has none.
+layout_rect() {
+  local table id x y w h group
+  layout_table "$1" || return 1
+  while read -r id x y w h group; do
+    [ "$id" = "$2" ] && { [ -z "${3:-}" ] || [ "$group" = "$3" ]; } && { echo "$x $y $w $h"; return 0; }
+  done <"$table"
+  return 0
+}
+# dialog_size LAYOUT: "WxH" of the layout's window.
+dialog_size() {
+  local table id w h
+  layout_table "$1" || return 1
+  while read -r id w h _; do
+    [ "$id" = window ] && { echo "${w}x$h"; return 0; }
+  done <"$table"
 }
 # same_outside LAYOUT A B [OPERATION...]: whether two grabs differ only inside
 # the layout's rectangles (and whatever the OPERATIONs, e.g. more black
@@ -422,6 +515,11 @@ layout_view() {
   wait $tool || fail "win view $1 ended with status $?"
   wx=$keep_wx wy=$keep_wy window=$keep_window
 }
+# dialog_view LAYOUT: layout_view of a dialog's layout, cut to its window.
+dialog_view() {
+  layout_view "$1"
+  convert_picture "$work/$1.png" -crop "$(dialog_size "$1")+0+0" +repage "$work/$1.png"
+}
 # shows LAYOUT: waits up to 10 s until the window shows the layout as
 # layout_view grabbed it, outside its rectangles.
 shows() {
@@ -445,8 +543,8 @@ knob_at() {
   equal_pictures "$work/now.png" -crop "${w}x$h+$x+$((top + 2 + (10 - $1) * 2601 / 1000))" +repage -- \
     "$work/mainwin.win.png" -crop "${w}x$h+$x+$y" +repage
 }
-export -f grab grab_box layout_text layout_rectangles layout_rect layout_masks same_outside alike equal_pictures magick_equal_pictures
-export -f layout_view shows knob_at
+export -f grab grab_box layout_text layout_table layout_rectangles layout_rect dialog_size layout_masks same_outside alike equal_pictures magick_equal_pictures
+export -f layout_view dialog_view shows knob_at
 
 # The dialogue with screen_view (started by start_screen_view): `n` counts the
 # lines it has printed so far (the script sets it to 0 at the start).
@@ -547,7 +645,7 @@ text_ink() {
   local font
   for font in 1 2; do
     "$FVNTOOL_BIN" font render "$work/$1$font.pgm" "$font" "$2" "${3:-600}" "$FVN_SOURCE_DIR/data/fonts"
-    convert "$work/$1$font.pgm" -threshold 50% -trim +repage "$work/$1${font}_ink.png"
+    convert_picture "$work/$1$font.pgm" -threshold 50% -trim +repage "$work/$1${font}_ink.png"
   done
 }
 # text_lines NAME TEXT WIDTH: text_ink wrapped to WIDTH, each line of each
@@ -591,8 +689,10 @@ shows_lines() {
 shows_ink() {
   local font polarity
   for polarity in "" "-negate"; do
-    convert "$1" -colorspace Gray -threshold 50% $polarity "$work/ink.png"
-    for font in 1 2; do holds "$work/ink.png" "$work/$2${font}_ink.png" && return 0; done
+    for font in 1 2; do
+      # shellcheck disable=SC2086
+      holds "$1" -colorspace Gray -threshold 50% $polarity -- "$work/$2${font}_ink.png" && return 0
+    done
   done
   return 1
 }

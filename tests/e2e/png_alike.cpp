@@ -1,28 +1,48 @@
-// Whether two PNG pictures, each after a few ImageMagick operations, are of
+// Whether two pictures, each after a few ImageMagick operations, are of
 // one size and equal pixel for pixel:
 //   png_alike A [OPERATION...] -- B [OPERATION...]
 // The operations are those the scripts use: "-fill black", "-draw
-// 'rectangle X0,Y0 X1,Y1'" and "-crop WxH+X+Y +repage". Ends with 0 when
-// alike, 1 when not. And where a picture PART stands in a picture FIELD:
+// 'rectangle X0,Y0 X1,Y1'", "-crop WxH+X+Y +repage", "-colorspace Gray",
+// "-channel R -separate +channel" (the red channel as grey), "-threshold
+// N%" (on grey), "-negate" and "-trim +repage". Ends with 0 when alike, 1
+// when not. And where a picture PART stands in a picture FIELD:
+//   png_alike --search FIELD [OPERATION...] -- PART [OPERATION...]
 //   png_alike --search FIELD PART
 // prints what "compare -metric AE -subimage-search" prints: the fewest
 // pixels that differ and the first place with so few ("0 @ 12,5"), and
 // ends with 0 (1 when PART is larger than FIELD). And what a picture holds:
-//   png_alike --stats PICTURE X,Y
+//   png_alike --stats PICTURE [OPERATION...] X,Y
 // prints the mean of its red, green and blue (0..1, as ImageMagick's
 // "%[fx:mean.r]" and so on), the 8-bit colour of the pixel at X,Y, and the
-// share of its pixels of another colour than that one. Any ends with 2 when it
-// cannot tell (another operation, a picture with transparency or
+// share of its pixels of another colour than that one. And its size, how
+// many colours it has and the mean of its channels' standard deviations
+// (0..1), as ImageMagick's "%wx%h %k %[fx:standard_deviation]":
+//   png_alike --summary PICTURE
+// And how many pixels
+// differ, as "compare -metric AE [-fuzz N%]" counts them (a pixel differs
+// where a channel differs by more than N % of one more than white):
+//   png_alike --differ [--fuzz N%] A [OPERATION...] -- B [OPERATION...]
+// prints the count, and ends with 0 (1 for pictures of two sizes). And a picture after
+// the operations written as a PNG file, as "convert IN OPERATION... OUT"
+// (where 8 bits a channel hold it):
+//   png_alike --convert IN [OPERATION...] OUT.png
+// Pictures are PNG files, or binary PGM and PPM files. Any ends with 2 when
+// it cannot tell (another operation, a picture with transparency or
 // interlace, an unreadable file): the scripts then ask ImageMagick. The
 // screen waits compare many times a second, and ImageMagick's convert and
 // compare cost ten to a hundred times as much.
 #include <zlib.h>
 
+#include "png_file.h"
+
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +64,11 @@ bool ReadFile(const char* name, std::vector<uint8_t>* bytes) {
   if (!f) return false;
   uint8_t buffer[65536];
   size_t got;
+  if (fseek(f, 0, SEEK_END) == 0) {
+    const long size = ftell(f);
+    if (size > 0) bytes->reserve(static_cast<size_t>(size));
+    rewind(f);
+  }
   while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + got);
   const bool ok = !ferror(f);
   fclose(f);
@@ -56,11 +81,61 @@ int Paeth(int a, int b, int c) {
   return pb <= pc ? b : c;
 }
 
-// Reads a grey, RGB or palette PNG without transparency or interlace;
-// false for anything else or a damaged file.
+// A binary PGM ("P5") or PPM ("P6") file of 8 or 16 bits a sample; false
+// for anything else or a damaged file.
+bool LoadPnm(const std::vector<uint8_t>& file, Picture* out) {
+  const size_t channels = file[1] == '6' ? 3 : 1;
+  size_t at = 2;
+  long fields[3];
+  for (long& field : fields) {
+    // Blanks and comments, then a decimal number.
+    for (;;) {
+      while (at < file.size() && isspace(file[at])) ++at;
+      if (at < file.size() && file[at] == '#') {
+        while (at < file.size() && file[at] != '\n') ++at;
+      } else {
+        break;
+      }
+    }
+    field = 0;
+    const size_t start = at;
+    while (at < file.size() && isdigit(file[at]) && at - start < 6) field = field * 10 + (file[at++] - '0');
+    if (at == start || at >= file.size() || !isspace(file[at])) return false;
+  }
+  ++at;  // the one blank before the samples
+  const long w = fields[0], h = fields[1], maxValue = fields[2];
+  if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || maxValue <= 0 || maxValue > 65535) return false;
+  const size_t bytes = maxValue > 255 ? 2 : 1;
+  const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+  if (file.size() - at < count * channels * bytes) return false;
+  out->width = static_cast<int>(w);
+  out->height = static_cast<int>(h);
+  out->samples.assign(count * 3, 0);
+  const uint8_t* from = &file[at];
+  for (size_t i = 0; i < count; ++i) {
+    for (size_t ch = 0; ch < channels; ++ch) {
+      unsigned v = bytes == 2 ? static_cast<unsigned>(from[0] << 8 | from[1]) : from[0];
+      from += bytes;
+      if (v > static_cast<unsigned>(maxValue)) return false;
+      // Scaled to a 16-bit quantum, rounded.
+      const uint16_t q = static_cast<uint16_t>((v * 65535u + static_cast<unsigned>(maxValue) / 2) / static_cast<unsigned>(maxValue));
+      if (channels == 1) {
+        for (int k = 0; k < 3; ++k) out->samples[i * 3 + static_cast<size_t>(k)] = q;
+      } else {
+        out->samples[i * 3 + ch] = q;
+      }
+    }
+  }
+  return true;
+}
+
+// Reads a grey, RGB or palette PNG without transparency or interlace, or a
+// binary PGM or PPM; false for anything else or a damaged file.
 bool Load(const char* name, Picture* out) {
   std::vector<uint8_t> file;
-  if (!ReadFile(name, &file) || file.size() < 8 || memcmp(file.data(), "\x89PNG\r\n\x1a\n", 8) != 0) return false;
+  if (!ReadFile(name, &file) || file.size() < 8) return false;
+  if (file[0] == 'P' && (file[1] == '5' || file[1] == '6')) return LoadPnm(file, out);
+  if (memcmp(file.data(), "\x89PNG\r\n\x1a\n", 8) != 0) return false;
   std::string packed;
   std::vector<uint16_t> palette;
   bool header = false;
@@ -103,30 +178,31 @@ bool Load(const char* name, Picture* out) {
   const size_t bitsPerPixel = channels * static_cast<size_t>(depth);
   const size_t stride = (static_cast<size_t>(out->width) * bitsPerPixel + 7) / 8;
   const size_t bpp = (bitsPerPixel + 7) / 8;  // the filters' byte distance
-  std::vector<uint8_t> raw(static_cast<size_t>(out->height) * (stride + 1));
-  uLongf rawSize = static_cast<uLongf>(raw.size());
-  if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uLong>(packed.size())) !=
+  // Left as they come (no zeroing) and unfiltered in place: fresh memory
+  // costs more than the work on it.
+  const size_t rawCount = static_cast<size_t>(out->height) * (stride + 1);
+  std::unique_ptr<uint8_t[]> raw(new uint8_t[rawCount]);
+  uLongf rawSize = static_cast<uLongf>(rawCount);
+  if (uncompress(raw.get(), &rawSize, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uLong>(packed.size())) !=
           Z_OK ||
-      rawSize != raw.size())
+      rawSize != rawCount)
     return false;
-  std::vector<uint8_t> rows(static_cast<size_t>(out->height) * stride);
   for (size_t row = 0; row < static_cast<size_t>(out->height); ++row) {
-    const uint8_t filter = raw[row * (stride + 1)];
-    const uint8_t* in = &raw[row * (stride + 1) + 1];
-    uint8_t* line = &rows[row * stride];
-    const uint8_t* up = row ? line - stride : nullptr;
+    uint8_t* line = &raw[row * (stride + 1) + 1];
+    const uint8_t filter = line[-1];
+    const uint8_t* up = row ? line - stride - 1 : nullptr;
+    if (filter == 0) continue;  // the grabs' rows
     for (size_t i = 0; i < stride; ++i) {
       const int a = i >= bpp ? line[i - bpp] : 0, b = up ? up[i] : 0, c = up && i >= bpp ? up[i - bpp] : 0;
       int predicted;
       switch (filter) {
-        case 0: predicted = 0; break;
         case 1: predicted = a; break;
         case 2: predicted = b; break;
         case 3: predicted = (a + b) / 2; break;
         case 4: predicted = Paeth(a, b, c); break;
         default: return false;
       }
-      line[i] = static_cast<uint8_t>(in[i] + predicted);
+      line[i] = static_cast<uint8_t>(line[i] + predicted);
     }
   }
   // Every sample as a 16-bit quantum: a grey of D bits scaled to 65535, a palette index looked up.
@@ -134,7 +210,11 @@ bool Load(const char* name, Picture* out) {
   const unsigned maxValue = (1u << depth) - 1;
   uint16_t* to = out->samples.data();
   for (size_t row = 0; row < static_cast<size_t>(out->height); ++row) {
-    const uint8_t* line = &rows[row * stride];
+    const uint8_t* line = &raw[row * (stride + 1) + 1];
+    if (colourType == 2 && depth == 8) {  // the grabs' form, scaled at once
+      for (size_t i = 0; i < stride; ++i) *to++ = static_cast<uint16_t>(line[i] * 257u);
+      continue;
+    }
     for (size_t col = 0; col < static_cast<size_t>(out->width); ++col) {
       for (size_t ch = 0; ch < channels; ++ch) {
         const size_t bit = (col * channels + ch) * static_cast<size_t>(depth);
@@ -146,14 +226,10 @@ bool Load(const char* name, Picture* out) {
         }
         if (colourType == 3) {
           if (3 * v + 2 >= palette.size()) return false;
-          for (int k = 0; k < 3; ++k) *to++ = palette[3 * v + static_cast<size_t>(k)];
+          for (size_t k = 0; k < 3; ++k) *to++ = palette[3 * v + k];
         } else {
           const uint16_t q = static_cast<uint16_t>(v * 65535u / maxValue);
-          if (colourType == 0) {
-            for (int k = 0; k < 3; ++k) *to++ = q;
-          } else {
-            *to++ = q;
-          }
+          for (int k = colourType == 0 ? 0 : 2; k < 3; ++k) *to++ = q;
         }
       }
     }
@@ -211,6 +287,67 @@ bool Crop(const char* text, Picture* p) {
   return true;
 }
 
+// Every pixel as grey, of the luma weights ImageMagick's "-colorspace
+// Gray" takes, rounded to a quantum.
+void Grey(Picture* p) {
+  for (size_t i = 0; i < p->samples.size(); i += 3) {
+    uint16_t* q = &p->samples[i];
+    const double luma = 0.212656 * q[0] + 0.715158 * q[1] + 0.072186 * q[2];
+    const uint16_t v = static_cast<uint16_t>(std::min(65535.0, luma + 0.5));
+    q[0] = q[1] = q[2] = v;
+  }
+}
+
+// The red channel as grey.
+void RedAsGrey(Picture* p) {
+  for (size_t i = 0; i < p->samples.size(); i += 3) p->samples[i + 1] = p->samples[i + 2] = p->samples[i];
+}
+
+bool IsGrey(const Picture& p) {
+  for (size_t i = 0; i < p.samples.size(); i += 3)
+    if (p.samples[i] != p.samples[i + 1] || p.samples[i] != p.samples[i + 2]) return false;
+  return true;
+}
+
+// "N%" (or "0"): a grey picture's pixels above N % of one more than white
+// made white, the others black; false for a picture in colour, whose channels ImageMagick
+// may weigh otherwise.
+bool Threshold(const char* text, Picture* p) {
+  char* end;
+  const double share = strtod(text, &end);
+  // A share of one more than white; a bare number only as 0.
+  if (end == text || (*end == '\0' ? share != 0 : strcmp(end, "%") != 0) || share < 0 || share > 100 || !IsGrey(*p))
+    return false;
+  const double level = share / 100.0 * 65536.0;
+  for (uint16_t& v : p->samples) v = v > level ? 65535 : 0;
+  return true;
+}
+
+void Negate(Picture* p) {
+  for (uint16_t& v : p->samples) v = static_cast<uint16_t>(65535 - v);
+}
+
+// The picture cut to the box of the pixels of another colour than its
+// corners; false where the corners differ or every pixel is theirs.
+bool Trim(Picture* p) {
+  const size_t w = static_cast<size_t>(p->width), h = static_cast<size_t>(p->height);
+  const uint16_t* corner = p->samples.data();
+  auto same = [&](size_t x, size_t y) { return std::equal(corner, corner + 3, &p->samples[(y * w + x) * 3]); };
+  if (!same(w - 1, 0) || !same(0, h - 1) || !same(w - 1, h - 1)) return false;
+  size_t left = w, right = 0, top = h, bottom = 0;
+  for (size_t y = 0; y < h; ++y) {
+    for (size_t x = 0; x < w; ++x) {
+      if (same(x, y)) continue;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  if (left > right) return false;
+  const std::string box = std::to_string(right - left + 1) + "x" + std::to_string(bottom - top + 1) + "+" +
+                          std::to_string(left) + "+" + std::to_string(top);
+  return Crop(box.c_str(), p);
+}
+
 // The picture argv[0] after its operations, up to "--" or the end; false
 // where this program cannot do them.
 bool Apply(char** argv, int count, Picture* p) {
@@ -218,6 +355,7 @@ bool Apply(char** argv, int count, Picture* p) {
   bool black = false;
   for (int i = 1; i < count; ++i) {
     const std::string op = argv[i];
+    auto next = [&](const char* word) { return i + 1 < count && !strcmp(argv[i + 1], word); };
     if (op == "-fill" && i + 1 < count) {
       black = !strcmp(argv[++i], "black");
       if (!black) return false;
@@ -225,6 +363,20 @@ bool Apply(char** argv, int count, Picture* p) {
       if (!black || !FillRectangle(argv[++i], p)) return false;
     } else if (op == "-crop" && i + 2 < count && !strcmp(argv[i + 2], "+repage")) {
       if (!Crop(argv[++i], p)) return false;
+      ++i;
+    } else if (op == "-colorspace" && (next("Gray") || next("gray"))) {
+      Grey(p);
+      ++i;
+    } else if (op == "-channel" && i + 3 < count && !strcmp(argv[i + 1], "R") && !strcmp(argv[i + 2], "-separate") &&
+               !strcmp(argv[i + 3], "+channel")) {
+      RedAsGrey(p);
+      i += 3;
+    } else if (op == "-threshold" && i + 1 < count) {
+      if (!Threshold(argv[++i], p)) return false;
+    } else if (op == "-negate") {
+      Negate(p);
+    } else if (op == "-trim" && next("+repage")) {
+      if (!Trim(p)) return false;
       ++i;
     } else {
       return false;
@@ -273,36 +425,136 @@ void Stats(const Picture& p, int x, int y) {
          static_cast<double>(other) / static_cast<double>(count));
 }
 
+// The picture as an 8-bit PNG file; false where a sample needs more bits
+// (ImageMagick would write it at a depth of its own choice).
+bool Save(const Picture& p, const char* name) {
+  if (std::any_of(p.samples.begin(), p.samples.end(), [](uint16_t v) { return v % 257 != 0; })) return false;
+  std::string rows;
+  rows.reserve(static_cast<size_t>(p.height) * (1 + static_cast<size_t>(p.width) * 3));
+  const uint16_t* from = p.samples.data();
+  for (int row = 0; row < p.height; ++row) {
+    rows.push_back(0);  // no filter
+    for (size_t i = 0; i < static_cast<size_t>(p.width) * 3; ++i) rows.push_back(static_cast<char>(*from++ / 257));
+  }
+  const std::string png = png_file::Rgb(p.width, p.height, 8, rows);
+  return !png.empty() && png_file::WriteWhole(name, png);
+}
+
+// "WxH COLOURS DEVIATION" of the picture.
+void Summary(const Picture& p) {
+  const size_t count = static_cast<size_t>(p.width) * static_cast<size_t>(p.height);
+  std::vector<uint64_t> colours(count);
+  double mean[3] = {0, 0, 0}, spread[3] = {0, 0, 0};
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t* q = &p.samples[i * 3];
+    colours[i] = static_cast<uint64_t>(q[0]) << 32 | static_cast<uint64_t>(q[1]) << 16 | q[2];
+    for (int c = 0; c < 3; ++c) mean[c] += q[c];
+  }
+  const double n = static_cast<double>(count);
+  for (double& m : mean) m /= n;
+  for (size_t i = 0; i < count; ++i)
+    for (int c = 0; c < 3; ++c) spread[c] += (p.samples[i * 3 + static_cast<size_t>(c)] - mean[c]) * (p.samples[i * 3 + static_cast<size_t>(c)] - mean[c]);
+  std::sort(colours.begin(), colours.end());
+  const size_t distinct = static_cast<size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
+  // Each channel's deviation as a sample's (over n - 1), in quanta.
+  double deviation = 0;
+  for (double s : spread) deviation += count > 1 ? std::sqrt(s / (n - 1)) : 0;
+  printf("%dx%d %zu %.6f\n", p.width, p.height, distinct, deviation / 3 / 65535.0);
+}
+
+// How many pixels of two pictures of one size differ by more than FUZZ in a channel.
+long Differing(const Picture& a, const Picture& b, double fuzz) {
+  long count = 0;
+  for (size_t i = 0; i < a.samples.size(); i += 3) {
+    for (size_t c = 0; c < 3; ++c) {
+      if (std::abs(static_cast<int>(a.samples[i + c]) - static_cast<int>(b.samples[i + c])) > fuzz) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
+// The index of "--" among argv[from..argc), else argc.
+int Split(int argc, char** argv, int from) {
+  while (from < argc && strcmp(argv[from], "--") != 0) ++from;
+  return from;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && !strcmp(argv[1], "--search")) {
+  if (argc >= 4 && !strcmp(argv[1], "--search")) {
+    // FIELD PART, or FIELD [OPERATION...] -- PART [OPERATION...].
+    const int split = Split(argc, argv, 2);
     Picture field, part;
-    if (!Load(argv[2], &field) || !Load(argv[3], &part)) return 2;
+    if (split == argc ? argc != 4 || !Load(argv[2], &field) || !Load(argv[3], &part)
+                      : !Apply(argv + 2, split - 2, &field) || !Apply(argv + split + 1, argc - split - 1, &part))
+      return 2;
+    const char* partName = split == argc ? argv[3] : argv[split + 1];
     if (part.width > field.width || part.height > field.height) {
-      printf("none: %s is larger than %s\n", argv[3], argv[2]);
+      printf("none: %s is larger than %s\n", partName, argv[2]);
       return 1;
     }
     Search(field, part);
     return 0;
   }
-  if (argc == 4 && !strcmp(argv[1], "--stats")) {
+  if (argc >= 4 && !strcmp(argv[1], "--stats")) {
     Picture p;
-    const char* place = argv[3];
+    const char* place = argv[argc - 1];
     int x, y;
-    if (!Load(argv[2], &p)) return 2;
+    if (!Apply(argv + 2, argc - 3, &p)) return 2;
     if (!Number(&place, &x) || *place++ != ',' || !Number(&place, &y) || *place != '\0' || x < 0 || y < 0 ||
         x >= p.width || y >= p.height) {
-      fprintf(stderr, "png_alike: %s is no place in %s\n", argv[3], argv[2]);
+      fprintf(stderr, "png_alike: %s is no place in %s\n", argv[argc - 1], argv[2]);
       return 2;
     }
     Stats(p, x, y);
     return 0;
   }
-  int split = 1;
-  while (split < argc && strcmp(argv[split], "--") != 0) ++split;
+  if (argc == 3 && !strcmp(argv[1], "--summary")) {
+    Picture p;
+    if (!Load(argv[2], &p)) return 2;
+    Summary(p);
+    return 0;
+  }
+  if (argc >= 4 && !strcmp(argv[1], "--differ")) {
+    int first = 2;
+    double fuzz = 0;
+    if (!strcmp(argv[2], "--fuzz")) {
+      char* end;
+      const double share = argc > 3 ? strtod(argv[3], &end) : -1;
+      if (share < 0 || share > 100 || end == argv[3] || strcmp(end, "%") != 0) return 2;
+      fuzz = share / 100.0 * 65536.0;
+      first = 4;
+    }
+    const int split = Split(argc, argv, first);
+    Picture a, b;
+    if (split == argc || !Apply(argv + first, split - first, &a) || !Apply(argv + split + 1, argc - split - 1, &b))
+      return 2;
+    if (a.width != b.width || a.height != b.height) {
+      printf("sizes differ: %dx%d and %dx%d\n", a.width, a.height, b.width, b.height);
+      return 1;
+    }
+    printf("%ld\n", Differing(a, b, fuzz));
+    return 0;
+  }
+  if (argc >= 4 && !strcmp(argv[1], "--convert")) {
+    Picture p;
+    return EndsWith(argv[argc - 1], ".png") && Apply(argv + 2, argc - 3, &p) && Save(p, argv[argc - 1]) ? 0 : 2;
+  }
+  const int split = Split(argc, argv, 1);
   if (split == argc) {
-    fprintf(stderr, "usage: png_alike A [OPERATION...] -- B [OPERATION...] | png_alike --search FIELD PART | png_alike --stats PICTURE X,Y\n");
+    fprintf(stderr,
+            "usage: png_alike A [OPERATION...] -- B [OPERATION...] | png_alike --search FIELD [OPERATION...] -- PART "
+            "[OPERATION...] | png_alike --stats PICTURE [OPERATION...] X,Y | png_alike --summary PICTURE | png_alike --differ [--fuzz N%%] A "
+            "[OPERATION...] -- B [OPERATION...] | png_alike --convert IN [OPERATION...] "
+            "OUT.png\n");
     return 2;
   }
   Picture a, b;

@@ -113,6 +113,65 @@ for args in "box.png 30,28" "box.png 0,0" "deep.png 50,8" "grey.png 30,28" "pale
     fail "png_alike measures '$tool' in $picture at $place, ImageMagick '$magick'"
 done
 "$PNG_ALIKE_BIN" --stats box.png 64,0 2>/dev/null && fail "a place outside the picture is measured"
+# Size, colours and deviation, as ImageMagick gives them (six digits).
+for picture in box.png deep.png grey.png palette.png changed.png; do
+  read -r tool_size tool_colours tool_deviation < <("$PNG_ALIKE_BIN" --summary "$picture") ||
+    fail "png_alike cannot sum up $picture"
+  read -r size colours deviation < <(convert "$picture" -format '%wx%h %k %[fx:standard_deviation]\n' info:)
+  [ "$tool_size $tool_colours" = "$size $colours" ] &&
+    awk -v t="$tool_deviation" -v m="$deviation" 'BEGIN { d = t - m; if (d < 0) d = -d; exit !(d <= 0.0000051) }' ||
+    fail "png_alike sums up $picture as '$tool_size $tool_colours $tool_deviation', ImageMagick '$size $colours $deviation'"
+done
+
+# The grey, threshold, negate, channel and trim operations, written out as
+# convert writes them, on a picture of many colours (a seeded plasma), its
+# crop, and a glyph-like grey picture read as PGM: png_alike does each, and
+# its picture is ImageMagick's pixel for pixel (its 16-bit grey quanta
+# meet each threshold as ImageMagick's do).
+convert -seed 7 -size 96x64 plasma: -depth 8 -alpha off -define png:color-type=2 plasma.png
+convert -size 40x20 xc:white -fill '#202020' -draw 'rectangle 6,5 21,12' -fill '#909090' -draw 'rectangle 25,9 33,15' \
+  -depth 8 glyph.pgm
+convert plasma.png -depth 8 plasma.ppm
+for args in "plasma.png -colorspace Gray -threshold 50%" "plasma.png -colorspace gray -threshold 50% -negate" \
+  "plasma.png -channel R -separate +channel -threshold 80% -negate" "plasma.ppm -colorspace Gray -threshold 0" \
+  "plasma.png -crop 30x20+10+10 +repage -colorspace Gray -threshold 35% -negate" "glyph.pgm -threshold 50% -trim +repage" \
+  "glyph.pgm -trim +repage -threshold 60%" \
+  "plasma.png -fill black -draw rectangle@0,0@95,2 -draw rectangle@0,60@95,63 -draw rectangle@0,0@3,63 -trim +repage"; do
+  read -ra args <<<"$args"
+  args=("${args[@]//@/ }")
+  rm -f tool.png
+  "$PNG_ALIKE_BIN" --convert "${args[@]}" tool.png || fail "png_alike cannot convert ${args[*]}"
+  convert "${args[@]}" magick.png
+  magick_equal_pictures tool.png -- magick.png || fail "png_alike's ${args[*]} is not ImageMagick's"
+  # The same as a comparison, and as the field of a search.
+  "$PNG_ALIKE_BIN" "${args[@]}" -- tool.png || fail "png_alike compares ${args[*]} otherwise"
+  [ "$(subimage_search "${args[@]}" -- magick.png -crop 8x6+2+1 +repage)" = \
+    "$(compare -metric AE -dissimilarity-threshold 1000000 -subimage-search magick.png \
+      "$(convert magick.png -crop 8x6+2+1 +repage part.png && echo part.png)" null: 2>&1 || true)" ] ||
+    fail "subimage_search finds a piece of ${args[*]} otherwise than ImageMagick"
+done
+# Colour pictures or a threshold it cannot place are left to ImageMagick; so is a grey that 8 bits cannot hold.
+for args in "plasma.png -threshold 50%" "plasma.png -colorspace Gray -threshold 120" "plasma.png -colorspace Gray"; do
+  read -ra args <<<"$args"
+  tool=0; "$PNG_ALIKE_BIN" --convert "${args[@]}" tool.png 2>/dev/null || tool=$?
+  [ "$tool" = 2 ] || fail "png_alike converts ${args[*]} (status $tool), which it cannot tell"
+done
+# The pixels that differ beyond a fuzz, counted as compare counts them: the
+# plasma against itself darkened and with a patch of one colour.
+convert plasma.png -evaluate subtract 4% -fill '#3c5a78' -draw 'rectangle 10,10 40,30' -alpha off \
+  -define png:color-type=2 plasma_changed.png
+for fuzz in 0 1 3 5 10 40; do
+  tool=$("$PNG_ALIKE_BIN" --differ --fuzz "$fuzz%" plasma.png -- plasma_changed.png) || fail "png_alike cannot count at $fuzz %"
+  magick=$(compare -metric AE -fuzz "$fuzz%" plasma.png plasma_changed.png null: 2>&1 || true)
+  [ "$tool" = "$magick" ] || fail "png_alike counts $tool pixels differing beyond $fuzz %, ImageMagick $magick"
+  [ "$(pixels_differing "$fuzz" plasma.png -crop 20x20+5+5 +repage -- plasma_changed.png -crop 20x20+5+5 +repage)" = \
+    "$(convert plasma.png -crop 20x20+5+5 +repage a.png && convert plasma_changed.png -crop 20x20+5+5 +repage b.png &&
+      compare -metric AE -fuzz "$fuzz%" a.png b.png null: 2>&1 || true)" ] || fail "pixels_differing counts crops otherwise at $fuzz %"
+done
+"$PNG_ALIKE_BIN" --differ plasma.png -- box.png >/dev/null && fail "pictures of two sizes are counted as alike"
+# What a crop holds, measured as the whole picture cut first.
+[ "$("$PNG_ALIKE_BIN" --stats box.png -crop 20x10+26+24 +repage 3,2)" = "$("$PNG_ALIKE_BIN" --stats window.png 3,2)" ] ||
+  fail "png_alike measures a crop otherwise than the cut picture"
 
 # Damaged files and operations it does not do are left to ImageMagick.
 head -c 300 box.png >cut.png

@@ -8,7 +8,8 @@
 // (a 16-bit display), scaled as import scales it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <zlib.h>
+
+#include "png_file.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,20 +18,6 @@
 #include <vector>
 
 namespace {
-
-void Be32(std::string* out, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out->push_back(static_cast<char>((v >> s) & 0xff));
-}
-
-void Chunk(std::string* out, const char* type, const std::string& data) {
-  Be32(out, static_cast<uint32_t>(data.size()));
-  std::string body = std::string(type, 4) + data;
-  out->append(body);
-  Be32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
-}
-
-// A 16-bit quantum as 8 bits, rounded as ImageMagick rounds it.
-uint8_t To8(unsigned long q) { return static_cast<uint8_t>(((q + 128) - ((q + 128) >> 8)) >> 8); }
 
 struct Channel {
   int shift = 0, bits = 0;
@@ -50,7 +37,7 @@ void Put(std::string* raw, unsigned long q, bool wide) {
     raw->push_back(static_cast<char>(q >> 8));
     raw->push_back(static_cast<char>(q & 0xff));
   } else {
-    raw->push_back(static_cast<char>(To8(q)));
+    raw->push_back(static_cast<char>(png_file::To8(q)));
   }
 }
 
@@ -91,8 +78,19 @@ int main(int argc, char** argv) {
   const bool wide = trueColour && (red.bits < 8 || green.bits < 8 || blue.bits < 8);
   std::string raw;
   raw.reserve(static_cast<size_t>(h) * (1 + (wide ? 6 : 3) * static_cast<size_t>(w)));
+  // The usual 24-bit display's pixels, read from the image's words at once.
+  const bool words = trueColour && !wide && image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                     red.bits == 8 && green.bits == 8 && blue.bits == 8;
   for (int row = 0; row < h; ++row) {
     raw.push_back(0);  // no filter
+    if (words) {
+      const unsigned char* from = reinterpret_cast<const unsigned char*>(image->data) + row * image->bytes_per_line;
+      for (int col = 0; col < w; ++col, from += 4) {
+        const uint32_t p = static_cast<uint32_t>(from[0] | from[1] << 8 | from[2] << 16 | from[3] << 24);
+        for (const Channel* c : {&red, &green, &blue}) raw.push_back(static_cast<char>((p >> c->shift) & 0xff));
+      }
+      continue;
+    }
     for (int col = 0; col < w; ++col) {
       const unsigned long p = XGetPixel(image, col, row);
       if (trueColour) {
@@ -106,29 +104,8 @@ int main(int argc, char** argv) {
   XDestroyImage(image);
   XCloseDisplay(d);
 
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::string packed(packedSize, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-                static_cast<uLong>(raw.size()), 1) != Z_OK) {
-    fprintf(stderr, "x_grab: cannot compress\n");
-    return 1;
-  }
-  packed.resize(packedSize);
-  std::string png = "\x89PNG\r\n\x1a\n";
-  std::string header;
-  Be32(&header, static_cast<uint32_t>(w));
-  Be32(&header, static_cast<uint32_t>(h));
-  header.push_back(wide ? 16 : 8);
-  header += std::string("\x02\x00\x00\x00", 4);  // RGB, deflate, no filter, no interlace
-  Chunk(&png, "IHDR", header);
-  Chunk(&png, "IDAT", packed);
-  Chunk(&png, "IEND", "");
-  // Written under another name and moved: a reader never sees half a file.
-  const std::string temp = std::string(argv[5]) + ".grab";
-  FILE* f = fopen(temp.c_str(), "wb");
-  bool written = f && fwrite(png.data(), 1, png.size(), f) == png.size();
-  if (f && fclose(f) != 0) written = false;
-  if (!written || rename(temp.c_str(), argv[5]) != 0) {
+  const std::string png = png_file::Rgb(w, h, wide ? 16 : 8, raw);
+  if (png.empty() || !png_file::WriteWhole(argv[5], png)) {
     fprintf(stderr, "x_grab: cannot write %s\n", argv[5]);
     return 1;
   }
