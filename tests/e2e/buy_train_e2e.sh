@@ -15,8 +15,7 @@ opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 cp "$games/fixture.gm2" "$work/fixture.gm2"
 
 cat >"$work/run.sh" <<'EOS'
-pk2="$work/sample/data/fvn.pk2"
-row_field() { "$FVNTOOL_BIN" win show "$pk2" trainbuy.win | awk -v f="$1" '
+row_field() { layout_text trainbuy.win | awk -v f="$1" '
   /^control / { list = ($3 == 1701) } list { for (i = 1; i < NF; i++) if ($i == f) { print $(i + 1); exit } }'; }
 rows_left=$(row_field rowsLeft) rows_top=$(row_field rowsTop) row_width=$(row_field rowWidth)
 pitch=$(($(row_field rowHeight) + $(row_field rowGap)))

@@ -46,7 +46,7 @@ rest_pointer
 grab "$work/editor.png"
 # The frame pictures and the columns differ from play's.
 for id in 333 334 335 336; do
-  read -r x y w h < <(control_rect mainwin.win $id)
+  read -r x y w h < <(layout_rect mainwin.win $id)
   convert "$work/play.png" -crop "${w}x$h+$x+$y" +repage "$work/a.png"
   convert "$work/editor.png" -crop "${w}x$h+$x+$y" +repage "$work/b.png"
   alike "$work/a.png" "$work/b.png" && fail "the frame picture $id looks as in play"
@@ -61,7 +61,7 @@ done
 # 205 and 209 lie under play's buttons in that view: the column check above
 # covers them).
 for id in 201 206 207 208 210 211 212 213 214 215; do
-  read -r x y w h < <(control_rect mainwin.win $id)
+  read -r x y w h < <(layout_rect mainwin.win $id)
   read -r ex ey < <(editor_spot $id)
   convert "$work/mainwin.win.png" -crop "${w}x$h+$x+$y" +repage "$work/a.png"
   convert "$work/editor.png" -crop "${w}x$h+$ex+$ey" +repage "$work/b.png"
@@ -77,7 +77,7 @@ IFS=x read -r mw mh <<<"$size"
 [ "$mw" -ge 50 ] && [ "$mw" -le 500 ] && [ "$mh" -ge 50 ] && [ "$mh" -le 500 ] || fail "the new map's size: $size"
 # The map cell whose ground lies nearest a point of the view clear of the
 # controls, with room above it for the drag.
-read -r vx vy vw vh < <(control_rect mainwin.win 253)
+read -r vx vy vw vh < <(layout_rect mainwin.win 253)
 cells=()
 for ((cx = 0; cx < mw; cx += 2)); do for ((cy = 0; cy < mh; cy += 2)); do cells+=(--cell "$cx,$cy"); done; done
 FVN_DATA="$work/sample" "$FVNTOOL_BIN" render --world "$maps/fresh.mp2" "$work/render.pcx" --zoom "$zoom" \

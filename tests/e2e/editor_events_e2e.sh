@@ -32,7 +32,7 @@ dx=130 dy=98
 # the dialog at (dx, dy), from the list's row geometry in the layout.
 list_row() {
   local x y w h top height gap
-  read -r x y w h < <(control_rect "$1" "$2")
+  read -r x y w h < <(layout_rect "$1" "$2")
   read -r top height gap < <(layout_text "$1" | awk -v want="$2" '
     /^control / { found = ($3 == want); next }
     found && / rowHeight / { for (i = 1; i < NF; i++) { if ($i == "rowsTop") t = $(i + 1); if ($i == "rowHeight") r = $(i + 1); if ($i == "rowGap") g = $(i + 1) }
@@ -44,7 +44,7 @@ list_row() {
 # field LAYOUT ID TEXT: TEXT typed into the emptied edit field of the dialog, ended by Enter.
 field() {
   local x y w h
-  read -r x y w h < <(control_rect "$1" "$2")
+  read -r x y w h < <(layout_rect "$1" "$2")
   point $((dx + x + 10)) $((dy + y + 10))
   xdotool click 1
   xdotool key ctrl+u
@@ -91,7 +91,7 @@ tester_ranked() {
 outcome_shows() {
   local x y w h
   showing_at winlose.win 198 11 || return 1
-  read -r x y w h < <(control_rect winlose.win 4803)
+  read -r x y w h < <(layout_rect winlose.win 4803)
   [ -n "$(text_at $((198 + x)) $((11 + y)) "$w" "$h" "$1")" ] || return 1
   same_outside mainwin.win "$work/mainwin.win.png" "$work/now.png" -draw "rectangle 198,11 $((198 + 627)),$((11 + 539))"
 }
@@ -118,7 +118,7 @@ field eventset.win 33824 "GameYear>=1830"
 # The effects page is the page list's fourth row; slot 1 is the effects
 # list's first row, its value bar 165 pixels into the row, its picture
 # 154 wide: one click on the bar's right arrow.
-read -r x y w h < <(control_rect eventset.win 33836)
+read -r x y w h < <(layout_rect eventset.win 33836)
 area="${w}x$h+$((dx + x))+$((dy + y))"
 grab "$work/now.png"
 convert "$work/now.png" -crop "$area" +repage "$work/area0.png"

@@ -16,25 +16,13 @@ fail() {
   exit 1
 }
 
-# control_rect LAYOUT ID [GROUP]: "X Y W H" of control ID of the layout (the
-# one in GROUP when the layout holds it in several groups).
-control_rect() {
-  layout_text "$1" | awk -v want="$2" -v group="${3:-}" '
-    function flush() { if (found && (group == "" || g == group)) { print x, y, w, h; done = 1; exit } }
-    /^control / { flush(); found = ($3 == want); x = y = w = h = g = 0; next }
-    found { for (i = 1; i < NF; i++) {
-        if ($i == "x") x = $(i + 1); else if ($i == "y") y = $(i + 1)
-        else if ($i == "width") w = $(i + 1); else if ($i == "height") h = $(i + 1)
-        else if ($i == "group") g = $(i + 1) } }
-    END { if (!done) flush() }'
-}
 # point X Y: the pointer to that point of the game's 1024 x 768 screen.
 point() { xdotool mousemove $((wx + $1)) $((wy + $2)); }
 # press LAYOUT ID [X Y [GROUP]]: a click at the centre of the control, its
 # window placed at (X, Y) for a dialog; then the pointer rests.
 press() {
   local x y w h
-  read -r x y w h < <(control_rect "$1" "$2" "${5:-}")
+  read -r x y w h < <(layout_rect "$1" "$2" "${5:-}")
   [ -n "${w:-}" ] || fail "no control $2 in $1"
   point $((${3:-0} + x + w / 2)) $((${4:-0} + y + h / 2))
   xdotool click 1
@@ -44,7 +32,7 @@ press() {
 # its rectangle differs from page 1's there (page_one.png).
 drawn() {
   local x y w h
-  read -r x y w h < <(control_rect setup.win "$1" "${2:-}")
+  read -r x y w h < <(layout_rect setup.win "$1" "${2:-}")
   grab "$work/now.png"
   ! equal_pictures "$work/now.png" -crop "${w}x$h+$x+$y" +repage -- "$work/page_one.png" -crop "${w}x$h+$x+$y" +repage
 }
@@ -60,7 +48,7 @@ editor_spot() {
   case $1 in
     206) echo 16 272 ;; 207) echo 16 317 ;; 208) echo 16 362 ;; 212) echo 964 221 ;;
     213) echo 964 273 ;; 214) echo 964 318 ;; 215) echo 964 363 ;;
-    *) local x y w h; read -r x y w h < <(control_rect mainwin.win "$1"); echo "$x $y" ;;
+    *) local x y w h; read -r x y w h < <(layout_rect mainwin.win "$1"); echo "$x $y" ;;
   esac
 }
 # press_editor ID: a click on the editor's tool button ID (44 x 44).
@@ -75,7 +63,7 @@ press_editor() {
 # (274), off the map view and away from the screen's edges.
 rest_pointer() {
   local x y w h
-  read -r x y w h < <(control_rect mainwin.win 274)
+  read -r x y w h < <(layout_rect mainwin.win 274)
   point $((x + w / 2)) $((y + h / 2))
 }
 # differing A B: how many pixels two pictures of one size differ in.
@@ -169,10 +157,10 @@ end_game() { close_window $game; }
 # are not shown in the editor and would hide most of the map.
 view_cut() {
   local x y w h gx gy gw gh px py pw ph sx sy sw sh
-  read -r x y w h < <(control_rect mainwin.win 253)
-  read -r gx gy gw gh < <(control_rect mainwin.win 352)
-  read -r px py pw ph < <(control_rect mainwin.win 274)
-  read -r sx sy sw sh < <(control_rect mainwin.win 357)
+  read -r x y w h < <(layout_rect mainwin.win 253)
+  read -r gx gy gw gh < <(layout_rect mainwin.win 352)
+  read -r px py pw ph < <(layout_rect mainwin.win 274)
+  read -r sx sy sw sh < <(layout_rect mainwin.win 357)
   convert "$1" -fill black -draw "rectangle 8,8 67,463" -draw "rectangle 956,8 1015,463" \
     -draw "rectangle $((gx - 8)),$y $((gx + gw + 7)),$((y + h - 1))" -draw "rectangle $px,$py $((px + pw - 1)),$((py + ph - 1))" \
     -draw "rectangle $sx,$sy $((sx + sw - 1)),$((sy + sh - 1))" \
@@ -182,7 +170,7 @@ view_cut() {
 # letters stand in the band across the middle of the map view.
 centre_letters() {
   local x y w h
-  read -r x y w h < <(control_rect mainwin.win 253)
+  read -r x y w h < <(layout_rect mainwin.win 253)
   grab "$work/v1.png"
   convert "$work/v1.png" -crop "${w}x160+$x+$((y + h / 2 - 100))" +repage -fx 'r > 0.9 && g > 0.8 && b < 0.75' \
     -format '%[fx:int(mean*w*h)]' info:
@@ -228,7 +216,7 @@ save_scenario() {
   rm -f "$maps/$1.mp2"
   xdotool key ctrl+s
   waiting "the file requester" showing_at filerq.win 215 78
-  read -r x y w h < <(control_rect filerq.win 405)
+  read -r x y w h < <(layout_rect filerq.win 405)
   while [ -z "$typed" ] && [ $SECONDS -lt $end ]; do
     point $((215 + x + 20)) $((78 + y + h / 2))
     xdotool click 1
@@ -257,16 +245,9 @@ save_scenario() {
 showing_at() {
   local size masks
   grab "$work/now.png"
-  size=$(identify -format %wx%h "$work/$1.png")
+  size=$(dialog_size "$1")
   layout_masks "$1"
   equal_pictures "$work/$1.png" "${masks[@]}" -- "$work/now.png" -crop "$size+$2+$3" +repage "${masks[@]}"
-}
-# dialog_view LAYOUT: layout_view of a dialog's layout, cut to its window.
-dialog_view() {
-  local size
-  layout_view "$1"
-  size=$(layout_text "$1" | awk '$1 == "width" && !size { size = $2 "x" $4 } END { print size }')
-  convert "$work/$1.png" -crop "$size+0+0" +repage "$work/$1.png"
 }
 
 # quit_to_setup [play]: the file options (215, where the editor puts it, or
@@ -281,6 +262,8 @@ quit_to_setup() {
   waiting "the setup screen" setup_shows
 }
 
+# The file names of the texts' inks, by text: the checks ask many times a second.
+declare -A ink_files=()
 # text_at X Y W H TEXT [LEVEL]: "X Y" (screen) of the middle of TEXT as font
 # 2 draws it, found in that box of the screen as light or dark strokes (split
 # at LEVEL percent grey, 60 unless given: pale letters on a pale ground need
@@ -288,15 +271,18 @@ quit_to_setup() {
 text_at() {
   local found polarity glyphs
   # The text's ink is drawn once: the data tool starts slowly under the sanitizers.
-  glyphs="$work/glyphs_$(printf '%s' "$5" | md5sum | cut -c1-16).png"
+  glyphs=${ink_files["at|$5"]:-}
+  [ -n "$glyphs" ] || glyphs="$work/glyphs_$(printf '%s' "$5" | md5sum | cut -c1-16).png"
+  ink_files["at|$5"]=$glyphs
   if [ ! -s "$glyphs" ]; then
     "$FVNTOOL_BIN" font render "$work/glyphs.pgm" 2 "$5" 600 "$FVN_SOURCE_DIR/data/fonts" >/dev/null
-    convert "$work/glyphs.pgm" -trim +repage -threshold 50% "$glyphs"
+    convert_picture "$work/glyphs.pgm" -trim +repage -threshold 50% "$glyphs"
   fi
   grab "$work/now.png"
   for polarity in -negate ""; do
-    convert "$work/now.png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold "${6:-60}%" $polarity "$work/field.png"
-    found=$(subimage_search "$work/field.png" "$glyphs" | sed -n 's/^0 @ \([0-9]*\),\([0-9]*\)$/\1 \2/p')
+    # shellcheck disable=SC2086
+    found=$(subimage_search "$work/now.png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold "${6:-60}%" $polarity \
+      -- "$glyphs" | sed -n 's/^0 @ \([0-9]*\),\([0-9]*\)$/\1 \2/p')
     if [ -n "$found" ]; then
       read -r fx fy <<<"$found"
       echo $(($1 + fx + $(identify -format %w "$glyphs") / 2)) $(($2 + fy + 3))
@@ -314,12 +300,15 @@ text_at() {
 # ink may differ (another text differs in most of it).
 ink_in() {
   local glyphs ink found
-  glyphs="$work/ink_$(printf '%s|%s|%s' "$7" "$8" "$6" | md5sum | cut -c1-16).png"
+  glyphs=${ink_files["in|$7|$8|$6"]:-}
+  [ -n "$glyphs" ] || glyphs="$work/ink_$(printf '%s|%s|%s' "$7" "$8" "$6" | md5sum | cut -c1-16).png"
+  ink_files["in|$7|$8|$6"]=$glyphs
   if [ ! -s "$glyphs" ]; then
     "$FVNTOOL_BIN" font render "$work/ink.pgm" "$7" "$6" "$8" "$FVN_SOURCE_DIR/data/fonts" >/dev/null
-    convert "$work/ink.pgm" -trim +repage -threshold 50% "$glyphs"
+    convert_picture "$work/ink.pgm" -trim +repage -threshold 50% "$glyphs"
+    convert "$glyphs" -format '%[fx:int((1 - mean) * w * h)]' info: >"$glyphs.ink"
   fi
-  ink=$(convert "$glyphs" -format '%[fx:int((1 - mean) * w * h)]' info:)
+  ink=$(<"$glyphs.ink")
   convert "$1" -crop "$4x$5+$2+$3" +repage -channel RGB -separate -evaluate-sequence max \
     \( +clone -statistic Maximum 3x3 \) -compose DivideSrc -composite -threshold 40% "$work/ink_field.png"
   found=$(subimage_search "$work/ink_field.png" "$glyphs")
@@ -347,7 +336,7 @@ box_text() {
 # and Down moves its selection (and the rows shown) on until NAME shows.
 choose_listed() {
   local x y w h at="" end=$((SECONDS + 420)) top keyed=""
-  read -r x y w h < <(control_rect setup.win 401 "$2")
+  read -r x y w h < <(layout_rect setup.win 401 "$2")
   top=$(layout_text setup.win | awk '/^control ListBox 401 /{ f = 1 } f && / rowsTop / { for (i = 1; i < NF; i++) if ($i == "rowsTop") print $(i + 1); exit }')
   waiting "the file list" drawn 401 "$2"
   while [ $SECONDS -lt $end ]; do

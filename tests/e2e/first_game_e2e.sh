@@ -132,10 +132,11 @@ clear_box() {
 # showing LAYOUT [X Y]: the capture is the layout outside its controls; a
 # dialog's layout placed at (X, Y) is compared within its own window.
 showing() {
+  local masks
   grab "$work/now.png"
   if [ $# = 3 ]; then
-    convert "$work/now.png" -crop "$(dialog_size "$1")+$2+$3" +repage "$work/now_in.png"
-    same_outside "$1" "$work/$1.png" "$work/now_in.png"
+    layout_masks "$1"
+    equal_pictures "$work/$1.png" "${masks[@]}" -- "$work/now.png" -crop "$(dialog_size "$1")+$2+$3" +repage "${masks[@]}"
   else
     same_outside "$1" "$work/$1.png" "$work/now.png"
   fi
@@ -762,9 +763,8 @@ report_shows() {
   local x y w h
   read -r x y w h < <(layout_rect mainwin.win 265)
   grab "$work/now.png"
-  convert "$work/now.png" -crop "${w}x$h+$x+$y" +repage -channel R -separate +channel -threshold 80% -negate \
-    "$work/panel_ink.png"
-  holds "$work/panel_ink.png" "$work/revenue1_ink.png" && ! holds "$work/panel_ink.png" "$work/nothing1_ink.png"
+  local panel=("$work/now.png" -crop "${w}x$h+$x+$y" +repage -channel R -separate +channel -threshold 80% -negate --)
+  holds "${panel[@]}" "$work/revenue1_ink.png" && ! holds "${panel[@]}" "$work/nothing1_ink.png"
 }
 # prefs_word OFFSET: the 32-bit word of the preferences file at OFFSET.
 prefs_word() { od -An -td4 -j "$1" -N4 "$work/home/.tarn/fvn/fvn_zqc.cfg" | tr -d ' '; }
@@ -1053,9 +1053,8 @@ outcome_shows() {
   local x y w h
   showing winlose.win 198 11 || return 1
   read -r x y w h < <(layout_rect winlose.win 4802)
-  convert "$work/now.png" -crop "${w}x$h+$((198 + x))+$((11 + y))" +repage "$work/movie_now.png"
-  convert "$work/winlose.win.png" -crop "${w}x$h+$x+$y" +repage "$work/movie_view.png"
-  ! alike "$work/movie_now.png" "$work/movie_view.png"
+  ! equal_pictures "$work/now.png" -crop "${w}x$h+$((198 + x))+$((11 + y))" +repage -- \
+    "$work/winlose.win.png" -crop "${w}x$h+$x+$y" +repage
 }
 # box_up: a message box stands on the screen: the middle of the top of its
 # panel, as win view draws "eagled.win", is found in the centred column
@@ -1064,11 +1063,10 @@ outcome_shows() {
 box_up() {
   local found
   grab "$work/now.png"
-  convert "$work/now.png" -crop 489x768+243+0 +repage "$work/column.png"
-  found=$(compare -metric AE -subimage-search "$work/column.png" "$work/box_top.png" null: 2>&1 || true)
+  found=$(subimage_search "$work/now.png" -crop 489x768+243+0 +repage -- "$work/box_top.png")
   [ "${found%% *}" = 0 ] || return 1
   found=${found##*,}
-  convert "$work/now.png" -crop "489x200+243+$((found - 4))" +repage "$work/box_now.png"
+  convert_picture "$work/now.png" -crop "489x200+243+$((found - 4))" +repage "$work/box_now.png"
 }
 # until_box WHAT [PICTURE]: waits for a box (another than the one PICTURE
 # shows) and keeps its picture in $work/box_last.png.
@@ -1087,12 +1085,10 @@ until_box() {
 # table stands in the highlight frame: the frame's top line, 1004 pixels
 # from x 10, is all one colour, green well above red and blue.
 framed_row() {
-  local y=$((480 + 30 * $1 - 3)) r g b
+  local y=$((480 + 30 * $1 - 3)) r g b others
   grab "$work/now.png"
-  convert "$work/now.png" -crop "1004x1+10+$y" +repage "$work/frame_line.png"
-  [ "$(convert "$work/frame_line.png" -format %k info:)" = 1 ] || return 1
-  read -r r g b < <(convert "$work/frame_line.png" -format '%[fx:int(255*p{0,0}.r)] %[fx:int(255*p{0,0}.g)] %[fx:int(255*p{0,0}.b)]' info:)
-  [ "$g" -gt 200 ] && [ "$r" -lt 180 ] && [ "$b" -lt 180 ]
+  read -r _ _ _ r g b others < <(picture_stats "$work/now.png" -crop "1004x1+10+$y" +repage 0,0)
+  [ "$others" = 0.000000 ] && [ "$g" -gt 200 ] && [ "$r" -lt 180 ] && [ "$b" -lt 180 ]
 }
 scores_file="$work/home/.tarn/fvn/hiscore.dat"
 
@@ -1169,13 +1165,6 @@ step10() {
   echo "10. $word lost the game, played on; saved and loaded, it opens no outcome window"
 }
 
-# dialog_size LAYOUT: "WxH" of a dialog's window.
-dialog_size() { layout_text "$1" | awk '$1 == "width" && !size { size = $2 "x" $4 } END { print size }'; }
-# dialog_view LAYOUT: layout_view of a dialog's layout, cut to its window.
-dialog_view() {
-  layout_view "$1"
-  convert "$work/$1.png" -crop "$(dialog_size "$1")+0+0" +repage "$work/$1.png"
-}
 layout_view setup.win
 layout_view mainwin.win
 layout_view statndtl.win
@@ -1187,7 +1176,7 @@ dialog_view winlose.win
 dialog_view fileopt.win
 # The top of a message box's panel, the middle of its first 24 rows.
 layout_view eagled.win
-convert "$work/eagled.win.png" -crop 489x24+0+4 +repage "$work/box_top.png"
+convert_picture "$work/eagled.win.png" -crop 489x24+0+4 +repage "$work/box_top.png"
 text_ink revenue "$(text_of 133)"
 text_ink founding "$(text_of 146)"
 nothing=$(text_of 110)

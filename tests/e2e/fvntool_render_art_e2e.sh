@@ -15,9 +15,9 @@ mkdir -p "$pictures"
 
 # A picture PCX as the PNG file PNG, and what it holds: "R G B" means (0..1),
 # the colour "R G B" at X,Y and the share of pixels of other colours.
-picture_stats() {
+pcx_stats() {
   convert "$1" "$2"
-  "${PNG_ALIKE_BIN:?the environment names no PNG_ALIKE_BIN}" --stats "$2" "$3" || fail "$2 cannot be measured" >&2
+  picture_stats "$2" "$3"
 }
 
 # The mean colour "R G B" (0..1) as "hue saturation value" (degrees, 0..1, 0..1).
@@ -40,7 +40,7 @@ for zoom in 2 3 4 5 6 7; do
     for depth in 16 8; do
       name="demo_z${zoom}_r${rotation}_${depth}"
       expect_status 0 "$FVNTOOL_BIN" render --demo "$name.pcx" --size 640x480 --zoom "$zoom" --rotation "$rotation" --depth "$depth"
-      stats=$(picture_stats "$name.pcx" "$pictures/$name.png" 320,240)
+      stats=$(pcx_stats "$name.pcx" "$pictures/$name.png" 320,240)
       read -r mr mg mb r g b other <<<"$stats"
       [ "$r $g $b" != "0 0 0" ] || fail "$name: no map in the middle"
       read -r "h$depth" "s$depth" "v$depth" < <(mean_hsv "$mr $mg $mb")
@@ -60,7 +60,7 @@ for what in cars buildings; do
     listed=$(grep -c "^${what%s} " out.txt || true)
     [ "$listed" -gt 20 ] || fail "$name lists only $listed pictures"
     # The share of pixels of another colour than the corner's, the background.
-    stats=$(picture_stats "$name.pcx" "$pictures/$name.png" 0,0)
+    stats=$(pcx_stats "$name.pcx" "$pictures/$name.png" 0,0)
     read -r mr mg mb r g b drawn <<<"$stats"
     awk -v d="$drawn" 'BEGIN { exit !(d >= 0.1) }' || fail "$name is nearly all background ($drawn drawn)"
   done
@@ -78,7 +78,7 @@ for class in $(seq 0 18); do
   centre="$((4 + 7 * (class % 5))),$((4 + 7 * (class / 5)))"
   for depth in 16 8; do
     expect_status 0 "$FVNTOOL_BIN" render --demo "class${class}_$depth.pcx" --script classes.script --size 48x24 --zoom 5 --centre "$centre" --depth "$depth"
-    stats=$(picture_stats "class${class}_$depth.pcx" "class${class}_$depth.png" 0,0)
+    stats=$(pcx_stats "class${class}_$depth.pcx" "class${class}_$depth.png" 0,0)
     read -r mr mg mb r g b other <<<"$stats"
     read -r "h$depth" "s$depth" "v$depth" < <(mean_hsv "$mr $mg $mb")
   done

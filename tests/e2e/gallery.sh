@@ -56,7 +56,7 @@ snap() {
     cp "$work/shot.ppm" "$work/last.ppm"
     sleep 0.2
   done
-  convert "$work/shot.ppm" "$out/$1.png"
+  convert_picture "$work/shot.ppm" "$out/$1.png"
   echo "$1" >>"$out/gallery.txt"
 }
 # at_depth: the colour depth FVN_GALLERY_DEPTH asks for, switched with F3.
@@ -70,14 +70,23 @@ at_depth() {
 # at ID: "at ID X Y W H" for the shown control ID, else "none ID".
 at() { ask "where $1" "^(at|none) $1( |$)"; }
 # modal_depth: how many modal loops screen_view runs now.
-modal_depth() { ask modal "^modal " | cut -d' ' -f2; }
+modal_depth() {
+  local depth
+  read -r _ depth _ <<<"$(ask modal "^modal ")"
+  echo "$depth"
+}
 # wait_modal DEPTH: until that many modal loops run (10 s at most).
 wait_modal() {
   for _ in $(seq 100); do [ "$(modal_depth)" = "$1" ] && return 0; sleep 0.1; done
   fail "modal depth is $(modal_depth), not $1"
 }
 # answered REGEX FROM: whether a line after line FROM of the output matches.
-answered() { awk -v from="$2" -v re="$1" 'NR > from && $0 ~ re { found = 1 } END { exit !found }' "$work/out.txt"; }
+answered() {
+  local lines line
+  mapfile -t -s "$2" lines <"$work/out.txt"
+  for line in "${lines[@]}"; do [[ $line =~ $1 ]] && return 0; done
+  return 1
+}
 # dialog NAME LINE ANSWER: the line opens a dialog; its picture, then the
 # dialog ended as its own cancel would, until the line's answer comes.
 dialog() {

@@ -9,7 +9,7 @@ set -euo pipefail
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
 "$FVN_SOURCE_DIR/tests/e2e/gallery.sh" "$work/gallery" >"$work/gallery.log" 2>&1 ||
-  { grep -E "^FAIL|stopped" "$work/gallery.log"; tail -12 "$work/gallery.log"; fail "the gallery was not made"; }
+  { grep -E "^FAIL|stopped" "$work/gallery.log" || true; tail -12 "$work/gallery.log"; fail "the gallery was not made"; }
 list="$work/gallery/gallery.txt"
 # Each kind of picture is there: the screens, the book, dialogs, pop-ups, boxes and the editor's.
 for name in main station_detail train_detail company_detail player_detail station_list train_list company_list \
@@ -20,7 +20,7 @@ done
 while read -r name; do
   picture="$work/gallery/$name.png"
   [ -f "$picture" ] || fail "$name is listed but not written"
-  read -r size colours deviation < <(convert "$picture" -format '%wx%h %k %[fx:standard_deviation]\n' info:)
+  read -r size colours deviation < <(picture_summary "$picture")
   [ "$size" = 1024x768 ] || fail "$name is $size, not the 1024 x 768 screen"
   # Crisp text on a plain page (the high scores) has a dozen colours; a blank
   # screen has one or two.
@@ -29,7 +29,7 @@ while read -r name; do
 done <"$list"
 # A dialog over the main screen changes a good part of it (a box of at least 100 x 60).
 for name in $(grep -E '^(dialog|popup|box)_' "$list"); do
-  changed=$(compare -metric AE "$work/gallery/main_again.png" "$work/gallery/$name.png" null: 2>&1 || true)
+  changed=$(pixels_differing 0 "$work/gallery/main_again.png" "$work/gallery/$name.png")
   [ "${changed%% *}" -ge 6000 ] 2>/dev/null || fail "$name hardly differs from the main screen ($changed pixels)"
 done
 echo "gallery: $(wc -l <"$list") pictures, none blank"

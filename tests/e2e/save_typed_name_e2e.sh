@@ -56,7 +56,7 @@ open_requester() {
 type_and_accept() {
   local x y w h
   open_requester
-  read -r x y w h < <(control_rect filerq.win 405)
+  read -r x y w h < <(layout_rect filerq.win 405)
   point $((215 + x + 20)) $((78 + y + h / 2))
   xdotool click 1
   sleep 0.3
@@ -110,7 +110,7 @@ leave_to_setup() {
 
 start_game
 # The profile name: typed, then a click on the title band ends the typing.
-read -r x y w h < <(control_rect setup.win 3227)
+read -r x y w h < <(layout_rect setup.win 3227)
 point $((x + 10)) $((y + h / 2))
 xdotool click 1
 sleep 0.3
@@ -123,7 +123,7 @@ echo "the player name typed on the setup screen is taken by a click elsewhere"
 
 press setup.win 3135
 press_shown 3158
-read -r yx yy yw yh < <(control_rect setup.win 3238 3106)
+read -r yx yy yw yh < <(layout_rect setup.win 3238 3106)
 year_shown() { [ -n "$(text_at "$yx" "$yy" "$yw" "$yh" "$1")" ]; }
 waiting "the start year 1830 on the new-game page" year_shown 1830
 press setup.win 3239 0 0 3106

@@ -30,26 +30,35 @@ click() {
 same_inside() {
   local x y w h
   read -r x y w h < <(layout_rect setup.win "$1")
-  convert "$2" -crop "${w}x${h}+$x+$y" +repage "$work/in_a.png"
-  convert "$3" -crop "${w}x${h}+$x+$y" +repage "$work/in_b.png"
-  [ "$(compare -metric AE "$work/in_a.png" "$work/in_b.png" null: 2>&1 || true)" = 0 ]
+  equal_pictures "$2" -crop "${w}x${h}+$x+$y" +repage -- "$3" -crop "${w}x${h}+$x+$y" +repage
 }
-# shows_text ID FONT LEVEL TEXT: whether the control's rectangle on the screen
-# holds TEXT as "fvntool font render" draws it in FONT, the text's pixels
-# being those brighter than LEVEL percent.
-shows_text() {
+# glyphs FONT TEXT: TEXT as "fvntool font render" draws it in FONT, cut to
+# its ink, into $work/glyphs.png.
+glyphs() {
+  "$FVNTOOL_BIN" font render "$work/glyphs.pgm" "$1" "$2" 600 "$FVN_SOURCE_DIR/data/fonts" >/dev/null
+  convert_picture "$work/glyphs.pgm" -trim +repage -threshold 50% "$work/glyphs.png"
+}
+# holds_glyphs ID LEVEL: whether the control's rectangle on the screen
+# ($work/now.png) holds the glyphs, the text's pixels being those brighter
+# than LEVEL percent.
+holds_glyphs() {
   local x y w h
   read -r x y w h < <(layout_rect setup.win "$1")
-  "$FVNTOOL_BIN" font render "$work/glyphs.pgm" "$2" "$4" 600 "$FVN_SOURCE_DIR/data/fonts" >/dev/null
-  convert "$work/glyphs.pgm" -trim +repage -threshold 50% "$work/glyphs.png"
-  convert "$work/now.png" -crop "${w}x${h}+$x+$y" +repage -colorspace Gray -threshold "$3%" -negate "$work/field.png"
-  holds "$work/field.png" "$work/glyphs.png"
+  holds "$work/now.png" -crop "${w}x${h}+$x+$y" +repage -colorspace Gray -threshold "$2%" -negate -- "$work/glyphs.png"
 }
-# wait_text ID FONT LEVEL TEXT: waits up to 20 s for shows_text.
+# shows_text ID FONT LEVEL TEXT: whether the control's rectangle holds TEXT
+# in FONT (glyphs, holds_glyphs).
+shows_text() {
+  glyphs "$2" "$4"
+  holds_glyphs "$1" "$3"
+}
+# wait_text ID FONT LEVEL TEXT: waits up to 20 s for shows_text; the text
+# is drawn once.
 wait_text() {
+  glyphs "$2" "$4"
   for _ in $(seq 200); do
     grab "$work/now.png"
-    shows_text "$@" && return 0
+    holds_glyphs "$1" "$3" && return 0
     sleep 0.1
   done
   fail "control $1 does not show '$4'"
@@ -73,14 +82,13 @@ await() {
 }
 splash_shows() {
   screen_grab $((wx + 192)) $((wy + 144)) 640 480 "$work/splash.png"
-  [ "$(compare -metric AE -fuzz 3% "$work/sample/splash.bmp" "$work/splash.png" null: 2>&1 || true)" = 0 ]
+  [ -f "$work/splash_bmp.png" ] || convert "$work/sample/splash.bmp" "$work/splash_bmp.png"
+  [ "$(pixels_differing 3 "$work/splash_bmp.png" "$work/splash.png")" = 0 ]
 }
 # title_shows: the title band (left of the version line) as win view draws it.
 title_shows() {
   grab "$work/now.png"
-  convert "$work/now.png" -crop 580x66+0+0 +repage "$work/in_a.png"
-  convert "$work/setup.win.png" -crop 580x66+0+0 +repage "$work/in_b.png"
-  [ "$(compare -metric AE "$work/in_a.png" "$work/in_b.png" null: 2>&1 || true)" = 0 ]
+  equal_pictures "$work/now.png" -crop 580x66+0+0 +repage -- "$work/setup.win.png" -crop 580x66+0+0 +repage
 }
 # The hint box over the setup screen: the title band shows, and the screen
 # differs from the layout outside its controls.
@@ -137,9 +145,8 @@ started=""
 for _ in $(seq 200); do
   grab "$work/now.png"
   if same_outside mainwin.win "$work/mainwin.win.png" "$work/now.png"; then
-    convert "$work/now.png" -crop "${vw}x${vh}+$vx+$vy" +repage "$work/view_now.png"
-    convert "$work/mainwin.win.png" -crop "${vw}x${vh}+$vx+$vy" +repage "$work/view_layout.png"
-    differ=$(compare -metric AE "$work/view_now.png" "$work/view_layout.png" null: 2>&1 || true)
+    differ=$(pixels_differing 0 "$work/now.png" -crop "${vw}x${vh}+$vx+$vy" +repage -- \
+      "$work/mainwin.win.png" -crop "${vw}x${vh}+$vx+$vy" +repage)
     [ "${differ%%.*}" -gt 10000 ] && started=1 && break
   fi
   sleep 0.1

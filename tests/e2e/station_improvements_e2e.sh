@@ -19,8 +19,7 @@ FVN_DATA="$work/sample" fixture_variant "$work/home" poor "CMD_ADD_COMPANY_CASH 
 cat >"$work/run.sh" <<'EOS'
 # The layout's points on the screen: the dialog stands at (130, 98).
 read -r lx ly _ _ < <(layout_rect buildbuy.win 3301)
-pk2="$work/sample/data/fvn.pk2"
-row_field() { "$FVNTOOL_BIN" win show "$pk2" buildbuy.win | awk -v f="$1" '
+row_field() { layout_text buildbuy.win | awk -v f="$1" '
   /^control / { list = ($3 == 3301) } list { for (i = 1; i < NF; i++) if ($i == f) { print $(i + 1); exit } }'; }
 rows_left=$(row_field rowsLeft) rows_top=$(row_field rowsTop)
 pitch=$(($(row_field rowHeight) + $(row_field rowGap)))

@@ -43,7 +43,7 @@ differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != 0 ]; }
 
 read -r lx ly _ _ < <(layout_rect buildbuy.win 3301)
 pk2="$work/sample/data/fvn.pk2"
-row_field() { "$FVNTOOL_BIN" win show "$pk2" buildbuy.win | awk -v f="$1" '
+row_field() { layout_text buildbuy.win | awk -v f="$1" '
   /^control / { list = ($3 == 3301) } list { for (i = 1; i < NF; i++) if ($i == f) { print $(i + 1); exit } }'; }
 rows_left=$(row_field rowsLeft) rows_top=$(row_field rowsTop)
 read -r okx oky okw okh < <(layout_rect buildbuy.win 3305)

@@ -39,16 +39,13 @@ prefs_without_hints "$work/gamehome"
 read -r sx sy sw sh < <(layout_rect mainwin.win 222)
 read -r dx dy dw dh < <(layout_rect mainwin.win 266)
 outside_panel() {
-  cmp -s "$1" "$2" && return 0
   local draw=(${3:+-draw "rectangle 0,0 1023,507"} -draw "rectangle 282,522 765,687" -draw "rectangle 766,497 1003,711"
               -draw "rectangle $sx,$sy $((sx + sw - 1)),$((sy + sh - 1))"
               -draw "rectangle $dx,$dy $((dx + dw - 1)),$((dy + dh - 1))"
               -draw "rectangle 8,8 67,463" -draw "rectangle 956,8 1015,463")
-  convert "$1" -fill black "${draw[@]}" "$work/a.png"
-  convert "$2" -fill black "${draw[@]}" "$work/b.png"
-  [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ]
+  alike "$1" "$2" -fill black "${draw[@]}"
 }
-differs() { ! cmp -s "$1" "$2" && [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != 0 ]; }
+differs() { ! alike "$1" "$2"; }
 
 # places ROWS...: each "ID X Y" (or "ID none") is where the control stands.
 places() {
