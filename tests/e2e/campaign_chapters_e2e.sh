@@ -48,17 +48,16 @@ while read -r _ campaign row _ label _ file; do
   [ "$pmin" -le 1 ] && [ "$pmax" -ge 1 ] && [ "$hmin" -le 1 ] && [ "$hmax" -ge 1 ] || fail "$where: $(grep '^players' info.txt)"
   events=$(sed -n 's/^section events //p' info.txt)
 
-  # Loaded and saved without play, the events stay as they were.
-  printf 'load %s\nsave again.mp2 scenario\n' "\"$path\"" > resave.txt
-  expect_status 0 "$FVNTOOL_BIN" world run resave.txt
+  # Loaded and saved without play, the events stay as they were; then
+  # started with its chairman local (one run of the runner, which the
+  # sanitizers make slow to start): the briefing, the report, the loss.
+  printf 'load %s\nsave again.mp2 scenario\nscenario %s local=1\nevents\nreports\n' "\"$path\"" "\"$path\"" > start.txt
+  expect_status 0 "$FVNTOOL_BIN" world run start.txt
+  cp out.txt started.txt
   expect_status 0 "$FVNTOOL_BIN" world info again.mp2
   again=$(sed -n 's/^section events //p' out.txt)
   cmp -s <(tail -c +"$((events + 1))" "$path") <(tail -c +"$((again + 1))" again.mp2) || fail "$where: a load and save changed the events"
 
-  # Started with its chairman local: the briefing, the report, the loss.
-  printf 'scenario %s local=1\nevents\nreports\n' "\"$path\"" > start.txt
-  expect_status 0 "$FVNTOOL_BIN" world run start.txt
-  cp out.txt started.txt
   lose=$(grep '^event .* effects1=4:1 ' started.txt) || fail "$where: no losing event"
   deadline=$(sed -n 's/.* condition="GameYear >= \([0-9]*\)".*/\1/p' <<<"$lose")
   losetext=$(sed -n 's/.* message="\([^"]*\)".*/\1/p' <<<"$lose")
@@ -68,17 +67,16 @@ while read -r _ campaign row _ label _ file; do
   grep -q "^reports \"$title: " started.txt || fail "$where: the report: $(grep '^reports' started.txt)"
 
   # Every condition compiles and evaluates, in the scope of the first
-  # player, company and territory.
+  # player, company and territory; then, started again and left idle, the
+  # game is lost at the deadline (one run).
   {
     printf 'load %s\n' "\"$path\""
     sed -n 's/^event .* condition="\([^"]*\)" message=.*/eval "\1" company=1 player=1 territory=1/p' started.txt
   } > conditions.txt
   [ "$(grep -c '^eval' conditions.txt)" -eq "$(grep -c '^event ' started.txt)" ] || fail "$where: conditions not read"
+  printf 'scenario %s local=1\nuntil %d-12-27\noutcome\nuntil %d-01-01\noutcome\n' "\"$path\"" "$((deadline - 1))" "$deadline" >> conditions.txt
   expect_status 0 "$FVNTOOL_BIN" world run conditions.txt
   ! grep -q '^eval text' out.txt || fail "$where: $(grep '^eval text' out.txt)"
-
-  printf 'scenario %s local=1\nuntil %d-12-27\noutcome\nuntil %d-01-01\noutcome\n' "\"$path\"" "$((deadline - 1))" "$deadline" > idle.txt
-  expect_status 0 "$FVNTOOL_BIN" world run idle.txt
   grep '^outcome' out.txt > outcomes.txt
   [ "$(head -1 outcomes.txt)" = 'outcome level=0 handled=0 ""' ] || fail "$where: before the deadline: $(cat outcomes.txt)"
   [ "$(tail -1 outcomes.txt)" = "outcome level=4 handled=0 \"$losetext\"" ] || fail "$where: at the deadline: $(cat outcomes.txt)"
