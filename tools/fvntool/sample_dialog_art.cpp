@@ -30,6 +30,7 @@ struct Piece {
   int width = 0, height = 0;
   std::string sides = "ltrb";
   int period = 0, phase = 0, title = 0;  // period 0: none given
+  int foot = 0;                           // first row of the wooden foot; 0: none
   bool emblem = false;
   std::string sign;
   bool lit = false, on = false;
@@ -94,6 +95,10 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
       const long v = std::strtol(o.c_str() + 1, &end, 10);
       if (*end || v < 0 || v > 4) return bad("option '" + o + "' is out of range");
       (o[0] == 'f' ? piece->fill : piece->rule) = static_cast<int>(v);
+    } else if (o.size() > 1 && o[0] == 'w') {
+      const long v = std::strtol(o.c_str() + 1, &end, 10);
+      if (*end || v < 1 || v >= piece->height) return bad("option '" + o + "' is out of range");
+      piece->foot = static_cast<int>(v);
     } else if (o.size() > 1 && (o[0] == 'p' || o[0] == 'y' || o[0] == 't')) {
       const long v = std::strtol(o.c_str() + 1, &end, 10);
       if (*end || v < (o[0] == 'y' ? -kMaxSide : 0) || v > kMaxSide || (o[0] == 'p' && v < 2))
@@ -223,6 +228,23 @@ void Emblem(ArtImage* image, float cx, float cy, float r) {
   BrassDisc(image, cx, cy, r * 0.25f);
 }
 
+// The foot a box's keys stand on: walnut boards lying along it, below a
+// brass inlay that parts them from the leather; `row` counts from the
+// foot's first row. Each board is lit along its upper edge.
+constexpr int kBoard = 34;
+ArtColour FootAt(int x, int row) {
+  if (row == 0) return kWoodDark * 0.7f;
+  if (row == 1) return kBrass;
+  if (row == 2) return kBrassDark;
+  if (row == 3) return kWoodDark;
+  const int board = (row - 4) / kBoard, within = (row - 4) % kBoard;
+  if (within == kBoard - 1) return kWoodDark * 0.8f;  // the joint between two boards
+  const float light = within == 0 ? 1.25f : within == kBoard - 2 ? 0.8f : 1.f;
+  // Broad grain: the streaks wave along the board, each board its own.
+  const float across = within * 0.45f + std::sin(x * 0.013f + board * 2.1f) * 2.2f;
+  return Wood(across, static_cast<float>(x), static_cast<u32>(11 + board)) * (0.95f * light);
+}
+
 ArtImage PaintPanel(const Piece& p) {
   ArtImage image(p.width, p.height);
   const Leather leather(p);
@@ -232,6 +254,12 @@ ArtImage PaintPanel(const Piece& p) {
       const char side = FrameSide(p, x, y, &t);
       if (side) {
         image.Put(x, y, RailAt(t, static_cast<float>(side == 't' || side == 'b' ? x : y), side));
+        continue;
+      }
+      if (p.foot > 0 && y >= p.foot) {
+        ArtColour c = FootAt(x, y - p.foot);
+        if (Has(p, 'l') && x < kRail + 3) c = c * 0.85f;  // the left rail's shadow
+        image.Put(x, y, c);
         continue;
       }
       ArtColour c = leather.At(x, y);
