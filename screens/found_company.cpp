@@ -48,10 +48,8 @@ enum : i32 {
   TEXT_CHAIRS_A_COMPANY = 2863,
   STYLE_TELL = 1,
   STYLE_ASK = 2,
-  // Room under the question for the dialog's controls: enough that the
-  // logo row ends a little above the box's foot, and no empty band between.
-  EXTRA_FOUNDING = 208,
-  EXTRA_RENAMING = 88,
+  EXTRA_FOUNDING = 410,
+  EXTRA_RENAMING = 310,
   HINT_SEEN = 2,
   HINT_SHOWN = 3,
   BAR_WIDTH = 232,

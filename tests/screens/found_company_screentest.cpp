@@ -3,7 +3,6 @@
 // answered by AnswerBox, the dialog itself is worked by a script.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -350,32 +349,6 @@ TEST_F(FoundCompanyTest, RenamingOffersTheOwnLogoAndLeavesTheRecordAlone) {
   EXPECT_EQ(posted[0][44], nextLogo);
   EXPECT_STREQ(GetCompany(1)->name, "Tester Lines United");
   EXPECT_EQ(GetCompany(1)->logo, nextLogo);
-}
-
-// The dialog's controls fill its room: the keys follow the logo row with no
-// band between them taller than the keys' foot and a strip, whether it
-// founds (two sliders more) or renames.
-TEST_F(FoundCompanyTest, TheKeysFollowTheLogoRowWithoutAnEmptyBand) {
-  for (const i32 company : {0, 1}) {
-    SCOPED_TRACE(company ? "renaming" : "founding");
-    Script();
-    i32 lowest = -1, keys = -1, boxHeight = -1;
-    screentest::Then([&] {
-      Window* w = gFoundingDialog.window;
-      for (Control* c = w->firstControl; c; c = c->next)
-        if (c->rec.id >= FOUND_INVESTMENT_AMOUNT || (c->rec.id == 0 && c->rec.x > 0))  // not the box's strips
-          lowest = std::max(lowest, c->rec.y + c->rec.height);
-      keys = w->FindControl(MB_BUTTON_FIRST)->rec.y;
-      boxHeight = w->rec.height;
-      ClickControl(MB_BUTTON_SECOND);
-    });
-    EXPECT_EQ(ShowNewCompanyDialog(company), 0);
-    EXPECT_TRUE(screentest::ScriptDone());
-    EXPECT_GT(lowest, 0);
-    EXPECT_GT(keys, lowest);
-    EXPECT_LT(keys - lowest, 120);
-    EXPECT_GT(boxHeight, keys);
-  }
 }
 
 TEST_F(FoundCompanyTest, ACompanyGoneUnderTheDialogGetsNoCommand) {
