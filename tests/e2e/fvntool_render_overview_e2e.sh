@@ -2,7 +2,8 @@
 # fvntool render --overview: a
 # small known world drawn as the saved-game preview's 117 x 117 picture, read
 # back with ImageMagick: track blocks where the overview puts them, by owner,
-# never on the map's outer ring; and refusals of bad arguments.
+# never on the map's outer ring; the same picture as the preview of the game
+# the runner saves; and refusals of bad arguments.
 . "$(dirname "$0")/e2e_lib.sh"
 
 pack="$(dirname "$FVN_BIN")/sample/data/fvn.pk2"
@@ -30,6 +31,21 @@ for p in "59 62" "66 62" "62 59" "62 66"; do
 done
 # Track in the outer column (cell 0, 5) is never drawn.
 [ "$(pixel 3 33)" != "$red" ] || fail "track on the outer ring is drawn"
+
+# A game the runner saves holds that picture as its preview, in the data
+# pack's colours: 117 x 117 pixels of 5-5-5 at header byte 903, each channel
+# the picture's shifted right by 3.
+{ cat world.txt; echo "save world.gm2 pack=$pack"; } > save.txt
+expect_status 0 "$FVNTOOL_BIN" world run save.txt
+od -An -v -tu2 -j 903 -N 27378 world.gm2 | tr -s ' ' '\n' | sed '/^$/d' > stored.txt
+convert preview.pcx -depth 8 rgb:- | od -An -v -tu1 | tr -s ' ' '\n' | sed '/^$/d' > drawn.txt
+[ "$(wc -l < stored.txt)" -eq 13689 ] || fail "the preview holds $(wc -l < stored.txt) pixels, not 13689"
+awk 'NR == FNR { c[NR] = $1; next }
+     { n++; want = int(c[3 * n - 2] / 8) * 1024 + int(c[3 * n - 1] / 8) * 32 + int(c[3 * n] / 8) }
+     $1 != want { print "pixel " n - 1 ": stored " $1 ", drawn " want; bad = 1; exit }
+     $1 != 0 { lit++ }
+     END { if (!bad && lit < 13000) { print lit " pixels lit"; bad = 1 } exit bad }' drawn.txt stored.txt \
+  || fail "the saved preview is not the overview's picture"
 
 expect_status 1 "$FVNTOOL_BIN" render --overview 0x117 --pack "$pack" world.txt bad.pcx
 grep -q "usage" err.txt || fail "a bad size is not refused with the usage"

@@ -13,6 +13,7 @@
 #include "tools/fvntool/sample.h"
 #include "tools/fvntool/world_script.h"
 #include "mapview/viewport.h"
+#include "world/colour_tables.h"
 #include "world/map_cell.h"
 #include "world/saved_game.h"
 #include "world/scenario_settings.h"
@@ -167,9 +168,10 @@ bool SaveWorldBytes(const std::string& name, bool scenario, bool campaign, std::
 
 namespace {
 
-// save FILE [scenario] [campaign]
+// save FILE [scenario] [campaign] [pack=PK2]
 bool RunSave(ScriptLine* line, FILE* out) {
-  if (!line->Expect(2, 4, nullptr)) return false;
+  static const char* const kFields[] = {"pack", nullptr};
+  if (!line->Expect(2, 4, kFields)) return false;
   bool scenario = false, campaign = false;
   for (size_t i = 2; i < line->words.size(); ++i) {
     if (line->words[i] == "scenario")
@@ -181,6 +183,9 @@ bool RunSave(ScriptLine* line, FILE* out) {
   }
   const std::string path = line->words[1], name = NameOfPath(path);
   std::string bytes, error;
+  // The preview is the overview's picture: without the data set's colours it would be black.
+  const std::string pack = DataPackOf(line);
+  if (!pack.empty() && !gTerrainColourVariants && !LoadOverviewColours(pack, &error)) return line->Fail(error);
   if (!SaveWorldBytes(name, scenario, campaign, &bytes, &error)) return line->Fail(error);
   if (!WriteWholeFile(path.c_str(), bytes.data(), bytes.size())) return line->Fail("'" + path + "' could not be written");
   fprintf(out, "saved %s %zu bytes\n", name.c_str(), bytes.size());
@@ -226,7 +231,7 @@ WORLD_SCRIPT_LINE(scenario,
                   "player (local=N: the N-th human seat's); choice=C and start-kind=K (0..2) are the campaign "
                   "choice and start kind it is started with",
                   RunScenario);
-WORLD_SCRIPT_LINE(save, "save FILE [scenario] [campaign]  (plain; the name is FILE's without folder and extension; a game without a human player is said not to be listed)",
+WORLD_SCRIPT_LINE(save, "save FILE [scenario] [campaign] [pack=PK2]  (plain; the preview in the colours of the data pack, pack= or FVN_DATA's, when there is one; the name is FILE's without folder and extension; a game without a human player is said not to be listed)",
                   RunSave);
 
 int PrintSavedGameInfo(const char* path) {
