@@ -6,6 +6,9 @@
 
 #include "engine/file_slot.h"
 #include "engine/language.h"
+#include "engine/strings.h"
+#include "sim/personalities.h"
+#include "sim/player.h"
 #include "net/game_setup.h"
 #include "scenario/editor_services.h"
 #include "sim/local_selection.h"
@@ -60,34 +63,67 @@ std::string DataSetFolder(ScriptLine* line) {
   return data && *data ? data : "";
 }
 
+// The language of a data set folder, read apart: the run's texts stay as
+// they were, so traces do not follow the language file. Null when it cannot
+// be read; the caller frees it.
+StringTable* ReadDataSetLanguage(const std::string& folder) {
+  size_t size = 0;
+  u8* bytes = ReadWholeFileThroughZlib((folder + "/default2.lng").c_str(), &size);
+  if (!bytes) return nullptr;
+  StringTable* table = ParseLanguageText(bytes, size);
+  free(bytes);
+  return table;
+}
+
+std::string TextOf(const StringTable* table, i32 number) {
+  return table && number >= 0 && number < table->count && table->texts[number] ? table->texts[number] : "";
+}
+
 // The sample scenario's path: "maps/" + text 98 + ".mp2" in the data set; empty with the line failed.
 std::string SampleScenarioPath(ScriptLine* line) {
   const std::string folder = DataSetFolder(line);
   if (folder.empty()) return line->Fail("no data set for the sample scenario: give FILE, pack=PK2 or set FVN_DATA"), "";
   const std::string language = folder + "/default2.lng";
-  size_t size = 0;
-  u8* bytes = ReadWholeFileThroughZlib(language.c_str(), &size);
-  if (!bytes) return line->Fail("'" + language + "' cannot be read"), "";
-  // Only the name is read: the run's texts stay as they were, so traces do not follow the language file.
-  StringTable* table = ParseLanguageText(bytes, size);
-  free(bytes);
-  std::string name = table->count > 98 && table->texts[98] ? table->texts[98] : "";
+  StringTable* table = ReadDataSetLanguage(folder);
+  if (!table) return line->Fail("'" + language + "' cannot be read"), "";
+  const std::string name = TextOf(table, 98);
   FreeStringTable(table);
   if (name.empty()) return line->Fail("'" + language + "' has no text 98 (the sample scenario's name)"), "";
   return folder + "/maps/" + name + ".mp2";
 }
 
-// scenario [FILE] [humans=N] [computers=N] [local=N] [pack=PK2] [choice=C] [start-kind=K]
+// The game seats its players under their profiles' names and biographies,
+// texts of its language; the run has none, so the seated players that came
+// out nameless take them from the data set's language. False with the line failed.
+bool NameSeatedPlayers(ScriptLine* line) {
+  const std::string folder = DataSetFolder(line);
+  if (folder.empty()) return line->Fail("no data set for the players' names: give pack=PK2 or set FVN_DATA");
+  StringTable* table = ReadDataSetLanguage(folder);
+  if (!table) return line->Fail("'" + folder + "/default2.lng' cannot be read");
+  for (i32 i = 0; i < CountActivePlayers(); ++i) {
+    Player* player = GetActivePlayer(i);
+    if (!player || player->name[0]) continue;
+    const i32 p = player->personality;
+    const PersonalityProfile& row = gPersonalities[p >= 0 && p < PERSONALITY_COUNT ? p : 0];
+    CopyTextBounded(player->name, TextOf(table, row.nameText).c_str(), sizeof player->name - 1);
+    CopyTextBounded(player->biography, TextOf(table, row.biographyText).c_str(), sizeof player->biography - 1);
+  }
+  FreeStringTable(table);
+  return true;
+}
+
+// scenario [FILE] [humans=N] [computers=N] [local=N] [pack=PK2] [choice=C] [start-kind=K] [names=0|1]
 bool RunScenario(ScriptLine* line, FILE* out) {
-  static const char* const kFields[] = {"humans", "computers", "local", "pack", "choice", "start-kind", nullptr};
+  static const char* const kFields[] = {"humans", "computers", "local", "pack", "choice", "start-kind", "names", nullptr};
   if (!line->Expect(1, 2, kFields)) return false;
-  long humans, computers, local, choice, startKind;
+  long humans, computers, local, choice, startKind, names;
   const NewGameOptions& options = gNewGameOptions;
   if (!line->FieldNumber("humans", 0, GAME_SETUP_SEATS, 1, &humans) ||
       !line->FieldNumber("computers", 0, GAME_SETUP_SEATS, 0, &computers) ||
       !line->FieldNumber("local", 0, GAME_SETUP_SEATS, 0, &local) ||
       !line->FieldNumber("choice", 0, 2, options.campaignChoice, &choice) ||
-      !line->FieldNumber("start-kind", 0, 2, options.startKind, &startKind))
+      !line->FieldNumber("start-kind", 0, 2, options.startKind, &startKind) ||
+      !line->FieldNumber("names", 0, 1, 0, &names))
     return false;
   if (local > humans) return line->Fail("local=" + std::to_string(local) + " names no human seat");
   if (humans + computers > GAME_SETUP_SEATS)
@@ -125,6 +161,7 @@ bool RunScenario(ScriptLine* line, FILE* out) {
   const int started = StartScenarioStream(bytes, static_cast<i32>(size), name.c_str());
   free(bytes);
   if (!started) return line->Fail(RefusalText());
+  if (names && !NameSeatedPlayers(line)) return false;
   // A headless run watches through no player's eyes, unless local=N asks
   // for the N-th human seat's (whom the start events already saw).
   if (!local && gLocalPlayerId > 0) SelectLocalPlayer(0);
@@ -229,7 +266,8 @@ WORLD_SCRIPT_LINE(scenario,
                   "scenario [FILE|current] [humans=N] [computers=N] [local=N] [pack=PK2]   start a game on a scenario "
                   "(the sample one by default, current: the world made so far) as single play does, with no local "
                   "player (local=N: the N-th human seat's); choice=C and start-kind=K (0..2) are the campaign "
-                  "choice and start kind it is started with",
+                  "choice and start kind it is started with; names=1 seats the players under their profiles' names and "
+                  "biographies from the data set's language, as the game does (the run's texts stay empty)",
                   RunScenario);
 WORLD_SCRIPT_LINE(save, "save FILE [scenario] [campaign] [pack=PK2]  (plain; the preview in the colours of the data pack, pack= or FVN_DATA's, when there is one; the name is FILE's without folder and extension; a game without a human player is said not to be listed)",
                   RunSave);
