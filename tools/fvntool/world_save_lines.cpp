@@ -2,10 +2,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "engine/engine_state.h"
 #include "engine/file_slot.h"
 #include "engine/language.h"
+#include "engine/palette.h"
 #include "engine/strings.h"
 #include "sim/personalities.h"
 #include "sim/player.h"
@@ -17,6 +20,7 @@
 #include "tools/fvntool/world_script.h"
 #include "mapview/viewport.h"
 #include "world/colour_tables.h"
+#include "world/world_engine.h"
 #include "world/map_cell.h"
 #include "world/saved_game.h"
 #include "world/scenario_settings.h"
@@ -308,10 +312,36 @@ int PrintSavedGameInfo(const char* path) {
   return 0;
 }
 
+namespace {
+
+// A scenario's preview is the overview's picture: the sample's own flat
+// colours (its FLATC16.DAT, of the map palette) are made once for it, so
+// that the file lists show the map rather than a black square.
+bool PrepareSampleOverviewColours(SampleContext& context, const SampleRow& row, std::string* error) {
+  static const char kKey[] = "scenario overview colours";
+  if (context.shared.count(kKey)) return true;
+  SampleRow flat = row;
+  flat.args = {"16", "palettes/map.txt"};
+  std::string bytes;
+  if (!MakeFlatColours(context, flat, &bytes, error)) return false;
+  if (bytes.size() < 4 + 2 * static_cast<size_t>(kFlatColourEntries))
+    return *error = row.where + ": the flat colours are short", false;
+  gEightBitMode = 0;
+  SetPixelFormat(0x7C00, 0x03E0, 0x001F);
+  SetFlatColourTable16(reinterpret_cast<const u8*>(bytes.data()) + 4);
+  BuildTerrainColourVariants();
+  InitFixedColours();
+  context.shared[kKey] = std::make_shared<int>(1);
+  return true;
+}
+
+}  // namespace
+
 // The sample set's scenarios: a world script from data/maps/, then a scenario
 // save under the item's name ("maps/NAME.mp2").
 bool MakeScenario(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error) {
   if (!CheckSampleArgCount(row, 1, 2, "SCRIPT [TITLE]", error)) return false;
+  if (!PrepareSampleOverviewColours(context, row, error)) return false;
   const std::string script = context.dataDir() + "/" + row.args[0];
   FILE* in = fopen(script.c_str(), "rb");
   if (!in) return *error = row.where + ": cannot read " + script, false;
