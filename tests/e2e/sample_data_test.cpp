@@ -1541,8 +1541,9 @@ TEST_F(SampleDataTest, EveryCarTypeHasItsBanksInEveryRotation) {
   gPixelFormat = format;
 }
 
-// The frames the territory dialog and the smoke puffs read: "eagled.imb"
-// frames 9 (the name's frame) and 24 (a number's frame, 80 x 31);
+// The frames the dialogs and the smoke puffs read: "eagled.imb" frames 9
+// (an edit field's frame, 337 x 31), 23 (a company name's, 367 x 31) and 24
+// (a number's frame, 80 x 31);
 // "eventset.imb" the check box frames 2 and 3; "SMOKE.imb" entries 0..8, each
 // an animated sequence whose frame count ends a puff.
 TEST_F(SampleDataTest, TheDialogAndSmokeBanksHoldTheirFrames) {
@@ -1558,7 +1559,8 @@ TEST_F(SampleDataTest, TheDialogAndSmokeBanksHoldTheirFrames) {
   const struct {
     const char* bank;
     int entry, width, height;
-  } kFrames[] = {{"trainbuy.imb", 11, 229, 33}, {"trainbuy.imb", 16, 341, 109}, {"trainbuy.imb", 17, 267, 139},
+  } kFrames[] = {{"eagled.imb", 9, 337, 31},     {"eagled.imb", 23, 367, 31},   {"eagled.imb", 24, 80, 31},
+                 {"trainbuy.imb", 11, 229, 33}, {"trainbuy.imb", 16, 341, 109}, {"trainbuy.imb", 17, 267, 139},
                  {"trainbuy.imb", 20, 68, 33},  {"trainbuy.imb", 21, 100, 30},  {"tbmaplb.imb", 4, 16, 65},
                  {"eventset.imb", 2, 22, 22},   {"eventset.imb", 3, 22, 22}};
   for (const auto& [name, entries] : banks) {
@@ -1573,12 +1575,6 @@ TEST_F(SampleDataTest, TheDialogAndSmokeBanksHoldTheirFrames) {
         EXPECT_GT(sequence->frameCount, 1) << "entry " << e;
         EXPECT_EQ(sequence->tickCount, sequence->frameCount) << "entry " << e;
       }
-    }
-    if (name == "eagled.imb") {
-      ImageBox box;
-      GetImageBounds(&box, bank->GetEntry(24), 0);
-      EXPECT_EQ(box.width, 80);
-      EXPECT_EQ(box.height, 31);
     }
     for (const auto& f : kFrames) {
       if (name != f.bank) continue;

@@ -152,6 +152,29 @@ TEST_F(MessageBoxTest, TextHeightGrowsTheBoxByWholeStrips) {
   EXPECT_EQ(edit.strips, editHeight > 0 ? editHeight / 46 + 1 : 0);
 }
 
+TEST_F(MessageBoxTest, ANoticeIsAsTallAsItsLinesNeed) {
+  // One line fits the base box; five lines add the strips their height
+  // beyond the base box's 59 pixels needs, so the two boxes differ by them.
+  struct Case {
+    int lines;
+    i32 height, strips, boxHeight;
+  } cases[] = {{1, 0, 0, 0}, {5, 0, 0, 0}};
+  for (Case& c : cases) {
+    std::string text = Lines(c.lines);
+    text.pop_back();  // no break after the last line
+    c.height = MeasureTextHeight(font, text.c_str(), 379, nullptr);
+    MessageBoxPlan plan = PlanMessageBox(font, text.c_str(), 1, -1, -1, 0, -1, 0);
+    c.strips = plan.strips;
+    c.boxHeight = plan.boxHeight;
+    const i32 beyond = c.height - 59;
+    EXPECT_EQ(plan.strips, beyond > 0 ? beyond / 46 + 1 : 0) << c.lines << " lines";
+    EXPECT_EQ(plan.boxHeight, 381 + 46 * plan.strips) << c.lines << " lines";
+  }
+  EXPECT_LT(cases[0].height, cases[1].height);
+  EXPECT_EQ(cases[0].strips, 0);
+  EXPECT_EQ(cases[1].boxHeight - cases[0].boxHeight, 46 * (cases[1].strips - cases[0].strips));
+}
+
 TEST_F(MessageBoxTest, NineStripsBecomeEightAndTwoPagesUnlessRoomIsKept) {
   std::string text = Lines(60);
   MessageBoxPlan plan = PlanMessageBox(font, text.c_str(), 1, -1, -1, 0, -1, 0);

@@ -30,6 +30,9 @@ struct Piece {
   int width = 0, height = 0;
   std::string sides = "ltrb";
   int period = 0, phase = 0, title = 0;  // period 0: none given
+  int foot = 0;                           // first row of the wooden foot; 0: none
+  bool tooled = false;                    // a gilt line tooled round the leather
+  int tooledTop = 0;                      // its upper edge's row (above the piece: none)
   bool emblem = false;
   std::string sign;
   bool lit = false, on = false;
@@ -94,6 +97,15 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
       const long v = std::strtol(o.c_str() + 1, &end, 10);
       if (*end || v < 0 || v > 4) return bad("option '" + o + "' is out of range");
       (o[0] == 'f' ? piece->fill : piece->rule) = static_cast<int>(v);
+    } else if (o.size() > 1 && o[0] == 'g') {
+      const long v = std::strtol(o.c_str() + 1, &end, 10);
+      if (*end || v < -kMaxSide || v > kMaxSide) return bad("option '" + o + "' is out of range");
+      piece->tooled = true;
+      piece->tooledTop = static_cast<int>(v);
+    } else if (o.size() > 1 && o[0] == 'w') {
+      const long v = std::strtol(o.c_str() + 1, &end, 10);
+      if (*end || v < 1 || v >= piece->height) return bad("option '" + o + "' is out of range");
+      piece->foot = static_cast<int>(v);
     } else if (o.size() > 1 && (o[0] == 'p' || o[0] == 'y' || o[0] == 't')) {
       const long v = std::strtol(o.c_str() + 1, &end, 10);
       if (*end || v < (o[0] == 'y' ? -kMaxSide : 0) || v > kMaxSide || (o[0] == 'p' && v < 2))
@@ -223,6 +235,38 @@ void Emblem(ArtImage* image, float cx, float cy, float r) {
   BrassDisc(image, cx, cy, r * 0.25f);
 }
 
+// The foot a box's keys stand on: walnut boards lying along it, below a
+// brass inlay that parts them from the leather; `row` counts from the
+// foot's first row. Each board is lit along its upper edge.
+constexpr int kBoard = 34;
+ArtColour FootAt(int x, int row) {
+  if (row == 0) return kWoodDark * 0.7f;
+  if (row == 1) return kBrass;
+  if (row == 2) return kBrassDark;
+  if (row == 3) return kWoodDark;
+  const int board = (row - 4) / kBoard, within = (row - 4) % kBoard;
+  if (within == kBoard - 1) return kWoodDark * 0.8f;  // the joint between two boards
+  const float light = within == 0 ? 1.25f : within == kBoard - 2 ? 0.8f : 1.f;
+  // Broad grain: the streaks wave along the board, each board its own.
+  const float across = within * 0.45f + std::sin(x * 0.013f + board * 2.1f) * 2.2f;
+  return Wood(across, static_cast<float>(x), static_cast<u32>(11 + board)) * (0.95f * light);
+}
+
+// The gilt line tooled into the leather a little inside the frame: along
+// the top from row `tooledTop`, and down both sides from there (or from the
+// piece's top when the line starts above it), pressed in: gilt with a
+// shadow on its inner side.
+constexpr int kTooledInset = kRail + 9;
+ArtColour Tooled(const Piece& p, int x, int y, ArtColour leather) {
+  const int top = p.tooledTop, left = kTooledInset, right = p.width - 1 - kTooledInset;
+  // A piece that closes the box below without a foot closes the line too.
+  const int bottom = Has(p, 'b') && !p.foot ? p.height - 1 - kTooledInset : kMaxSide;
+  if (y < top || y > bottom || x < left || x > right) return leather;
+  if (y == top || y == bottom || x == left || x == right) return ArtMix(leather, kBrass, 0.6f);
+  if ((top >= 0 && y == top + 1) || y == bottom - 1 || x == left + 1 || x == right - 1) return leather * 0.72f;
+  return leather;
+}
+
 ArtImage PaintPanel(const Piece& p) {
   ArtImage image(p.width, p.height);
   const Leather leather(p);
@@ -234,21 +278,38 @@ ArtImage PaintPanel(const Piece& p) {
         image.Put(x, y, RailAt(t, static_cast<float>(side == 't' || side == 'b' ? x : y), side));
         continue;
       }
+      if (p.foot > 0 && y >= p.foot) {
+        ArtColour c = FootAt(x, y - p.foot);
+        if (Has(p, 'l') && x < kRail + 3) c = c * 0.85f;  // the left rail's shadow
+        image.Put(x, y, c);
+        continue;
+      }
       ArtColour c = leather.At(x, y);
       // The frame's shadow falls on the leather below and right of the top and left rails.
       if ((Has(p, 't') && y < kRail + 3) || (Has(p, 'l') && x < kRail + 3)) c = c * 0.9f;
       if (p.title > 0 && y < p.title && y >= (Has(p, 't') ? kRail : 0)) c = ArtMix(c, kWood, 0.22f);
+      if (p.tooled) c = Tooled(p, x, y, c);
       image.Put(x, y, c);
     }
   const int inner0 = Has(p, 'l') ? kRail + 8 : 8, inner1 = p.width - 1 - (Has(p, 'r') ? kRail + 8 : 8);
   if (p.title > 0) Rule(&image, inner0, inner1, p.title);
+  if (p.tooled && p.tooledTop >= 0 && p.tooledTop < p.height) {
+    // Small gilt lozenges where the line turns down.
+    for (int corner : {kTooledInset, p.width - 1 - kTooledInset}) {
+      for (int k = -3; k <= 3; ++k) {
+        const int half = 3 - std::abs(k);
+        for (int x = corner - half; x <= corner + half; ++x) image.Put(x, p.tooledTop + k, ArtMix(kBrass, kBrassLight, 0.3f));
+      }
+    }
+  }
   if (p.emblem) {
     const float r = std::min(22.f, p.width * 0.045f);
     const float cy = (Has(p, 't') ? kRail : 0) + r * 2.2f;
     Emblem(&image, p.width / 2.f, cy, r);
     Rule(&image, inner0 + 8, static_cast<int>(p.width / 2.f - r * 3.4f), static_cast<int>(cy));
     Rule(&image, static_cast<int>(p.width / 2.f + r * 3.4f), inner1 - 8, static_cast<int>(cy));
-    Rule(&image, inner0 + 28, inner1 - 28, static_cast<int>(cy + r * 2.1f));
+    // Under the emblem a rule, unless the tooled line closes the head there.
+    if (!p.tooled) Rule(&image, inner0 + 28, inner1 - 28, static_cast<int>(cy + r * 2.1f));
   }
   return image;
 }

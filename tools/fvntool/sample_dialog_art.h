@@ -14,6 +14,11 @@
 //                repeats every N rows (the strip height, so that strips join
 //                without a seam), yN the piece's first row is row N of that
 //                repeat, tN a title band N pixels high under the top rail,
+//                wN walnut boards from row N down under a brass inlay (the
+//                foot a box's keys stand on), gN a gilt line tooled
+//                round the leather from row N (negative: it comes down
+//                from above the piece; a piece with a bottom rail and no
+//                foot closes it there),
 //                emblem a brass winged wheel between engraved rules above
 //                the text (a message box's head).
 //       button   a raised key; pressed: the same key sunk. Option up,
