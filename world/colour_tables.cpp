@@ -95,6 +95,11 @@ void LoadFlatColourTable() {
   SeekPackItem("FLATC16.DAT");
   SkipPackWord();
   ReadPack(bytes, sizeof bytes);
+  SetFlatColourTable16(bytes);
+}
+
+void SetFlatColourTable16(const u8* bytes) {
+  free(gFlatColourTable);
   u16* table = static_cast<u16*>(malloc(kFlatColourEntries * sizeof(u16)));
   for (int i = 0; i < kFlatColourEntries; ++i) {
     // Bit 15 would be the 5-5-5 shade mark: a stored colour never carries it.

@@ -46,6 +46,9 @@ void ShadeColour(int table, int* red, int* green, int* blue);
 // Reads the flat colour table of the current screen format from its pack item
 // (fatal when missing or short); 16-bit entries are masked to 15 bits.
 void LoadFlatColourTable();
+// The 16-bit table from its stored entries (kFlatColourEntries little-endian
+// 5-5-5 colours), in the current pixel format.
+void SetFlatColourTable16(const u8* bytes);
 // Fills the five shade tables for the current format (allocated by BuildShadeTables).
 void ComputeShadeTables();
 // Rebuilds the overview colours from the flat colour table with the game

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # fvntool world run's scenario line: a game starts on the sample scenario,
-# found through FVN_DATA or a pack, or on a named file; the start names the
-# scenario in the saved game; bad files and seat counts are refused with
+# found through FVN_DATA or a pack, or on a named file; asked, its seats'
+# players bear their profiles' names; the start names the scenario in the saved game; bad files and seat counts are refused with
 # status 1 and their reason.
 . "$(dirname "$0")/e2e_lib.sh"
 
@@ -17,10 +17,18 @@ FVN_DATA="$sample" expect_status 0 "$FVNTOOL_BIN" world run --seed 3 default.txt
 grep -q '^started Green Valley 64x64 players=1 humans=1$' out.txt || fail "the sample scenario did not start: $(cat out.txt)"
 [ "$(grep '^player ' out.txt | cut -d' ' -f2 | tr '\n' ,)" = "1," ] || fail "the human is not seat 0's player: $(cat out.txt)"
 # Two humans and a computer fill the three seats.
-printf 'scenario humans=2 computers=1\nbooks\n' > three.txt
+printf 'scenario humans=2 computers=1 names=1\nbooks\n' > three.txt
 FVN_DATA="$sample" expect_status 0 "$FVNTOOL_BIN" world run --seed 3 three.txt
 grep -q '^started Green Valley 64x64 players=3 humans=1$' out.txt || fail "three seats: $(cat out.txt)"
 [ "$(grep -c '^player ' out.txt)" -eq 3 ] || fail "three seats, three players: $(cat out.txt)"
+# Asked with names=1, each is seated under its profile's name, a text of the
+# language, as the game seats them: none nameless, no two alike.
+names=$(sed -nE 's/^player [0-9]+ (.*) cash=.*/\1/p' out.txt | sed '/^$/d')
+[ "$(grep -c . <<<"$names")" -eq 3 ] && [ "$(sort -u <<<"$names" | wc -l)" -eq 3 ] ||
+  fail "three seats, three names: $(grep '^player ' out.txt)"
+while read -r name; do
+  grep -qF "\"$name\"" "$FVN_SOURCE_DIR/data/texts/english.lng" || fail "'$name' is no text of the language"
+done <<<"$names"
 # The saved game records the scenario it was started from.
 grep -aq 'Green Valley' started.gm2 || fail "the saved game does not name its scenario"
 

@@ -42,12 +42,7 @@ int RunScript(const char* path) {
 
 int Render(long width, long height, const std::string& pack, const char* out) {
   std::string error;
-  // 16-bit 5-5-5 pixels, as the preview stores them.
-  gEightBitMode = 0;
-  SetPixelFormat(0x7C00, 0x03E0, 0x001F);
-  if (!LoadMapColours(pack, &error)) return ToolError("%s", error.c_str());
-  BuildTerrainColourVariants();
-  InitFixedColours();
+  if (!LoadOverviewColours(pack, &error)) return ToolError("%s", error.c_str());
   Surface picture{};
   InitSurface(&picture, SURF_RAW, static_cast<int>(width), static_cast<int>(height), 0);
   if (!picture.pixels) return ToolError("out of memory");

@@ -1,5 +1,6 @@
 // The books and faces of the sample set's screens (see sample_book_art.h).
 #include "tools/fvntool/sample_book_art.h"
+#include "tools/fvntool/sample_print.h"
 
 #include <algorithm>
 #include <cmath>
@@ -379,54 +380,42 @@ void PaintShareCertificate(ArtImage* image, BookBox box, u32 seed) {
           const float petal = 4.5f + 3.f * std::fabs(std::cos(a * 3.f));
           if (rr > 8.6f || std::fabs(rr - petal) < 0.6f || rr < 1.5f) inked(x, y, 0.85f);
         }
-  // Letter shapes: words of small letters `h` high on the line at `y`,
-  // centred in `width`. A letter is one of a few skeletons (o n u c e h r l)
-  // on a grid of its own width, its corners rounded when it is tall.
-  const auto line = [&](int y, int width, int h, u32 salt) {
-    const int lw = std::max(3, h * 2 / 3), gap = h > 6 ? 2 : 1;
-    std::vector<std::vector<int>> words;  // each letter's skeleton
+  // Words of printed letters on the line whose top is `y`, centred in
+  // `width`: capitals for the title, else small print.
+  const auto line = [&](int y, int width, bool capitals, u32 salt) {
+    using print_letters::kCapitals;
+    using print_letters::kSmall;
+    const int count = capitals ? print_letters::kCapitalCount : print_letters::kSmallCount;
+    const int space = capitals ? 6 : 4;
+    std::vector<std::vector<int>> words;  // each letter's shape
     int total = 0;
     for (u32 k = 0;; ++k) {
       std::vector<int> word(2 + static_cast<size_t>(ArtUnit(seed, salt, k) * 6.f));
-      for (size_t n = 0; n < word.size(); ++n)
-        word[n] = static_cast<int>(ArtUnit(seed, salt + 1, k, static_cast<u32>(n)) * 8.f);
       int len = 0;
-      for (const int kind : word) len += (kind == 7 ? 1 : lw) + gap;
-      if (total + len + h > width) break;
-      total += len + (words.empty() ? 0 : h);
+      for (size_t n = 0; n < word.size(); ++n) {
+        word[n] = static_cast<int>(ArtUnit(seed, salt + 1, k, static_cast<u32>(n)) * count) % count;
+        len += print_letters::Width(capitals ? kCapitals[word[n]] : kSmall[word[n]]) + 1;
+      }
+      if (total + len + space > width) break;
+      total += len + (words.empty() ? 0 : space);
       words.push_back(word);
     }
     int x = box.x + (box.w - total) / 2;
+    const auto dot = [&](int px, int py, int side) {
+      for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) inked(px + i, py + j, 0.9f);
+    };
     for (const auto& word : words) {
-      for (const int kind : word) {
-        const int w = kind == 7 ? 1 : lw;
-        for (int i = 0; i < w; ++i)
-          for (int j = 0; j < h; ++j) {
-            const bool left = i == 0, right = i == w - 1, top = j == 0, bottom = j == h - 1, middle = j == h / 2;
-            bool on = false;
-            switch (kind) {
-              case 0: on = left || right || top || bottom; break;                    // o
-              case 1: on = left || (right && !top) || (top && !right); break;        // n
-              case 2: on = (left && !bottom) || right || (bottom && !left); break;   // u
-              case 3: on = left || ((top || bottom) && !left); break;                // c
-              case 4: on = left || top || bottom || middle || (right && j < h / 2); break;  // e
-              case 5: on = (left) || (right && j > h / 2) || (middle && !left); break;     // h
-              case 6: on = left || (top && i < w - 1); break;                        // r
-              default: on = true;                                                    // l
-            }
-            const bool corner = h > 6 && kind != 7 && (left || right) && (top || bottom);
-            if (on && !corner) inked(x + i, y + j, 0.9f);
-          }
-        x += w + gap;
-      }
-      x += h;
+      for (const int letter : word)
+        x += print_letters::PlotLetter(capitals ? kCapitals[letter] : kSmall[letter], x, y, 1, dot) + 1;
+      x += space;
     }
   };
   const int inner = kOut + kBand + 8;
-  line(box.y + inner + 2, box.w - 2 * inner - 40, 9, 1);
-  line(box.y + inner + 22, box.w - 2 * inner - 120, 5, 3);
+  line(box.y + inner + 3, box.w - 2 * inner - 40, true, 1);
+  line(box.y + inner + 20, box.w - 2 * inner - 120, false, 3);
   for (int k = 0; k < 3; ++k)  // the last line short, as a paragraph ends
-    line(box.y + inner + 42 + 12 * k, box.w - 2 * inner - (k == 2 ? 80 : 0), 4, 5 + 2 * static_cast<u32>(k));
+    line(box.y + inner + 40 + 12 * k, box.w - 2 * inner - (k == 2 ? 80 : 0), false, 5 + 2 * static_cast<u32>(k));
   // Two lines to sign on, and the seal on its ribbon between them.
   const int signY = box.y + box.h - inner - 6;
   for (const int x0 : {box.x + inner, box.x + box.w - inner - box.w / 4})

@@ -1,59 +1,21 @@
 // The newspaper of the sample set: its page, masthead and columns of small
 // print under headlines.
+#include "tools/fvntool/sample_print.h"
 #include "tools/fvntool/sample_screen_canvas.h"
 
 namespace screen_art {
 
-// Small print: lower-case letter shapes, 3 pixels wide on a 4-pixel
-// x-height, some with a stroke above or below the line, set in words and
-// justified lines; "#" ink, one string a row from the ascender line.
-const char* const kPrintLetters[][7] = {
-    {"...", "...", "##.", "..#", ".##", "#.#", ".##"},  // a
-    {"...", "...", ".#.", "#.#", "###", "#..", ".##"},  // e
-    {"...", "...", ".#.", "#.#", "#.#", "#.#", ".#."},  // o
-    {"...", "...", "##.", "#.#", "#.#", "#.#", "#.#"},  // n
-    {"...", "...", "#.#", "##.", "#..", "#..", "#.."},  // r
-    {"...", "...", ".##", "#..", ".#.", "..#", "##."},  // s
-    {"...", "...", ".##", "#..", "#..", "#..", ".##"},  // c
-    {".#.", ".#.", "###", ".#.", ".#.", ".#.", "..#"},  // t
-    {"#..", "#..", "##.", "#.#", "#.#", "#.#", "#.#"},  // h
-    {"..#", "..#", ".##", "#.#", "#.#", "#.#", ".##"},  // d
-    {".#.", "...", ".#.", ".#.", ".#.", ".#.", ".#."},  // i
-    {"#..", "#..", "#..", "#..", "#..", "#..", ".#."},  // l
-    {"...", "...", "#.#", "#.#", "#.#", "#.#", ".##"},  // u
-    {"...", "...", "#.#", "#.#", "#.#", "###", "#.#"},  // w
-};
-// Capitals of a headline, 5 x 7.
-const char* const kPrintCapitals[][7] = {
-    {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},  // A
-    {"#####", "#....", "#....", "####.", "#....", "#....", "#####"},  // E
-    {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"},  // N
-    {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"},  // R
-    {".###.", "#...#", "#....", ".###.", "....#", "#...#", ".###."},  // S
-    {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."},  // T
-    {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},  // O
-    {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},  // H
-    {"#....", "#....", "#....", "#....", "#....", "#....", "#####"},  // L
-    {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"},  // W
-    {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."},  // D
-    {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."},  // I
-};
-
-// A letter shape at (x, y) (its top row), each pixel a `scale` square.
-template <size_t Rows>
-int PrintLetter(Canvas& c, const char* const (&rows)[Rows], int x, int y, int scale, u8 ink) {
-  const int w = static_cast<int>(std::string(rows[0]).size());
-  for (size_t r = 0; r < Rows; ++r)
-    for (int i = 0; i < w; ++i)
-      if (rows[r][i] == '#') c.Rect(x + i * scale, y + static_cast<int>(r) * scale, scale, scale, ink);
-  return w * scale;
+// A letter shape at (x, y) (its top row), each dot a `scale` square; its width.
+int PrintLetter(Canvas& c, const char* const (&rows)[print_letters::kRows], int x, int y, int scale, u8 ink) {
+  return print_letters::PlotLetter(rows, x, y, scale, [&](int px, int py, int side) { c.Rect(px, py, side, side, ink); });
 }
 
 // Lines of small print in the box from (x, y) to the bottom: words of
 // letter shapes, 8 pixels a line, paragraphs that open indented and end on
 // a short line.
 void PrintLines(Canvas& c, int x, int y, int w, int bottom, int seed, u8 ink) {
-  constexpr int kLetters = static_cast<int>(sizeof kPrintLetters / sizeof kPrintLetters[0]);
+  using print_letters::kSmall;
+  constexpr int kLetters = print_letters::kSmallCount;
   int line = 0;
   for (int ly = y; ly + 7 <= bottom; ly += 8, ++line) {
     const int k = static_cast<int>(ArtHash(static_cast<u32>(seed), static_cast<u32>(line)) % 9);
@@ -63,7 +25,7 @@ void PrintLines(Canvas& c, int x, int y, int w, int bottom, int seed, u8 ink) {
       const int letters = 2 + static_cast<int>(ArtHash(static_cast<u32>(seed), static_cast<u32>(line), static_cast<u32>(n)) % 7);
       if (wx + letters * 4 > x + length) break;
       for (int l = 0; l < letters; ++l)
-        wx += PrintLetter(c, kPrintLetters[ArtHash(static_cast<u32>(seed), static_cast<u32>(line), static_cast<u32>(n), static_cast<u32>(l)) % kLetters], wx, ly, 1, ink) + 1;
+        wx += PrintLetter(c, kSmall[ArtHash(static_cast<u32>(seed), static_cast<u32>(line), static_cast<u32>(n), static_cast<u32>(l)) % kLetters], wx, ly, 1, ink) + 1;
       wx += 3;
     }
   }
@@ -71,7 +33,7 @@ void PrintLines(Canvas& c, int x, int y, int w, int bottom, int seed, u8 ink) {
 
 // A headline of capitals, `scale` pixels a dot, centred in the width; its height.
 int PrintHeadline(Canvas& c, int x, int y, int w, int scale, int seed, u8 ink) {
-  constexpr int kCapitals = static_cast<int>(sizeof kPrintCapitals / sizeof kPrintCapitals[0]);
+  constexpr int kCapitals = print_letters::kCapitalCount;
   const int pitch = 6 * scale, space = 3 * scale;
   std::vector<int> word;
   int width = -scale, words = 0;
@@ -85,7 +47,7 @@ int PrintHeadline(Canvas& c, int x, int y, int w, int scale, int seed, u8 ink) {
   int px = x + (w - width) / 2;
   for (int n = 0; n < words; ++n) {
     for (int l = 0; l < word[static_cast<size_t>(n)]; ++l)
-      px += PrintLetter(c, kPrintCapitals[ArtHash(static_cast<u32>(seed), 98, static_cast<u32>(n), static_cast<u32>(l)) % kCapitals], px, y, scale, ink) + scale;
+      px += PrintLetter(c, print_letters::kCapitals[ArtHash(static_cast<u32>(seed), 98, static_cast<u32>(n), static_cast<u32>(l)) % kCapitals], px, y, scale, ink) + scale;
     px += space;
   }
   return 7 * scale;

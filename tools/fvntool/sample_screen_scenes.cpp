@@ -1,5 +1,6 @@
 // The painted scenes of the game screens (see sample_screen_scenes.h).
 #include "tools/fvntool/sample_screen_scenes.h"
+#include "tools/fvntool/sample_print.h"
 
 #include <algorithm>
 #include <cmath>
@@ -421,31 +422,119 @@ ArtImage CabPart(const GroundFields& fields, int kind, int part) {
   const ArtField grain(ArtHash(0xcab, kind, part), 128, 32, 3, 0.6f), planks(0x91a, 128, 4, 3, 0.5f);
   const ArtColour metal[3] = {ArtHex(0x3a3e36), ArtHex(0x5e7264), ArtHex(0x4e5e78)};
   const ArtColour wood = ArtHex(0x6a4026);
-  if (part == 2) {  // the front window: the view ahead through glass in a frame
-    ArtImage image = CabWindowView(fields, 210, 60);
+  // The lower parts reach down to the train's row: the cab goes on below the
+  // dials as far as the screen's left half has room.
+  constexpr int kLowerHeight = 322;
+  const auto bevel = [](ArtImage& image, int edge) {
     EachPixel(image, [&](int x, int y) {
-      const int inset = std::min({x, y, 209 - x, 59 - y});
-      if (inset < 5) image.Put(x, y, metal[kind] * (inset == 0 || inset == 4 ? 0.6f : 1.1f));
-      else if ((x + y) % 40 < 6 && x > 120) image.At(x, y) = ArtMix(image.At(x, y), ArtHex(0xffffff), 0.25f);  // a glint
+      const int inset = std::min({x, y, image.width - 1 - x, image.height - 1 - y});
+      if (inset < edge) image.At(x, y) = image.At(x, y) * (x == inset || y == inset ? 1.4f : 0.6f);
     });
+  };
+  if (part == 2) {  // the front window, the view ahead through glass, over the cab's front wall
+    constexpr int kW = 210, kWindow = 150;
+    ArtImage image(kW, kLowerHeight);
+    EachPixel(image, [&](int x, int y) {
+      if (kind == 0) {
+        const float seam = std::fmod(static_cast<float>(x), 42.f) < 1.5f ? 0.5f : 1.f;
+        image.Put(x, y, wood * (seam * (0.75f + 0.5f * planks.Sample(x / 1.5f, y / 14.f))));
+      } else {
+        image.Put(x, y, metal[kind] * (0.9f + 0.12f * (grain.At(x, y) - 0.5f)));
+      }
+    });
+    const ArtImage view = CabWindowView(fields, kW - 16, kWindow - 16);
+    for (int y = 0; y < view.height; ++y)
+      for (int x = 0; x < view.width; ++x) {
+        const bool glint = (x + y) % 40 < 6 && x > 110;
+        image.Put(x + 8, y + 8, glint ? ArtMix(view.colour[static_cast<size_t>(y * view.width + x)], ArtHex(0xffffff), 0.25f)
+                                      : view.colour[static_cast<size_t>(y * view.width + x)]);
+      }
+    EachPixel(image, [&](int x, int y) {  // the window's frame, sunk round the glass
+      const int inset = std::min({x, y, kW - 1 - x, kWindow - 1 - y});
+      if (y < kWindow && inset < 8) image.Put(x, y, metal[kind] * (inset == 0 || inset == 7 ? 0.6f : 1.1f));
+    });
+    // The builder's plate below it: an oval of brass, raised rim, a line of
+    // raised letters on two bars.
+    const float cx = kW / 2.f, cy = 226.f, rx = 78.f, ry = 44.f;
+    EachPixel(image, [&](int x, int y) {
+      const float u = std::hypot((x + 0.5f - cx) / rx, (y + 0.5f - cy) / ry);
+      if (u > 1.f) return;
+      const float light = 1.f + (u > 0.86f ? 0.45f * ((cy - y) / ry - (x - cx) / rx * 0.3f) : 0.f);
+      image.Put(x, y, kBrass * (light * (0.92f + 0.12f * grain.At(x * 3, y * 3))));
+    });
+    for (int row = 0; row < 2; ++row) {
+      const int y0 = static_cast<int>(cy) - 14 + 18 * row;
+      for (int x = static_cast<int>(cx) - 50; x < static_cast<int>(cx) + 50;) {
+        const u32 k = ArtHash(0x91a7e, kind, row, x);
+        x += print_letters::PlotLetter(print_letters::kCapitals[k % print_letters::kCapitalCount], x, y0, 1,
+                                       [&](int px, int py, int) {
+                                         image.Put(px, py, kBrassLight);
+                                         image.Put(px + 1, py + 1, kBrassDark);
+                                       }) + 2;
+        if (k % 5 == 0) x += 4;  // a space between words
+      }
+    }
+    Bolts(image, 14, kW - 14, kWindow + 14, 36, kind == 0 ? kBrass : ArtHex(0x8a9098));
+    Bolts(image, 14, kW - 14, kLowerHeight - 12, 36, kind == 0 ? kBrass : ArtHex(0x8a9098));
+    bevel(image, 3);
     return image;
   }
-  if (part == 1) {  // the lower panel: floor boards by the fire, or the console's vents
-    ArtImage image(280, 60);
+  if (part == 1) {  // the lower panel: the footplate by the fire and the coal, or the console's cabinet
+    constexpr int kW = 280;
+    ArtImage image(kW, kLowerHeight);
     EachPixel(image, [&](int x, int y) {
       if (kind == 0) {
         const float board = std::fmod(static_cast<float>(y), 12.f) < 1.f ? 0.55f : 1.f;
-        const float glow = ArtClamp01(1.f - std::hypot(x - 240.f, y + 10.f) / 120.f);
+        const float glow = ArtClamp01(1.f - std::hypot(x - 240.f, y + 10.f) / 160.f);
         image.Put(x, y, ArtMix(wood * (board * (0.8f + 0.4f * planks.Sample(x / 12.f, y / 1.5f))), ArtHex(0xff9a40), glow * 0.35f));
       } else {
         const bool vent = x > 190 && x < 270 && y > 12 && y < 50 && y % 6 < 3;
         image.Put(x, y, metal[kind] * ((vent ? 0.45f : 0.95f) + 0.15f * (grain.At(x, y) - 0.5f)));
       }
     });
-    EachPixel(image, [&](int x, int y) {
-      const int inset = std::min({x, y, 279 - x, 59 - y});
-      if (inset < 3) image.At(x, y) = image.At(x, y) * (x == inset || y == inset ? 1.4f : 0.6f);
-    });
+    if (kind == 0) {
+      // The tender's coal spilling onto the boards: a heap of lumps, each
+      // lit on its side towards the fire, the cracks between them black.
+      constexpr int kLump = 13;
+      const auto heapTop = [](float x) { return 150.f + 0.0022f * (x - 150.f) * (x - 150.f) + 6.f * std::sin(x / 9.f); };
+      EachPixel(image, [&](int x, int y) {
+        if (y < heapTop(static_cast<float>(x))) return;
+        float best = 1e9f, second = 1e9f, bx = 0, by = 0;
+        u32 lump = 0;
+        for (int gy = y / kLump - 1; gy <= y / kLump + 1; ++gy)
+          for (int gx = x / kLump - 1; gx <= x / kLump + 1; ++gx) {
+            const u32 h = ArtHash(0xc0a1, static_cast<u32>(gx + 64), static_cast<u32>(gy + 64));
+            const float cx = (gx + 0.2f + 0.6f * (h % 97) / 96.f) * kLump, cy = (gy + 0.2f + 0.6f * (h / 97 % 89) / 88.f) * kLump;
+            const float d = std::hypot(x - cx, y - cy);
+            if (d < best) second = best, best = d, bx = x - cx, by = y - cy, lump = h;
+            else if (d < second) second = d;
+          }
+        const float crack = ArtSmoothStep(0.f, 2.2f, second - best);
+        const float facet = 0.5f + 0.5f * std::sin(std::atan2(by, bx) * 2.f + (lump % 7));
+        const float lit = ArtClamp01(0.2f + 0.35f * (bx - by) / (best + 4.f) + 0.3f * facet);
+        image.Put(x, y, ArtMix(ArtHex(0x101012), ArtHex(0x767a84), lit * lit * crack) * (0.55f + 0.45f * crack));
+      });
+      // The shovel leaning on the heap.
+      Stroke(image, 40.f, 150.f, 110.f, 250.f, 6.f, ArtHex(0x7a5230));
+      for (int y = 240; y < 290; ++y)
+        for (int x = 96; x < 150; ++x) {
+          const float u = (x - 96.f) / 54.f, v = (y - 240.f) / 50.f;
+          if (std::fabs(u - 0.5f) > 0.5f - 0.25f * v * v) continue;
+          image.Put(x, y, ArtHex(0x5a6068) * (0.8f + 0.4f * (1.f - u) - 0.2f * v));
+        }
+    } else {
+      // The cabinet's doors below the vents: louvres and a latch each.
+      for (int d = 0; d < 2; ++d) {
+        const int x0 = 14 + 130 * d, x1 = x0 + 122;
+        Plate(image, x0, 70, x1, kLowerHeight - 14, metal[kind] * 0.85f, 3, grain, 1.f);
+        for (int y = 96; y < 150; y += 8)
+          for (int x = x0 + 16; x < x1 - 16; ++x) image.At(x, y) = image.At(x, y) * 0.45f, image.At(x, y + 1) = image.At(x, y + 1) * 1.3f;
+        Stroke(image, x1 - 20.f, 180.f, x1 - 20.f, 220.f, 6.f, ArtHex(0xd8d8d0));  // the latch
+        Bolts(image, x0 + 8, x1 - 8, 78, 28, ArtHex(0x8a9098));
+        Bolts(image, x0 + 8, x1 - 8, kLowerHeight - 22, 28, ArtHex(0x8a9098));
+      }
+    }
+    bevel(image, 3);
     return image;
   }
   ArtImage image(500, 235);

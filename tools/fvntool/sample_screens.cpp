@@ -28,6 +28,7 @@
 #include "tools/fvntool/sample_setup_art.h"
 #include "tools/fvntool/sample_station_layers.h"
 #include "tools/fvntool/sample_terrain.h"
+#include "tools/fvntool/sample_print.h"
 #include "tools/fvntool/sample_screen_canvas.h"
 #include "tools/fvntool/sample_screen_scenes.h"
 #include "tools/fvntool/sample_tool_icons.h"
@@ -1215,9 +1216,11 @@ bool TrainScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
 // companies), 88 x 28; the red silk bookmark of the player page (7); the
 // gilt frame around the shown player's portrait (8), which lies under the
 // portrait, round a dark green velvet mount that shows when there is none;
-// and the desk left of the ledger (9): green leather in its walnut frame
+// the desk left of the ledger (9): green leather in its walnut frame
 // under the railway's winged wheel, a share certificate and two trays, of
-// bank notes and of coins.
+// bank notes and of coins; and the desk's front below the ledger (10),
+// 967 x 118, the same leather with the day's ticker tape across it and an
+// inkwell with its pen.
 bool StockMarketBook(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   const ArtColour cloth = ArtHex(0x1e5430);
   const ArtColour tabColours[2] = {ArtHex(0xf0a850), ArtHex(0x88c0e0)};
@@ -1262,6 +1265,54 @@ bool StockMarketBook(const ArtPalette& palette, std::vector<SampleItem>* items, 
     desk.Paste(tray, 40 + 150 * t, 336);
   }
   if (!bank.Add(desk, 0, 0, error)) return false;
+  // The desk's front below the book: its panel, the day's ticker tape
+  // lying across it in loops, and an inkwell with its pen.
+  Canvas front(967, 118);
+  if (!DialogPiece(palette, "art:panel:967x118", &front, error)) return false;
+  ArtImage tape(967, 118);
+  const ArtColour paper = ArtHex(0xf2ead2), printed = ArtHex(0x2a2a30);
+  const auto tapeMiddle = [](float x) { return 59.f + 24.f * std::sin(x / 97.f) + 9.f * std::sin(x / 31.f + 1.f); };
+  for (int x = 30; x < 760; ++x) {
+    const float mid = tapeMiddle(static_cast<float>(x)), slope = tapeMiddle(x + 1.f) - mid;
+    const float shade = 0.92f + 0.08f * ArtClamp01(-slope);  // lit where it turns up to the light
+    for (int y = static_cast<int>(mid) - 6; y <= static_cast<int>(mid) + 9; ++y) {
+      const int off = y - static_cast<int>(mid);
+      if (off > 6) tape.Put(x + 2, y, ArtHex(0x0c1a10));  // its shadow on the baize
+      else tape.Put(x, y, paper * (shade - (off == -6 || off == 6 ? 0.12f : 0.f)));
+    }
+  }
+  // The quotes printed along it: a company's letters, then its price.
+  for (int x = 40, n = 0; x < 740; ++n) {
+    const u32 k = ArtHash(0x71c4, static_cast<u32>(n));
+    const bool name = n % 2 == 0;
+    const int letters = name ? 3 + static_cast<int>(k % 2) : 2 + static_cast<int>(k % 3);
+    for (int l = 0; l < letters && x < 740; ++l) {
+      const u32 pick = ArtHash(k, static_cast<u32>(l));
+      const auto& shape = name ? print_letters::kCapitals[pick % print_letters::kCapitalCount]
+                               : print_letters::kSmall[pick % print_letters::kSmallCount];
+      const int top = static_cast<int>(tapeMiddle(x + 2.f)) - 3;
+      x += print_letters::PlotLetter(shape, x, top, 1, [&](int px, int py, int) { tape.Put(px, py, printed); }) + 1;
+    }
+    x += name ? 4 : 12;
+  }
+  // The inkwell, dark glass with a brass collar, and the pen leaning from it.
+  for (int y = 30; y < 104; ++y)
+    for (int x = 820; x < 900; ++x) {
+      const float dx = (x - 860.f) / 38.f, dy = (y - 78.f) / 24.f;
+      if (dx * dx + dy * dy <= 1.f) {
+        const float sheen = ArtClamp01(1.f - std::hypot(x - 846.f, y - 70.f) / 14.f);
+        tape.Put(x, y, ArtMix(ArtHex(0x1a2430), ArtHex(0xc8d8e8), sheen * 0.8f));
+      } else if (y >= 46 && y < 58 && std::fabs(x - 860.f) < 14.f) {
+        tape.Put(x, y, ArtMix(ArtHex(0xf0d070), ArtHex(0x7a5010), (y - 46) / 12.f));
+      }
+    }
+  for (int i = 0; i < 70; ++i) {  // the pen: its holder, then the nib in the ink
+    const float t = i / 69.f, x = 930.f - 60.f * t, y = 14.f + 38.f * t;
+    for (int w = -2; w <= 2; ++w)
+      tape.Put(static_cast<int>(x) + w / 2, static_cast<int>(y) + w, t > 0.85f ? ArtHex(0xc8a040) : ArtHex(0x6a1a14) * (1.f - 0.15f * w));
+  }
+  front.Paste(Quantised(tape, palette), 0, 0);
+  if (!bank.Add(front, 0, 0, error)) return false;
   return bank.Finish("stockdtl.imb", items, error);
 }
 

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/data_pack.h"
+#include "engine/engine_state.h"
 #include "game/game_main.h"
 #include "scenario/height_map.h"
 #include "engine/palette.h"
@@ -24,6 +27,7 @@
 #include "world/track_piece.h"
 #include "world/colour_tables.h"
 #include "world/world_create.h"
+#include "world/world_engine.h"
 #include "world/world_tables.h"
 #include "engine/file_slot.h"
 
@@ -98,6 +102,23 @@ bool LoadMapColours(const std::string& pack, std::string* error) {
   gPixelFormat = PIXFMT_555;
   LoadFlatColourTable();
   return true;
+}
+
+bool LoadOverviewColours(const std::string& pack, std::string* error) {
+  // 16-bit 5-5-5 pixels, as the preview stores them.
+  gEightBitMode = 0;
+  SetPixelFormat(0x7C00, 0x03E0, 0x001F);
+  if (!LoadMapColours(pack, error)) return false;
+  if (!gTerrainColourVariants) BuildTerrainColourVariants();
+  InitFixedColours();
+  return true;
+}
+
+std::string DataPackOf(ScriptLine* line) {
+  if (line->fields.count("pack")) return line->fields["pack"];
+  const char* data = getenv("FVN_DATA");
+  const std::string pack = data && *data ? std::string(data) + "/data/fvn.pk2" : "";
+  return !pack.empty() && access(pack.c_str(), R_OK) == 0 ? pack : "";
 }
 
 // Whether pixel (ox, oy) of a cell's block lies on a line from the block's
@@ -317,14 +338,8 @@ static bool RunMap(ScriptLine* line, FILE*) {
   if (!line->Expect(2, 2, kFields) || !NeedWorld(line)) return false;
   long block;
   if (!line->FieldNumber("block", 1, 16, 4, &block)) return false;
-  std::string pack;
-  if (line->fields.count("pack")) {
-    pack = line->fields["pack"];
-  } else if (const char* data = getenv("FVN_DATA")) {
-    pack = std::string(data) + "/data/fvn.pk2";
-  } else {
-    return line->Fail("no data pack for the colours: give pack=PK2 or set FVN_DATA");
-  }
+  const std::string pack = DataPackOf(line);
+  if (pack.empty()) return line->Fail("no data pack for the colours: give pack=PK2 or set FVN_DATA");
   std::string error;
   if (!LoadMapColours(pack, &error)) return line->Fail(error);
   if (!WriteToolFile(line->words[1], DrawMapPicture(static_cast<i32>(block))))

@@ -2,10 +2,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "engine/engine_state.h"
 #include "engine/file_slot.h"
 #include "engine/language.h"
+#include "engine/palette.h"
+#include "engine/strings.h"
+#include "sim/personalities.h"
+#include "sim/player.h"
 #include "net/game_setup.h"
 #include "scenario/editor_services.h"
 #include "sim/local_selection.h"
@@ -13,6 +19,8 @@
 #include "tools/fvntool/sample.h"
 #include "tools/fvntool/world_script.h"
 #include "mapview/viewport.h"
+#include "world/colour_tables.h"
+#include "world/world_engine.h"
 #include "world/map_cell.h"
 #include "world/saved_game.h"
 #include "world/scenario_settings.h"
@@ -59,34 +67,67 @@ std::string DataSetFolder(ScriptLine* line) {
   return data && *data ? data : "";
 }
 
+// The language of a data set folder, read apart: the run's texts stay as
+// they were, so traces do not follow the language file. Null when it cannot
+// be read; the caller frees it.
+StringTable* ReadDataSetLanguage(const std::string& folder) {
+  size_t size = 0;
+  u8* bytes = ReadWholeFileThroughZlib((folder + "/default2.lng").c_str(), &size);
+  if (!bytes) return nullptr;
+  StringTable* table = ParseLanguageText(bytes, size);
+  free(bytes);
+  return table;
+}
+
+std::string TextOf(const StringTable* table, i32 number) {
+  return table && number >= 0 && number < table->count && table->texts[number] ? table->texts[number] : "";
+}
+
 // The sample scenario's path: "maps/" + text 98 + ".mp2" in the data set; empty with the line failed.
 std::string SampleScenarioPath(ScriptLine* line) {
   const std::string folder = DataSetFolder(line);
   if (folder.empty()) return line->Fail("no data set for the sample scenario: give FILE, pack=PK2 or set FVN_DATA"), "";
   const std::string language = folder + "/default2.lng";
-  size_t size = 0;
-  u8* bytes = ReadWholeFileThroughZlib(language.c_str(), &size);
-  if (!bytes) return line->Fail("'" + language + "' cannot be read"), "";
-  // Only the name is read: the run's texts stay as they were, so traces do not follow the language file.
-  StringTable* table = ParseLanguageText(bytes, size);
-  free(bytes);
-  std::string name = table->count > 98 && table->texts[98] ? table->texts[98] : "";
+  StringTable* table = ReadDataSetLanguage(folder);
+  if (!table) return line->Fail("'" + language + "' cannot be read"), "";
+  const std::string name = TextOf(table, 98);
   FreeStringTable(table);
   if (name.empty()) return line->Fail("'" + language + "' has no text 98 (the sample scenario's name)"), "";
   return folder + "/maps/" + name + ".mp2";
 }
 
-// scenario [FILE] [humans=N] [computers=N] [local=N] [pack=PK2] [choice=C] [start-kind=K]
+// The game seats its players under their profiles' names and biographies,
+// texts of its language; the run has none, so the seated players that came
+// out nameless take them from the data set's language. False with the line failed.
+bool NameSeatedPlayers(ScriptLine* line) {
+  const std::string folder = DataSetFolder(line);
+  if (folder.empty()) return line->Fail("no data set for the players' names: give pack=PK2 or set FVN_DATA");
+  StringTable* table = ReadDataSetLanguage(folder);
+  if (!table) return line->Fail("'" + folder + "/default2.lng' cannot be read");
+  for (i32 i = 0; i < CountActivePlayers(); ++i) {
+    Player* player = GetActivePlayer(i);
+    if (!player || player->name[0]) continue;
+    const i32 p = player->personality;
+    const PersonalityProfile& row = gPersonalities[p >= 0 && p < PERSONALITY_COUNT ? p : 0];
+    CopyTextBounded(player->name, TextOf(table, row.nameText).c_str(), sizeof player->name - 1);
+    CopyTextBounded(player->biography, TextOf(table, row.biographyText).c_str(), sizeof player->biography - 1);
+  }
+  FreeStringTable(table);
+  return true;
+}
+
+// scenario [FILE] [humans=N] [computers=N] [local=N] [pack=PK2] [choice=C] [start-kind=K] [names=0|1]
 bool RunScenario(ScriptLine* line, FILE* out) {
-  static const char* const kFields[] = {"humans", "computers", "local", "pack", "choice", "start-kind", nullptr};
+  static const char* const kFields[] = {"humans", "computers", "local", "pack", "choice", "start-kind", "names", nullptr};
   if (!line->Expect(1, 2, kFields)) return false;
-  long humans, computers, local, choice, startKind;
+  long humans, computers, local, choice, startKind, names;
   const NewGameOptions& options = gNewGameOptions;
   if (!line->FieldNumber("humans", 0, GAME_SETUP_SEATS, 1, &humans) ||
       !line->FieldNumber("computers", 0, GAME_SETUP_SEATS, 0, &computers) ||
       !line->FieldNumber("local", 0, GAME_SETUP_SEATS, 0, &local) ||
       !line->FieldNumber("choice", 0, 2, options.campaignChoice, &choice) ||
-      !line->FieldNumber("start-kind", 0, 2, options.startKind, &startKind))
+      !line->FieldNumber("start-kind", 0, 2, options.startKind, &startKind) ||
+      !line->FieldNumber("names", 0, 1, 0, &names))
     return false;
   if (local > humans) return line->Fail("local=" + std::to_string(local) + " names no human seat");
   if (humans + computers > GAME_SETUP_SEATS)
@@ -124,6 +165,7 @@ bool RunScenario(ScriptLine* line, FILE* out) {
   const int started = StartScenarioStream(bytes, static_cast<i32>(size), name.c_str());
   free(bytes);
   if (!started) return line->Fail(RefusalText());
+  if (names && !NameSeatedPlayers(line)) return false;
   // A headless run watches through no player's eyes, unless local=N asks
   // for the N-th human seat's (whom the start events already saw).
   if (!local && gLocalPlayerId > 0) SelectLocalPlayer(0);
@@ -167,9 +209,10 @@ bool SaveWorldBytes(const std::string& name, bool scenario, bool campaign, std::
 
 namespace {
 
-// save FILE [scenario] [campaign]
+// save FILE [scenario] [campaign] [pack=PK2]
 bool RunSave(ScriptLine* line, FILE* out) {
-  if (!line->Expect(2, 4, nullptr)) return false;
+  static const char* const kFields[] = {"pack", nullptr};
+  if (!line->Expect(2, 4, kFields)) return false;
   bool scenario = false, campaign = false;
   for (size_t i = 2; i < line->words.size(); ++i) {
     if (line->words[i] == "scenario")
@@ -181,6 +224,9 @@ bool RunSave(ScriptLine* line, FILE* out) {
   }
   const std::string path = line->words[1], name = NameOfPath(path);
   std::string bytes, error;
+  // The preview is the overview's picture: without the data set's colours it would be black.
+  const std::string pack = DataPackOf(line);
+  if (!pack.empty() && !gTerrainColourVariants && !LoadOverviewColours(pack, &error)) return line->Fail(error);
   if (!SaveWorldBytes(name, scenario, campaign, &bytes, &error)) return line->Fail(error);
   if (!WriteWholeFile(path.c_str(), bytes.data(), bytes.size())) return line->Fail("'" + path + "' could not be written");
   fprintf(out, "saved %s %zu bytes\n", name.c_str(), bytes.size());
@@ -224,9 +270,10 @@ WORLD_SCRIPT_LINE(scenario,
                   "scenario [FILE|current] [humans=N] [computers=N] [local=N] [pack=PK2]   start a game on a scenario "
                   "(the sample one by default, current: the world made so far) as single play does, with no local "
                   "player (local=N: the N-th human seat's); choice=C and start-kind=K (0..2) are the campaign "
-                  "choice and start kind it is started with",
+                  "choice and start kind it is started with; names=1 seats the players under their profiles' names and "
+                  "biographies from the data set's language, as the game does (the run's texts stay empty)",
                   RunScenario);
-WORLD_SCRIPT_LINE(save, "save FILE [scenario] [campaign]  (plain; the name is FILE's without folder and extension; a game without a human player is said not to be listed)",
+WORLD_SCRIPT_LINE(save, "save FILE [scenario] [campaign] [pack=PK2]  (plain; the preview in the colours of the data pack, pack= or FVN_DATA's, when there is one; the name is FILE's without folder and extension; a game without a human player is said not to be listed)",
                   RunSave);
 
 int PrintSavedGameInfo(const char* path) {
@@ -265,10 +312,36 @@ int PrintSavedGameInfo(const char* path) {
   return 0;
 }
 
+namespace {
+
+// A scenario's preview is the overview's picture: the sample's own flat
+// colours (its FLATC16.DAT, of the map palette) are made once for it, so
+// that the file lists show the map rather than a black square.
+bool PrepareSampleOverviewColours(SampleContext& context, const SampleRow& row, std::string* error) {
+  static const char kKey[] = "scenario overview colours";
+  if (context.shared.count(kKey)) return true;
+  SampleRow flat = row;
+  flat.args = {"16", "palettes/map.txt"};
+  std::string bytes;
+  if (!MakeFlatColours(context, flat, &bytes, error)) return false;
+  if (bytes.size() < 4 + 2 * static_cast<size_t>(kFlatColourEntries))
+    return *error = row.where + ": the flat colours are short", false;
+  gEightBitMode = 0;
+  SetPixelFormat(0x7C00, 0x03E0, 0x001F);
+  SetFlatColourTable16(reinterpret_cast<const u8*>(bytes.data()) + 4);
+  BuildTerrainColourVariants();
+  InitFixedColours();
+  context.shared[kKey] = std::make_shared<int>(1);
+  return true;
+}
+
+}  // namespace
+
 // The sample set's scenarios: a world script from data/maps/, then a scenario
 // save under the item's name ("maps/NAME.mp2").
 bool MakeScenario(SampleContext& context, const SampleRow& row, std::string* bytes, std::string* error) {
   if (!CheckSampleArgCount(row, 1, 2, "SCRIPT [TITLE]", error)) return false;
+  if (!PrepareSampleOverviewColours(context, row, error)) return false;
   const std::string script = context.dataDir() + "/" + row.args[0];
   FILE* in = fopen(script.c_str(), "rb");
   if (!in) return *error = row.where + ": cannot read " + script, false;

@@ -120,6 +120,11 @@ void OpenGameDataPacks();
 // The pictures' flat colours from the FLATC16.DAT item of a data pack, at
 // 5-5-5 (one pack a run); false with a reason.
 bool LoadMapColours(const std::string& pack, std::string* error);
+// The overview's colours (flat colours, their variants and the track's) at
+// 5-5-5 from a data pack, as a saved game's preview needs them.
+bool LoadOverviewColours(const std::string& pack, std::string* error);
+// The data pack a line names with pack=PK2, else FVN_DATA's when it is there; empty for none.
+std::string DataPackOf(ScriptLine* line);
 // "fvntool world info FILE": the sections, pools and both checksums of a
 // saved game or scenario; 0, or 1 for a file that cannot be read or is refused.
 int PrintSavedGameInfo(const char* path);
