@@ -4,7 +4,8 @@
 # their line; the game's text-patch table is the one the project's layouts give.
 . "$(dirname "$0")/e2e_lib.sh"
 
-expect_status 0 "$FVNTOOL_BIN" sample game
+# The build's own sample set (the data tool's sample test makes one anew).
+make_sample game
 
 cat > mine.txt <<'SRC'
 # A small dialog: a background, a list and two buttons.

@@ -29,7 +29,8 @@ done
 dir=$(mktemp -d)
 Xvfb $number -displayfd 3 -screen 0 "${size}x${depth}" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
 server=$!
-for _ in $(seq 1 200); do
+# Up to a minute: a loaded machine can be slow to start a server.
+for _ in $(seq 1 1200); do
   [ -s "$dir/display" ] && break
   if ! kill -0 "$server" 2>/dev/null; then
     echo "with_xvfb: Xvfb did not start:" >&2
