@@ -18,6 +18,7 @@
 #include "gui/window_manager.h"
 #include "input_event.h"
 #include "engine/input_queue.h"
+#include "mapview/terrain_cache.h"
 #include "mapview/viewport.h"
 #include "sim/station.h"
 #include "sim/train.h"
@@ -547,6 +548,10 @@ void DrawOverviewDragImage(i32, i32 object, i32 x, i32 y, i32 clipOn, i32 clipLe
 
 void DrawOverviewPicture(Surface* picture, bool followSmallOverview) {
   if (!picture || !picture->pixels || !gMapCells) return;
+  // The terrain's shades are the display's: brought up to date here too, or
+  // a world no view has drawn yet (a save before the first frame, the data
+  // tool) is drawn unshaded, all in the brightest row.
+  if (gShadeRect.marked) UpdateChangedTerrain();
   i32 ox = 0, oy = 0, sx = 0, sy = 0;
   OverviewMap* control = followSmallOverview ? FindOverview(OVERVIEW_MAP_CONTROL) : nullptr;
   if (control && control->rec.width > 0 && control->rec.height > 0) {

@@ -18,6 +18,7 @@
 #include "gui/window_manager.h"
 #include "screens/building_info.h"
 #include "screens/company_book.h"
+#include "screens/info_popups.h"
 #include "sim/cargo_types.h"
 #include "sim/cost_modifier.h"
 #include "sim/game_state.h"
@@ -42,6 +43,7 @@ i32 gSpecsCarType = -1;
 i32 gSpecsTenderType = -1;
 i32 gSpecsCarWeight = 10;
 i32 gSpecsCompact = 0;
+static i32 gCarTypeHeld = 0;  // the car type pop-up shown is a help box
 
 namespace {
 
@@ -61,6 +63,10 @@ enum : i32 {
   TEXT_POWER_KINDS = 2502,
   TEXT_RELIABILITY_WORDS = 1251,  // 0..11
   TEXT_RATING_WORDS = 2475,       // 0..10
+  // The compact sheet (a pop-up's): its text's first row, and an engine's
+  // speed table's last (the text's 93 rows, the weights' 38, the grade label's 71).
+  COMPACT_TEXT_TOP = 180,
+  COMPACT_ENGINE_BOTTOM = COMPACT_TEXT_TOP + 93 + 38 + 71,
   SPEED_GRADES = 4,
   SPEED_CARS = 6,
 };
@@ -256,8 +262,11 @@ int ShowCarTypeInfo(i32 x, i32 y, i32 carType, i32 held, const char* text) {
   gSpecsCompact = 1;
   LoadCarTypeImages(carType);
   const i32 height = gCarTypes[carType].carClass == CAR_ENGINE ? ENGINE_INFO_HEIGHT : CAR_INFO_HEIGHT;
+  const i32 outerHeld = gCarTypeHeld;
+  gCarTypeHeld = held;
   const int answer =
       ShowPopupBox(text, x, y, held, height, BuildCarTypeInfoPopup, nullptr, POPUP_PLAIN_TIMEOUT_MS);
+  gCarTypeHeld = outerHeld;
   FreeCarTypeImages();
   gSpecsCompact = outerCompact;
   if (outerType >= 0) {
@@ -280,7 +289,17 @@ void BuildCarTypeInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height) 
   AddPicture(window, 0, left, top, "carbkg.imb", 0, still, IMAGE_COLOUR_NONE);
   AddPicture(window, 0, left - 8, top - 7, "eagled.imb", 14, still, IMAGE_COLOUR_NONE);
   AddPopupPicture(window, CAR_TYPE_INFO_PICTURE, x, y, width, height, DrawEngineSpecs);
-  if (gSpecsCarType >= 0 && gCarTypes[gSpecsCarType].carClass == CAR_ENGINE) SetDefaultCarWeight();
+  if (gSpecsCarType < 0) return;
+  const bool engine = gCarTypes[gSpecsCarType].carClass == CAR_ENGINE;
+  if (engine) SetDefaultCarWeight();
+  if (gCarTypeHeld) return;
+  // Where the sheet ends: an engine's speed table, a car's text.
+  i32 bottom = y + height;
+  if (engine)
+    bottom = y + COMPACT_ENGINE_BOTTOM;
+  else if (gUseFonts[0])
+    bottom = y + COMPACT_TEXT_TOP + MeasureTextHeight(gUseFonts[0], CarSpecsText(gSpecsCarType).c_str(), width - 2, nullptr);
+  AddPopupPlaque(window, bottom, y + height);
 }
 
 void LoadCarTypeImages(i32 carType) {
@@ -458,7 +477,7 @@ void DrawEngineSpecs(i32, i32, i32, i32, i32 x, i32 y, i32 width, i32 height, i3
     RemapRect(&gScreen, gShadeTables[SHADE_TABLE], p.boxX, p.boxY, boxRight, boxBottom);
 
   const i32 textX = compact ? x + 1 : x + 26;
-  i32 textY = compact ? y + 180 : y + 220;
+  i32 textY = compact ? y + COMPACT_TEXT_TOP : y + 220;
   const i32 textWidth = compact ? width - 2 : 341;
   Font* font = gUseFonts[0];
   i32 firstYear = type.firstYear;

@@ -15,6 +15,7 @@
 #include "gui/overview_map.h"
 #include "input_event.h"
 #include "mapview/overview_draw.h"
+#include "mapview/terrain_cache.h"
 #include "mapview/viewport.h"
 #include "gui/gui_hooks.h"
 #include "gui/map_view.h"
@@ -542,6 +543,33 @@ TEST_F(OverviewDrawTest, ThePreviewIsTheOverviewsTerrainAndTrackIn555) {
   BuildOverviewPreview(preview.data());
   for (u16 p : preview) ASSERT_EQ(p, 0);
   gTerrainColourVariants = table;
+}
+
+// A world loaded or made and saved before any view has drawn it has no
+// shades yet: the preview brings them up to date as the display would, so
+// it is not drawn in the brightest row. Hills, so that the shades differ.
+TEST_F(OverviewDrawTest, ThePreviewShadesAWorldNoViewHasDrawn) {
+  for (i32 y = 0; y < gMapHeight; ++y)
+    for (i32 x = 0; x < gMapWidth; ++x)
+      CellAt(x, y).terrain = static_cast<u16>(gTerrainClasses[0].firstPlainTile << TERRAIN_TILE_SHIFT);
+  SetHeights([](i32 vx, i32 vy) { return ((vx * 7 + vy * 3) % 5) * 8; });
+  RefreshAll();
+  const size_t side = OVERVIEW_PREVIEW_SIDE * OVERVIEW_PREVIEW_SIDE;
+  std::vector<u16> shaded(side), unshaded(side), stale(side);
+  BuildOverviewPreview(shaded.data());
+  auto forgetShades = [] {
+    for (i32 i = 0; i < gMapWidth * gMapHeight; ++i) gMapCells[i].shade = 0;
+    for (i32 i = 0; i < gVertexWidth * (gMapHeight + 1); ++i) gHeightGrid[i].shade = 0;
+  };
+  forgetShades();
+  BuildOverviewPreview(unshaded.data());
+  ASSERT_NE(shaded, unshaded) << "the hills' shades do not show";
+  // As a load leaves them: shades cleared, the whole map marked for shading.
+  forgetShades();
+  AddShadeDirtyCells(0, 0, gMapWidth - 1, gMapHeight - 1);
+  BuildOverviewPreview(stale.data());
+  EXPECT_EQ(stale, shaded);
+  EXPECT_FALSE(gShadeRect.marked);
 }
 
 }  // namespace

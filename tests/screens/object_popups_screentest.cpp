@@ -48,6 +48,7 @@
 #include "world/world_pools.h"
 #include "world/world_tables.h"
 #include "sim/scenario_rules.h"
+#include "gui/picture.h"
 
 // Each box as opened: its style, extra height, timeout and place-near flag.
 struct OpenedBox {
@@ -103,7 +104,20 @@ i32 gWeightSeen = -2;
 std::vector<i32> gUseCountsSeen;
 std::vector<ImageBank*> gWatchedBanks;
 void (*gChained)(Window*, const char*, i32) = nullptr;
+// The plaques tooled under a box's room ("eagled.imb" 25): each one's
+// rectangle, and the row of the box's walnut foot (row 128 of its lower
+// panel, the box's last 244 rows).
+struct SeenPlaque {
+  i32 x, y, width, height, boxWidth, footRow;
+};
+std::vector<SeenPlaque> gPlaques;
+
 void Observe(Window* box, const char* text, i32 style) {
+  gPlaques.clear();
+  for (Control* c = box->firstControl; c; c = c->next)
+    if (c->rec.type == CTRL_PICTURE && c->bankName && !strcmp(c->bankName, "eagled.imb") &&
+        static_cast<Picture*>(c)->frame == 25)
+      gPlaques.push_back({c->rec.x, c->rec.y, c->rec.width, c->rec.height, box->rec.width, box->rec.height - 244 + 128});
   gSheetTypeSeen = gSpecsCarType;
   gTenderSeen = gSpecsTenderType;
   gWeightSeen = gSpecsCarWeight;
@@ -285,6 +299,33 @@ TEST_F(ObjectPopupsTest, ATenderOpensItsEngineAndTheBanksComeBack) {
   EXPECT_EQ(gOpened[0].style, 1);
   EXPECT_EQ(gOpened[0].timeoutMs, POPUP_PLAIN_TIMEOUT_MS);
   for (ImageBank* b : gWatchedBanks) ReleaseResource(b);
+}
+
+// A pop-up that is not held fills the leather between its sheet and its
+// keys' foot with the tooled plaque, centred across the box; a held one
+// (a help box, no foot) has none.
+TEST_F(ObjectPopupsTest, APlaqueFillsTheBandUnderAnOpenSheet) {
+  const i32 model = EngineWithTender();
+  ASSERT_GE(model, 0);
+  for (const i32 type : {static_cast<i32>(gEngineModels[model].engineCarType), CargoCarType(0)}) {
+    SCOPED_TRACE(type);
+    for (const i32 held : {0, 1}) {
+      AnswerBox("", held ? 0 : MB_BUTTON_SINGLE);
+      ShowCarTypeInfo(held ? 10 : -1, held ? 10 : -1, type, held, "");
+      if (held) {
+        EXPECT_TRUE(gPlaques.empty());
+        continue;
+      }
+      ASSERT_EQ(gPlaques.size(), 1u);
+      const SeenPlaque& p = gPlaques[0];
+      EXPECT_EQ(p.width, 400);
+      EXPECT_EQ(p.height, 72);
+      EXPECT_LE(std::abs(p.x * 2 + p.width - p.boxWidth), 1);
+      EXPECT_GT(p.y, 0);
+      EXPECT_LE(p.y + p.height, p.footRow);
+      EXPECT_GE(p.footRow - (p.y + p.height), 4) << "the plaque touches the foot";
+    }
+  }
 }
 
 TEST_F(ObjectPopupsTest, TheSpeedTableFollowsTheCarWeightAndTheEngineSpeed) {
