@@ -466,6 +466,7 @@ alike() {
 equal_pictures() {
   local status=2
   if [ -n "${PNG_ALIKE_BIN:-}" ]; then
+    status=0
     "$PNG_ALIKE_BIN" "$@" || status=$?
     [ "$status" -le 1 ] && return "$status"
   fi

@@ -47,14 +47,10 @@ grab "$work/editor.png"
 # The frame pictures and the columns differ from play's.
 for id in 333 334 335 336; do
   read -r x y w h < <(layout_rect mainwin.win $id)
-  convert "$work/play.png" -crop "${w}x$h+$x+$y" +repage "$work/a.png"
-  convert "$work/editor.png" -crop "${w}x$h+$x+$y" +repage "$work/b.png"
-  alike "$work/a.png" "$work/b.png" && fail "the frame picture $id looks as in play"
+  alike "$work/play.png" "$work/editor.png" -crop "${w}x$h+$x+$y" +repage && fail "the frame picture $id looks as in play"
 done
 for x in 16 964; do
-  convert "$work/play.png" -crop "44x412+$x+40" +repage "$work/a.png"
-  convert "$work/editor.png" -crop "44x412+$x+40" +repage "$work/b.png"
-  alike "$work/a.png" "$work/b.png" && fail "the button column at x $x looks as in play"
+  alike "$work/play.png" "$work/editor.png" -crop "44x412+$x+40" +repage && fail "the button column at x $x looks as in play"
 done
 # The tool buttons the editor moves, and those it keeps in place, stand
 # where the editor puts them, drawn as the layout's view draws them (202 to
@@ -63,9 +59,8 @@ done
 for id in 201 206 207 208 210 211 212 213 214 215; do
   read -r x y w h < <(layout_rect mainwin.win $id)
   read -r ex ey < <(editor_spot $id)
-  convert "$work/mainwin.win.png" -crop "${w}x$h+$x+$y" +repage "$work/a.png"
-  convert "$work/editor.png" -crop "${w}x$h+$ex+$ey" +repage "$work/b.png"
-  alike "$work/a.png" "$work/b.png" || fail "button $id is not at $ex,$ey in the editor"
+  equal_pictures "$work/mainwin.win.png" -crop "${w}x$h+$x+$y" +repage -- "$work/editor.png" -crop "${w}x$h+$ex+$ey" +repage ||
+    fail "button $id is not at $ex,$ey in the editor"
 done
 echo "the editor's frame and tool columns show, unlike play's"
 
@@ -97,10 +92,10 @@ px=$((vx + px)) py=$((vy + py))
 # X, Y; the counts in `all` and `near`.
 raised_near() {
   if [ "$3" = now ]; then grab "$work/v1.png" && view_cut "$work/v1.png" "$work/raised.png"; else cp "$work/$3.png" "$work/raised.png"; fi
-  compare "$work/before.png" "$work/raised.png" -compose Src -highlight-color white -lowlight-color black "$work/changed.png" 2>/dev/null || true
-  all=$(convert "$work/changed.png" -threshold 50% -format '%[fx:int(mean*w*h)]' info:)
-  local nx=$(($1 - vx - 250)) ny=$(($2 - vy - 250))
-  near=$(convert "$work/changed.png" -threshold 50% -crop "$((500 + (nx < 0 ? nx : 0)))x$((500 + (ny < 0 ? ny : 0)))+$((nx < 0 ? 0 : nx))+$((ny < 0 ? 0 : ny))" +repage -format '%[fx:int(mean*w*h)]' info:)
+  all=$(pixels_differing 0 "$work/before.png" "$work/raised.png")
+  local nx=$(($1 - vx - 250)) ny=$(($2 - vy - 250)) near_box
+  near_box="$((500 + (nx < 0 ? nx : 0)))x$((500 + (ny < 0 ? ny : 0)))+$((nx < 0 ? 0 : nx))+$((ny < 0 ? 0 : ny))"
+  near=$(pixels_differing 0 "$work/before.png" -crop "$near_box" +repage -- "$work/raised.png" -crop "$near_box" +repage)
   [ "$all" -gt 100 ] && [ $((near * 10)) -ge $((all * 9)) ]
 }
 press_editor 201

@@ -71,7 +71,7 @@ page_lists() {
 # area_differs PICTURE: the screen's box $area differs from PICTURE.
 area_differs() {
   grab "$work/now.png"
-  convert "$work/now.png" -crop "$area" +repage "$work/area_now.png"
+  convert_picture "$work/now.png" -crop "$area" +repage "$work/area_now.png"
   ! alike "$1" "$work/area_now.png"
 }
 # box_closed TEXT: waits for a message box showing TEXT over the editor and
@@ -121,11 +121,11 @@ field eventset.win 33824 "GameYear>=1830"
 read -r x y w h < <(layout_rect eventset.win 33836)
 area="${w}x$h+$((dx + x))+$((dy + y))"
 grab "$work/now.png"
-convert "$work/now.png" -crop "$area" +repage "$work/area0.png"
+convert_picture "$work/now.png" -crop "$area" +repage "$work/area0.png"
 list_row eventset.win 33801 3
 waiting "the effects page" area_differs "$work/area0.png"
 settled "$work/now.png"
-convert "$work/now.png" -crop "$area" +repage "$work/area1.png"
+convert_picture "$work/now.png" -crop "$area" +repage "$work/area1.png"
 point $((dx + x + 4 + 165 + 154 - 6)) $((dy + y + 2 + 2 + 8))
 xdotool click 1
 rest_pointer

@@ -69,7 +69,7 @@ rest_pointer() {
 # differing A B: how many pixels two pictures of one size differ in.
 differing() {
   local d=0
-  cmp -s "$1" "$2" || d=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+  cmp -s "$1" "$2" || d=$(pixels_differing 0 "$1" "$2")
   echo "${d%% *}"
 }
 
@@ -161,7 +161,7 @@ view_cut() {
   read -r gx gy gw gh < <(layout_rect mainwin.win 352)
   read -r px py pw ph < <(layout_rect mainwin.win 274)
   read -r sx sy sw sh < <(layout_rect mainwin.win 357)
-  convert "$1" -fill black -draw "rectangle 8,8 67,463" -draw "rectangle 956,8 1015,463" \
+  convert_picture "$1" -fill black -draw "rectangle 8,8 67,463" -draw "rectangle 956,8 1015,463" \
     -draw "rectangle $((gx - 8)),$y $((gx + gw + 7)),$((y + h - 1))" -draw "rectangle $px,$py $((px + pw - 1)),$((py + ph - 1))" \
     -draw "rectangle $sx,$sy $((sx + sw - 1)),$((sy + sh - 1))" \
     -crop "${w}x$h+$x+$y" +repage "$2"
@@ -172,8 +172,8 @@ centre_letters() {
   local x y w h
   read -r x y w h < <(layout_rect mainwin.win 253)
   grab "$work/v1.png"
-  convert "$work/v1.png" -crop "${w}x160+$x+$((y + h / 2 - 100))" +repage -fx 'r > 0.9 && g > 0.8 && b < 0.75' \
-    -format '%[fx:int(mean*w*h)]' info:
+  "${PNG_ALIKE_BIN:?the environment names no PNG_ALIKE_BIN}" --count "$work/v1.png" -crop "${w}x160+$x+$((y + h / 2 - 100))" +repage \
+    'r>0.9,g>0.8,b<0.75' || fail "the centre message's band cannot be measured"
 }
 no_centre_message() { [ "$(centre_letters)" = 0 ]; }
 # pause_clock: Pause stops the game's clock, so that nothing on the map
@@ -269,7 +269,7 @@ declare -A ink_files=()
 # at LEVEL percent grey, 60 unless given: pale letters on a pale ground need
 # more); empty when absent.
 text_at() {
-  local found polarity glyphs
+  local found polarity glyphs size
   # The text's ink is drawn once: the data tool starts slowly under the sanitizers.
   glyphs=${ink_files["at|$5"]:-}
   [ -n "$glyphs" ] || glyphs="$work/glyphs_$(printf '%s' "$5" | md5sum | cut -c1-16).png"
@@ -285,7 +285,8 @@ text_at() {
       -- "$glyphs" | sed -n 's/^0 @ \([0-9]*\),\([0-9]*\)$/\1 \2/p')
     if [ -n "$found" ]; then
       read -r fx fy <<<"$found"
-      echo $(($1 + fx + $(identify -format %w "$glyphs") / 2)) $(($2 + fy + 3))
+      read -r size _ < <(picture_summary "$glyphs")
+      echo $(($1 + fx + ${size%x*} / 2)) $(($2 + fy + 3))
       return 0
     fi
   done

@@ -26,6 +26,10 @@
 // the operations written as a PNG file, as "convert IN OPERATION... OUT"
 // (where 8 bits a channel hold it):
 //   png_alike --convert IN [OPERATION...] OUT.png
+// And how many pixels meet every one of a few bounds on their channels, as
+// "-fx 'r > 0.9 && g > 0.8 && b < 0.75' -format '%[fx:int(mean*w*h)]'"
+// counts them:
+//   png_alike --count PICTURE [OPERATION...] r>0.9,g>0.8,b<0.75
 // Pictures are PNG files, or binary PGM and PPM files. Any ends with 2 when
 // it cannot tell (another operation, a picture with transparency or
 // interlace, an unreadable file): the scripts then ask ImageMagick. The
@@ -258,6 +262,7 @@ bool FillRectangle(const char* text, Picture* p) {
   y0 = y0 < 0 ? 0 : y0;
   x1 = x1 >= p->width ? p->width - 1 : x1;
   y1 = y1 >= p->height ? p->height - 1 : y1;
+  if (x0 > x1 || y0 > y1) return true;  // wholly outside: nothing drawn
   for (int y = y0; y <= y1; ++y) {
     uint16_t* row = &p->samples[(static_cast<size_t>(y) * static_cast<size_t>(p->width) + static_cast<size_t>(x0)) * 3];
     std::fill(row, row + static_cast<size_t>(x1 - x0 + 1) * 3, 0);
@@ -476,6 +481,36 @@ long Differing(const Picture& a, const Picture& b, double fuzz) {
   return count;
 }
 
+// How many pixels meet every bound of BOUNDS ("r>0.9,g>0.8,b<0.75": a
+// channel, < or >, a share of white); -1 for bounds it cannot read.
+long CountWithin(const Picture& p, const char* bounds) {
+  struct Bound {
+    size_t channel;
+    bool above;
+    double level;
+  };
+  std::vector<Bound> all;
+  for (const char* at = bounds;;) {
+    const char* channels = "rgb";
+    const char* channel = *at ? strchr(channels, *at) : nullptr;
+    if (!channel || (at[1] != '<' && at[1] != '>')) return -1;
+    char* end;
+    const double share = strtod(at + 2, &end);
+    if (end == at + 2 || share < 0 || share > 1) return -1;
+    all.push_back({static_cast<size_t>(channel - channels), at[1] == '>', share * 65535.0});
+    if (*end == '\0') break;
+    if (*end != ',') return -1;
+    at = end + 1;
+  }
+  long count = 0;
+  for (size_t i = 0; i < p.samples.size(); i += 3)
+    count += std::all_of(all.begin(), all.end(), [&](const Bound& b) {
+      const double v = p.samples[i + b.channel];
+      return b.above ? v > b.level : v < b.level;
+    });
+  return count;
+}
+
 // The index of "--" among argv[from..argc), else argc.
 int Split(int argc, char** argv, int from) {
   while (from < argc && strcmp(argv[from], "--") != 0) ++from;
@@ -544,6 +579,17 @@ int main(int argc, char** argv) {
     printf("%ld\n", Differing(a, b, fuzz));
     return 0;
   }
+  if (argc >= 4 && !strcmp(argv[1], "--count")) {
+    Picture p;
+    if (!Apply(argv + 2, argc - 3, &p)) return 2;
+    const long count = CountWithin(p, argv[argc - 1]);
+    if (count < 0) {
+      fprintf(stderr, "png_alike: no bounds in %s\n", argv[argc - 1]);
+      return 2;
+    }
+    printf("%ld\n", count);
+    return 0;
+  }
   if (argc >= 4 && !strcmp(argv[1], "--convert")) {
     Picture p;
     return EndsWith(argv[argc - 1], ".png") && Apply(argv + 2, argc - 3, &p) && Save(p, argv[argc - 1]) ? 0 : 2;
@@ -554,7 +600,7 @@ int main(int argc, char** argv) {
             "usage: png_alike A [OPERATION...] -- B [OPERATION...] | png_alike --search FIELD [OPERATION...] -- PART "
             "[OPERATION...] | png_alike --stats PICTURE [OPERATION...] X,Y | png_alike --summary PICTURE | png_alike --differ [--fuzz N%%] A "
             "[OPERATION...] -- B [OPERATION...] | png_alike --convert IN [OPERATION...] "
-            "OUT.png\n");
+            "OUT.png | png_alike --count PICTURE [OPERATION...] r>0.9,g>0.8,b<0.75\n");
     return 2;
   }
   Picture a, b;

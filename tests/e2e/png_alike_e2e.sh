@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The scripts' picture comparison (equal_pictures) answers as ImageMagick
 # does, whether png_alike or ImageMagick gives the answer: pictures alike or
-# not, of one size or two, after black rectangles (their edges included)
-# and crops (inside and reaching out), 8 and 16 bits a channel, written with
-# and without PNG's row filters, grey and with a palette. And where a piece
-# of a picture stands in it (subimage_search), as ImageMagick finds it, and
-# what a picture holds (--stats) as ImageMagick measures it.
+# not, of one size or two, after black rectangles (their edges included,
+# and wholly outside) and crops (inside and reaching out), 8 and 16 bits a
+# channel, written with and without PNG's row filters, grey and with a
+# palette; what png_alike tells, equal_pictures asks no ImageMagick for.
+# And where a piece of a picture stands in it (subimage_search), as
+# ImageMagick finds it, and what a picture holds (--stats, --count) as
+# ImageMagick measures it.
 . "$(dirname "$0")/e2e_lib.sh"
 [ -n "${PNG_ALIKE_BIN:-}" ] || fail "the environment names no PNG_ALIKE_BIN"
 
@@ -43,6 +45,8 @@ cases=(
   "1|box.png -fill black -draw rectangle@0,0@10,10 -draw rectangle@31,20@40,40 -- changed.png -fill black -draw rectangle@0,0@10,10 -draw rectangle@31,20@40,40"
   "0|box.png -fill black -draw rectangle@0,0@10,10 -draw rectangle@30,20@40,40 -- changed.png -fill black -draw rectangle@0,0@10,10 -draw rectangle@30,20@40,40"
   "1|box.png -fill black -draw rectangle@30,28@30,28 -- changed.png"
+  "0|box.png -fill black -draw rectangle@70,10@90,20 -draw rectangle@10,50@20,60 -- flat.png"
+  "1|box.png -fill black -draw rectangle@70,10@90,20 -- changed.png -fill black -draw rectangle@70,10@90,20"
   "0|box.png -crop 20x10+26+24 +repage -- window.png"
   "1|box.png -crop 20x10+26+24 +repage -- lower.png"
   "1|box.png -crop 20x10+26+24 +repage -- changed.png -crop 20x10+26+24 +repage"
@@ -72,6 +76,10 @@ for case in "${cases[@]}"; do
   [ "$magick" = "$want" ] || fail "ImageMagick says $magick, not $want, for ${case#*|}"
   [ "$said" = "$want" ] || fail "equal_pictures says $said, not $want, for ${case#*|}"
   [ "$tool" = "$want" ] || fail "png_alike says $tool, not $want, for ${case#*|}"
+  # What png_alike can tell, equal_pictures takes from it alone: here it
+  # finds no ImageMagick to ask.
+  alone=0; PATH=/nonexistent equal_pictures "${args[@]}" 2>/dev/null || alone=$?
+  [ "$alone" = "$want" ] || fail "equal_pictures says $alone without ImageMagick, not $want, for ${case#*|}"
 done
 
 # The pieces searched for: the lit window as ink (black on white, as the
@@ -169,6 +177,20 @@ for fuzz in 0 1 3 5 10 40; do
       compare -metric AE -fuzz "$fuzz%" a.png b.png null: 2>&1 || true)" ] || fail "pixels_differing counts crops otherwise at $fuzz %"
 done
 "$PNG_ALIKE_BIN" --differ plasma.png -- box.png >/dev/null && fail "pictures of two sizes are counted as alike"
+# The pixels within bounds on their channels, counted as -fx counts them:
+# the lit window's yellow, the dusk sky's blue, over a whole picture and a crop.
+for args in "box.png|r>0.9,g>0.8,b<0.75|r > 0.9 && g > 0.8 && b < 0.75" "plasma.png|b>0.5|b > 0.5" \
+  "plasma.png -crop 40x30+20+10 +repage|r<0.4,g>0.3|r < 0.4 && g > 0.3" "deep.png|r>0.3,r<0.7,b<0.5|r > 0.3 && r < 0.7 && b < 0.5"; do
+  IFS='|' read -r picture bounds fx <<<"$args"
+  read -ra picture <<<"$picture"
+  tool=$("$PNG_ALIKE_BIN" --count "${picture[@]}" "$bounds") || fail "png_alike cannot count $bounds in ${picture[*]}"
+  magick=$(convert "${picture[@]}" -fx "$fx" -format '%[fx:int(mean*w*h+0.5)]' info:)
+  [ "$tool" = "$magick" ] || fail "png_alike counts $tool pixels of $bounds in ${picture[*]}, ImageMagick $magick"
+  [ "$tool" -gt 0 ] || fail "no pixel of $bounds in ${picture[*]}: the case tests nothing"
+done
+for bounds in "" "r>" "x>0.5" "r>0.5," "r=0.5" "r>1.5"; do
+  "$PNG_ALIKE_BIN" --count box.png "$bounds" 2>/dev/null && fail "png_alike counts within bounds '$bounds'"
+done
 # What a crop holds, measured as the whole picture cut first.
 [ "$("$PNG_ALIKE_BIN" --stats box.png -crop 20x10+26+24 +repage 3,2)" = "$("$PNG_ALIKE_BIN" --stats window.png 3,2)" ] ||
   fail "png_alike measures a crop otherwise than the cut picture"
