@@ -21,6 +21,8 @@ import sessions_netns  # noqa: E402  (Machine: a runner driven on its standard i
 fail = sessions_netns.fail
 NETNS_DIR = os.environ["NETNS_DIR"]
 GUARD = 240
+# What a machine prints of a damaged or dropped packet, whenever one comes.
+PACKET_REPORTS = ("Checksum is invalid", "Datasize is invalid", "Bad packet", "Dropped packet", "\tDropped packet")
 sessions_netns.GUARD = GUARD
 
 
@@ -37,14 +39,17 @@ class Runner(sessions_netns.Machine):
                 return m
 
     def printed(self, line):
-        """What the line prints: the lines before the table of a "session print" after it."""
+        """What the line prints: the lines before the table of a "session print" after it,
+        without the reports of damaged packets, which the simulated loss makes at any time
+        (the session's counters count them)."""
         self.say(line, "session print")
         lines = []
         while True:
             line = self.next_line()
             if line.startswith("session kind="):
                 return lines
-            lines.append(line)
+            if not line.startswith(PACKET_REPORTS):
+                lines.append(line)
 
     def counts(self):
         """This machine's refusal and parking counters, as one line."""
