@@ -163,6 +163,12 @@ done
 status_after 'xdotool mousemove $((wx + vx + ex + 12)) $((wy + vy + ey)) mousemove $((wx + vx + ex)) $((wy + vy + ey))' t225 ||
   fail "the drag between the marked entrances shows no route to release"
 xdotool mouseup 1
+# The game saves at "quit": first the release must have been taken, its
+# prompt gone from the status line, and the view drawn again with the line.
+for _ in $(seq 100); do
+  status_after : t225 || break
+done
+view_settled "$work/laid.png"
 echo "the track tool marks the two entrances; a drag between them shows the cost and 'release to build'"
 quit_screen_view
 grep -q "^saved laid" "$work/out.txt" || fail "the game was not saved"
