@@ -63,10 +63,16 @@ enum : i32 {
   TEXT_POWER_KINDS = 2502,
   TEXT_RELIABILITY_WORDS = 1251,  // 0..11
   TEXT_RATING_WORDS = 2475,       // 0..10
+  // An engine's sheet: its lines' rows, the speed table's title and weights
+  // above the table, the grade label beside it.
+  ENGINE_LINES_ROWS = 93,
+  SPEED_TITLE_ROWS = 22,
+  SPEED_WEIGHT_ROWS = 16,
+  SPEED_GRADE_ROWS = 71,
   // The compact sheet (a pop-up's): its text's first row, and an engine's
-  // speed table's last (the text's 93 rows, the weights' 38, the grade label's 71).
+  // speed table's last.
   COMPACT_TEXT_TOP = 180,
-  COMPACT_ENGINE_BOTTOM = COMPACT_TEXT_TOP + 93 + 38 + 71,
+  COMPACT_ENGINE_BOTTOM = COMPACT_TEXT_TOP + ENGINE_LINES_ROWS + SPEED_TITLE_ROWS + SPEED_WEIGHT_ROWS + SPEED_GRADE_ROWS,
   SPEED_GRADES = 4,
   SPEED_CARS = 6,
 };
@@ -124,7 +130,7 @@ void DrawSheetText(Font* font, const std::string& text, i32 x, i32 y, i32 width,
 void DrawSpeedTable(i32 model, bool compact, i32 x, i32 y, i32 width) {
   Font* font = gUseFonts[0];
   DrawSheetText(font, GetText(441), x, y, width, 16, TEXT_CENTRE);
-  const i32 weightY = y + 22;
+  const i32 weightY = y + SPEED_TITLE_ROWS;
   char weight[32];
   snprintf(weight, sizeof weight, "%d", gSpecsCarWeight);
   const std::string weightText = FillText(GetText(2747), weight);
@@ -135,10 +141,10 @@ void DrawSpeedTable(i32 model, bool compact, i32 x, i32 y, i32 width) {
   else
     DrawSheetText(font, weightText, x + 86, weightY - 11, 190, 35, TEXT_CENTRE);
 
-  const i32 tableY = weightY + 16;
+  const i32 tableY = weightY + SPEED_WEIGHT_ROWS;
   const i32 column = compact ? 32 : 34;
   const i32 first = (width - 7 * column - (compact ? 0 : 40)) / 2 + x - 5 - (compact ? 14 : 0);
-  DrawTextRotated(font, &gScreen, GetText(443), first - 22, tableY, 22, 71, 0, TEXT_CENTRE, TEXT_VALIGN_CENTRE, 0, 0,
+  DrawTextRotated(font, &gScreen, GetText(443), first - 22, tableY, 22, SPEED_GRADE_ROWS, 0, TEXT_CENTRE, TEXT_VALIGN_CENTRE, 0, 0,
                   0, 0, 0, 0, 0);
   const char* gap = GetText(1);
   for (i32 k = 0; k <= SPEED_CARS; ++k) {
@@ -492,7 +498,7 @@ void DrawEngineSpecs(i32, i32, i32, i32, i32 x, i32 y, i32 width, i32 height, i3
       DrawSheetText(font, lines, textX, textY, textWidth, 76, TEXT_LEFT);
     else
       DrawSheetText(font, lines, textX + 30, textY, textWidth - 60, 76, TEXT_LEFT);
-    textY += 93;
+    textY += ENGINE_LINES_ROWS;
     DrawSpeedTable(model, compact, textX, textY, textWidth);
   }
   char year[16];
