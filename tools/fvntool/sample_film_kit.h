@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +140,22 @@ struct Smoke {
 // The puffs alive at frame `index`, each starting where chimney(born) put
 // the chimney's top when it was born; a chimney gone (false) leaves none.
 void DrawSmoke(Rgb& frame, int index, const Smoke& s, const std::function<bool(int born, float* x, float* y)>& chimney);
+
+// A film painted when its first frame is asked for, as Film(args...): a run
+// that only checks the sources names its films without painting their
+// scenery, which takes seconds each.
+template <class Film, class... Args>
+SampleFilm LazyFilm(Args... args) {
+  struct Held {
+    std::once_flag made;
+    std::unique_ptr<Film> film;
+  };
+  auto held = std::make_shared<Held>();
+  return [held, args...](int index) {
+    std::call_once(held->made, [&] { held->film = std::make_unique<Film>(args...); });
+    return held->film->Frame(index);
+  };
+}
 
 // The films of the campaign chapters and the info panel (the words
 // "chapter:..", "tool:.." and "engine:.." of sample_films.h).

@@ -507,13 +507,7 @@ std::vector<u8> StationFilm::Frame(int index) const {
 }  // namespace
 
 SampleFilm MakeSampleFilm(const std::string& scene, int width, int height, int frames) {
-  if (scene == "train") {
-    auto film = std::make_shared<IntroFilm>(width, height, frames);
-    return [film](int index) { return film->Frame(index); };
-  }
-  if (scene == "won" || scene == "lost") {
-    auto film = std::make_shared<StationFilm>(width, height, frames, scene == "won");
-    return [film](int index) { return film->Frame(index); };
-  }
+  if (scene == "train") return LazyFilm<IntroFilm>(width, height, frames);
+  if (scene == "won" || scene == "lost") return LazyFilm<StationFilm>(width, height, frames, scene == "won");
   return MakeSceneFilm(scene, width, height, frames);
 }

@@ -571,16 +571,14 @@ SampleFilm MakeSceneFilm(const std::string& word, int width, int height, int fra
     char* end = nullptr;
     const long year = std::strtol(w[2].c_str(), &end, 10);
     if (land < 0 || season < 0 || hour < 0 || mark < 0 || w[2].empty() || *end || year < 1800 || year > 2100) return {};
-    auto film = std::make_shared<ChapterFilm>(width, height, frames, static_cast<Land>(land), static_cast<int>(year),
-                                              static_cast<Season>(season), static_cast<Hour>(hour), static_cast<Landmark>(mark));
-    return [film](int index) { return film->Frame(index); };
+    return LazyFilm<ChapterFilm>(width, height, frames, static_cast<Land>(land), static_cast<int>(year),
+                                 static_cast<Season>(season), static_cast<Hour>(hour), static_cast<Landmark>(mark));
   }
   if (w.size() == 2 && (w[0] == "tool" || w[0] == "engine")) {
     const int tool = w[0] == "engine" ? ENGINE : IndexOf(w[1], {"plant", "fell", "land", "bulldoze", "track", "build"});
     const int power = w[0] == "engine" ? IndexOf(w[1], {"steam", "diesel", "electric"}) : 0;
     if (tool < 0 || power < 0) return {};
-    auto film = std::make_shared<ToolFilm>(width, height, frames, static_cast<Tool>(tool), power);
-    return [film](int index) { return film->Frame(index); };
+    return LazyFilm<ToolFilm>(width, height, frames, static_cast<Tool>(tool), power);
   }
   return {};
 }
