@@ -14,12 +14,10 @@
 #include "engine/data_pack.h"
 #include "engine/file_slot.h"
 #include "file_io_fakes.h"
+#include "support/death_test.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-#define EXPECT_EXIT_PRINTING(body, status, pattern) \
-  EXPECT_EXIT({ dup2(2, 1); body; }, ::testing::ExitedWithCode(status), pattern)
 
 using Items = std::vector<std::pair<std::string, std::string>>;  // name, bytes
 

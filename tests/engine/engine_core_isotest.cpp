@@ -13,6 +13,7 @@
 #include "engine/language.h"
 #include "game/game_main.h"
 #include "startup_fakes.h"
+#include "support/death_test.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -71,11 +72,6 @@ TEST_F(EngineCoreTest, DisplaySettingsDefaultsAndInstallationIds) {
   // Ids from the system's random source do not repeat.
   EXPECT_EQ(ids.size(), 50u);
 }
-
-// Runs `body` in a death test with stdout joined to stderr, so the child's
-// printed line can be matched.
-#define EXPECT_EXIT_PRINTING(body, status, pattern) \
-  EXPECT_EXIT({ dup2(2, 1); body; }, ::testing::ExitedWithCode(status), pattern)
 
 void CountingExitHook() {
   fprintf(stderr, "[exit hook]\n");

@@ -16,14 +16,12 @@
 
 #include "engine/file_slot.h"
 #include "file_io_fakes.h"
+#include "support/death_test.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-#define EXPECT_EXIT_PRINTING(body, status, pattern) \
-  EXPECT_EXIT({ dup2(2, 1); body; }, ::testing::ExitedWithCode(status), pattern)
 
 std::string RandomBytes(size_t n, unsigned seed) {
   std::mt19937 gen(seed);

@@ -21,14 +21,12 @@
 #include "engine/surface.h"
 #include "engine/text_layout.h"
 #include "engine/video.h"
+#include "support/death_test.h"
 #include "support/temp_dir.h"
 #include "support/test_fonts.h"
 #include "support/test_packs.h"
 
 namespace {
-
-#define EXPECT_EXIT_PRINTING(body, status, pattern) \
-  EXPECT_EXIT({ dup2(2, 1); body; }, ::testing::ExitedWithCode(status), pattern)
 
 class FontTest : public ::testing::Test {
  protected:

@@ -27,6 +27,7 @@
 #include "sim/game_command.h"
 #include "sim/game_state.h"
 #include "startup_fakes.h"
+#include "support/death_test.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -184,9 +185,6 @@ TEST_F(GameMainTest, NestedGameInitStillMarksThe800Byte) {
   EXPECT_EQ(gPreferences->fullScreen800, 1);
   GameShutdown();
 }
-
-#define EXPECT_EXIT_PRINTING(body, status, pattern) \
-  EXPECT_EXIT({ dup2(2, 1); body; }, ::testing::ExitedWithCode(status), pattern)
 
 TEST_F(GameMainTest, NoDataPackIsFatal) {
   fakes::installDir = install.path() + "/elsewhere";

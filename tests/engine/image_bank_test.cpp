@@ -17,13 +17,11 @@
 #include "engine/palette_set.h"
 #include "engine/surface.h"
 #include "engine/video.h"
+#include "support/death_test.h"
 #include "support/temp_dir.h"
 #include "support/test_packs.h"
 
 namespace {
-
-#define EXPECT_EXIT_PRINTING(body, status, pattern) \
-  EXPECT_EXIT({ dup2(2, 1); body; }, ::testing::ExitedWithCode(status), pattern)
 
 std::vector<u8> Picture(int width, int height, int seed) {
   std::vector<u8> p(static_cast<size_t>(width) * height);

@@ -15,13 +15,11 @@
 #include "engine/palette.h"
 #include "engine/palette_set.h"
 #include "engine/video.h"
+#include "support/death_test.h"
 #include "support/temp_dir.h"
 #include "support/test_packs.h"
 
 namespace {
-
-#define EXPECT_EXIT_PRINTING(body, status, pattern) \
-  EXPECT_EXIT({ dup2(2, 1); body; }, ::testing::ExitedWithCode(status), pattern)
 
 // Colour i of table t: a 5-5-5 colour that differs between tables; entry 5 of every table is white.
 u16 Stored(int t, int i) { return i == 5 ? 0x7FFF : static_cast<u16>((i * 129 + t * 1000) & 0x7FFF); }

@@ -16,11 +16,9 @@
 #include "gui/layout_source.h"
 #include "gui/messages.h"
 #include "gui/window.h"
+#include "support/death_test.h"
 #include "support/temp_dir.h"
 #include "support/test_packs.h"
-
-#define EXPECT_EXIT_PRINTING(body, status, pattern) \
-  EXPECT_EXIT({ dup2(2, 1); body; }, ::testing::ExitedWithCode(status), pattern)
 
 namespace {
 
