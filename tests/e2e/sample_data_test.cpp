@@ -1137,6 +1137,57 @@ TEST_F(SampleDataTest, TheCarPopupFrameRingsTheBackdropAndHidesNoneOfIt) {
   gPixelFormat = format;
 }
 
+// The sheet's backdrop ("carbkg.imb" 0, 208 x 125) lays a track where the
+// pictures stand, down the picture one row in two towards the wheels' point
+// (213, 128): the lit rail a few rows above that line is the brightest
+// thing across the track, dark sleepers cross the line between ballast,
+// and nothing is a coloured stroke; meadow beside the line and sky (or
+// cloud) at the top right, above the meadow's brow.
+TEST_F(SampleDataTest, TheSheetBackdropLaysATrackWhereThePicturesStand) {
+  WalkBanks({{"carbkg.imb", 1}}, [](const std::string&, ImageBank* bank) {
+    ImageBox box;
+    const std::vector<u16> p = DrawnSurface(bank->GetEntry(0), &box);
+    ASSERT_EQ(box.width, 208);
+    ASSERT_EQ(box.height, 125);
+    struct Rgb {
+      int r, g, b;
+    };
+    const auto at = [&](int x, int y) {
+      const u16 c = p[static_cast<size_t>(y * box.width + x)];
+      return Rgb{(c >> 11) << 3, ((c >> 5) & 63) << 2, (c & 31) << 3};
+    };
+    const auto light = [](Rgb c) { return c.r + c.g + c.b; };
+    const auto stroke = [](Rgb c) { return c.b > c.g + 20 && c.r > c.g + 20; };  // purple, magenta
+    int columns = 0, railed = 0, sleepers = 0, strokes = 0, green = 0, meadow = 0;
+    for (int x = 60; x < 190; ++x) {  // the track's band ends inside the picture
+      const int line = static_cast<int>(std::floor(128 + (x + 0.5 - 213) / 2));
+      ++columns;
+      // The lit rail is the brightest thing across the track.
+      int brightest = -8;
+      for (int d = -8; d <= 8; ++d) {
+        if (light(at(x, line + d)) > light(at(x, line + brightest))) brightest = d;
+        strokes += stroke(at(x, line + d));
+      }
+      railed += brightest >= -6 && brightest <= -2;
+      sleepers += light(at(x, line)) < 250;
+      if (line + 20 < box.height) {
+        const Rgb c = at(x - 40, line + 20);
+        ++meadow;
+        green += c.g > c.r && c.g > c.b;
+      }
+    }
+    EXPECT_GE(railed * 10, columns * 9) << "the rail is brightest on " << railed << " of " << columns << " columns";
+    EXPECT_GE(sleepers * 5, columns) << "sleepers on " << sleepers << " of " << columns << " columns";
+    EXPECT_LE(sleepers * 5, columns * 4) << "the track is all sleeper";
+    EXPECT_EQ(strokes, 0);
+    EXPECT_GE(green * 10, meadow * 9);
+    int sky = 0;
+    for (int y = 0; y < 6; ++y)
+      for (int x = 160; x < 208; ++x) sky += at(x, y).b >= at(x, y).r;  // blue, or a cloud's white
+    EXPECT_GE(sky * 10, 6 * 48 * 9);
+  });
+}
+
 // Every company logo, at every size the screens draw it, is a picture of
 // its own: a badge of several colours (shaded, with its mark), and no two
 // companies' alike.

@@ -1120,23 +1120,13 @@ bool StationLayers(const ArtPalette& palette, std::vector<SampleItem>* items, st
 }
 
 
-// The backdrop of the engine and car sheet ("carbkg.imb" 0): sky, a hazy
-// hill and a meadow, crossed by a ballasted track that climbs from the lower
-// right corner at the slope the sheet lays its pictures along.
-bool CarBackdrop(std::vector<SampleItem>* items, std::string* error) {
-  Canvas c(208, 125);
-  c.Panel(0, 0, 208, 125, Colour(3, 5, 7), Colour(2, 1, 0), 2);
-  c.Ellipse(-40, 30, 150, 70, Colour(3, 4, 3));  // a hill on the horizon
-  for (int y = 55; y < 123; ++y) c.Rect(2, y, 204, 1, Colour(2, 4 + (y > 90), 1));
-  for (int x = 2; x < 206; ++x) {
-    const int y = 22 + x / 2;  // the line the pictures stand on
-    for (int d = -3; d <= 4; ++d) c.Set(x, y + d, Colour(4, 3, 2));  // ballast
-    if (x % 6 == 0) c.Line(x - 2, y + 3, x + 3, y - 2, Colour(2, 1, 0));  // sleepers
-    c.Set(x, y - 2, Colour(5, 5, 5));  // the rails
-    c.Set(x, y + 2, Colour(5, 5, 5));
-  }
+// The backdrop of the engine and car sheet ("carbkg.imb" 0): a meadow with
+// a ballasted line that climbs from the lower right corner at the slope
+// the sheet lays its pictures along, through the point their wheels stand
+// on (213, 128), over the meadow's brow towards hills under the sky.
+bool CarBackdrop(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   BankWriter bank;
-  if (!bank.Add(c, 0, 0, error)) return false;
+  if (!bank.Add(Quantised(SheetBackdrop(208, 125, 213, 128), palette), 0, 0, error)) return false;
   return bank.Finish("carbkg.imb", items, error);
 }
 
@@ -1411,6 +1401,6 @@ bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<S
          MainScreenPieces(*palette, items, error) && PanelPortraits(*palette, items, error) && SetupScreenBanks(*palette, items, error) &&
          ImprovementBanks(*palette, items, error) && BuildingIcons(*palette, items, error) && StationBackgrounds(*palette, items, error) &&
          StationLayers(*palette, items, error) && ToolPanelBanks(*palette, items, error) && MainToolButtons(*palette, items, error) &&
-         NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(*palette, items, error) &&
+         NewspaperBanks(items, error) && CarBackdrop(*palette, items, error) && TrainScreenBanks(*palette, items, error) &&
          YearEndBook(*palette, items, error) && StockMarketBook(*palette, items, error) && OutcomeWindowBank(*palette, items, error);
 }
