@@ -70,6 +70,8 @@ enum : i32 {
   KEY_ENTER = 13,
   KEY_ESC = 27,
   IMAGE_LAYERS = 3,
+  LEATHER_TOP = 112,  // under the gilt line the upper panel tools round the leather
+  PLAQUE_GAP = 8,     // between the plaque and the text
 };
 
 // Shared state of the innermost open box.
@@ -232,6 +234,11 @@ MessageBoxPlan PlanMessageBox(Font* font, const char* text, i32 style, i32 x, i3
     }
   }
   plan.stripsHeight = m.stripHeight * plan.strips;
+  if (style != MB_STYLE_HELP && extraHeight == -1 && !editMaxLength && !plan.twoPages) {
+    const i32 textTop = m.textTop + (m.textHeight + plan.stripsHeight - plan.textHeight) / 2;
+    const i32 room = textTop - PLAQUE_GAP - LEATHER_TOP;
+    if (room >= MB_PLAQUE_HEIGHT) plan.plaqueY = LEATHER_TOP + (room - MB_PLAQUE_HEIGHT) / 2;
+  }
   plan.boxWidth = m.width;
   plan.boxHeight = m.baseA + baseB + plan.stripsHeight;
   if (placeNearPoint) {
@@ -332,6 +339,17 @@ int MessageBox(const char* text, i32 style, i32 x, i32 y, char* editBuffer, i32 
     field.maxLength = editMaxLength;
     std::string initial(editBuffer, strnlen(editBuffer, static_cast<size_t>(editMaxLength)));
     window->AddControl(new EditField(field, ControlTexts{}, initial.c_str()));
+  }
+
+  if (plan.plaqueY >= 0 && !drawCallback) {
+    PictureLayout plaque{};
+    plaque.head = ControlAt(0, (m.width - MB_PLAQUE_WIDTH) / 2, plan.plaqueY, MB_PLAQUE_WIDTH, MB_PLAQUE_HEIGHT);
+    plaque.head.style = CTRL_STYLE_NO_CLICK | CTRL_STYLE_NO_HOVER;
+    plaque.frame = MB_PLAQUE_FRAME;
+    plaque.imageFlags = IMAGE_LAYERS;
+    ControlTexts plaqueTexts;
+    plaqueTexts.bankName = kStandardBox.bank;
+    window->AddControl(new Picture(plaque, plaqueTexts));
   }
 
   if (drawCallback) {

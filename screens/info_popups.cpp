@@ -62,9 +62,6 @@ enum : i32 {
   TEXT_OFF_MAP = 449,
   BANK_SIDE_LARGE = 6,  // "side08_2.imb"
   BANK_SIDE_SMALL = 5,  // "side06_5.imb"
-  EAGLE_PLAQUE_FRAME = 25,
-  PLAQUE_WIDTH = 400,
-  PLAQUE_HEIGHT = 72,
   // A box's leather goes on this far below the room its builder gets, down
   // to the walnut foot its keys stand on (row 128 of the lower panel).
   BAND_UNDER_ROOM = 86,
@@ -354,8 +351,8 @@ void AddPopupPicture(Window* window, i32 id, i32 x, i32 y, i32 width, i32 height
 void AddPopupPlaque(Window* window, i32 contentBottom, i32 roomBottom) {
   if (!window) return;
   const i32 top = std::min(contentBottom, roomBottom), bottom = roomBottom + BAND_UNDER_ROOM;
-  AddPicture(window, 0, (window->rec.width - PLAQUE_WIDTH) / 2, top + (bottom - top - PLAQUE_HEIGHT) / 2, "eagled.imb",
-             EAGLE_PLAQUE_FRAME, CTRL_STYLE_NO_CLICK | CTRL_STYLE_NO_HOVER, IMAGE_COLOUR_NONE);
+  AddPicture(window, 0, (window->rec.width - MB_PLAQUE_WIDTH) / 2, top + (bottom - top - MB_PLAQUE_HEIGHT) / 2,
+             "eagled.imb", MB_PLAQUE_FRAME, CTRL_STYLE_NO_CLICK | CTRL_STYLE_NO_HOVER, IMAGE_COLOUR_NONE);
 }
 
 void BuildStationInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height) {
