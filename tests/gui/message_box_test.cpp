@@ -1,5 +1,6 @@
 // The message box: its arithmetic worked out by hand on 1024 x 768, and real
 // boxes run by scripted input on the fake clock.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -360,6 +361,40 @@ TEST_F(MessageBoxTest, ACentredTextHasAPlaqueInTheLeatherAboveIt) {
     EXPECT_LE(p.y + p.height + 4, textTop) << "the plaque touches the text";
     EXPECT_LE(std::abs((p.y - 110) - (textTop - p.y - p.height)), 12) << "not centred in the bare leather";
   }
+}
+
+// The lowest row the shown pictures of a box paint, each its frame's
+// height below its top, and the box's own height.
+i32 gPaintedBottom = 0, gBoxHeight = 0;
+int LookAtPictures(Window* window, InputEvent* msg) {
+  gPaintedBottom = 0;
+  gBoxHeight = window->rec.height;
+  for (Control* c = window->firstControl; c; c = c->next) {
+    if (c->rec.type != CTRL_PICTURE || !(c->flags & CTRLF_SHOWN) || !c->bankName) continue;
+    ImageBank* bank = AcquireImageBank(c->bankName);
+    ImageBox box;
+    GetImageBounds(&box, bank->GetEntry(static_cast<Picture*>(c)->frame), 0);
+    gPaintedBottom = std::max(gPaintedBottom, c->rec.y + box.y + box.height);
+    ReleaseResource(bank);
+  }
+  msg->type = MSG_END_MODAL;
+  msg->id = 77;
+  return 1;
+}
+
+// A help box short enough to shrink ends under its shrunk lower part (row
+// 161 + 59): nothing it shows paints lower, so no bare leather shows under
+// its closed gilt line; one that does not shrink is closed at its height.
+TEST_F(MessageBoxTest, AShrunkHelpBoxPaintsNothingBelowItsLowerPart) {
+  const std::string tall = Lines(20);
+  MessageBox("Help", MB_STYLE_HELP, -1, -1, nullptr, 0, -1, nullptr, LookAtPictures, 0, 0);
+  EXPECT_EQ(PlanMessageBox(font, "Help", MB_STYLE_HELP, -1, -1, 0, -1, 0).shrunk, 1);
+  EXPECT_EQ(gPaintedBottom, 161 + 59);
+  const MessageBoxPlan plan = PlanMessageBox(font, tall.c_str(), MB_STYLE_HELP, -1, -1, 0, -1, 0);
+  ASSERT_EQ(plan.shrunk, 0);
+  MessageBox(tall.c_str(), MB_STYLE_HELP, -1, -1, nullptr, 0, -1, nullptr, LookAtPictures, 0, 0);
+  EXPECT_EQ(gBoxHeight, 293 + plan.stripsHeight);
+  EXPECT_EQ(gPaintedBottom, gBoxHeight);
 }
 
 std::string gOuterPage;
