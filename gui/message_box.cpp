@@ -254,6 +254,18 @@ MessageBoxPlan PlanMessageBox(Font* font, const char* text, i32 style, i32 x, i3
   return plan;
 }
 
+void AddLeatherPlaque(Window* window, i32 y) {
+  if (!window) return;
+  PictureLayout plaque{};
+  plaque.head = ControlAt(0, (window->rec.width - MB_PLAQUE_WIDTH) / 2, y, MB_PLAQUE_WIDTH, MB_PLAQUE_HEIGHT);
+  plaque.head.style = CTRL_STYLE_NO_CLICK | CTRL_STYLE_NO_HOVER;
+  plaque.frame = MB_PLAQUE_FRAME;
+  plaque.imageFlags = IMAGE_LAYERS;
+  ControlTexts texts;
+  texts.bankName = kStandardBox.bank;
+  window->AddControl(new Picture(plaque, texts));
+}
+
 void (*gMessageBoxObserver)(Window* box, const char* text, i32 style) = nullptr;
 
 int MessageBox(const char* text, i32 style, i32 x, i32 y, char* editBuffer, i32 editMaxLength, i32 extraHeight,
@@ -341,16 +353,7 @@ int MessageBox(const char* text, i32 style, i32 x, i32 y, char* editBuffer, i32 
     window->AddControl(new EditField(field, ControlTexts{}, initial.c_str()));
   }
 
-  if (plan.plaqueY >= 0 && !drawCallback) {
-    PictureLayout plaque{};
-    plaque.head = ControlAt(0, (m.width - MB_PLAQUE_WIDTH) / 2, plan.plaqueY, MB_PLAQUE_WIDTH, MB_PLAQUE_HEIGHT);
-    plaque.head.style = CTRL_STYLE_NO_CLICK | CTRL_STYLE_NO_HOVER;
-    plaque.frame = MB_PLAQUE_FRAME;
-    plaque.imageFlags = IMAGE_LAYERS;
-    ControlTexts plaqueTexts;
-    plaqueTexts.bankName = kStandardBox.bank;
-    window->AddControl(new Picture(plaque, plaqueTexts));
-  }
+  if (plan.plaqueY >= 0 && !drawCallback) AddLeatherPlaque(window, plan.plaqueY);
 
   if (drawCallback) {
     i32 lower = m.lower - (plan.shrunk ? HELP_SHRINK : 0);

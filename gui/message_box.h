@@ -109,6 +109,9 @@ struct MessageBoxPlan {
   // field or a help box, or there is no room).
   i32 plaqueY = -1;
 };
+// Adds the plaque with its top at row y of the box, centred across it.
+void AddLeatherPlaque(Window* window, i32 y);
+
 // The strips, pages and placement of a box (steps that need no window).
 MessageBoxPlan PlanMessageBox(Font* font, const char* text, i32 style, i32 x, i32 y, i32 editMaxLength,
                               i32 extraHeight, i32 placeNearPoint);

@@ -359,8 +359,7 @@ void AddPopupPicture(Window* window, i32 id, i32 x, i32 y, i32 width, i32 height
 void AddPopupPlaque(Window* window, i32 contentBottom, i32 roomBottom) {
   if (!window || gBuildingHeld) return;
   const i32 top = std::min(contentBottom, roomBottom), bottom = roomBottom + BAND_UNDER_ROOM;
-  AddPicture(window, 0, (window->rec.width - MB_PLAQUE_WIDTH) / 2, top + (bottom - top - MB_PLAQUE_HEIGHT) / 2,
-             "eagled.imb", MB_PLAQUE_FRAME, CTRL_STYLE_NO_CLICK | CTRL_STYLE_NO_HOVER, IMAGE_COLOUR_NONE);
+  AddLeatherPlaque(window, top + (bottom - top - MB_PLAQUE_HEIGHT) / 2);
 }
 
 void BuildStationInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height) {
