@@ -407,8 +407,7 @@ void BuildTipsDialog(Window* window, i32 left, i32 top, i32 width, i32 height) {
     const i32 padded = MeasureTextHeight(font.font, text.c_str(), kTextWidth, nullptr);
     while (!text.empty() && text.back() == '\n') text.pop_back();
     const i32 own = MeasureTextHeight(font.font, text.c_str(), kTextWidth, nullptr);
-    const i32 from = top - padded + own + kPlaqueGap, to = top + height - kToggleHeight - kPlaqueGap;
-    if (to - from >= MB_PLAQUE_HEIGHT) AddLeatherPlaque(window, from + (to - from - MB_PLAQUE_HEIGHT) / 2);
+    AddLeatherPlaque(window, top - padded + own + kPlaqueGap, top + height - kToggleHeight - kPlaqueGap);
   }
   window->Send(MSG_SET_CAPTION, MB_BUTTON_SECOND, reinterpret_cast<intptr_t>(GetText(kTextNextTip)), 0);
   window->Send(MSG_ADD_HOTKEY, MB_BUTTON_FIRST, kKeyEsc, 0);

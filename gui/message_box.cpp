@@ -254,10 +254,11 @@ MessageBoxPlan PlanMessageBox(Font* font, const char* text, i32 style, i32 x, i3
   return plan;
 }
 
-void AddLeatherPlaque(Window* window, i32 y) {
-  if (!window) return;
+void AddLeatherPlaque(Window* window, i32 top, i32 bottom) {
+  if (!window || bottom - top < MB_PLAQUE_HEIGHT) return;
   PictureLayout plaque{};
-  plaque.head = ControlAt(0, (window->rec.width - MB_PLAQUE_WIDTH) / 2, y, MB_PLAQUE_WIDTH, MB_PLAQUE_HEIGHT);
+  plaque.head = ControlAt(0, (window->rec.width - MB_PLAQUE_WIDTH) / 2, top + (bottom - top - MB_PLAQUE_HEIGHT) / 2,
+                          MB_PLAQUE_WIDTH, MB_PLAQUE_HEIGHT);
   plaque.head.style = CTRL_STYLE_NO_CLICK | CTRL_STYLE_NO_HOVER;
   plaque.frame = MB_PLAQUE_FRAME;
   plaque.imageFlags = IMAGE_LAYERS;
@@ -353,7 +354,7 @@ int MessageBox(const char* text, i32 style, i32 x, i32 y, char* editBuffer, i32 
     window->AddControl(new EditField(field, ControlTexts{}, initial.c_str()));
   }
 
-  if (plan.plaqueY >= 0 && !drawCallback) AddLeatherPlaque(window, plan.plaqueY);
+  if (plan.plaqueY >= 0 && !drawCallback) AddLeatherPlaque(window, plan.plaqueY, plan.plaqueY + MB_PLAQUE_HEIGHT);
 
   if (drawCallback) {
     i32 lower = m.lower - (plan.shrunk ? HELP_SHRINK : 0);

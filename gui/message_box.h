@@ -44,6 +44,9 @@ enum : i32 {
   MB_PLAQUE_FRAME = 25,
   MB_PLAQUE_WIDTH = 400,
   MB_PLAQUE_HEIGHT = 72,
+  // The walnut foot a standard box's keys stand on starts this far above
+  // its bottom (row 128 of its lower panel).
+  MB_FOOT_ABOVE_BOTTOM = 116,
 };
 
 // The font boxes measure and show their texts with: the second current font,
@@ -109,8 +112,9 @@ struct MessageBoxPlan {
   // field or a help box, or there is no room).
   i32 plaqueY = -1;
 };
-// Adds the plaque with its top at row y of the box, centred across it.
-void AddLeatherPlaque(Window* window, i32 y);
+// Adds the plaque centred across the box and between its rows top and
+// bottom, when they leave it room; nothing otherwise.
+void AddLeatherPlaque(Window* window, i32 top, i32 bottom);
 
 // The strips, pages and placement of a box (steps that need no window).
 MessageBoxPlan PlanMessageBox(Font* font, const char* text, i32 style, i32 x, i32 y, i32 editMaxLength,

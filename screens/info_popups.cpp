@@ -359,7 +359,7 @@ void AddPopupPicture(Window* window, i32 id, i32 x, i32 y, i32 width, i32 height
 void AddPopupPlaque(Window* window, i32 contentBottom, i32 roomBottom) {
   if (!window || gBuildingHeld) return;
   const i32 top = std::min(contentBottom, roomBottom), bottom = roomBottom + BAND_UNDER_ROOM;
-  AddLeatherPlaque(window, top + (bottom - top - MB_PLAQUE_HEIGHT) / 2);
+  AddLeatherPlaque(window, top, bottom);
 }
 
 void BuildStationInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height) {
