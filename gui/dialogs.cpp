@@ -2,6 +2,7 @@
 #include "gui/dialogs.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/language.h"
@@ -61,6 +62,7 @@ enum : i32 {
   kToggleHeight = 35,
   kToggleSound = 37,  // "radio61m.raw"
   kTipMinHeight = 199,
+  kPlaqueGap = 8,
   kImageLayers = 3,
   kKeyEsc = 27,
   kStyleOk = 1,
@@ -397,6 +399,16 @@ void BuildTipsDialog(Window* window, i32 left, i32 top, i32 width, i32 height) {
   AddOptionToggle(window, left, top, width, height,
                   {TIPS_TOGGLE_ID, GetText(kTextTipsToggle), GetText(kTextTipsToggleStatus),
                    gPreferences ? gPreferences->showTips : 0});
+  // A short tip is padded with empty lines: the leather between its own
+  // lines and the toggle holds the plaque when there is room for it.
+  if (const EditField* shown = dynamic_cast<EditField*>(window->FindControl(MB_TEXT_CONTROL))) {
+    const MessageFont font;
+    std::string text = shown->text;
+    const i32 padded = MeasureTextHeight(font.font, text.c_str(), kTextWidth, nullptr);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const i32 own = MeasureTextHeight(font.font, text.c_str(), kTextWidth, nullptr);
+    AddLeatherPlaque(window, top - padded + own + kPlaqueGap, top + height - kToggleHeight - kPlaqueGap);
+  }
   window->Send(MSG_SET_CAPTION, MB_BUTTON_SECOND, reinterpret_cast<intptr_t>(GetText(kTextNextTip)), 0);
   window->Send(MSG_ADD_HOTKEY, MB_BUTTON_FIRST, kKeyEsc, 0);
   if (Button* next = dynamic_cast<Button*>(window->FindControl(MB_BUTTON_SECOND))) {

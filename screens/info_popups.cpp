@@ -62,9 +62,6 @@ enum : i32 {
   TEXT_OFF_MAP = 449,
   BANK_SIDE_LARGE = 6,  // "side08_2.imb"
   BANK_SIDE_SMALL = 5,  // "side06_5.imb"
-  EAGLE_PLAQUE_FRAME = 25,
-  PLAQUE_WIDTH = 400,
-  PLAQUE_HEIGHT = 72,
   // A box's leather goes on this far below the room its builder gets, down
   // to the walnut foot its keys stand on (row 128 of the lower panel).
   BAND_UNDER_ROOM = 86,
@@ -213,10 +210,18 @@ int ShowTaggedPopup(i32 x, i32 y, i32 controlId) {
 
 const char* GetTerrainClassName(i32 terrainClass) { return TerrainName(terrainClass); }
 
+// The pop-up being built is held (a help box, whose leather has no foot
+// and so no band for a plaque).
+static i32 gBuildingHeld = 0;
+
 int ShowPopupBox(const char* text, i32 x, i32 y, i32 held, i32 extraHeight, MessageBoxDrawCallback build,
                  MessageBoxCallback handle, i32 timeoutMs) {
-  return MessageBox(text ? text : "", held ? MB_STYLE_HELP : 1, x, y, nullptr, 0, extraHeight, build, handle,
-                    x != -1, held ? 0 : timeoutMs);
+  const i32 outerHeld = gBuildingHeld;
+  gBuildingHeld = held;
+  const int answer = MessageBox(text ? text : "", held ? MB_STYLE_HELP : 1, x, y, nullptr, 0, extraHeight, build,
+                                handle, x != -1, held ? 0 : timeoutMs);
+  gBuildingHeld = outerHeld;
+  return answer;
 }
 
 int ShowInfoPopup(i32 x, i32 y, i32 controlId, i32 row) {
@@ -352,14 +357,14 @@ void AddPopupPicture(Window* window, i32 id, i32 x, i32 y, i32 width, i32 height
 }
 
 void AddPopupPlaque(Window* window, i32 contentBottom, i32 roomBottom) {
-  if (!window) return;
+  if (!window || gBuildingHeld) return;
   const i32 top = std::min(contentBottom, roomBottom), bottom = roomBottom + BAND_UNDER_ROOM;
-  AddPicture(window, 0, (window->rec.width - PLAQUE_WIDTH) / 2, top + (bottom - top - PLAQUE_HEIGHT) / 2, "eagled.imb",
-             EAGLE_PLAQUE_FRAME, CTRL_STYLE_NO_CLICK | CTRL_STYLE_NO_HOVER, IMAGE_COLOUR_NONE);
+  AddLeatherPlaque(window, top, bottom);
 }
 
 void BuildStationInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height) {
   AddPopupPicture(window, STATION_INFO_PICTURE, x, y, width, height, DrawStationInfo);
+  AddPopupPlaque(window, y + height, y + height);
 }
 
 void DrawStationInfo(i32, i32, i32, i32, i32 x, i32 y, i32 width, i32 height, i32) {

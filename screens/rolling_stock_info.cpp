@@ -43,7 +43,6 @@ i32 gSpecsCarType = -1;
 i32 gSpecsTenderType = -1;
 i32 gSpecsCarWeight = 10;
 i32 gSpecsCompact = 0;
-static i32 gCarTypeHeld = 0;  // the car type pop-up shown is a help box
 
 namespace {
 
@@ -205,6 +204,7 @@ int ShowTrainInfo(i32 x, i32 y, i32 trainId, i32 held, const char* text) {
 
 void BuildTrainInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height) {
   AddPopupPicture(window, TRAIN_INFO_PICTURE, x, y, width, height, DrawTrainInfo);
+  AddPopupPlaque(window, y + height, y + height);
 }
 
 void DrawTrainInfo(i32, i32, i32, i32, i32 x, i32 y, i32 width, i32 height, i32) {
@@ -268,11 +268,8 @@ int ShowCarTypeInfo(i32 x, i32 y, i32 carType, i32 held, const char* text) {
   gSpecsCompact = 1;
   LoadCarTypeImages(carType);
   const i32 height = gCarTypes[carType].carClass == CAR_ENGINE ? ENGINE_INFO_HEIGHT : CAR_INFO_HEIGHT;
-  const i32 outerHeld = gCarTypeHeld;
-  gCarTypeHeld = held;
   const int answer =
       ShowPopupBox(text, x, y, held, height, BuildCarTypeInfoPopup, nullptr, POPUP_PLAIN_TIMEOUT_MS);
-  gCarTypeHeld = outerHeld;
   FreeCarTypeImages();
   gSpecsCompact = outerCompact;
   if (outerType >= 0) {
@@ -298,7 +295,6 @@ void BuildCarTypeInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height) 
   if (gSpecsCarType < 0) return;
   const bool engine = gCarTypes[gSpecsCarType].carClass == CAR_ENGINE;
   if (engine) SetDefaultCarWeight();
-  if (gCarTypeHeld) return;
   // Where the sheet ends: an engine's speed table, a car's text.
   i32 bottom = y + height;
   if (engine)

@@ -13,7 +13,7 @@ set -euo pipefail
 list="$work/gallery/gallery.txt"
 # Each kind of picture is there: the screens, the book, dialogs, pop-ups, boxes and the editor's.
 for name in main station_detail train_detail company_detail player_detail station_list train_list company_list \
-  player_list stock_detail stock_detail_player book_cover book_page2 dialog_buy_train popup_paper_mill box_new_engine box_tips \
+  player_list stock_detail stock_detail_player book_cover book_page2 dialog_buy_train popup_paper_mill popup_station popup_train_held box_new_engine box_tips \
   setup setup_sessions setup_load_game setup_edit_scenario campaign editor editor_tool1 editor_scenario_settings; do
   grep -qx "$name" "$list" || fail "the gallery has no picture $name"
 done

@@ -1137,6 +1137,57 @@ TEST_F(SampleDataTest, TheCarPopupFrameRingsTheBackdropAndHidesNoneOfIt) {
   gPixelFormat = format;
 }
 
+// The sheet's backdrop ("carbkg.imb" 0, 208 x 125) lays a track where the
+// pictures stand, down the picture one row in two towards the wheels' point
+// (213, 128): the lit rail a few rows above that line is the brightest
+// thing across the track, dark sleepers cross the line between ballast,
+// and nothing is a coloured stroke; meadow beside the line and sky (or
+// cloud) at the top right, above the meadow's brow.
+TEST_F(SampleDataTest, TheSheetBackdropLaysATrackWhereThePicturesStand) {
+  WalkBanks({{"carbkg.imb", 1}}, [](const std::string&, ImageBank* bank) {
+    ImageBox box;
+    const std::vector<u16> p = DrawnSurface(bank->GetEntry(0), &box);
+    ASSERT_EQ(box.width, 208);
+    ASSERT_EQ(box.height, 125);
+    struct Rgb {
+      int r, g, b;
+    };
+    const auto at = [&](int x, int y) {
+      const u16 c = p[static_cast<size_t>(y * box.width + x)];
+      return Rgb{(c >> 11) << 3, ((c >> 5) & 63) << 2, (c & 31) << 3};
+    };
+    const auto light = [](Rgb c) { return c.r + c.g + c.b; };
+    const auto stroke = [](Rgb c) { return c.b > c.g + 20 && c.r > c.g + 20; };  // purple, magenta
+    int columns = 0, railed = 0, sleepers = 0, strokes = 0, green = 0, meadow = 0;
+    for (int x = 60; x < 190; ++x) {  // the track's band ends inside the picture
+      const int line = static_cast<int>(std::floor(128 + (x + 0.5 - 213) / 2));
+      ++columns;
+      // The lit rail is the brightest thing across the track.
+      int brightest = -8;
+      for (int d = -8; d <= 8; ++d) {
+        if (light(at(x, line + d)) > light(at(x, line + brightest))) brightest = d;
+        strokes += stroke(at(x, line + d));
+      }
+      railed += brightest >= -6 && brightest <= -2;
+      sleepers += light(at(x, line)) < 250;
+      if (line + 20 < box.height) {
+        const Rgb c = at(x - 40, line + 20);
+        ++meadow;
+        green += c.g > c.r && c.g > c.b;
+      }
+    }
+    EXPECT_GE(railed * 10, columns * 9) << "the rail is brightest on " << railed << " of " << columns << " columns";
+    EXPECT_GE(sleepers * 5, columns) << "sleepers on " << sleepers << " of " << columns << " columns";
+    EXPECT_LE(sleepers * 5, columns * 4) << "the track is all sleeper";
+    EXPECT_EQ(strokes, 0);
+    EXPECT_GE(green * 10, meadow * 9);
+    int sky = 0;
+    for (int y = 0; y < 6; ++y)
+      for (int x = 160; x < 208; ++x) sky += at(x, y).b >= at(x, y).r;  // blue, or a cloud's white
+    EXPECT_GE(sky * 10, 6 * 48 * 9);
+  });
+}
+
 // Every company logo, at every size the screens draw it, is a picture of
 // its own: a badge of several colours (shaded, with its mark), and no two
 // companies' alike.
@@ -1544,8 +1595,9 @@ TEST_F(SampleDataTest, EveryCarTypeHasItsBanksInEveryRotation) {
 // The frames the dialogs and the smoke puffs read: "eagled.imb" frames 9
 // (an edit field's frame, 337 x 31), 23 (a company name's, 367 x 31), 24
 // (a number's frame, 80 x 31) and 25 (the plaque a pop-up's band holds,
-// 400 x 72, within the 86 rows under its room); "buildbuy.imb" 9 (the city dialog's
-// plaque, 262 x 376, between its page list and its keys);
+// 400 x 72, within the 86 rows under its room); "buildbuy.imb" 9 and 10 (the city
+// dialog's plaques, 262 x 376 between its page list and its keys, 349 x 218 under
+// its general page's lists);
 // "eventset.imb" the check box frames 2 and 3; "SMOKE.imb" entries 0..8, each
 // an animated sequence whose frame count ends a puff.
 TEST_F(SampleDataTest, TheDialogAndSmokeBanksHoldTheirFrames) {
@@ -1554,7 +1606,7 @@ TEST_F(SampleDataTest, TheDialogAndSmokeBanksHoldTheirFrames) {
   ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);
   const std::vector<std::pair<std::string, std::vector<int>>> banks = {
       {"eagled.imb", {9, 24, 25}}, {"eventset.imb", {2, 3}}, {"SMOKE.imb", {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-      {"buildbuy.imb", {9}}, {"trainbuy.imb", {9, 10, 11, 13, 14, 15, 16, 17, 20, 21}}, {"tbmaplb.imb", {0, 1, 2, 3, 4, 5}},
+      {"buildbuy.imb", {9, 10}}, {"trainbuy.imb", {9, 10, 11, 13, 14, 15, 16, 17, 20, 21}}, {"tbmaplb.imb", {0, 1, 2, 3, 4, 5}},
       {"mapset.imb", {0, 1, 2, 3}}};
   // The scenario settings' frames hold the fields and the list the pages place in
   // them; the check boxes keep the size the rows and dialogs leave for them.
@@ -1565,7 +1617,7 @@ TEST_F(SampleDataTest, TheDialogAndSmokeBanksHoldTheirFrames) {
                  {"trainbuy.imb", 11, 229, 33}, {"trainbuy.imb", 16, 341, 109}, {"trainbuy.imb", 17, 267, 139},
                  {"trainbuy.imb", 20, 68, 33},  {"trainbuy.imb", 21, 100, 30},  {"tbmaplb.imb", 4, 16, 65},
                  {"eventset.imb", 2, 22, 22},   {"eventset.imb", 3, 22, 22},   {"eagled.imb", 25, 400, 72},
-                 {"buildbuy.imb", 9, 262, 376}};
+                 {"buildbuy.imb", 9, 262, 376}, {"buildbuy.imb", 10, 349, 218}};
   for (const auto& [name, entries] : banks) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(PackItemExists(name.c_str()));

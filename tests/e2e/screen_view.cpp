@@ -60,6 +60,9 @@
 //                    with the id of what closed it (129 bought, 130 sold)
 //         cartype N [held]   the car type pop-up of row N, centred (held:
 //                    the help box); "cartype ANSWER" when it closes
+//         station-popup [held], train-popup [held]   the pop-up of the
+//                    selected station or train (as "detail" leaves them),
+//                    centred: "station-popup ANSWER", "train-popup ANSWER"
 //         panel      "panel MODE OBJECT" of the info panel; while its small
 //                    view shows, then "centre X Y", the map cell under the
 //                    view's centre, and for a train "cars X,Y ..." with the
@@ -152,6 +155,7 @@
 #include "scenario/tool_panels.h"
 #include "scenario/undo.h"
 #include "screens/building_info.h"
+#include "screens/info_popups.h"
 #include "screens/rolling_stock_info.h"
 #include "screens/credits.h"
 #include "screens/file_list.h"
@@ -569,6 +573,10 @@ bool RunLine(const std::string& line) {
     Say("building " + std::to_string(ShowBuildingInfo(-1, -1, kind, 0, "", 1)));
   } else if (line.rfind("cartype ", 0) == 0 && ParseNumber(CutHeld(line.substr(8), &held), &kind)) {
     Say("cartype " + std::to_string(ShowCarTypeInfo(-1, -1, kind, held, "")));
+  } else if (CutHeld(line, &held) == "station-popup") {
+    Say("station-popup " + std::to_string(ShowStationInfo(-1, -1, gSelectedStationId, held, "")));
+  } else if (CutHeld(line, &held) == "train-popup") {
+    Say("train-popup " + std::to_string(ShowTrainInfo(-1, -1, gSelectedTrainId, held, "")));
   } else if (line.rfind("improvements ", 0) == 0 && ParseNumber(line.substr(13), &kind)) {
     const i32 chosen = StationImprovementsDialog(kind);
     char bits[32];

@@ -3,6 +3,7 @@
 // marker, the start-up tips and their counter, the tutorial hints and what
 // records them. Every box shown is looked at once from the idle hook.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -63,6 +64,12 @@ struct Box {
   std::string toggleCaption, secondCaption;
   std::vector<i16> firstKeys, secondKeys;
   i32 textHeight;
+  // The text control's top and the height of the text without its padding
+  // (trailing empty lines), the toggle's top, the plaques ("eagled.imb"
+  // MB_PLAQUE_FRAME) and the box's width.
+  i32 textTop, ownTextHeight, toggleTop;
+  std::vector<ControlRecord> plaques;
+  i32 boxWidth;
 };
 std::vector<Box> gBoxes;
 u32 gLastSerial = 0;
@@ -89,7 +96,16 @@ void LookAt(Window* w) {
   {
     MessageFont font;
     box.textHeight = __real__Z17MeasureTextHeightP4FontPKciPi(font.font, box.text.c_str(), 379, nullptr);
+    std::string own = box.text;
+    while (!own.empty() && own.back() == '\n') own.pop_back();
+    box.ownTextHeight = __real__Z17MeasureTextHeightP4FontPKciPi(font.font, own.c_str(), 379, nullptr);
   }
+  box.textTop = w->FindControl(MB_TEXT_CONTROL)->rec.y;
+  box.boxWidth = w->rec.width;
+  for (Control* c = w->firstControl; c; c = c->next)
+    if (c->rec.type == CTRL_PICTURE && c->bankName && !strcmp(c->bankName, "eagled.imb") &&
+        static_cast<Picture*>(c)->frame == MB_PLAQUE_FRAME)
+      box.plaques.push_back(c->rec);
   if (ListBox* list = dynamic_cast<ListBox*>(w->FindControl(CHOOSER_LIST_ID))) {
     for (i32 i = 0; i < list->itemCount; ++i) {
       box.items.push_back(list->itemTexts[i]);
@@ -109,6 +125,7 @@ void LookAt(Window* w) {
       box.toggleId = id;
       box.toggleOn = t->isOn;
       box.toggleCaption = t->caption ? t->caption : "";
+      box.toggleTop = t->rec.y;
     }
   }
   if (Button* second = dynamic_cast<Button*>(w->FindControl(MB_BUTTON_SECOND)))
@@ -265,6 +282,24 @@ TEST_F(DialogsTest, TheTipsGoOnFromTheCounterAndSaveItAtOnce) {
   ShowStartupTips();
   --gScreenUpdateLock;
   EXPECT_EQ(gTipsShown, 0);
+}
+
+// A tip is padded with empty lines to the box's least height: the leather
+// between the tip's own lines and the toggle holds the plaque, centred
+// across the box and clear of both.
+TEST_F(DialogsTest, APaddedTipHasThePlaqueBetweenItsLinesAndTheToggle) {
+  gPreferences->showTips = 1;
+  gPreferences->nextTip = 0;
+  gAnswers.push_back({kEnter});
+  ShowStartupTips();
+  ASSERT_EQ(gBoxes.size(), 1u);
+  const Box& box = gBoxes[0];
+  ASSERT_LT(box.ownTextHeight + MB_PLAQUE_HEIGHT + 16, box.toggleTop - box.textTop) << "the tip leaves no room";
+  ASSERT_EQ(box.plaques.size(), 1u);
+  const ControlRecord& p = box.plaques[0];
+  EXPECT_LE(std::abs(p.x * 2 + p.width - box.boxWidth), 1);
+  EXPECT_GE(p.y, box.textTop + box.ownTextHeight + 4) << "the plaque lies over the tip";
+  EXPECT_LE(p.y + p.height + 4, box.toggleTop) << "the plaque touches the toggle";
 }
 
 TEST_F(DialogsTest, TheTogglesTurnTheirOptionAndSaveAtOnce) {

@@ -8,6 +8,7 @@
 
 #include "screens/campaign.h"
 #include "tools/fvntool/sample_ground.h"
+#include "tools/fvntool/sample_setup_art.h"
 
 namespace {
 
@@ -415,6 +416,35 @@ ArtImage CabWindowView(const GroundFields& fields, int width, int height) {
       image.Put(static_cast<int>(rail), y, ArtHex(0xc0c8d0));
     }
   }
+  return image;
+}
+
+ArtImage SheetBackdrop(int width, int height, float anchorX, float anchorY) {
+  ArtImage image = EngineStand(width, height, anchorX, anchorY);
+  const ArtField noise(0xca7b, 256, 8, 4, 0.5f);
+  Sky sky = kDaySky;
+  sky.sunX = width * 0.3f, sky.sunY = height * 0.06f, sky.sunRadius = 4.f, sky.cover = 0.25f;
+  const ArtColour far = ArtHex(0x4a6e50);
+  const float amp = height * 0.2f;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+      // The brow: high on the left, where the line climbs over it.
+      const float brow = height * 0.25f + 0.07f * fx + 3.f * (noise.Sample(fx / 7.f, 20.f) - 0.5f);
+      if (fy >= brow) {  // the ground turns away towards the brow: darker, hazed
+        const float near = ArtClamp01((fy - brow) / 12.f);
+        image.At(x, y) = ArtMix(ArtMix(image.At(x, y) * 0.8f, sky.low, 0.2f), image.At(x, y), near);
+        continue;
+      }
+      const float hills = RangeTop(noise, fx, brow - 2.f, amp, 5.f, 3.5f);
+      if (fy < hills) {
+        image.Put(x, y, SkyAt(sky, noise, fx, fy, 0.f, brow));
+      } else {
+        const float slope = (RangeTop(noise, fx - 3, brow - 2.f, amp, 5.f, 3.5f) -
+                             RangeTop(noise, fx + 3, brow - 2.f, amp, 5.f, 3.5f)) / 6.f;
+        image.Put(x, y, RangeColour(far, sky.low, 0.25f + 0.3f * ArtClamp01((fy - hills) / 14.f), slope, noise.At(x, y)));
+      }
+    }
   return image;
 }
 

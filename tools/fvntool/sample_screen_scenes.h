@@ -26,6 +26,13 @@ ArtImage CampaignPanorama(const GroundFields& fields, bool dusk, bool panes);
 // hazy hills and the track running away to the horizon.
 ArtImage CabWindowView(const GroundFields& fields, int width, int height);
 
+// The backdrop of the engine and car sheet, `width` x `height`: the
+// meadow seen from above in the map's view with the line of track through
+// (anchorX, anchorY), where the pictures stand (EngineStand's ground), up
+// to the meadow's brow, over which the line runs on under hazy hills and
+// the sky.
+ArtImage SheetBackdrop(int width, int height, float anchorX, float anchorY);
+
 // The cab of an engine of power kind `kind` (0 steam, 1 diesel, 2 electric),
 // part 0 the back plate the gauges sit on (500 x 235: a steam boiler's
 // backhead by its firebox, a diesel's console, an electric's switch panel),

@@ -1016,8 +1016,9 @@ constexpr int kImproveW = 352, kImproveH = 200;
 // "buildbuy.imb": the tick box off (0) and on (1), both lit (2, 3), the
 // window's panel (4), the list's well (5), the frame of the picture (the
 // ground and track an engine for sale stands on) and the description (6)
-// and the buttons (7 up, 8 pressed), and the plaque tooled under the city
-// dialog's page list (9), in the dialogs' style.
+// and the buttons (7 up, 8 pressed), and the plaques tooled under the city
+// dialog's page list (9) and under its general page's lists (10), in the
+// dialogs' style.
 // "bm<code>.imb": entry 0 the picture of each improvement that can be offered.
 bool ImprovementBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   std::vector<Canvas> pieces;
@@ -1027,20 +1028,21 @@ bool ImprovementBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
     pieces.push_back(c);
   }
   // The description's well holds the improvement's picture in a brass frame.
-  Canvas panel(0, 0), well(0, 0), frame(0, 0), hollow(0, 0), up(0, 0), pressed(0, 0), plaque(0, 0);
+  Canvas panel(0, 0), well(0, 0), frame(0, 0), hollow(0, 0), up(0, 0), pressed(0, 0), plaque(0, 0), pagePlaque(0, 0);
   if (!DialogPiece(palette, "art:panel:760x570", &panel, error) ||
       !DialogPiece(palette, "art:well:300x446", &well, error) ||
       !DialogPiece(palette, "art:well:404x550", &frame, error) ||
       !DialogPiece(palette, "art:hollow:356x204", &hollow, error) ||
       !DialogPiece(palette, "art:button:120x36", &up, error) || !DialogPiece(palette, "art:pressed:120x36", &pressed, error) ||
-      !DialogPiece(palette, "art:plaque:262x376", &plaque, error))
+      !DialogPiece(palette, "art:plaque:262x376", &plaque, error) ||
+      !DialogPiece(palette, "art:plaque:349x218", &pagePlaque, error))
     return false;
   // In the buy train dialog the engine for sale stands on a line of track
   // in the frame, its rails meeting the engine's wheels 208 rows down and
   // 285 across.
   frame.Paste(Quantised(EngineStand(352, 200, 285 - 26, 208 - 14), palette), 26, 14);
   frame.Paste(hollow, 24, 12);
-  for (Canvas* piece : {&panel, &well, &frame, &up, &pressed, &plaque}) pieces.push_back(*piece);
+  for (Canvas* piece : {&panel, &well, &frame, &up, &pressed, &plaque, &pagePlaque}) pieces.push_back(*piece);
   BankWriter bank;
   for (const Canvas& c : pieces)
     if (!bank.Add(c, 0, 0, error)) return false;
@@ -1120,23 +1122,13 @@ bool StationLayers(const ArtPalette& palette, std::vector<SampleItem>* items, st
 }
 
 
-// The backdrop of the engine and car sheet ("carbkg.imb" 0): sky, a hazy
-// hill and a meadow, crossed by a ballasted track that climbs from the lower
-// right corner at the slope the sheet lays its pictures along.
-bool CarBackdrop(std::vector<SampleItem>* items, std::string* error) {
-  Canvas c(208, 125);
-  c.Panel(0, 0, 208, 125, Colour(3, 5, 7), Colour(2, 1, 0), 2);
-  c.Ellipse(-40, 30, 150, 70, Colour(3, 4, 3));  // a hill on the horizon
-  for (int y = 55; y < 123; ++y) c.Rect(2, y, 204, 1, Colour(2, 4 + (y > 90), 1));
-  for (int x = 2; x < 206; ++x) {
-    const int y = 22 + x / 2;  // the line the pictures stand on
-    for (int d = -3; d <= 4; ++d) c.Set(x, y + d, Colour(4, 3, 2));  // ballast
-    if (x % 6 == 0) c.Line(x - 2, y + 3, x + 3, y - 2, Colour(2, 1, 0));  // sleepers
-    c.Set(x, y - 2, Colour(5, 5, 5));  // the rails
-    c.Set(x, y + 2, Colour(5, 5, 5));
-  }
+// The backdrop of the engine and car sheet ("carbkg.imb" 0): a meadow with
+// a ballasted line that climbs from the lower right corner at the slope
+// the sheet lays its pictures along, through the point their wheels stand
+// on (213, 128), over the meadow's brow towards hills under the sky.
+bool CarBackdrop(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   BankWriter bank;
-  if (!bank.Add(c, 0, 0, error)) return false;
+  if (!bank.Add(Quantised(SheetBackdrop(208, 125, 213, 128), palette), 0, 0, error)) return false;
   return bank.Finish("carbkg.imb", items, error);
 }
 
@@ -1411,6 +1403,6 @@ bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<S
          MainScreenPieces(*palette, items, error) && PanelPortraits(*palette, items, error) && SetupScreenBanks(*palette, items, error) &&
          ImprovementBanks(*palette, items, error) && BuildingIcons(*palette, items, error) && StationBackgrounds(*palette, items, error) &&
          StationLayers(*palette, items, error) && ToolPanelBanks(*palette, items, error) && MainToolButtons(*palette, items, error) &&
-         NewspaperBanks(items, error) && CarBackdrop(items, error) && TrainScreenBanks(*palette, items, error) &&
+         NewspaperBanks(items, error) && CarBackdrop(*palette, items, error) && TrainScreenBanks(*palette, items, error) &&
          YearEndBook(*palette, items, error) && StockMarketBook(*palette, items, error) && OutcomeWindowBank(*palette, items, error);
 }
