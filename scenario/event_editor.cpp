@@ -346,7 +346,7 @@ void FillEventConditionPage() {
 void FillEventTextsPage() {
   const ScenarioEvent* e = gEventEditor.event;
   if (!e || !W()) return;
-  const i32 kind = std::clamp<i32>(e->messageKind, 0, 2);
+  const i32 kind = std::clamp<i32>(i32{e->messageKind}, 0, 2);
   ++gQuietCount;
   Check(EVED_MESSAGE_KIND + kind, true);
   for (i32 k = 0; k < 3; ++k) ShowGroup(kKindGroups[k], k == kind);

@@ -115,7 +115,7 @@ bool Sandbox() { return gNewGameOptions.sandbox != 0; }
 
 // The campaign fields as this screen may use them: values from a file are
 // kept within their ranges.
-i32 CurrentChapter() { return std::clamp(gNewGameOptions.currentChapter, -1, CAMPAIGN_SCENARIOS - 1); }
+i32 CurrentChapter() { return std::clamp(i32{gNewGameOptions.currentChapter}, -1, CAMPAIGN_SCENARIOS - 1); }
 i32 Medal(i32 row) { return std::min<i32>(gNewGameOptions.chapterLevels[row], 4); }
 
 i32 ColumnScreenX(i32 column) { return kCampaignColumnX[gCampaign.layout][column] - gCampaignScroll; }

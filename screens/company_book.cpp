@@ -494,7 +494,7 @@ void DrawCompanyBalancePage(const BookPage& page, Company* company, i32 year) {
 }
 
 void DrawCompanyFinancePage(const BookPage& page, Company* company, i32 number) {
-  const i32 bonds = std::min(company->bondCount, static_cast<i32>(MAX_COMPANY_BONDS));
+  const i32 bonds = std::min(i32{company->bondCount}, static_cast<i32>(MAX_COMPANY_BONDS));
   if (number == 0) {
     DrawFinanceSummary(page, company);
     return;

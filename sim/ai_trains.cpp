@@ -160,7 +160,7 @@ i32 TargetTrainCount(const Company* company, f32 own, f32 others) {
   const f64 scaled = year <= 2099 ? static_cast<f64>(c) * 220 / (year - 1650) : c * 0.4888888888888889;
   i32 d = TruncateToI32(static_cast<f64>(static_cast<f32>(scaled)) + 0.5);
   if (d < 2) d = 2;
-  return std::max(d, company->stationCount);
+  return std::max(d, i32{company->stationCount});
 }
 
 // Step 7: re-plans the company's first train whose schedule is over six

@@ -151,7 +151,7 @@ void ComputeDeliveryRevenue(Station* dst, i32 loadId, i32* outRevenue, i32* outD
   const f32 l = static_cast<f32>(1.4 * distance / (F(static_cast<f32>(0.5 * yf)) + 15) * w + (1 - w));
 
   // 2. Base price.
-  const i32 difficulty = std::clamp<i32>(gGameState.DifficultyLevel, 0, 2);
+  const i32 difficulty = std::clamp<i32>(i32{gGameState.DifficultyLevel}, 0, 2);
   const f64 demandLevel =
       gGameState.DemandPricingOption ? F(kDemandLevel[std::min<i32>(dst->demandDigits[cargo], 9)]) : 1.0;
   i64 revenue = 0;
@@ -241,7 +241,7 @@ void ComputeDeliveryRevenue(Station* dst, i32 loadId, i32* outRevenue, i32* outD
   }
 
   // 12. The economy and the company's efficiency.
-  revenue = TruncateToI32(static_cast<f64>(revenue) * F(kEconomy[std::clamp<i32>(gGameState.EconomicState, 0, 4)]));
+  revenue = TruncateToI32(static_cast<f64>(revenue) * F(kEconomy[std::clamp<i32>(i32{gGameState.EconomicState}, 0, 4)]));
   if (company) revenue = TruncateToI32(static_cast<f64>(revenue) * F(company->efficiency));
 
   // 13. Diminishing returns.

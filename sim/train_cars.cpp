@@ -120,7 +120,7 @@ void TrimBehind(Train* train, const TrainCar* last) {
   i32 keep = ahead + 1 + TRAIL_ENTRIES;
   const i32 claimed = RingSpan(train, train->claimRear, train->path.head);
   if (claimed >= 0) keep = std::max(keep, claimed + 1);
-  train->path.length = std::min(train->path.length, keep);
+  train->path.length = std::min(i32{train->path.length}, keep);  // packed: copied for the reference
 }
 
 // The ring entry after the car's, the route extended when the car stands at

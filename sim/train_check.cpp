@@ -57,7 +57,8 @@ std::vector<std::string> CheckTrainTrack() {
   NodeCount claimed;
   std::map<i32, bool> running;
   for (i32 n = 0; Train* t = GetTrainByIndex(n); ++n) {
-    running[t->id] = !t->halted && t->onMap;
+    const i32 id = t->id;  // a packed field: the map takes its key by reference
+    running[id] = !t->halted && t->onMap;
     const bool none = t->claimFront < 0 && t->claimRear < 0;
     if (none) continue;
     if (RingSpan(t, t->claimRear, t->claimFront) < 0) {

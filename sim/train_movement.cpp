@@ -230,7 +230,7 @@ void CountCell(Train* train, i32 x, i32 y) {
     if (listed) {
       ++train->ownTrackCells;
     } else {
-      const i32 n = std::min<i32>(train->foreignCount, MAX_FOREIGN_COMPANIES);
+      const i32 n = std::min<i32>(i32{train->foreignCount}, MAX_FOREIGN_COMPANIES);
       for (i32 i = 0; i < n && !listed; ++i) {
         if (train->foreignCompany[i] != owner) continue;
         ++train->foreignCells[i];

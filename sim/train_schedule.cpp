@@ -42,7 +42,7 @@ bool IsSpecialDelivery() { return gScenarioSettings.specialDeliveryRule != 0; }
 std::vector<TrainStop> StopsOf(const Train* train) {
   std::vector<TrainStop> stops;
   const TrainStop* held = GetTrainStops(train->id);
-  const i32 n = held ? std::min<i32>(train->stopCount, GetTrainStopCount(train->id)) : 0;
+  const i32 n = held ? std::min<i32>(i32{train->stopCount}, GetTrainStopCount(train->id)) : 0;
   stops.assign(held, held + n);
   return stops;
 }

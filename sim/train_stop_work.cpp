@@ -170,7 +170,7 @@ bool ShouldUnloadCar(const Train* train, i32 i) {
 bool OtherStopDemands(const Train* train, i32 cargo) {
   if (!train || train->stopCount == 0 || cargo < 0 || cargo >= STATION_CARGO_SLOTS) return false;
   const Station* here = StopStation(CurrentStop(train));
-  const i32 current = std::max<i32>(train->currentStop, 0);
+  const i32 current = std::max<i32>(i32{train->currentStop}, 0);
   for (i32 k = 1; k < train->stopCount; ++k) {
     const Station* s = StopStation(GetTrainStop(train, (current + k) % train->stopCount));
     if (!s || (here && s->id == here->id) || !s->demandFlags[cargo]) continue;
@@ -386,7 +386,7 @@ void FinishUnloading(Train* train) {
   if (company && company->id == gLocalCompanyId) {
     PostTripReport(&report);
   } else if (company) {
-    company->speedRecord = std::max(company->speedRecord, speed);
+    company->speedRecord = std::max(i32{company->speedRecord}, speed);
   }
 
   train->lastStation = static_cast<u16>(station->id);
@@ -399,7 +399,7 @@ void RebuildConsist(Train* train) {
   if (company && !IsCompanyHumanControlled(company)) AdjustAiStopCargo(train);
   const TrainStop* stop = CurrentStop(train);
   if (!stop) return;  // no stop, no car list to follow
-  const i32 listed = std::min<i32>(stop->carCount, TRAIN_MAX_CARGO_CARS);
+  const i32 listed = std::min<i32>(i32{stop->carCount}, TRAIN_MAX_CARGO_CARS);
   bool changed = false;
 
   // From the first car that does not match the list on, the cars are made anew.

@@ -141,7 +141,7 @@ i32 AppendCellPathStep(CellPath* path, i32 x, i32 y, i32 entrySide, i32 exitSide
   if (!steps || path->capacity < 1) return -1;
   const i32 at = (path->head + 1) % path->capacity;
   path->head = at;
-  path->length = std::min(path->length + 1, path->capacity);
+  path->length = std::min(path->length + 1, i32{path->capacity});  // packed: copied for the reference
   CellPathStep& step = steps[at];
   step.x = static_cast<u16>(x);
   step.y = static_cast<u16>(y);

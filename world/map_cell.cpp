@@ -171,7 +171,8 @@ void RecordVertexHeight(i32 vertex) {
     if (vertices[i] == vertex) return;
   }
   gHeightRecord.vertices.push_back(vertex);
-  gHeightRecord.heights.push_back(gHeightGrid[vertex].height);
+  const i16 height = gHeightGrid[vertex].height;  // packed: push_back binds a reference
+  gHeightRecord.heights.push_back(height);
 }
 
 void PauseHeightRecord() { gHeightRecord.recording = false; }

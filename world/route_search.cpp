@@ -575,7 +575,7 @@ void GetStepValue(i32 x, i32 y, i32 exitSide, i32 entrySide, i32 cc, i32 wc, i32
         if (piece->owner != gSearch.company ||
             ((isDouble || single) && piece->bridgeType == gTrackToolBridgeType))
           return;
-        const i32 type = std::clamp<i32>(piece->bridgeType, 0, 4);
+        const i32 type = std::clamp<i32>(i32{piece->bridgeType}, 0, 4);
         second = TruncateToI32(kBridgeCost[type][isDouble ? 1 : 0] * bridgeFactor);
       }
       value = TruncateToI32(bridgeFactor * kBridgeCost[toolType][single ? 0 : 1]);

@@ -363,8 +363,9 @@ void WidenTrackBounds(i32 company, i32 startX, i32 startY) {
       extent[2] = std::max(extent[2], x), extent[3] = std::max(extent[3], y);
       memcpy(gGameState.TrackRect, extent, sizeof extent);
       if (record && piece->owner == company) {
-        record->trackMinX = std::min(record->trackMinX, x), record->trackMinY = std::min(record->trackMinY, y);
-        record->trackMaxX = std::max(record->trackMaxX, x), record->trackMaxY = std::max(record->trackMaxY, y);
+        // Packed fields: copied, since std::min and std::max take references.
+        record->trackMinX = std::min(i32{record->trackMinX}, x), record->trackMinY = std::min(i32{record->trackMinY}, y);
+        record->trackMaxX = std::max(i32{record->trackMaxX}, x), record->trackMaxY = std::max(i32{record->trackMaxY}, y);
       }
     }
   }

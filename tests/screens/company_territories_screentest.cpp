@@ -221,7 +221,7 @@ TEST_F(TerritoryPagesTest, TheGoodwillRampKeepsToItsStepsAtTheEnds) {
   Clear(kUntouched);
   DrawCompanyTerritoryMap(&page, kAreaX, kAreaY, kArea, kArea);
   ExpectMap(
-      [this](i32 id) {
+      [](i32 id) {
         const bool far = GetTerritory(id)->gameCounters[0] == INT_MAX;
         return std::pair<u32, i32>{far ? gGradeRamp[63] : gFrameColour, 0};
       },

@@ -25,7 +25,7 @@
 #include "world/scenario_settings.h"
 #include "world/world_pools.h"
 
-struct Font;
+class Font;
 struct ImageEntry;
 
 // What a page drew while gRecord is set.

@@ -382,7 +382,7 @@ TEST_F(ScreenManagerTest, GermanWidensTwoTrainButtonsAndSpanishNudgesTheSetupLab
   };
   auto rect = [](i32 id) {
     const Control* c = ControlOf(SCREEN_SETUP, id);
-    return std::pair<i32, i32>{c->rec.x, c->rec.width};
+    return std::pair<i32, i32>{i32{c->rec.x}, i32{c->rec.width}};
   };
   const i32 languages[] = {LANGUAGE_ENGLISH, LANGUAGE_GERMAN, LANGUAGE_FRENCH, LANGUAGE_SPANISH};
   std::pair<i32, i32> english714, english716, englishSetup[4];

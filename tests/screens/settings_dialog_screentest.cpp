@@ -279,7 +279,7 @@ TEST_F(SettingsDialogTest, SlidersSetTheirWordsAndAnyDetailSliderMakesThePresetC
              [&] {
                EXPECT_EQ(gPreferences->mainViewLayout, 3);
                EXPECT_EQ(gPreferences->detailPreset, 0);
-               EXPECT_EQ(gGameState.Speed, 0);  // the speed command ran at once in single play
+               EXPECT_EQ(i32{gGameState.Speed}, 0);  // the speed command ran at once in single play
                EXPECT_EQ(Caption(SETTINGS_SPEED_LABEL), "< 0 >");
                EXPECT_EQ(gDisplaySettings->effectsVolume, 40);
                EXPECT_EQ(gDisplaySettings->cdVolume, 60);
@@ -301,7 +301,7 @@ TEST_F(SettingsDialogTest, TurningTheHintsOnShowsEveryHintAgain) {
   gPreferences->unused521[0] = 7;  // the byte after the flags stays
   RunDialog({[&] { Press(2, SETTINGS_HINTS); },
              [&] {
-               EXPECT_EQ(gPreferences->showHints, 1);
+               EXPECT_EQ(i32{gPreferences->showHints}, 1);
                for (i32 n = 0; n < SETTINGS_HINT_COUNT; ++n) EXPECT_EQ(gPreferences->hintsShown[n], 0) << n;
                EXPECT_EQ(gPreferences->unused521[0], 7);
                ExpectFileHoldsRecords();

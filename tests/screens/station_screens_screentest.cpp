@@ -709,7 +709,7 @@ TEST_F(StationDetailTest, TwoCopiesOneShowingThePurchaseAndTheBuildKeepEqualSync
   // The same commands at the same minutes on both copies; the showing one
   // sends the screen its idle messages, fills it anew every day and steps
   // through its company's stations now and then.
-  auto play = [this](bool shows) {
+  auto play = [](bool shows) {
     screentest::PostCommand(CMD_BUY_STATION_IMPROVEMENTS,
                             {{"station", kMediumStation}, {"bits", (1 << 2) | (1 << 5)}});
     for (i32 minute = 0; minute < kYear; minute += kStep) {

@@ -38,7 +38,7 @@
 #include "support/screen_support.h"
 #include "world/world_pools.h"
 
-struct Font;
+class Font;
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include "world/world_engine.h"
 #include "world/world_pools.h"
 
-struct Font;
+class Font;
 
 namespace {
 

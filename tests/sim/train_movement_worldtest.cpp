@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr i32 kEast = 2, kWest = 6, kNorth = 0, kSouth = 4;
+constexpr i32 kEast = 2, kWest = 6, kSouth = 4;
 constexpr i32 kUnit = 65536;
 
 std::string Faults() {

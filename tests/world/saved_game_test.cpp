@@ -376,7 +376,7 @@ TEST_F(SavedGameTest, DamagedStreamsAreRefusedAndChangeNothing) {
                       {"report of ten years", 8, 10}};
   for (const auto& r : reportCounts)
     cases.push_back({r.name,
-                     [at = report + r.at, value = r.value, report](Bytes* b, const Walk&) {
+                     [at = report + r.at, value = r.value](Bytes* b, const Walk&) {
                        Put32(b, report, 1);
                        Put32(b, at, value);
                      },

@@ -328,7 +328,8 @@ void PaintMark(Painter& p, ToolMark mark, int variant) {
         p.Box(u0, -p.Tall(), u1, kGrid + p.Tall(), [](float u, float v) { return kGrass * (0.7f + 0.5f * tufts.Sample(u * 3, v * 3)); });
         const std::vector<float> lines = variant == 0 ? std::vector<float>{9.5f, 22.5f} : std::vector<float>{16};
         for (float c : lines) {
-          p.Box(u0, c - 6, u1, c + 6, [](float u, float v) { return kStone * (0.75f + 0.2f * ArtUnit(static_cast<u32>(u * 4), static_cast<u32>(v * 4))); });
+          // The box reaches left of the cell: a negative float becomes unsigned only through int.
+          p.Box(u0, c - 6, u1, c + 6, [](float u, float v) { return kStone * (0.75f + 0.2f * ArtUnit(static_cast<u32>(static_cast<int>(u * 4)), static_cast<u32>(static_cast<int>(v * 4)))); });
           for (float u = u0 + 1; u < u1; u += 4) p.Box(u, c - 4.5f, u + 2, c + 4.5f, Lit(kSoil, u, c - 4.5f, u + 2, c + 4.5f));
           p.Box(u0, c - 3, u1, c - 2, Flat(kSteel * 1.2f)), p.Box(u0, c + 2, u1, c + 3, Flat(kSteel * 1.2f));
         }

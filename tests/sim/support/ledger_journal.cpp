@@ -150,9 +150,9 @@ bool AllFinite(const Company* company, size_t offset, size_t count) {
 
 void CheckCompany(const Company* c, std::vector<std::string>* out) {
   const Journal& j = gJournal;
-  const auto start = j.startCompanies.find(c->id);
+  const auto start = j.startCompanies.find(i32{c->id});
   const CompanyBooks base = start != j.startCompanies.end() ? start->second : CompanyBooks();
-  const auto moved = j.moves.find(c->id);
+  const auto moved = j.moves.find(i32{c->id});
   const CompanyBooks moves = moved != j.moves.end() ? moved->second : CompanyBooks();
   char text[256];
   auto differ = [&](const char* what, i32 slot, f64 have, f64 journaled) {
@@ -184,12 +184,12 @@ void CheckCompany(const Company* c, std::vector<std::string>* out) {
 void StartLedgerJournal() {
   gJournal = Journal();
   for (i32 n = 0; Company* c = GetCompanyByIndex(n); ++n) {
-    CompanyBooks& books = gJournal.startCompanies[c->id];
+    CompanyBooks& books = gJournal.startCompanies[i32{c->id}];
     books.cash = c->accounts[ACCT_CASH];
     books.accountSum = AccountSum(c);
     for (i32 k = 0; k < INCOME_CATEGORY_COUNT; ++k) books.income[k] = c->incomeLifetime[k];
   }
-  for (i32 n = 0; Player* p = GetPlayerByIndex(n); ++n) gJournal.startPlayers[p->id] = p->cash;
+  for (i32 n = 0; Player* p = GetPlayerByIndex(n); ++n) gJournal.startPlayers[i32{p->id}] = p->cash;
   gLedgerObserver = Observe;
 }
 
@@ -204,9 +204,9 @@ std::vector<std::string> CheckLedgerJournal() {
   gJournal.faults.clear();
   for (i32 n = 0; const Company* c = GetCompanyByIndex(n); ++n) CheckCompany(c, &out);
   for (i32 n = 0; const Player* p = GetPlayerByIndex(n); ++n) {
-    const auto start = gJournal.startPlayers.find(p->id);
+    const auto start = gJournal.startPlayers.find(i32{p->id});
     const f64 base = start != gJournal.startPlayers.end() ? start->second : 0;
-    const auto moved = gJournal.playerMoves.find(p->id);
+    const auto moved = gJournal.playerMoves.find(i32{p->id});
     const f64 journaled = base + (moved != gJournal.playerMoves.end() ? moved->second : 0);
     char text[256];
     if (!std::isfinite(p->cash) || !Near(p->cash, journaled)) {
