@@ -225,6 +225,10 @@ void LayOutStationCargoList(const Station* st, i32 layout, i32 d, bool withTitle
   }
 }
 
+void DrawStationCargoPicture(i32 id, i32 v1, i32, i32 station, i32 x, i32 y, i32 w, i32 h, i32 v8) {
+  DrawStationCargoList(id, v1, "", station, x, y, w, h, v8);
+}
+
 void DrawStationCargoList(i32, i32, const char*, i32 station, i32 x, i32 y, i32 w, i32 h, i32) {
   if (gScreenMode == SCREEN_STATION_DETAIL) station = gSelectedStationId;
   if (gScreenMode == SCREEN_TRAIN_DETAIL && station == -1) station = gCargoListStation;

@@ -100,3 +100,7 @@ void LayOutStationCargoList(const Station* station, i32 layout, i32 sectionWidth
 // draws nothing.
 void DrawStationCargoList(i32 listId, i32 item, const char* text, i32 station, i32 x, i32 y, i32 w, i32 h,
                           i32 selected);
+
+// The same list drawn by a picture, whose callback passes a number where a
+// list passes its row's text.
+void DrawStationCargoPicture(i32 id, i32 v1, i32 v2, i32 station, i32 x, i32 y, i32 w, i32 h, i32 v8);

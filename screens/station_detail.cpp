@@ -116,11 +116,6 @@ void RepaintPicture() {
   UpdateScreen(1, 0);
 }
 
-// The cargo list picture's callback: the shown station.
-void DrawShownCargoList(i32 id, i32 v1, i32, i32 v3, i32 x, i32 y, i32 w, i32 h, i32 v8) {
-  DrawStationCargoList(id, v1, "", v3, x, y, w, h, v8);
-}
-
 void Post(void* command) { PostGameCommand(command); }
 
 void PostRename(i32 station, const char* name) {
@@ -270,7 +265,7 @@ void FillStationDetailWindow() {
   sShownStation = gSelectedStationId;
   sShownWord = 0;
   Station* s = ShownStation();
-  window->Send(MSG_SET_CALLBACK, SD_CARGO, reinterpret_cast<intptr_t>(&DrawShownCargoList), 0);
+  window->Send(MSG_SET_CALLBACK, SD_CARGO, reinterpret_cast<intptr_t>(&DrawStationCargoPicture), 0);
   if (s) {
     bool electrified, doubleTrack;
     CellTrack(s, &electrified, &doubleTrack);

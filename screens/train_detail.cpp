@@ -215,7 +215,7 @@ void BuildTrainDetailWindow() {
     SendFunction(MSG_SET_HOVERSTATE_CALLBACK, TD_OVERVIEW, &HoverOverviewInTrainDetail);
     FillStops(train);
     CreateDetailRow(train);
-    SendFunction(MSG_SET_CALLBACK, TD_CARGO_LIST, &DrawStationCargoList);
+    SendFunction(MSG_SET_CALLBACK, TD_CARGO_LIST, &DrawStationCargoPicture);
     Send(MSG_CLEAR_FLAGS, TD_CARGO_LIST, SHOWN_BIT);
   } else {
     Send(MSG_CLEAR_ITEMS, TD_ROW_LIST);
