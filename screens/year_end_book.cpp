@@ -97,9 +97,11 @@ void Play(i32 sound) { PlaySound(&gSoundTable[sound], 0, SOUND_VOLUME, 0, 0); }
 YearEndReport StoredReport() { return ReadYearEndReport(gGameState.YearEndReport); }
 
 // A saved report's counts were checked on loading; a built one holds its own.
-i32 Companies(const YearEndReport& r) { return std::clamp(r.companyCount, 0, i32{MAX_ACTIVE_COMPANIES}); }
-i32 Players(const YearEndReport& r) { return std::clamp(r.playerCount, 0, i32{MAX_ACTIVE_PLAYERS}); }
-i32 Years(const YearEndReport& r) { return std::clamp(r.years, 0, i32{YEAR_END_MAX_YEARS}); }
+i32 Companies(const YearEndReport& r) {
+  return std::clamp(static_cast<i32>(r.companyCount), 0, i32{MAX_ACTIVE_COMPANIES});
+}
+i32 Players(const YearEndReport& r) { return std::clamp(static_cast<i32>(r.playerCount), 0, i32{MAX_ACTIVE_PLAYERS}); }
+i32 Years(const YearEndReport& r) { return std::clamp(static_cast<i32>(r.years), 0, i32{YEAR_END_MAX_YEARS}); }
 
 std::string EventText(const YearEndReport& r) { return std::string(r.eventText, strnlen(r.eventText, sizeof r.eventText)); }
 

@@ -409,7 +409,7 @@ void RebuildConsist(Train* train) {
     std::vector<i32> kept;
     for (TrainCar* old = GetNthCargoCar(train, k + 1); old; old = GetNthCargoCar(train, k + 1)) {
       if (old->load) {
-        kept.push_back(old->load);
+        kept.push_back(static_cast<i32>(old->load));
         if (CargoLoad* l = GetCargoLoad(old->load)) l->car = 0;
         old->load = 0;
         ++gCarLoadSerial;
