@@ -275,7 +275,7 @@ TEST_F(PreferencesTest, LoadedTextsAreTerminatedAndRowsAndModesChecked) {
   EXPECT_EQ(p.farViewLimit, 1);
   EXPECT_EQ(p.mainViewLayout, 0);
   EXPECT_EQ(p.companyFlags, 1);
-  EXPECT_GE(p.portrait, 1);
+  EXPECT_GE(static_cast<u16>(p.portrait), 1);
   EXPECT_LE(p.portrait, 40);
   EXPECT_EQ(p.nextTip, 0);
   EXPECT_EQ(p.netTest540, 0);

@@ -334,7 +334,7 @@ TEST_F(SoundTest, TheSoundTableRows) {
     if (row == 114) continue;
     EXPECT_EQ(d.channels, 1) << row;
     EXPECT_EQ(d.bits, row == 5 ? 8 : 16) << row;
-    EXPECT_EQ(d.rate, row == 5 ? 22050 : 11025) << row;
+    EXPECT_EQ(static_cast<u16>(d.rate), row == 5 ? 22050 : 11025) << row;
     chugs += d.flag;
     EXPECT_EQ(d.flag, (row >= 19 && row <= 24) ? 1 : 0) << row;
     EXPECT_EQ(d.name[12], '\0') << row;

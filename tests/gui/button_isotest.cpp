@@ -120,7 +120,7 @@ class ButtonTest : public GuiTest {
 
 TEST_F(ButtonTest, AClickThatLeavesAndComesBackGivesOneClickAndFourSounds) {
   Button* b = AddButton(104);
-  EXPECT_EQ(b->rec.width, 110);  // taken from the image when attached
+  EXPECT_EQ(static_cast<i16>(b->rec.width), 110);  // taken from the image when attached
   EXPECT_EQ(b->rec.height, 36);
   Script().PushMouseButton(true, SDL_BUTTON_LEFT, 130, 90);
   Script().PushMotion(400, 250, SDL_BUTTON(1));

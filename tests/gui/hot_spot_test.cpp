@@ -182,7 +182,7 @@ TEST_F(HotSpotTest, AHotKeyGivesACommandButNotWithCtrl) {
   window->AddControl(spot);
   EXPECT_EQ(spot->hotKeys[0], KEY_A);
   EXPECT_EQ(spot->repeatInterval, 0);
-  EXPECT_EQ(spot->rec.objectKind, 8);  // the object tag is carried unchanged
+  EXPECT_EQ(static_cast<u16>(spot->rec.objectKind), 8);  // the object tag is carried unchanged
   EXPECT_EQ(spot->rec.objectId, 5);
 
   struct Case {

@@ -662,7 +662,7 @@ TEST_F(ListControlsTest, DropDownOpensCapturesAndReportsTheChoiceAsTheList) {
   UpdateScreen(1, 1);
   EXPECT_EQ(box->dropButtonX, 200);
   ASSERT_NE(box->dropButton, nullptr);
-  EXPECT_EQ(box->dropButton->rec.x, 20 + 200);
+  EXPECT_EQ(static_cast<i16>(box->dropButton->rec.x), 20 + 200);
   // A press on the box opens it.
   Route(MSG_LBUTTONDOWN, 100 + 20 + 50, 50 + 40 + 10);
   ASSERT_NE(box->dropList, nullptr);

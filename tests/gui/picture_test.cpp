@@ -98,7 +98,7 @@ class PictureTest : public GuiTest {
 TEST_F(PictureTest, WidthZeroTakesTheImageBoundsAndALargerFrameGrowsAroundTheAnchor) {
   Picture* p = Add(7, 0, 0, 0);
   EXPECT_EQ(p->autoSize, 1);
-  EXPECT_EQ(p->rec.x, 22);
+  EXPECT_EQ(static_cast<i16>(p->rec.x), 22);
   EXPECT_EQ(p->rec.y, 13);
   EXPECT_EQ(p->rec.width, 4);
   EXPECT_EQ(p->rec.height, 4);

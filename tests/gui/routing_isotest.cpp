@@ -353,7 +353,7 @@ TEST_F(RoutingTest, BaseRequestsActOnTheAddressedControlsOnly) {
   b->flags = static_cast<u16>(b->flags & ~CTRLF_SHOWN);
   fakes::dirtyRects.clear();
   SendGuiMessage(MSG_MOVE_GROUP, 40, 5, 6);
-  EXPECT_EQ(a->rec.x, 6);
+  EXPECT_EQ(static_cast<i16>(a->rec.x), 6);
   EXPECT_EQ(b->rec.y, 8);
   EXPECT_EQ(other->rec.x, 1);
   EXPECT_EQ(fakes::dirtyRects, (std::vector<std::string>{"11,22-20,31", "16,28-25,37"}));

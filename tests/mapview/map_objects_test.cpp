@@ -275,7 +275,7 @@ TEST_F(MapObjectsTest, HaltedCarsDrawCheckeredAndBehindMovingCarsAtTheSamePlace)
     DrawCellObjects();
     const auto cars = Entries(OBJECT_TRAIN_CAR);
     ASSERT_EQ(cars.size(), 2u);
-    EXPECT_EQ(cars[0]->objectId, a->id) << "the halted car first, behind";
+    EXPECT_EQ(static_cast<i16>(cars[0]->objectId), a->id) << "the halted car first, behind";
     EXPECT_EQ(cars[0]->layerFlags, 4);
     EXPECT_EQ(cars[1]->layerFlags, 0);
   }

@@ -194,7 +194,8 @@ class SessionTest : public NetTest {
   }
   static std::vector<i32> TableIds() {
     std::vector<i32> ids;
-    for (i32 i = 1; i <= GetSessionPlayerCount(); ++i) ids.push_back(static_cast<const SessionPlayer*>(GetSessionPlayer(i))->playerId);
+    for (i32 i = 1; i <= GetSessionPlayerCount(); ++i)
+      ids.push_back(static_cast<i32>(static_cast<const SessionPlayer*>(GetSessionPlayer(i))->playerId));
     return ids;
   }
 };

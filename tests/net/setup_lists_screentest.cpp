@@ -360,7 +360,7 @@ TEST_F(SetupListsTest, SeatRowsCarrySixHotSpotsPerHumanAndFramesFollowTheHumanCo
         continue;
       }
       ASSERT_NE(found, nullptr);
-      EXPECT_EQ(found->rec.width, col.width);
+      EXPECT_EQ(static_cast<i16>(found->rec.width), col.width);
       EXPECT_EQ(found->rec.height, seats->rowHeight);
       EXPECT_EQ(found->ScreenTop(), top + row * pitch);
       EXPECT_STREQ(found->statusText, col.status);

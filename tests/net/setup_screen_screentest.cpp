@@ -299,7 +299,7 @@ TEST_F(SetupScreenTest, PagesEightAndFourteenMoveTheScenarioListOnceAndTheOthers
     gSessionOpen = s.page == 8;
     fake::kind = 2;
     SetSetupPage(s.page);
-    EXPECT_EQ(list->rec.x, s.moved ? home - 511 : home);
+    EXPECT_EQ(static_cast<i16>(list->rec.x), s.moved ? home - 511 : home);
     // Its note, plate and hint stay where they are.
     EXPECT_EQ(Find(3236)->rec.x, plate);
     EXPECT_EQ(Find(3235)->rec.x, note);

@@ -353,7 +353,7 @@ TEST_F(UdpLinkTest, RepliesAreTakenOnlyDuringASearchAndWhole) {
   Deliver(Ip("10.77.0.2"), Make("srvr", ListingPayload("Loop", Ip("127.0.1.1"), 1)));
   Deliver(Ip("10.77.0.3"), Make("srvr", ListingPayload("Zero", 0, 1)));
   ASSERT_EQ(gUdpReplyCount, 3);
-  EXPECT_EQ(gUdpReplies[1].hostAddress, Ip("10.77.0.2"));
+  EXPECT_EQ(static_cast<u32>(gUdpReplies[1].hostAddress), Ip("10.77.0.2"));
   EXPECT_EQ(gUdpReplies[2].hostAddress, Ip("10.77.0.3"));
 
   const auto good = ListingPayload("X", Ip("10.77.0.4"), 1);

@@ -510,7 +510,7 @@ TEST_F(Conditions, CompilingRecomputesTheNeedsAndOnlySetsTheScopes) {
   InitEvent(event);
   char message[CONDITION_MESSAGE_BYTES];
   ASSERT_TRUE(CompileEventCondition(event, "CompanyCash > 0 and PlayerId > 0", message, sizeof message)) << message;
-  EXPECT_EQ(event->needsCompanies, 1);
+  EXPECT_EQ(static_cast<i32>(event->needsCompanies), 1);
   EXPECT_EQ(event->needsPlayers, 1);
   EXPECT_EQ(event->needsTerritories, 0);
   EXPECT_EQ(event->companyScope, 1);

@@ -146,7 +146,7 @@ TEST(EventsLockstep, TwoMachinesApplyTheSameEffectsAndOnlyTheClientLoses) {
   EXPECT_EQ(gLocalPlayerId, world.players[0]);
   EXPECT_EQ(GetPlayer(world.players[1])->active, 0);
   // The events did their work: draws, modifiers, money with reversals, the flood.
-  EXPECT_GT(gGameState.GameVariables[0], 0);
+  EXPECT_GT(static_cast<i32>(gGameState.GameVariables[0]), 0);
   EXPECT_LT(gGameState.GameVariables[0], 12);
   EXPECT_EQ(gGameState.GameVariables[1], 0);
   EXPECT_EQ(gGameState.gCostModifiers[8], 5 * gGameState.GameVariables[0]);

@@ -633,7 +633,7 @@ TEST_F(TrackDragTest, TheReleaseLaysForExactlyTheCostAndRefusesOneLess) {
     LayTrackPayload p;
     ASSERT_EQ(gCommands[0].size(), static_cast<size_t>(CMD_LAY_TRACK_SIZE));
     memcpy(&p, gCommands[0].data() + 12, sizeof p);
-    EXPECT_EQ(p.startX, 4);
+    EXPECT_EQ(static_cast<u16>(p.startX), 4);
     EXPECT_EQ(p.goalX, 12);
     EXPECT_EQ(p.goalY, 10);
     EXPECT_EQ(static_cast<i16>(p.startDir), -1);

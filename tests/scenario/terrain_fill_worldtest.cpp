@@ -262,7 +262,8 @@ TEST_F(TerrainFill, TheSeaLevelFloodsEveryCellWhoseCornersAllLieAtOrBelowIt) {
   gSeaLevel = -1;
   EXPECT_EQ(CellsOfClass(TERRAIN_WATER), low);
   for (size_t v = 0; v < before.size(); ++v)
-    EXPECT_EQ(gHeightGrid[v].height, raised[v] ? std::max(before[v], kLevel) : before[v]) << "vertex " << v;
+    EXPECT_EQ(static_cast<i16>(gHeightGrid[v].height), raised[v] ? std::max(before[v], kLevel) : before[v])
+        << "vertex " << v;
 }
 
 // ---- The flood -------------------------------------------------------------

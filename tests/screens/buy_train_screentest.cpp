@@ -53,7 +53,7 @@ class BuyTrainTest : public screentest::ScreenTest {
     UseNumberedLanguage();
     ASSERT_EQ(gLocalCompanyId, COMPANY);
     ASSERT_NE(GetTrain(STEAM_TRAIN), nullptr);
-    ASSERT_EQ(GetTrain(STEAM_TRAIN)->company, COMPANY);
+    ASSERT_EQ(static_cast<i32>(GetTrain(STEAM_TRAIN)->company), COMPANY);
     memcpy(savedCarTypes_, gCarTypes, sizeof gCarTypes);
     SetCash(10000000);
     gGameState.ToolsOption = 0;

@@ -217,7 +217,7 @@ TEST_F(CampaignScreenTest, AfterALossTheConsolationAlternatesAndIsKept) {
     IdleFor(600);
     ASSERT_EQ(gMovies.size(), 1u);
     cues.push_back(gMovies[0]);
-    EXPECT_EQ(gNewGameOptions.lastCue, gMovies[0]);
+    EXPECT_EQ(static_cast<i32>(gNewGameOptions.lastCue), gMovies[0]);
   }
   EXPECT_EQ(cues, (std::vector<i32>{59, 60, 59}));
 }
@@ -473,7 +473,7 @@ TEST_F(CampaignScreenTest, PlayingAChapterFillsTheSetupAndStartsIt) {
     EXPECT_EQ(setup[50], c.sandbox ? 0x52 : 0x12);
     EXPECT_EQ(setup[52], 5);
     EXPECT_EQ(setup[53], 5);
-    EXPECT_EQ(gNewGameOptions.campaignChoice, c.option);
+    EXPECT_EQ(static_cast<i32>(gNewGameOptions.campaignChoice), c.option);
     EXPECT_EQ(gNewGameOptions.currentChapter, c.row);
     EXPECT_EQ(gNewGameOptions.chapterSaved, 1);
     EXPECT_EQ(gScenarioSettings.campaignGame, 1);

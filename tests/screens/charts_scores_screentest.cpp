@@ -403,7 +403,7 @@ TEST_F(ChartsScoresTest, ResultsRankTiesAboveAndTheEighthRowDrops) {
   EXPECT_EQ(scores.count[0], 4);
   // A 6/6/6 campaign from start kind 2: 108, above 82.
   EXPECT_EQ(InsertHighScore(&scores, HIGH_SCORE_CAMPAIGNS, "Bea", "T2763", 2, 6, 6, 6, 0), 1);
-  EXPECT_EQ(scores.rows[1][0].score, 108);
+  EXPECT_EQ(static_cast<i32>(scores.rows[1][0].score), 108);
   EXPECT_EQ(scores.rows[1][1].score, 82);
   // Fill the scenario table to eight, then push further rows in.
   const i32 fill[] = {50, 40, 30, 20};

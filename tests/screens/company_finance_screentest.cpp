@@ -274,7 +274,7 @@ TEST_F(FinanceDialogTest, OffersPostTheirCommandsBytesAndAllPlayersSeeTheFigures
   EXPECT_EQ(issued[0].size(), 17u);
   EXPECT_EQ(issued[0][12], kCompany);
   EXPECT_EQ(LoadLeI32(issued[0].data() + 13), 2000);
-  EXPECT_EQ(Tester()->shares, 42000) << "the issue was carried out";
+  EXPECT_EQ(static_cast<i32>(Tester()->shares), 42000) << "the issue was carried out";
 
   // Buy-back: 5000 of 100000 shares at 22 with the 3 % fee: 113300, shown as 113,000.
   ClearJournals();

@@ -286,7 +286,7 @@ TEST_F(CompanyScreensTest, APageButtonCoversItsCaptionAndComesBackAfterATurn) {
   AlignTextBox(gReportFont, "{[C7][U1]T301}", 0, 0, 0, page->rec.height - 25, page->rec.width, 19, &x, &y, &w, &h);
   EXPECT_EQ(on->ScreenLeft(), page->ScreenLeft() + x - 4);
   EXPECT_EQ(on->ScreenTop(), page->ScreenTop() + y - 4);
-  EXPECT_EQ(on->rec.width, w + 8);
+  EXPECT_EQ(static_cast<i16>(on->rec.width), w + 8);
   EXPECT_EQ(on->rec.height, h + 8);
   EXPECT_EQ(on->hoverStateCallback, &HoverCompanyPageButton);
   // Spread 0 has no way back.
@@ -372,7 +372,7 @@ TEST_F(CompanyScreensTest, TheMoreButtonsOfTheBook) {
   EXPECT_EQ(Handle(MSG_CLICK, CD_HOT_MANAGER), 1);
   gEditorMode = 0;
   // The first new candidate is neither of the old ones; the second is not the first new one.
-  EXPECT_NE(company->managerCandidate1, first);
+  EXPECT_NE(static_cast<i32>(company->managerCandidate1), first);
   EXPECT_NE(company->managerCandidate1, second);
   EXPECT_NE(company->managerCandidate2, company->managerCandidate1);
   EXPECT_NE(company->managerCandidate2, second);

@@ -245,7 +245,7 @@ TEST_F(EventEditorTest, RunOnceStandsForReportWhenFalseOnReportEvents) {
          EXPECT_FALSE(W()->FindControl(EVED_RUN_ONCE)->IsEnabled()) << "briefings run whenever the game starts";
          EXPECT_TRUE(Checked(EVED_RUN_ONCE));
        }});
-  EXPECT_EQ(event.reportWhenFalse, 1);
+  EXPECT_EQ(static_cast<i32>(event.reportWhenFalse), 1);
   EXPECT_EQ(event.runOnce, 1);
   EXPECT_EQ(event.trigger, TRIGGER_BRIEFING);
 }

@@ -183,7 +183,7 @@ TEST_F(FileListTest, AVersion9024HeaderIsConvertedAndItsOptionsFollowIt) {
     WriteGameFile(prefs_ + "/games/bad.gm2", file, false);
     EXPECT_EQ(ReadGameFileHeader("bad.gm2", &header, &options), 0) << bad.name;
     EXPECT_EQ(header.version, 0) << bad.name;
-    EXPECT_EQ(options.currentChapter, 0) << bad.name;
+    EXPECT_EQ(static_cast<i32>(options.currentChapter), 0) << bad.name;
     EXPECT_EQ(ReadGameFileHeader("bad.gm2", &header, nullptr), 1) << bad.name;
   }
   // Before the options section existed a file holds none: the current ones stand.

@@ -311,7 +311,7 @@ TEST_F(FileOptionsTest, LoadingReadsTheFileFirstAndTakesItsOptions) {
   discAnswer = 1;
   EXPECT_EQ(PromptLoadGame(), 1);
   EXPECT_EQ(gCalls, Calls{"LoadGame camp"});
-  EXPECT_EQ(gOptionsAtLoad.currentChapter, 5);
+  EXPECT_EQ(static_cast<i32>(gOptionsAtLoad.currentChapter), 5);
   EXPECT_EQ(gOptionsAtLoad.campaignNumber, 1);
   // A chapter not yet saved goes to the campaign screen with them instead.
   Write("fresh.gm2", CampaignFile(3, 0, 0));

@@ -122,7 +122,7 @@ TEST_F(FileRequesterTest, ASaveWhoseTitleMatchesPreselectsTheLastMatchAndKeepsAn
   gScreenUpdateLock = 1;
   Then([&] {
     ASSERT_NE(gFileRequesterWindow, nullptr);
-    EXPECT_EQ(gFileRequesterWindow->rec.x, 215);
+    EXPECT_EQ(static_cast<i32>(gFileRequesterWindow->rec.x), 215);
     EXPECT_EQ(gFileRequesterWindow->rec.y, 78);
     EXPECT_EQ(gScreenUpdateLock, 1);  // raised by one while it filled, lowered by one
     EXPECT_EQ(Selected(), 1);

@@ -452,7 +452,7 @@ TEST_F(HelpPopupsTest, ABuyPostsTheTradeAndClosesTheBoxARefusalKeepsIt) {
   GameCommandHeader header;
   memcpy(&header, Commands()[0].data(), sizeof header);
   EXPECT_EQ(header.type, CMD_TRADE_BUILDING);
-  ASSERT_EQ(GetBuilding(kLumberMill)->owner, company->id);
+  ASSERT_EQ(static_cast<i32>(GetBuilding(kLumberMill)->owner), company->id);
 
   // Now the owner's: the sell button, and selling posts alike.
   ClearJournals();

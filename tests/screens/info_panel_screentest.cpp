@@ -132,7 +132,7 @@ TEST_F(InfoPanelTest, EveryModeShowsExactlyItsGroup) {
 TEST_F(InfoPanelTest, TheTrainPageLooksAtTheTrainAndRemembersIt) {
   SetInfoPanelMode(2, 2, 0, 0);
   ASSERT_EQ(gInfoPanelMode, 2);
-  EXPECT_EQ(gGameState.InfoPanelPinnedMode, 2);
+  EXPECT_EQ(static_cast<i32>(gGameState.InfoPanelPinnedMode), 2);
   EXPECT_EQ(gGameState.InfoPanelPinnedObject, 2);
   auto* small = dynamic_cast<MapView*>(Main(PANEL_VIEW_CONTROL));
   ASSERT_NE(small, nullptr);
@@ -375,7 +375,7 @@ TEST_F(StatusFieldsTest, TheFiveViewSizesKeepTheViewsCentre) {
     SetMainViewLayout(size);
     const Control* c = Main(MAIN_VIEW_CONTROL);
     const MainViewRect& r = kSizes[size];
-    EXPECT_EQ(c->rec.x, r.left) << size;
+    EXPECT_EQ(static_cast<i16>(c->rec.x), r.left) << size;
     EXPECT_EQ(c->rec.y, r.top) << size;
     EXPECT_EQ(c->rec.width, r.right - r.left + 1) << size;
     EXPECT_EQ(c->rec.height, r.bottom - r.top + 1) << size;

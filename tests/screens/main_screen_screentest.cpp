@@ -130,7 +130,7 @@ TEST_F(MainScreenTest, TheSpeedSliderPostsOnlyAChangedSpeed) {
   for (const Press& p : presses) {
     ClearJournals();
     EXPECT_EQ(Send(MSG_COMMAND, SPEED_TRACK_CONTROL, 0, 0, 0, 160, p.y), 0);
-    EXPECT_EQ(gGameState.Speed, p.speed) << "y " << p.y;
+    EXPECT_EQ(static_cast<i32>(gGameState.Speed), p.speed) << "y " << p.y;
     const auto posted = CommandsOf(CMD_SET_SPEED);
     ASSERT_EQ(posted.size(), p.posted ? 1u : 0u) << "y " << p.y;
     if (p.posted) {

@@ -126,7 +126,7 @@ TEST_F(NewspaperTest, TheFiftySecondStoryPushesOutTheOldestAndThePoolNeverHoldsM
     ASSERT_NE(Story(id), nullptr);
     EXPECT_EQ(gGameState.NewsPending, 1);
     EXPECT_LE(gNewsStoryPool->GetCount(), 51);
-    EXPECT_EQ(Story(id)->serial, firstSerial + k);
+    EXPECT_EQ(static_cast<i32>(Story(id)->serial), firstSerial + k);
     EXPECT_STREQ(Story(id)->headline, headline.c_str());
     EXPECT_EQ(Story(id)->read, 0);
     EXPECT_EQ(Story(id)->picture, -1);

@@ -364,7 +364,7 @@ TEST_F(PlayerScreensTest, WithoutASelectedPlayerThePagesGetNoCallbacks) {
 TEST_F(PlayerScreensTest, PreviousAndNextSkipInactivePlayersAndWrap) {
   std::vector<i32> active;
   for (i32 n = 0; Player* p = GetPlayerByIndex(n); ++n)
-    if (p->active) active.push_back(p->id);
+    if (p->active) active.push_back(static_cast<i32>(p->id));
   ASSERT_GE(active.size(), 4u);
   P(RIVAL)->active = 0;
   const i32 last = active.back(), first = active.front();

@@ -291,7 +291,7 @@ TEST_F(ScenarioOutcomeTest, ACampaignChapterIsRecordedAndAutosavedBeforeTheWindo
     expected.insert(expected.end(), c.after.begin(), c.after.end());
     EXPECT_EQ(gCalls, expected) << "no high score for a chapter";
     EXPECT_EQ(gNewGameOptions.chapterLevels[c.chapter], c.merged);
-    EXPECT_EQ(gNewGameOptions.lastOutcomeLevel, c.level);
+    EXPECT_EQ(static_cast<i32>(gNewGameOptions.lastOutcomeLevel), c.level);
     EXPECT_EQ(gNewGameOptions.chapterSaved, 1) << "saved after the autosave";
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].style, 3);

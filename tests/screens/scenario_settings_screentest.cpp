@@ -79,7 +79,7 @@ class ScenarioSettingsTest : public screentest::ScreenTest {
     UseNumberedLanguage();
     ASSERT_TRUE(LoadFixture());
     ASSERT_EQ(gLocalPlayerId, LOCAL_PLAYER);
-    ASSERT_EQ(GetActivePlayer(0)->id, FIRST_SEAT);
+    ASSERT_EQ(static_cast<i32>(GetActivePlayer(0)->id), FIRST_SEAT);
     ClearJournals();
   }
   void TearDown() override {

@@ -70,7 +70,7 @@ TEST_F(ImprovementsDialogTest, TheBiggerBuildingAskedForFollowsTheSizeClassAndTh
     ASSERT_EQ(gCalls.size(), 1u) << c.name;
     const PlacementCall& call = gCalls[0];
     EXPECT_EQ(call.type, building->type + c.step) << c.name;
-    EXPECT_EQ(call.x, building->centreX) << c.name;
+    EXPECT_EQ(static_cast<i16>(call.x), building->centreX) << c.name;
     EXPECT_EQ(call.y, building->centreY) << c.name;
     EXPECT_EQ(call.company, kCompany) << c.name;
     EXPECT_EQ(call.existing, building) << c.name << ": the station's own building is ignored";

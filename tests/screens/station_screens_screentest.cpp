@@ -587,7 +587,7 @@ TEST_F(StationDetailTest, FillWritesTheTrackBitsAndShowsOneLayerPerBitWithItsNam
   const i32 word = s->improvements;
   AddStationImprovementBit(6);
   EXPECT_TRUE(HasLayer(6));
-  EXPECT_EQ(GetStation(kMediumStation)->improvements, word);
+  EXPECT_EQ(static_cast<i32>(GetStation(kMediumStation)->improvements), word);
   RemoveStationImprovementBit(6);
   EXPECT_FALSE(HasLayer(6));
   AddStationImprovementBit(28);  // beyond the tools' bits
@@ -652,7 +652,7 @@ TEST_F(StationDetailTest, TheLocalCompanysNewStationSwitchesHereAndDissolvesOnce
   ASSERT_EQ(gScreenMode, SCREEN_STATION_DETAIL);
   const Station* s = GetStation(gSelectedStationId);
   ASSERT_NE(s, nullptr);
-  EXPECT_GT(s->id, kSmallStation) << "a new station";
+  EXPECT_GT(static_cast<i32>(s->id), kSmallStation) << "a new station";
   EXPECT_EQ(s->owner, kCompany);
   ASSERT_EQ(s->sizeClass, 0);
   EXPECT_FALSE(HasLayer(0)) << "the first picture lacks the size";

@@ -252,7 +252,7 @@ TEST_F(StockMarketTest, ShowsTheLocalPlayersPageWithItsPortraitsAndSubPages) {
     const Player* player = GetActivePlayer(i);
     const auto* portrait = dynamic_cast<Picture*>(StockControl(SM_PORTRAIT + i));
     ASSERT_NE(portrait, nullptr) << i;
-    EXPECT_EQ(portrait->rec.objectKind, INFO_PLAYER);
+    EXPECT_EQ(static_cast<u16>(portrait->rec.objectKind), INFO_PLAYER);
     EXPECT_EQ(portrait->rec.objectId, player->id);
     EXPECT_EQ(portrait->frame, player->portrait >= 1 && player->portrait <= 40 ? player->portrait : -1);
     EXPECT_EQ(std::string(portrait->statusText ? portrait->statusText : ""), "T234 " + std::string(player->name));

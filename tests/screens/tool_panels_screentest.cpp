@@ -116,7 +116,7 @@ TEST_F(ToolPanelsTest, EachKindShowsItsPanelAtItsPlaceAndNoKindNone) {
     SetMapTool(k.kind, 1, -1, -1, -1, -1);
     EXPECT_EQ(gToolPanel, k.panel);
     ASSERT_NE(gToolPanelWindow, nullptr);
-    EXPECT_EQ(gToolPanelWindow->rec.x, TOOL_PANEL_X);
+    EXPECT_EQ(static_cast<i32>(gToolPanelWindow->rec.x), TOOL_PANEL_X);
     EXPECT_EQ(gToolPanelWindow->rec.y, TOOL_PANEL_Y);
     EXPECT_TRUE(gToolPanelWindow->shown);
     EXPECT_NE(Panel(k.marker), nullptr);

@@ -112,7 +112,7 @@ TEST_F(StopListTest, EachStopHasItsRowWithTheStopsRulesCarsAndCurrentMarker) {
     EXPECT_EQ(list->GetValue(a), a);
     const Control* row = Find(TS_ROW_BASE + a);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->rec.objectKind, INFO_STATION);
+    EXPECT_EQ(static_cast<u16>(row->rec.objectKind), INFO_STATION);
     EXPECT_EQ(row->rec.objectId, stops[a]->station);
     const i32 load = (stops[a]->flags >> STOP_LOAD_RULE_SHIFT) & 3, wait = stops[a]->flags >> STOP_WAIT_RULE_SHIFT;
     EXPECT_EQ(Frame(TS_LOAD_BASE + a), 25 + load);

@@ -48,7 +48,7 @@ class TrainScreenTest : public screentest::ScreenTest {
     ASSERT_TRUE(LoadFixture());
     ASSERT_EQ(gLocalCompanyId, 1);
     for (i32 id : {kSteam, kDiesel, kElectric}) ASSERT_NE(GetTrain(id), nullptr) << id;
-    ASSERT_EQ(GetTrain(kSteam)->yearBought, 1830);
+    ASSERT_EQ(static_cast<i16>(GetTrain(kSteam)->yearBought), 1830);
     ASSERT_EQ(GetTrain(kDiesel)->yearBought, gGameState.Date.year);
     gGameState.RuleFlags[RULE_SPEED_LEVER] = 1;
     gGameState.ToolsOption = 0;

@@ -40,7 +40,7 @@ class YearEndReportTest : public screentest::ScreenTest {
     ASSERT_EQ(gGameState.StartDate.year, 1830);
     ASSERT_EQ(gLocalPlayerId, LOCAL_PLAYER);
     ASSERT_EQ(gLocalCompanyId, 1);
-    ASSERT_EQ(gGameState.gActiveCompanies.count, 3);
+    ASSERT_EQ(static_cast<i32>(gGameState.gActiveCompanies.count), 3);
     for (i32 n = 0; n < 3; ++n) SetIncomes(GetActiveCompany(n), 0, 0);
   }
   // This year's revenue (all train revenue) and a net income (the rest salaries).

@@ -110,7 +110,7 @@ TEST_F(AiWorld, NobodyIsHiredWhenNoManagerIsAvailable) {
   std::vector<u8> owners(gGameState.gManagerOwner, gGameState.gManagerOwner + 40);
   memset(gGameState.ManagerAvailable, 0, sizeof gGameState.ManagerAvailable);
   AiChooseManager();
-  EXPECT_EQ(gAiCompany->manager, before);
+  EXPECT_EQ(static_cast<i32>(gAiCompany->manager), before);
   EXPECT_EQ(std::vector<u8>(gGameState.gManagerOwner, gGameState.gManagerOwner + 40), owners);
   EXPECT_EQ(gAiCompany->aiYear, 1841);
 }

@@ -187,7 +187,7 @@ TEST_F(AiTrading, TheLocalPlayerHearsOfTradesInTheLocalCompany) {
     TradeAiPlayerStock(1);
     ASSERT_EQ(market.messages.size(), 1u) << c.text;
     EXPECT_STREQ(market.messages[0].text, c.text);
-    EXPECT_EQ(market.messages[0].kind, 5);
+    EXPECT_EQ(static_cast<i32>(market.messages[0].kind), 5);
   }
   // Trades in another company say nothing.
   market.localIndex = -1;

@@ -73,7 +73,7 @@ TEST_F(AiInvestors, TheCashSetsTheCapitalAndTheFoundersStake) {
     RunAiPlayerMonth(p->id);
     const Company* company = GetCompany(p->chairedCompany);
     ASSERT_NE(company, nullptr) << c.cash;
-    EXPECT_EQ(company->chairman, p->id);
+    EXPECT_EQ(static_cast<i32>(company->chairman), p->id);
     EXPECT_EQ(company->shares, c.shares) << c.cash;
     EXPECT_EQ(company->issuePrice, c.price) << c.cash;
     EXPECT_EQ(p->holdings[GetCompanyIndex(company)], c.stake) << c.cash;

@@ -105,7 +105,7 @@ TEST_F(AutoFinanceTest, WithoutTheIssueRuleTheCompanyNeverBorrows) {
     if (allowed) {
       EXPECT_EQ(company->bondCount, MAX_COMPANY_BONDS) << "borrows until refused";
     } else {
-      EXPECT_EQ(company->bondCount, 0);
+      EXPECT_EQ(static_cast<i32>(company->bondCount), 0);
       EXPECT_DOUBLE_EQ(company->accounts[ACCT_CASH], -10000000);
     }
   }

@@ -73,7 +73,7 @@ TEST_F(Chairmen, HiringPaysHalfAYearAndReplacesOtherCompaniesCandidates) {
   const f64 cash = a->accounts[ACCT_CASH];
   EXPECT_EQ(GetManagerFee(a, 2), 42000);
   ASSERT_EQ(HireManager(a, 2, 1), 1);
-  EXPECT_EQ(a->accounts[ACCT_CASH], cash - 42000);
+  EXPECT_EQ(static_cast<f64>(a->accounts[ACCT_CASH]), cash - 42000);
   EXPECT_EQ(a->incomeThisYear[INCOME_SALARIES], -42000);
   EXPECT_EQ(a->manager, 2);
   EXPECT_EQ(gGameState.gManagerOwner[2], a->id);

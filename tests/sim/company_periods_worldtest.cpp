@@ -37,7 +37,7 @@ class CompanyPeriods : public ::testing::Test {
     other = GetPlayer(world.players[1]);
     company = GetCompany(FoundCompany(chair->id, -1, nullptr, 500000));
     ASSERT_NE(company, nullptr);
-    ASSERT_EQ(company->manager, -1);
+    ASSERT_EQ(static_cast<i32>(company->manager), -1);
     memset(gGameState.gManagerOwner, 0, sizeof gGameState.gManagerOwner);
     gEvents.clear();
     gLedgerObserver = RecordEvent;

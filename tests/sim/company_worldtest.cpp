@@ -94,7 +94,7 @@ TEST_F(CompanyWorld, FoundingSetsSharesPriceAndBooksTheCapital) {
     const i32 player = CreatePlayer(3, "Founder", "", 0);
     Company* c = Found(k.capital, player);
     ASSERT_NE(c, nullptr) << k.capital;
-    EXPECT_EQ(c->shares, k.shares) << k.capital;
+    EXPECT_EQ(static_cast<i32>(c->shares), k.shares) << k.capital;
     EXPECT_EQ(c->issuePrice, k.issuePrice) << k.capital;
     EXPECT_EQ(c->lastMonthSharePrice, k.issuePrice) << k.capital;  // the final halved price
     EXPECT_EQ(c->accounts[ACCT_CASH], k.cash) << k.capital;

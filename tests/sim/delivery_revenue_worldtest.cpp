@@ -210,7 +210,7 @@ TEST_F(DeliveryRevenue, APriceChangesNothingAndADeliveryBooksIt) {
   i32 revenue = 0, decayed = 0, building = 0;
   ComputeDeliveryRevenue(dst, load, &revenue, &decayed, &building, 0);
   EXPECT_EQ(revenue, 78400);
-  EXPECT_EQ(building, taker->id);
+  EXPECT_EQ(static_cast<u16>(building), taker->id);
   EXPECT_EQ(GetCargoLoad(load), nullptr);
   EXPECT_EQ(src->loadsSent, 1);
   EXPECT_EQ(dst->loadsReceived, 1);

@@ -61,7 +61,7 @@ const char* GetText(i32 number) {
 }
 
 f32 GetSharePrice(Company* company, i32, i32 commit) {
-  if (commit) repricedCompanies.push_back(company->id);
+  if (commit) repricedCompanies.push_back(static_cast<i32>(company->id));
   return 10.0f;
 }
 void PostIncome(Company* company, i32 category, f64 amount) { incomes.push_back({company->id, category, amount}); }

@@ -40,7 +40,7 @@ TEST_F(EconomyWorld, ANewWorldPricesAtOneAndStartsInTheNormalState) {
   const SmallWorld w = BuildSmallWorld({.trainsPerCompany = 0, .trackPieces = 0});
   const i32 territory = CreateTerritory();
   ASSERT_NE(territory, 0);
-  EXPECT_EQ(gGameState.EconomicState, 2);
+  EXPECT_EQ(static_cast<i32>(gGameState.EconomicState), 2);
   EXPECT_EQ(gGameState.PrimeRate, 0.08f);
   EXPECT_EQ(GetEconomicFactor(ECONOMIC_REVENUE), 1.0f);
   EXPECT_EQ(GetCostModifier(26, w.companies[0], 0, territory), 1.0f);

@@ -74,7 +74,7 @@ TEST_F(GameStateTest, SetGameDatePutsTheClockOnTheDateAndResetsWhatDerives) {
   EXPECT_TRUE(SameDateBytes(announced, date));
   EXPECT_TRUE(SameDateBytes(start, date));
   EXPECT_TRUE(SameDateBytes(economy, date));
-  EXPECT_EQ(g.CityUpdateMinute, g.Minute);
+  EXPECT_EQ(static_cast<i32>(g.CityUpdateMinute), g.Minute);
   EXPECT_EQ(g.FrameMs, 0);
   EXPECT_EQ(g.ElapsedMs, 0);
   EXPECT_EQ(g.EconomicPressure, 0);

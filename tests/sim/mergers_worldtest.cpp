@@ -122,7 +122,7 @@ TEST_F(Votes, AMergerMovesTheTargetsPropertyPaysItsHoldersAndKeepsTheBooksBalanc
 
   MergeCompanies(buyer, target, price);
 
-  EXPECT_EQ(target->active, 0);
+  EXPECT_EQ(static_cast<i32>(target->active), 0);
   EXPECT_EQ(GetCompanyIndex(target), -1);
   EXPECT_EQ(GetTrackPiece(pieceId)->owner, buyer->id);
   EXPECT_EQ(GetTrain(trainId)->company, buyer->id);

@@ -101,7 +101,7 @@ TEST_F(MessageHistoryTest, ACompanyMessageHoldsOutATripReportForNineSeconds) {
   // A company message shows on the message page, never as a train (the company's id is no train's).
   EXPECT_EQ(helperfakes::CallsStartingWith("SetInfoPanelMode").back(), "SetInfoPanelMode(7,-1,0,1)");
   EXPECT_STREQ(gPanelMessage.text, "Rails merge");
-  EXPECT_EQ(gPanelMessage.company, 3);
+  EXPECT_EQ(static_cast<i32>(gPanelMessage.company), 3);
   EXPECT_EQ(gPanelMessage.value2, 20);
 
   TripReport report;

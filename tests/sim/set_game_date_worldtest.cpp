@@ -31,7 +31,7 @@ TEST_F(SetGameDateWorld, CreateWorldGivesTheBlockItsDefaults) {
   BuildSmallWorld();
   const GameState& g = gGameState;
   EXPECT_EQ(g.GameExists, 1);
-  EXPECT_EQ(g.Speed, 3);
+  EXPECT_EQ(static_cast<i32>(g.Speed), 3);
   EXPECT_EQ(g.PreviousSpeed, 3);
   EXPECT_EQ(g.EconomicState, 2);
   EXPECT_EQ(Bits(g.PrimeRate), 0x3DA3D70Au);

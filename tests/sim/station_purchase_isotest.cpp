@@ -93,7 +93,7 @@ TEST_F(Purchase, ServicesPayTheirModifiedPricesWithoutARefund) {
   BuyStationImprovements(7, bits);
   const i32 sum = Priced(5, 1.25f) + Priced(10, 1.25f);
   EXPECT_EQ(MoneyCalls(), (std::vector<std::string>{"Ledger(1," + std::to_string(sum) + ")", "Income(4,0)"}));
-  EXPECT_EQ(gBuilding.purchasePrice, 100000 + sum);
+  EXPECT_EQ(static_cast<i32>(gBuilding.purchasePrice), 100000 + sum);
   EXPECT_EQ(gStation.improvements, bits);
   EXPECT_EQ(gBuilding.type, 0);  // no size: the building stays
   EXPECT_EQ(gScreenUpdateLock, 0);

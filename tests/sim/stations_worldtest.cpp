@@ -45,7 +45,7 @@ TEST_F(StationWorld, EveryStationTypeStandsOnItsMainCellWithItsEntrance) {
     const Building* b = GetBuilding(id);
     const Station* s = GetStation(b->station);
     ASSERT_NE(s, nullptr) << t;
-    EXPECT_EQ(s->x, b->mainX) << t;
+    EXPECT_EQ(static_cast<i32>(s->x), b->mainX) << t;
     EXPECT_EQ(s->y, b->mainY) << t;
     i32 ex = 0, ey = 0;
     GetStationEntranceFromAnchor(gBuildingTypes[t].stationOrientation, gBuildingTypes[t].stationSizeClass, b->anchorX,

@@ -75,7 +75,7 @@ TEST_F(StockTrading, TheFeeIsTheBlocksFloatAndTheProductIsTruncated) {
   SetCash(human, 1000000);
   BuyShares(human, i, 1000, 0, 0);
   EXPECT_EQ(human->cash, 1000000 - 20599);  // 1.03f lies just below 1.03
-  EXPECT_EQ(human->holdings[i], 1000);
+  EXPECT_EQ(static_cast<i32>(human->holdings[i]), 1000);
   SellShares(human, i, 1000, 0);
   EXPECT_EQ(human->cash, 1000000 - 20599 + 19400);
   EXPECT_EQ(human->holdings[i], 0);

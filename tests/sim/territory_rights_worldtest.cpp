@@ -61,7 +61,7 @@ TEST_F(Rights, APurchasePostsTheRightOrAllFourAndIsBookedOnce) {
   const f64 cash = company->accounts[ACCT_CASH];
   Run(buy);
   EXPECT_EQ(company->territories[third].rights & 4, 4);
-  EXPECT_EQ(company->accounts[ACCT_RIGHTS], 30000);
+  EXPECT_EQ(static_cast<f64>(company->accounts[ACCT_RIGHTS]), 30000);
   EXPECT_EQ(company->accounts[ACCT_CASH], cash - 30000);
   const std::vector<u8> before = SnapshotWorldState();
   Run(buy);

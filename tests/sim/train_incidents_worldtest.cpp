@@ -125,7 +125,7 @@ TEST_F(Incidents, TheCheckDrawsInThePartsOrder) {
     return static_cast<i32>(gRandomDrawCount - before);
   };
   EXPECT_EQ(draws(9), 0);  // below ten cells
-  EXPECT_EQ(T()->incidentCells, 9);
+  EXPECT_EQ(static_cast<i16>(T()->incidentCells), 9);
   T()->brokenDown = 1;
   EXPECT_EQ(draws(50), 0);  // during an incident
   T()->brokenDown = 0;

@@ -96,7 +96,7 @@ class TrainMovement : public ::testing::Test {
   void Step(i32 minutes, std::vector<i32> ids = {}) {
     gGameState.Minute += minutes;
     if (ids.empty())
-      for (i32 n = 0; Train* t = GetTrainByIndex(n); ++n) ids.push_back(t->id);
+      for (i32 n = 0; Train* t = GetTrainByIndex(n); ++n) ids.push_back(static_cast<i32>(t->id));
     for (i32 id : ids) {
       if (Train* t = GetTrain(id)) StepTrain(t, minutes, 1);
       const std::string faults = Faults();

@@ -95,7 +95,7 @@ TEST_F(TrainSpeed, ApproachToTheTarget) {
   t->speed = 0;
   t->lastSpeedMinute = 1000;
   UpdateTrainSpeed(t, 1000 + 27000);
-  EXPECT_EQ(t->speed, target / 2);
+  EXPECT_EQ(static_cast<i32>(t->speed), target / 2);
   UpdateTrainSpeed(t, 1000 + 27000 + 60000);
   EXPECT_EQ(t->speed, target);
 

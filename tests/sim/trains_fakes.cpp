@@ -71,7 +71,7 @@ f32 GetCostModifier(i32 index, i32, i32, i32) {
 }
 i32 GetNthCompanyStation(const Company* company, i32 n) {
   if (!company) return 0;
-  const auto& list = trainfakes::companyStations[company->id];
+  const auto& list = trainfakes::companyStations[static_cast<i32>(company->id)];
   return n >= 1 && n <= static_cast<i32>(list.size()) ? list[static_cast<size_t>(n - 1)] : 0;
 }
 void ReturnLoadToSource(Station* station, i32 load) {

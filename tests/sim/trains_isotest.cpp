@@ -109,7 +109,7 @@ TEST_F(Trains, ModelsMakeTheirConsistsAtTheirPrices) {
     ASSERT_GT(again, 0);
     const Train* t = GetTrain(again);
     EXPECT_EQ(CarTypes(again), c.cars) << c.model;
-    EXPECT_EQ(t->totalWeight, c.weight);
+    EXPECT_EQ(static_cast<i32>(t->totalWeight), c.weight);
     EXPECT_EQ(gEngineModels[c.model].engineWeight, c.weight);
     EXPECT_EQ(t->cargoWeight, 0);
     EXPECT_EQ(t->price, c.price);

@@ -95,7 +95,7 @@ TEST_F(TrainsWorld, OnlyModelsOnOfferAreBoughtAndTheyGetAStartingSchedule) {
   const i32 id = Buy(0);
   ASSERT_GT(id, 0);
   const Train* t = GetTrain(id);
-  EXPECT_EQ(t->company, company);
+  EXPECT_EQ(static_cast<i32>(t->company), company);
   EXPECT_EQ(t->price, 16000);
   EXPECT_EQ(CountTrainCars(t), 2);
   ASSERT_EQ(t->stopCount, 2);

@@ -22,7 +22,7 @@ class HeightBrushTest : public ::testing::Test {
   void TearDown() override { DestroyTrackWorld(); }
   std::vector<i16> Heights() const {
     std::vector<i16> out;
-    for (i32 i = 0; i < gVertexWidth * gVertexHeight; ++i) out.push_back(gHeightGrid[i].height);
+    for (i32 i = 0; i < gVertexWidth * gVertexHeight; ++i) out.push_back(static_cast<i16>(gHeightGrid[i].height));
     return out;
   }
 };

@@ -19,7 +19,7 @@ TEST(Personalities, RowsKeepTheirInvariants) {
     const PersonalityProfile& row = gPersonalities[k];
     SCOPED_TRACE(k);
     EXPECT_EQ(row.taken, 0);
-    EXPECT_EQ(row.nameText, 1539 + 2 * k);
+    EXPECT_EQ(static_cast<u16>(row.nameText), 1539 + 2 * k);
     EXPECT_EQ(row.biographyText, 1540 + 2 * k);
     EXPECT_LE(row.category, 2);
     for (int t = 0; t < PERSONALITY_TRAITS; ++t) {

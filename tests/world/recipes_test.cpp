@@ -105,7 +105,7 @@ TEST_F(RecipesTest, HouseRatesFollowHeaderByte568) {
     gScenarioSettings.houseRateLevel = c.choice;
     ApplyScenarioRecipes();
     const KindRecipe& houses = gProductionRecipes[0][18];
-    EXPECT_EQ(houses.rows[0].rate, c.rates[0]) << int(c.choice);
+    EXPECT_EQ(static_cast<f32>(houses.rows[0].rate), c.rates[0]) << int(c.choice);
     EXPECT_EQ(houses.rows[2].rate, c.rates[1]);
     EXPECT_EQ(houses.rows[3].rate, c.rates[2]);
     EXPECT_EQ(houses.rows[1].rate, kProductionRecipesSource[0][18].rows[1].rate);

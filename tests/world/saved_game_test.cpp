@@ -32,7 +32,7 @@ TEST_F(SavedGameTest, SmallWorldHasTheLayoutsExactSizeAndChecksum) {
   Bytes zeroed = b;
   Put32(&zeroed, 34551, 0);
   EXPECT_EQ(Le32(b, 34551), Checksum32(zeroed.data(), static_cast<i32>(zeroed.size())));
-  EXPECT_EQ(gScenarioSettings.checksum, 0u);  // the header in memory keeps 0
+  EXPECT_EQ(static_cast<u32>(gScenarioSettings.checksum), 0u);  // the header in memory keeps 0
   EXPECT_TRUE(WalkStream(b).ok);
 }
 

@@ -400,7 +400,7 @@ void ExpectCompiled(i32 id, const char* condition) {
   ASSERT_NE(e, nullptr);
   EXPECT_STREQ(GetEventText(e, EVENT_TEXT_CONDITION), condition) << "event " << id;
   const std::vector<i32> expected = TokensOf(condition);
-  ASSERT_EQ(e->tokenCount, static_cast<i32>(expected.size())) << "event " << id;
+  ASSERT_EQ(static_cast<i32>(e->tokenCount), static_cast<i32>(expected.size())) << "event " << id;
   EXPECT_EQ(std::vector<i32>(GetEventTokenIds(e), GetEventTokenIds(e) + e->tokenCount), expected) << "event " << id;
 }
 

@@ -91,7 +91,7 @@ TEST_F(TablesTest, CargoRatesScaleOnceAndPeriodsFill) {
   for (int c = 0; c < kCargoTypeCount; ++c) {
     const CargoType row = gCargoTypes[c];
     const CargoType source = kCargoTypesSource[c];
-    EXPECT_EQ(row.baseRate, TruncateToI32(source.baseRate * 1.4)) << c;
+    EXPECT_EQ(static_cast<i32>(row.baseRate), TruncateToI32(source.baseRate * 1.4)) << c;
     EXPECT_EQ(row.lifeMinutes, c < 44 ? source.life * 1440 : 0) << c;
   }
   EXPECT_EQ(gCargoTypes[0].baseRate, 78400);
@@ -102,7 +102,7 @@ TEST_F(TablesTest, CargoRatesScaleOnceAndPeriodsFill) {
 }
 
 TEST_F(TablesTest, CargoRowsQuotedElsewhere) {
-  EXPECT_EQ(gCargoTypes[14].firstYear, 1860);
+  EXPECT_EQ(static_cast<u16>(gCargoTypes[14].firstYear), 1860);
   EXPECT_EQ(gCargoTypes[17].firstYear, 1950);
   EXPECT_FLOAT_EQ(gCargoTypes[0].distanceWeight, 0.45f);
   EXPECT_EQ(gCargoTypes[1].halvingImprovement, 8);

@@ -40,7 +40,7 @@ TEST_F(TerritoryTest, NewTerritoryHasTheInitialValues) {
   EXPECT_EQ(t.parentId, 2);  // its own parent
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(t.defaultGrant[i], 1);
-    EXPECT_EQ(t.rightPrice[i], 50);
+    EXPECT_EQ(static_cast<i16>(t.rightPrice[i]), 50);
     EXPECT_EQ(t.rightOptions[i], 1);
     EXPECT_EQ(t.gameCounters[i], 0);
   }

@@ -33,7 +33,7 @@ i32 gAiTurnDepth = 0;
 
 f32 GetCostModifier(i32, i32, i32, i32) { return gFakeCostModifier; }
 i32 IsCompanyHumanControlled(const Company* company) {
-  return company && gFakeHumanCompanies.count(company->id) ? 1 : 0;
+  return company && gFakeHumanCompanies.count(static_cast<i32>(company->id)) ? 1 : 0;
 }
 void SetTrainMoveState(Train* train, i32 state, i32 value, i32 flag) {
   gFakeCalls.push_back("SetTrainMoveState:" + std::to_string(train->id) + "," + std::to_string(state) + "," +

@@ -114,7 +114,7 @@ TEST_F(TrackPieceTest, CountersFollowEveryOperationInCombination) {
     const Counters got = Read();
     EXPECT_EQ(got, step.expected) << step.what << ": got " << Show(got) << ", want " << Show(step.expected);
   }
-  EXPECT_EQ(Cell(2, 2)->trackPiece, 0);
+  EXPECT_EQ(static_cast<u16>(Cell(2, 2)->trackPiece), 0);
   EXPECT_EQ(Cell(2, 2)->ground & GROUND_TRACK, 0);
 }
 

@@ -100,7 +100,7 @@ TEST_F(WorldCreateTest, NewWorldHasTheDefaultsEverywhere) {
     ASSERT_EQ(cell.terrain & 0x3f, 0) << i;
     ASSERT_EQ(cell.territory, 1) << i;
     ASSERT_EQ(cell.occupants, 0) << i;
-    ASSERT_EQ(cell.trackPiece, 0) << i;
+    ASSERT_EQ(static_cast<u16>(cell.trackPiece), 0) << i;
     ASSERT_EQ(cell.decorations, 0u) << i;
     ASSERT_EQ(cell.flags & (CELL_FLAT | CELL_PREVIEW_TRACK | CELL_DECORATED), CELL_FLAT) << i;
     ASSERT_EQ(cell.ground & ~GROUND_NEEDS_OVERLAY, 0) << i;

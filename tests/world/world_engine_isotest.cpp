@@ -82,7 +82,7 @@ TEST_F(WorldEngineTest, StartsOnceAndShutsDownCleanly) {
 
   // A second start is refused and leaves the tables alone.
   EXPECT_EQ(InitWorldEngine(), -1);
-  EXPECT_EQ(gCargoTypes[0].baseRate, rate);
+  EXPECT_EQ(static_cast<i32>(gCargoTypes[0].baseRate), rate);
 
   ShutdownWorld();
   EXPECT_FALSE(WorldEngineStarted());

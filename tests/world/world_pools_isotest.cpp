@@ -335,7 +335,7 @@ TEST_F(WorldPools, RemovingAnIdListedTwiceTakesOnlyTheFirst) {
   for (int id : {4, 9, 4, 2}) AddActivePlayer(id);
   RemoveActivePlayer(4);
   EXPECT_EQ(CountActivePlayers(), 3);
-  EXPECT_EQ(gGameState.gActivePlayers.ids[0], 9);
+  EXPECT_EQ(static_cast<u16>(gGameState.gActivePlayers.ids[0]), 9);
   EXPECT_EQ(gGameState.gActivePlayers.ids[1], 4);
   EXPECT_EQ(gGameState.gActivePlayers.ids[2], 2);
   RemoveActivePlayer(5);  // not listed

@@ -88,7 +88,7 @@ TEST_F(SetupTest, TheResetLeavesOnlyTheSeedAndNoFile) {
   GameSetup expected = {};
   expected.seed = gGameSetup.seed;
   EXPECT_EQ(memcmp(&gGameSetup, &expected, sizeof expected), 0);
-  EXPECT_GE(gGameSetup.seed, 1) << "tick + 1..32000";
+  EXPECT_GE(static_cast<i32>(gGameSetup.seed), 1) << "tick + 1..32000";
   EXPECT_EQ(gSetupStatus, SETUP_NO_FILE);
   EXPECT_STREQ(gSetupStem, "");
 }

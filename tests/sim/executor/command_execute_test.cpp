@@ -195,7 +195,7 @@ TEST_F(ExecutorTest, EveryTypeReachesItsOperationWithTheDecodedArguments) {
   }
   EXPECT_STREQ(GetStation(2)->name, "Junction");
   EXPECT_EQ(GetTrain(1)->placeRequested, 1);
-  EXPECT_EQ(GetTrain(1)->lastSpeedMinute, gGameState.Minute);
+  EXPECT_EQ(static_cast<i32>(GetTrain(1)->lastSpeedMinute), gGameState.Minute);
   EXPECT_EQ(gGameState.Speed, 4);
   EXPECT_EQ(gSelectedTrainId, 2);
   EXPECT_EQ(gNewTrainSchedulePending, 1);

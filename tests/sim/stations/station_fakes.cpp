@@ -163,7 +163,7 @@ i32 IsRecipeAvailable(const RecipeRow*) { return stationfakes::recipesAvailable 
 // Companies, trains, networks.
 void PostLedger(Company* c, i32 account, f64 amount) { Log("PostLedger", {c->id, account, static_cast<i64>(amount)}); }
 void PostIncome(Company* c, i32 category, f64 amount) { Log("PostIncome", {c->id, category, static_cast<i64>(amount)}); }
-i32 IsCompanyHumanControlled(const Company* c) { return c && stationfakes::humanCompanies.count(c->id) ? 1 : 0; }
+i32 IsCompanyHumanControlled(const Company* c) { return c && stationfakes::humanCompanies.count(static_cast<i32>(c->id)) ? 1 : 0; }
 void UpdateStationNetworks() { Log("UpdateStationNetworks"); }
 void RemoveStop(Train* train, i32 index) {
   Log("RemoveStop", {train->id, index});

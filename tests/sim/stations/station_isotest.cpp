@@ -49,7 +49,7 @@ TEST_F(Stations, NamesWithoutACityTakeTheFourTextsInTurnAcrossTheGame) {
   Strings names;
   for (i32 k = 0; k < 5; ++k) names.push_back(StationOf(sf::AddBuilding(0, 2 + 3 * k, 5))->name);
   EXPECT_EQ(names, (Strings{"Text 1303", "Text 1304", "Text 1301", "Text 1302", "Text 1303"}));
-  EXPECT_EQ(gGameState.StationNameCounter, 7);
+  EXPECT_EQ(static_cast<i32>(gGameState.StationNameCounter), 7);
 }
 
 TEST_F(Stations, ACityNamesTheStationWithinTheRecordsRoom) {

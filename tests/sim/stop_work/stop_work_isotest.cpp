@@ -145,7 +145,7 @@ TEST_F(StopWork, TransferLoadsStayAtTheStation) {
   Train* t = MakeTrain({kCoal}, {a, b}, 1, {kCoal});
   const i32 load = Load(t, 1, kCoal, c, 5000);
   FinishUnloading(t);
-  EXPECT_EQ(GetNthCargoCar(t, 1)->load, 0);
+  EXPECT_EQ(static_cast<i32>(GetNthCargoCar(t, 1)->load), 0);
   EXPECT_EQ(GetCargoLoad(load)->waitingStation, a);
   EXPECT_EQ(GetCargoLoad(load)->car, 0);
   EXPECT_EQ(t->transferStation, a);

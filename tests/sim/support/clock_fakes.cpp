@@ -158,10 +158,10 @@ i32 ChooseAiEngineModel(i32 speedOnly) {
 void CompanyMonthly(Company* c) { Log("CompanyMonthly(" + Index(companies, c) + ")"); }
 void CompanyYearEnd(Company* c) { Log("CompanyYearEnd(" + Index(companies, c) + ")"); }
 void CompanyYearRollover(Company* c) { Log("CompanyYearRollover(" + Index(companies, c) + ")"); }
-f64 GetCompanyStatistic(Company* c, i32 index) { return index == 11 ? companyStatistic[c->id] : 0; }
+f64 GetCompanyStatistic(Company* c, i32 index) { return index == 11 ? companyStatistic[static_cast<i32>(c->id)] : 0; }
 f64 GetIncome(Company* c, i32 index) {
-  if (index == 13) return netIncome[c->id];
-  if (index == 14) return revenue[c->id];
+  if (index == 13) return netIncome[static_cast<i32>(c->id)];
+  if (index == 14) return revenue[static_cast<i32>(c->id)];
   return 0;
 }
 void RunPlayerMonth(Player* p) { Log("RunPlayerMonth(" + Index(players, p) + ")"); }

@@ -103,7 +103,7 @@ RailNetwork BuildRailNetwork(const RailNetworkPlan& plan) {
   std::vector<i32> companies;
   for (i32 n = 0; Company* c = GetCompanyByIndex(n); ++n) {
     c->trainRightsEverywhere = 1;
-    companies.push_back(c->id);
+    companies.push_back(static_cast<i32>(c->id));
   }
   i32 trains = 0;
   for (i32 k = 0; k < lines; ++k) {

@@ -152,7 +152,7 @@ TEST_F(Catchment, ListsOnBothSidesAndUnlinking) {
   EXPECT_EQ(d, 3);
   EXPECT_EQ(GetCatchmentStation(h, 2, nullptr), nullptr);
   EXPECT_EQ(GetStation(s1)->linkCount, 2);
-  EXPECT_EQ(GetStation(s2)->linkCount, 1);
+  EXPECT_EQ(static_cast<i32>(GetStation(s2)->linkCount), 1);
   EXPECT_EQ(GetStation(s3)->linkCount, 0);
 
   UnlinkBuildingCatchment(house);

@@ -123,7 +123,7 @@ TEST_F(Bulldozer, TheCommandClearsOneCellOfOwnTrackAndItsNeighboursEnds) {
   ASSERT_GE(gBooked.size(), 2u);
   EXPECT_EQ(gBooked[0], "Ledger(2,0)");  // the value of own buildings cleared: none
   EXPECT_EQ(gBooked[1], "Income(5,-1000)");
-  EXPECT_EQ(GetCompany(1)->goodwill, goodwill - 231);  // 200 + sqrt(1000)
+  EXPECT_EQ(static_cast<i32>(GetCompany(1)->goodwill), goodwill - 231);  // 200 + sqrt(1000)
 }
 
 TEST_F(Bulldozer, AnEstimateAndADryRunChangeNothing) {

@@ -24,7 +24,7 @@ void UpdateTerritoryRightsSummary(Company* c) { gCityFakeCalls.push_back("Summar
 void ValidateAllTrainSchedules() { gCityFakeCalls.push_back("Validate"); }
 void FlagAllTrainsForReroute() { gCityFakeCalls.push_back("Reroute"); }
 bool CanCompanyUseStation(const Station* s, i32) {
-  return std::find(gUsableStations.begin(), gUsableStations.end(), s->id) != gUsableStations.end();
+  return std::find(gUsableStations.begin(), gUsableStations.end(), static_cast<i32>(s->id)) != gUsableStations.end();
 }
 void QueueNotification(const char* text, i32 type, i32 a, i32 b, i32, i32) {
   gCityFakeCalls.push_back("Notify:" + std::to_string(type) + ":" + std::to_string(a) + ":" + std::to_string(b) + ":" +

@@ -85,7 +85,7 @@ TEST_F(Cities, CreateAndRemove) {
   UnlinkBuildingFromCity(id, GetBuilding(b));  // from the middle of the list
   EXPECT_EQ(GetBuilding(b)->city, 0);
   EXPECT_EQ(GetCity(id)->firstBuilding, d);
-  EXPECT_EQ(GetBuilding(d)->nextInCity, a);
+  EXPECT_EQ(static_cast<u16>(GetBuilding(d)->nextInCity), a);
 
   RemoveCityAt(20, 20);
   EXPECT_EQ(GetCity(id), nullptr);

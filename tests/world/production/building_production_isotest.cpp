@@ -123,7 +123,7 @@ TEST_F(Production, ATimedRowMakesOneLoadPerIntervalOfItsYear) {
     UseRecipe({TimedRow(1.0f), EmptyRow(), EmptyRow(), EmptyRow()});
     Building* b = MakePort();
     const i32 start = gGameState.Minute;
-    EXPECT_EQ(b->nextProduction[0], static_cast<u32>(start));
+    EXPECT_EQ(static_cast<u32>(b->nextProduction[0]), static_cast<u32>(start));
     gGameState.Minute = start + c.interval - 1;
     ProduceCargo(b, 0);
     EXPECT_EQ(b->waiting[0], 0) << c.year;

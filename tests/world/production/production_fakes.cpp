@@ -44,7 +44,7 @@ i32 IsRecipeAvailable(const RecipeRow*) {
   Log("IsRecipeAvailable");
   return n < gFakeAvailableRows.size() ? gFakeAvailableRows[n] : 0;
 }
-i32 IsCompanyHumanControlled(const Company* c) { return gFakeHumanCompanies.count(c->id) ? 1 : 0; }
+i32 IsCompanyHumanControlled(const Company* c) { return gFakeHumanCompanies.count(static_cast<i32>(c->id)) ? 1 : 0; }
 void PostIncome(Company* c, i32 category, f64 amount) { gFakeIncomes.push_back({c->id, category, amount}); }
 void UpdateStationSupplyDemand(Station* s) { Log("UpdateStationSupplyDemand:" + std::to_string(s->id)); }
 void AddLoadToStationCounts(i32 load) { Log("AddLoadToStationCounts:" + std::to_string(load)); }
