@@ -62,7 +62,6 @@ enum : i32 {
   kToggleHeight = 35,
   kToggleSound = 37,  // "radio61m.raw"
   kTipMinHeight = 199,
-  kPlaqueGap = 8,
   kImageLayers = 3,
   kKeyEsc = 27,
   kStyleOk = 1,
@@ -407,7 +406,7 @@ void BuildTipsDialog(Window* window, i32 left, i32 top, i32 width, i32 height) {
     const i32 padded = MeasureTextHeight(font.font, text.c_str(), kTextWidth, nullptr);
     while (!text.empty() && text.back() == '\n') text.pop_back();
     const i32 own = MeasureTextHeight(font.font, text.c_str(), kTextWidth, nullptr);
-    AddLeatherPlaque(window, top - padded + own + kPlaqueGap, top + height - kToggleHeight - kPlaqueGap);
+    AddLeatherPlaque(window, top - padded + own + MB_PLAQUE_GAP, top + height - kToggleHeight - MB_PLAQUE_GAP);
   }
   window->Send(MSG_SET_CAPTION, MB_BUTTON_SECOND, reinterpret_cast<intptr_t>(GetText(kTextNextTip)), 0);
   window->Send(MSG_ADD_HOTKEY, MB_BUTTON_FIRST, kKeyEsc, 0);

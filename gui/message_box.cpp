@@ -71,7 +71,6 @@ enum : i32 {
   KEY_ESC = 27,
   IMAGE_LAYERS = 3,
   LEATHER_TOP = 112,  // under the gilt line the upper panel tools round the leather
-  PLAQUE_GAP = 8,     // between the plaque and the text
 };
 
 // Shared state of the innermost open box.
@@ -236,7 +235,7 @@ MessageBoxPlan PlanMessageBox(Font* font, const char* text, i32 style, i32 x, i3
   plan.stripsHeight = m.stripHeight * plan.strips;
   if (style != MB_STYLE_HELP && extraHeight == -1 && !editMaxLength && !plan.twoPages) {
     const i32 textTop = m.textTop + (m.textHeight + plan.stripsHeight - plan.textHeight) / 2;
-    const i32 room = textTop - PLAQUE_GAP - LEATHER_TOP;
+    const i32 room = textTop - MB_PLAQUE_GAP - LEATHER_TOP;
     if (room >= MB_PLAQUE_HEIGHT) plan.plaqueY = LEATHER_TOP + (room - MB_PLAQUE_HEIGHT) / 2;
   }
   plan.boxWidth = m.width;

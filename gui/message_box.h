@@ -44,6 +44,7 @@ enum : i32 {
   MB_PLAQUE_FRAME = 25,
   MB_PLAQUE_WIDTH = 400,
   MB_PLAQUE_HEIGHT = 72,
+  MB_PLAQUE_GAP = 8,  // clear leather between the plaque and what stands by it
   // The walnut foot a standard box's keys stand on starts this far above
   // its bottom (row 128 of its lower panel).
   MB_FOOT_ABOVE_BOTTOM = 116,

@@ -51,7 +51,6 @@ enum : i32 {
   EXTRA_FOUNDING = 410,
   EXTRA_RENAMING = 310,
   LOGO_ROW_HEIGHT = 74,  // the logo and its two step buttons
-  PLAQUE_GAP = 8,
   HINT_SEEN = 2,
   HINT_SHOWN = 3,
   BAR_WIDTH = 232,
@@ -249,7 +248,7 @@ void BuildNewCompanyDialog(Window* window, i32 left, i32 top, i32 width, i32) {
   AddStepButton(window, FOUND_LOGO_PREVIOUS, left + width - 100, y + 28, 10, 11);
   AddStepButton(window, FOUND_LOGO_NEXT, left + width - 100, y + 50, 12, 13);
   // The leather under the logo row, down to the keys' foot, holds the plaque.
-  AddLeatherPlaque(window, y + LOGO_ROW_HEIGHT + PLAQUE_GAP, window->rec.height - MB_FOOT_ABOVE_BOTTOM - PLAQUE_GAP);
+  AddLeatherPlaque(window, y + LOGO_ROW_HEIGHT + MB_PLAQUE_GAP, window->rec.height - MB_FOOT_ABOVE_BOTTOM - MB_PLAQUE_GAP);
   UpdateInvestmentRange(true);
   UpdateOutsideCapitalRange(true);
   ReadFoundingSliders(false);
