@@ -270,7 +270,8 @@ void LiftTrains(const TrackPiece* piece, std::vector<LiftedTrain>* lifted) {
   for (u16 node = piece->occupants, guard = 0; node != 0 && guard < 65535; ++guard) {
     const TrackOccupant* occupant = GetTrackOccupant(node);
     if (!occupant) break;
-    if (std::find(ids.begin(), ids.end(), occupant->train) == ids.end()) ids.push_back(occupant->train);
+    const i32 train = occupant->train;
+    if (std::find(ids.begin(), ids.end(), train) == ids.end()) ids.push_back(train);
     node = occupant->next;
   }
   for (i32 id : ids) {

@@ -52,8 +52,8 @@ void PostLedger(Company* company, i32 account, f64 amount) {
   company->accounts[account] += amount;
   company->accounts[ACCT_CASH] -= amount;
 }
-void RemoveTrainFromTrack(Train* train) { gFakeLiftedTrains.push_back(train->id); }
-void PlaceTrainOnTrack(Train* train, i32, i32, i32) { gFakePlacedTrains.push_back(train->id); }
+void RemoveTrainFromTrack(Train* train) { gFakeLiftedTrains.push_back(static_cast<i32>(train->id)); }
+void PlaceTrainOnTrack(Train* train, i32, i32, i32) { gFakePlacedTrains.push_back(static_cast<i32>(train->id)); }
 void ValidateAllTrainSchedules() { ++gFakeScheduleChecks; }
 void FlagAllTrainsForReroute() {}
 void UpdateStationNetworks() { ++gFakeNetworkUpdates; }
