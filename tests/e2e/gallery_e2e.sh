@@ -5,10 +5,10 @@
 # none is blank: each holds many colours, and a dialog's, pop-up's or box's
 # picture differs from the screen it opened over in more than a sliver.
 set -euo pipefail
-: "${SCREEN_VIEW_BIN:?}" "${FVNTOOL_BIN:?}" "${FVN_SOURCE_DIR:?}"
+: "${SCREEN_VIEW_BIN:?}" "${FVNTOOL_BIN:?}" "${FVN_SOURCE_DIR:?}" "${FVN_BUILD_SAMPLE:?}"
 . "$FVN_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 
-"$FVN_SOURCE_DIR/tests/e2e/gallery.sh" "$work/gallery" >"$work/gallery.log" 2>&1 ||
+"$FVN_SOURCE_DIR/tests/e2e/gallery.sh" "$work/gallery" "$(dirname "$FVN_BUILD_SAMPLE")" >"$work/gallery.log" 2>&1 ||
   { grep -E "^FAIL|stopped" "$work/gallery.log" || true; tail -12 "$work/gallery.log"; fail "the gallery was not made"; }
 list="$work/gallery/gallery.txt"
 # Each kind of picture is there: the screens, the book, dialogs, pop-ups, boxes and the editor's.
