@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs every test, then runs every fuzz target
+# Installs what is missing, builds everything with clang, AddressSanitizer
+# and UndefinedBehaviorSanitizer, runs every test, then runs every fuzz target
 # for a short time (FVN_FUZZ_SECONDS each, 10 by default), and says whether
 # the network tests could make their network namespaces.
 set -euo pipefail
@@ -12,10 +12,15 @@ BUILD=${FVN_TEST_BUILD:-build/test}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 # FVN_JOBS caps the build and test jobs (several checkouts building on one machine).
 JOBS=${FVN_JOBS:-$(nproc 2>/dev/null || echo 2)}
-echo "== configuring $BUILD (sanitizers on, warnings are errors)"
+echo "== configuring $BUILD (clang, sanitizers on, warnings are errors)"
 # Line tables only (-g1): sanitizer reports keep their files and lines, and
 # the build, which is most of this script's time, is about a quarter faster.
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+# clang: it compiles the sanitized build in half gcc's processor time, and its
+# sanitized programs start with a tenth of the sanitizer data (gcc pads every
+# check record), so the suite takes about three quarters; the Release build
+# stays with gcc, whose optimiser warns where clang's does not.
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DFVN_SANITIZE=ON -DFVN_WERROR=ON -DFVN_TESTS=ON
 echo "== building"
 cmake --build "$BUILD" -j "$JOBS"
