@@ -1,9 +1,10 @@
 // The game clock on the sample scenario, started as single play starts it: a
 // game year handed to the clock in frames of 60 minutes, one month end, one
 // year end and the synch sums; beside a baseline that checksums the game state
-// block once (what a trace does at every day end). Most period steps of later
-// subsystems are still placeholders, so the figures measure the clock's own
-// walks and dates. The data set is $FVN_DATA, else the build's sample set.
+// block once (what a trace does at every day end). No player has founded a
+// company, so the figures are the clock's own walks and dates and the period
+// steps over the scenario's towns and industries. The data set is $FVN_DATA,
+// else the build's sample set.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
