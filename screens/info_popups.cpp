@@ -62,9 +62,6 @@ enum : i32 {
   TEXT_OFF_MAP = 449,
   BANK_SIDE_LARGE = 6,  // "side08_2.imb"
   BANK_SIDE_SMALL = 5,  // "side06_5.imb"
-  // A box's leather goes on this far below the room its builder gets, down
-  // to the walnut foot its keys stand on (row 128 of the lower panel).
-  BAND_UNDER_ROOM = 86,
   // The help box's gilt line runs 12 rows above its room's end: what is
   // drawn near the bottom of a held pop-up stays above it.
   HELP_GILT_BAND = 20,
@@ -361,7 +358,7 @@ void AddPopupPicture(Window* window, i32 id, i32 x, i32 y, i32 width, i32 height
 
 void AddPopupPlaque(Window* window, i32 contentBottom, i32 roomBottom) {
   if (!window || gBuildingHeld) return;
-  const i32 top = std::min(contentBottom, roomBottom), bottom = roomBottom + BAND_UNDER_ROOM;
+  const i32 top = std::min(contentBottom, roomBottom), bottom = roomBottom + MB_BAND_UNDER_ROOM;
   AddLeatherPlaque(window, top, bottom);
 }
 
