@@ -173,6 +173,8 @@ void AddOptionToggle(Window* window, i32 left, i32 top, i32 width, i32 height, c
   texts.bankName = kCheckBoxBank;
   texts.statusText = option.status;
   window->AddControl(new ToggleButton(record, texts, option.caption));
+  // The toggle ends the room: the leather under it, down to the keys' foot, holds the plaque.
+  AddLeatherPlaque(window, top + height, top + height + MB_BAND_UNDER_ROOM);
 }
 
 // The toggle's MSG_COMMAND stores its state into the option and saves it.

@@ -48,6 +48,9 @@ enum : i32 {
   // The walnut foot a standard box's keys stand on starts this far above
   // its bottom (row 128 of its lower panel).
   MB_FOOT_ABOVE_BOTTOM = 116,
+  // A standard box's leather goes on this far below the room its draw
+  // callback gets, down to that foot.
+  MB_BAND_UNDER_ROOM = 86,
 };
 
 // The font boxes measure and show their texts with: the second current font,

@@ -62,9 +62,9 @@ enum : i32 {
   TEXT_OFF_MAP = 449,
   BANK_SIDE_LARGE = 6,  // "side08_2.imb"
   BANK_SIDE_SMALL = 5,  // "side06_5.imb"
-  // A box's leather goes on this far below the room its builder gets, down
-  // to the walnut foot its keys stand on (row 128 of the lower panel).
-  BAND_UNDER_ROOM = 86,
+  // The help box's gilt line runs 12 rows above its room's end: what is
+  // drawn near the bottom of a held pop-up stays above it.
+  HELP_GILT_BAND = 20,
 };
 
 constexpr char kTrackLayout[] =
@@ -358,7 +358,7 @@ void AddPopupPicture(Window* window, i32 id, i32 x, i32 y, i32 width, i32 height
 
 void AddPopupPlaque(Window* window, i32 contentBottom, i32 roomBottom) {
   if (!window || gBuildingHeld) return;
-  const i32 top = std::min(contentBottom, roomBottom), bottom = roomBottom + BAND_UNDER_ROOM;
+  const i32 top = std::min(contentBottom, roomBottom), bottom = roomBottom + MB_BAND_UNDER_ROOM;
   AddLeatherPlaque(window, top, bottom);
 }
 
@@ -368,7 +368,13 @@ void BuildStationInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height) 
 }
 
 void DrawStationInfo(i32, i32, i32, i32, i32 x, i32 y, i32 width, i32 height, i32) {
+  const PopupListBox box = StationInfoListBox(x, y, width, height, gBuildingHeld != 0);
   gCargoListPopup = 1;
-  DrawStationCargoList(STATION_INFO_PICTURE, 0, "", gStationInfoId, x - 10, y - 5, width + 20, height + 10, 0);
+  DrawStationCargoList(STATION_INFO_PICTURE, 0, "", gStationInfoId, box.x, box.y, box.w, box.h, 0);
   gCargoListPopup = 0;
+}
+
+PopupListBox StationInfoListBox(i32 x, i32 y, i32 width, i32 height, bool held) {
+  return {x - CARGO_POPUP_MARGIN_X, y - CARGO_POPUP_MARGIN_Y, width + 2 * CARGO_POPUP_MARGIN_X,
+          height + 2 * CARGO_POPUP_MARGIN_Y - (held ? HELP_GILT_BAND : 0)};
 }

@@ -66,6 +66,13 @@ void FormatCellDescription(char* out, i32 capacity, i32 cellX, i32 cellY);
 int ShowStationInfo(i32 x, i32 y, i32 stationId, i32 held, const char* text);
 void BuildStationInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height);
 void DrawStationInfo(i32 id, i32 v1, i32 v2, i32 v3, i32 x, i32 y, i32 width, i32 height, i32 v8);
+// The box the station pop-up lays its cargo list in, for its picture (x, y,
+// width, height): widened by the list's pop-up margins; a held one's ends
+// above the help box's gilt line.
+struct PopupListBox {
+  i32 x, y, w, h;
+};
+PopupListBox StationInfoListBox(i32 x, i32 y, i32 width, i32 height, bool held);
 // The station shown by the open station pop-up, -1 when none.
 extern i32 gStationInfoId;
 

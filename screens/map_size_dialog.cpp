@@ -25,6 +25,8 @@ constexpr i32 kBarWidth = 232;
 constexpr i32 kCaptionStyle = 3;  // right-aligned
 constexpr i32 kValueStyle = 2;    // left-aligned
 constexpr i32 kExtraHeight = 110;
+constexpr i32 kFirstRowAboveEnd = 85;  // the rows stand this far above the room's end
+constexpr i32 kRowStep = 40;
 constexpr i32 kStyleTwoButtons = 3;
 
 Window* gMapSizeWindow = nullptr;
@@ -54,7 +56,7 @@ int AskMapSize(i32* width, i32* height) {
 void BuildMapSizeDialog(Window* window, i32 x, i32 y, i32, i32 height) {
   gMapSizeWindow = window;
   for (i32 i = 0; i < 2; ++i) {
-    const i32 rowY = y + height - 85 + 40 * i;
+    const i32 rowY = y + height - kFirstRowAboveEnd + kRowStep * i;
     AddSlider(window, MAP_SIZE_WIDTH_BAR + i, x + 82, rowY, kBarWidth, MAP_SIZE_POSITIONS, MAP_SIZE_PAGE_STEP,
               StepMapSize);
     const i32 value = i == 0 ? gChosenMapWidth : gChosenMapHeight;
@@ -62,6 +64,9 @@ void BuildMapSizeDialog(Window* window, i32 x, i32 y, i32, i32 height) {
     AddField(window, 0, x, rowY - 5, kCaptionStyle, GetText(i == 0 ? 444 : 445));
     AddField(window, MAP_SIZE_WIDTH_VALUE + i, x + 330, rowY - 5, kValueStyle, "");
   }
+  // The leather from the last row's fields down to the keys' foot holds the plaque.
+  AddLeatherPlaque(window, y + height - kFirstRowAboveEnd + kRowStep - 5 + kFieldHeight + MB_PLAQUE_GAP,
+                   y + height + MB_BAND_UNDER_ROOM - MB_PLAQUE_GAP);
   ShowMapSizeValues(window);
   window->Send(MSG_SET_CAPTION, MB_BUTTON_FIRST, reinterpret_cast<intptr_t>(GetText(446)), 0);
   window->Send(MSG_SET_CAPTION, MB_BUTTON_SECOND, reinterpret_cast<intptr_t>(GetText(447)), 0);

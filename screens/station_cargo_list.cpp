@@ -210,6 +210,14 @@ void LayOutStationCargoList(const Station* st, i32 layout, i32 d, bool withTitle
     }
   }
 
+  // Two sections of 160 rows put the pop-up's symbol rows below its box;
+  // they rise, heading with them, until they end above the box's margin.
+  if (popup) {
+    ImageBank* symbols = gSharedBanks[BANK_SYMBOLS];
+    ImageEntry* symbol = symbols ? symbols->GetEntry(0) : nullptr;
+    const i32 symbolBottom = symbol ? GetImageBottom(symbol, 0) : SYMBOL_HEIGHT;
+    T = std::min(T, y + h - CARGO_POPUP_MARGIN_Y - L.symbolRowY - symbolBottom);
+  }
   i32 row = popup ? x + 56 : compact ? rx + 175 : 2 * d + 84;
   const i32 revenues[2] = {st->revenueAsSource, st->revenueAtDestination};
   for (i32 k = 0; k < 2; ++k) {

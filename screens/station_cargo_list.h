@@ -28,6 +28,9 @@ enum : i32 {
   CARGO_LAYOUT_POPUP = 0,
   CARGO_LAYOUT_COMPACT = 1,
   CARGO_LAYOUT_DETAIL = 2,
+  // The station pop-up draws its list on its picture widened by these.
+  CARGO_POPUP_MARGIN_X = 10,
+  CARGO_POPUP_MARGIN_Y = 5,
 };
 
 // One row of the layouts' parameter table.

@@ -38,6 +38,7 @@
 #include "gui/layout_file.h"
 #include "gui/movie_table.h"
 #include "screens/campaign_table.h"
+#include "screens/rolling_stock_info.h"
 #include "screens/station_detail.h"
 #include "mapview/terrain_rasterizer.h"
 #include "motlex/motlex.h"
@@ -1462,6 +1463,51 @@ static bool ParsePackLayout(const char* name, LayoutFile* layout, std::string* f
   SeekPackHash(hash);
   ReadPack(bytes.data(), static_cast<i32>(bytes.size()));
   return ParseLayout(bytes.data(), bytes.size(), layout, fault);
+}
+
+// The buy-train dialog dims the specification's picture box of its picture
+// 1707 (the wide layout's box); the panel under it ("buildbuy.imb" 6) frames
+// just that box: the frame's edge (a few brass colours) lies all round it
+// and the ground inside reaches it, so no undimmed ground shows in the frame.
+TEST_F(SampleDataTest, TheBuyTrainPanelFramesJustTheDimmedPictureBox) {
+  LayoutFile layout;
+  std::string fault;
+  ASSERT_TRUE(ParsePackLayout("trainbuy.win", &layout, &fault)) << fault;
+  PictureLayout specs{}, panel{};
+  bool haveSpecs = false, havePanel = false;
+  for (const LayoutEntry& e : layout.entries) {
+    if (e.type != CTRL_PICTURE) continue;
+    const PictureLayout picture = LayoutRecordOf<PictureLayout>(e);
+    if (picture.head.id == 1707) specs = picture, haveSpecs = true;
+    if (e.bank.present && e.bank.text == "buildbuy.imb" && picture.frame == 6) panel = picture, havePanel = true;
+  }
+  ASSERT_TRUE(haveSpecs && havePanel);
+  const SpecsPictures box = PlaceSpecsPictures(false, specs.head.x, specs.head.y, specs.head.width, 0, 0);
+  const int left = box.boxX - panel.head.x, top = box.boxY - panel.head.y;
+  const i32 eightBit = gEightBitMode, format = gPixelFormat;
+  gEightBitMode = 0;
+  ASSERT_EQ(SetPixelFormat(0xF800, 0x07E0, 0x001F), 0);
+  ImageBank* bank = AcquireImageBank("buildbuy.imb");
+  ASSERT_NE(bank, nullptr);
+  ImageBox bounds;
+  const std::vector<u16> p = DrawnSurface(bank->GetEntry(6), &bounds);
+  ASSERT_GE(bounds.width, left + box.boxWidth + 1);
+  ASSERT_GE(bounds.height, top + box.boxHeight + 1);
+  const auto at = [&](int x, int y) { return p[static_cast<size_t>((y - bounds.y) * bounds.width + x - bounds.x)]; };
+  std::vector<u16> ring, edge;
+  for (int x = left - 1; x <= left + box.boxWidth; ++x) ring.push_back(at(x, top - 1)), ring.push_back(at(x, top + box.boxHeight));
+  for (int y = top; y < top + box.boxHeight; ++y) ring.push_back(at(left - 1, y)), ring.push_back(at(left + box.boxWidth, y));
+  for (int x = left; x < left + box.boxWidth; ++x) edge.push_back(at(x, top)), edge.push_back(at(x, top + box.boxHeight - 1));
+  for (int y = top; y < top + box.boxHeight; ++y) edge.push_back(at(left, y)), edge.push_back(at(left + box.boxWidth - 1, y));
+  // The frame's inner edge: dark brass above and left, lit (dithered) below and right.
+  const std::set<u16> brass(ring.begin(), ring.end());
+  EXPECT_LE(brass.size(), 4u) << "the ring round the box is not the frame's edge";
+  const long inEdge = std::count_if(edge.begin(), edge.end(), [&](u16 c) { return brass.count(c) > 0; });
+  EXPECT_LE(inEdge * 20, static_cast<long>(edge.size())) << "the frame runs inside the box";
+  EXPECT_EQ(std::count(edge.begin(), edge.end(), kUnpainted), 0);
+  ReleaseResource(bank);
+  gEightBitMode = eightBit;
+  gPixelFormat = format;
 }
 
 // Every button of the game's layouts that has a caption is drawn with a face

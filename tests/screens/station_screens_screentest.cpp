@@ -28,6 +28,7 @@
 #include "gui/window_manager.h"
 #include "improvements_dialog_test.h"
 #include "screens/screen_manager.h"
+#include "screens/info_popups.h"
 #include "screens/screen_services.h"
 #include "screens/station_cargo_list.h"
 #include "screens/station_detail.h"
@@ -70,16 +71,23 @@ extern "C" void __wrap__Z14DissolveScreeni(int ms) {
 struct DrawnImage {
   ImageEntry* entry;
   i32 x, y;
+  bool popup;  // drawn by the station pop-up's list
 };
 static bool gRecordImages = false;
 static std::vector<DrawnImage> gDrawnImages;
+
+// The station pop-up's picture, on the screen, as its box was built.
+struct PopupPicture {
+  i32 left, top, width, height;
+};
+static PopupPicture gPopupPicture{};
 
 extern "C" void __real__Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit(ImageEntry*, Surface*, int, int, int, int, int,
                                                                      int, int, int, int, int, u16);
 extern "C" void __wrap__Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit(ImageEntry* entry, Surface* target, int x, int y,
                                                                      int clip, int cl, int ct, int cr, int cb,
                                                                      int slot, int zoom, int layers, u16 alpha) {
-  if (gRecordImages) gDrawnImages.push_back({entry, x, y});
+  if (gRecordImages) gDrawnImages.push_back({entry, x, y, gCargoListPopup != 0});
   __real__Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit(entry, target, x, y, clip, cl, ct, cr, cb, slot, zoom, layers,
                                                        alpha);
 }
@@ -278,7 +286,8 @@ TEST_F(CargoListTest, NoTwoTextsOfAListCoverOneAnother) {
       {"the station list's row", CARGO_LAYOUT_DETAIL, 385, true, 920, 144},
       {"the station screen's list", CARGO_LAYOUT_DETAIL, 405, false, 1004, 130},
       {"the main list's row", CARGO_LAYOUT_COMPACT, 275, true, 500, 86},
-      {"the station pop-up", CARGO_LAYOUT_POPUP, 0, true, 379 + 20, 360 + 10},
+      // The smaller of its pictures (not held), widened as the pop-up widens it.
+      {"the station pop-up", CARGO_LAYOUT_POPUP, 0, true, 379 + 20, 381 + 10},
   };
   for (const auto& layout : layouts)
     for (const Station& station : stations) {
@@ -475,6 +484,79 @@ TEST_F(CargoListTest, RevenueSymbolsCountWholesAndSixths) {
   EXPECT_EQ(symbols[8].y, base - 4);
   EXPECT_EQ(symbols[8].clipTop, 0);
   EXPECT_EQ(symbols[9].clipTop, symbols[9].y + 6 - 1);
+}
+
+// The station pop-up, held (a help box) and not: with full sections and the
+// most symbols in both revenue rows, every symbol lies inside the pop-up's
+// picture and clear of the held box's gilt line (12 rows above the picture's
+// bottom), and the rows' headings stand under the demands' names.
+void (*gAnswerBoxes)(Window*, const char*, i32) = nullptr;
+void RememberPopupBox(Window* box, const char* text, i32 style) {
+  // The picture is read before the box is answered (and gone).
+  for (Control* c = box->lastControl; c; c = c->prev) {
+    const Picture* picture = dynamic_cast<const Picture*>(c);
+    if (picture && picture->drawCallback == DrawStationInfo)
+      gPopupPicture = {c->ScreenLeft(), c->ScreenTop(), c->rec.width, c->rec.height};
+  }
+  gAnswerBoxes(box, text, style);
+}
+
+TEST_F(CargoListTest, ThePopupsRevenueSymbolsStandInsideItsPicture) {
+  constexpr i32 kGiltLineAbovePictureBottom = 12;
+  Station* s = GetStation(kMediumStation);
+  ASSERT_NE(s, nullptr);
+  std::vector<Cargo> supplies, demands;
+  for (i32 c = 0; c < 13; ++c) supplies.push_back({c, 1 + c, 1});
+  for (i32 c = 13; c < 26; ++c) demands.push_back({c, 2});
+  const Station full = MakeStation(supplies, demands);
+  std::memcpy(s->supplyFlags, full.supplyFlags, sizeof s->supplyFlags);
+  std::memcpy(s->waiting, full.waiting, sizeof s->waiting);
+  std::memcpy(s->demandFlags, full.demandFlags, sizeof s->demandFlags);
+  std::memcpy(s->demandDigits, full.demandDigits, sizeof s->demandDigits);
+  s->revenueAsSource = 2000000000;
+  s->revenueAtDestination = 2000000000;
+  ImageEntry* symbol = gSharedBanks[10] ? gSharedBanks[10]->GetEntry(0) : nullptr;
+  ASSERT_NE(symbol, nullptr);
+  const i32 symbolWidth = GetImageRight(symbol, 0), symbolHeight = GetImageBottom(symbol, 0);
+  for (const i32 held : {1, 0}) {
+    SCOPED_TRACE(held ? "held" : "not held");
+    gPopupPicture = {};
+    gAnswerBoxes = gMessageBoxObserver;
+    gMessageBoxObserver = RememberPopupBox;
+    AnswerBox("", held ? 0 : MB_BUTTON_SINGLE);
+    gDrawnImages.clear();
+    gRecordImages = true;
+    ShowStationInfo(300, 200, kMediumStation, held, "");
+    gRecordImages = false;
+    gMessageBoxObserver = gAnswerBoxes;
+    const PopupPicture& p = gPopupPicture;
+    ASSERT_GT(p.height, 0) << "no picture in the pop-up";
+    i32 symbols = 0;
+    for (const DrawnImage& d : gDrawnImages) {
+      if (d.entry != symbol || !d.popup) continue;
+      ++symbols;
+      EXPECT_TRUE(d.x >= p.left && d.y >= p.top && d.x + symbolWidth <= p.left + p.width &&
+                  d.y + symbolHeight <= p.top + p.height - (held ? kGiltLineAbovePictureBottom : 0))
+          << "a symbol at (" << d.x << ", " << d.y << ") leaves the picture (" << p.left << ", " << p.top << ") "
+          << p.width << " x " << p.height;
+    }
+    EXPECT_EQ(symbols, 2 * 96);
+    // The rows' headings, in the list the pop-up lays out on its picture.
+    std::vector<CargoListOp> ops;
+    const PopupListBox box = StationInfoListBox(p.left, p.top, p.width, p.height, held != 0);
+    LayOutStationCargoList(s, CARGO_LAYOUT_POPUP, 0, true, box.x, box.y, box.w, box.h, &ops);
+    const auto isHeading = [](const CargoListOp& op) { return op.text == "T96" || op.text == "T97"; };
+    i32 othersBottom = 0, headings = 0;
+    for (const CargoListOp& op : ops)
+      if (op.kind == CargoListOp::TEXT && !isHeading(op)) othersBottom = std::max(othersBottom, op.y + op.h);
+    for (const CargoListOp& op : ops) {
+      if (op.kind != CargoListOp::TEXT || !isHeading(op)) continue;
+      ++headings;
+      EXPECT_GE(op.y, othersBottom) << op.text << " among the demands";
+      EXPECT_LE(op.y + op.h, p.top + p.height) << op.text;
+    }
+    EXPECT_EQ(headings, 2);
+  }
 }
 
 // ---- The station detail screen ----

@@ -424,8 +424,19 @@ ArtImage SheetBackdrop(int width, int height, float anchorX, float anchorY) {
   const ArtField noise(0xca7b, 256, 8, 4, 0.5f);
   Sky sky = kDaySky;
   sky.sunX = width * 0.3f, sky.sunY = height * 0.06f, sky.sunRadius = 4.f, sky.cover = 0.25f;
-  const ArtColour far = ArtHex(0x4a6e50);
-  const float amp = height * 0.2f;
+  // Two ranges behind the brow: far blue hills in the haze, and nearer
+  // wooded ones, their clumps of trees lit from the left.
+  const ArtColour far = ArtHex(0x5a7a96), woodDark = ArtHex(0x24481e), woodLight = ArtHex(0x6a9240);
+  const float amp = height * 0.26f;
+  // Broad swells with smaller bumps on them, so each range has a shape.
+  const auto farTop = [&](float x, float brow) {
+    const float swell = 0.55f + 0.3f * std::sin(x / 21.f + 0.7f) + 0.15f * std::sin(x / 8.3f + 2.f);
+    return brow - 3.f - amp * swell * (0.8f + 0.4f * noise.Sample(x / 6.f, 3.5f));
+  };
+  const auto nearTop = [&](float x, float brow) {
+    const float hump = 0.5f + 0.5f * std::sin(x / 15.f + 2.2f) + 0.2f * (noise.Sample(x / 4.f, 9.5f) - 0.5f);
+    return brow + 1.f - amp * 0.6f * ArtClamp01(hump);
+  };
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const float fx = static_cast<float>(x), fy = static_cast<float>(y);
@@ -436,13 +447,17 @@ ArtImage SheetBackdrop(int width, int height, float anchorX, float anchorY) {
         image.At(x, y) = ArtMix(ArtMix(image.At(x, y) * 0.8f, sky.low, 0.2f), image.At(x, y), near);
         continue;
       }
-      const float hills = RangeTop(noise, fx, brow - 2.f, amp, 5.f, 3.5f);
-      if (fy < hills) {
+      const float farRow = farTop(fx, brow), nearRow = nearTop(fx, brow);
+      if (fy < farRow && fy < nearRow) {
         image.Put(x, y, SkyAt(sky, noise, fx, fy, 0.f, brow));
-      } else {
-        const float slope = (RangeTop(noise, fx - 3, brow - 2.f, amp, 5.f, 3.5f) -
-                             RangeTop(noise, fx + 3, brow - 2.f, amp, 5.f, 3.5f)) / 6.f;
-        image.Put(x, y, RangeColour(far, sky.low, 0.25f + 0.3f * ArtClamp01((fy - hills) / 14.f), slope, noise.At(x, y)));
+      } else if (fy < nearRow) {  // the far range: its foot sinks into the haze
+        const float slope = (farTop(fx - 3, brow) - farTop(fx + 3, brow)) / 6.f;
+        image.Put(x, y, RangeColour(far, sky.low, 0.2f + 0.35f * ArtClamp01((fy - farRow) / 20.f), slope, noise.At(x, y)));
+      } else {  // the wooded hills: clumps of trees, darker where they turn from the light
+        const float slope = (nearTop(fx - 3, brow) - nearTop(fx + 3, brow)) / 6.f;
+        const float clumps = noise.Sample(fx / 1.6f, fy / 1.3f + 40.f);
+        const ArtColour wood = ArtMix(woodDark, woodLight, ArtSmoothStep(0.35f, 0.75f, clumps));
+        image.Put(x, y, RangeColour(wood, sky.low, 0.12f + 0.1f * ArtClamp01((brow - fy) / 10.f), slope, noise.At(x, y)));
       }
     }
   return image;

@@ -1032,16 +1032,18 @@ bool ImprovementBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
   if (!DialogPiece(palette, "art:panel:760x570", &panel, error) ||
       !DialogPiece(palette, "art:well:300x446", &well, error) ||
       !DialogPiece(palette, "art:well:404x550", &frame, error) ||
-      !DialogPiece(palette, "art:hollow:356x204", &hollow, error) ||
+      !DialogPiece(palette, "art:hollow:301x161", &hollow, error) ||
       !DialogPiece(palette, "art:button:120x36", &up, error) || !DialogPiece(palette, "art:pressed:120x36", &pressed, error) ||
       !DialogPiece(palette, "art:plaque:262x376", &plaque, error) ||
       !DialogPiece(palette, "art:plaque:349x218", &pagePlaque, error))
     return false;
   // In the buy train dialog the engine for sale stands on a line of track
   // in the frame, its rails meeting the engine's wheels 208 rows down and
-  // 285 across.
-  frame.Paste(Quantised(EngineStand(352, 200, 285 - 26, 208 - 14), palette), 26, 14);
-  frame.Paste(hollow, 24, 12);
+  // 285 across. The dialog dims its 293 x 153 picture box, 64 rows down
+  // and 55 across: the frame holds just that box, so no undimmed ground
+  // shows round it.
+  frame.Paste(Quantised(EngineStand(293, 153, 285 - 55, 208 - 64), palette), 55, 64);
+  frame.Paste(hollow, 51, 60);
   for (Canvas* piece : {&panel, &well, &frame, &up, &pressed, &plaque, &pagePlaque}) pieces.push_back(*piece);
   BankWriter bank;
   for (const Canvas& c : pieces)
