@@ -1465,7 +1465,7 @@ static bool ParsePackLayout(const char* name, LayoutFile* layout, std::string* f
   return ParseLayout(bytes.data(), bytes.size(), layout, fault);
 }
 
-// The buy-train dialog dims the specification's picture box of its picture
+// The buy-train dialog dims the engine details' picture box of its picture
 // 1707 (the wide layout's box); the panel under it ("buildbuy.imb" 6) frames
 // just that box: the frame's edge (a few brass colours) lies all round it
 // and the ground inside reaches it, so no undimmed ground shows in the frame.
