@@ -368,13 +368,13 @@ void BuildStationInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height) 
 }
 
 void DrawStationInfo(i32, i32, i32, i32, i32 x, i32 y, i32 width, i32 height, i32) {
-  const PopupListBox box = StationInfoListBox(x, y, width, height, gBuildingHeld != 0);
+  const ImageBox box = StationInfoListBox(x, y, width, height, gBuildingHeld != 0);
   gCargoListPopup = 1;
-  DrawStationCargoList(STATION_INFO_PICTURE, 0, "", gStationInfoId, box.x, box.y, box.w, box.h, 0);
+  DrawStationCargoList(STATION_INFO_PICTURE, 0, "", gStationInfoId, box.x, box.y, box.width, box.height, 0);
   gCargoListPopup = 0;
 }
 
-PopupListBox StationInfoListBox(i32 x, i32 y, i32 width, i32 height, bool held) {
+ImageBox StationInfoListBox(i32 x, i32 y, i32 width, i32 height, bool held) {
   return {x - CARGO_POPUP_MARGIN_X, y - CARGO_POPUP_MARGIN_Y, width + 2 * CARGO_POPUP_MARGIN_X,
           height + 2 * CARGO_POPUP_MARGIN_Y - (held ? HELP_GILT_BAND : 0)};
 }

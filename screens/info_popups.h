@@ -16,6 +16,7 @@
 // closed) that its callbacks read.
 #pragma once
 
+#include "engine/image_bank.h"  // ImageBox
 #include "fvn_types.h"
 #include "gui/message_box.h"
 #include "screens/notice_services.h"  // ShowCarTypeInfo, ShowBuildingInfo
@@ -69,10 +70,7 @@ void DrawStationInfo(i32 id, i32 v1, i32 v2, i32 v3, i32 x, i32 y, i32 width, i3
 // The box the station pop-up lays its cargo list in, for its picture (x, y,
 // width, height): widened by the list's pop-up margins; a held one's ends
 // above the help box's gilt line.
-struct PopupListBox {
-  i32 x, y, w, h;
-};
-PopupListBox StationInfoListBox(i32 x, i32 y, i32 width, i32 height, bool held);
+ImageBox StationInfoListBox(i32 x, i32 y, i32 width, i32 height, bool held);
 // The station shown by the open station pop-up, -1 when none.
 extern i32 gStationInfoId;
 

@@ -543,8 +543,8 @@ TEST_F(CargoListTest, ThePopupsRevenueSymbolsStandInsideItsPicture) {
     EXPECT_EQ(symbols, 2 * 96);
     // The rows' headings, in the list the pop-up lays out on its picture.
     std::vector<CargoListOp> ops;
-    const PopupListBox box = StationInfoListBox(p.left, p.top, p.width, p.height, held != 0);
-    LayOutStationCargoList(s, CARGO_LAYOUT_POPUP, 0, true, box.x, box.y, box.w, box.h, &ops);
+    const ImageBox box = StationInfoListBox(p.left, p.top, p.width, p.height, held != 0);
+    LayOutStationCargoList(s, CARGO_LAYOUT_POPUP, 0, true, box.x, box.y, box.width, box.height, &ops);
     const auto isHeading = [](const CargoListOp& op) { return op.text == "T96" || op.text == "T97"; };
     i32 othersBottom = 0, headings = 0;
     for (const CargoListOp& op : ops)
