@@ -307,10 +307,11 @@ ink_in() {
   if [ ! -s "$glyphs" ]; then
     "$FVNTOOL_BIN" font render "$work/ink.pgm" "$7" "$6" "$8" "$FVN_SOURCE_DIR/data/fonts" >/dev/null
     convert_picture "$work/ink.pgm" -trim +repage -threshold 50% "$glyphs"
-    convert "$glyphs" -format '%[fx:int((1 - mean) * w * h)]' info: >"$glyphs.ink"
+    { [ -n "${PNG_ALIKE_BIN:-}" ] && "$PNG_ALIKE_BIN" --count "$glyphs" 'r<0.5'; } >"$glyphs.ink" ||
+      convert "$glyphs" -format '%[fx:int((1 - mean) * w * h)]' info: >"$glyphs.ink"
   fi
   ink=$(<"$glyphs.ink")
-  convert "$1" -crop "$4x$5+$2+$3" +repage -channel RGB -separate -evaluate-sequence max \
+  convert_picture "$1" -crop "$4x$5+$2+$3" +repage -channel RGB -separate -evaluate-sequence max \
     \( +clone -statistic Maximum 3x3 \) -compose DivideSrc -composite -threshold 40% "$work/ink_field.png"
   found=$(subimage_search "$work/ink_field.png" "$glyphs")
   found=${found%% *}

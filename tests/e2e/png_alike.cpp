@@ -3,8 +3,11 @@
 //   png_alike A [OPERATION...] -- B [OPERATION...]
 // The operations are those the scripts use: "-fill black", "-draw
 // 'rectangle X0,Y0 X1,Y1'", "-crop WxH+X+Y +repage", "-colorspace Gray",
-// "-channel R -separate +channel" (the red channel as grey), "-threshold
-// N%" (on grey), "-negate" and "-trim +repage". Ends with 0 when alike, 1
+// "-channel R -separate +channel" (the red channel as grey), "-channel RGB
+// -separate -evaluate-sequence max" (the brightest channel as grey), "(
+// +clone -statistic Maximum 3x3 ) -compose DivideSrc -composite" (a grey
+// picture over its brightest neighbour), "-threshold N%" (on grey),
+// "-negate" and "-trim +repage". Ends with 0 when alike, 1
 // when not. And where a picture PART stands in a picture FIELD:
 //   png_alike --search FIELD [OPERATION...] -- PART [OPERATION...]
 //   png_alike --search FIELD PART
@@ -308,6 +311,41 @@ void RedAsGrey(Picture* p) {
   for (size_t i = 0; i < p->samples.size(); i += 3) p->samples[i + 1] = p->samples[i + 2] = p->samples[i];
 }
 
+// The brightest channel as grey.
+void BrightestAsGrey(Picture* p) {
+  for (size_t i = 0; i < p->samples.size(); i += 3) {
+    uint16_t* q = &p->samples[i];
+    q[0] = q[1] = q[2] = std::max({q[0], q[1], q[2]});
+  }
+}
+
+bool IsGrey(const Picture& p);
+
+// A grey picture's every pixel over the brightest of the 3 x 3 around it (the
+// edges repeated outwards), rounded to a quantum; black where that is black.
+// The text waits find ink this way on any ground. False for a picture in colour.
+bool OverBrightestNeighbour(Picture* p) {
+  if (!IsGrey(*p)) return false;
+  const int w = p->width, h = p->height;
+  const std::vector<uint16_t> grey = p->samples;
+  auto at = [&](int x, int y) {
+    x = std::clamp(x, 0, w - 1), y = std::clamp(y, 0, h - 1);
+    return grey[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
+  };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint16_t most = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) most = std::max(most, at(x + dx, y + dy));
+      const uint16_t v = at(x, y);
+      const uint16_t out = most == 0 ? 0 : static_cast<uint16_t>(std::min(65535.0, 65535.0 * v / most + 0.5));
+      uint16_t* q = &p->samples[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
+      q[0] = q[1] = q[2] = out;
+    }
+  }
+  return true;
+}
+
 bool IsGrey(const Picture& p) {
   for (size_t i = 0; i < p.samples.size(); i += 3)
     if (p.samples[i] != p.samples[i + 1] || p.samples[i] != p.samples[i + 2]) return false;
@@ -376,6 +414,15 @@ bool Apply(char** argv, int count, Picture* p) {
                !strcmp(argv[i + 3], "+channel")) {
       RedAsGrey(p);
       i += 3;
+    } else if (op == "-channel" && i + 4 < count && !strcmp(argv[i + 1], "RGB") && !strcmp(argv[i + 2], "-separate") &&
+               !strcmp(argv[i + 3], "-evaluate-sequence") && !strcmp(argv[i + 4], "max")) {
+      BrightestAsGrey(p);
+      i += 4;
+    } else if (op == "(" && i + 8 < count && !strcmp(argv[i + 1], "+clone") && !strcmp(argv[i + 2], "-statistic") &&
+               !strcmp(argv[i + 3], "Maximum") && !strcmp(argv[i + 4], "3x3") && !strcmp(argv[i + 5], ")") &&
+               !strcmp(argv[i + 6], "-compose") && !strcmp(argv[i + 7], "DivideSrc") && !strcmp(argv[i + 8], "-composite")) {
+      if (!OverBrightestNeighbour(p)) return false;
+      i += 8;
     } else if (op == "-threshold" && i + 1 < count) {
       if (!Threshold(argv[++i], p)) return false;
     } else if (op == "-negate") {

@@ -131,8 +131,8 @@ for picture in box.png deep.png grey.png palette.png changed.png; do
     fail "png_alike sums up $picture as '$tool_size $tool_colours $tool_deviation', ImageMagick '$size $colours $deviation'"
 done
 
-# The grey, threshold, negate, channel and trim operations, written out as
-# convert writes them, on a picture of many colours (a seeded plasma), its
+# The grey, threshold, negate, channel, ink field and trim operations,
+# written out as convert writes them, on a picture of many colours (a seeded plasma), its
 # crop, and a glyph-like grey picture read as PGM: png_alike does each, and
 # its picture is ImageMagick's pixel for pixel (its 16-bit grey quanta
 # meet each threshold as ImageMagick's do).
@@ -140,11 +140,18 @@ convert -seed 7 -size 96x64 plasma: -depth 8 -alpha off -define png:color-type=2
 convert -size 40x20 xc:white -fill '#202020' -draw 'rectangle 6,5 21,12' -fill '#909090' -draw 'rectangle 25,9 33,15' \
   -depth 8 glyph.pgm
 convert plasma.png -depth 8 plasma.ppm
+# The text waits' ink field (each pixel's brightest channel over the
+# brightest around it), on a night ground that is black in places.
+ink_field="-channel RGB -separate -evaluate-sequence max ( +clone -statistic Maximum 3x3 ) -compose DivideSrc -composite"
+convert -size 48x24 xc:black -fill '#102040' -draw 'rectangle 0,12 47,23' -fill '#e0c060' -draw 'rectangle 5,4 9,16' \
+  -fill '#806020' -draw 'rectangle 14,8 30,10' -fill '#4060a0' -draw 'point 40,5' -depth 8 -define png:color-type=2 night.png
 for args in "plasma.png -colorspace Gray -threshold 50%" "plasma.png -colorspace gray -threshold 50% -negate" \
   "plasma.png -channel R -separate +channel -threshold 80% -negate" "plasma.ppm -colorspace Gray -threshold 0" \
   "plasma.png -crop 30x20+10+10 +repage -colorspace Gray -threshold 35% -negate" "glyph.pgm -threshold 50% -trim +repage" \
   "glyph.pgm -trim +repage -threshold 60%" \
-  "plasma.png -fill black -draw rectangle@0,0@95,2 -draw rectangle@0,60@95,63 -draw rectangle@0,0@3,63 -trim +repage"; do
+  "plasma.png -fill black -draw rectangle@0,0@95,2 -draw rectangle@0,60@95,63 -draw rectangle@0,0@3,63 -trim +repage" \
+  "plasma.png $ink_field -threshold 40%" "box.png -crop 40x30+20+14 +repage $ink_field -threshold 40%" \
+  "night.png $ink_field -threshold 40%" "night.png $ink_field -threshold 75% -negate"; do
   read -ra args <<<"$args"
   args=("${args[@]//@/ }")
   rm -f tool.png
