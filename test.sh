@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with clang, AddressSanitizer
 # and UndefinedBehaviorSanitizer, runs every test, then runs every fuzz target
-# for a short time (FVN_FUZZ_SECONDS each, 10 by default), and says whether
+# for a short time (FVN_FUZZ_SECONDS each, 6 by default), and says whether
 # the network tests could make their network namespaces.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -42,7 +42,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$BUILD" --output-on-failure -j "$((JOBS + 1))" --timeout 600
 fvn_background_wait "$FUZZ_LOG"
 echo "== fuzzing every loader briefly (fuzz/run.sh 600 is the long run)"
-fuzz/run.sh "${FVN_FUZZ_SECONDS:-10}"
+# Six seconds a target: the pass replays every input that once found a fault
+# and tries each loader on fresh inputs, within CI's half hour on two cores
+# (about a minute less than ten seconds each).
+fuzz/run.sh "${FVN_FUZZ_SECONDS:-6}"
 echo "== all tests passed"
 # Whether the network tests ran here: they skip (status 77) only where the
 # machine refuses network namespaces, and this line says so.
