@@ -319,7 +319,11 @@ void BrightestAsGrey(Picture* p) {
   }
 }
 
-bool IsGrey(const Picture& p);
+bool IsGrey(const Picture& p) {
+  for (size_t i = 0; i < p.samples.size(); i += 3)
+    if (p.samples[i] != p.samples[i + 1] || p.samples[i] != p.samples[i + 2]) return false;
+  return true;
+}
 
 // A grey picture's every pixel over the brightest of the 3 x 3 around it (the
 // edges repeated outwards), rounded to a quantum; black where that is black.
@@ -343,12 +347,6 @@ bool OverBrightestNeighbour(Picture* p) {
       q[0] = q[1] = q[2] = out;
     }
   }
-  return true;
-}
-
-bool IsGrey(const Picture& p) {
-  for (size_t i = 0; i < p.samples.size(); i += 3)
-    if (p.samples[i] != p.samples[i + 1] || p.samples[i] != p.samples[i + 2]) return false;
   return true;
 }
 

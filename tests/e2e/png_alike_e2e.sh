@@ -132,10 +132,11 @@ for picture in box.png deep.png grey.png palette.png changed.png; do
 done
 
 # The grey, threshold, negate, channel, ink field and trim operations,
-# written out as convert writes them, on a picture of many colours (a seeded plasma), its
-# crop, and a glyph-like grey picture read as PGM: png_alike does each, and
-# its picture is ImageMagick's pixel for pixel (its 16-bit grey quanta
-# meet each threshold as ImageMagick's do).
+# written out as convert writes them, on a picture of many colours (a
+# seeded plasma), its crop, a glyph-like grey picture read as PGM and a
+# night picture: png_alike does each, and its picture is ImageMagick's
+# pixel for pixel (its 16-bit grey quanta meet each threshold as
+# ImageMagick's do).
 convert -seed 7 -size 96x64 plasma: -depth 8 -alpha off -define png:color-type=2 plasma.png
 convert -size 40x20 xc:white -fill '#202020' -draw 'rectangle 6,5 21,12' -fill '#909090' -draw 'rectangle 25,9 33,15' \
   -depth 8 glyph.pgm
