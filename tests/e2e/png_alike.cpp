@@ -62,6 +62,11 @@ struct Picture {
   std::vector<uint16_t> samples;  // rows of R, G, B
 };
 
+// Where pixel (x, y)'s red sample stands in the samples of a picture w wide.
+size_t SampleIndex(int w, int x, int y) {
+  return (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+}
+
 uint32_t Be32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
@@ -267,7 +272,7 @@ bool FillRectangle(const char* text, Picture* p) {
   y1 = y1 >= p->height ? p->height - 1 : y1;
   if (x0 > x1 || y0 > y1) return true;  // wholly outside: nothing drawn
   for (int y = y0; y <= y1; ++y) {
-    uint16_t* row = &p->samples[(static_cast<size_t>(y) * static_cast<size_t>(p->width) + static_cast<size_t>(x0)) * 3];
+    uint16_t* row = &p->samples[SampleIndex(p->width, x0, y)];
     std::fill(row, row + static_cast<size_t>(x1 - x0 + 1) * 3, 0);
   }
   return true;
@@ -334,7 +339,7 @@ bool OverBrightestNeighbour(Picture* p) {
   const std::vector<uint16_t> grey = p->samples;
   auto at = [&](int x, int y) {
     x = std::clamp(x, 0, w - 1), y = std::clamp(y, 0, h - 1);
-    return grey[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
+    return grey[SampleIndex(w, x, y)];
   };
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -343,7 +348,7 @@ bool OverBrightestNeighbour(Picture* p) {
         for (int dx = -1; dx <= 1; ++dx) most = std::max(most, at(x + dx, y + dy));
       const uint16_t v = at(x, y);
       const uint16_t out = most == 0 ? 0 : static_cast<uint16_t>(std::min(65535.0, 65535.0 * v / most + 0.5));
-      uint16_t* q = &p->samples[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
+      uint16_t* q = &p->samples[SampleIndex(w, x, y)];
       q[0] = q[1] = q[2] = out;
     }
   }
@@ -462,7 +467,7 @@ void Search(const Picture& field, const Picture& part) {
 // The means, the colour at x,y and the share of pixels of other colours.
 void Stats(const Picture& p, int x, int y) {
   const size_t count = static_cast<size_t>(p.width) * static_cast<size_t>(p.height);
-  const uint16_t* at = &p.samples[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 3];
+  const uint16_t* at = &p.samples[SampleIndex(p.width, x, y)];
   double sum[3] = {0, 0, 0};
   size_t other = 0;
   for (size_t i = 0; i < count; ++i) {
