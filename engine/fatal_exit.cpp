@@ -16,6 +16,12 @@ const char* FatalBuiltinText(i32 number) {
     case TEXT_NO_LANGUAGE_DATA:
       return "The game data was not found: no default2.lng in '%1'. Set FVN_DATA to the folder that holds the game "
              "data.";
+    case TEXT_NO_DISPLAY_SET:
+      return "No display could be opened: DISPLAY is not set. The game runs under the X Window System: start it in "
+             "an X session, or set DISPLAY to the X display to show it on.";
+    case TEXT_NO_DISPLAY_ANSWERS:
+      return "No display could be opened: no X server answers at DISPLAY '%1'. The game runs under the X Window "
+             "System: start it in an X session, or set DISPLAY to a running X server.";
     default: return nullptr;
   }
 }

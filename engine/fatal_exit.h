@@ -21,6 +21,10 @@ enum : i32 {
   TEXT_FATAL_ERROR = 2938,  // heading of the fatal line
   TEXT_CANNOT_OPEN = 2939,  // "%1" is the path
   TEXT_NO_LANGUAGE_DATA = 4602,  // "%1" the folder searched: follows 2939 when the language file is missing
+  // No X display, told before the language file is read: DISPLAY unset, or
+  // "%1" the DISPLAY where no X server answers.
+  TEXT_NO_DISPLAY_SET = 4909,
+  TEXT_NO_DISPLAY_ANSWERS = 4910,
 };
 
 // The built-in English form of the texts above; null for any other number.

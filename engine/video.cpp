@@ -1,5 +1,7 @@
 #include "engine/video.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -119,6 +121,19 @@ void ShrinkRows(const u8* in, u8* out, int pitch, int left, int top, int right, 
 }  // namespace
 
 void SetVideoOps(const VideoOps* ops) { gVideo = ops ? ops : &kSdlVideo; }
+
+void RequireXDisplay() {
+  const char* driver = getenv("SDL_VIDEODRIVER");
+  if (driver && *driver && strcasecmp(driver, "x11") != 0) return;
+  if (tarn_xdisplayanswers()) return;
+  const char* display = getenv("DISPLAY");
+  if (!display || !*display) {
+    FatalExit(GetText(TEXT_NO_DISPLAY_SET));
+    return;
+  }
+  char text[1024];
+  FatalExit(FormatText(text, sizeof text, GetText(TEXT_NO_DISPLAY_ANSWERS), display));
+}
 
 void LogDesktopInfo() {
   const SDL_VideoInfo* info = gVideo->getVideoInfo();

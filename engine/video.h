@@ -58,6 +58,13 @@ struct VideoOps {
 // Replaces the media-library calls; null restores the real ones.
 void SetVideoOps(const VideoOps* ops);
 
+// The game runs under X: before the media library starts, ends the program
+// (FatalExit, status 1) when no X server answers at DISPLAY, or DISPLAY is
+// unset, rather than let the library fall back on a display nobody sees.
+// Nothing when the environment asks the library for another video driver
+// (SDL_VIDEODRIVER, as the tests' dummy driver). The texts have their
+// built-in English form: the language file is not read yet.
+void RequireXDisplay();
 // Records the desktop's depth and size (the media library's answer when the
 // window system gives none).
 void LogDesktopInfo();

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "engine/tarn/tarn.h"
+#include "engine/video.h"
 #include "game/game_main.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   tarn_addoption("compress", 'z', "Compress save games and scenarios", 0);
   tarn_init(argc, argv, "");
 
+  RequireXDisplay();
   Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_EVENTTHREAD;
   if (!tarn_configbool("nocdrom")) flags |= SDL_INIT_CDROM;
   if (SDL_Init(flags) < 0) {

@@ -114,6 +114,13 @@ bool WaitForSelectionNotify(Display* d, Window w) {
 
 }  // namespace
 
+int tarn_xdisplayanswers() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 0;
+  XCloseDisplay(display);
+  return 1;
+}
+
 int tarn_getdesktopsize(int* width, int* height) {
   XServices x;
   if (!GetX11(&x)) return 0;

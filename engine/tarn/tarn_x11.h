@@ -8,6 +8,8 @@
 // selection; the event filter answers other programs' requests from that cut
 // buffer. Paste asks PRIMARY's owner for STRING into the "SDL_SELECTION"
 // property and waits about a second for the answer, else reads CUT_BUFFER0.
+// tarn_xdisplayanswers alone opens a connection of its own, before the media
+// library starts.
 #pragma once
 
 #include <SDL.h>
@@ -15,6 +17,9 @@
 enum { TARN_CLIPBOARD_MAX = 65536 };  // bytes copied to or taken from X at most
 enum { TARN_BMP_MAX_SIDE = 4096 };    // pixels a side of a BMP picture at most
 
+// 1 when the X display DISPLAY names accepts a connection (opened and closed
+// again at once), 0 when DISPLAY is unset or no X server answers there.
+int tarn_xdisplayanswers();
 // 1 and the size of the display's default screen; 0 without X11.
 int tarn_getdesktopsize(int* width, int* height);
 // Switches the media library's input grab on when off, off when on.

@@ -86,11 +86,11 @@ close_window() {
   [ -n "$ended" ] || fail "the program did not end when its window was closed"
   [ "$ended" -eq 0 ] || fail "the program ended with status $ended"
 }
-# wait_ended PID: waits up to 20 s for process PID (a child of this shell) to
-# end; sets `ended` to its status, or to "" when it did not end.
+# wait_ended PID [SECONDS]: waits up to SECONDS (20) for process PID (a child
+# of this shell) to end; sets `ended` to its status, or to "" when it did not end.
 wait_ended() {
   ended=""
-  for _ in $(seq 200); do
+  for _ in $(seq $((${2:-20} * 10))); do
     if ! kill -0 "$1" 2>/dev/null; then
       ended=0
       wait "$1" || ended=$?

@@ -147,6 +147,8 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"codeText", {2722, 2723, 2724, 2725, 2726, 2727, 2728, 2729, 2730, 2731, 2732, 2733, 2734, 2735, 2736, 2737}},
     {"TEXT_GAME_PAUSED", {99}},
     {"TEXT_NO_WINDOW_ON_DESKTOP", {4908}},
+    {"TEXT_NO_DISPLAY_SET", {4909}},
+    {"TEXT_NO_DISPLAY_ANSWERS", {4910}},
     {"TEXT_NO_GOALS", {4900}},
     {"TEXT_SPEED_UNIT", {203}},
     // The event editor's pages and refusals.

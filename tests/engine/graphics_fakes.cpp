@@ -22,6 +22,7 @@ std::vector<std::string> calls;
 std::map<std::string, std::vector<u8>> packItems;
 std::string prefsDir, installDir;
 bool windowed = false;
+bool xDisplayAnswers = true;
 std::vector<int> displayLockDuring;
 std::vector<std::vector<u8>> flushedScreens;
 std::vector<int> waitTargets;
@@ -191,6 +192,7 @@ void Reset() {
   prefsDir.clear();
   installDir.clear();
   windowed = false;
+  xDisplayAnswers = true;
   displayLockDuring.clear();
   flushedScreens.clear();
   waitTargets.clear();
@@ -255,6 +257,7 @@ const char* GetText(i32 number) {
   std::string& t = texts[number];
   t = "text " + std::to_string(number);
   if (number == 2937) t = "missing %1 (%2)";
+  if (number == TEXT_NO_DISPLAY_ANSWERS) t = "no X server at %1";
   return t.c_str();
 }
 char* FormatText(char* dest, int capacity, const char* format, const char* a1, const char* a2, const char*,
@@ -319,6 +322,7 @@ const char* tarn_installdir() { return gfx::installDir.c_str(); }
 const char* tarn_cdromdir() { return ""; }
 int tarn_hascdromdir() { return 0; }
 int tarn_getdesktopsize(int*, int*) { return 0; }
+int tarn_xdisplayanswers() { return gfx::xDisplayAnswers ? 1 : 0; }
 SDL_Surface* tarn_loadbmp(const char* path) { return SDL_LoadBMP(path); }
 
 // Image banks and palette sets.

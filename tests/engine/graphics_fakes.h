@@ -76,6 +76,7 @@ extern std::vector<std::string> calls;          // names of recorded calls, in o
 extern std::map<std::string, std::vector<u8>> packItems;
 extern std::string prefsDir, installDir;
 extern bool windowed;
+extern bool xDisplayAnswers;                    // tarn_xdisplayanswers
 extern std::vector<int> displayLockDuring;      // gDisplayLock seen by the recorded palette rebuild calls
 extern std::vector<std::vector<u8>> flushedScreens;  // gScreen's pixels at each FlushScreenRect
 extern std::vector<int> waitTargets;            // WaitUntil arguments

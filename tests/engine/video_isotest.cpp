@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/engine_core.h"
 #include "engine/palette.h"
@@ -241,6 +243,57 @@ TEST_F(VideoTest, NoWindowOnAnEightBitDesktopSaysSoPlainly) {
   video.failSetMode = true;
   EXPECT_THROW(Start(video, 1), gfx::FatalExitCalled);
   EXPECT_EQ(gfx::calls.back(), "FatalExit:text 4908");
+}
+
+// The check before the media library starts: the X display or a driver the
+// environment names, else the end with a line that names DISPLAY.
+TEST_F(VideoTest, WithoutAnXDisplayTheStartEndsNamingDisplay) {
+  struct Case {
+    const char* driver;   // SDL_VIDEODRIVER, null unset
+    const char* display;  // DISPLAY, null unset
+    bool answers;         // an X server answers there
+    const char* fatal;    // the fatal line's text, null when the start goes on
+  } cases[] = {
+      {nullptr, ":0", true, nullptr},
+      {nullptr, nullptr, false, "text 4909"},
+      {nullptr, "", false, "text 4909"},
+      {"", nullptr, false, "text 4909"},
+      {nullptr, ":97", false, "no X server at :97"},
+      {"X11", ":97", false, "no X server at :97"},
+      {"dummy", nullptr, false, nullptr},
+  };
+  const char* names[] = {"SDL_VIDEODRIVER", "DISPLAY"};
+  auto put = [](const char* name, const char* value) {
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  };
+  std::string saved[2];
+  bool had[2];
+  for (int i = 0; i < 2; ++i) {
+    const char* value = getenv(names[i]);
+    had[i] = value != nullptr;
+    saved[i] = value ? value : "";
+  }
+  for (const Case& c : cases) {
+    put(names[0], c.driver);
+    put(names[1], c.display);
+    gfx::xDisplayAnswers = c.answers;
+    gfx::calls.clear();
+    gInFatalExit = 0;
+    const std::string where = std::string("driver ") + (c.driver ? c.driver : "unset") + ", DISPLAY " +
+                              (c.display ? c.display : "unset");
+    if (c.fatal) {
+      EXPECT_THROW(RequireXDisplay(), gfx::FatalExitCalled) << where;
+      EXPECT_EQ(gfx::calls, (std::vector<std::string>{std::string("FatalExit:") + c.fatal})) << where;
+    } else {
+      EXPECT_NO_THROW(RequireXDisplay()) << where;
+      EXPECT_TRUE(gfx::calls.empty()) << where;
+    }
+  }
+  for (int i = 0; i < 2; ++i) put(names[i], had[i] ? saved[i].c_str() : nullptr);
 }
 
 // A picture whose pixel (x, y) tells its position.
