@@ -1,5 +1,7 @@
 #include "engine/sound.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +59,26 @@ u32 gNextVoiceId = 1;
 bool gDeviceOpen = false;
 bool gOpenWarned = false;
 
-int SdlOpen(SDL_AudioSpec* desired) { return SDL_OpenAudio(desired, nullptr); }
+// The process that last opened the media library's audio device (0: none).
+pid_t gAudioProcess = 0;
+
+// At the process's end the media library's compatibility layer unloads the
+// library it runs on, and an audio thread still running then calls through
+// pointers it has cleared. A device left open (a fatal error before the
+// engine's last stop, a program ended without the game's shutdown) is closed
+// first: the exit handlers run before any library is unloaded. A forked child
+// has no audio thread to stop.
+void CloseAudioAtExit() {
+  if (getpid() == gAudioProcess && SDL_GetAudioStatus() != SDL_AUDIO_STOPPED) SDL_CloseAudio();
+}
+
+int SdlOpen(SDL_AudioSpec* desired) {
+  if (gAudioProcess != getpid()) {
+    gAudioProcess = getpid();
+    atexit(CloseAudioAtExit);
+  }
+  return SDL_OpenAudio(desired, nullptr);
+}
 void SdlClose() { SDL_CloseAudio(); }
 void SdlLock() { SDL_LockAudio(); }
 void SdlUnlock() { SDL_UnlockAudio(); }

@@ -18,7 +18,9 @@
 // (release), so a voice seen out of the mixer (acquire) is the game thread's
 // alone. Ending a voice that is still in the mixer clears its slot under the
 // audio lock, so the callback never reads a voice being freed. Volume changes
-// are single atomic 32-bit stores.
+// are single atomic 32-bit stores. The media library's audio device, the
+// mixer's or a movie's, is closed at the latest by the process's exit
+// handlers, so that its audio thread never outlives the library it runs in.
 #pragma once
 
 #include <SDL.h>

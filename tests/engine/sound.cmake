@@ -11,7 +11,7 @@ set(FVN_SOUND_SOURCES
   ${dir}/sound_fakes.cpp)
 
 fvn_add_test(engine_sound NO_GAME_LIBRARY
-  SOURCES ${FVN_SOUND_SOURCES} ${dir}/sound_isotest.cpp ${dir}/splash_isotest.cpp)
+  SOURCES ${FVN_SOUND_SOURCES} ${dir}/sound_isotest.cpp ${dir}/splash_isotest.cpp ${dir}/sound_exit_isotest.cpp)
 fvn_add_test(engine_cd_music NO_GAME_LIBRARY
   SOURCES ${FVN_SOUND_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/support/temp_dir.cpp
     ${dir}/cd_music_isotest.cpp ${dir}/cd_folder_isotest.cpp)
