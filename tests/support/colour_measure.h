@@ -27,3 +27,12 @@ inline double HueDistance(double a, double b) {
   const double d = std::fabs(a - b);
   return std::min(d, 360 - d);
 }
+
+// The relative luminance of 5-bit components, 0 (black) .. 1 (white).
+inline double Luminance(int r, int g, int b) {
+  auto linear = [](int c) {
+    const double v = c / 31.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}

@@ -1,0 +1,401 @@
+// The sample data set's pictures of the dialogs and pop-ups: the frames the
+// dialogs read, every layout's controls inside their window and its captions
+// readable on their keys, the brass keys at both depths, the buy-train
+// panel's frame, the station improvements offered, and the train and car
+// pop-ups' pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/data_pack.h"
+#include "engine/image_bank.h"
+#include "engine/image_draw.h"
+#include "engine/palette.h"
+#include "engine/surface.h"
+#include "engine/text_layout.h"
+#include "gui/layout_file.h"
+#include "screens/rolling_stock_info.h"
+#include "sim/station_improvements.h"
+#include "support/colour_measure.h"
+#include "support/sample_pack.h"
+#include "support/screen_format_guard.h"
+
+namespace {
+
+class DialogArtTest : public SamplePackTest {};
+
+// Every layout of the game's table that the pack holds, parsed: `check`
+// (index, name, layout) looks at each.
+template <class Check>
+void WalkLayouts(Check check) {
+  for (int index = 0; index < LAYOUT_NAME_COUNT; ++index) {
+    const char* name = LayoutNameTable[index];
+    if (!PackItemExists(name)) continue;
+    LayoutFile layout;
+    std::string fault;
+    ASSERT_TRUE(ParsePackLayout(name, &layout, &fault)) << name << ": " << fault;
+    check(index, name, layout);
+  }
+}
+
+// The frames the dialogs read: "eagled.imb" frames 9
+// (an edit field's frame, 337 x 31), 23 (a company name's, 367 x 31), 24
+// (a number's frame, 80 x 31) and 25 (the plaque a pop-up's band holds,
+// 400 x 72, within the 86 rows under its room); "buildbuy.imb" 9 and 10 (the city
+// dialog's plaques, 262 x 376 between its page list and its keys, 349 x 218 under
+// its general page's lists);
+// "eventset.imb" the check box frames 2 and 3.
+TEST_F(DialogArtTest, TheDialogBanksHoldTheirFrames) {
+  ScreenFormatGuard screen;
+  ASSERT_EQ(screen.SixteenBits(), PIXFMT_565);
+  const std::vector<std::pair<std::string, std::vector<int>>> banks = {
+      {"eagled.imb", {9, 24, 25}}, {"eventset.imb", {2, 3}},
+      {"buildbuy.imb", {9, 10}}, {"trainbuy.imb", {9, 10, 11, 13, 14, 15, 16, 17, 20, 21}}, {"tbmaplb.imb", {0, 1, 2, 3, 4, 5}},
+      {"mapset.imb", {0, 1, 2, 3}}};
+  // The scenario settings' frames hold the fields and the list the pages place in
+  // them; the check boxes keep the size the rows and dialogs leave for them.
+  const struct {
+    const char* bank;
+    int entry, width, height;
+  } kFrames[] = {{"eagled.imb", 9, 337, 31},     {"eagled.imb", 23, 367, 31},   {"eagled.imb", 24, 80, 31},
+                 {"trainbuy.imb", 11, 229, 33}, {"trainbuy.imb", 16, 341, 109}, {"trainbuy.imb", 17, 267, 139},
+                 {"trainbuy.imb", 20, 68, 33},  {"trainbuy.imb", 21, 100, 30},  {"tbmaplb.imb", 4, 16, 65},
+                 {"eventset.imb", 2, 22, 22},   {"eventset.imb", 3, 22, 22},   {"eagled.imb", 25, 400, 72},
+                 {"buildbuy.imb", 9, 262, 376}, {"buildbuy.imb", 10, 349, 218}};
+  for (const auto& [name, entries] : banks) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(PackItemExists(name.c_str()));
+    ImageBank* bank = AcquireImageBank(name.c_str());
+    ASSERT_NE(bank, nullptr);
+    for (int e : entries) {
+      ImageSequence* sequence = GetImageSequence(bank->GetEntry(e), 0, 0);
+      ASSERT_NE(sequence, nullptr) << "entry " << e;
+    }
+    for (const auto& f : kFrames) {
+      if (name != f.bank) continue;
+      ImageBox box;
+      GetImageBounds(&box, bank->GetEntry(f.entry), 0);
+      EXPECT_EQ(box.width, f.width) << "entry " << f.entry;
+      EXPECT_EQ(box.height, f.height) << "entry " << f.entry;
+    }
+    ReleaseResource(bank);
+  }
+}
+
+// Every control of every layout stands inside its window: none is cut by
+// the window's (the screen's) edge. A picture without a size of its own
+// takes its frame's.
+TEST_F(DialogArtTest, EveryLayoutsControlsStandInsideTheirWindow) {
+  int walked = 0;
+  WalkLayouts([&](int, const char* name, const LayoutFile& layout) {
+    const int windowW = layout.window.width, windowH = layout.window.height;
+    for (const LayoutEntry& e : layout.entries) {
+      const ControlRecord head = LayoutRecordOf<ControlRecord>(e);
+      int w = head.width, h = head.height;
+      if ((w == 0 || h == 0) && e.type == CTRL_PICTURE && e.bank.present) {
+        const PictureLayout picture = LayoutRecordOf<PictureLayout>(e);
+        ImageBank* bank = AcquireImageBank(e.bank.text.c_str());
+        ASSERT_NE(bank, nullptr) << name << ": " << e.bank.text;
+        if (ImageEntry* image = bank->GetEntry(picture.frame)) {
+          w = GetImageRight(image, 0);
+          h = GetImageBottom(image, 0);
+        }
+        ReleaseResource(bank);
+      }
+      if (w <= 0 || h <= 0) continue;
+      ++walked;
+      EXPECT_TRUE(head.x >= 0 && head.y >= 0 && head.x + w <= windowW && head.y + h <= windowH)
+          << name << " control " << head.id << " at (" << head.x << ", " << head.y << ") " << w << " x " << h
+          << " leaves its " << windowW << " x " << windowH << " window";
+    }
+  });
+  EXPECT_GT(walked, 100) << "the walk found too few controls";
+}
+
+// Every button of the game's layouts that has a caption is drawn with a face
+// the caption can be read on: the toolkit writes every caption in text colour
+// 3, and the face under the caption box (the median brightness of its pixels,
+// up and pressed) stands at least 3 : 1 in contrast from that ink. A frame
+// that leaves most of the box to the window under it is not judged here.
+TEST_F(DialogArtTest, EveryButtonCaptionStandsOutFromItsFace) {
+  int inkR, inkG, inkB;
+  ScreenFormatGuard screen;
+  ASSERT_EQ(screen.SixteenBits(), PIXFMT_565);
+  PixelToRgb(TextColourPixel(3), &inkR, &inkG, &inkB);
+  const double ink = Luminance(inkR, inkG, inkB);
+  int captioned = 0;
+  WalkLayouts([&](int index, const char* name, const LayoutFile& layout) {
+    for (const LayoutEntry& e : layout.entries) {
+      if (e.type != CTRL_BUTTON || !e.bank.present) continue;
+      const ButtonLayout b = LayoutRecordOf<ButtonLayout>(e);
+      bool caption = e.classText.present && !e.classText.text.empty();
+      for (u32 i = 0; i < gTextPatchCount; ++i) {
+        const TextPatch& p = gTextPatches[i];
+        caption = caption || (p.layoutIndex == index && p.kind == PATCH_CAPTION && p.controlId == b.head.id);
+      }
+      if (!caption) continue;
+      ++captioned;
+      ImageBank* bank = AcquireImageBank(e.bank.text.c_str());
+      ASSERT_NE(bank, nullptr) << e.bank.text;
+      const int w = b.head.width, h = b.head.height, left = b.captionMarginX, top = b.captionMarginY;
+      const int boxW = b.captionWidth ? b.captionWidth : w - 2 * left;
+      const int boxH = b.captionHeight ? b.captionHeight : h - 2 * top;
+      for (const int frame : {b.normalFrame, b.pressedFrame}) {
+        ImageEntry* image = bank->GetEntry(frame);
+        if (!image || w <= 0 || h <= 0 || boxW <= 0 || boxH <= 0) continue;
+        Surface target{};
+        InitSurface(&target, SURF_RAW, w, h, 0);
+        // What the frame leaves to the window under it stays unpainted.
+        std::fill_n(static_cast<u16*>(target.pixels), w * h, kUnpainted);
+        DrawImage(image, &target, 0, 0, 1, 0, 0, w - 1, h - 1, 16, 0, LAYER_BASE | LAYER_TOP, 0xFFFF);
+        std::vector<double> face;
+        const u16* p = static_cast<const u16*>(target.pixels);
+        for (int y = std::max(0, top); y < std::min(h, top + boxH); ++y)
+          for (int x = std::max(0, left); x < std::min(w, left + boxW); ++x) {
+            if (p[y * w + x] == kUnpainted) continue;
+            int r, g, bl;
+            PixelToRgb(p[y * w + x], &r, &g, &bl);
+            face.push_back(Luminance(r, g, bl));
+          }
+        FreeSurfacePixels(&target);
+        if (face.size() * 2 < static_cast<size_t>(boxW * boxH)) continue;  // mostly the window shows through
+        std::nth_element(face.begin(), face.begin() + static_cast<long>(face.size() / 2), face.end());
+        const double mid = face[face.size() / 2];
+        const double contrast = (std::max(mid, ink) + 0.05) / (std::min(mid, ink) + 0.05);
+        EXPECT_GE(contrast, 3.0) << name << " button " << b.head.id << " frame " << frame << " of " << e.bank.text;
+      }
+      ReleaseResource(bank);
+    }
+  });
+  EXPECT_GT(captioned, 10) << "the walk found too few captioned buttons";
+}
+
+// The brass keys look alike at both colour depths: every coloured pixel of
+// a key, up or pressed, keeps the brass's hue on a 16-bit screen and as the
+// screens' 256-colour palette shows it (no orange band, no green edge), and
+// an up key's lit top edge stays lighter than its face, a pressed key's
+// darker.
+TEST_F(DialogArtTest, TheBrassKeysKeepTheirColourAt256Colours) {
+  struct Key {
+    std::string bank;
+    int entry;
+    bool pressed;
+    int width = 0, height = 0;
+    std::vector<u16> drawn;
+  };
+  std::vector<Key> keys = {{"buildbuy.imb", 7, false, 0, 0, {}}, {"buildbuy.imb", 8, true, 0, 0, {}}};
+  for (int e = 8; e < 16; ++e) keys.push_back({"trndbut.imb", e, e % 2 == 1, 0, 0, {}});
+  for (int e = 0; e < 6; ++e) keys.push_back({"mwsize.imb", e, e % 2 == 1, 0, 0, {}});  // the list size button
+  for (int e = 0; e < 4; ++e) keys.push_back({"bplistlb.imb", e, e % 2 == 1, 0, 0, {}});  // a panel list's arrows
+  WalkBanks({{"buildbuy.imb", 9}, {"trndbut.imb", 16}, {"mwsize.imb", 6}, {"bplistlb.imb", 4}},
+            [&](const std::string& name, ImageBank* bank) {
+    for (Key& k : keys) {
+      if (k.bank != name) continue;
+      ImageBox box;
+      k.drawn = DrawnSurface(bank->GetEntry(k.entry), &box);
+      k.width = box.width, k.height = box.height;
+    }
+  });
+  const double brass = ToHsv(216, 176, 72).hue;
+  ScreenFormatGuard screen;
+  for (int depth : {16, 8}) {
+    if (depth == 8)
+      ASSERT_EQ(screen.EightBits(2), 1);
+    else
+      ASSERT_EQ(screen.SixteenBits(), PIXFMT_565);
+    for (const Key& k : keys) {
+      SCOPED_TRACE(k.bank + " entry " + std::to_string(k.entry) + " at " + std::to_string(depth) + " bits");
+      ASSERT_GT(k.width, 8);
+      // The 16-bit pixel as this depth shows it, as a colour and its luminance.
+      const auto shown = [&](int x, int y, double* luminance) {
+        u16 p = k.drawn[static_cast<size_t>(y * k.width + x)];
+        if (depth == 8) p = RgbToPixel(p >> 11, (p >> 6) & 31, p & 31);  // drawn in 5-6-5
+        return PixelHsv(p, luminance);
+      };
+      int off = 0;
+      for (int y = 0; y < k.height; ++y)
+        for (int x = 0; x < k.width; ++x) {
+          if (k.drawn[static_cast<size_t>(y * k.width + x)] == kUnpainted) continue;
+          const Hsv c = shown(x, y, nullptr);
+          if (c.saturation >= 0.25 && c.value >= 8 && HueDistance(c.hue, brass) > 12) ++off;
+        }
+      EXPECT_EQ(off, 0) << "pixels of another hue than brass";
+      double edge = 0, face = 0;
+      shown(k.width / 2, 1, &edge);
+      shown(3, k.height / 2, &face);
+      if (k.pressed) EXPECT_LT(edge, face);
+      else EXPECT_GT(edge, face);
+    }
+  }
+}
+
+// The buy-train dialog dims the engine details' picture box of its picture
+// 1707 (the wide layout's box); the panel under it ("buildbuy.imb" 6) frames
+// just that box: the frame's edge (a few brass colours) lies all round it
+// and the ground inside reaches it, so no undimmed ground shows in the frame.
+TEST_F(DialogArtTest, TheBuyTrainPanelFramesJustTheDimmedPictureBox) {
+  LayoutFile layout;
+  std::string fault;
+  ASSERT_TRUE(ParsePackLayout("trainbuy.win", &layout, &fault)) << fault;
+  PictureLayout specs{}, panel{};
+  bool haveSpecs = false, havePanel = false;
+  for (const LayoutEntry& e : layout.entries) {
+    if (e.type != CTRL_PICTURE) continue;
+    const PictureLayout picture = LayoutRecordOf<PictureLayout>(e);
+    if (picture.head.id == 1707) specs = picture, haveSpecs = true;
+    if (e.bank.present && e.bank.text == "buildbuy.imb" && picture.frame == 6) panel = picture, havePanel = true;
+  }
+  ASSERT_TRUE(haveSpecs && havePanel);
+  const SpecsPictures box = PlaceSpecsPictures(false, specs.head.x, specs.head.y, specs.head.width, 0, 0);
+  const int left = box.boxX - panel.head.x, top = box.boxY - panel.head.y;
+  ScreenFormatGuard screen;
+  ASSERT_EQ(screen.SixteenBits(), PIXFMT_565);
+  ImageBank* bank = AcquireImageBank("buildbuy.imb");
+  ASSERT_NE(bank, nullptr);
+  ImageBox bounds;
+  const std::vector<u16> p = DrawnSurface(bank->GetEntry(6), &bounds);
+  ASSERT_GE(bounds.width, left + box.boxWidth + 1);
+  ASSERT_GE(bounds.height, top + box.boxHeight + 1);
+  const auto at = [&](int x, int y) { return p[static_cast<size_t>((y - bounds.y) * bounds.width + x - bounds.x)]; };
+  std::vector<u16> ring, edge;
+  for (int x = left - 1; x <= left + box.boxWidth; ++x) ring.push_back(at(x, top - 1)), ring.push_back(at(x, top + box.boxHeight));
+  for (int y = top; y < top + box.boxHeight; ++y) ring.push_back(at(left - 1, y)), ring.push_back(at(left + box.boxWidth, y));
+  for (int x = left; x < left + box.boxWidth; ++x) edge.push_back(at(x, top)), edge.push_back(at(x, top + box.boxHeight - 1));
+  for (int y = top; y < top + box.boxHeight; ++y) edge.push_back(at(left, y)), edge.push_back(at(left + box.boxWidth - 1, y));
+  // The frame's inner edge: dark brass above and left, lit (dithered) below and right.
+  const std::set<u16> brass(ring.begin(), ring.end());
+  EXPECT_LE(brass.size(), 4u) << "the ring round the box is not the frame's edge";
+  const long inEdge = std::count_if(edge.begin(), edge.end(), [&](u16 c) { return brass.count(c) > 0; });
+  EXPECT_LE(inEdge * 20, static_cast<long>(edge.size())) << "the frame runs inside the box";
+  EXPECT_EQ(std::count(edge.begin(), edge.end(), kUnpainted), 0);
+  ReleaseResource(bank);
+}
+
+// Each improvement the station dialog offers is pictured as a painted
+// scene filling the dialog's 352 x 200 frame: shaded and textured (many
+// colours, not a few flat fills), and no two alike.
+TEST_F(DialogArtTest, EveryOfferedImprovementIsAPaintedSceneOfItsOwn) {
+  std::vector<std::pair<std::string, int>> banks;
+  for (const StationImprovementType& t : gStationImprovementTypes)
+    if (t.enabled) banks.push_back({"bm" + std::string(t.code) + ".imb", 1});
+  ASSERT_GE(banks.size(), 10u);
+  std::set<std::vector<u16>> pictures;
+  WalkBanks(banks, [&](const std::string&, ImageBank* bank) {
+    ImageBox box;
+    const std::vector<u16> drawn = DrawnSurface(bank->GetEntry(0), &box);
+    EXPECT_EQ(box.width, 352);
+    EXPECT_EQ(box.height, 200);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), kUnpainted), 0);
+    EXPECT_GE(std::set<u16>(drawn.begin(), drawn.end()).size(), 40u);
+    pictures.insert(drawn);
+  });
+  EXPECT_EQ(pictures.size(), banks.size());
+}
+
+// The train pop-up draws its consist ("side05_0.imb") 5 pixels below the
+// top of its title, which is 12 pixels high: every car stands below the
+// title, so that none covers a letter of it.
+TEST_F(DialogArtTest, TheTrainPopupsCarsStandBelowItsTitle) {
+  WalkBanks({{"side05_0.imb", 139}}, [](const std::string&, ImageBank* bank) {
+    for (int e = 0; e < 139; ++e) {
+      ImageBox box;
+      GetImageBounds(&box, bank->GetEntry(e), 0);
+      EXPECT_GE(5 + box.y, 12) << "entry " << e;
+    }
+  });
+}
+
+// The car pop-up draws the sheet's backdrop ("carbkg.imb" 0) and then its
+// frame ("eagled.imb" 14) 8 left of and 7 above it: the frame is that much
+// larger all round and hollow, so it rings the backdrop and hides none of it.
+TEST_F(DialogArtTest, TheCarPopupFrameRingsTheBackdropAndHidesNoneOfIt) {
+  ScreenFormatGuard screen;
+  ASSERT_EQ(screen.SixteenBits(), PIXFMT_565);
+  ImageBank* backdrop = AcquireImageBank("carbkg.imb");
+  ImageBank* frames = AcquireImageBank("eagled.imb");
+  ASSERT_NE(backdrop, nullptr);
+  ASSERT_NE(frames, nullptr);
+  ImageBox inner, outer;
+  GetImageBounds(&inner, backdrop->GetEntry(0), 0);
+  GetImageBounds(&outer, frames->GetEntry(14), 0);
+  EXPECT_EQ(outer.width, inner.width + 16);
+  EXPECT_EQ(outer.height, inner.height + 14);
+  const int w = outer.width, h = outer.height;
+  Surface target{};
+  InitSurface(&target, SURF_RAW, w, h, 0);
+  u16* p = static_cast<u16*>(target.pixels);
+  std::fill_n(p, w * h, 0xF81F);
+  DrawImage(backdrop->GetEntry(0), &target, 8 - inner.x, 7 - inner.y, 1, 0, 0, w - 1, h - 1, 16, 0, LAYER_BASE | LAYER_TOP, 0xFFFF);
+  const std::vector<u16> before(p, p + w * h);
+  DrawImage(frames->GetEntry(14), &target, -outer.x, -outer.y, 1, 0, 0, w - 1, h - 1, 16, 0, LAYER_BASE | LAYER_TOP, 0xFFFF);
+  int hidden = 0, ring = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool inside = x >= 8 && x < 8 + inner.width && y >= 7 && y < 7 + inner.height;
+      if (inside) hidden += p[y * w + x] != before[y * w + x];
+      if (std::min({x, y, w - 1 - x, h - 1 - y}) == 1) ring += p[y * w + x] != 0xF81F;
+    }
+  EXPECT_EQ(hidden, 0);
+  EXPECT_EQ(ring, 2 * (w - 2) + 2 * (h - 2) - 4);  // the frame's edge is drawn all round
+  FreeSurfacePixels(&target);
+  ReleaseResource(frames);
+  ReleaseResource(backdrop);
+}
+
+// The sheet's backdrop ("carbkg.imb" 0, 208 x 125) lays a track where the
+// pictures stand, down the picture one row in two towards the wheels' point
+// (213, 128): the lit rail a few rows above that line is the brightest
+// thing across the track, dark sleepers cross the line between ballast,
+// and nothing is a coloured stroke; meadow beside the line and sky (or
+// cloud) at the top right, above the meadow's brow.
+TEST_F(DialogArtTest, TheSheetBackdropLaysATrackWhereThePicturesStand) {
+  WalkBanks({{"carbkg.imb", 1}}, [](const std::string&, ImageBank* bank) {
+    ImageBox box;
+    const std::vector<u16> p = DrawnSurface(bank->GetEntry(0), &box);
+    ASSERT_EQ(box.width, 208);
+    ASSERT_EQ(box.height, 125);
+    struct Rgb {
+      int r, g, b;
+    };
+    const auto at = [&](int x, int y) {
+      const u16 c = p[static_cast<size_t>(y * box.width + x)];
+      return Rgb{(c >> 11) << 3, ((c >> 5) & 63) << 2, (c & 31) << 3};
+    };
+    const auto light = [](Rgb c) { return c.r + c.g + c.b; };
+    const auto stroke = [](Rgb c) { return c.b > c.g + 20 && c.r > c.g + 20; };  // purple, magenta
+    int columns = 0, railed = 0, sleepers = 0, strokes = 0, green = 0, meadow = 0;
+    for (int x = 60; x < 190; ++x) {  // the track's band ends inside the picture
+      const int line = static_cast<int>(std::floor(128 + (x + 0.5 - 213) / 2));
+      ++columns;
+      // The lit rail is the brightest thing across the track.
+      int brightest = -8;
+      for (int d = -8; d <= 8; ++d) {
+        if (light(at(x, line + d)) > light(at(x, line + brightest))) brightest = d;
+        strokes += stroke(at(x, line + d));
+      }
+      railed += brightest >= -6 && brightest <= -2;
+      sleepers += light(at(x, line)) < 250;
+      if (line + 20 < box.height) {
+        const Rgb c = at(x - 40, line + 20);
+        ++meadow;
+        green += c.g > c.r && c.g > c.b;
+      }
+    }
+    EXPECT_GE(railed * 10, columns * 9) << "the rail is brightest on " << railed << " of " << columns << " columns";
+    EXPECT_GE(sleepers * 5, columns) << "sleepers on " << sleepers << " of " << columns << " columns";
+    EXPECT_LE(sleepers * 5, columns * 4) << "the track is all sleeper";
+    EXPECT_EQ(strokes, 0);
+    EXPECT_GE(green * 10, meadow * 9);
+    int sky = 0;
+    for (int y = 0; y < 6; ++y)
+      for (int x = 160; x < 208; ++x) sky += at(x, y).b >= at(x, y).r;  // blue, or a cloud's white
+    EXPECT_GE(sky * 10, 6 * 48 * 9);
+  });
+}
+
+}  // namespace

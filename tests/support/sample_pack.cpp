@@ -1,0 +1,52 @@
+#include "support/sample_pack.h"
+
+#include <algorithm>
+
+#include "engine/image_draw.h"
+#include "engine/palette.h"
+#include "engine/surface.h"
+#include "gui/layout_file.h"
+
+void SamplePackTest::SetUp() { ASSERT_EQ(OpenDataPackFile(Path("data/fvn.pk2").c_str()), 1); }
+
+void SamplePackTest::TearDown() { CloseDataPacks(); }
+
+std::string SamplePackTest::Path(const std::string& relative) {
+  return std::string(FVN_BINARY_DIR) + "/sample/" + relative;
+}
+
+std::vector<u16> DrawnSurface(ImageEntry* entry, ImageBox* box) {
+  GetImageBounds(box, entry, 0);
+  if (box->width <= 0 || box->height <= 0) return {};
+  Surface target{};
+  InitSurface(&target, SURF_RAW, box->width, box->height, 0);
+  std::fill_n(static_cast<u16*>(target.pixels), box->width * box->height, kUnpainted);
+  DrawImage(entry, &target, -box->x, -box->y, 1, 0, 0, box->width - 1, box->height - 1, 16, 0, LAYER_BASE | LAYER_TOP,
+            0xFFFF);
+  const u16* p = static_cast<const u16*>(target.pixels);
+  std::vector<u16> drawn(p, p + box->width * box->height);
+  FreeSurfacePixels(&target);
+  return drawn;
+}
+
+std::vector<u16> DrawnPixels(ImageEntry* entry) {
+  ImageBox box;
+  std::vector<u16> painted = DrawnSurface(entry, &box);
+  painted.erase(std::remove(painted.begin(), painted.end(), kUnpainted), painted.end());
+  return painted;
+}
+
+Hsv PixelHsv(u16 pixel, double* luminance) {
+  int r, g, b;
+  PixelToRgb(pixel, &r, &g, &b);
+  if (luminance) *luminance = Luminance(r, g, b);
+  return ToHsv(r, g, b);
+}
+
+bool ParsePackLayout(const char* name, LayoutFile* layout, std::string* fault) {
+  const u32 hash = PackItemHash(name);
+  std::vector<u8> bytes(GetPackItemSize(hash));
+  SeekPackHash(hash);
+  ReadPack(bytes.data(), static_cast<i32>(bytes.size()));
+  return ParseLayout(bytes.data(), bytes.size(), layout, fault);
+}
