@@ -1,6 +1,6 @@
 # The command executor on the real game library and a small world, with the
-# operations of other Parts and every local effect (sounds, messages,
-# screens) replaced at link time by the recording fakes of
+# operations it hands to other modules and every local effect (sounds,
+# messages, screens) replaced at link time by the recording fakes of
 # tests/sim/executor (their definitions come first and win).
 fvn_add_test(sim_command_execute
   SOURCES

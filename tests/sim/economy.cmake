@@ -1,6 +1,6 @@
 # Cost modifiers, the economic cycle and the rail networks, linked with the
 # real pools, map cells, track pieces and route search, and with recording
-# fakes of the calls into later Parts and other subsystems.
+# fakes of what they call outside themselves (economy_fakes.h).
 fvn_add_test(sim_economy NO_GAME_LIBRARY
   SOURCES
     ${CMAKE_SOURCE_DIR}/sim/cost_modifier.cpp

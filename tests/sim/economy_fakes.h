@@ -1,5 +1,5 @@
 // Recording fakes of what the cost modifiers, the economic cycle and the rail
-// networks call in later Parts and other subsystems: the share price, income,
+// networks call outside themselves: the share price, income,
 // company messages, notifications, news, scenario events, station use, the
 // session and the language texts. Reset() clears the records and the knobs.
 #pragma once

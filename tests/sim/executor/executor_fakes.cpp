@@ -121,7 +121,8 @@ int SendGuiMessage(i32 type, i32 id, intptr_t, intptr_t) {
 }
 void SetRandomSeed(u32 seed) { Log("Seed", {static_cast<double>(seed)}); }
 
-// Operations of other Parts.
+// What the commands hand to other modules: the session, the bulldozer, the
+// ledger, shares and stock, chairmen and managers.
 void RemoveSessionPlayer(i32 id) { Log("DropPlayer", {static_cast<double>(id)}); }
 bool BulldozeArea(i32 company, i32 x, i32 y, i32 radius, i32 estimate, i32* cost, i32* reason, i32 message, i32 keep) {
   Log("Bulldoze", {static_cast<double>(company), static_cast<double>(x), static_cast<double>(y),

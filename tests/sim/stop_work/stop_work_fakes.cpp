@@ -117,7 +117,8 @@ void StopVoice(int voice) { Log("StopVoice(" + N(voice) + ")"); }
 void SetVoiceVolume(int voice, int volume) { Log("SetVoiceVolume(" + N(voice) + "," + N(volume) + ")"); }
 void SetVoiceRate(int voice, int rate) { Log("SetVoiceRate(" + N(voice) + "," + N(rate) + ")"); }
 
-// What the descriptions ask of other Parts and of the number formats.
+// What the descriptions ask of the info panel, the engine speeds, the
+// breakdowns and the number formats.
 i32 gInfoPanelMode = 0;
 i32 gInfoPanelObject = 0;
 i32 GetEngineDisplaySpeed(i32, i32, i32) { return 30; }

@@ -1,7 +1,8 @@
 // Fakes of what the clock, the period ends and the synch sums call beyond the
 // pools of world_fakes: stations, territories, train cars, waiting loads
-// (a real pool), the building and city passes, the simulation operations of
-// later Parts, language texts and the preferences.
+// (a real pool), the building and city passes, the trains', companies',
+// players' and computer chairmen's operations, language texts and the
+// preferences.
 #include <cstring>
 #include <map>
 
@@ -136,7 +137,8 @@ void RefreshBuildingRecipes(i32 kind) {
 }
 void UpdateStationNetworks() { Log("UpdateStationNetworks"); }
 
-// Simulation operations of later Parts.
+// The trains', companies', players' and computer chairmen's operations, the
+// command queue, notifications and the ledger.
 i32 CountHumanPlayers() { return GetSessionPlayerCount(); }
 i32 GetNextCommandMinute() { return nextCommandMinute; }
 i32 ProcessCommandQueue() {

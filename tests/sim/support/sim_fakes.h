@@ -85,7 +85,7 @@ extern std::deque<int> messageBoxAnswers;
 // where it started: every command and every clock advance must balance it.
 void ExpectScreenLockBalanced(const std::function<void()>& fn, const char* what);
 
-// --- Simulation modules of later Parts.
+// --- Companies, players, trains and engine availability (record_reset_fakes.cpp).
 // IsEngineAvailable answers engineAnswer(model, company); 0 when unset.
 extern std::function<i32(i32 model, i32 company)> engineAnswer;
 

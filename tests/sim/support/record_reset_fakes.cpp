@@ -1,5 +1,6 @@
-// Fakes of simulation modules of later Parts that the clock and the date
-// reach: the per-record resets of a new date and engine availability.
+// Fakes of the company, player and train modules and of engine availability
+// that the clock and the date reach: the per-record resets of a new game or
+// date, and the answer whether an engine model may be bought.
 #include "sim/availability.h"
 #include "sim/company.h"
 #include "sim/player.h"
@@ -10,8 +11,8 @@ namespace simfakes {
 
 std::function<i32(i32, i32)> engineAnswer;
 
-static void ResetSimParts() { engineAnswer = nullptr; }
-const bool kRegisteredSimParts = RegisterReset(ResetSimParts);
+static void ResetRecordResets() { engineAnswer = nullptr; }
+const bool kRegisteredRecordResets = RegisterReset(ResetRecordResets);
 
 }  // namespace simfakes
 
