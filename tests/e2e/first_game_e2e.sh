@@ -59,8 +59,6 @@
 # drops the tool): the layout says so before any step.
 . "$(dirname "$0")/e2e_lib.sh"
 opening FVN_BIN FVNTOOL_BIN X_CLOSE_WINDOW_BIN
-# The runner's file names have no blanks: the scenario under a plain name.
-cp "$work/sample/maps/Green Valley.mp2" "$work/scenario.mp2"
 
 unlatched=$("$FVNTOOL_BIN" win show "$work/sample/data/fvn.pk2" mainwin.win | awk '
   /^control / { if (tool && !latching) printf "%s ", id; id = $3; tool = $2 == "Button" && (id >= 201 && id <= 209 || id == 221); latching = 0; next }
@@ -313,8 +311,8 @@ step1() {
   limit=$((SECONDS + 300))
   while :; do
     save_as play0
-    [ "$(view_of "$games/play0.gm2")" = "$(view_of "$work/scenario.mp2")" ] ||
-      fail "single play opens at $(view_of "$games/play0.gm2"), not at the scenario's $(view_of "$work/scenario.mp2")"
+    [ "$(view_of "$games/play0.gm2")" = "$(view_of "$work/sample/maps/Green Valley.mp2")" ] ||
+      fail "single play opens at $(view_of "$games/play0.gm2"), not at the scenario's $(view_of "$work/sample/maps/Green Valley.mp2")"
     render_view "$games/play0.gm2"
     convert "$work/render.pcx" "$work/expected.png"
     rm -f "$work/expected_full.png"

@@ -3,7 +3,8 @@
 # a PCX that ImageMagick reads at the asked size, cleared outside the map's
 # outline and ground inside it, at both depths; the counters; refusals of bad
 # options; the demo script runs in the world runner too; a running engine is
-# found where the projection puts it. PNGs of the pictures stay in the build
+# found where the projection puts it; a saved game or scenario of any name
+# the game lists is drawn. PNGs of the pictures stay in the build
 # folder (render_demo.png, render_demo_trains.png) to look at.
 . "$(dirname "$0")/e2e_lib.sh"
 
@@ -74,6 +75,21 @@ expect_status 0 "$FVNTOOL_BIN" render --world demo.gam world.pcx --size 400x300 
 # differently; the picture stays that of the same world.
 differ=$(compare -metric AE demo.pcx world.pcx null: 2>&1 || true)
 [ "${differ%%.*}" -lt 1200 ] || fail "the saved demo world draws differently ($differ pixels of 120000)"
+
+# Any file name the game lists: the sample scenario's, with a blank, a
+# campaign chapter's, with "#", and one with quotes and a backslash, each
+# drawn as the same file under a plain name.
+cp "$FVN_DATA/maps/Green Valley.mp2" plain.mp2
+cp "$FVN_DATA/maps/Green Valley.mp2" 'odd "name" \ #.mp2'
+chapter=$(cd "$FVN_DATA/maps" && ls -- '#'* | head -1)
+[ -n "$chapter" ] || fail "the sample set holds no campaign chapter"
+cp "$FVN_DATA/maps/$chapter" chapter.map
+for named in "$FVN_DATA/maps/Green Valley.mp2:plain.mp2" 'odd "name" \ #.mp2:plain.mp2' "$FVN_DATA/maps/$chapter:chapter.map"; do
+  file=${named%:*} plain=${named##*:}
+  expect_status 0 "$FVNTOOL_BIN" render --world "$plain" plain.pcx --size 320x200
+  expect_status 0 "$FVNTOOL_BIN" render --world "$file" named.pcx --size 320x200
+  cmp -s plain.pcx named.pcx || fail "'$file' is not drawn as the same file under a plain name"
+done
 
 # Refusals: a message and status 1.
 expect_status 1 "$FVNTOOL_BIN" render --demo bad.pcx --zoom 8

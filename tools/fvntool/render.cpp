@@ -139,11 +139,8 @@ bool BuildWorld(const ViewOptions& o, std::string* error) {
     status = RunWorldScript(in, o.script.c_str(), sink);
     fclose(in);
   } else {
-    if (o.world.find_first_of(" \t#") != std::string::npos) {
-      fclose(sink);
-      return *error = "a world file name with blanks or '#' cannot be loaded", false;
-    }
-    std::string line = "load " + o.world + "\n";
+    // Quoted, any name the game lists loads: blanks, "#" and all.
+    std::string line = "load " + QuotedScriptWord(o.world) + "\n";
     FILE* in = fmemopen(line.data(), line.size(), "r");
     status = in ? RunWorldScript(in, o.world.c_str(), sink) : 1;
     if (in) fclose(in);

@@ -58,21 +58,9 @@ const struct {
 // The answer the next two-button boxes get.
 i32 gChoice = 1;
 
-// A text in double quotes, with the escapes the script lines read.
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out.push_back('\\');
-    if (c == '\n')
-      out += "\\n";
-    else
-      out.push_back(c);
-  }
-  return out + "\"";
-}
-
 i32 PrintEventMessage(i32 event, i32 trigger, i32 kind, const char* message, const char*, const char*) {
-  fprintf(gScriptOut ? gScriptOut : stdout, "message %d %d %d %s\n", event, trigger, kind, Quoted(message).c_str());
+  fprintf(gScriptOut ? gScriptOut : stdout, "message %d %d %d %s\n", event, trigger, kind,
+          QuotedScriptWord(message).c_str());
   return gChoice;
 }
 // Headless, nothing can show a box: the runner prints what events show.
@@ -149,7 +137,7 @@ bool RunEventLine(ScriptLine* line, FILE* out) {
   char message[CONDITION_MESSAGE_BYTES];
   if (ok && !CompileEventCondition(event, nullptr, message, sizeof message))
     ok = line->Fail("the condition does not compile: text " + std::to_string(gConditionFailureText) + " " +
-                    Quoted(message));
+                    QuotedScriptWord(message));
   int id = 0;
   if (ok && !(id = gScenarioEventPool->Add(nullptr))) ok = line->Fail("the event pool is full");
   if (ok) {
@@ -181,7 +169,8 @@ bool RunEval(ScriptLine* line, FILE* out) {
   if (evaluated)
     fprintf(out, "eval %d seed=%08x\n", value, GetRandomSeed());
   else
-    fprintf(out, "eval text %d %s seed=%08x\n", gConditionFailureText, Quoted(message).c_str(), GetRandomSeed());
+    fprintf(out, "eval text %d %s seed=%08x\n", gConditionFailureText, QuotedScriptWord(message).c_str(),
+            GetRandomSeed());
   return true;
 }
 
@@ -191,7 +180,7 @@ bool RunEvents(ScriptLine* line, FILE* out) {
   for (i32 n = 0; const ScenarioEvent* e = GetScenarioEventByIndex(n); ++n) {
     fprintf(out, "event %d trigger=%d companyScope=%d playerScope=%d territoryScope=%d fired=%d",
             gScenarioEventPool->GetNthId(n), e->trigger, e->companyScope, e->playerScope, e->territoryScope, e->fired);
-    for (const auto& t : kTexts) fprintf(out, " %s=%s", t.name, Quoted(GetEventText(e, t.text)).c_str());
+    for (const auto& t : kTexts) fprintf(out, " %s=%s", t.name, QuotedScriptWord(GetEventText(e, t.text)).c_str());
     fprintf(out, " effects1=%s effects2=%s\n", EffectsText(e->firstEffects).c_str(),
             EffectsText(e->secondEffects).c_str());
   }
@@ -213,7 +202,7 @@ bool RunReports(ScriptLine* line, FILE* out) {
   if (!line->Expect(1, 1, nullptr) || !NeedEvents(line)) return false;
   static char report[10000];
   CollectEventReports(report, sizeof report);
-  fprintf(out, "reports %s\n", Quoted(report).c_str());
+  fprintf(out, "reports %s\n", QuotedScriptWord(report).c_str());
   return true;
 }
 
@@ -245,7 +234,7 @@ bool RunYearEnd(ScriptLine* line, FILE* out) {
 bool RunOutcome(ScriptLine* line, FILE* out) {
   if (!line->Expect(1, 1, nullptr) || !NeedEvents(line)) return false;
   fprintf(out, "outcome level=%d handled=%d %s\n", gGameState.OutcomeLevel, gGameState.OutcomeHandled,
-          Quoted(gOutcomeText).c_str());
+          QuotedScriptWord(gOutcomeText).c_str());
   return true;
 }
 
@@ -259,7 +248,7 @@ bool RunChoose(ScriptLine* line, FILE* out) {
 }
 
 void PrintTextsMessage(const char* text) {
-  fprintf(gScriptOut ? gScriptOut : stdout, "texts %s\n", Quoted(text).c_str());
+  fprintf(gScriptOut ? gScriptOut : stdout, "texts %s\n", QuotedScriptWord(text).c_str());
 }
 
 // texts export|import: the game's own export and import, which check the

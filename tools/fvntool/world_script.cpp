@@ -94,6 +94,18 @@ bool ParseScriptLine(const std::string& text, ScriptLine* line) {
   return true;
 }
 
+std::string QuotedScriptWord(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out.push_back('\\');
+    if (c == '\n')
+      out += "\\n";
+    else
+      out.push_back(c);
+  }
+  return out + "\"";
+}
+
 FILE* gScriptOut = nullptr;
 
 int RunWorldScript(FILE* in, const char* source, FILE* out) {

@@ -33,6 +33,9 @@ struct ScriptLine {
 
 // Splits a line into words and fields; false (error set) on a malformed field.
 bool ParseScriptLine(const std::string& text, ScriptLine* line);
+// A word of any text (blanks, "#", quotes, line breaks) as a line writes it: in
+// double quotes with the escapes ParseScriptLine reads, which gives it back.
+std::string QuotedScriptWord(const std::string& text);
 
 struct ScriptOperation {
   const char* name;
