@@ -50,6 +50,7 @@ enum : i32 {
   VIEW_ZOOM_MIN = 2,
   VIEW_ZOOM_MAX = 7,
   VIEW_ORIGIN_BOUND = 1 << 20,  // an origin stays this near the map's projected extent
+  VIEW_ROTATION_UNTURNED = 0,   // the map as its cells lie: north at the top, as the compass shows it
   MAIN_VIEW_CONTROL = 253,
   PANEL_VIEW_CONTROL = 254,
   OVERVIEW_MAP_CONTROL = 269,

@@ -20,6 +20,8 @@ enum : i32 {
   MAIN_VIEW_SIZES = 5,
   SPEED_TRACK_CONTROL = 352,
   SPEED_KNOB_CONTROL = 353,
+  COMPASS_FIRST = 280,  // the compass's pieces 280..284 show frames rotation x 5 + piece
+  COMPASS_PIECES = 5,
 };
 
 // A main view size: the screen rectangle, all four edges included.

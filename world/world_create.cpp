@@ -12,7 +12,6 @@
 #include "engine/engine_state.h"
 #include "engine/language.h"
 #include "engine/random.h"
-#include "gui/map_view.h"
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
 #include "net/game_setup.h"
@@ -276,11 +275,12 @@ void ClearCommandBuffers() {
 }
 
 // The main view kept the last world's rotation and place: a new map opens
-// unturned, looking at its middle.
+// unturned, north at the top, looking at its middle. (A view control starts
+// at rotation 1, the map turned a quarter with east at the top.)
 static void LookAtNewMap() {
   Viewport* view = GetMainMapViewState();
   if (!view) return;
-  SetViewportRotation(view, MAPVIEW_ROTATION_DEFAULT);
+  SetViewportRotation(view, VIEW_ROTATION_UNTURNED);
   i32 px = 0, py = 0;
   ProjectCellPoint(view, gMapWidth / 2, gMapHeight / 2, 32, 32, &px, &py);
   const i32 shift = 7 - view->zoom;

@@ -6,12 +6,15 @@
 #   screen;
 # - the map editor (3137), a new map (3143) and the size dialog's first
 #   button (Enter) show the editor: its frame pictures 333-336 and both
-#   button columns differ from the play screen's, and each tool button
-#   stands where the editor puts it, drawn as the layout draws it;
+#   button columns differ from the play screen's, each tool button stands
+#   where the editor puts it, drawn as the layout draws it, and the compass
+#   shows north at the top (the view unturned);
 # - Ctrl+"s" saves the new map as it was made ("fresh"); the land tool
 #   (201) and a drag 40 pixels upward from a cell of the map view change the
 #   view round the pointer; 210 brings the view back as it was before the
 #   drag, and 210 again redoes it; Ctrl+"s" saves "raised";
+# - the fresh map is the plain "Random map" makes: flat, every cell bare
+#   ground of class 6 in tiles drawn at random;
 # - "fvntool world info" reads it (version 9032, the new map's size), and
 #   "fvntool world run" finds the land raised round the dragged cell, highest
 #   there, and every vertex further off as the new map had it;
@@ -63,6 +66,14 @@ for id in 201 206 207 208 210 211 212 213 214 215; do
     fail "button $id is not at $ex,$ey in the editor"
 done
 echo "the editor's frame and tool columns show, unlike play's"
+# A new map opens unturned, north at the top: the compass (280 to 284)
+# shows the pictures the layout gives it, those of the unturned view.
+for id in 280 281 282 283 284; do
+  read -r x y w h < <(layout_rect mainwin.win $id)
+  equal_pictures "$work/mainwin.win.png" -crop "${w}x$h+$x+$y" +repage -- "$work/editor.png" -crop "${w}x$h+$x+$y" +repage ||
+    fail "the compass's piece $id does not show the unturned view's picture"
+done
+echo "the new map opens with the compass's north at the top"
 
 save_scenario fresh
 info=$("$FVNTOOL_BIN" world info "$maps/fresh.mp2") || fail "the new map is refused: $info"
@@ -70,6 +81,7 @@ size=$(sed -n 's/^size //p' <<<"$info")
 read -r zoom rotation origin < <(awk '$1 == "view" { print $3, $5, $7 }' <<<"$info")
 IFS=x read -r mw mh <<<"$size"
 [ "$mw" -ge 50 ] && [ "$mw" -le 500 ] && [ "$mh" -ge 50 ] && [ "$mh" -le 500 ] || fail "the new map's size: $size"
+[ "$rotation" = 0 ] || fail "the new map's view is saved turned: $(grep '^view ' <<<"$info")"
 # The map cell whose ground lies nearest a point of the view clear of the
 # controls, with room above it for the drag.
 read -r vx vy vw vh < <(layout_rect mainwin.win 253)
@@ -131,6 +143,15 @@ grep -qx 'version 9032' "$work/info.txt" && grep -qx "size $size" "$work/info.tx
   fail "world info of the saved map: $(head -3 "$work/info.txt")"
 runner fresh.mp2 "dump $work/fresh.txt" >/dev/null || fail "the new map does not load"
 runner raised.mp2 "dump $work/raised.txt" >/dev/null || fail "the saved map does not load"
+# "Random map" made the land a new map is: flat, every cell of one ground
+# class (the wet meadow's, 6) with nothing on it, its tiles drawn at random
+# among the class's variants.
+read -r odd tiles < <(awk '{ split($3, t, "="); seen[t[2]] = 1
+    if ($5 != "class=6" || $6 != "deco=-" || $7 != "heights=0,0,0,0") odd++ }
+  END { n = 0; for (k in seen) n++; print odd + 0, n }' "$work/fresh.txt")
+[ "$odd" = 0 ] || fail "$odd cells of the new map are not flat, bare class 6: $(grep -v 'class=6 deco=- heights=0,0,0,0' "$work/fresh.txt" | head -3)"
+[ "$tiles" -ge 4 ] || fail "the new map's cells take $tiles tiles, not the class's variants at random"
+echo "the random map is a flat plain of class 6 in $tiles tiles drawn at random"
 # Each vertex and its height, from the corners of every cell.
 vertices() {
   awk '{ split($NF, h, "[=,]"); x = $1; y = $2

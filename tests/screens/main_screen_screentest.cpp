@@ -26,6 +26,7 @@
 #include "gui/list_box.h"
 #include "gui/map_view.h"
 #include "gui/messages.h"
+#include "gui/picture.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
 #include "mapview/draw_queue.h"
@@ -731,13 +732,24 @@ TEST_F(MainScreenTest, PausePressedDuringALongStepStopsTheClockAtItsNextDayEnd) 
   gDayEndObserver = nullptr;
 }
 
+// Unturned is north at the top: the compass shows the pictures of rotation 0,
+// whose pressed point is north's. A view control's own start, rotation 1, has
+// east at the top.
 TEST_F(MainScreenTest, ANewMapInTheEditorOpensUnturnedOnItsMiddle) {
-  // The last game's view was turned and looked elsewhere.
-  SetViewportRotation(View(), 3);
-  ScrollViewport(View(), -2000, -900);
-  CreateNewMap(40, 30, 0);
-  ASSERT_EQ(gMapWidth, 40);
-  EXPECT_EQ(View()->rotation, MAPVIEW_ROTATION_DEFAULT);
+  for (const i32 last : {3, 1}) {
+    SCOPED_TRACE("the last view turned to " + std::to_string(last));
+    // The last game's view was turned and looked elsewhere.
+    SetViewportRotation(View(), last);
+    ScrollViewport(View(), -2000, -900);
+    CreateNewMap(40, 30, 0);
+    ASSERT_EQ(gMapWidth, 40);
+    EXPECT_EQ(View()->rotation, VIEW_ROTATION_UNTURNED);
+    for (i32 i = 0; i < COMPASS_PIECES; ++i) {
+      const auto* piece = dynamic_cast<const Picture*>(GetScreenWindow(SCREEN_MAIN)->FindControl(COMPASS_FIRST + i));
+      ASSERT_NE(piece, nullptr);
+      EXPECT_EQ(piece->frame, i) << "compass piece " << i;
+    }
+  }
   i32 cellX = -1, cellY = -1;
   EXPECT_TRUE(PickCellAtScreenFlat(View(), View()->width / 2, View()->height / 2, &cellX, &cellY));
   EXPECT_NEAR(cellX, 20, 1);
