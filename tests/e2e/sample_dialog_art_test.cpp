@@ -1,12 +1,11 @@
-// The sample data set's pictures of the dialogs and pop-ups: the frames the
-// dialogs read, every layout's controls inside their window and its captions
+// The sample data set's pictures of the dialogs: the frames the dialogs
+// read, every layout's controls inside their window and its captions
 // readable on their keys, the brass keys at both depths, the buy-train
-// panel's frame, the station improvements offered, and the train and car
-// pop-ups' pictures.
+// panel's frame, and the station improvements offered. The pop-ups' pictures
+// are judged where the pop-ups draw them (tests/screens/object_popups).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 #include <string>
 #include <utility>
@@ -295,107 +294,6 @@ TEST_F(DialogArtTest, EveryOfferedImprovementIsAPaintedSceneOfItsOwn) {
     pictures.insert(drawn);
   });
   EXPECT_EQ(pictures.size(), banks.size());
-}
-
-// The train pop-up draws its consist ("side05_0.imb") 5 pixels below the
-// top of its title, which is 12 pixels high: every car stands below the
-// title, so that none covers a letter of it.
-TEST_F(DialogArtTest, TheTrainPopupsCarsStandBelowItsTitle) {
-  WalkBanks({{"side05_0.imb", 139}}, [](const std::string&, ImageBank* bank) {
-    for (int e = 0; e < 139; ++e) {
-      ImageBox box;
-      GetImageBounds(&box, bank->GetEntry(e), 0);
-      EXPECT_GE(5 + box.y, 12) << "entry " << e;
-    }
-  });
-}
-
-// The car pop-up draws the sheet's backdrop ("carbkg.imb" 0) and then its
-// frame ("eagled.imb" 14) 8 left of and 7 above it: the frame is that much
-// larger all round and hollow, so it rings the backdrop and hides none of it.
-TEST_F(DialogArtTest, TheCarPopupFrameRingsTheBackdropAndHidesNoneOfIt) {
-  ScreenFormatGuard screen;
-  ASSERT_EQ(screen.SixteenBits(), PIXFMT_565);
-  ImageBank* backdrop = AcquireImageBank("carbkg.imb");
-  ImageBank* frames = AcquireImageBank("eagled.imb");
-  ASSERT_NE(backdrop, nullptr);
-  ASSERT_NE(frames, nullptr);
-  ImageBox inner, outer;
-  GetImageBounds(&inner, backdrop->GetEntry(0), 0);
-  GetImageBounds(&outer, frames->GetEntry(14), 0);
-  EXPECT_EQ(outer.width, inner.width + 16);
-  EXPECT_EQ(outer.height, inner.height + 14);
-  const int w = outer.width, h = outer.height;
-  Surface target{};
-  InitSurface(&target, SURF_RAW, w, h, 0);
-  u16* p = static_cast<u16*>(target.pixels);
-  std::fill_n(p, w * h, 0xF81F);
-  DrawImage(backdrop->GetEntry(0), &target, 8 - inner.x, 7 - inner.y, 1, 0, 0, w - 1, h - 1, 16, 0, LAYER_BASE | LAYER_TOP, 0xFFFF);
-  const std::vector<u16> before(p, p + w * h);
-  DrawImage(frames->GetEntry(14), &target, -outer.x, -outer.y, 1, 0, 0, w - 1, h - 1, 16, 0, LAYER_BASE | LAYER_TOP, 0xFFFF);
-  int hidden = 0, ring = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const bool inside = x >= 8 && x < 8 + inner.width && y >= 7 && y < 7 + inner.height;
-      if (inside) hidden += p[y * w + x] != before[y * w + x];
-      if (std::min({x, y, w - 1 - x, h - 1 - y}) == 1) ring += p[y * w + x] != 0xF81F;
-    }
-  EXPECT_EQ(hidden, 0);
-  EXPECT_EQ(ring, 2 * (w - 2) + 2 * (h - 2) - 4);  // the frame's edge is drawn all round
-  FreeSurfacePixels(&target);
-  ReleaseResource(frames);
-  ReleaseResource(backdrop);
-}
-
-// The sheet's backdrop ("carbkg.imb" 0, 208 x 125) lays a track where the
-// pictures stand, down the picture one row in two towards the wheels' point
-// (213, 128): the lit rail a few rows above that line is the brightest
-// thing across the track, dark sleepers cross the line between ballast,
-// and nothing is a coloured stroke; meadow beside the line and sky (or
-// cloud) at the top right, above the meadow's brow.
-TEST_F(DialogArtTest, TheSheetBackdropLaysATrackWhereThePicturesStand) {
-  WalkBanks({{"carbkg.imb", 1}}, [](const std::string&, ImageBank* bank) {
-    ImageBox box;
-    const std::vector<u16> p = DrawnSurface(bank->GetEntry(0), &box);
-    ASSERT_EQ(box.width, 208);
-    ASSERT_EQ(box.height, 125);
-    struct Rgb {
-      int r, g, b;
-    };
-    const auto at = [&](int x, int y) {
-      const u16 c = p[static_cast<size_t>(y * box.width + x)];
-      return Rgb{(c >> 11) << 3, ((c >> 5) & 63) << 2, (c & 31) << 3};
-    };
-    const auto light = [](Rgb c) { return c.r + c.g + c.b; };
-    const auto stroke = [](Rgb c) { return c.b > c.g + 20 && c.r > c.g + 20; };  // purple, magenta
-    int columns = 0, railed = 0, sleepers = 0, strokes = 0, green = 0, meadow = 0;
-    for (int x = 60; x < 190; ++x) {  // the track's band ends inside the picture
-      const int line = static_cast<int>(std::floor(128 + (x + 0.5 - 213) / 2));
-      ++columns;
-      // The lit rail is the brightest thing across the track.
-      int brightest = -8;
-      for (int d = -8; d <= 8; ++d) {
-        if (light(at(x, line + d)) > light(at(x, line + brightest))) brightest = d;
-        strokes += stroke(at(x, line + d));
-      }
-      railed += brightest >= -6 && brightest <= -2;
-      sleepers += light(at(x, line)) < 250;
-      if (line + 20 < box.height) {
-        const Rgb c = at(x - 40, line + 20);
-        ++meadow;
-        green += c.g > c.r && c.g > c.b;
-      }
-    }
-    EXPECT_GE(railed * 10, columns * 9) << "the rail is brightest on " << railed << " of " << columns << " columns";
-    EXPECT_GE(sleepers * 5, columns) << "sleepers on " << sleepers << " of " << columns << " columns";
-    EXPECT_LE(sleepers * 5, columns * 4) << "the track is all sleeper";
-    EXPECT_EQ(strokes, 0);
-    EXPECT_GE(green * 10, meadow * 9);
-    int sky = 0;
-    for (int y = 0; y < 6; ++y)
-      for (int x = 160; x < 208; ++x) sky += at(x, y).b >= at(x, y).r;  // blue, or a cloud's white
-    EXPECT_GE(sky * 10, 6 * 48 * 9);
-  });
 }
 
 }  // namespace

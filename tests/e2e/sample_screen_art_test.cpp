@@ -1,8 +1,9 @@
 // The sample data set's pictures of the game screens: the banks the screens
-// draw from, the lobby's seat rows, the train screen's stop rows, overview
-// markers and trains, the compass, the money panels, the portraits, the
-// books and backdrops, the company logos, the station's improvements and the
-// map tools' buttons, each a drawing of what it stands for.
+// draw from, the train screen's stop rows, overview markers and trains, the
+// compass, the money panels, the portraits, the books and backdrops, the
+// company logos, the station's improvements and the map tools' buttons, each
+// a drawing of what it stands for. The lobby's seat rows are judged where the
+// lobby draws them (tests/net/setup_lists).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "support/colour_measure.h"
 #include "support/sample_pack.h"
 #include "support/screen_format_guard.h"
+#include "support/test_fonts.h"
 #include "world/world_pools.h"
 
 namespace {
@@ -57,26 +59,6 @@ TEST_F(ScreenArtTest, TheScreenBanksHoldTheEntriesTheScreensDrawFrom) {
       for (int e = 0; e < 139; ++e) EXPECT_GT(widths[e], previousWidths[e]) << "entry " << e;
     }
     previousWidths = widths;
-  });
-}
-
-// A seat row of the lobby draws its pictures side by side: the person or
-// the computer from x + 2, the chosen file's status from x + 23, and the
-// player's name from x + 35; no picture may reach into the next column.
-TEST_F(ScreenArtTest, TheSeatRowPicturesKeepToTheirColumns) {
-  struct Column {
-    int entry, left, next;
-  };
-  // The ready mark (22, 23) stands at 263 in a row 276 wide.
-  const Column columns[] = {{14, 2, 23},  {15, 2, 23},   {26, 23, 35},  {27, 23, 35},
-                            {28, 23, 35}, {22, 263, 276}, {23, 263, 276}};
-  WalkBanks({{"setupsl.imb", 29}}, [&](const std::string&, ImageBank* bank) {
-    for (const Column& c : columns) {
-      ImageBox box;
-      GetImageBounds(&box, bank->GetEntry(c.entry), 0);
-      EXPECT_GT(box.width, 0) << "entry " << c.entry;
-      EXPECT_LE(c.left + box.x + box.width, c.next) << "entry " << c.entry;
-    }
   });
 }
 
@@ -274,37 +256,57 @@ TEST_F(ScreenArtTest, EveryCompanyLogoLoadsAndAnUnchosenOneLoadsNone) {
 // building a player buys stays in sight, not hidden by what the screen
 // draws after it (the pictures the screen adds by itself, the tracks,
 // wires, roads and the turntable, may pass behind them); every layer
-// stands in the screen's framed picture area below its title band.
+// stands on the station's landscape, where each kind's background picture
+// ("sdmbkg1.imb" .. "sdmbkg13.imb") paints, never over the screen's frame and
+// title band round it.
 TEST_F(ScreenArtTest, EveryStationImprovementStaysInSightOverTheOthers) {
-  constexpr int kWidth = 1024, kHeight = 569, kFrameLeft = 14, kFrameRight = 1010, kFrameTop = 74;
+  constexpr int kWidth = SD_PICTURE_RIGHT + 1, kHeight = SD_PICTURE_BOTTOM + 1;
   const std::set<int> excluded = {0, 1, 4, 5, 16};  // removed by 2, 3, 6 and 15
-  std::vector<int> owner(kWidth * kHeight, -1), painted(SD_LAYER_COUNT, 0);
+  std::vector<int> owner(kWidth * kHeight, -1), painted(SD_LAYER_COUNT, 0), overFrame(SD_LAYER_COUNT, 0);
   std::vector<std::string> names(SD_LAYER_COUNT);
   for (int bit = 0; bit < SD_LAYER_COUNT; ++bit) names[bit] = StationLayerBankName(bit, 0);
   ScreenFormatGuard screen;
   ASSERT_EQ(screen.SixteenBits(), PIXFMT_565);
-  Surface target{};
-  InitSurface(&target, SURF_RAW, kWidth, kHeight, 0);
+  TestCanvas canvas(kWidth, kHeight);
+  // A bank's picture alone at the screen's corner, kUnpainted round it.
+  const auto drawAlone = [&](const std::string& name) {
+    ImageBank* bank = AcquireImageBank(name.c_str());
+    if (!bank) return false;
+    canvas.Clear(kUnpainted);
+    DrawImage(bank->GetEntry(0), &canvas.s, 0, 0, 1, 0, 0, kWidth - 1, kHeight - 1, 16, 0, LAYER_BASE | LAYER_TOP,
+              0xFFFF);
+    ReleaseResource(bank);
+    return true;
+  };
+  // Where every kind's landscape paints.
+  std::vector<u8> land(static_cast<size_t>(kWidth * kHeight), 1);
+  for (int kind = 1; kind <= 13; ++kind) {
+    const std::string name = "sdmbkg" + std::to_string(kind) + ".imb";
+    ASSERT_TRUE(PackItemExists(name.c_str())) << name;
+    ASSERT_TRUE(drawAlone(name)) << name;
+    const u16* p = static_cast<const u16*>(canvas.s.pixels);
+    for (int i = 0; i < kWidth * kHeight; ++i) land[static_cast<size_t>(i)] &= p[i] != kUnpainted;
+  }
+  const long landPixels = std::count(land.begin(), land.end(), 1);
+  ASSERT_GT(landPixels, kWidth * kHeight / 2) << "the landscapes leave little of the picture";
+  ASSERT_LT(landPixels, kWidth * kHeight) << "the landscapes leave no frame round them";
   for (int n = 0; n < SD_LAYER_COUNT; ++n) {
     const int bit = kStationLayerOrder[n];
     if (excluded.count(bit)) continue;
     SCOPED_TRACE(names[bit]);
     ASSERT_TRUE(PackItemExists(names[bit].c_str()));
-    ImageBank* bank = AcquireImageBank(names[bit].c_str());
-    ASSERT_NE(bank, nullptr);
-    std::fill_n(static_cast<u16*>(target.pixels), kWidth * kHeight, kUnpainted);
-    DrawImage(bank->GetEntry(0), &target, 0, 0, 1, 0, 0, kWidth - 1, kHeight - 1, 16, 0, LAYER_BASE | LAYER_TOP, 0xFFFF);
-    ReleaseResource(bank);
-    const u16* p = static_cast<const u16*>(target.pixels);
+    ASSERT_TRUE(drawAlone(names[bit]));
+    const u16* p = static_cast<const u16*>(canvas.s.pixels);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
         if (p[y * kWidth + x] == kUnpainted) continue;
-        EXPECT_TRUE(x >= kFrameLeft && x < kFrameRight && y >= kFrameTop) << x << "," << y;
+        overFrame[bit] += !land[static_cast<size_t>(y * kWidth + x)];
         owner[y * kWidth + x] = bit;
         ++painted[bit];
       }
   }
-  FreeSurfacePixels(&target);
+  for (int bit = 0; bit < SD_LAYER_COUNT; ++bit)
+    EXPECT_EQ(overFrame[bit], 0) << names[bit] << " stands off the landscape";
   for (int bit = 0; bit < SD_LAYER_COUNT; ++bit) {
     if (excluded.count(bit) || (bit > 11 && bit < 15) || bit > 22) continue;
     const long seen = std::count(owner.begin(), owner.end(), bit);

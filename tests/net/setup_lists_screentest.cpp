@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "byte_order.h"
 #include "engine/engine_state.h"
+#include "engine/image_bank.h"
 #include "engine/input_queue.h"
 #include "engine/language.h"
 #include "engine/palette.h"
@@ -41,6 +43,8 @@
 #include "screens/screen_manager.h"
 #include "screens/screen_services.h"
 #include "sim/local_selection.h"
+#include "support/drawn_images.h"
+#include "support/drawn_texts.h"
 #include "support/screen_support.h"
 #include "support/session_table.h"
 
@@ -321,6 +325,62 @@ TEST_F(SetupListsTest, HostingKeepsTwentySevenCharactersOfTheNameAndAsksBeforeHo
   EXPECT_EQ(gSessionState.hostedSessionId, first);
   ASSERT_EQ(Boxes().size(), 3u);
   EXPECT_EQ(Boxes()[2].text, "T373");
+}
+
+// The seat rows as a player sees them: the pictures of a row (the person or
+// the computer, the chosen file's status and the ready mark) stand inside
+// the row, each clear of what the row draws after it (a picture, the name,
+// the row's end), in every state the picture can show: a human's row in a
+// session and a computer's row.
+TEST_F(SetupListsTest, TheSeatRowsPicturesStandClearOfOneAnother) {
+  Host();
+  PeerJoins();
+  FitTwoHumansAndThreeComputers();
+  gDrawnImages.clear();
+  gDrawnTexts.clear();
+  UpdateScreen(1, 1);
+  const ListBox* seats = List(3216);
+  ASSERT_NE(seats->bank, nullptr);
+  ASSERT_EQ(seats->itemCount, 5);
+  const i32 left = seats->ScreenLeft() + seats->rowsLeft, right = left + seats->rowWidth;
+  // The states each kind of picture shows: the person or the computer, the
+  // file's status, the ready mark.
+  const std::vector<std::vector<i32>> kinds = {{14, 15}, {26, 27, 28}, {22, 23}};
+  const auto kindOf = [&](i32 entry) {
+    for (size_t k = 0; k < kinds.size(); ++k)
+      if (std::count(kinds[k].begin(), kinds[k].end(), entry)) return static_cast<i32>(k);
+    return -1;
+  };
+  for (const i32 row : {0, 2}) {  // a human's, a computer's
+    SCOPED_TRACE("row " + std::to_string(row));
+    const i32 top = seats->ScreenTop() + seats->rowsTop + row * (seats->rowHeight + seats->rowGap);
+    struct Piece {
+      i32 x, entry;  // entry -1: a text
+    };
+    std::vector<Piece> pieces;
+    for (const DrawnImage& d : gDrawnImages)
+      for (i32 e = 0; e < seats->bank->entryCount && d.y == top; ++e)
+        if (d.entry == seats->bank->GetEntry(e)) pieces.push_back({d.x, e});
+    for (const DrawnText& t : gDrawnTexts)
+      if (t.y == top && t.x >= left && t.x < right) pieces.push_back({t.x, -1});
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.x < b.x; });
+    std::set<i32> shown;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      if (pieces[k].entry < 0) continue;
+      const i32 kind = kindOf(pieces[k].entry);
+      ASSERT_GE(kind, 0) << "entry " << pieces[k].entry << " is no picture of a seat row";
+      shown.insert(kind);
+      const i32 next = k + 1 < pieces.size() ? pieces[k + 1].x : right;
+      for (const i32 e : kinds[static_cast<size_t>(kind)]) {
+        ImageBox box;
+        GetImageBounds(&box, seats->bank->GetEntry(e), 0);
+        EXPECT_GT(box.width, 0) << "entry " << e;
+        EXPECT_GE(pieces[k].x + box.x, left) << "entry " << e;
+        EXPECT_LE(pieces[k].x + box.x + box.width, next) << "entry " << e << " reaches into what follows it";
+      }
+    }
+    EXPECT_EQ(shown.size(), row == 0 ? 3u : 1u);
+  }
 }
 
 TEST_F(SetupListsTest, SeatRowsCarrySixHotSpotsPerHumanAndFramesFollowTheHumanCount) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <cstdlib>
 #include <cstring>
@@ -39,8 +40,11 @@
 #include "sim/rolling_stock.h"
 #include "sim/train.h"
 #include "sim/train_speed.h"
+#include "support/drawn_images.h"
 #include "support/drawn_texts.h"
+#include "support/sample_pack.h"
 #include "support/screen_support.h"
+#include "support/test_fonts.h"
 #include "world/city.h"
 #include "world/city_growth.h"
 #include "world/production_recipes.h"
@@ -65,22 +69,6 @@ extern "C" int __wrap__Z10MessageBoxPKciiiPciiPFvP6WindowiiiiEPFiS3_P10InputEven
   gOpened.push_back({style, extra, timeout, near});
   return __real__Z10MessageBoxPKciiiPciiPFvP6WindowiiiiEPFiS3_P10InputEventEii(text, style, x, y, edit, editMax,
                                                                               extra, draw, handle, near, timeout);
-}
-
-// Each picture drawn: the image, where, and its layer mask.
-struct DrawnImage {
-  ImageEntry* entry;
-  i32 x, y, layers;
-};
-std::vector<DrawnImage> gImages;
-extern "C" void __real__Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit(ImageEntry*, Surface*, int, int, int, int, int,
-                                                                     int, int, int, int, int, u16);
-extern "C" void __wrap__Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit(ImageEntry* entry, Surface* target, int x,
-                                                                     int y, int clip, int l, int t, int r, int b,
-                                                                     int slot, int zoom, int layers, u16 alpha) {
-  gImages.push_back({entry, x, y, layers});
-  __real__Z9DrawImageP10ImageEntryP7Surfaceiiiiiiiiiit(entry, target, x, y, clip, l, t, r, b, slot, zoom, layers,
-                                                       alpha);
 }
 
 i32 gFakeGoodwill = INT32_MIN;
@@ -113,9 +101,19 @@ struct SeenPlaque {
   i32 x, y, width, height, boxWidth, footRow, roomBottom;
 };
 std::vector<SeenPlaque> gPlaques;
+// The pictures of a bank the box holds: its bank, frame and screen point.
+struct SeenPicture {
+  std::string bank;
+  i32 frame, x, y;
+};
+std::vector<SeenPicture> gPictures;
 
 void Observe(Window* box, const char* text, i32 style) {
   gPlaques.clear();
+  gPictures.clear();
+  for (Control* c = box->firstControl; c; c = c->next)
+    if (c->rec.type == CTRL_PICTURE && c->bankName)
+      gPictures.push_back({c->bankName, static_cast<Picture*>(c)->frame, c->ScreenLeft(), c->ScreenTop()});
   i32 roomBottom = 0;  // where the pop-up's own drawn picture ends
   for (Control* c = box->firstControl; c; c = c->next)
     if (c->rec.type == CTRL_PICTURE && static_cast<Picture*>(c)->drawCallback)
@@ -152,7 +150,7 @@ class ObjectPopupsTest : public screentest::ScreenTest {
     gChained = gMessageBoxObserver;
     gMessageBoxObserver = Observe;
     gOpened.clear();
-    gImages.clear();
+    gDrawnImages.clear();
     gDrawnTexts.clear();
     gPricedRights.clear();
     gWatchedBanks.clear();
@@ -236,7 +234,7 @@ TEST_F(ObjectPopupsTest, TheTrainPopupNamesTheTrainDrawsItsConsistAndItsLines) {
   // The consist: the tender skipped, each picture one pixel right of the last.
   ImageBank* side = AcquireSharedImageBank(4);
   std::vector<DrawnImage> consist;
-  for (const DrawnImage& d : gImages)
+  for (const DrawnImage& d : gDrawnImages)
     for (u8 t : {types[0], types[2]})
       if (d.entry == side->GetEntry(gCarTypes[t].picture)) consist.push_back(d);
   ASSERT_EQ(consist.size(), 3u);
@@ -268,7 +266,167 @@ TEST_F(ObjectPopupsTest, TheTrainPopupNamesTheTrainDrawsItsConsistAndItsLines) {
   EXPECT_EQ(gOpened[0].placeNear, 0);
 }
 
+// The cars of the train pop-up stand below its title: whatever side view the
+// consist shows, drawn where the pop-up draws its consist, no picture
+// reaches up into the rows the title's letters take, whatever letters a
+// player's name for the train holds.
+TEST_F(ObjectPopupsTest, TheTrainPopupsCarsStandBelowItsTitlesLetters) {
+  Train* train = GetTrain(2);
+  ASSERT_NE(train, nullptr);
+  AnswerBox("", 0);
+  ShowTrainInfo(40, 50, 2, 1, "");
+  const std::string title = TrainInfoTitle(*train);
+  const DrawnText* drawn = nullptr;
+  for (const DrawnText& t : gDrawnTexts)
+    if (t.text == title) drawn = &t;
+  ASSERT_NE(drawn, nullptr) << title;
+  ImageBank* side = AcquireSharedImageBank(4);
+  ASSERT_NE(side, nullptr);
+  i32 consistY = INT32_MIN;
+  for (const DrawnImage& d : gDrawnImages)
+    for (i32 e = 0; e < side->entryCount; ++e)
+      if (d.entry == side->GetEntry(e)) consistY = d.y;
+  ASSERT_NE(consistY, INT32_MIN) << "the pop-up draws no car";
+
+  // The lowest row a title's letters ink: the title and every other letter
+  // drawn alone as the sheet draws the title.
+  std::string letters = title;
+  for (char c = 33; c < 127; ++c) letters += c;
+  TestCanvas ink(1600, 40);
+  ink.Clear(kUnpainted);
+  DrawText(gUseFonts[0], &ink.s, letters.c_str(), 0, 0, 1600, 12, 0, TEXT_LEFT, TEXT_VALIGN_TOP, 0, 0, 0, 0, 0, 0);
+  i32 l, t, r, inked;
+  ASSERT_TRUE(ink.InkBox(&l, &t, &r, &inked, kUnpainted)) << "the title draws no letter";
+
+  for (i32 e = 0; e < side->entryCount; ++e) {
+    ImageBox box;
+    GetImageBounds(&box, side->GetEntry(e), 0);
+    if (box.width <= 0) continue;
+    EXPECT_GT(consistY + box.y, drawn->y + inked) << "side view " << e << " covers the title's letters";
+  }
+  ReleaseSharedImageBank(4);
+}
+
 // ---- the car type pop-up ----
+
+// The car sheet's gilt frame ("eagled.imb" 14) and backdrop ("carbkg.imb" 0),
+// where the pop-up places them: the frame lies round the backdrop on every
+// side, its edge drawn all round, and hollow, so that it hides none of it.
+TEST_F(ObjectPopupsTest, TheCarSheetsFrameRingsItsBackdropAndHidesNoneOfIt) {
+  AnswerBox("", 0);
+  ShowCarTypeInfo(10, 10, CargoCarType(0), 1, "");
+  const SeenPicture *backdrop = nullptr, *frame = nullptr;
+  for (const SeenPicture& p : gPictures) {
+    if (p.bank == "carbkg.imb" && p.frame == 0) backdrop = &p;
+    if (p.bank == "eagled.imb" && p.frame == 14) frame = &p;
+  }
+  ASSERT_TRUE(backdrop && frame);
+  ImageBank* backdrops = AcquireImageBank("carbkg.imb");
+  ImageBank* frames = AcquireImageBank("eagled.imb");
+  ImageBox inner, outer;
+  GetImageBounds(&inner, backdrops->GetEntry(0), 0);
+  GetImageBounds(&outer, frames->GetEntry(14), 0);
+  // Both on a surface of the frame's box, each at its place in the pop-up.
+  const i32 left = frame->x + outer.x, top = frame->y + outer.y, w = outer.width, h = outer.height;
+  const i32 innerLeft = backdrop->x + inner.x - left, innerTop = backdrop->y + inner.y - top;
+  EXPECT_GT(innerLeft, 0);
+  EXPECT_GT(innerTop, 0);
+  EXPECT_LT(innerLeft + inner.width, w);
+  EXPECT_LT(innerTop + inner.height, h);
+  TestCanvas canvas(w, h);
+  canvas.Clear(kUnpainted);
+  const u16* p = static_cast<const u16*>(canvas.s.pixels);
+  DrawImage(backdrops->GetEntry(0), &canvas.s, backdrop->x - left, backdrop->y - top, 1, 0, 0, w - 1, h - 1, 16, 0,
+            LAYER_BASE | LAYER_TOP, 0xFFFF);
+  const std::vector<u16> before(p, p + w * h);
+  DrawImage(frames->GetEntry(14), &canvas.s, frame->x - left, frame->y - top, 1, 0, 0, w - 1, h - 1, 16, 0,
+            LAYER_BASE | LAYER_TOP, 0xFFFF);
+  int hidden = 0, ring = 0, edge = 0;
+  for (i32 y = 0; y < h; ++y)
+    for (i32 x = 0; x < w; ++x) {
+      const bool inside = x >= innerLeft && x < innerLeft + inner.width && y >= innerTop && y < innerTop + inner.height;
+      if (inside) hidden += p[y * w + x] != before[static_cast<size_t>(y * w + x)];
+      if (std::min({x, y, w - 1 - x, h - 1 - y}) == 1) ++edge, ring += p[y * w + x] != kUnpainted;
+    }
+  EXPECT_EQ(hidden, 0);
+  EXPECT_EQ(ring, edge) << "the frame's edge is not drawn all round";
+  ReleaseResource(frames);
+  ReleaseResource(backdrops);
+}
+
+// The car sheet's backdrop lays a track where the sheet's picture stands: the
+// pop-up's car drawn on its backdrop has, down the picture one row in two
+// towards its point, the lit rail a few rows above that line as the
+// brightest thing across the track, dark sleepers crossing the line between
+// ballast, and no coloured stroke; meadow beside the line and sky (or
+// cloud) at the top right, above the meadow's brow.
+TEST_F(ObjectPopupsTest, TheCarSheetsPictureStandsOnItsBackdropsTrack) {
+  const i32 type = CargoCarType(0);
+  ImageBank* cars = AcquireImageBank(("cr1" + std::string(gCarTypes[type].code, strnlen(gCarTypes[type].code, 5)) +
+                                      ".imb").c_str());
+  ASSERT_NE(cars, nullptr);
+  AnswerBox("", 0);
+  ShowCarTypeInfo(10, 10, type, 1, "");
+  const SeenPicture* backdrop = nullptr;
+  for (const SeenPicture& s : gPictures)
+    if (s.bank == "carbkg.imb" && s.frame == 0) backdrop = &s;
+  ASSERT_NE(backdrop, nullptr);
+  ImageBank* backdrops = AcquireImageBank("carbkg.imb");
+  ImageBox box;
+  const std::vector<u16> p = DrawnSurface(backdrops->GetEntry(0), &box);
+  ReleaseResource(backdrops);
+  ASSERT_FALSE(p.empty());
+  // The car's point on the sheet (the pictures stand along the track there),
+  // on the backdrop drawn alone; the screen drawn after the box may show the
+  // car elsewhere.
+  i32 pointX = INT32_MIN, pointY = 0;
+  for (const DrawnImage& d : gDrawnImages) {
+    const i32 x = d.x - backdrop->x - box.x, y = d.y - backdrop->y - box.y;
+    if (d.entry == cars->GetEntry(3) && x >= 0 && x < box.width && y >= 0 && y < box.height) pointX = x, pointY = y;
+  }
+  ReleaseResource(cars);
+  ASSERT_NE(pointX, INT32_MIN) << "the sheet draws no picture of the car on its backdrop";
+  struct Rgb {
+    int r, g, b;
+  };
+  const auto at = [&](int x, int y) {
+    const u16 c = p[static_cast<size_t>(y * box.width + x)];
+    return Rgb{(c >> 11) << 3, ((c >> 5) & 63) << 2, (c & 31) << 3};
+  };
+  const auto light = [](Rgb c) { return c.r + c.g + c.b; };
+  const auto stroke = [](Rgb c) { return c.b > c.g + 20 && c.r > c.g + 20; };  // purple, magenta
+  int columns = 0, railed = 0, sleepers = 0, strokes = 0, green = 0, meadow = 0;
+  // The track's band, ending inside the picture.
+  for (int x = 60; x < 190; ++x) {
+    const int line = static_cast<int>(std::floor(pointY + (x + 0.5 - pointX) / 2));
+    if (line - 8 < 0 || line + 8 >= box.height) continue;
+    ++columns;
+    // The lit rail is the brightest thing across the track.
+    int brightest = -8;
+    for (int d = -8; d <= 8; ++d) {
+      if (light(at(x, line + d)) > light(at(x, line + brightest))) brightest = d;
+      strokes += stroke(at(x, line + d));
+    }
+    railed += brightest >= -6 && brightest <= -2;
+    sleepers += light(at(x, line)) < 250;
+    if (line + 20 < box.height && x >= 40) {
+      const Rgb c = at(x - 40, line + 20);
+      ++meadow;
+      green += c.g > c.r && c.g > c.b;
+    }
+  }
+  ASSERT_GE(columns, 100) << "the car's point " << pointX << "," << pointY << " leaves no track across the backdrop";
+  EXPECT_GE(railed * 10, columns * 9) << "the rail is brightest on " << railed << " of " << columns << " columns";
+  EXPECT_GE(sleepers * 5, columns) << "sleepers on " << sleepers << " of " << columns << " columns";
+  EXPECT_LE(sleepers * 5, columns * 4) << "the track is all sleeper";
+  EXPECT_EQ(strokes, 0);
+  EXPECT_GE(green * 10, meadow * 9);
+  // Sky or cloud along the top of the right quarter.
+  int sky = 0, top = 0;
+  for (int y = 0; y < 6; ++y)
+    for (int x = box.width * 3 / 4; x < box.width; ++x) ++top, sky += at(x, y).b >= at(x, y).r;  // blue, or white
+  EXPECT_GE(sky * 10, top * 9);
+}
 
 TEST_F(ObjectPopupsTest, ATenderOpensItsEngineAndTheBanksComeBack) {
   const i32 model = EngineWithTender();

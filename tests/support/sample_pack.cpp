@@ -6,6 +6,7 @@
 #include "engine/palette.h"
 #include "engine/surface.h"
 #include "gui/layout_file.h"
+#include "support/test_fonts.h"
 
 void SamplePackTest::SetUp() { ASSERT_EQ(OpenDataPackFile(Path("data/fvn.pk2").c_str()), 1); }
 
@@ -18,15 +19,12 @@ std::string SamplePackTest::Path(const std::string& relative) {
 std::vector<u16> DrawnSurface(ImageEntry* entry, ImageBox* box) {
   GetImageBounds(box, entry, 0);
   if (box->width <= 0 || box->height <= 0) return {};
-  Surface target{};
-  InitSurface(&target, SURF_RAW, box->width, box->height, 0);
-  std::fill_n(static_cast<u16*>(target.pixels), box->width * box->height, kUnpainted);
-  DrawImage(entry, &target, -box->x, -box->y, 1, 0, 0, box->width - 1, box->height - 1, 16, 0, LAYER_BASE | LAYER_TOP,
-            0xFFFF);
-  const u16* p = static_cast<const u16*>(target.pixels);
-  std::vector<u16> drawn(p, p + box->width * box->height);
-  FreeSurfacePixels(&target);
-  return drawn;
+  TestCanvas canvas(box->width, box->height);
+  canvas.Clear(kUnpainted);
+  DrawImage(entry, &canvas.s, -box->x, -box->y, 1, 0, 0, box->width - 1, box->height - 1, 16, 0,
+            LAYER_BASE | LAYER_TOP, 0xFFFF);
+  const u16* p = static_cast<const u16*>(canvas.s.pixels);
+  return std::vector<u16>(p, p + box->width * box->height);
 }
 
 std::vector<u16> DrawnPixels(ImageEntry* entry) {
