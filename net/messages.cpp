@@ -13,7 +13,8 @@
 // fullest message, which a fragment status asks for again), unless it is the
 // sender asking. Likewise the places for messages from outside the session:
 // when all are taken, the address holding most gives up its oldest partial
-// message, so that a newcomer's join request still gets in.
+// message, and when an address's own places are taken, its oldest partial
+// message gives way, so that a newcomer's join request still gets in.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -113,10 +114,20 @@ bool Contradicts(const Assembly& a, i32 count) {
   return false;
 }
 
-int OutsideMessagesFrom(u32 source) {
-  int n = 0;
-  for (const auto& [key, a] : gAssemblies) n += key.sender == -1 && key.source == source;
-  return n;
+// The address's places for outside messages are all taken: its oldest
+// partial message gives way, so that a request whose fragments come together
+// completes however many partial ones are sent in the address's name.
+void MakeRoomAtAddress(u32 source) {
+  int held = 0;
+  auto oldest = gAssemblies.end();
+  for (auto it = gAssemblies.begin(); it != gAssemblies.end(); ++it) {
+    if (it->first.sender != -1 || it->first.source != source) continue;
+    ++held;
+    if (oldest == gAssemblies.end() ||
+        static_cast<i32>(static_cast<u32>(it->second.firstStoredAt) - static_cast<u32>(oldest->second.firstStoredAt)) < 0)
+      oldest = it;
+  }
+  if (held >= NET_OUTSIDE_MAX_MESSAGES) DeleteAssembly(oldest);
 }
 
 // All places for outside messages are taken: the oldest partial message of
@@ -177,7 +188,7 @@ bool MakeRecordRoom(i32 asking) {
 
 bool HasRoom(const MessageKey& key, bool newMessage, i32 length) {
   if (key.sender == -1) {
-    if (newMessage && OutsideMessagesFrom(key.source) >= NET_OUTSIDE_MAX_MESSAGES) return false;
+    if (newMessage) MakeRoomAtAddress(key.source);
     if (newMessage && gOutsideMessages >= OUTSIDE_MESSAGES_IN_ALL && !MakeOutsideRoom(key.source)) return false;
     return MakeRecordRoom(-1);
   }
@@ -554,6 +565,8 @@ void ForgetPlayerMessages(i32 player) {
     }
   }
 }
+
+i32 CountOutsideMessages() { return gOutsideMessages; }
 
 void ClearMessageLayerState() {
   gAssemblies.clear();

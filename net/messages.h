@@ -122,6 +122,8 @@ i32 KeptFragmentCount(i32 messageId, i32 player);
 // Deletes the copies kept for the player and the fragments stored from it
 // (it left the session).
 void ForgetPlayerMessages(i32 player);
+// Partial messages from machines outside the session stored now.
+i32 CountOutsideMessages();
 // Forgets every stored fragment and assembly, zeroes the refusal counters
 // (the pools are being freed).
 void ClearMessageLayerState();

@@ -528,6 +528,28 @@ TEST_F(MessageTest, AFloodOfPartialJoinRequestsLeavesRoomForANewcomer) {
   EXPECT_LE(Stored(), 256);
 }
 
+// Partial join requests sent again and again in a newcomer's name (fragment
+// 0 of two-fragment requests, under the same ids each time, so that they
+// never grow old) hold every place of its address: the oldest gives way to
+// its real request, whose fragments come together.
+TEST_F(MessageTest, PartialRequestsInANewcomersNameDoNotKeepItOut) {
+  const u32 newcomerIp = Ip("10.77.0.8");
+  const std::vector<u8> forged(sizeof(SessionPlayer), 0);
+  const SessionPlayer newcomer = MakeTestSessionPlayer(0x00060006, newcomerIp);
+  std::vector<u8> join(sizeof newcomer);
+  memcpy(join.data(), &newcomer, sizeof newcomer);
+  for (i32 round = 0; round < 4; ++round) {
+    for (u16 id = 901; id <= 904; ++id) Feed(-1, MessagePackets(NET_JOIN_REQUEST, forged, id)[0], newcomerIp);
+    Step(3000);
+    EXPECT_EQ(CountOutsideMessages(), 4) << "all four places of the address are held, round " << round;
+  }
+  EXPECT_TRUE(netfakes::playersAdded.empty());
+  FeedAll(-1, MessagePackets(NET_JOIN_REQUEST, join, 77), newcomerIp);
+  ASSERT_EQ(netfakes::playersAdded.size(), 1u);
+  EXPECT_EQ(netfakes::playersAdded[0].playerId, 0x00060006);
+  EXPECT_EQ(CountOutsideMessages(), 3) << "the oldest forged one made room";
+}
+
 // One member filling the whole pool of fragment records with tiny pieces of
 // messages that never end does not shut out the others' long messages: the
 // sender holding most records gives one up, never the one asking.
