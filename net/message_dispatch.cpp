@@ -110,7 +110,7 @@ void ReceiveJoinRequest(const u8* payload) {
     ++gRefusedMessageSenders;
     return;
   }
-  if (!known) NoteJoiningPlayer(&player);
+  if (!known && !NoteJoiningPlayer(&player)) return;
   if (!IsSessionHost()) return;
   std::vector<u8> accept(4 + sizeof(SessionListing) + 4);
   StoreLe32(&accept[0], static_cast<u32>(AdmissionSequence(player.playerId, known)));
@@ -247,7 +247,7 @@ void ReceiveMessage(i32 type, i32 sender, const u8* payload, i32 length) {
       NoteAliveAnswer(sender);
       break;
     case NET_ALIVE_QUERY:
-      SendEmpty(NET_ALIVE, sender);
+      if (!gSessionLeaving) SendEmpty(NET_ALIVE, sender);
       break;
     case NET_SYNCH:
       CheckSynch(sender, payload);

@@ -117,3 +117,5 @@ u16 NextMessageId() {
 }
 
 void SetMessageIdCounter(u16 value) { gMessageIdCounter = value; }
+
+u16 LastMessageId() { return static_cast<u16>(gMessageIdCounter - 1); }

@@ -93,6 +93,8 @@ i32 IsMessageLengthValid(i32 type, const u8* payload, i32 length);
 u16 NextMessageId();
 // Sets the id counter (0: the next id is drawn).
 void SetMessageIdCounter(u16 value);
+// The id the last message took (ids rise by one per message, wrapping).
+u16 LastMessageId();
 
 // Periodic work of the layer, on every network poll; not re-entrant.
 void ServiceMessageLayer();
@@ -170,9 +172,11 @@ void SetSessionHost(i32 playerId);
 // Drops a player that left.
 void DropSessionPlayer(i32 playerId);
 // NET_LEAVE of a member: a leave carries no proof of its sender, so the
-// member is asked whether it is still there (NET_ALIVE_QUERY, repeated) and
-// dropped only when no NET_ALIVE comes within 2 s; one that answers stays,
-// and the leave counts as refused.
+// member is asked whether it is still there (NET_ALIVE_QUERY, repeated).
+// One that answers stays, and the leave counts as refused; it is dropped
+// once a packet sent to it since comes back undeliverable (its program has
+// closed its socket), or by the silence rule of the poll. Silence alone
+// proves nothing: a member busy loading or in a long frame reads nothing.
 void ConfirmSessionLeave(i32 playerId);
 // NET_ALIVE of a member: the answer a leave or refusal waits for.
 void NoteAliveAnswer(i32 playerId);

@@ -42,6 +42,8 @@ i32 gSessionClosing = 0;
 i32 gNetPollNesting = 0;
 i32 gLastPingTick = 0;
 i32 gHeadlessChatLines = 0;
+i32 gRefusedLeaves = 0;
+i32 gSessionLeaving = 0;
 
 namespace {
 
@@ -60,8 +62,10 @@ enum : i32 {
   CHOOSE_FILE_BUTTON = 3151,
   TEXT_JOIN_FAILED = 381,   // also: the host of the lobby no longer counts this machine
   TEXT_PLAYER_LEFT = 2319,
-  LEAVE_CONFIRM_MS = 2000,  // a leave or refusal unanswered this long is taken
-  LEAVE_QUERY_MS = 250,     // how often it is asked meanwhile
+  LEAVE_CONFIRM_MS = 2000,  // a refusal or a restart unanswered this long is taken
+  LEAVE_QUERY_MS = 250,     // how often the member is asked meanwhile
+  LEAVE_REQUERY_MS = 2000,  // and after that, until it answers or is dropped
+  REFUSALS_CONFIRMING = 2,  // "srjf" answering this machine's queries: the host really refuses it
   RULES_VERSION_RESET = 9002,  // from this version on a player handed to the computer starts afresh
   PERSONALITY_NONE = 0,
 };
@@ -69,12 +73,21 @@ enum : i32 {
 char gLocalIpText[16] = {};
 bool gLocalIpCached = false;
 
-// A leave or a host's refusal waiting for its confirmation.
+// A leave, a restart or a host's refusal waiting for its confirmation.
+// Silence confirms none of them: a member that is loading, receiving the
+// game file or in a long frame reads nothing for far longer than a query
+// waits. A leaver's program has closed its socket, so what is sent to it
+// comes back undeliverable; a host that refuses this machine answers its
+// queries with refusals; a program restarted at the address asks to join
+// again.
 struct PendingLeave {
   i32 since;
   i32 lastQuery;
-  bool alive;     // NET_ALIVE came after it: the member is still there
-  bool refusal;   // the host refused this machine (else the member left)
+  u16 firstQuery;  // the message id of its first query
+  bool alive;      // NET_ALIVE came after it: the member is still there
+  bool gone;       // a packet sent to it since the first query came back undeliverable
+  bool refusal;    // the host refused this machine (else the member left, or restarted)
+  i32 refusals;    // "srjf" heard from the host since
 };
 std::map<i32, PendingLeave> gPendingLeaves;
 bool gDroppedByHost = false;
@@ -169,6 +182,7 @@ int OpenSession(i32 kind, const char* address) {
   gNetPollNesting = 0;
   gPendingLeaves.clear();
   gDroppedByHost = false;
+  gRefusedLeaves = 0;
   if (!transport->open(address ? address : "")) {
     gSessionState.transportKind = 0;
     FreeMessageLayer();
@@ -182,8 +196,11 @@ int OpenSession(i32 kind, const char* address) {
 void CloseSession() {
   if (!gSessionOpen || gSessionClosing) return;
   CloseSessionChatWindow();
+  // Its leave is confirmed by what is sent to it coming back: it answers no query meanwhile.
+  gSessionLeaving = 1;
   SendNetMessage(NET_LEAVE, NET_ALL_PLAYERS, nullptr, 0);
   PollNetwork();
+  gSessionLeaving = 0;
   ++gSessionClosing;
   InvalidateSynchTable();
   if (gSessionState.hostedSessionId) StopHosting();
@@ -440,23 +457,7 @@ void AnnounceNewHost(i32 playerId) {
   SetSessionHost(playerId);
 }
 
-// A join request: the table learns a new player (and the host answers).
-// Called by the dispatcher for a request whose id and phase passed.
-void NoteJoiningPlayer(const SessionPlayer* player) {
-  const i32 previous = FindPlayerIdByAddress(player->address);
-  if (previous == gSessionState.localPlayerId) return;
-  if (previous >= 0 && previous != player->playerId) {
-    // The program restarted there: its old entry leaves first.
-    if (previous == GetHostPlayerId()) {
-      const i32 next = FirstOtherPlayer(previous);
-      if (next != 0) SetSessionHost(next);
-    }
-    RemoveSessionPlayer(previous);
-  }
-  AddSessionPlayer(player);
-}
-
-// --- Leaves, and the host's refusal ----------------------------------------
+// --- Leaves, restarts, and the host's refusal -------------------------------
 
 namespace {
 
@@ -470,12 +471,51 @@ void PendLeave(i32 playerId, bool refusal) {
   auto it = gPendingLeaves.find(playerId);
   if (it != gPendingLeaves.end()) {
     it->second.refusal = it->second.refusal || refusal;
+    if (refusal) ++it->second.refusals;
     return;
   }
-  PendingLeave& pending = gPendingLeaves[playerId];
-  pending = {Now(), Now(), false, refusal};
+  // Listed once its first query has its id: nothing sent before counts.
+  PendingLeave pending = {Now(), Now(), 0, false, false, refusal, refusal ? 1 : 0};
   AskAlive(playerId, &pending);
+  pending.firstQuery = LastMessageId();
+  gPendingLeaves[playerId] = pending;
 }
+
+// A program restarted at a member's address: the old entry was asked and
+// has stayed silent while the address goes on asking to join.
+bool IsRestartConfirmed(i32 previous) {
+  const auto it = gPendingLeaves.find(previous);
+  return it != gPendingLeaves.end() && !it->second.alive &&
+         (it->second.gone || Since(it->second.since) >= LEAVE_CONFIRM_MS);
+}
+
+}  // namespace
+
+// A join request: the table learns a new player (and the host answers).
+// Called by the dispatcher for a request whose id and phase passed. A
+// request from a listed address under another id may come from a program
+// restarted there, or from anybody in its name: the old entry is asked
+// first, and leaves only when it stays silent while the request comes again.
+// A client's host is never displaced so: it goes only by its own leave or
+// silence, which hands the session on.
+bool NoteJoiningPlayer(const SessionPlayer* player) {
+  const i32 previous = FindPlayerIdByAddress(player->address);
+  if (previous == gSessionState.localPlayerId || (previous >= 0 && previous == GetHostPlayerId() && !IsSessionHost())) {
+    ++gRefusedLeaves;
+    return false;
+  }
+  if (previous >= 0 && previous != player->playerId) {
+    if (!IsRestartConfirmed(previous)) {
+      PendLeave(previous, false);
+      return false;
+    }
+    RemoveSessionPlayer(previous);
+  }
+  AddSessionPlayer(player);
+  return true;
+}
+
+namespace {
 
 // This machine is out of the session: every other player is lost to it, as
 // when the connection goes (in a game each one's players pass to the
@@ -499,30 +539,34 @@ void LeaveDroppedSession() {
   CloseSession();
 }
 
-// Leaves and refusals whose time has come: a member that answered stays; a
-// silent one is dropped; a host that refuses this machine and answers
-// nothing means this machine was dropped.
+// Leaves and refusals settled: a member that answered stays; one whose
+// program is gone is dropped; a host that refuses this machine again and
+// answers nothing means this machine was dropped. The others are asked again
+// (often at first, then now and then) until they answer or the silence rule
+// of the poll drops them.
 void ServicePendingLeaves() {
   std::vector<std::pair<i32, PendingLeave>> due;
   for (auto it = gPendingLeaves.begin(); it != gPendingLeaves.end();) {
     PendingLeave& p = it->second;
+    const bool refused = p.refusal && p.refusals >= REFUSALS_CONFIRMING && Since(p.since) >= LEAVE_CONFIRM_MS;
     if (p.alive) {
-      ++gRefusedMessageSenders;  // the leave or refusal was not the member's
+      ++gRefusedLeaves;  // the leave, restart or refusal was not the member's
       it = gPendingLeaves.erase(it);
-    } else if (Since(p.since) >= LEAVE_CONFIRM_MS) {
+    } else if (p.gone || refused) {
       due.emplace_back(*it);
       it = gPendingLeaves.erase(it);
     } else {
-      if (Since(p.lastQuery) >= LEAVE_QUERY_MS) AskAlive(it->first, &p);
+      if (Since(p.lastQuery) >= (Since(p.since) < LEAVE_CONFIRM_MS ? LEAVE_QUERY_MS : LEAVE_REQUERY_MS))
+        AskAlive(it->first, &p);
       ++it;
     }
   }
   for (const auto& [id, p] : due) {
     if (!gSessionOpen) return;
-    if (p.refusal) {
-      if (id == GetHostPlayerId()) gDroppedByHost = true;
-    } else {
+    if (p.gone) {
       DropSessionPlayer(id);
+    } else if (id == GetHostPlayerId()) {
+      gDroppedByHost = true;
     }
   }
 }
@@ -534,6 +578,19 @@ void ConfirmSessionLeave(i32 playerId) { PendLeave(playerId, false); }
 void NoteAliveAnswer(i32 playerId) {
   auto it = gPendingLeaves.find(playerId);
   if (it != gPendingLeaves.end()) it->second.alive = true;
+}
+
+void NoteUndeliveredPacket(u32 address, u16 messageId) {
+  const auto it = gPendingLeaves.find(FindPlayerIdByAddress(address));
+  if (it == gPendingLeaves.end()) return;
+  // Only what this machine sent since it first asked: a stranger cannot know those ids.
+  PendingLeave& p = it->second;
+  if (static_cast<u16>(messageId - p.firstQuery) <= static_cast<u16>(LastMessageId() - p.firstQuery)) p.gone = true;
+}
+
+i32 GetPendingLeaveMs(i32 playerId) {
+  const auto it = gPendingLeaves.find(playerId);
+  return it == gPendingLeaves.end() ? -1 : Since(it->second.since);
 }
 
 void NoteHostRefusal() {

@@ -129,13 +129,32 @@ int JoinSession(u32 sessionId);
 void RunSessionWaitStep();
 // Sends NET_NEW_HOST naming the player to everybody, then makes it the host.
 void AnnounceNewHost(i32 playerId);
-// A checked NET_JOIN_REQUEST: a new player enters the table; an entry of
-// the same address under another id (its program restarted) leaves first.
-void NoteJoiningPlayer(const SessionPlayer* player);
+// A checked NET_JOIN_REQUEST: a new player enters the table (true). An
+// entry of the same address under another id (its program restarted there,
+// or somebody says so) is asked first: the newcomer is taken (and the old
+// entry removed) only on a request that comes once the old entry has stayed
+// silent for 2 s. A request from this machine's own address, and on a
+// client one from its host's, is refused. False when nobody was added.
+bool NoteJoiningPlayer(const SessionPlayer* player);
 // "srjf" from the host's address while this machine is a member: the host
-// no longer counts it. Confirmed as a leave is (the host answers no query
-// from a machine it dropped), then this machine leaves the session.
+// no longer counts it. Taken when the host answers no query for 2 s and
+// refuses this machine again meanwhile (a refusal answers every datagram
+// of a dropped machine); then this machine leaves the session.
 void NoteHostRefusal();
+// A "data" datagram to the address came back undeliverable (its port is
+// closed: the program there is gone). A member whose leave is being
+// confirmed is dropped, when the packet was sent since it was first asked.
+void NoteUndeliveredPacket(u32 address, u16 messageId);
+// How long the member's leave, restart or refusal has waited for its
+// confirmation in ms; -1 when none waits.
+i32 GetPendingLeaveMs(i32 playerId);
+// Leaves, restarts and refusals in a member's name that the member
+// contradicted by answering, and join requests refused for displacing this
+// machine or its host (zeroed when a session opens).
+extern i32 gRefusedLeaves;
+// Nonzero while CloseSession sends this machine's leave and polls once more:
+// it answers no NET_ALIVE_QUERY then, which would contradict its leave.
+extern i32 gSessionLeaving;
 // This machine learns that the host dropped it (its own drop came in a
 // batch, or the host refuses it): it leaves at the next outermost poll, as
 // from a lost connection.

@@ -2,10 +2,13 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/errqueue.h>
 #include <netinet/in.h>
+#include <netinet/ip_icmp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -219,6 +222,42 @@ void HandleRefusal(u32 source) {
 
 bool Before(u32 tick, u32 deadline) { return static_cast<i32>(tick - deadline) < 0; }
 
+// The socket's reports of datagrams that came back (IP_RECVERR): a "data"
+// datagram to a closed port or an unreachable machine is told to the session
+// layer with its message id; the rest is read and forgotten. Read on every
+// receive and before a send is tried again: while a report waits, the socket
+// refuses the next call with its error.
+void DrainUdpErrors() {
+  for (i32 n = 0; n < UDP_RECEIVE_BATCH; ++n) {
+    u8 start[kTagBytes + NET_PACKET_HEADER_BYTES];  // the returned datagram's tag and packet header
+    sockaddr_in to = {};
+    alignas(cmsghdr) u8 control[256];
+    iovec io = {start, sizeof start};
+    msghdr message = {};
+    message.msg_name = &to;
+    message.msg_namelen = sizeof to;
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t got = recvmsg(gSocket, &message, MSG_ERRQUEUE);
+    if (got < 0) return;
+    if (got < static_cast<ssize_t>(sizeof start) || memcmp(start, "data", kTagBytes) != 0) continue;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+      if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_RECVERR) continue;
+      sock_extended_err error;
+      memcpy(&error, CMSG_DATA(c), sizeof error);
+      if (error.ee_origin == SO_EE_ORIGIN_ICMP && error.ee_type == ICMP_DEST_UNREACH)
+        NoteUndeliveredPacket(to.sin_addr.s_addr, LoadLe16(start + kTagBytes + 4));
+    }
+  }
+}
+
+// The errors a socket keeps from a datagram that came back.
+bool IsReturnedDatagramError(int error) {
+  return error == ECONNREFUSED || error == EHOSTUNREACH || error == ENETUNREACH || error == EHOSTDOWN;
+}
+
 }  // namespace
 
 int UdpOpen() {
@@ -236,6 +275,8 @@ int UdpOpen() {
   }
   const int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+  // Datagrams that come back undeliverable are reported: a leaver's port is closed.
+  setsockopt(fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   sockaddr_in any;
   memset(&any, 0, sizeof any);
@@ -351,13 +392,18 @@ void UdpSendData(i32 playerId, const void* bytes, i32 length) {
 void UdpReceive() {
   if (gSocket < 0) return;
   u8 buffer[UDP_RECEIVE_BUFFER];
+  DrainUdpErrors();
   for (i32 n = 0; n < UDP_RECEIVE_BATCH; ++n) {
     sockaddr_in from = {};
     socklen_t fromLength = sizeof from;
     // MSG_TRUNC: the datagram's whole length, so that a longer one than the buffer is seen as such.
     const ssize_t got =
         recvfrom(gSocket, buffer, sizeof buffer, MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &fromLength);
-    if (got < 0) break;
+    if (got < 0) {
+      if (!IsReturnedDatagramError(errno)) break;
+      DrainUdpErrors();  // a report came meanwhile; the datagrams behind it are still there
+      continue;
+    }
     if (got > static_cast<ssize_t>(sizeof buffer) || from.sin_family != AF_INET) {
       Dropped();
       continue;
@@ -378,7 +424,16 @@ void UdpSend(u32 address, const char* tag, const void* bytes, i32 length) {
   to.sin_family = AF_INET;
   to.sin_addr.s_addr = address;
   to.sin_port = htons(static_cast<u16>(gUdpPort));
-  sendto(gSocket, datagram, static_cast<size_t>(kTagBytes + length), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  const auto send = [&] {
+    return sendto(gSocket, datagram, static_cast<size_t>(kTagBytes + length), 0, reinterpret_cast<sockaddr*>(&to),
+                  sizeof to);
+  };
+  // A waiting report of a returned datagram fails the send that meets it, not
+  // this one: read the report, then send.
+  if (send() < 0 && IsReturnedDatagramError(errno)) {
+    DrainUdpErrors();
+    send();
+  }
 }
 
 void HandleUdpDatagram(u32 source, const u8* bytes, i32 length) {

@@ -42,7 +42,10 @@ void NoteAliveAnswer(i32 player) { calls.push_back("NoteAliveAnswer(" + std::to_
 void CheckSynch(i32 sender, const u8*) { calls.push_back("CheckSynch(" + std::to_string(sender) + ")"); }
 // The dispatcher hands a join request to the session layer here; the table
 // insertion it leads to is recorded as the other insertions are.
-void NoteJoiningPlayer(const SessionPlayer* player) { netfakes::playersAdded.push_back(*player); }
+bool NoteJoiningPlayer(const SessionPlayer* player) {
+  netfakes::playersAdded.push_back(*player);
+  return true;
+}
 void SendLobbyState() { calls.push_back("SendLobbyState()"); }
 void ShowStatusMessage(const char* text) { calls.push_back(std::string("ShowStatusMessage(") + text + ")"); }
 void RedrawSeatList() { calls.push_back("RedrawSeatList()"); }

@@ -27,6 +27,7 @@ std::vector<std::string> debugTexts;
 std::vector<i32> updateLocks;
 std::vector<SessionListing> listingsAdded;
 std::vector<SessionPlayer> playersAdded;
+std::vector<std::pair<u32, u16>> undelivered;
 std::vector<Packet> reassembled;
 u32 ownAddress = 0;
 i32 memoryMb = 512;
@@ -44,6 +45,7 @@ void Reset() {
   updateLocks.clear();
   listingsAdded.clear();
   playersAdded.clear();
+  undelivered.clear();
   reassembled.clear();
   ownAddress = htonl(0x7F000001);
   memoryMb = 512;

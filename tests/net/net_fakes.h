@@ -37,6 +37,8 @@ extern std::vector<std::string> debugTexts;  // SetDebugText
 extern std::vector<i32> updateLocks;         // gScreenUpdateLock at each UpdateScreen
 extern std::vector<SessionListing> listingsAdded;  // AddSessionListing (table_fakes.cpp)
 extern std::vector<SessionPlayer> playersAdded;    // AddSessionPlayer (table_fakes.cpp), NoteJoiningPlayer (message_fakes.cpp)
+// NoteUndeliveredPacket (table_fakes.cpp): the address and the message id.
+extern std::vector<std::pair<u32, u16>> undelivered;
 struct Packet {
   i32 sender;
   u32 source;

@@ -95,20 +95,26 @@ void NetTest::TearDown() {
   gDisplaySettings = nullptr;
 }
 
+int NetTest::BindAnyPort(i32* port) {
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in any = {};
+  any.sin_family = AF_INET;
+  any.sin_addr.s_addr = htonl(INADDR_ANY);
+  socklen_t length = sizeof any;
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&any), &length) != 0) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  *port = ntohs(any.sin_port);
+  return fd;
+}
+
 bool NetTest::OpenLink() {
   for (int attempt = 0; attempt < 20; ++attempt) {
-    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in any = {};
-    any.sin_family = AF_INET;
-    any.sin_addr.s_addr = htonl(INADDR_ANY);
-    socklen_t length = sizeof any;
-    if (bind(probe, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0 ||
-        getsockname(probe, reinterpret_cast<sockaddr*>(&any), &length) != 0) {
-      close(probe);
-      continue;
-    }
+    const int probe = BindAnyPort(&gUdpPort);
+    if (probe < 0) continue;
     close(probe);
-    gUdpPort = ntohs(any.sin_port);
     if (UdpOpen()) {
       const int on = 1;
       setsockopt(UdpSocket(), IPPROTO_IP, IP_PKTINFO, &on, sizeof on);

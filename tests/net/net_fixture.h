@@ -42,6 +42,9 @@ class NetTest : public ::testing::Test {
 
   // Opens the link on a free port; false when none could be bound.
   bool OpenLink();
+  // A UDP socket bound to a port of the system's choice on every local
+  // address, and the port; -1 when it could not be bound.
+  static int BindAnyPort(i32* port);
   // Waits until `count` datagrams wait on the link's socket and takes them
   // with every other one already there; fails the test after 10 s.
   std::vector<Datagram> ReadOwnDatagrams(size_t count);

@@ -186,6 +186,13 @@ class SessionTest : public NetTest {
       PollNetwork();
     }
   }
+  // The member's program is gone (its socket closed): the last query sent
+  // to it comes back undeliverable.
+  static void ProgramGone(i32 id) {
+    const std::vector<Sent> queries = SentOf(NET_ALIVE_QUERY, id);
+    ASSERT_FALSE(queries.empty()) << "asked first";
+    NoteUndeliveredPacket(GetPlayerAddress(id), LoadLe16(&queries.back().bytes[4]));
+  }
   static std::vector<Sent> SentOf(i32 type, i32 destination) {
     std::vector<Sent> out;
     for (const Sent& s : gSent)
@@ -208,9 +215,12 @@ TEST_F(SessionTest, OpeningTheSameKindAgainResetsNothingAndClosingEmptiesEveryth
   EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB}));
   EXPECT_NE(IsSessionHost(), 0);
   EXPECT_EQ(GetHostPlayerId(), kA);
+  From(kB, NET_ALIVE_QUERY);  // read by the last poll of the close
   CloseSession();
   EXPECT_FALSE(netfakes::chatWindow);
   ASSERT_EQ(SentOf(NET_LEAVE, NET_ALL_PLAYERS).size(), 1u);
+  EXPECT_TRUE(SentOf(NET_ALIVE, kB).empty()) << "a leaving machine does not contradict its leave";
+  EXPECT_EQ(gReceives, 1);
   EXPECT_EQ(gSessionOpen, 0);
   EXPECT_EQ(GetTransportKind(), 0);
   EXPECT_EQ(GetSessionPlayerCount(), 0);
@@ -419,11 +429,13 @@ TEST_F(SessionTest, WithThreeHumansOnlyTheHostPostsTheDropOfALeaverAndOnce) {
     else
       Client({{kC, "10.1.0.5"}, {kD, "10.1.0.4"}});
     gCommands.clear();
-    // Its leave comes twice, and then it stays silent past the drop time
-    // while the others are heard.
+    // Its leave comes twice, its program is gone, and then it stays silent
+    // past the drop time while the others are heard.
     From(kC, NET_LEAVE);
     PollNetwork();
     From(kC, NET_LEAVE);
+    PollNetwork();
+    ProgramGone(kC);
     for (i32 second = 0; second < 95; ++second) {
       for (const i32 id : {kA, kB, kD})
         if (id != GetLocalSessionPlayerId() && GetSessionPlayerIndex(id) >= 0) From(id, NET_ALIVE);
@@ -440,6 +452,8 @@ TEST_F(SessionTest, WithThreeHumansOnlyTheHostPostsTheDropOfALeaverAndOnce) {
 TEST_F(SessionTest, TheMachineNamedNewHostDropsTheSilentHostAndThoseItSawLeave) {
   Client({{kC, "10.1.0.5"}, {kD, "10.1.0.4"}});
   From(kD, NET_LEAVE);
+  PollNetwork();
+  ProgramGone(kD);
   PollNetwork();
   EXPECT_TRUE(gCommands.empty()) << "a client leaves the drop to the host";
   // A hand-over while the host is still heard is refused.
@@ -478,8 +492,8 @@ TEST_F(SessionTest, TheReadyWaitEndsWhenAPlayerLeaves) {
     u32 endsAfter, endsBefore;
   };
   const Case cases[] = {
-      {"the host hears it leave", true, true, 6000, 7500},
-      {"a client hears it leave", false, true, 6000, 7500},
+      {"the host hears it leave", true, true, 4000, 6000},
+      {"a client hears it leave", false, true, 4000, 6000},
       {"a client learns it from the host's batch", false, false, 8000, 9500},
   };
   for (const Case& c : cases) {
@@ -490,7 +504,7 @@ TEST_F(SessionTest, TheReadyWaitEndsWhenAPlayerLeaves) {
       Client({{kC, "10.1.0.5"}, {kD, "10.1.0.4"}});
     gGameStarted = 1;
     const u32 start = platform.now;
-    bool readies = false, left = false, dropped = false;
+    bool readies = false, left = false, gone = false, dropped = false;
     gOnIdle = [&] {
       platform.Advance(100);
       const u32 t = platform.now - start;
@@ -502,6 +516,9 @@ TEST_F(SessionTest, TheReadyWaitEndsWhenAPlayerLeaves) {
       if (t >= 4000 && !left && c.leaveHeard) {
         left = true;
         From(kD, NET_LEAVE);
+      } else if (left && !gone && !SentOf(NET_ALIVE_QUERY, kD).empty()) {
+        gone = true;
+        ProgramGone(kD);
       }
       if (t >= 8000 && !dropped && !c.host) {
         dropped = true;
@@ -558,7 +575,9 @@ TEST_F(SessionTest, ALeavingClientIsDroppedAndItsPlayersPassToTheComputer) {
   }
   Host({{kB, "10.1.0.3"}});
   From(kB, NET_LEAVE);
-  Run(2100, 100);  // it answers no query
+  PollNetwork();
+  ProgramGone(kB);
+  PollNetwork();
   EXPECT_EQ(GetSessionPlayerIndex(kB), -1);
   EXPECT_EQ(GetPlayer(ids[0])->human, 0);
   EXPECT_EQ(GetPlayer(ids[0])->personality, 0);
@@ -571,37 +590,84 @@ TEST_F(SessionTest, ALeavingClientIsDroppedAndItsPlayersPassToTheComputer) {
   DestroyWorldPools(POOL_MADE_BY_CREATE_WORLD);
 }
 
-// Anyone may send a leave in a member's name: a member that answers the
-// query it brings stays; one that stays silent is dropped 2 s later.
-TEST_F(SessionTest, ALeaveIsTakenOnlyWhenTheLeaverStaysSilent) {
-  for (const bool answers : {true, false}) {
-    SCOPED_TRACE(answers ? "the member answers" : "the member is gone");
+// Anyone may send a leave in a member's name, also while the member is busy
+// (loading, or in a long frame) and reads nothing for long: a member that
+// answers the query the leave brings stays; one that is only silent stays
+// too, asked now and then; one whose program is gone (what was sent to it
+// since comes back undeliverable) is dropped at once.
+TEST_F(SessionTest, ALeaveIsTakenOnlyWhenTheLeaverIsGone) {
+  enum Then { ANSWERS, BUSY, GONE, AN_OLD_PACKET_RETURNS };
+  struct Case {
+    const char* what;
+    Then then;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"the member answers", ANSWERS, true},
+      {"the member is busy for 60 s", BUSY, true},
+      {"the member's program is gone", GONE, false},
+      {"a packet sent before it was asked comes back", AN_OLD_PACKET_RETURNS, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Host({{kB, "10.1.0.3"}});
-    const i32 refusedBefore = gRefusedMessageSenders;
+    SendNetMessage(NET_PING, kB, nullptr, 0);
+    const u16 before = LoadLe16(&gSent.back().bytes[4]);
+    const i32 refusedBefore = gRefusedLeaves;
     From(kB, NET_LEAVE);
     PollNetwork();
     EXPECT_EQ(SentOf(NET_ALIVE_QUERY, kB).size(), 1u) << "asked at once";
-    if (answers) From(kB, NET_ALIVE);
-    Run(1800, 100);
-    EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB})) << "not yet";
-    EXPECT_GE(SentOf(NET_ALIVE_QUERY, kB).size(), answers ? 1u : 5u) << "asked again until it answers";
-    Run(400, 100);
-    if (answers) {
-      EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB}));
-      EXPECT_EQ(gRefusedMessageSenders - refusedBefore, 1) << "the leave was not the member's";
-      Run(3000, 100);
-      EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB}));
-    } else {
-      EXPECT_EQ(TableIds(), std::vector<i32>{kA});
+    EXPECT_EQ(GetPendingLeaveMs(kB), 0);
+    switch (c.then) {
+      case ANSWERS:
+        From(kB, NET_ALIVE);
+        break;
+      case BUSY:
+        break;
+      case GONE:
+        Run(500, 100);
+        ProgramGone(kB);
+        break;
+      case AN_OLD_PACKET_RETURNS:
+        NoteUndeliveredPacket(Ip("10.1.0.3"), before);
+        break;
     }
+    Run(2100, 100);
+    if (!c.stays) {
+      EXPECT_EQ(TableIds(), std::vector<i32>{kA});
+      EXPECT_EQ(GetPendingLeaveMs(kB), -1);
+      CloseSession();
+      continue;
+    }
+    EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB}));
+    if (c.then == ANSWERS) {
+      EXPECT_EQ(gRefusedLeaves - refusedBefore, 1) << "the leave was not the member's";
+      EXPECT_EQ(GetPendingLeaveMs(kB), -1);
+      EXPECT_EQ(SentOf(NET_ALIVE_QUERY, kB).size(), 1u);
+      CloseSession();
+      continue;
+    }
+    EXPECT_GE(SentOf(NET_ALIVE_QUERY, kB).size(), 6u) << "asked again and again at first";
+    Run(58000, 100);
+    EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB})) << "silence alone is no leave";
+    EXPECT_EQ(GetPendingLeaveMs(kB), 60100);
+    EXPECT_LE(SentOf(NET_ALIVE_QUERY, kB).size(), 45u) << "then now and then";
+    // Back from its long work, it reads the queries and answers.
+    From(kB, NET_ALIVE);
+    PollNetwork();
+    EXPECT_EQ(GetPendingLeaveMs(kB), -1);
+    EXPECT_EQ(gRefusedLeaves - refusedBefore, 1);
+    Run(40000, 1000);
+    EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB}));
     CloseSession();
   }
 }
 
 // A machine the host no longer counts learns it: the host's "srjf" (it
-// refuses the machine's datagrams) confirmed by silence, or its own drop in
-// the host's batch; it then leaves the session, saying so. A refusal in the
-// host's name that the host contradicts by answering changes nothing.
+// refuses the machine's datagrams, its queries too) while the host answers
+// nothing, or its own drop in the host's batch; it then leaves the session,
+// saying so. A refusal in the host's name that the host contradicts by
+// answering, or that comes once while the host is busy, changes nothing.
 TEST_F(SessionTest, AMachineTheHostDroppedLearnsItAndLeaves) {
   CreateWorldPools(POOL_MADE_BY_CREATE_WORLD);
   struct Case {
@@ -609,13 +675,15 @@ TEST_F(SessionTest, AMachineTheHostDroppedLearnsItAndLeaves) {
     bool lobby;
     bool byBatch;      // its own drop comes as a command, else the host refuses it
     bool hostAnswers;  // the refusal was forged: the host answers the query
+    bool hostRefuses;  // the host answers the query with "srjf" again (else it is busy)
     const char* shown;
   };
   const Case cases[] = {
-      {"in a game, refused", false, false, false, "text 2319"},
-      {"in the lobby, refused", true, false, false, "text 381"},
-      {"in a game, its drop in a batch", false, true, false, "text 2319"},
-      {"a forged refusal", false, false, true, nullptr},
+      {"in a game, refused", false, false, false, true, "text 2319"},
+      {"in the lobby, refused", true, false, false, true, "text 381"},
+      {"in a game, its drop in a batch", false, true, false, false, "text 2319"},
+      {"a forged refusal", false, false, true, false, nullptr},
+      {"a forged refusal while the host is busy", false, false, false, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -640,9 +708,18 @@ TEST_F(SessionTest, AMachineTheHostDroppedLearnsItAndLeaves) {
       PollNetwork();
       EXPECT_EQ(SentOf(NET_ALIVE_QUERY, kA).size(), 1u);
       if (c.hostAnswers) From(kA, NET_ALIVE);
-      Run(1800, 100);
+      Run(600, 100);
+      if (c.hostRefuses) HandleUdpDatagram(Ip("10.1.0.1"), refusal.data(), 4);
+      Run(1200, 100);
       EXPECT_NE(gSessionOpen, 0) << "confirmed first";
       Run(400, 100);
+      if (!c.hostAnswers && !c.hostRefuses) {
+        Run(20000, 500);
+        EXPECT_NE(gSessionOpen, 0);
+        From(kA, NET_ALIVE);  // the host is back
+        Run(500, 100);
+        EXPECT_EQ(GetPendingLeaveMs(kA), -1);
+      }
     }
     if (c.shown) {
       EXPECT_EQ(gSessionOpen, 0);
@@ -777,6 +854,15 @@ TEST_F(SessionTest, JoinRequestsAreTakenOnlyAsMembershipAllows) {
     memset(p.profile, 'N', sizeof p.profile);  // nothing ended
     From(-1, NET_JOIN_REQUEST, PlayerBytes(p), c.source);
     PollNetwork();
+    if (c.id == kB) {
+      // The old entry is asked first, and goes when it stays silent while the request comes again.
+      EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kC, kD})) << c.what;
+      EXPECT_EQ(SentOf(NET_ALIVE_QUERY, kD).size(), 1u);
+      Run(2000, 100);
+      EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kC, kD})) << "silence alone removes nobody";
+      From(-1, NET_JOIN_REQUEST, PlayerBytes(p), c.source);
+      PollNetwork();
+    }
     EXPECT_EQ(TableIds(), c.table) << c.what;
   }
   const SessionPlayer* joined = FindSessionPlayer(kB);
@@ -802,6 +888,64 @@ TEST_F(SessionTest, JoinRequestsAreTakenOnlyAsMembershipAllows) {
   ASSERT_EQ(SentOf(NET_JOIN_ACCEPT, kD).size(), 1u);
   EXPECT_EQ(LoadLeI32(&SentOf(NET_JOIN_ACCEPT, kD)[0].bytes[12]), 57);
   gBatchSequence = 0;
+}
+
+// A join request under a new id from a member's address may come from a
+// program restarted there, or from anybody in its name: it displaces nobody
+// that answers, and a client's host never. This machine, at 10.1.0.2, hosts
+// (kA) or is kB, a client of kA at 10.1.0.1; kC is at 10.1.0.5. The request
+// names kE.
+TEST_F(SessionTest, AJoinRequestInAMembersNameDisplacesNobodyThatAnswers) {
+  const i32 kE = 0x00050005;
+  struct Case {
+    const char* what;
+    bool host;
+    const char* from;
+    bool answers;      // the member at that address answers the query
+    bool displaced;    // the request, repeated after 2 s, replaces it
+  };
+  const Case cases[] = {
+      {"a client: from its host's address", false, "10.1.0.1", false, false},
+      {"a client: from its own address", false, "10.1.0.2", false, false},
+      {"the host: from its own address", true, "10.1.0.2", false, false},
+      {"the host: from a member that answers", true, "10.1.0.5", true, false},
+      {"a client: from a member that answers", false, "10.1.0.5", true, false},
+      {"the host: a member restarted", true, "10.1.0.5", false, true},
+      {"a client: another member restarted", false, "10.1.0.5", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gScreenMode = SCREEN_SETUP;
+    if (c.host)
+      Host({{kB, "10.1.0.3"}, {kC, "10.1.0.5"}});
+    else
+      Client({{kC, "10.1.0.5"}});
+    const i32 refusedBefore = gRefusedLeaves;
+    const i32 member = FindPlayerIdByAddress(Ip(c.from));
+    const SessionPlayer request = MakeTestSessionPlayer(kE, Ip(c.from));
+    From(-1, NET_JOIN_REQUEST, PlayerBytes(request), Ip(c.from));
+    PollNetwork();
+    if (c.answers) From(member, NET_ALIVE);
+    Run(2100, 100);
+    From(-1, NET_JOIN_REQUEST, PlayerBytes(request), Ip(c.from));
+    PollNetwork();
+    const std::vector<i32> before = {kA, kB, kC};
+    if (c.displaced) {
+      EXPECT_EQ(TableIds(), (std::vector<i32>{kA, kB, kE}));
+      EXPECT_EQ(GetPendingLeaveMs(member), -1);
+    } else {
+      EXPECT_EQ(TableIds(), before);
+      EXPECT_GE(gRefusedLeaves - refusedBefore, 1);
+      EXPECT_TRUE(SentOf(NET_JOIN_ACCEPT, kE).empty());
+      if (member != GetLocalSessionPlayerId() && member != GetHostPlayerId())
+        EXPECT_FALSE(SentOf(NET_ALIVE_QUERY, member).empty()) << "the member was asked";
+    }
+    EXPECT_EQ(GetHostPlayerId(), kA);
+    EXPECT_EQ(IsSessionHost() != 0, c.host);
+    EXPECT_EQ(SentOf(NET_JOIN_ACCEPT, kE).size(), c.host && c.displaced ? 1u : 0u);
+    CloseSession();
+  }
+  gScreenMode = SCREEN_MAIN;
 }
 
 // --- Chat ----------------------------------------------------------------------------

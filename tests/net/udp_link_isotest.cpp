@@ -121,13 +121,8 @@ TEST_F(UdpLinkTest, OpenFailuresTellThePlayerAndLeaveTheLinkClosed) {
 
   // The port taken by another program.
   netfakes::ownAddress = Ip("127.0.0.1");
-  const int other = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in any = {};
-  any.sin_family = AF_INET;
-  socklen_t length = sizeof any;
-  ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
-  ASSERT_EQ(getsockname(other, reinterpret_cast<sockaddr*>(&any), &length), 0);
-  gUdpPort = ntohs(any.sin_port);
+  const int other = BindAnyPort(&gUdpPort);
+  ASSERT_GE(other, 0);
   boxes.clear();
   EXPECT_EQ(UdpOpen(), 0);
   EXPECT_EQ(boxes, std::vector<std::string>{"Unable to bind network socket"});
@@ -486,6 +481,51 @@ TEST_F(UdpLinkTest, OneReceiveHandlesAtMost256Datagrams) {
   EXPECT_EQ(gNetStatistics.badPacketsReceived, total);
   ASSERT_GT(total, static_cast<u32>(UDP_RECEIVE_BATCH)) << "the machine queued too few datagrams to show the bound";
   EXPECT_EQ(perCall[0], static_cast<u32>(UDP_RECEIVE_BATCH));
+}
+
+// A "data" datagram to a port where nothing listens (the program there is
+// gone) comes back: the link tells the session layer its address and message
+// id. The error the socket keeps meanwhile costs no later datagram, sent or
+// received.
+TEST_F(UdpLinkTest, ADatagramToAClosedPortIsToldWithItsMessageId) {
+  ASSERT_TRUE(OpenLink());
+  const i32 own = gUdpPort;
+  i32 closedPort = 0;
+  const int closed = BindAnyPort(&closedPort);
+  ASSERT_GE(closed, 0);
+  close(closed);  // a port that was taken and is free again
+  const auto packet = [](u16 id, const std::vector<u8>& payload) {
+    std::vector<u8> p = {static_cast<u8>(payload.size()), 0, 0, 0, 0, 0, 0, 0};
+    StoreLe16(&p[4], id);
+    p.insert(p.end(), payload.begin(), payload.end());
+    return p;
+  };
+  const std::vector<u8> lost = packet(0x1234, {1, 2, 3});
+  gUdpPort = closedPort;
+  UdpSend(Ip("127.0.0.1"), "data", lost.data(), static_cast<i32>(lost.size()));
+  UdpSend(Ip("127.0.0.1"), "srvq", nullptr, 0);  // not a packet: nothing to tell
+  gUdpPort = own;
+  pollfd p = {UdpSocket(), 0, 0};
+  for (int n = 0; n < 100 && netfakes::undelivered.empty(); ++n) {
+    poll(&p, 1, 100);  // POLLERR once a report waits
+    UdpReceive();
+  }
+  EXPECT_EQ(netfakes::undelivered, (std::vector<std::pair<u32, u16>>{{Ip("127.0.0.1"), 0x1234}}));
+
+  // A report waiting while the link sends: the datagram still goes (to this link's own port here).
+  gUdpPort = closedPort;
+  UdpSend(Ip("127.0.0.1"), "data", lost.data(), static_cast<i32>(lost.size()));
+  gUdpPort = own;
+  for (int n = 0; n < 100; ++n) {
+    p = {UdpSocket(), 0, 0};
+    if (poll(&p, 1, 100) > 0 && (p.revents & POLLERR)) break;
+  }
+  const std::vector<u8> chat = packet(0x4321, {'h', 'i'});
+  UdpSend(Ip("127.0.0.1"), "data", chat.data(), static_cast<i32>(chat.size()));
+  const std::vector<Datagram> got = ReadOwnDatagrams(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].payload, chat);
+  EXPECT_EQ(netfakes::undelivered.size(), 2u);
 }
 
 // --- Search and join on the fake clock -----------------------------------------------
