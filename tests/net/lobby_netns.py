@@ -88,16 +88,27 @@ def same_records(machines, want=r""):
         time.sleep(0.2)
 
 
-def start_game(machines, title, seed, opponents):
-    """The first machine hosts and the others join; the host chooses the
-    title with the opponents, every machine sets its ready mark and the game
-    starts: each machine's "lobby started" line after its first two words."""
+def meet(machines, seed):
+    """The first machine hosts a lobby and the others join it, until each lists them all."""
     host, clients = machines[0], machines[1:]
     host.say("session open", "session host Lobby", "lobby seed %d" % seed)
     for c in clients:
         c.say("session open 10.77.0.1", "session join Lobby")
     for m in machines:
         m.say("session wait players %d" % len(machines))
+
+
+def start_game(machines, title, seed, opponents):
+    """The first machine hosts and the others join (meet); then begin."""
+    meet(machines, seed)
+    return begin(machines, title, opponents)
+
+
+def begin(machines, title, opponents):
+    """In a lobby the machines have met in: the host chooses the title with
+    the opponents, every machine sets its ready mark and the game starts:
+    each machine's "lobby started" line after its first two words."""
+    host = machines[0]
     host.say("lobby file %s" % title, "lobby opponents %d" % opponents)
     same_records(machines, r"^lobby opponents=%d " % opponents)
     for m in machines:
@@ -371,17 +382,18 @@ def compare(fvntool, traces):
         fail("the traces differ: %s %s" % (out.stdout, out.stderr))
 
 
-def kill_tree(pid):
-    """Kills a process this driver started and everything below it at once (no goodbye)."""
+def kill_tree(pid, signal=9):
+    """Kills a process this driver started and everything below it at once (no
+    goodbye); with another signal, sends it that signal (a stop, a resume)."""
     try:
         with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
             children = [int(c) for c in f.read().split()]
     except OSError:
         children = []
     for child in children:
-        kill_tree(child)
+        kill_tree(child, signal)
     try:
-        os.kill(pid, 9)
+        os.kill(pid, signal)
     except ProcessLookupError:
         pass
 

@@ -97,7 +97,11 @@ set_tests_properties(net_lobby_screen_netns PROPERTIES
 # leave in a running pair, a lobby held by partial joins and flooded), and a
 # host leaving a game of three that began with foundings.
 add_test(NAME net_strangers_netns COMMAND bash ${dir}/strangers_netns.sh)
-set_tests_properties(net_strangers_netns PROPERTIES
+# The same stranger against members: join requests forged in the host's and
+# a client's names, partial ones holding a newcomer's places, and a forged
+# leave of a member stopped for seconds.
+add_test(NAME net_strangers_members_netns COMMAND bash ${dir}/strangers_netns.sh joins newcomer busy)
+set_tests_properties(net_strangers_netns net_strangers_members_netns PROPERTIES
   ENVIRONMENT "FVNTOOL=$<TARGET_FILE:fvntool>;FVN_DATA=${CMAKE_BINARY_DIR}/sample;NETNS_TIME_LIMIT=600;NETNS_RUN_LIMIT=540;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   SKIP_RETURN_CODE 77
   TIMEOUT 660

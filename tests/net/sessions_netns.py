@@ -49,12 +49,15 @@ class Machine(udp_netns.Machine):
         return line
 
     def table(self):
-        """Prints the table and reads it: (host id, [player lines])."""
+        """Prints the table and reads it, to its last line: (host id, [player lines])."""
         self.say("session print")
         while True:
             m = re.match(r"^session kind=2 players=(\d+) host=(\w+) ", self.next_line())
             if m:
-                return m.group(2), [self.next_line() for _ in range(int(m.group(1)))]
+                table = m.group(2), [self.next_line() for _ in range(int(m.group(1)))]
+                while not self.next_line().startswith("session counts "):
+                    pass
+                return table
 
     def chats(self, count):
         """Waits for count more chat lines of others; the chat lines printed so far."""

@@ -7,9 +7,15 @@ Commands on standard input, one a line; every line it prints starts with
 "stranger:".
 
   leave FROM TO                 a NET_LEAVE datagram from FROM to TO
-  lockout HOST FIRST N SECONDS  ten times a second for SECONDS: from each of N
-                                addresses FIRST, FIRST + 1, ... fragment 0 of
-                                four two-fragment join requests to HOST
+  join FROM TO ID               a whole NET_JOIN_REQUEST from FROM to TO for
+                                the player ID (hex) at FROM
+  lockout HOST FIRST N SECONDS [EVERY]
+                                in the background, every EVERY seconds (0.1)
+                                for SECONDS: from each of N addresses FIRST,
+                                FIRST + 1, ... fragment 0 of four two-fragment
+                                join requests to HOST, under the same four
+                                message ids each time ("lockout done" at the end)
+  stop                          ends the lockout early
   junk HOST COUNT               COUNT bad datagrams to HOST from its own address
                                 (short packets, lying lengths, unknown tags)
   quit
@@ -18,6 +24,7 @@ import os
 import socket
 import struct
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -29,6 +36,7 @@ SESSION_PLAYER_BYTES = 327
 raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
 plain = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 next_id = [20000]
+stopping = threading.Event()
 
 
 def say(text):
@@ -43,28 +51,39 @@ def forge(source, destination, data):
     raw.sendto(ip + udp, (destination, 0))
 
 
-def message_fragment(kind, payload, index):
+def message_fragments(kind, payload, message_id=None):
+    """The "data" datagrams of a message, one per fragment; a fresh message id unless one is given."""
     message = struct.pack("<BBH", kind, 0, (len(payload) + 3) // 247 + 1) + payload
-    next_id[0] = next_id[0] % 60000 + 1
-    return b"data" + packet(message[index * 247:(index + 1) * 247], next_id[0], index)
+    if message_id is None:
+        next_id[0] = next_id[0] % 60000 + 1
+        message_id = next_id[0]
+    return [b"data" + packet(message[i:i + 247], message_id, i // 247) for i in range(0, len(message), 247)]
+
+
+def session_player(player_id, at, name):
+    """A SessionPlayer as a joining machine sends it: id, address, 9001, rules 9012, the profile's name."""
+    head = struct.pack("<i4sii", player_id, socket.inet_aton(at), 9001, 9012)
+    player = head + bytes(43 - len(head)) + name.encode()
+    return player + bytes(SESSION_PLAYER_BYTES - len(player))
 
 
 def address(first, n):
     return socket.inet_ntoa(struct.pack("!I", struct.unpack("!I", socket.inet_aton(first))[0] + n))
 
 
-def lockout(host, first, count, seconds):
+def lockout(host, first, count, seconds, every):
     request = bytes(SESSION_PLAYER_BYTES)
+    # The same ids each round: repeats keep the partial messages fresh.
+    pieces = [[message_fragments(JOIN_REQUEST, request)[0] for _ in range(4)] for _ in range(count)]
     end = time.monotonic() + seconds
     rounds = 0
-    while time.monotonic() < end:
+    while time.monotonic() < end and not stopping.is_set():
         for n in range(count):
-            for _ in range(4):
-                forge(address(first, n), host, message_fragment(JOIN_REQUEST, request, 0))
+            for piece in pieces[n]:
+                forge(address(first, n), host, piece)
             time.sleep(0.001)  # paced, so that the host's socket buffer keeps every one
         rounds += 1
-        # Places freed by the host's clean-up are taken again at once.
-        time.sleep(0.05)
+        stopping.wait(every)
     say("lockout done %d rounds" % rounds)
 
 
@@ -76,6 +95,7 @@ def junk(host, count):
 
 
 def main():
+    background = None
     for line in sys.stdin:
         words = line.split()
         if not words:
@@ -83,14 +103,27 @@ def main():
         if words[0] == "quit":
             break
         if words[0] == "leave":
-            forge(words[1], words[2], message_fragment(LEAVE, b"", 0))
+            forge(words[1], words[2], message_fragments(LEAVE, b"")[0])
             say("leave sent from %s to %s" % (words[1], words[2]))
+        elif words[0] == "join":
+            for datagram in message_fragments(JOIN_REQUEST, session_player(int(words[3], 16), words[1], "Forger")):
+                forge(words[1], words[2], datagram)
+            say("join sent from %s to %s" % (words[1], words[2]))
         elif words[0] == "lockout":
-            lockout(words[1], words[2], int(words[3]), float(words[4]))
+            every = float(words[5]) if len(words) > 5 else 0.1
+            stopping.clear()
+            background = threading.Thread(target=lockout,
+                                          args=(words[1], words[2], int(words[3]), float(words[4]), every))
+            background.start()
+        elif words[0] == "stop":
+            stopping.set()
         elif words[0] == "junk":
             junk(words[1], int(words[2]))
         else:
             say("unknown command " + words[0])
+    stopping.set()
+    if background:
+        background.join()
 
 
 if __name__ == "__main__":

@@ -159,12 +159,19 @@ bool Print(FILE* out) {
     fprintf(out, "session player id=%08x address=%s flags=%d rules=%d name=\"%.30s\"\n", static_cast<u32>(p->playerId),
             Dotted(p->address).c_str(), p->flags, p->rulesVersion, reinterpret_cast<const char*>(p->profile));
   }
+  // Leaves (or restarts, or the host's refusal) this machine has not taken yet.
+  for (i32 n = 1; n <= GetSessionPlayerCount(); ++n) {
+    const i32 id = static_cast<const SessionPlayer*>(GetSessionPlayer(n))->playerId;
+    const i32 waited = GetPendingLeaveMs(id);
+    if (waited >= 0) fprintf(out, "session leave id=%08x waited=%d\n", static_cast<u32>(id), waited);
+  }
   // What this machine refused or holds back: a sound session keeps them at 0.
   fprintf(out,
           "session counts parked=%d bad-packets=%u refused-batches=%d refused-commands=%d refused-fragments=%d "
-          "refused-senders=%d refused-bytes=%d refused-files=%d\n",
+          "refused-senders=%d refused-bytes=%d refused-files=%d refused-leaves=%d outside-held=%d\n",
           gParkedBatchPool ? gParkedBatchPool->GetCount() : 0, gNetStatistics.badPacketsReceived, gRefusedBatches,
-          gRefusedClientCommands, gRefusedFragments, gRefusedMessageSenders, gRefusedMessageBytes, gRefusedGameFiles);
+          gRefusedClientCommands, gRefusedFragments, gRefusedMessageSenders, gRefusedMessageBytes, gRefusedGameFiles,
+          gRefusedLeaves, CountOutsideMessages());
   fflush(out);
   return true;
 }
