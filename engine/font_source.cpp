@@ -482,14 +482,12 @@ Font* CreateSourceFont(const std::string& sourceFolder, int fontNumber, std::str
   return CreateFontFromBankBytes(fontNumber, bank.data(), bank.size(), 0, error);
 }
 
-bool DrawTitleText(Surface* target, const std::string& sourceFolder, int fontNumber, const char* text, int x, int y,
-                   int width, int height, int colour, int justification, int verticalAlign, std::string* error) {
-  if (!target || (target->flags & SURF_8BIT)) {
-    *error = "titles are drawn into 16-bit surfaces";
+bool DrawSourceText(Font* font, Surface* target, const char* text, int x, int y, int width, int height, int colour,
+                    int justification, int verticalAlign, std::string* error) {
+  if (!font || !target || (target->flags & SURF_8BIT)) {
+    *error = "source fonts draw into 16-bit surfaces";
     return false;
   }
-  Font* font = CreateSourceFont(sourceFolder, fontNumber, error);
-  if (!font) return false;
   i32 format = gPixelFormat, clipToChanged = gClipToChangedArea, measureOnly = gMeasureOnly;
   gPixelFormat = PIXFMT_565;
   gClipToChangedArea = 0;
@@ -498,6 +496,18 @@ bool DrawTitleText(Surface* target, const std::string& sourceFolder, int fontNum
   gPixelFormat = format;
   gClipToChangedArea = clipToChanged;
   gMeasureOnly = measureOnly;
-  DestroyFont(font);
   return true;
+}
+
+bool DrawTitleText(Surface* target, const std::string& sourceFolder, int fontNumber, const char* text, int x, int y,
+                   int width, int height, int colour, int justification, int verticalAlign, std::string* error) {
+  if (!target || (target->flags & SURF_8BIT)) {
+    *error = "titles are drawn into 16-bit surfaces";
+    return false;
+  }
+  Font* font = CreateSourceFont(sourceFolder, fontNumber, error);
+  if (!font) return false;
+  const bool drawn = DrawSourceText(font, target, text, x, y, width, height, colour, justification, verticalAlign, error);
+  DestroyFont(font);
+  return drawn;
 }

@@ -62,6 +62,11 @@ bool BuildGlyphBanks(const std::string& sourceFolder, std::vector<std::pair<std:
 // resource cache, for 16-bit targets (CreateFontFromBankBytes, font.h); null
 // with the fault in `error`. Free it with DestroyFont.
 Font* CreateSourceFont(const std::string& sourceFolder, int fontNumber, std::string* error);
+// DrawText in a font CreateSourceFont made, into a 16-bit 5-6-5 surface
+// whatever the display's pixel format (restored after the call); false with
+// the fault in `error` when the surface is 8-bit.
+bool DrawSourceText(Font* font, Surface* target, const char* text, int x, int y, int width, int height, int colour,
+                    int justification, int verticalAlign, std::string* error);
 // Draws a marked-up text with the game's renderer (DrawText, text_layout.h)
 // in font 1..10, whose glyphs are made from the source on the spot, into a
 // 16-bit 5-6-5 surface: in the box (x, y, width, height), colour number,

@@ -16,3 +16,9 @@ fvn_add_test(e2e_picture_kit
   SOURCES
     ${CMAKE_SOURCE_DIR}/tools/fvntool/sample_art.cpp
     ${dir}/picture_kit_isotest.cpp)
+
+# The words on the sample pictures: the makers of the lettered banks letter
+# only entries of the lists of our own, and every entry reaches a picture.
+fvn_add_test(e2e_sample_lettering
+  SOURCES ${FVNTOOL_SOURCES} ${dir}/sample_lettering_isotest.cpp
+  LIBS fvn_movie_writer)

@@ -1,10 +1,14 @@
 // The books and faces of the sample set's screens (see sample_book_art.h).
 #include "tools/fvntool/sample_book_art.h"
-#include "tools/fvntool/sample_print.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/text_layout.h"
+#include "tools/fvntool/sample_lettering.h"
 
 namespace {
 
@@ -345,7 +349,7 @@ void PaintGiltFrame(ArtImage* image, BookBox box, int width) {
     }
 }
 
-void PaintShareCertificate(ArtImage* image, BookBox box, u32 seed) {
+bool PaintShareCertificate(ArtImage* image, BookBox box, u32 seed, Lettering& lettering, std::string* error) {
   PaintPaper(image, box, ArtHex(0xf0e6c4), seed);
   const ArtColour ink = ArtHex(0x2c5a3c);
   const auto inked = [&](int x, int y, float k) {
@@ -380,50 +384,41 @@ void PaintShareCertificate(ArtImage* image, BookBox box, u32 seed) {
           const float petal = 4.5f + 3.f * std::fabs(std::cos(a * 3.f));
           if (rr > 8.6f || std::fabs(rr - petal) < 0.6f || rr < 1.5f) inked(x, y, 0.85f);
         }
-  // Words of printed letters on the line whose top is `y`, centred in
-  // `width`: capitals for the title, else small print.
-  const auto line = [&](int y, int width, bool capitals, u32 salt) {
-    using print_letters::kCapitals;
-    using print_letters::kSmall;
-    const int count = capitals ? print_letters::kCapitalCount : print_letters::kSmallCount;
-    const int space = capitals ? 6 : 4;
-    std::vector<std::vector<int>> words;  // each letter's shape
-    int total = 0;
-    for (u32 k = 0;; ++k) {
-      std::vector<int> word(2 + static_cast<size_t>(ArtUnit(seed, salt, k) * 6.f));
-      int len = 0;
-      for (size_t n = 0; n < word.size(); ++n) {
-        word[n] = static_cast<int>(ArtUnit(seed, salt + 1, k, static_cast<u32>(n)) * count) % count;
-        len += print_letters::Width(capitals ? kCapitals[word[n]] : kSmall[word[n]]) + 1;
-      }
-      if (total + len + space > width) break;
-      total += len + (words.empty() ? 0 : space);
-      words.push_back(word);
-    }
-    int x = box.x + (box.w - total) / 2;
-    const auto dot = [&](int px, int py, int side) {
-      for (int j = 0; j < side; ++j)
-        for (int i = 0; i < side; ++i) inked(px + i, py + j, 0.9f);
-    };
-    for (const auto& word : words) {
-      for (const int letter : word)
-        x += print_letters::PlotLetter(capitals ? kCapitals[letter] : kSmall[letter], x, y, 1, dot) + 1;
-      x += space;
-    }
+  // The wording, centred: field n of the list's entry in `font`, in a box of
+  // `width` whose top is `y`; inked in the banknote's green.
+  const auto words = [&](size_t field, int font, int x, int y, int width, int maxHeight) {
+    std::string text;
+    LetterMask mask;
+    if (!lettering.Field("certificate", 0, field, &text, error) ||
+        !lettering.Letter(text, font, width, TEXT_CENTRE, maxHeight, &mask, error))
+      return -1;
+    for (int j = 0; j < mask.height; ++j)
+      for (int i = 0; i < mask.width; ++i)
+        if (mask.At(i, j) > 0.f) inked(x + i, y + j, 0.95f * mask.At(i, j));
+    return mask.height;
   };
   const int inner = kOut + kBand + 8;
-  line(box.y + inner + 3, box.w - 2 * inner - 40, true, 1);
-  line(box.y + inner + 20, box.w - 2 * inner - 120, false, 3);
-  for (int k = 0; k < 3; ++k)  // the last line short, as a paragraph ends
-    line(box.y + inner + 40 + 12 * k, box.w - 2 * inner - (k == 2 ? 80 : 0), false, 5 + 2 * static_cast<u32>(k));
-  // Two lines to sign on, and the seal on its ribbon between them.
-  const int signY = box.y + box.h - inner - 6;
-  for (const int x0 : {box.x + inner, box.x + box.w - inner - box.w / 4})
+  const int textWidth = box.w - 2 * inner;
+  int y = box.y + inner;
+  for (const auto& [field, font] : {std::pair<size_t, int>{0, 5}, {1, 2}, {2, 1}}) {
+    const int margin = field == 2 ? 10 : 0;  // the wording a little narrower than the title
+    const int height = words(field, font, box.x + inner + margin, y, textWidth - 2 * margin, box.h / 3);
+    if (height < 0) return false;
+    y += height + 6;
+  }
+  // Two lines to sign on, each office's name under it, and the seal on its
+  // ribbon between them.
+  const int signY = box.y + box.h - inner - 10;
+  size_t office = 3;
+  for (const int x0 : {box.x + inner, box.x + box.w - inner - box.w / 4}) {
     for (int x = x0; x < x0 + box.w / 4; ++x) inked(x, signY, 0.7f);
+    if (words(office++, 1, x0, signY + 2, box.w / 4, 9) < 0) return false;
+  }
   const int sealX = box.x + box.w / 2, sealY = signY - 12;
   PaintRibbon(image, {sealX - 14, sealY, 10, 26}, ArtHex(0x3050a0), 4);
   PaintRibbon(image, {sealX + 4, sealY, 10, 26}, ArtHex(0x3050a0), 4);
   PaintSeal(image, {sealX - 15, sealY - 15, 30, 30}, ArtHex(0xa82018));
+  return true;
 }
 
 void PaintSeal(ArtImage* image, BookBox box, ArtColour wax) {

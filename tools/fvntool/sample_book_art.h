@@ -8,6 +8,8 @@
 
 #include "tools/fvntool/sample_art.h"
 
+class Lettering;
+
 struct BookBox {
   int x, y, w, h;
 };
@@ -53,10 +55,12 @@ void PaintRibbon(ArtImage* image, BookBox box, ArtColour silk, int tail);
 // upper left; what it frames is left uncovered.
 void PaintGiltFrame(ArtImage* image, BookBox box, int width);
 // A share certificate on `box`: engraved paper in a border of two
-// interlaced waves between fine rules, with a rosette in each corner, a
-// heading and lines of small letter shapes, two lines to sign on and a red
-// wax seal with a ribbon, all in the banknote's green ink.
-void PaintShareCertificate(ArtImage* image, BookBox box, u32 seed);
+// interlaced waves between fine rules, with a rosette in each corner, its
+// wording from the lettering's certificate list (a title, the line under
+// it, the text, and the offices named under the two lines to sign on) and a
+// red wax seal with a ribbon, all in the banknote's green ink; false with
+// the fault in `error` when the wording does not fit.
+bool PaintShareCertificate(ArtImage* image, BookBox box, u32 seed, Lettering& lettering, std::string* error);
 // A wax seal filling `box`: a round, slightly uneven blob of `wax`, its rim
 // raised and its middle pressed with a crossed mark.
 void PaintSeal(ArtImage* image, BookBox box, ArtColour wax);

@@ -1,65 +1,67 @@
-// The newspaper of the sample set: its page, masthead and columns of small
-// print under headlines.
-#include "tools/fvntool/sample_print.h"
+// The newspaper of the sample set: its page, masthead and columns of
+// articles under their headlines, lettered from the news list.
+#include "engine/text_layout.h"
+#include "tools/fvntool/sample_lettering.h"
 #include "tools/fvntool/sample_screen_canvas.h"
 
 namespace screen_art {
 
-// A letter shape at (x, y) (its top row), each dot a `scale` square; its width.
-int PrintLetter(Canvas& c, const char* const (&rows)[print_letters::kRows], int x, int y, int scale, u8 ink) {
-  return print_letters::PlotLetter(rows, x, y, scale, [&](int px, int py, int side) { c.Rect(px, py, side, side, ink); });
+namespace {
+
+constexpr int kColumnWidth = 110, kColumnHeight = 560;
+// The page draws a filler's first column 11 pixels left of the filler's box
+// and clips it there: an opening column (always the first) keeps them blank.
+constexpr int kOpeningMargin = 11;
+// The page takes a bank's columns in turn from one the story's seed picks:
+// more columns, fewer pages that show one twice.
+constexpr int kOpeningColumns = 4, kPlainColumns = 5;
+constexpr int kFontHeadline = 6, kFontSubhead = 5, kFontPrint = 1;
+constexpr float kInked = 0.5f;  // coverage from which a pixel of the palette picture takes the ink
+
+// A lettered text laid on the canvas with its top-left corner at (x, y),
+// clipped to the canvas; its height.
+int Print(Canvas& c, const LetterMask& mask, int x, int y, u8 ink) {
+  for (int j = 0; j < mask.height; ++j)
+    for (int i = 0; i < mask.width; ++i)
+      if (mask.At(i, j) >= kInked) c.Set(x + i, y + j, ink);
+  return mask.height;
 }
 
-// Lines of small print in the box from (x, y) to the bottom: words of
-// letter shapes, 8 pixels a line, paragraphs that open indented and end on
-// a short line.
-void PrintLines(Canvas& c, int x, int y, int w, int bottom, int seed, u8 ink) {
-  using print_letters::kSmall;
-  constexpr int kLetters = print_letters::kSmallCount;
-  int line = 0;
-  for (int ly = y; ly + 7 <= bottom; ly += 8, ++line) {
-    const int k = static_cast<int>(ArtHash(static_cast<u32>(seed), static_cast<u32>(line)) % 9);
-    const int indent = (k == 1) ? 6 : 0;
-    const int length = (k == 0) ? w / 3 + static_cast<int>(ArtHash(static_cast<u32>(seed), static_cast<u32>(line), 1) % static_cast<u32>(w / 2)) : w;
-    for (int wx = x + indent, n = 0; wx + 4 <= x + length; ++n) {
-      const int letters = 2 + static_cast<int>(ArtHash(static_cast<u32>(seed), static_cast<u32>(line), static_cast<u32>(n)) % 7);
-      if (wx + letters * 4 > x + length) break;
-      for (int l = 0; l < letters; ++l)
-        wx += PrintLetter(c, kSmall[ArtHash(static_cast<u32>(seed), static_cast<u32>(line), static_cast<u32>(n), static_cast<u32>(l)) % kLetters], wx, ly, 1, ink) + 1;
-      wx += 3;
-    }
+// A column of the paper: articles of the news list from `first` on, each a
+// headline over its text, down to the column's foot (the last runs on below
+// it). An opening column begins with a rule and its first headline large.
+bool NewsColumn(Lettering& lettering, Canvas& column, size_t first, bool open, u8 ink, u8 grey, std::string* error) {
+  const int left = open ? kOpeningMargin : 0, width = kColumnWidth - left;
+  int y = 0;
+  if (open) {
+    column.Rect(left, 0, width, 2, ink);
+    y = 6;
   }
+  for (size_t k = first; y < kColumnHeight; ++k) {
+    std::string headline, text;
+    LetterMask mask;
+    const bool large = open && k == first;
+    if (!lettering.Field("news", k, 0, &headline, error) || !lettering.Field("news", k, 1, &text, error) ||
+        !lettering.Letter(headline, large ? kFontHeadline : kFontSubhead, width, TEXT_CENTRE, 80, &mask, error))
+      return false;
+    y += Print(column, mask, left, y, ink) + 3;
+    column.Rect(left + width / 2 - 20, y, 40, 1, ink);  // a short rule under the headline
+    y += 5;
+    if (!lettering.Letter(text, kFontPrint, width, TEXT_LEFT, kColumnHeight, &mask, error)) return false;
+    y += Print(column, mask, left, y, grey) + 10;
+  }
+  return true;
 }
 
-// A headline of capitals, `scale` pixels a dot, centred in the width; its height.
-int PrintHeadline(Canvas& c, int x, int y, int w, int scale, int seed, u8 ink) {
-  constexpr int kCapitals = print_letters::kCapitalCount;
-  const int pitch = 6 * scale, space = 3 * scale;
-  std::vector<int> word;
-  int width = -scale, words = 0;
-  for (int n = 0; n < 3; ++n) {
-    const int letters = 3 + static_cast<int>(ArtHash(static_cast<u32>(seed), 99, static_cast<u32>(n)) % 4);
-    if (width + (n ? space : 0) + letters * pitch > w) break;
-    width += (n ? space : 0) + letters * pitch;
-    word.push_back(letters);
-    ++words;
-  }
-  int px = x + (w - width) / 2;
-  for (int n = 0; n < words; ++n) {
-    for (int l = 0; l < word[static_cast<size_t>(n)]; ++l)
-      px += PrintLetter(c, print_letters::kCapitals[ArtHash(static_cast<u32>(seed), 98, static_cast<u32>(n), static_cast<u32>(l)) % kCapitals], px, y, scale, ink) + scale;
-    px += space;
-  }
-  return 7 * scale;
-}
+}  // namespace
 
 // Newsprint: "paperbg.imb" the sheet (0) with a fold across its middle and
 // the button plate up (1) and pressed (2); "papern.imb" the nameplates, a
 // ruled band with a locomotive in each ear and the middle left for the
-// masthead; "paperth.imb" filler columns that open with a small headline;
-// "papertb.imb" plain columns of small print; "paperp.imb" the pictures,
+// masthead; "paperth.imb" filler columns that open with a large headline;
+// "papertb.imb" plain columns of articles; "paperp.imb" the pictures,
 // engravings of the line. Columns are 110 pixels of print in a 133 pitch.
-bool NewspaperBanks(std::vector<SampleItem>* items, std::string* error) {
+bool NewspaperBanks(Lettering& lettering, std::vector<SampleItem>* items, std::string* error) {
   // Newsprint: the light greys above the cube (the cube's pale yellows lose
   // their blue and turn orange).
   const u8 sheet = kWhite - 2, shade = kWhite - 5, ink = kBlack, grey = Colour(3, 3, 1);
@@ -103,20 +105,18 @@ bool NewspaperBanks(std::vector<SampleItem>* items, std::string* error) {
     }
     if (!bank.Finish("papern.imb", items, error)) return false;
   }
+  // Each column opens on articles of its own, the opening columns first.
+  const size_t articles = lettering.Entries("news").size();
+  constexpr int kColumns = kOpeningColumns + kPlainColumns;
   for (int open = 1; open >= 0; --open) {
     BankWriter bank;
-    for (int seed = 0; seed < 3; ++seed) {
-      Canvas column(110, 560);
-      int y = 0;
-      if (open) {  // a rule, a headline of two lines and a short rule under it
-        column.Rect(0, 0, 110, 2, ink);
-        PrintHeadline(column, 0, 7, 110, 2, seed * 2, ink);
-        PrintHeadline(column, 0, 24, 110, 1, seed * 2 + 1, ink);
-        column.Rect(30, 35, 50, 1, ink);
-        y = 40;
-      }
-      PrintLines(column, 0, y, 110, 560, seed + 4 * open, grey);
-      if (!bank.Add(column, 0, 0, error)) return false;
+    for (int n = 0; n < (open ? kOpeningColumns : kPlainColumns); ++n) {
+      const int columnIndex = (open ? 0 : kOpeningColumns) + n;
+      Canvas column(kColumnWidth, kColumnHeight);
+      if (!NewsColumn(lettering, column, articles * static_cast<size_t>(columnIndex) / kColumns, open != 0, ink, grey,
+                      error) ||
+          !bank.Add(column, 0, 0, error))
+        return false;
     }
     if (!bank.Finish(open ? "paperth.imb" : "papertb.imb", items, error)) return false;
   }

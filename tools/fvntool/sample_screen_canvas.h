@@ -12,6 +12,7 @@
 #include "tools/fvntool/sample.h"
 #include "tools/fvntool/sample_art.h"
 #include "tools/fvntool/sample_dialog_art.h"
+#include "tools/fvntool/sample_lettering.h"
 #include "tools/fvntool/sample_terrain.h"
 
 namespace screen_art {
@@ -194,9 +195,16 @@ inline void Rails(Canvas& c, int x0, int x1, int y, int scale) {
   c.Rect(x0, y - 1, x1 - x0, 1, Colour(4, 4, 2));
 }
 
-// The banks made apart: the map tools' panels and keys, and the newspaper.
+// The banks made apart: the map tools' panels and keys, and the newspaper
+// (its columns lettered from the lettering's news list).
 bool ToolPanelBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error);
 bool MainToolButtons(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error);
-bool NewspaperBanks(std::vector<SampleItem>* items, std::string* error);
+bool NewspaperBanks(Lettering& lettering, std::vector<SampleItem>* items, std::string* error);
+// The banks whose pictures carry letters: the newspaper's, the train
+// screen's cabs with their builders' plates and the stock market's desk
+// with its share certificate and ticker tape; every letter from the
+// lettering's lists.
+bool LetteredScreenBanks(const ArtPalette& palette, Lettering& lettering, std::vector<SampleItem>* items,
+                         std::string* error);
 
 }  // namespace screen_art

@@ -1,6 +1,7 @@
 // The painted scenes of the game screens (see sample_screen_scenes.h).
 #include "tools/fvntool/sample_screen_scenes.h"
-#include "tools/fvntool/sample_print.h"
+#include "engine/text_layout.h"
+#include "tools/fvntool/sample_lettering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -354,6 +355,8 @@ ArtImage CampaignPanorama(const GroundFields& fields, bool dusk, bool panes) {
 namespace {
 
 const ArtColour kBrass = ArtHex(0xc8a040), kBrassLight = ArtHex(0xf8e08a), kBrassDark = ArtHex(0x6a4a10);
+// The centre of the builder's plate on the front window's picture.
+constexpr float kCabPlateX = 105.f, kCabPlateY = 226.f;
 
 // Runs paint(x, y) over every pixel of the picture.
 template <typename Paint>
@@ -463,6 +466,27 @@ ArtImage SheetBackdrop(int width, int height, float anchorX, float anchorY) {
   return image;
 }
 
+bool LetterCabPlate(ArtImage* window, int kind, Lettering& lettering, std::string* error) {
+  // The plate's three lines, each raised: lit above, its shadow to the lower right.
+  constexpr int kLines = 3, kPitch = 14, kWidth = 120, kFont = 2;
+  for (int line = 0; line < kLines; ++line) {
+    std::string words;
+    LetterMask mask;
+    if (!lettering.Field("plate", static_cast<size_t>(kind), static_cast<size_t>(line), &words, error) ||
+        !lettering.Letter(words, kFont, kWidth, TEXT_CENTRE, kPitch, &mask, error))
+      return false;
+    const int x0 = static_cast<int>(kCabPlateX) - kWidth / 2, y0 = static_cast<int>(kCabPlateY) - 21 + kPitch * line;
+    for (const int shadow : {1, 0})
+      for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x) {
+          const int px = x0 + x + shadow, py = y0 + y + shadow;
+          if (mask.At(x, y) > 0.f && px >= 0 && py >= 0 && px < window->width && py < window->height)
+            window->At(px, py) = ArtMix(window->At(px, py), shadow ? kBrassDark : kBrassLight, mask.At(x, y));
+        }
+  }
+  return true;
+}
+
 ArtImage CabPart(const GroundFields& fields, int kind, int part) {
   const ArtField grain(ArtHash(0xcab, kind, part), 128, 32, 3, 0.6f), planks(0x91a, 128, 4, 3, 0.5f);
   const ArtColour metal[3] = {ArtHex(0x3a3e36), ArtHex(0x5e7264), ArtHex(0x4e5e78)};
@@ -498,27 +522,15 @@ ArtImage CabPart(const GroundFields& fields, int kind, int part) {
       const int inset = std::min({x, y, kW - 1 - x, kWindow - 1 - y});
       if (y < kWindow && inset < 8) image.Put(x, y, metal[kind] * (inset == 0 || inset == 7 ? 0.6f : 1.1f));
     });
-    // The builder's plate below it: an oval of brass, raised rim, a line of
-    // raised letters on two bars.
-    const float cx = kW / 2.f, cy = 226.f, rx = 78.f, ry = 44.f;
+    // The builder's plate below it: an oval of brass with a raised rim
+    // (LetterCabPlate letters it).
+    const float cx = kCabPlateX, cy = kCabPlateY, rx = 78.f, ry = 44.f;
     EachPixel(image, [&](int x, int y) {
       const float u = std::hypot((x + 0.5f - cx) / rx, (y + 0.5f - cy) / ry);
       if (u > 1.f) return;
       const float light = 1.f + (u > 0.86f ? 0.45f * ((cy - y) / ry - (x - cx) / rx * 0.3f) : 0.f);
       image.Put(x, y, kBrass * (light * (0.92f + 0.12f * grain.At(x * 3, y * 3))));
     });
-    for (int row = 0; row < 2; ++row) {
-      const int y0 = static_cast<int>(cy) - 14 + 18 * row;
-      for (int x = static_cast<int>(cx) - 50; x < static_cast<int>(cx) + 50;) {
-        const u32 k = ArtHash(0x91a7e, kind, row, x);
-        x += print_letters::PlotLetter(print_letters::kCapitals[k % print_letters::kCapitalCount], x, y0, 1,
-                                       [&](int px, int py, int) {
-                                         image.Put(px, py, kBrassLight);
-                                         image.Put(px + 1, py + 1, kBrassDark);
-                                       }) + 2;
-        if (k % 5 == 0) x += 4;  // a space between words
-      }
-    }
     Bolts(image, 14, kW - 14, kWindow + 14, 36, kind == 0 ? kBrass : ArtHex(0x8a9098));
     Bolts(image, 14, kW - 14, kLowerHeight - 12, 36, kind == 0 ? kBrass : ArtHex(0x8a9098));
     bevel(image, 3);

@@ -6,9 +6,12 @@
 // quantise into the controls' palette.
 #pragma once
 
+#include <string>
+
 #include "tools/fvntool/sample_art.h"
 
 class GroundFields;
+class Lettering;
 
 // The station screen's landscape of a station kind (0..12, what surrounds
 // the station: desert, wooded hills, mountains, a river, a lake, farmland,
@@ -36,11 +39,17 @@ ArtImage SheetBackdrop(int width, int height, float anchorX, float anchorY);
 // The cab of an engine of power kind `kind` (0 steam, 1 diesel, 2 electric),
 // part 0 the back plate the gauges sit on (500 x 235: a steam boiler's
 // backhead by its firebox, a diesel's console, an electric's switch panel),
-// 1 the cab's lower panel (280 x 60), 2 the view through the front window
-// (210 x 60). Places on part 0, from its top left: the dials' bezels centred
-// at (65, 65), (175, 65) and (285, 65); the steam lever's rack in x 430..490;
-// the enamel name plate for the kind's name (dark ink) in (268, 172)..(368, 206).
+// 1 the cab's lower panel (280 x 322), 2 the view through the front window
+// over the cab's front wall (210 x 322), with the builder's brass plate
+// below the window, blank until LetterCabPlate letters it. Places on part 0,
+// from its top left: the dials' bezels centred at (65, 65), (175, 65) and
+// (285, 65); the steam lever's rack in x 430..490; the enamel name plate
+// for the kind's name (dark ink) in (268, 172)..(368, 206).
 ArtImage CabPart(const GroundFields& fields, int kind, int part);
+// Letters the builder's plate on part 2 of the kind's cab with the kind's
+// entry of the lettering's plate list (works, what it builds, town and
+// year), in raised brass; false with the fault in `error`.
+bool LetterCabPlate(ArtImage* window, int kind, Lettering& lettering, std::string* error);
 // A dial 90 x 90 of power kind `kind` at `frame` of `frames`, its needle
 // from the left stop to the right, a band of `band` round the scale.
 ArtImage CabDial(int kind, int frame, int frames, ArtColour band);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/text_layout.h"
 #include "screens/company_detail.h"
 #include "screens/station_detail.h"
 #include "screens/train_detail.h"
@@ -28,7 +29,6 @@
 #include "tools/fvntool/sample_setup_art.h"
 #include "tools/fvntool/sample_station_layers.h"
 #include "tools/fvntool/sample_terrain.h"
-#include "tools/fvntool/sample_print.h"
 #include "tools/fvntool/sample_screen_canvas.h"
 #include "tools/fvntool/sample_screen_scenes.h"
 #include "tools/fvntool/sample_tool_icons.h"
@@ -1159,7 +1159,8 @@ bool TrainButton(const ArtPalette& palette, int n, Canvas* c, std::string* error
 // regulator upright at (445, 7), the diesel's and electric's handles
 // sliding at (92, 224) and (85, 210)), and the steam lamps left of the
 // lever's rack, both moved from where the layout puts their pictures.
-bool TrainScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
+bool TrainScreenBanks(const ArtPalette& palette, Lettering& lettering, std::vector<SampleItem>* items,
+                      std::string* error) {
   constexpr int kGaugeFrames = 10;
   constexpr int kThrottleX = 30, kThrottleY = 140, kLampsX = 300, kLampsY = 140;  // the layout's places
   const GroundFields fields;
@@ -1167,8 +1168,12 @@ bool TrainScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
     const PowerKindLook& look = kPowerKindLooks[kind];
     const LeverRect& lever = gSpeedLeverRects[kind];
     BankWriter cab, oil, sand, throttle, lamps;
-    for (int part = 0; part < 3; ++part)
-      if (!cab.Add(Quantised(CabPart(fields, kind, part), palette), 0, 0, error)) return false;
+    for (int part = 0; part < 3; ++part) {
+      ArtImage picture = CabPart(fields, kind, part);
+      if ((part == 2 && !LetterCabPlate(&picture, kind, lettering, error)) ||
+          !cab.Add(Quantised(picture, palette), 0, 0, error))
+        return false;
+    }
     for (int f = 0; f < kGaugeFrames; ++f)
       if (!oil.Add(Quantised(CabDial(kind, f, kGaugeFrames, ArtHex(0x5a3a1a)), palette), 0, 0, error) ||
           !sand.Add(Quantised(CabDial(kind, f, kGaugeFrames, ArtHex(0xd8b040)), palette), 0, 0, error) ||
@@ -1217,7 +1222,8 @@ bool TrainScreenBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
 // bank notes and of coins; and the desk's front below the ledger (10),
 // 967 x 118, the same leather with the day's ticker tape across it and an
 // inkwell with its pen.
-bool StockMarketBook(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
+bool StockMarketBook(const ArtPalette& palette, Lettering& lettering, std::vector<SampleItem>* items,
+                     std::string* error) {
   const ArtColour cloth = ArtHex(0x1e5430);
   const ArtColour tabColours[2] = {ArtHex(0xf0a850), ArtHex(0x88c0e0)};
   const int tabX[2] = {33, 124};  // the tabs' left edges on the ledger (431 and 522 on the screen)
@@ -1254,7 +1260,7 @@ bool StockMarketBook(const ArtPalette& palette, std::vector<SampleItem>* items, 
   ArtImage certificate(304, 200);
   for (int y = 4; y < 200; ++y)
     for (int x = 4; x < 304; ++x) certificate.Put(x, y, ArtHex(0x0c1a10));  // its shadow on the leather
-  PaintShareCertificate(&certificate, {0, 0, 300, 196}, 0x5705);
+  if (!PaintShareCertificate(&certificate, {0, 0, 300, 196}, 0x5705, lettering, error)) return false;
   desk.Paste(Quantised(certificate, palette), 29, 108);
   for (int t = 0; t < 2; ++t) {
     if (!DialogPiece(palette, t ? "art:tray:128x96:coins" : "art:tray:128x96:notes", &tray, error)) return false;
@@ -1277,19 +1283,24 @@ bool StockMarketBook(const ArtPalette& palette, std::vector<SampleItem>* items, 
       else tape.Put(x, y, paper * (shade - (off == -6 || off == 6 ? 0.12f : 0.f)));
     }
   }
-  // The quotes printed along it: a company's letters, then its price.
-  for (int x = 40, n = 0; x < 740; ++n) {
-    const u32 k = ArtHash(0x71c4, static_cast<u32>(n));
-    const bool name = n % 2 == 0;
-    const int letters = name ? 3 + static_cast<int>(k % 2) : 2 + static_cast<int>(k % 3);
-    for (int l = 0; l < letters && x < 740; ++l) {
-      const u32 pick = ArtHash(k, static_cast<u32>(l));
-      const auto& shape = name ? print_letters::kCapitals[pick % print_letters::kCapitalCount]
-                               : print_letters::kSmall[pick % print_letters::kSmallCount];
-      const int top = static_cast<int>(tapeMiddle(x + 2.f)) - 3;
-      x += print_letters::PlotLetter(shape, x, top, 1, [&](int px, int py, int) { tape.Put(px, py, printed); }) + 1;
+  // The quotes printed along it, goods and their prices from the ticker
+  // list, each letter column riding the tape's curve.
+  const auto& quotes = lettering.Entries("ticker");
+  for (int x = 40, n = 0; x < 740 && !quotes.empty(); ++n) {
+    LetterMask mask;
+    if (!lettering.Letter(quotes[static_cast<size_t>(n) % quotes.size()][0], 1, 120, TEXT_LEFT, 10, &mask, error))
+      return false;
+    int right = 0;  // the last column with ink
+    for (int i = 0; i < mask.width; ++i)
+      for (int j = 0; j < mask.height; ++j)
+        if (mask.At(i, j) > 0.f) right = i;
+    if (x + right >= 750) break;  // the tape's printed part ends before its loose end
+    for (int i = 0; i <= right; ++i) {
+      const int top = static_cast<int>(tapeMiddle(x + i + 0.f)) - 4;
+      for (int j = 0; j < mask.height; ++j)
+        if (mask.At(i, j) > 0.f) tape.At(x + i, top + j) = ArtMix(tape.At(x + i, top + j), printed, mask.At(i, j));
     }
-    x += name ? 4 : 12;
+    x += right + 16;
   }
   // The inkwell, dark glass with a brass collar, and the pen leaning from it.
   for (int y = 30; y < 104; ++y)
@@ -1394,17 +1405,25 @@ bool OutcomeWindowBank(const ArtPalette& palette, std::vector<SampleItem>* items
   return bank.Finish("winlose.imb", items, error);
 }
 
+bool screen_art::LetteredScreenBanks(const ArtPalette& palette, Lettering& lettering, std::vector<SampleItem>* items,
+                                     std::string* error) {
+  return NewspaperBanks(lettering, items, error) && TrainScreenBanks(palette, lettering, items, error) &&
+         StockMarketBook(palette, lettering, items, error);
+}
+
 bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<SampleItem>* items, SampleWork*,
                      std::string* error) {
-  if (!CheckSampleArgCount(row, 1, 1, "PALETTE", error)) return false;
+  if (!CheckSampleArgCount(row, 2, 2, "PALETTE LETTERING", error)) return false;
   const ArtPalette* palette;
   if (!LoadArtPalette(context, row.args[0], &palette, error)) return false;
+  Lettering lettering;
+  if (!lettering.Load(context, row.args[1], error)) return false;
   return ScreenBackgrounds(*palette, items, error) && ScreenPieces(*palette, items, error) && SideBanks(*palette, items, error) &&
          PortraitBanks(*palette, items, error) && EmblemBanks(*palette, items, error) && SpeedGauge(*palette, items, error) &&
          Panoramas(*palette, items, error) && CampaignPieces(items, error) && ScreenPlates(*palette, items, error) &&
          MainScreenPieces(*palette, items, error) && PanelPortraits(*palette, items, error) && SetupScreenBanks(*palette, items, error) &&
          ImprovementBanks(*palette, items, error) && BuildingIcons(*palette, items, error) && StationBackgrounds(*palette, items, error) &&
          StationLayers(*palette, items, error) && ToolPanelBanks(*palette, items, error) && MainToolButtons(*palette, items, error) &&
-         NewspaperBanks(items, error) && CarBackdrop(*palette, items, error) && TrainScreenBanks(*palette, items, error) &&
-         YearEndBook(*palette, items, error) && StockMarketBook(*palette, items, error) && OutcomeWindowBank(*palette, items, error);
+         CarBackdrop(*palette, items, error) && YearEndBook(*palette, items, error) &&
+         LetteredScreenBanks(*palette, lettering, items, error) && OutcomeWindowBank(*palette, items, error);
 }
