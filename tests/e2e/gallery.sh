@@ -160,6 +160,15 @@ for page in $(seq 9); do
   snap "book_page$page"
 done
 [ "$(modal_depth)" = 0 ] || fail "the book did not close after its pages"
+# The newspaper on a story as the simulation adds one, opened by its key ("n").
+ask "story Tester Lines reaches Eastfield | The company's first train came in today with coal and passengers." \
+  "^story " >/dev/null
+ask "key 110" "^key 110" >/dev/null
+wait_modal 1
+sleep 0.3
+snap newspaper
+ask "end 4204" "^end 4204" >/dev/null
+wait_modal 0
 dialog dialog_buy_train buy-train "^(bought|none)$"
 dialog dialog_found_company found-company "^(posted|none)$"
 dialog dialog_file_options fileopt "^(saved|loaded|fileopt) "
