@@ -349,6 +349,24 @@ bool CanCompanyJoinTrackAt(i32 company, i32 x, i32 y) {
   return false;
 }
 
+i32 GetRouteEndsRefusal(i32 company, i32 startX, i32 startY, i32 goalX, i32 goalY) {
+  if (!gMapCells || !IsCellOnMap(startX, startY) || !IsCellOnMap(goalX, goalY)) return ROUTE_END_OFF_MAP;
+  const MapCell* ends[2] = {GetMapCell(startX, startY), GetMapCell(goalX, goalY)};
+  for (const MapCell* end : ends)
+    if (end->ground & GROUND_BUILDING) return ROUTE_END_BUILDING;
+  for (const MapCell* end : ends)
+    if (IsWaterCell(*end)) return ROUTE_END_WATER;
+  // Without the right to lay track everywhere, the ends need it in their territories.
+  const Company* record = company ? GetCompany(company) : nullptr;
+  if (record && record->trackRightsEverywhere == 0)
+    for (const MapCell* end : ends)
+      if (end->territory >= COMPANY_TERRITORY_BLOCKS || !(record->territories[end->territory].rights & 2))
+        return ROUTE_END_NO_RIGHT;
+  if (!CanCompanyJoinTrackAt(company, startX, startY) && !CanCompanyJoinTrackAt(company, goalX, goalY))
+    return ROUTE_END_NO_JOIN;
+  return ROUTE_ENDS_FIT;
+}
+
 namespace {
 
 // A cell with nothing the legality rules look at: no track piece, river,
@@ -996,9 +1014,8 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
   const i64 dy = static_cast<i64>(startY) - goalY;
   const double distance = std::sqrt(static_cast<double>(dx * dx + dy * dy));
   if (build) {
-    if (IsWaterCell(*start) || IsWaterCell(*goal) || (start->ground & GROUND_BUILDING) ||
-        (goal->ground & GROUND_BUILDING))
-      return finish(0);
+    gTrackAllowanceExceeded = 0;  // it tells why this search failed, not an earlier one
+    if (GetRouteEndsRefusal(company, startX, startY, goalX, goalY) != ROUTE_ENDS_FIT) return finish(0);
     gSearch.costCap = TruncateToI32((distance + 5) * 60 * 4);
   } else {
     gSearch.costCap = kFollowCostCap;
@@ -1012,12 +1029,9 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
       gSearch.entryRights[t] = (rights & 2) && ((rights & 1) || human);
     }
   }
-  if (gSearch.territoryCheck) {
-    const u8 needed = build ? 2 : 1;
-    if ((!(RightsAt(start) & needed) && !IsWaterCell(*start)) || (!(RightsAt(goal) & needed) && !IsWaterCell(*goal)))
-      return finish(0);
-  }
-  if (build && !CanCompanyJoinTrackAt(company, startX, startY) && !CanCompanyJoinTrackAt(company, goalX, goalY))
+  // A train needs the right to run at both ends that are not water.
+  if (gSearch.territoryCheck && !build &&
+      ((!(RightsAt(start) & 1) && !IsWaterCell(*start)) || (!(RightsAt(goal) & 1) && !IsWaterCell(*goal))))
     return finish(0);
   if (outLength) *outLength = 0;
 

@@ -105,7 +105,8 @@ extern RouteCellMark* gRouteCellNodes;
 extern i32 gRouteCountingCompany;
 extern i32 gRouteStepCount;
 extern i32 gRouteForeignStepCount;
-// Set when a route needed more new pieces than the company's allowance.
+// Set when the last build-mode search failed because the route needed more
+// new pieces than the company's allowance.
 extern i32 gTrackAllowanceExceeded;
 // Set by the track layer around a search that may take no bends.
 extern i32 gTrackToolNoCurves;
@@ -133,6 +134,18 @@ i32 FindRoute(i32 startX, i32 startY, i32 goalX, i32 goalY, CellPath* path, i32 
 bool IsTrackConnected(i32 x1, i32 y1, i32 x2, i32 y2);
 // Whether the company may connect new track at the cell.
 bool CanCompanyJoinTrackAt(i32 company, i32 x, i32 y);
+// Why a build-mode search between the two ends fails before it starts, the
+// first in this order (ROUTE_ENDS_FIT when the ends allow a search; FindRoute
+// runs this test).
+enum : i32 {
+  ROUTE_ENDS_FIT = 0,
+  ROUTE_END_OFF_MAP,   // an end lies off the map
+  ROUTE_END_BUILDING,  // a building stands on an end
+  ROUTE_END_WATER,     // an end lies in water
+  ROUTE_END_NO_RIGHT,  // the company may not lay track in an end's territory
+  ROUTE_END_NO_JOIN,   // neither end joins track the company may join
+};
+i32 GetRouteEndsRefusal(i32 company, i32 startX, i32 startY, i32 goalX, i32 goalY);
 // The legality of one build-mode move from (x, y) in direction d; back is
 // the side the route came from, strict forces the strict junction table,
 // laidOnly ignores preview bits.
