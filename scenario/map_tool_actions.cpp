@@ -24,6 +24,7 @@
 #include "scenario/editor_services.h"
 #include "scenario/map_tool.h"
 #include "scenario/scatter_mixes.h"
+#include "scenario/tool_refusals.h"
 #include "scenario/track_drag.h"
 #include "screens/main_lists.h"
 #include "screens/map_pick.h"
@@ -86,7 +87,6 @@ enum : i32 {
   kTextBuildingRefused = 534,
   kTextStationRefused = 535,
   kTextCost = 154,
-  kTextPlaceReasons = 4699,  // 4699 + a placement refusal code (1..14)
   // Sound table rows.
   kSoundChain = 15,
   kSoundRiver = 77,
@@ -130,11 +130,7 @@ i32 PlaceRefusal(i32 x, i32 y, i32 type, i32* warning) {
 void ShowPlaceRefusal(i32 type, i32 refusal, i32 priority) {
   char text[512];
   const i32 refused = IsStationType(type) ? kTextStationRefused : kTextBuildingRefused;
-  if (refusal > PLACE_FITS && refusal < PLACE_REFUSAL_COUNT)
-    FormatText(text, sizeof text, "%1\n%2", GetText(refused), GetText(kTextPlaceReasons + refusal));
-  else
-    FormatText(text, sizeof text, "%1", GetText(refused));
-  Status(text, priority);
+  Status(FormatToolRefusal(text, sizeof text, refused, GetPlaceRefusalTextNumber(refusal)), priority);
 }
 
 // The hover of the build tools: the price where the type fits, else why not.

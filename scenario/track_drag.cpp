@@ -17,11 +17,11 @@
 #include "scenario/editor_services.h"
 #include "scenario/map_tool.h"
 #include "scenario/map_tool_actions.h"
+#include "scenario/tool_refusals.h"
 #include "screens/screen_services.h"
 #include "sim/company.h"
 #include "sim/company_ledger.h"
 #include "sim/game_state.h"
-#include "sim/station.h"
 #include "world/map_cell.h"
 #include "world/projection.h"
 #include "world/route_search.h"
@@ -48,7 +48,6 @@ enum : i32 {
   kTextAllowance = 3320,
   kTextNoRoute = 532,
   kTextNoCashForTrack = 396,
-  kTextEntranceOnly = 4714,
 };
 
 // The route the last preview showed, for putting it back.
@@ -96,31 +95,25 @@ const char* RefusingParent(i32 x, i32 y) {
   return parent ? parent->name : nullptr;
 }
 
-// True when the cell is part of a station's building but not its entrance,
-// where track never joins.
-bool BesideEntrance(i32 x, i32 y) {
-  const Station* station = GetStationOfBuildingAt(x, y);
-  return station && (station->entranceX != x || station->entranceY != y);
-}
-
+// The status line of a refused preview: text 2266 when the parent
+// territory refuses; else the route's text (the join rules' on a hover that
+// no end may join, else the allowance's or the plain refusal) with the
+// reason under it.
 void ShowNoRoute(i32 x, i32 y, bool hover, i32 ex, i32 ey) {
   char text[512];
-  const char* parent = RefusingParent(x, y);
-  i32 number = kTextNoRoute;
-  if (parent) {
-    SetStatusText(FormatText(text, sizeof text, GetText(kTextParentRefuses), parent), kStatusTrack, 0, hover ? 0 : 1, 0);
+  const i32 held = hover ? 0 : 1;
+  if (const char* parent = RefusingParent(x, y)) {
+    SetStatusText(FormatText(text, sizeof text, GetText(kTextParentRefuses), parent), kStatusTrack, 0, held, 0);
     return;
   }
+  i32 number = kTextNoRoute;
   if (!hover || CanCompanyJoinTrackAt(gLocalCompanyId, x, y) || CanCompanyJoinTrackAt(gLocalCompanyId, ex, ey))
     number = gTrackAllowanceExceeded ? kTextAllowance : kTextNoRoute;
   else
     number = gGameState.RuleFlags[RULE_JOIN_TRACK] ? kTextNoJoinHere : kTextNoJoin;
   const i32 sx = hover ? x : gTrackDrag.startX, sy = hover ? y : gTrackDrag.startY;
-  if (BesideEntrance(sx, sy) || BesideEntrance(ex, ey))
-    FormatText(text, sizeof text, "%1\n%2", GetText(number), GetText(kTextEntranceOnly));
-  else
-    FormatText(text, sizeof text, "%1", GetText(number));
-  SetStatusText(text, kStatusTrack, 0, hover ? 0 : 1, 0);
+  const i32 reason = GetTrackRefusalTextNumber(gLocalCompanyId, sx, sy, ex, ey);
+  SetStatusText(FormatToolRefusal(text, sizeof text, number, reason), kStatusTrack, 0, held, 0);
 }
 
 bool Filtered(const InputEvent* msg, const Viewport& view) {

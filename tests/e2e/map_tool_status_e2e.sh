@@ -8,8 +8,9 @@
 # - the station tool pressed on a cell of a station's building builds
 #   nothing and says why (texts 535 and 4702) on the status line;
 # - the track tool over a station's hall says that track joins only at the
-#   entrance (text 4714), and the bulldozer resting on the entrance's track
-#   says why it may not be cleared (text 1121);
+#   entrance (text 4714), over a house that no track can be laid there and
+#   why (texts 532 and 4702), and the bulldozer resting on the entrance's
+#   track says why it may not be cleared (text 1121);
 # - a first line of track is laid by looking at the screen alone: the cells
 #   that the track tool marks (the screen with the tool less the screen
 #   without it) are the two entrances; a drag from one to the other shows
@@ -32,9 +33,18 @@ days 1
 view 5 0 39 32
 save firstline.gm2
 EOF
+# A house in the view, on the first free place of a few.
+house=""
+for place in "36 30" "42 36" "35 36" "44 28" "40 26"; do
+  got=$(cd "$games" && printf 'load firstline.gm2\nplace housa %s\nsave firstline.gm2\n' "$place" |
+    FVN_DATA="$work/sample" "$FVNTOOL_BIN" world run - 2>&1 || true)
+  grep -q "^place .*: building " <<<"$got" && house=$place && break
+done
+[ -n "$house" ] || fail "no house could be placed: $got"
+export house
 
 # The texts as the status line's and the help box's font draw them.
-for n in 4625 535 4702 4714 1121 225; do text_ink "t$n" "$(text_of $n)"; done
+for n in 4625 535 4702 4714 532 1121 225; do text_ink "t$n" "$(text_of $n)"; done
 text_ink help206 "Lays track."
 text_ink fallback "$(text_of 450)"
 
@@ -112,10 +122,15 @@ ask "tool 4" "^tool 4 " >/dev/null
 hall=0
 status_after 'hall=$((1 - hall)); if [ $hall = 1 ]; then on_cell 31 44; else on_cell 48 20; fi' t4714 ||
   fail "the track tool over a hall does not point to the entrance"
+# (Each look moves from the house to a plain cell beside it, where a stub fits, and back.)
+read -r hx hy <<<"$house"
+on_house=0
+status_after 'on_house=$((1 - on_house)); if [ $on_house = 1 ]; then on_cell $hx $hy; else on_cell $((hx + 2)) $hy; fi' \
+  t532 t4702 || fail "the track tool over a house does not say why no track can be laid there"
 ask "tool 8 0" "^tool 8 " >/dev/null
 status_after 'hall=$((1 - hall)); if [ $hall = 1 ]; then on_cell 31 45; else on_cell 48 21; fi' t1121 ||
   fail "the bulldozer over an entrance's track does not say why it may not clear it"
-echo "the track tool over a hall names the entrance; the bulldozer says why the entrance stays"
+echo "the track tool names the entrance over a hall and the buildings in the way over a house; the bulldozer says why the entrance stays"
 
 # 4. The first line, found on the screen: the marks are what the track
 # tool adds to the view with the pointer off the map.

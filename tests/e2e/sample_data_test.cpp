@@ -276,12 +276,10 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"kTextNoCashForBuilding", {394}},
     {"kTextCityThere", {395}},
     {"kTextOthersTrain", {533}},
-    {"refused", {534, 535}},
-    {"kTextPlaceReasons + refusal", {4700, 4701, 4702, 4703, 4704, 4705, 4706, 4707, 4708, 4709, 4710, 4711, 4712, 4713}},
+    {"reasonText", Joined(Range(4700, 4714), {4760, 4761, 2267, 2268, 3320})},  // the tools' reasons
     {"kTextCost", {154}},
-    {"kTextEntranceOnly", {4714}},
+    {"toolText", {532, 534, 535, 2267, 2268, 3320}},  // their own refusals
     {"kTextParentRefuses", {2266}},
-    {"number", {532, 2267, 2268, 3320}},
     {"kTextNoCashForTrack", {396}},
     // The city settings dialog: its pages, labels, list rows, buttons and boxes.
     {"numbers[i]", {1130, 1131, 1132, 1133, 1134, 3040, 3041, 3042, 3043, 1146, 1147, 1148, 1152, 1153, 1154, 1155,

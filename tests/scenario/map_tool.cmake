@@ -22,5 +22,17 @@ target_link_options(scenario_editor_mode PRIVATE -Wl,--allow-multiple-definition
 fvn_add_test(scenario_map_tool_actions
   SOURCES
     ${dir}/map_tool_actions_worldtest.cpp
+    ${dir}/map_tool_fakes.cpp
   LIBS fvn_sim_world)
 target_link_options(scenario_map_tool_actions PRIVATE -Wl,--allow-multiple-definition)
+
+# Every reason the station, building and track tools give for a refusal, on
+# a small real world made to refuse it (the real placement test and route
+# search), read from the status line in the sample language's words; the
+# toolkit, pick and clock are the recording fakes.
+fvn_add_test(scenario_tool_refusals
+  SOURCES
+    ${dir}/tool_refusals_worldtest.cpp
+    ${dir}/map_tool_fakes.cpp
+  LIBS fvn_sim_world)
+target_link_options(scenario_tool_refusals PRIVATE -Wl,--allow-multiple-definition)

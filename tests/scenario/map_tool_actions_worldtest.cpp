@@ -5,8 +5,8 @@
 // transcription, and the track drag's snap, offsets, cash check, options
 // byte, the pointer leaving the view and a command run during a drag. The
 // pick, placement test, bulldozer, toolkit and clock are recording fakes
-// (the test's definitions come first and win over the library's); the track
-// is laid by the real route search.
+// (map_tool_fakes.h, and the test's own: their definitions come first and
+// win over the library's); the track is laid by the real route search.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,6 +41,7 @@
 #include "sim/game_command.h"
 #include "sim/local_selection.h"
 #include "sim/station.h"
+#include "map_tool_fakes.h"
 #include "small_world.h"
 #include "world/building.h"
 #include "world/building_place.h"
@@ -54,64 +55,18 @@
 
 namespace {
 
-constexpr i32 kCell = 10;  // the fake view: cell (x, y) covers screen (10x..10x+9, 10y..10y+9)
+using namespace tool_fakes;
 
 struct Bulldoze {
   i32 x, y, radius, estimate;
 };
 
-std::vector<std::vector<u8>> gCommands;
-std::vector<std::string> gBoxes, gStatus;
-std::vector<i32> gShapes, gScreens, gListRows, gBuildingsShown, gHolds;
 std::vector<Bulldoze> gBulldozes;
-std::vector<std::vector<i32>> gRenders;
-i32 gPickKindFake = 0, gPickIdFake = 0, gPlaceable = 1, gBulldozeAllowed = 1, gNextBuilding = 0;
+i32 gPlaceable = 1, gBulldozeAllowed = 1, gNextBuilding = 0;
 i32 gRefusal = PLACE_BUILDING_IN_WAY;  // why the fake placement test refuses
-u32 gNow = 1000;
-
-void RecordHold(i32 ms) { gHolds.push_back(ms); }
 
 }  // namespace
 
-bool PickCellAtScreen(Viewport*, i32 x, i32 y, i32* cellX, i32* cellY, i32) {
-  if (x < 0 || y < 0) return false;
-  *cellX = x / kCell, *cellY = y / kCell;
-  return IsCellOnMap(*cellX, *cellY);
-}
-i32 PickCellSector(Viewport*, i32, i32, i32 x, i32) { return x % kCell < 5 ? 6 : 2; }
-i32 PickMapObject(const InputEvent*, i32, i32) {
-  gPickKind = gPickKindFake, gPickId = gPickIdFake;
-  return gPickKindFake;
-}
-void PostGameCommand(const void* command) {
-  GameCommandHeader header;
-  memcpy(&header, command, sizeof header);
-  const u8* bytes = static_cast<const u8*>(command);
-  gCommands.emplace_back(bytes, bytes + header.size);
-}
-int MessageBox(const char* text, i32, i32, i32, char*, i32, i32, MessageBoxDrawCallback, MessageBoxCallback, i32, i32) {
-  gBoxes.push_back(text);
-  return 102;
-}
-int SetStatusText(const char* text, i32, i32, i32, i32) {
-  gStatus.push_back(text);
-  return 0;
-}
-void MousePointer::SetShape(i32 shape) { gShapes.push_back(shape); }
-void MousePointer::GetPosition(i32* outX, i32* outY) { *outX = x, *outY = y; }
-void MapView::RenderRect(i32 l, i32 t, i32 r, i32 b) { gRenders.push_back({l, t, r, b}); }
-int ChangeScreenMode(i32 mode, i32) {
-  gScreens.push_back(mode);
-  return 0;
-}
-void SetMainListMode(i32, i32) {}
-void SelectMainListRow(i32 value) { gListRows.push_back(value); }
-int ShowBuildingInfo(i32, i32, i32 id, i32, const char*, i32) {
-  gBuildingsShown.push_back(id);
-  return 0;
-}
-int PlaySound(const SoundDesc*, int, int, int, u32) { return 0; }
-void StopSound(const SoundDesc*) {}
 i32 GetPlaceRefusal(i32, i32, i32, i32, i32, const Building*, i32, i32* warning, i32*, i32) {
   if (warning) *warning = 0;
   return gPlaceable ? PLACE_FITS : gRefusal;
@@ -129,12 +84,6 @@ bool BulldozeArea(i32, i32 cx, i32 cy, i32 radius, i32 estimate, i32* cost, i32*
   *cost = 12000, *reason = gBulldozeAllowed ? 0 : 3;
   return gBulldozeAllowed != 0;
 }
-void UpdateHighlightMask(i32) {}
-void RedrawControlsOfType(i32, i32, i32, i32, i32) {}
-void RedrawMapViews() {}
-int UpdateScreen(i32, i32) { return 0; }
-u32 PlatformTicks() { return gNow; }
-Font* AcquireFont(int) { return nullptr; }  // the view draws no text here
 
 namespace {
 
@@ -152,27 +101,14 @@ class MapToolActionsTest : public ::testing::Test {
     gStringTable = ParseLanguageText(reinterpret_cast<const u8*>(kTexts), sizeof kTexts - 1);
     world = BuildSmallWorld({.width = 30, .height = 20, .players = 2, .companies = 2, .trainsPerCompany = 0, .trackPieces = 0});
     gLocalCompanyId = world.companies[0];
-    gMapTool = MapTool{0, 0, 0, 0, 0, -1, -1, 0};
-    gMousePointer = &pointer;
-    gToolsEnabled = 0;
-    ControlRecord r = {};
-    r.id = 253, r.type = CTRL_MAPVIEW, r.width = 300, r.height = 200;
-    view = new MapView(r, ControlTexts{});
-    gStepForRedrawHook = RecordHold;
-    gCommands.clear(), gBoxes.clear(), gStatus.clear(), gShapes.clear(), gScreens.clear(), gListRows.clear();
-    gBuildingsShown.clear(), gBulldozes.clear(), gRenders.clear(), gHolds.clear();
-    gPickKindFake = gPickIdFake = 0, gPlaceable = 1, gBulldozeAllowed = 1, gNow = 1000;
+    view = StartTools(&pointer);
+    gBulldozes.clear();
+    gPlaceable = 1, gBulldozeAllowed = 1;
     gRefusal = PLACE_BUILDING_IN_WAY;
     gLastStationClickTick = gLastTrainClickTick = 0;
-    gTrackDragActive = 0;
-    gTrackDrag = TrackDrag{0, -1, -1, -1, -1, -1, -100, -100};
   }
   void TearDown() override {
-    ClearTrackPreview(0, 0);
-    gStepForRedrawHook = nullptr;
-    gMousePointer = nullptr;
-    gToolsEnabled = 0;
-    delete view;
+    StopTools(view);
     DestroySmallWorld();
     FreeStringTable(gStringTable);
     gStringTable = savedTexts;
