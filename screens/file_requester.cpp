@@ -15,6 +15,7 @@
 #include "engine/sound.h"
 #include "engine/strings.h"
 #include "engine/surface.h"
+#include "engine/text_layout.h"
 #include "gui/control.h"
 #include "gui/message_box.h"
 #include "gui/messages.h"
@@ -36,6 +37,7 @@ i32 gRequesterStartYear = 0;
 namespace {
 
 constexpr i32 kTextSize = 512;
+constexpr i32 kNoteMargin = 4;  // the empty list's note inside the preview's box
 
 bool OnSetupScreen(i32 kind) { return kind >= FILEREQ_SETUP_GAME && kind <= FILEREQ_SETUP_GAME_DETAILS; }
 bool TypesName(i32 kind) {
@@ -283,8 +285,37 @@ void UpdateFileRequesterButtons() {
   Send(type, FILEREQ_ACCEPT_ALT, CTRLF_ENABLED);
 }
 
+i32 GetEmptyFileListText(i32 kind) {
+  switch (kind) {
+    case FILEREQ_SAVE_GAME:
+    case FILEREQ_CAMPAIGN_SAVE:
+      return TEXT_NO_GAMES_SAVE_ONE;
+    case FILEREQ_SAVE_SCENARIO:
+      return TEXT_NO_SCENARIOS_SAVE_ONE;
+    case FILEREQ_LOAD_SCENARIO:
+    case FILEREQ_SETUP_EDITOR_SCENARIO:
+    case FILEREQ_SETUP_SCENARIO:
+      return TEXT_NO_SCENARIOS;
+    case FILEREQ_SETUP_CAMPAIGN_GAME:
+    case FILEREQ_CAMPAIGN_LOAD:
+      return TEXT_NO_CAMPAIGN_GAMES;
+    default:
+      return TEXT_NO_SAVED_GAMES;
+  }
+}
+
 void DrawFileRequesterPreview(i32, i32, i32, i32, i32 x, i32 y, i32 width, i32 height, i32) {
   if (gMeasureOnly) return;
+  // A built list with no entries: in the preview's place, why it is empty,
+  // in the list's own font and colour over the box's surface.
+  if (gFileList && gFileListCount == 0) {
+    const Control* list = gFileRequesterWindow ? gFileRequesterWindow->FindControl(FILEREQ_LIST) : FindControl(FILEREQ_LIST);
+    if (list && list->font)
+      DrawText(list->font, &gScreen, GetText(GetEmptyFileListText(gFileListKind)), x + kNoteMargin, y + kNoteMargin,
+               width - 2 * kNoteMargin, height - 2 * kNoteMargin, list->rec.textColour, TEXT_CENTRE, TEXT_VALIGN_CENTRE,
+               0, 0, 0, 0, 0, 0);
+    return;
+  }
   const i32 index = Selection();
   DrawHeaderPreview(index >= 0 ? &gFileList[index].header : nullptr, x, y, width, height);
 }

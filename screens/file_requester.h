@@ -50,6 +50,11 @@ enum : i32 {
   TEXT_NAME_SCENARIO_STATUS = 2346,
   TEXT_LATEST_START_YEAR = 2347,
   TEXT_EARLIEST_START_YEAR = 2348,
+  TEXT_NO_SAVED_GAMES = 4765,  // the notes of an empty list
+  TEXT_NO_CAMPAIGN_GAMES = 4766,
+  TEXT_NO_SCENARIOS = 4767,
+  TEXT_NO_GAMES_SAVE_ONE = 4768,
+  TEXT_NO_SCENARIOS_SAVE_ONE = 4769,
 };
 
 extern char* gTypedFileName;           // the typed or default name (heap), or null
@@ -77,8 +82,14 @@ i32 StepStartYearWithin(i32 year, i32 earliest, i32 latest, i32 button);
 // Enables the accept buttons while an entry is selected or a name is typed,
 // disables them otherwise.
 void UpdateFileRequesterButtons();
-// Draw callback of the preview picture 408: the selected entry's preview.
+// Draw callback of the preview picture 408: the selected entry's preview;
+// while the list has no entries at all, the kind's note of why
+// (GetEmptyFileListText) in the list's font over the box's own surface.
 void DrawFileRequesterPreview(i32 id, i32 v1, i32 v2, i32 v3, i32 x, i32 y, i32 width, i32 height, i32 v8);
+// The text that says why a list of the kind has no entries: no saved games
+// yet, none of a campaign, no scenarios, or, for the save kinds, that a
+// typed name saves one.
+i32 GetEmptyFileListText(i32 kind);
 // Draws a header's 117 x 117 picture with its top-left corner at (x, y),
 // clipped to the screen; a missing header or a sketch clears the rectangle.
 void DrawHeaderPreview(const ScenarioSettings* header, i32 x, i32 y, i32 width, i32 height);

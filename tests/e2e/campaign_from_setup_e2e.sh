@@ -12,8 +12,11 @@
 #   start page comes at once, easy start shows its 18 chapters, Left scrolls
 #   back to the first column and "Play this chapter" plays the first
 #   chapter's movie full screen until a key; then the chapter starts and its
-#   briefing box shows, which Enter closes over the play screen; closing
-#   the window ends the game with status 0.
+#   briefing box shows, which Enter closes over the play screen;
+# - Ctrl+L in the chapter opens the list of the campaign's saved games, of
+#   which there is none yet: in the preview's place it says why (text
+#   4766), and Escape closes it; closing the window ends the game with
+#   status 0.
 # The test machine is a player's: the game on the sample's install folder
 # (FVN_DATA), no CD drive, the campaigns' files beside the other maps.
 . "$(dirname "$0")/e2e_lib.sh"
@@ -119,6 +122,20 @@ box_text "$briefing. Your board asks you"
 play_around() { grab "$work/now.png" && same_outside mainwin.win "$work/mainwin.win.png" "$work/now.png" -draw "rectangle 200,100 823,667"; }
 waiting "the play screen round the briefing" play_around
 echo "the first chapter starts on the play screen with its briefing"
+
+# Ctrl+L with the briefing closed: the load list of a campaign's games, none
+# saved yet, says why where the preview of the chosen game would stand
+# (filerq.win's 408 at 360, 52 of the window, which stands at 215, 78).
+xdotool key Return
+briefing_gone() { [ -z "$(text_at 200 100 624 568 "$briefing. Your board asks you")" ]; }
+waiting "the briefing's box closed" briefing_gone
+xdotool key ctrl+l
+note="$(text 4766)"
+note_shows() { [ -n "$(text_at 575 130 117 117 "${note%% games*}")" ] && [ -n "$(text_at 575 130 117 117 "games saved yet.")" ]; }
+waiting "the empty campaign list's note" note_shows
+xdotool key Escape
+waiting "the list closed" play_around
+echo "Ctrl+L in the chapter shows the empty list of campaign games and says why it is empty"
 end_game
 echo "campaigns from the setup screen: ok"
 EOS

@@ -225,6 +225,7 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"TEXT_IMPROVEMENT_PRICE", {137}},
     {"TEXT_IMPROVEMENT_PRICES", {2704}},
     {"saveText", {2936, 2939, 4500, 4501, 4502}},  // the saved games' refusals and write failure
+    {"GetEmptyFileListText(gFileListKind)", Range(4765, 4769)},  // the file lists' notes when empty
     // The file options dialog.
     {"TEXT_ASK_QUIT_TO_SETUP", {357}},
     {"TEXT_ASK_QUIT", {358}},
