@@ -13,8 +13,9 @@ constexpr int kColumnWidth = 110, kColumnHeight = 560;
 // and clips it there: an opening column (always the first) keeps them blank.
 constexpr int kOpeningMargin = 11;
 // The page takes a bank's columns in turn from one the story's seed picks:
-// more columns, fewer pages that show one twice.
-constexpr int kOpeningColumns = 4, kPlainColumns = 5;
+// more columns, fewer pages that show one twice (the two fillers' seeds
+// differ least often by a multiple of seven).
+constexpr int kOpeningColumns = 7, kPlainColumns = 7, kColumns = kOpeningColumns + kPlainColumns;
 constexpr int kFontHeadline = 6, kFontSubhead = 5, kFontPrint = 1;
 constexpr float kInked = 0.5f;  // coverage from which a pixel of the palette picture takes the ink
 
@@ -27,20 +28,24 @@ int Print(Canvas& c, const LetterMask& mask, int x, int y, u8 ink) {
   return mask.height;
 }
 
-// A column of the paper: articles of the news list from `first` on, each a
-// headline over its text, down to the column's foot (the last runs on below
-// it). An opening column begins with a rule and its first headline large.
-bool NewsColumn(Lettering& lettering, Canvas& column, size_t first, bool open, u8 ink, u8 grey, std::string* error) {
+// Column `index` of the paper: articles of the news list, each a headline
+// over its text, down to the column's foot (the last runs on below it). It
+// takes every kColumns-th article from its index on: with three columns'
+// worth of articles (a column holds three), no two columns share one. An
+// opening column begins with a rule and its first headline large.
+bool NewsColumn(Lettering& lettering, Canvas& column, size_t index, bool open, u8 ink, u8 grey, std::string* error) {
   const int left = open ? kOpeningMargin : 0, width = kColumnWidth - left;
   int y = 0;
   if (open) {
     column.Rect(left, 0, width, 2, ink);
     y = 6;
   }
-  for (size_t k = first; y < kColumnHeight; ++k) {
+  const size_t articles = lettering.Entries("news").size();
+  for (size_t n = 0; y < kColumnHeight && articles > 0; ++n) {
+    const size_t k = (index + n * kColumns) % articles;
     std::string headline, text;
     LetterMask mask;
-    const bool large = open && k == first;
+    const bool large = open && n == 0;
     if (!lettering.Field("news", k, 0, &headline, error) || !lettering.Field("news", k, 1, &text, error) ||
         !lettering.Letter(headline, large ? kFontHeadline : kFontSubhead, width, TEXT_CENTRE, 80, &mask, error))
       return false;
@@ -105,15 +110,11 @@ bool NewspaperBanks(Lettering& lettering, std::vector<SampleItem>* items, std::s
     }
     if (!bank.Finish("papern.imb", items, error)) return false;
   }
-  // Each column opens on articles of its own, the opening columns first.
-  const size_t articles = lettering.Entries("news").size();
-  constexpr int kColumns = kOpeningColumns + kPlainColumns;
   for (int open = 1; open >= 0; --open) {
     BankWriter bank;
     for (int n = 0; n < (open ? kOpeningColumns : kPlainColumns); ++n) {
-      const int columnIndex = (open ? 0 : kOpeningColumns) + n;
       Canvas column(kColumnWidth, kColumnHeight);
-      if (!NewsColumn(lettering, column, articles * static_cast<size_t>(columnIndex) / kColumns, open != 0, ink, grey,
+      if (!NewsColumn(lettering, column, static_cast<size_t>((open ? 0 : kOpeningColumns) + n), open != 0, ink, grey,
                       error) ||
           !bank.Add(column, 0, 0, error))
         return false;
