@@ -34,18 +34,39 @@ InputEvent MakeEvent(i32 type) {
   return ev;
 }
 
+// Makes a free slot in a full queue by dropping its oldest move: every later
+// pointer event carries a newer position, and no press, release or key is
+// lost to the moves of a slow frame. False when the queue holds no move.
+bool DropOldestMove() {
+  for (i32 i = 0; i < gInputCount; ++i) {
+    if (gInputQueue[i].type == MSG_MOUSEMOVE) {
+      RemoveAt(i);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void PostEvent(const InputEvent* event) {
-  if (gInputCount < INPUT_QUEUE_SIZE) {
-    gInputQueue[gInputCount++] = *event;
-  } else {
-    gInputQueue[INPUT_QUEUE_SIZE - 1] = *event;
+  // A move behind a move replaces it, as GetEvent would take them anyway:
+  // a burst of moves holds one slot.
+  if (event->type == MSG_MOUSEMOVE && gInputCount > 0 && gInputQueue[gInputCount - 1].type == MSG_MOUSEMOVE) {
+    gInputQueue[gInputCount - 1] = *event;
+    return;
   }
+  if (gInputCount == INPUT_QUEUE_SIZE && !DropOldestMove()) {
+    // Thirty presses, releases and keys: a move is the one to go; anything
+    // else takes the last slot.
+    if (event->type == MSG_MOUSEMOVE) return;
+    --gInputCount;
+  }
+  gInputQueue[gInputCount++] = *event;
 }
 
 void PostEventFirst(const InputEvent* event) {
-  if (gInputCount == INPUT_QUEUE_SIZE) --gInputCount;
+  if (gInputCount == INPUT_QUEUE_SIZE && !DropOldestMove()) --gInputCount;
   memmove(&gInputQueue[1], &gInputQueue[0], static_cast<size_t>(gInputCount) * sizeof(InputEvent));
   gInputQueue[0] = *event;
   ++gInputCount;

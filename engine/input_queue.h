@@ -47,10 +47,12 @@ extern InputHooks gInputHooks;
 // nothing: 1 ms every 32nd idle pass while the game runs or the window is
 // active, else 100 ms.
 void PumpInput();
-// Appends a copy; a full queue has its last slot overwritten.
+// Appends a copy. A move right behind a queued move replaces it. A full
+// queue first drops its oldest move; holding none, it drops a new move, or
+// has its last slot overwritten by a press, release or key.
 void PostEvent(const InputEvent* event);
 // Puts a copy in front of every queued event (an event taken too early goes
-// back); a full queue loses its last event.
+// back); a full queue drops its oldest move, else its last event.
 void PostEventFirst(const InputEvent* event);
 // Removes and returns the first event (MSG_NONE when empty); consecutive moves collapse into the latest.
 InputEvent GetEvent();

@@ -72,6 +72,87 @@ TEST_F(InputQueueTest, FullQueueOverwritesItsLastSlot) {
   EXPECT_EQ(gInputCount, 30);
 }
 
+// A slow frame lets the media library hand over bursts of moves between a
+// press and its release: every press, release and key comes through, in
+// order, each burst as its last move.
+TEST_F(InputQueueTest, BurstsOfMovesLoseNoPressReleaseOrKey) {
+  for (i32 burst = 0; burst < 3; ++burst) {
+    for (Uint16 i = 0; i < 40; ++i) platform.PushMotion(static_cast<Uint16>(100 * burst + i), 7, burst == 1 ? 1 : 0);
+    if (burst == 0) platform.PushMouseButton(true, SDL_BUTTON_LEFT, 39, 7);
+    if (burst == 1) platform.PushMouseButton(false, SDL_BUTTON_LEFT, 139, 7);
+  }
+  platform.PushKey(true, SDLK_a, 'a');
+  Pump();
+  const struct {
+    i32 type, x;
+  } want[] = {{MSG_MOUSEMOVE, 39},  {MSG_LBUTTONDOWN, 39}, {MSG_MOUSEMOVE, 139},
+              {MSG_LBUTTONUP, 139}, {MSG_MOUSEMOVE, 239},  {MSG_KEYDOWN, 0}};
+  EXPECT_EQ(gInputCount, 6);  // each burst held one slot
+  for (const auto& w : want) {
+    InputEvent ev = GetEvent();
+    EXPECT_EQ(ev.type, w.type);
+    EXPECT_EQ(ev.x, w.x) << "event of type " << w.type;
+  }
+  EXPECT_EQ(GetEvent().type, MSG_NONE);
+}
+
+// A queue full of presses, releases and keys with moves among them: a new
+// event, posted at the back or put in front, takes the place of the oldest
+// move; with no move queued a new move is the one dropped.
+TEST_F(InputQueueTest, AFullQueueGivesUpItsOldestMove) {
+  enum { BACK, FRONT };
+  const struct {
+    const char* what;
+    int movesQueued;  // at queue positions 3, 10, 17, ...
+    i32 newType;
+    int where;
+    int wantMoves;       // moves in the queue afterwards
+    int wantFirstMoveAt; // -1: none
+  } cases[] = {
+      {"a press at the back", 2, MSG_LBUTTONDOWN, BACK, 1, 9},
+      {"a key at the back", 1, MSG_KEYDOWN, BACK, 0, -1},
+      {"a press in front", 2, MSG_LBUTTONDOWN, FRONT, 1, 10},
+      {"a move at the back", 3, MSG_MOUSEMOVE, BACK, 3, 9},
+      {"a move with no move queued", 0, MSG_MOUSEMOVE, BACK, 0, -1},
+  };
+  for (const auto& c : cases) {
+    ClearEvents();
+    int moves = 0;
+    for (i32 i = 0; i < INPUT_QUEUE_SIZE; ++i) {
+      bool move = moves < c.movesQueued && i % 7 == 3;
+      moves += move;
+      InputEvent ev = Event(move ? MSG_MOUSEMOVE : (i % 2 ? MSG_KEYDOWN : MSG_LBUTTONUP), i);
+      PostEvent(&ev);
+    }
+    ASSERT_EQ(gInputCount, INPUT_QUEUE_SIZE) << c.what;
+    InputEvent fresh = Event(c.newType, 99);
+    if (c.where == BACK) {
+      PostEvent(&fresh);
+    } else {
+      PostEventFirst(&fresh);
+    }
+    EXPECT_EQ(gInputCount, INPUT_QUEUE_SIZE) << c.what;
+    int nonMoves = 0, movesLeft = 0, firstMoveAt = -1;
+    bool freshKept = false;
+    for (i32 i = 0; i < gInputCount; ++i) {
+      const InputEvent& ev = gInputQueue[i];
+      if (ev.x == 99) freshKept = true;
+      if (ev.type == MSG_MOUSEMOVE) {
+        if (firstMoveAt < 0) firstMoveAt = i;
+        ++movesLeft;
+      } else if (ev.x != 99) {
+        ++nonMoves;
+      }
+    }
+    EXPECT_EQ(nonMoves, INPUT_QUEUE_SIZE - c.movesQueued) << c.what << ": a press, release or key was lost";
+    EXPECT_EQ(movesLeft, c.wantMoves) << c.what;
+    EXPECT_EQ(firstMoveAt, c.wantFirstMoveAt) << c.what;
+    EXPECT_EQ(freshKept, c.movesQueued > 0) << c.what;
+    if (c.where == FRONT) EXPECT_EQ(gInputQueue[0].x, 99) << c.what;
+    if (c.where == BACK && freshKept) EXPECT_EQ(gInputQueue[INPUT_QUEUE_SIZE - 1].x, 99) << c.what;
+  }
+}
+
 TEST_F(InputQueueTest, DiscardEventsKeepsTheOthersInOrder) {
   const i32 types[] = {MSG_KEYDOWN, MSG_MOUSEMOVE, MSG_LBUTTONDOWN, MSG_MOUSEMOVE, MSG_KEYDOWN, MSG_KEYUP};
   for (int i = 0; i < 6; ++i) {
