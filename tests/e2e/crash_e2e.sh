@@ -2,14 +2,8 @@
 # The crash handler of the real program. The program is held in its start-up
 # by a profile that is a pipe nobody writes to; a signal then reaches it after
 # its folders and crash report are ready.
-set -euo pipefail
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/e2e_lib.sh"
+: "${FVN_BIN:?}"
 game=$(readlink -f "$FVN_BIN")
 
 home="$work/home"
@@ -54,7 +48,6 @@ crash() {
   HOME="$home" FVN_DATA="$install" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     "$FVN_BIN" --nocdrom >"$work/out.txt" 2>"$work/err.txt" 3>&- &
   local pid=$!
-  pids+=("$pid")
   local held=no
   for _ in $(seq 400); do
     # The forked shell holds the pipe too until it runs the game: the
@@ -66,29 +59,33 @@ crash() {
     fi
     sleep 0.05
   done
-  if [ "$held" != yes ]; then echo "fvn never caught the crash signals and opened its profile"; cat "$work/err.txt"; exit 1; fi
+  if [ "$held" != yes ]; then
+    kill -9 "$pid" 2>/dev/null || true
+    cat "$work/err.txt"
+    fail "fvn never caught the crash signals and opened its profile"
+  fi
   kill "-$sig" "$pid"
   status=0
   wait "$pid" || status=$?
 }
 
 crash SEGV
-if [ "$status" -ne 42 ]; then echo "SIGSEGV: status $status, expected the tool's 42"; cat "$work/err.txt"; exit 1; fi
+[ "$status" -eq 42 ] || { cat "$work/err.txt"; fail "SIGSEGV: status $status, expected the tool's 42"; }
 { product_args; printf '%s\n' --stack_trace "$trace"; } >"$work/expected-args.txt"
-cmp -s "$record" "$work/expected-args.txt" || { echo "tool arguments differ"; diff "$work/expected-args.txt" "$record"; exit 1; }
+cmp -s "$record" "$work/expected-args.txt" || { diff "$work/expected-args.txt" "$record" || true; fail "tool arguments differ"; }
 head -n 6 "$trace" >"$work/head.txt"
 printf '\nBUG! (Segmentation Fault)  Going down hard...\nFerrovane 1.54c\nBuilt with glibc-2.1 on x86\nStack dump:\n{\n' >"$work/expected-head.txt"
-cmp -s "$work/head.txt" "$work/expected-head.txt" || { echo "trace head differs"; cat "$trace"; exit 1; }
-[ "$(tail -n 1 "$trace")" = "}" ] || { echo "trace does not end the dump"; cat "$trace"; exit 1; }
-if grep -v -n '^	0x[0-9a-f]*$' <(sed -n '7,$p' "$trace" | sed '$d') | grep -q .; then echo "bad frame line"; cat "$trace"; exit 1; fi
-[ "$(stat -c %a "$trace")" = 644 ] || { echo "trace mode $(stat -c %a "$trace")"; exit 1; }
-cmp -s "$trace" "$work/err.txt" || { echo "stderr differs from the trace"; cat "$work/err.txt"; exit 1; }
+cmp -s "$work/head.txt" "$work/expected-head.txt" || { cat "$trace"; fail "trace head differs"; }
+[ "$(tail -n 1 "$trace")" = "}" ] || { cat "$trace"; fail "trace does not end the dump"; }
+if grep -v -n '^	0x[0-9a-f]*$' <(sed -n '7,$p' "$trace" | sed '$d') | grep -q .; then cat "$trace"; fail "bad frame line"; fi
+[ "$(stat -c %a "$trace")" = 644 ] || fail "trace mode $(stat -c %a "$trace")"
+cmp -s "$trace" "$work/err.txt" || { cat "$work/err.txt"; fail "stderr differs from the trace"; }
 echo "SIGSEGV: trace written, support tool started"
 
 crash HUP
-if [ "$status" -ne 1 ]; then echo "SIGHUP: status $status, expected 1"; exit 1; fi
-[ ! -e "$record" ] || { echo "SIGHUP started the tool"; exit 1; }
-printf '\nHangup signal caught, cleaning up.\n' | cmp -s - "$trace" || { echo "SIGHUP trace differs"; cat "$trace"; exit 1; }
+[ "$status" -eq 1 ] || fail "SIGHUP: status $status, expected 1"
+[ ! -e "$record" ] || fail "SIGHUP started the tool"
+printf '\nHangup signal caught, cleaning up.\n' | cmp -s - "$trace" || { cat "$trace"; fail "SIGHUP trace differs"; }
 echo "SIGHUP: status 1, no tool"
 
 # Asked for by option: the tool without a trace.
@@ -96,6 +93,6 @@ exec 3>&-
 rm -f "$fifo" "$record"
 status=0
 HOME="$home" FVN_DATA="$install" "$FVN_BIN" -q >/dev/null 2>&1 || status=$?
-[ "$status" -eq 42 ] || { echo "-q: status $status"; exit 1; }
-product_args | cmp -s - "$record" || { echo "-q: tool arguments differ"; cat "$record"; exit 1; }
+[ "$status" -eq 42 ] || fail "-q: status $status"
+product_args | cmp -s - "$record" || { cat "$record"; fail "-q: tool arguments differ"; }
 echo "-q: support tool started"

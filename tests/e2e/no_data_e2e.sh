@@ -4,31 +4,23 @@
 # empty one) the line tells that default2.lng could not be opened and where
 # the game data was looked for, and names FVN_DATA; with the language file
 # but no data pack it is the language file's own text 2930.
-set -euo pipefail
+. "$(dirname "$0")/e2e_lib.sh"
 : "${FVN_BIN:?}" "${FVN_SOURCE_DIR:?}"
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+home="$work"
 # An earlier start made the preferences folder, so only the fatal line is printed.
 mkdir -p -m 0700 "$home/.tarn/fvn"
 mkdir -p "$home/empty" "$home/texts_only"
 cp "$FVN_SOURCE_DIR/data/texts/english.lng" "$home/texts_only/default2.lng"
 program_folder=$(cd "$(dirname "$FVN_BIN")" && pwd -P)
-fail() { echo "FAIL: $*"; exit 1; }
 
-# run DATA: the game with FVN_DATA=DATA (unset when "-"); its line in `line`.
+# run DATA: the game with FVN_DATA=DATA (unset when "-") ends with status 1
+# and prints one line on stdout, kept in `line`.
 run() {
-  local out="$home/out.txt" status
-  set +e
-  if [ "$1" = - ]; then
-    env -u FVN_DATA HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$FVN_BIN" --nocdrom >"$out" 2>"$home/err.txt"
-  else
-    env FVN_DATA="$1" HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$FVN_BIN" --nocdrom >"$out" 2>"$home/err.txt"
-  fi
-  status=$?
-  set -e
-  [ "$status" -eq 1 ] || { cat "$out" "$home/err.txt"; fail "FVN_DATA=$1: status $status, not 1"; }
-  [ "$(wc -l <"$out")" -eq 1 ] || { cat "$out"; fail "FVN_DATA=$1: not one line on stdout"; }
-  line=$(cat "$out")
+  local data=()
+  [ "$1" = - ] || data=(FVN_DATA="$1")
+  expect_status 1 env -u FVN_DATA "${data[@]}" HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$FVN_BIN" --nocdrom
+  [ "$(wc -l <out.txt)" -eq 1 ] || { cat out.txt; fail "FVN_DATA=$1: not one line on stdout"; }
+  line=$(cat out.txt)
 }
 
 # Cases: FVN_DATA, then the folder the line must name.
