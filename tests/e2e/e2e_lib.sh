@@ -712,4 +712,19 @@ settled_outside_view() {
   done
   fail "the screen outside the view does not settle"
 }
-export -f shown text_of text_ink text_lines shows_lines shows_ink outside_view settled_outside_view
+# status_holds X Y W H NAME...: whether that box of the screen (the status
+# line, control 357 of the play screen) holds every ink NAME (text_ink, font
+# 2). The letters are drawn in the status colour (text colour 1 of the
+# controls' palette, as a 24-bit display shows it) over a darkened box that
+# lets the map show through, so only pixels of that colour count as ink.
+status_holds() {
+  local x=$1 y=$2 w=$3 h=$4 name
+  shift 4
+  grab_box "$x" "$y" "$w" "$h" "$work/status.png"
+  convert "$work/status.png" -fuzz 8% -fill "#FF00FF" -opaque "rgb(255,250,131)" -fill white +opaque "#FF00FF" \
+    -fill black -opaque "#FF00FF" -colorspace Gray "$work/status_ink.png"
+  for name in "$@"; do
+    holds "$work/status_ink.png" "$work/${name}2_ink.png" || return 1
+  done
+}
+export -f shown text_of text_ink text_lines shows_lines shows_ink outside_view settled_outside_view status_holds

@@ -50,23 +50,14 @@ text_ink fallback "$(text_of 450)"
 
 cat >"$work/run.sh" <<'EOS'
 # status_after TRIGGER NAME...: runs the command TRIGGER, then looks once
-# whether the status line shows every ink NAME (font 2); up to 20 times. A
-# status text holds for 2 s, so each look follows its own trigger. The
-# letters are drawn in the status colour over a darkened box that lets the
-# map show through, so only pixels of that colour count as ink.
+# whether the status line shows every ink NAME (status_holds); up to 20
+# times. A status text holds for 2 s, so each look follows its own trigger.
 status_after() {
-  local trigger=$1 name all
+  local trigger=$1
   shift
   for _ in $(seq 20); do
     eval "$trigger"
-    grab_box "$sx" "$sy" "$sw" "$sh" "$work/status.png"
-    convert "$work/status.png" -fuzz 8% -fill "#FF00FF" -opaque "$status_colour" -fill white +opaque "#FF00FF" \
-      -fill black -opaque "#FF00FF" -colorspace Gray "$work/status_ink.png"
-    all=1
-    for name in "$@"; do
-      holds "$work/status_ink.png" "$work/${name}2_ink.png" || { all=""; break; }
-    done
-    [ -n "$all" ] && return 0
+    status_holds "$sx" "$sy" "$sw" "$sh" "$@" && return 0
     sleep 0.2
   done
   return 1
@@ -84,9 +75,6 @@ wait_for_window $tool "$work/out.txt"
 xdotool key Pause
 read -r _ _ sx sy sw sh < <(ask "where 357" "^at 357 ")
 read -r _ _ vx vy vw vh < <(ask "where 253" "^at 253 ")
-# The status line's colour: text colour 1 of the controls' palette, as the
-# display shows it.
-status_colour="rgb(255,250,131)"
 
 # 1. The track button's status line and help.
 read -r _ _ bx by bw bh < <(ask "where 206" "^at 206 ")
