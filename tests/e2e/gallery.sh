@@ -135,17 +135,16 @@ mode 7 train_list
 mode 8 company_list
 mode 9 player_list
 mode 10 stock_detail
-# The first player's page: his portrait is clicked until the gilt frame
-# (2902) lies round it, one pixel left of it.
+# The first player's page: a click on his portrait puts the gilt frame
+# (2902) round it, one pixel left of it.
 read -r _ _ px py pw ph <<<"$(at 2950)"
 [ -n "$ph" ] || fail "no portrait 2950 on the stock market"
-for _ in $(seq 10); do
-  [ "$(at 2902 | cut -d' ' -f3)" = $((px - 1)) ] && break
-  xdotool mousemove $((wx + px + pw / 2)) $((wy + py + ph / 2)) click 1
-  xdotool mousemove $((wx + 5)) $((wy + 5))
-  for _ in $(seq 30); do [ "$(at 2902 | cut -d' ' -f3)" = $((px - 1)) ] && break; sleep 0.1; done
-done
-[ "$(at 2902 | cut -d' ' -f3)" = $((px - 1)) ] || fail "the click on portrait 2950 did not show its player's page"
+framed() { [ "$(at 2902 | cut -d' ' -f3)" = $((px - 1)) ]; }
+! framed || fail "the gilt frame stands round portrait 2950 before it is clicked"
+xdotool mousemove $((wx + px + pw / 2)) $((wy + py + ph / 2)) click 1
+xdotool mousemove $((wx + 5)) $((wy + 5))
+for _ in $(seq 300); do framed && break; sleep 0.1; done
+framed || fail "the click on portrait 2950 did not put the gilt frame round it: $(at 2902)"
 snap stock_detail_player
 mode 1 main_again
 # The year-end book, page by page: Tab turns, the last page's Tab closes it.
@@ -202,31 +201,29 @@ end_dialogs() {
   for _ in $(seq 50); do [ "$(modal_depth)" = 0 ] && return 0; ask "end 0" "^end 0" >/dev/null; sleep 0.1; done
   fail "the dialogs did not end"
 }
-# page BUTTON MARK NAME [keep]: the setup screen's button is clicked until
-# control MARK shows (a click made while the screen is busy can be lost),
-# then the page's picture (none for the NAME "-"). The file lists' pages
-# run their requester as a dialog, which "keep" leaves open for the picture;
-# other dialogs (a hint) are ended first.
+# page BUTTON MARK NAME [keep]: with no dialog open (a hint is ended), a
+# click on the setup screen's button, then the wait for control MARK, which
+# the page shows; then the page's picture (none for the NAME "-"). The file
+# lists' pages run their requester as a dialog, which "keep" leaves open for
+# the picture; other dialogs (a hint) are ended first.
 page() {
   local id=$1 mark=$2 x y w h
   read -r x y w h < <(layout_rect setup.win "$id")
   [ -n "$w" ] || fail "no control $id in setup.win"
-  for _ in $(seq 10); do
-    showing "$mark" && break
-    end_dialogs
-    xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
-    xdotool mousemove $((wx + 5)) $((wy + 5))
-    for _ in $(seq 50); do showing "$mark" && break; sleep 0.1; done
-  done
-  showing "$mark" || fail "the click on $id did not show control $mark"
+  end_dialogs
+  ! showing "$mark" || fail "control $mark shows before the click on $id"
+  xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
+  xdotool mousemove $((wx + 5)) $((wy + 5))
+  for _ in $(seq 300); do showing "$mark" && break; sleep 0.1; done
+  showing "$mark" || fail "the click on $id did not show control $mark (modal depth $(modal_depth))"
   [ "${4:-}" = keep ] || end_dialogs
   [ "$3" = - ] || snap "$3"
 }
-# The multiplayer pages: the connections, then the sessions of the TCP/IP
-# network; the single play pages of saved and campaign games and the map
-# editor's page of scenarios, each list filled by its requester.
-page 3136 3146 setup_multiplayer
-page 3146 3217 setup_sessions
+# The multiplayer page, which opens the first connection, the TCP/IP
+# network, with its list of sessions; the single play pages of saved and
+# campaign games and the map editor's page of scenarios, each list filled by
+# its requester.
+page 3136 3217 setup_sessions
 page 3135 3158 -
 page 3159 401 setup_load_game keep
 end_dialogs
