@@ -59,22 +59,28 @@ done
 [ -n "$movie" ] || fail "no full-screen movie played after the double click"
 tail -n +"$((n + 1))" "$work/out.txt" | grep -qx "screen 1" && fail "the chapter started before the movie's end"
 started=""
-for _ in $(seq 100); do
-  xdotool key space
+xdotool key space
+for _ in $(seq 300); do
   tail -n +"$((n + 1))" "$work/out.txt" | grep -qx "screen 1" && started=1 && break
-  sleep 0.2
+  sleep 0.1
 done
-[ -n "$started" ] || fail "the chapter did not start after its movie"
+[ -n "$started" ] || fail "the chapter did not start after a key on its movie"
 echo "a double click plays the chapter's movie, and a key starts the chapter"
 
 # The chapter's start opens its briefing box; "quit" waits until Enter closes it.
-echo "quit" >&3
-for _ in $(seq 150); do
-  kill -0 "$tool" 2>/dev/null || break
-  xdotool key Return
-  sleep 0.2
+briefing=""
+for _ in $(seq 300); do
+  [ "$(ask modal "^modal ")" = "modal 1" ] && briefing=1 && break
+  sleep 0.1
 done
-kill -0 "$tool" 2>/dev/null && fail "screen_view did not end after the briefing and quit"
+[ -n "$briefing" ] || fail "no briefing box came at the chapter's start"
+echo "quit" >&3
+xdotool key Return
+for _ in $(seq 300); do
+  kill -0 "$tool" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$tool" 2>/dev/null && fail "screen_view did not end after Enter on the briefing and quit"
 wait "$tool" || fail "screen_view ended with status $?"
 trap - EXIT
 exec 3>&-

@@ -34,7 +34,7 @@ start_game
 press setup.win 3135
 press_shown 3158
 press_shown 3130
-until_true "the play screen" showing mainwin.win
+waiting "the play screen" showing mainwin.win
 grab "$work/play.png"
 quit_to_setup play
 echo "single play shows the play screen; 215, 503 and Enter return to the setup screen"
@@ -43,7 +43,7 @@ press setup.win 3137
 press_shown 3143
 waiting "the map size dialog" box_over_setup
 xdotool key Return
-until_true "the editor's screen" showing mainwin.win
+waiting "the editor's screen" showing mainwin.win
 pause_clock
 rest_pointer
 grab "$work/editor.png"

@@ -100,7 +100,7 @@ press setup.win 3137
 press_shown 3143
 waiting "the map size dialog" box_over_setup
 xdotool key Return
-until_true "the editor's screen" showing mainwin.win
+waiting "the editor's screen" showing mainwin.win
 pause_clock
 rest_pointer
 view_grab "$work/editor_view.png"
@@ -193,7 +193,8 @@ xdotool key ctrl+u
 xdotool type --delay 50 Tester
 xdotool key Return
 waiting "Tester's row in the high scores" tester_ranked
-until_true "the setup screen" setup_shows
+xdotool key space
+waiting "the setup screen after a key on the high scores" setup_shows
 echo "4801 and the second button of the question return to the setup screen"
 end_game
 echo "editor events: ok"

@@ -56,7 +56,7 @@ start_game
 new_map_from "$work/ramp.pcx"
 box_text 100
 xdotool key Return
-until_true "the editor's screen" showing mainwin.win
+waiting "the editor's screen" showing mainwin.win
 save_scenario ramp
 grep -qx "size ${W}x$H" <("$FVNTOOL_BIN" world info "$maps/ramp.mp2") || fail "the map is not ${W}x$H"
 awk 'NR > 3 { for (i = 1; i <= NF; i++) { x = n % (W + 1); y = int(n / (W + 1)); n++; print x, y, ($i > 0 ? $i - 1 : 0) } }' \
@@ -72,7 +72,7 @@ new_map_from "$work/cut.pcx"
 box_text "cut.pcx'"
 box_text picture
 xdotool key Return
-until_true "the editor's screen" showing mainwin.win
+waiting "the editor's screen" showing mainwin.win
 save_scenario flat
 # The size dialog starts from the size of the map last made, whatever it
 # was: the saved file tells the size.

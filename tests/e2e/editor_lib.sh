@@ -73,19 +73,6 @@ differing() {
   echo "${d%% *}"
 }
 
-# until_true WHAT CHECK ARG...: waits for the check (up to two minutes),
-# with Enter for a box in the way (the tip of the day) every five seconds.
-until_true() {
-  local what=$1 end=$((SECONDS + 180)) next=$((SECONDS + 5))
-  shift
-  while [ $SECONDS -lt $end ]; do
-    "$@" && return 0
-    kill -0 "$game" 2>/dev/null || fail "the program ended"
-    if [ $SECONDS -ge $next ]; then xdotool key Return; next=$((SECONDS + 5)); fi
-    sleep 0.1
-  done
-  fail "$what does not come"
-}
 # waiting WHAT CHECK ARG...: waits for the check up to two minutes, keys untouched.
 waiting() {
   local what=$1 end=$((SECONDS + 180))
@@ -128,21 +115,16 @@ game_previews() {
   for dialog in filerq.win fileopt.win "$@"; do dialog_view "$dialog"; done
 }
 # start_game: fvn in a window on the sample with HOME $work/home, whose
-# preferences have the hints and the intro off; keys end the splash until
-# the setup screen shows. Sets `game` and an EXIT trap that kills it.
+# preferences have the hints and the intro off; a key ends the splash, and
+# the setup screen is waited for. Sets `game` and an EXIT trap that kills it.
 start_game() {
   HOME="$work/home" FVN_DATA="$work/sample" "$FVN_BIN" --windowed >"$work/out.txt" 2>"$work/err.txt" &
   game=$!
   trap 'kill -9 $game 2>/dev/null || true' EXIT
   wait_for_window $game
   point 5 5
-  local end=$((SECONDS + 120))
-  while [ $SECONDS -lt $end ]; do
-    title_shows && break
-    kill -0 $game 2>/dev/null || fail "the program ended"
-    xdotool key space
-    sleep 0.5
-  done
+  # A key ends the splash (which ends by itself after five seconds).
+  xdotool key space
   waiting "the setup screen" setup_shows
   cp "$work/now.png" "$work/page_one.png"
 }
@@ -207,40 +189,34 @@ view_grab() {
 # anew, so a view drawn again is never pixel for pixel the same.
 view_near() { grab "$work/v1.png" && view_cut "$work/v1.png" "$work/v2.png" && [ "$(differing "$1" "$work/v2.png")" -lt "$2" ]; }
 
-# save_scenario NAME: Ctrl+"s" in the editor, NAME typed into the emptied
-# name field (405) of the file requester at (215, 78) until the field shows
-# it, Enter, and its OK (406) while the requester stands; waits until
-# "maps/NAME.mp2" stands whole.
+# save_scenario NAME: Ctrl+"s" in the editor, a click on the name field
+# (405) of the file requester at (215, 78), NAME typed over its text, and
+# once the field shows it, Enter (which ends the typing) and OK (406);
+# waits until "maps/NAME.mp2" stands whole.
 save_scenario() {
-  local x y w h size="" now end=$((SECONDS + 120)) typed=""
+  local x y w h size="" now end
   rm -f "$maps/$1.mp2"
   xdotool key ctrl+s
-  waiting "the file requester" showing_at filerq.win 215 78
+  waiting "the file requester after Ctrl+s" showing_at filerq.win 215 78
   read -r x y w h < <(layout_rect filerq.win 405)
-  while [ -z "$typed" ] && [ $SECONDS -lt $end ]; do
-    point $((215 + x + 20)) $((78 + y + h / 2))
-    xdotool click 1
-    xdotool key ctrl+u
-    xdotool type --delay 50 "$1"
-    typed=$(text_at $((215 + x)) $((78 + y)) "$w" "$h" "$1")
-  done
-  [ -n "$typed" ] || fail "the file requester's name field does not take $1"
-  # Enter ends the typing; OK (406) saves, pressed again while the requester stands.
+  point $((215 + x + 20)) $((78 + y + h / 2))
+  xdotool click 1
+  xdotool key ctrl+u
+  xdotool type --delay 50 "$1"
+  waiting "$1 in the file requester's name field" typed_name $((215 + x)) $((78 + y)) "$w" "$h" "$1"
   xdotool key Return
-  local next=$SECONDS
+  press filerq.win 406 215 78
   end=$((SECONDS + 120))
   while [ $SECONDS -lt $end ]; do
     now=$(stat -c %s "$maps/$1.mp2" 2>/dev/null || true)
     [ -n "$now" ] && [ "$now" = "$size" ] && return 0
     size=$now
-    if [ -z "$now" ] && [ $SECONDS -ge $next ] && showing_at filerq.win 215 78; then
-      press filerq.win 406 215 78
-      next=$((SECONDS + 10))
-    fi
     sleep 0.2
   done
-  fail "no scenario $1 was saved: $(ls -R "$work/home/.tarn/fvn")"
+  fail "no scenario $1 was saved after OK: $(ls -R "$work/home/.tarn/fvn")"
 }
+# typed_name X Y W H TEXT: the box shows TEXT (text_at).
+typed_name() { [ -n "$(text_at "$@")" ]; }
 # showing_at LAYOUT X Y: the dialog's layout (dialog_view) stands at (X, Y), outside its controls.
 showing_at() {
   local size masks
@@ -370,7 +346,7 @@ edit_scenario() {
   press setup.win 3137
   press_shown 3144
   choose_listed "$1" 3105
-  until_true "the editor's screen" showing mainwin.win
+  waiting "the editor's screen" showing mainwin.win
 }
 
 # runner FILE LINE...: the headless runner's lines on a file of the maps folder.

@@ -95,8 +95,11 @@ ink "$work/revenue.pgm" "$work/revenue_ink.png"
 xdotool key Pause
 for _ in $(seq 8); do xdotool key equal; done
 found=""
+# box_gone: no box's button 104 shows.
+box_gone() { [ "$(ask "where 104" "^(at|none) 104( |$)")" = "none 104" ]; }
 # panel_mode: the info panel's mode; the notices of the running game (a new
-# engine's sheet waits for its OK) are taken away while the answer waits.
+# engine's sheet waits for its OK) are taken away while the answer waits,
+# each closed by Enter and waited for to go.
 panel_mode() {
   local before got=""
   before=$(wc -l <"$work/out.txt")
@@ -104,7 +107,11 @@ panel_mode() {
   for _ in $(seq 300); do
     got=$(tail -n +"$((before + 1))" "$work/out.txt" | grep -m1 '^panel ' || true)
     [ -n "$got" ] && break
-    [ "$(ask "where 104" "^(at|none) 104( |$)")" = "none 104" ] || xdotool key Return
+    if ! box_gone; then
+      xdotool key Return
+      for _ in $(seq 300); do box_gone && break; sleep 0.1; done
+      box_gone || fail "Enter did not close the box of the running game"
+    fi
     sleep 0.1
   done
   [ -n "$got" ] || fail "no answer to panel"

@@ -33,23 +33,11 @@ profile_name() { dd if="$cfg" bs=1 skip=132 count=31 status=none | tr -d '\0'; }
 named() { [ "$(profile_name)" = "$1" ]; }
 # requester_up: the file requester stands at (215, 78).
 requester_up() { showing_at filerq.win 215 78; }
-# open_requester: Ctrl+"s" until the save requester stands; a notice or
-# the newspaper in the way takes the keys, so every ten seconds Esc closes
-# it and Ctrl+"s" comes again (three minutes at most).
+# open_requester: Ctrl+"s", and the save requester waited for (the clock
+# stands: no notice or newspaper comes in the way).
 open_requester() {
-  local end=$((SECONDS + 180)) next=0 round=0
-  while [ $SECONDS -lt $end ]; do
-    requester_up && return 0
-    kill -0 "$game" 2>/dev/null || fail "the program ended"
-    if [ $SECONDS -ge $next ]; then
-      [ $round = 0 ] || xdotool key Escape
-      round=$((round + 1))
-      xdotool key ctrl+s
-      next=$((SECONDS + 10))
-    fi
-    sleep 0.2
-  done
-  fail "the save requester does not come"
+  xdotool key ctrl+s
+  waiting "the save requester after Ctrl+s" requester_up
 }
 # type_and_accept NAME: Ctrl+"s"; in the requester a click on the name
 # field, NAME typed and a click on OK, without Enter.
@@ -59,7 +47,6 @@ type_and_accept() {
   read -r x y w h < <(layout_rect filerq.win 405)
   point $((215 + x + 20)) $((78 + y + h / 2))
   xdotool click 1
-  sleep 0.3
   xdotool key ctrl+u
   xdotool type --delay 50 "$1"
   press filerq.win 406 215 78
@@ -68,44 +55,11 @@ type_and_accept() {
 # offers; the box asks TEXT, and the key ANSWER answers it; waits until the
 # play or editor screen shows again.
 accept_offered() {
-  local end=$((SECONDS + 180)) next
   open_requester
   press filerq.win 406 215 78
   box_text "$1"
   xdotool key "$2"
-  next=$((SECONDS + 10))
-  # A key that reached the box before it took keys is given again.
-  until showing mainwin.win; do
-    [ $SECONDS -lt $end ] || fail "the screen after the question does not come"
-    kill -0 "$game" 2>/dev/null || fail "the program ended"
-    if [ $SECONDS -ge $next ] && [ -n "$(text_at 200 100 624 568 "$1")" ]; then
-      xdotool key "$2"
-      next=$((SECONDS + 10))
-    fi
-    sleep 0.2
-  done
-}
-
-# leave_to_setup: the file options (215), "quit to the start screen" (503)
-# and Enter; a box in the way takes the press, so every ten seconds Esc
-# closes it and 215 comes again (three minutes at most).
-leave_to_setup() {
-  local end=$((SECONDS + 180)) next=0 round=0
-  until showing_at fileopt.win 284 60; do
-    [ $SECONDS -lt $end ] || fail "the file options do not come"
-    kill -0 "$game" 2>/dev/null || fail "the program ended"
-    if [ $SECONDS -ge $next ]; then
-      [ $round = 0 ] || xdotool key Escape
-      round=$((round + 1))
-      press mainwin.win 215
-      next=$((SECONDS + 10))
-    fi
-    sleep 0.2
-  done
-  press fileopt.win 503 284 60
-  sleep 0.5
-  xdotool key Return
-  waiting "the setup screen" setup_shows
+  waiting "the screen after '$2' answered the question" showing mainwin.win
 }
 
 start_game
@@ -132,7 +86,7 @@ press setup.win 3239 0 0 3106
 waiting "the start year 1840" year_shown 1840
 echo "the new-game page shows the scenario's start year, and +5 steps it"
 press_shown 3130
-until_true "the play screen" showing mainwin.win
+waiting "the play screen" showing mainwin.win
 # The clock stands, so that no notice or newspaper of the game's days comes
 # over the play screen between the saves.
 xdotool key Pause
@@ -151,12 +105,12 @@ accept_offered "A saved game named 'trial'" y
 waiting "trial saved anew" written "$games/trial.gm2" "$first"
 echo "saving over trial asks first: No keeps it, Yes writes it anew"
 
-leave_to_setup
+quit_to_setup play
 press setup.win 3137
 press_shown 3143
 waiting "the map size dialog" box_over_setup
 xdotool key Return
-until_true "the editor's screen" showing mainwin.win
+waiting "the editor's screen" showing mainwin.win
 type_and_accept trialmap
 waiting "maps/trialmap.mp2" written "$maps/trialmap.mp2" ""
 first=$(inode "$maps/trialmap.mp2")

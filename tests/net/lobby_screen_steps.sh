@@ -69,12 +69,13 @@ start() {
   wait_for_window "${game[$1]}"
   win[$1]=$window wxs[$1]=$wx wys[$1]=$wy
   xdotool mousemove $((wx + 5)) $((wy + 5))
+  # A key ends the splash (which ends by itself after five seconds).
+  xdotool key space
   local limit=$((SECONDS + 240))
   until grab "$work/now$1.png" && same_outside setup.win "$work/setup.win.png" "$work/now$1.png"; do
     kill -0 "${game[$1]}" 2>/dev/null || fail "the game of $1 ended"
     [ $SECONDS -lt $limit ] || fail "the game of $1 shows no setup screen"
-    xdotool key space
-    sleep 0.5
+    sleep 0.2
   done
 }
 # press ID: a click at the centre of the setup window's control.
