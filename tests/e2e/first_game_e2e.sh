@@ -5,18 +5,22 @@
 # its rectangle from "fvntool win show" of the pack; a screen is known by
 # comparing the capture with "fvntool win view" of its layout outside the
 # control rectangles (a dialog that may stand inside the main view by a
-# control of its own); a tip, hint or notice in the way is closed with Enter
-# or Esc (at most ten a wait). Every wait is bounded in seconds.
+# control of its own). Each press, key and drag is made once and the state
+# it should bring is waited for; a notice or the newspaper that the running
+# game puts up is closed when it is seen. Every wait is bounded in seconds
+# and fails saying what did not come.
 # FIRST_GAME_STEPS names the steps to run: by default 1 to 8.
 # Steps:
-# 1. keys end the splash and the intro; 3135, 3158 and 3130 on the setup
-#    screen start single play: the main view equals "fvntool render" of the
-#    game (saved with Ctrl+"s": the scenario's start places houses and
+# 1. a key ends the intro, the splash ends by itself, Enter closes the
+#    welcome hint; 3135, 3158 and 3130 on the setup screen start single
+#    play: the main view equals "fvntool render" of the game (saved with
+#    Ctrl+"s" on the paused game: the scenario's start places houses and
 #    industries at random) at the sample scenario's stored view and the
 #    preferences file's detail preset within 2 % of its pixels;
-# 2. the companies' tab (259), a double click on the found-company row of
-#    list 321 and Enter found a company: saved with Ctrl+"s" as "play0"
-#    through the file requester, the runner's books show it;
+# 2. on the paused game, the companies' tab (259), a double click on the
+#    found-company row of list 321 and Enter found a company: saved with
+#    Ctrl+"s" as "play0" through the file requester, the runner's books
+#    show it;
 # 3. on the paused game, 208 and a click on each station cell of the main
 #    road's script (or the nearest cell where the runner finds that a
 #    station fits, near that cell or near the middle of its town's houses:
@@ -24,9 +28,10 @@
 #    one having passengers waiting that the other demands) build two
 #    stations, each screen left with 678; saved as "play0", the runner's
 #    stations show both; 206 and a drag from one entrance to the other lay
-#    track, and the money field changes (the pair of cells, and the way of
-#    the drag, are those where the runner finds that the tool's route costs
-#    no more than the company's cash);
+#    track, released once the status line says "release to build", and the
+#    money field changes (the pair of cells, and the way of the drag, are
+#    those where the runner finds that the tool's route costs no more than
+#    the company's cash);
 # 4. 212 and 1705 in the buy train window buy a train (its screen shows),
 #    778 leaves the screen and places it, 258 shows the trains; saved as
 #    "play0", the runner's trains show it with a stop at each entrance and
@@ -43,16 +48,16 @@
 #    (267) is kept;
 # 7. after a game month more (the date field shows another month), Ctrl+"l"
 #    and the row of "play1" in the requester load it: the money field shows
-#    what it showed at the save; 258, a click on the train's row, one on the
-#    panel's small view (254) and the right button held on the car (its
-#    drawing point, from (512, 243) of the main view) show the pop-up of
-#    the train's first car, with the name of its engine model (the
-#    runner's trains, "fvntool tables engines"); the loaded game first
-#    runs on in short spells until the runner finds the first car near its
-#    cell's middle, off the platforms (play1 was saved with the train just
-#    after a delivery, standing at its cell's end);
-# 8. "q" and Enter end the game with status 0 (a box in front, such as the
-#    newspaper whose close key is Esc, closed with Esc before q again).
+#    what it showed at the save; 258, a click on the train's row and one on
+#    the panel's small view (254) put the main view over the train; at full
+#    speed, the right button pressed on a point of the track between the
+#    stations as soon as the train's first car comes over it (as the last
+#    frame drew it) shows the pop-up of that car, with the name of its
+#    engine model (the runner's trains, "fvntool tables engines"); at most
+#    three presses, each checked: a miss after them fails the run with the
+#    point, the frames and the pop-ups;
+# 8. on the paused game, "q" and Enter on its question end the game with
+#    status 0.
 # Along the way the run takes the pictures of the first-game guide
 # (docs/first-game.md): guide_shot and guide_pictures below.
 # The map tool buttons must latch (a click that leaves such a button dark
@@ -122,11 +127,6 @@ rest_pointer() {
   read -r x y w h < <(layout_rect mainwin.win 274)
   xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2))
 }
-# clear_box N: Enter on odd rounds, Esc on even ones, for whatever box is in
-# the way of the game's screens (on the setup screen Esc quits: only Enter).
-clear_box() {
-  if [ $(($1 % 2)) = 1 ] || [ "${2:-}" = setup.win ]; then xdotool key Return; else xdotool key Escape; fi
-}
 # showing LAYOUT [X Y]: the capture is the layout outside its controls; a
 # dialog's layout placed at (X, Y) is compared within its own window.
 showing() {
@@ -141,40 +141,61 @@ showing() {
 }
 # alive: fails when the game has ended.
 alive() { kill -0 "$game" 2>/dev/null || fail "the program ended"; }
-# until_true WHAT CHECK LAYOUT ARG...: waits (at most two minutes) for the
-# check; after each ten seconds without it, whatever box comes in the way is
-# closed with Enter or Esc (at most ten times).
+# until_true WHAT CHECK ARG...: waits (at most two minutes) for the check;
+# fails saying WHAT did not come.
 until_true() {
-  local what=$1 limit=$((SECONDS + 120)) round=0 next=$((SECONDS + 10))
+  local what=$1 limit=$((SECONDS + 120))
   shift
   until "$@"; do
     alive
     [ $SECONDS -lt $limit ] || fail "$what does not come"
-    if [ $SECONDS -ge $next ] && [ $round -lt 10 ]; then
-      round=$((round + 1))
-      clear_box "$round" "${2:-}"
-      next=$((SECONDS + 10))
-    fi
     sleep 0.2
   done
 }
-# act_until WHAT ACTION CHECK...: the command line ACTION until the check
-# holds, each try given twenty seconds; before each later try Enter or Esc
-# closes a box that may have taken it (at most ten). Fails after three
-# minutes.
-act_until() {
-  local what=$1 action=$2 limit=$((SECONDS + 180)) next round=0
+# act_then WHAT ACTION CHECK...: the command line ACTION once, then the wait
+# for the check that it should bring (until_true).
+act_then() {
+  local what=$1 action=$2
   shift 2
-  until "$@"; do
-    alive
-    [ $SECONDS -lt $limit ] || fail "$what does not come"
-    if [ $round -gt 0 ] && [ $round -le 10 ]; then clear_box "$round"; fi
-    round=$((round + 1))
-    $action
-    next=$((SECONDS + 20))
-    until [ $SECONDS -ge $next ] || "$@"; do sleep 0.2; done
-  done
+  $action
+  until_true "$what" "$@"
 }
+# press_shows LAYOUT ID SHOWN: a press on control ID of the layout, then the
+# wait until the rectangle of control SHOWN, which the press should show,
+# differs from before the press.
+press_shows() {
+  local x y w h
+  read -r x y w h < <(layout_rect "$1" "$3")
+  [ -n "$w" ] || fail "no control $3 in $1"
+  grab_box "$x" "$y" "$w" "$h" "$work/unpressed.png"
+  press "$1" "$2"
+  until_true "control $3 after the press on $2" box_differs "$x" "$y" "$w" "$h" "$work/unpressed.png"
+}
+# box_differs X Y W H PICTURE: that box of the screen differs from PICTURE.
+box_differs() {
+  grab_box "$1" "$2" "$3" "$4" "$work/box_again.png"
+  ! alike "$5" "$work/box_again.png"
+}
+# close_seen_box: when the running game has put a box over the main screen
+# (a notice, the tip of the day: a message box, closed with Enter; the
+# newspaper, over the whole screen, closed with Esc), it is closed and the
+# main screen waited for; false when no box stands there.
+close_seen_box() {
+  local key
+  if box_up; then
+    key=Return
+  elif showing mainwin.win; then
+    return 1
+  else
+    # A screen being drawn is looked at again a second later.
+    sleep 1
+    if box_up; then key=Return; elif showing mainwin.win; then return 1; else key=Escape; fi
+  fi
+  xdotool key "$key"
+  until_true "the main screen after the box was closed with $key" bare_main
+}
+# bare_main: the main screen with no message box over it.
+bare_main() { showing mainwin.win && ! box_up; }
 # reach LAYOUT [X Y]: waits for the layout (a dialog's at (X, Y)).
 reach() { until_true "the screen of $1" showing "$@"; }
 # showing_control LAYOUT ID [X Y]: the capture shows the control as the
@@ -268,6 +289,21 @@ map_points() {
   done
 }
 
+# intro_shows: the intro plays: the middle of the screen shows a picture
+# with black around it.
+intro_shows() { [ "$(brightest 192 144 640 480)" -gt 0 ] && black_around; }
+# start_single_play: on the setup screen, single play (3135), its new game
+# (3158) and Start (3130), each waited for. (The welcome hint took the
+# place of the tip of the day: no box comes over the game's start.)
+start_single_play() {
+  press_shows setup.win 3135 3158
+  press_shows setup.win 3158 3130
+  guide_shot setup
+  press setup.win 3130
+  rest_pointer
+  reach mainwin.win
+}
+
 step1() {
   mkdir -p "$work/home"
   HOME="$work/home" FVN_DATA="$work/sample" "$FVN_BIN" --windowed >"$work/out.txt" 2>"$work/err.txt" &
@@ -275,15 +311,12 @@ step1() {
   trap 'kill -9 $game 2>/dev/null || true' EXIT
   wait_for_window $game
   xdotool mousemove $((wx + 5)) $((wy + 5))
-  # Keys end the intro and the splash, until the setup screen's title band
-  # shows (the welcome hint that follows stands below it).
-  local limit=$((SECONDS + 120))
-  until title_shows; do
-    alive
-    [ $SECONDS -lt $limit ] || fail "the setup screen's title does not come"
-    xdotool key space
-    sleep 0.5
-  done
+  # The intro plays in the middle of the black screen; a key ends it, and
+  # the splash that follows goes by itself. Then the setup screen's title
+  # band shows (the welcome hint that follows stands below it).
+  until_true "the intro" intro_shows
+  xdotool key space
+  until_true "the setup screen's title after a key ended the intro" title_shows
   # The welcome hint comes over the setup screen; Enter closes it.
   limit=$((SECONDS + 60))
   until title_shows && ! same_outside setup.win "$work/setup.win.png" "$work/now.png"; do
@@ -293,24 +326,19 @@ step1() {
   done
   xdotool key Return
   reach setup.win
-  press setup.win 3135
-  press setup.win 3158
-  sleep 0.5
-  guide_shot setup
-  press setup.win 3130
-  rest_pointer
-  reach mainwin.win
+  start_single_play
   detail=$(detail_preset)
   # The scenario's start places houses and industries at random, and the
   # towns grow: the view is compared with a render of the game itself,
-  # saved just before, whose stored view is the scenario's. The game runs,
-  # so that the water's waves move and are left out. Each comparison that
-  # fails (a box over the view, a town that grew) closes a box (at most ten)
-  # and saves again.
-  local round=0
-  limit=$((SECONDS + 300))
+  # saved just before on the paused game, whose stored view is the
+  # scenario's. The game runs on for the comparison, so that the water's
+  # waves move and are left out. A comparison that fails (a town that grew)
+  # is made again on a new save.
+  local limit=$((SECONDS + 300))
   while :; do
+    pause_game
     save_as play0
+    resume_game
     [ "$(view_of "$games/play0.gm2")" = "$(view_of "$work/sample/maps/Green Valley.mp2")" ] ||
       fail "single play opens at $(view_of "$games/play0.gm2"), not at the scenario's $(view_of "$work/sample/maps/Green Valley.mp2")"
     render_view "$games/play0.gm2"
@@ -322,10 +350,6 @@ step1() {
       # FIRST_GAME_KEEP=DIR keeps the captures of a failed comparison.
       mkdir -p "${FIRST_GAME_KEEP:-$work}" && cp "$work/view.png" "$work/render.png" "$work/now.png" "${FIRST_GAME_KEEP:-$work}/" || true
       fail "the main view does not show the scenario at its stored view ($differ pixels differ)"
-    fi
-    if [ $round -lt 10 ]; then
-      round=$((round + 1))
-      clear_box "$round"
     fi
   done
   echo "1. single play shows the sample scenario at its stored view"
@@ -339,42 +363,40 @@ row_point() {
   echo $((wx + x + w / 2)) $((wy + y + h * $4 / $3 + h / $3 / 2))
 }
 # requester NAME: NAME typed into the emptied name field (405) of the file
-# requester, which stands at (215, 78), and ended by Enter, then its accept
-# button (406) while the requester still shows.
+# requester, which stands at (215, 78), and ended by Enter (which keeps the
+# requester), then its accept button (406); the requester is waited for to
+# close.
 requester() {
   local x y w h
   reach filerq.win 215 78
   read -r x y w h < <(layout_rect filerq.win 405)
   xdotool mousemove $((wx + 215 + x + 20)) $((wy + 78 + y + h / 2)) click 1
-  sleep 0.3
   xdotool key ctrl+u
   xdotool type --delay 50 "$1"
   # The step that saves for the guide names its picture.
   [ -z "${requester_shot:-}" ] || { sleep 0.5; guide_shot "$requester_shot"; requester_shot=; }
   xdotool key Return
-  sleep 0.3
-  if showing filerq.win 215 78; then press filerq.win 406 215 78; fi
+  press filerq.win 406 215 78
   rest_pointer
+  until_true "the file requester to close after its accept button" requester_gone
 }
+requester_gone() { ! showing filerq.win 215 78; }
 # load_listed NAME: in the file requester of a load (at (215, 78)), whose
-# name field takes no typing, a double click on the row of the saved game
-# NAME (its place in the list as "fvntool files" lists the load kind, 1;
-# rows 20 high, from 4 below the list's top), and its accept button (406)
-# when the requester still shows (a loaded machine may take the two clicks
-# as two single ones, which select the row).
+# name field takes no typing, a click on the row of the saved game NAME (its
+# place in the list as "fvntool files" lists the load kind, 1; rows 20
+# high, from 4 below the list's top), then its accept button (406); the
+# requester is waited for to close.
 load_listed() {
-  local row x y w h limit
+  local row x y w h
   reach filerq.win 215 78
   row=$(HOME="$work/home" FVN_DATA="$work/sample" "$FVNTOOL_BIN" files 1 2>/dev/null |
     awk -v t="title=\"$1\"" 'index($0, t) { print NR - 1; exit }')
   [ -n "$row" ] || fail "the load requester lists no $1"
   read -r x y w h < <(layout_rect filerq.win 401)
-  xdotool mousemove $((wx + 215 + x + w / 2)) $((wy + 78 + y + 4 + row * 20 + 10)) click --repeat 2 --delay 80 1
+  xdotool mousemove $((wx + 215 + x + w / 2)) $((wy + 78 + y + 4 + row * 20 + 10)) click 1
+  press filerq.win 406 215 78
   rest_pointer
-  limit=$((SECONDS + 15))
-  while [ $SECONDS -lt $limit ] && showing filerq.win 215 78; do sleep 0.2; done
-  if showing filerq.win 215 78; then press filerq.win 406 215 78; fi
-  rest_pointer
+  until_true "the load requester to close after a click on the row of $1 and its accept button" requester_gone
 }
 # saved NAME: waits for the saved game NAME to be written whole (its size
 # stands still).
@@ -391,7 +413,7 @@ saved() {
 # save_as NAME: Ctrl+"s" and the requester save the game as NAME.
 save_as() {
   rm -f "$games/$1.gm2"
-  act_until "the save requester" "xdotool key ctrl+s" showing filerq.win 215 78
+  act_then "the save requester after Ctrl+s" "xdotool key ctrl+s" showing filerq.win 215 78
   requester "$1"
   saved "$1"
 }
@@ -405,38 +427,21 @@ runner() {
 # founding_shows: the founding dialog stands over the screen: a message
 # box whose upper part holds the dialog's title (text 146).
 founding_shows() { box_up && shows_ink "$work/box_now.png" founding; }
-# found_once: on the companies' tab (259) a double click on the
-# found-company row of list 321, again while the main screen shows (a loaded
-# machine may take the two clicks as single ones), until the founding
-# dialog itself shows; a box of another kind in the way (a notice, a tip)
-# is closed first. Then Enter founds the company. Fails after three minutes.
-found_once() {
-  local px py limit=$((SECONDS + 180)) waited round=0
+# found_company: on the paused game, the companies' tab (259) shows the
+# list (321; a new game already shows it), a double click on its
+# found-company row opens the founding dialog, and Enter founds the
+# company.
+found_company() {
+  local px py
+  pause_game
   press mainwin.win 259
   read -r px py < <(row_point mainwin.win 321 4 0)
-  until founding_shows; do
-    alive
-    [ $SECONDS -lt $limit ] || fail "the found-company row opens no founding dialog"
-    if showing mainwin.win; then
-      xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
-      rest_pointer
-      waited=$((SECONDS + 15))
-      until [ $SECONDS -ge $waited ] || founding_shows || ! showing mainwin.win; do sleep 0.2; done
-    else
-      # The dialog may be half drawn: a second look before a box is closed.
-      sleep 1
-      founding_shows && break
-      if [ $round -lt 10 ]; then
-        round=$((round + 1))
-        clear_box "$round"
-      fi
-    fi
-    sleep 0.2
-  done
+  xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
+  rest_pointer
+  until_true "the founding dialog after a double click on the found-company row" founding_shows
   guide_shot found-company
   xdotool key Return
-  rest_pointer
-  reach mainwin.win
+  until_true "the main screen after Enter on the founding dialog" bare_main
 }
 # chaired_company: the saved "play0" holds a company chaired by a player
 # (single play has one, the human; the runner's books).
@@ -447,16 +452,8 @@ chaired_company() {
 }
 
 step2() {
-  local try
-  # The founding is a command the game carries out after the dialog: a save
-  # that came first is made again before the player founds once more.
-  for try in 1 2 3; do
-    found_once
-    save_as play0
-    chaired_company && break
-    save_as play0
-    chaired_company && break
-  done
+  found_company
+  save_as play0
   chaired_company || fail "no company was founded: $(cat "$work/books0.txt")"
   echo "2. the found-company row and Enter found a company"
 }
@@ -480,17 +477,25 @@ field_changes_from() {
   return 1
 }
 # drag FROM_X FROM_Y TO_X TO_Y: the left button held from one point of the
-# screen to the other, the pointer moving in steps as a hand moves it.
+# screen to the other, the pointer moving in steps as a hand moves it, and
+# released once the status line (357) says "release to build" (text 225):
+# the route is found and paid for. A status text holds for two seconds, so
+# each look follows a move of the pointer off the end and back.
 drag() {
-  local i
+  local i x y w h
   xdotool mousemove "$1" "$2"
-  sleep 0.2
   xdotool mousedown 1
   for i in $(seq 1 10); do
     xdotool mousemove $(($1 + ($3 - $1) * i / 10)) $(($2 + ($4 - $2) * i / 10))
     sleep 0.1
   done
-  sleep 0.3
+  read -r x y w h < <(layout_rect mainwin.win 357)
+  for i in $(seq 100); do
+    xdotool mousemove $(($3 + 12)) "$4" mousemove "$3" "$4"
+    status_holds "$x" "$y" "$w" "$h" release && break
+    alive
+  done
+  status_holds "$x" "$y" "$w" "$h" release || fail "the status line does not say 'release to build' at the drag's end"
   xdotool mouseup 1
 }
 # first_company: the first company of the books read after the founding.
@@ -671,27 +676,19 @@ step3() {
   [ ${#points[@]} = 2 ] || fail "the entrances have no points on the screen"
   read -r ax ay <<<"${points[0]}"
   read -r bx by <<<"${points[1]}"
-  # A box that comes up in between can take the press on 206 or the drag:
-  # it is closed with Esc and the tool and the drag are tried again.
-  local try
-  for try in 1 2 3; do
-    field "$work/field_before.png"
-    press mainwin.win 206
-    # The track tool marks the entrances, and the status line names the cell under the pointer.
-    xdotool mousemove "$ax" "$ay"
-    sleep 1
-    guide_shot track-tool
-    drag "$ax" "$ay" "$bx" "$by"
-    rest_pointer
-    if field_changes_from "$work/field_before.png"; then
-      sleep 0.5
-      guide_shot track-laid
-      break
-    fi
-    [ $try -lt 3 ] || fail "the money field does not change after the track drag"
-    xdotool key Escape
-    reach mainwin.win
-  done
+  # On the paused game: the tool, then the drag, released once the status
+  # line says that it will build; the money field pays for the track.
+  field "$work/field_before.png"
+  press mainwin.win 206
+  # The track tool marks the entrances, and the status line names the cell under the pointer.
+  xdotool mousemove "$ax" "$ay"
+  sleep 1
+  guide_shot track-tool
+  drag "$ax" "$ay" "$bx" "$by"
+  rest_pointer
+  field_changes_from "$work/field_before.png" || fail "the money field does not change after the track drag"
+  sleep 0.5
+  guide_shot track-laid
   echo "3. 206 and a drag from ${ends[0]} to ${ends[1]} lays track; the money field changes"
 }
 
@@ -718,39 +715,43 @@ step4() {
   echo "4. 212 and 1705 bought a train stopping at both stations; 778 placed it"
 }
 
-# full_speed: a press at the top of the speed slider (352) asks for the
-# fastest speed, 10.
+# full_speed: a box the running game put up closed, then a press at the
+# top of the speed slider (352), which asks for the fastest speed, 10; the
+# knob is waited for there.
 full_speed() {
   local x y w h
+  close_seen_box || true
   read -r x y w h < <(layout_rect mainwin.win 352)
   xdotool mousemove $((wx + x + w / 2)) $((wy + y)) click 1
   rest_pointer
+  until_true "the speed knob at 10 after the press on the slider's top" knob_at 10
 }
-# pause_game: Pause (a key that stops and resumes the clock) until the
-# knob stands at 0.
-pause_game() { act_until "the paused game" "xdotool key Pause" knob_at 0; }
+# pause_game: unless the knob stands at 0, a box the running game put up
+# closed, then Pause (a key that stops and resumes the clock); the knob is
+# waited for at 0.
+pause_game() {
+  knob_at 0 && return 0
+  close_seen_box || true
+  xdotool key Pause
+  until_true "the speed knob at 0 after Pause" knob_at 0
+}
+# resume_game: Pause on the paused game; the knob is waited for off 0.
+resume_game() {
+  xdotool key Pause
+  until_true "the speed knob off 0 after Pause on the paused game" running
+}
+running() { ! knob_at 0; }
 # run_until WHAT SECONDS CHECK...: the game at full speed until the check
-# holds; fails after SECONDS. A box in the way (a notice, the newspaper)
-# stops the game: while the knob does not stand at 10, and every half
-# minute without the check, Enter or Esc closes one (at most ten) and the
-# slider is pressed again.
+# holds; fails after SECONDS. A box that the running game puts up (a
+# notice, the newspaper) stops the clock until it is closed.
 run_until() {
-  local what=$1 allowed=$2 limit=$((SECONDS + $2)) next round=0
+  local what=$1 allowed=$2 limit=$((SECONDS + $2))
   shift 2
   full_speed
-  next=$((SECONDS + 10))
   until "$@"; do
     alive
     [ $SECONDS -lt $limit ] || fail "$what does not come within $allowed s"
-    if [ $SECONDS -ge $next ] && [ $round -lt 10 ]; then
-      if ! knob_at 10 || [ $SECONDS -ge $((next + 20)) ]; then
-        round=$((round + 1))
-        clear_box "$round"
-        full_speed
-        next=$((SECONDS + 10))
-      fi
-    fi
-    sleep 0.2
+    close_seen_box || sleep 0.2
   done
 }
 # report_shows: the info panel (the picture 265 of its report page) holds
@@ -766,6 +767,7 @@ report_shows() {
 }
 # prefs_word OFFSET: the 32-bit word of the preferences file at OFFSET.
 prefs_word() { od -An -td4 -j "$1" -N4 "$work/home/.tarn/fvn/fvn_zqc.cfg" | tr -d ' '; }
+prefs_word_is() { [ "$(prefs_word "$1")" = "$2" ]; }
 
 # step5_detail: the game paused and saved, and the runner's view of its
 # trains and stations.
@@ -776,20 +778,14 @@ step5_detail() {
 }
 
 step5() {
-  local px py limit
-  act_until "the settings dialog" "press mainwin.win 214" showing_control settings.win 34901 130 98
+  local px py
+  act_then "the settings dialog after 214" "press mainwin.win 214" showing_control settings.win 34901 130 98
   # The game options' tab (the third row of list 34900), the year-end
   # report's "not shown" (34975): the preferences file takes it at once.
-  limit=$((SECONDS + 60))
-  until [ "$(prefs_word 556)" = 2 ]; do
-    alive
-    [ $SECONDS -lt $limit ] || fail "the year-end report's choice is $(prefs_word 556), not 2 (not shown)"
-    read -r px py < <(row_point settings.win 34900 3 2)
-    xdotool mousemove $((px + 130)) $((py + 98)) click 1
-    sleep 0.5
-    press settings.win 34975 130 98
-    sleep 1
-  done
+  read -r px py < <(row_point settings.win 34900 3 2)
+  xdotool mousemove $((px + 130)) $((py + 98)) click 1
+  press settings.win 34975 130 98
+  until_true "the year-end report's choice 2 (not shown) in the preferences file after 34975" prefs_word_is 556 2
   press settings.win 34901 130 98
   rest_pointer
   reach mainwin.win
@@ -797,17 +793,8 @@ step5() {
   # A sanitised build on a crowded machine runs the game slowly: the bound
   # is generous, and only a failing run waits it out.
   run_until "a delivery report with cargo in the info panel" 600 report_shows
-  # The guide's picture of the running game has no box over the map: a
-  # notice (a new engine) that stands there is closed first (Enter on the
-  # bare play screen does nothing).
-  local round=1
-  xdotool key Return
-  sleep 1
-  while [ $round -lt 10 ] && box_up; do
-    round=$((round + 1))
-    clear_box "$round"
-    sleep 1
-  done
+  # The guide's picture of the running game has no box over the map.
+  close_seen_box || true
   guide_shot first-delivery
   fail_detail=
   echo "5. 214 put the year-end report off; at full speed a delivery report with cargo came into the panel"
@@ -822,7 +809,7 @@ field_is() {
 step6() {
   local company chairman revenue
   pause_game
-  act_until "the file options" "press mainwin.win 215" showing fileopt.win 284 60
+  act_then "the file options after 215" "press mainwin.win 215" showing fileopt.win 284 60
   rm -f "$games/play1.gm2"
   press fileopt.win 502 284 60
   requester_shot=save
@@ -875,21 +862,6 @@ popup_shows() {
   shows_ink "$work/box.png" "$1"
 }
 
-# engine_centred: the saved "play2" has the train's first car off the
-# platforms within 16 of its cell's middle (of 64) each way.
-engine_centred() {
-  runner play2.gm2 trains | grep '^train ' >"$work/train2.txt" || true
-  awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } split(v["sub"], s, ",")
-      exit !(v["platform"] == "0" && s[1] >= 16 && s[1] <= 48 && s[2] >= 16 && s[2] <= 48) }' "$work/train2.txt"
-}
-# big_box: the box that popup_shows cut last is a pop-up's size (the
-# waves' changes are small).
-big_box() {
-  local w h
-  [ -s "$work/box.png" ] || return 1
-  read -r w h < <(identify -format '%w %h' "$work/box.png")
-  [ "$w" -ge 100 ] && [ "$h" -ge 60 ]
-}
 # settles_from PICTURE GEOMETRY: waits (at most ten seconds) until the
 # screen's GEOMETRY differs from PICTURE's.
 settles_from() {
@@ -900,36 +872,16 @@ settles_from() {
     sleep 0.2
   done
 }
-# car_offset: sets dx and dy to where the first car of the train in "play2" is
-# drawn from the ground centre of its cell, as the render of that game
-# projects both (the car: train 1's car of the first type listed).
-car_offset() {
-  local type cell car centre
-  type=$(sed -n 's/.* cars \([0-9]*\).*/\1/p' "$work/train2.txt")
-  cell=$(sed -n 's/.* first=\([0-9]*,[0-9]*\) .*/\1/p' "$work/train2.txt")
-  render_view "$games/play2.gm2" --cell "$cell"
-  car=$(awk -v t="$type" '$1 == "car" && $4 == 1 && $6 == t { print $10; exit }' "$work/cells.txt")
-  centre=$(awk -v c="$cell" '$1 == "cell" && $2 == c { print $4 }' "$work/cells.txt")
-  [ -n "$car" ] && [ -n "$centre" ] || fail "the render places no first car or cell $cell: $(cat "$work/cells.txt")"
-  dx=$((${car%,*} - ${centre%,*})) dy=$((${car#*,} - ${centre#*,}))
-}
-# pick_engine NAME: 258, the train's row (the first of list 317), then
-# the panel's small view (254) that the row shows, which puts the
-# first car's cell middle at (512, 243) of the main view; the right button
-# held at the car's own point from there (car_offset) shows the pop-up of
-# the car with NAME (the ink "model"), within half a minute. A box without
-# the name (the pick found the track beside the car) is given three
-# seconds more to be drawn whole.
-pick_engine() {
-  local px py x y w h dx dy limit=$((SECONDS + 30)) shown=1 boxed=""
-  car_offset
+# view_train: 258, the train's row (the first of list 317), then the
+# panel's small view (254) that the row shows, which puts the main view
+# over the train's first car; each waited for (up to ten seconds; it may
+# already stand there).
+view_train() {
+  local px py x y w h
   press mainwin.win 258
   rest_pointer
   read -r px py < <(row_point mainwin.win 317 4 0)
   read -r x y w h < <(layout_rect mainwin.win 254)
-  # The small view turns to the train once the row is taken, and the main
-  # view to the small view's place once that is pressed: each waited for
-  # (up to ten seconds; it may already stand there).
   grab "$work/view_before.png"
   xdotool mousemove "$px" "$py" click 1
   settles_from "$work/view_before.png" "${w}x$h+$x+$y"
@@ -937,30 +889,81 @@ pick_engine() {
   xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
   read -r x y w h < <(layout_rect mainwin.win 253)
   settles_from "$work/view_before.png" "${w}x$h+$x+$y"
-  xdotool mousemove $((wx + x + 512 + dx)) $((wy + y + 243 + dy))
-  sleep 0.5
-  grab "$work/before.png"
-  rm -f "$work/box.png"
-  xdotool mousedown 3
-  until popup_shows model; do
-    alive
-    [ -n "$boxed" ] || ! big_box || boxed=$((SECONDS + 3))
-    [ $SECONDS -lt $limit ] && { [ -z "$boxed" ] || [ $SECONDS -lt "$boxed" ]; } || { shown=0; break; }
-    sleep 0.2
-  done
-  xdotool mouseup 3
   rest_pointer
-  [ $shown = 1 ]
+}
+# ambush_point: sets px and py to a point of the screen on the track
+# between the stations (the route search following the laid track on the
+# saved "play2"), three cells or more from either entrance, well inside the
+# main view: the middle one of such cells, a point that the train crosses
+# whichever way it runs, its first car first. The point is 3 pixels above
+# the cell's ground centre, on the cars' bodies.
+ambush_point() {
+  local route=() cells=()
+  mapfile -t route < <(runner play2.gm2 "route $x0 $y0 $x1 $y1 follow" | awk '$1 == "step" { print $3 "," $4 }')
+  [ ${#route[@]} -ge 8 ] || fail "the track between the stations is ${#route[@]} cells long: $(runner play2.gm2 "route $x0 $y0 $x1 $y1 follow")"
+  # (The train stands at a platform, by one of the ends.)
+  mapfile -t cells < <(on_view "$games/play2.gm2" "${route[@]:3:${#route[@]}-6}" | tr ' ' ,)
+  [ ${#cells[@]} -gt 0 ] && [ -n "${cells[0]}" ] || fail "no cell of the track lies inside the main view: ${route[*]}"
+  read -r px py < <(map_points "$games/play2.gm2" "${cells[$((${#cells[@]} / 2))]}")
+  py=$((py - 3))
+}
+# point_bare: the ambush point (px, py) shows the track as before the
+# train came (bare.png); its look now in at_point.png.
+point_bare() {
+  screen_grab $((px - 4)) $((py - 4)) 9 9 "$work/at_point.png"
+  alike "$work/bare.png" "$work/at_point.png"
+}
+# point_still: two looks at the ambush point a fifth of a second apart
+# agree; the last in bare.png.
+point_still() {
+  sleep 0.2
+  point_bare && return 0
+  cp "$work/at_point.png" "$work/bare.png"
+  return 1
+}
+# pick_moving_engine: at full speed, the right button pressed at the
+# ambush point (px, py) as soon as a picture comes over the track there
+# (the last frame drew the train's first car on it), held until the pop-up
+# shows; true when it shows the ink "model", the name of the train's engine
+# model. The look at the point that set off the press is kept in
+# at_point.png, the screen with the pop-up in now.png and the pop-up in
+# box.png (against before.png, taken while the train was away). A box that
+# the running game puts up while the train is away is closed; one that came
+# over the point instead of the train is closed and the train waited for
+# again.
+pick_moving_engine() {
+  local limit=$((SECONDS + 300)) next=$((SECONDS + 10)) shown=""
+  while :; do
+    rm -f "$work/box.png"
+    grab "$work/before.png"
+    while point_bare; do
+      alive
+      [ $SECONDS -lt $limit ] || fail "the train does not come to the point $px,$py of the track within 300 s"
+      if [ $SECONDS -ge $next ]; then
+        close_seen_box || true
+        next=$((SECONDS + 10))
+      fi
+    done
+    xdotool mousedown 3
+    for _ in $(seq 50); do
+      popup_shows model && { shown=1; break; }
+      sleep 0.2
+    done
+    xdotool mouseup 3
+    [ -z "$shown" ] || return 0
+    close_seen_box || return 1
+    until_true "the main screen after the box over the ambush point" point_bare
+  done
 }
 
 step7() {
-  local model name limit
+  local model name
   # A game month more: the date field (266) shows another month.
   date_field "$work/date_saved.png"
   run_until "a month more" 300 date_changed
   pause_game
   rm -f "$work/field_now.png"
-  act_until "the load requester" "xdotool key ctrl+l" showing filerq.win 215 78
+  act_then "the load requester after Ctrl+l" "xdotool key ctrl+l" showing filerq.win 215 78
   load_listed play1
   reach mainwin.win
   until_true "the money field of play1" field_is "$work/field_saved.png"
@@ -971,77 +974,64 @@ step7() {
   name=$(text_of "$name")
   [ -n "$name" ] || fail "no name for engine model '$model'"
   text_ink model "$name"
-  # Saved paused, it loads paused. The small view centres the main view on
-  # the middle of the first car's cell, which the car covers only while it
-  # runs near that middle (at a platform it stands at its cell's end): the
-  # game runs on in short spells, each ended by Pause and a save that the
-  # runner reads, until the first car stands off the platforms near its
-  # cell's middle; then the train stands still under the pointer for the
-  # pick (again after a spell more when the car's picture leaves the point
-  # free). At most seven minutes.
-  limit=$((SECONDS + 420))
-  while :; do
-    pause_game
-    save_as play2
-    if engine_centred; then
-      pick_engine && break
-      echo "   the pick missed the first car at $(grep -o 'first=.*' "$work/train2.txt") ($SECONDS s)"
-      xdotool key Escape
-    fi
-    alive
-    [ $SECONDS -lt $limit ] || fail "no pick showed the train's first car; the last look: $(cat "$work/train2.txt")"
-    full_speed
-    sleep 0.$((RANDOM % 9 + 1))
+  # Saved paused, it loads paused: the small view puts the main view over
+  # the train, the game saved there gives the point of the track to press,
+  # and at full speed the right button is pressed on that point whenever
+  # the train's first car comes to it, at most three times.
+  view_train
+  save_as play2
+  ambush_point
+  # The track there as the paused game draws it, the pointer on it.
+  xdotool mousemove "$px" "$py"
+  screen_grab $((px - 4)) $((py - 4)) 9 9 "$work/bare.png"
+  until_true "the point $px,$py of the track to stand still" point_still
+  full_speed
+  xdotool mousemove "$px" "$py"
+  until_true "the track at $px,$py as it was on the paused game" point_bare
+  local press
+  for press in 1 2 3; do
+    pick_moving_engine && break
+    cp "$work/at_point.png" "$work/pick_point$press.png"
+    cp "$work/now.png" "$work/pick_frame$press.png"
+    cp "$work/box.png" "$work/pick_popup$press.png" 2>/dev/null || true
+    echo "   press $press at $px,$py missed the first car: the look at the point that set it off is" \
+      "pick_point$press.png, the screen after it pick_frame$press.png, the pop-up pick_popup$press.png" \
+      "($([ -s "$work/box.png" ] && identify -format 'a box of %wx%h' "$work/box.png" || echo no box))"
+    [ $press -lt 3 ] || fail "three presses at $px,$py on the train's first car as the last frame drew it showed no pop-up with '$name'" \
+      "(the looks at the point, the screens and the pop-ups are kept with FIRST_GAME_KEEP)"
+    # The next press waits for the train to leave the point and come again.
+    until_true "the train to leave the point $px,$py" point_bare
   done
-  echo "7. 258, the train's row, 254 and a right button held on the car near (512, 243) of the view show its first car:" \
-    "'$name' (at $(grep -o 'first=.*' "$work/train2.txt"))"
+  rest_pointer
+  echo "7. 258, the train's row, 254, and at full speed a right button held on the first car as it crosses $px,$py" \
+    "show its pop-up: '$name' (press $press)"
 }
 
 step8() {
-  # A box still in front takes the q and the Enter: a notice closes with
-  # the Enter, the newspaper (whose close key is Esc) with the Esc after it,
-  # and the next q asks again (Esc on the main screen does nothing).
-  for _ in 1 2 3 4 5; do
-    xdotool key q
-    sleep 0.5
-    xdotool key Return
-    wait_ended $game
-    [ -z "$ended" ] || break
-    xdotool key Escape
-  done
+  # On the paused game, with no box in front: q asks whether to quit, and
+  # Enter answers yes.
+  pause_game
+  xdotool key q
+  until_box "the quit question after q"
+  xdotool key Return
+  wait_ended $game
   trap - EXIT
+  [ -n "$ended" ] || fail "Enter on the quit question did not end the game"
   [ "$ended" = 0 ] || fail "q and Enter ended the game with status '$ended'"
   echo "8. q and Enter end the game with status 0"
 }
 
 # The end of a scenario, reached through the chat codes of single play.
-# chat LINE: Tab opens the chat prompt over the main screen; once its caret
-# shows at the start of the chat field (4901 of "chat.win"), LINE and Enter
-# send it. A box in front (a notice, the newspaper) takes the Tab: after
-# each fifteen seconds without the caret, Enter or Esc closes one and Tab
-# comes again (at most three minutes).
+# chat LINE: with no box in front, Tab opens the chat prompt over the main
+# screen; once its caret shows at the start of the chat field (4901 of
+# "chat.win"), LINE and Enter send it.
 chat() {
-  local x y w h limit=$((SECONDS + 180)) next round=0
-  read -r x y w h < <(layout_rect chat.win 4901)
+  read -r cx cy _ ch < <(layout_rect chat.win 4901)
   rest_pointer
-  grab_box "$x" "$y" 8 "$h" "$work/caret_before.png"
+  close_seen_box || true
+  grab_box "$cx" "$cy" 8 "$ch" "$work/caret_before.png"
   xdotool key Tab
-  next=$((SECONDS + 15))
-  while :; do
-    grab_box "$x" "$y" 8 "$h" "$work/caret_now.png"
-    alike "$work/caret_before.png" "$work/caret_now.png" || break
-    alive
-    [ $SECONDS -lt $limit ] || fail "Tab opens no chat prompt"
-    if [ $SECONDS -ge $next ]; then
-      round=$((round + 1))
-      clear_box "$round"
-      sleep 1
-      grab_box "$x" "$y" 8 "$h" "$work/caret_before.png"
-      xdotool key Tab
-      next=$((SECONDS + 15))
-    fi
-    sleep 0.1
-  done
+  until_true "the chat prompt's caret after Tab" box_differs "$cx" "$cy" 8 "$ch" "$work/caret_before.png"
   xdotool type --delay 50 "$1"
   xdotool key Return
 }
@@ -1126,12 +1116,7 @@ step9() {
 #     again (215, 501) opens no outcome window.
 step10() {
   local word
-  press setup.win 3135
-  press setup.win 3158
-  sleep 0.5
-  press setup.win 3130
-  rest_pointer
-  reach mainwin.win
+  start_single_play
   word=$(text_of 2726)
   [ -n "$word" ] || fail "no code word 2726 in the sample's texts"
   chat "$word"
@@ -1143,13 +1128,13 @@ step10() {
   reach mainwin.win
   rm -f "$games/lost0.gm2"
   # A box in the way (the newspaper, a notice) takes a press: 215 again.
-  act_until "the file options" "press mainwin.win 215" showing fileopt.win $((512 - 228)) $((384 - 324))
+  act_then "the file options after 215" "press mainwin.win 215" showing fileopt.win $((512 - 228)) $((384 - 324))
   press fileopt.win 502 $((512 - 228)) $((384 - 324))
   requester lost0
   saved lost0
   runner lost0.gm2 outcome >"$work/outcome.txt" || fail "lost0 does not load: $(cat "$work/outcome.txt")"
   grep -q '^outcome level=4 handled=1 ' "$work/outcome.txt" || fail "the saved outcome: $(cat "$work/outcome.txt")"
-  act_until "the file options" "press mainwin.win 215" showing fileopt.win $((512 - 228)) $((384 - 324))
+  act_then "the file options after 215" "press mainwin.win 215" showing fileopt.win $((512 - 228)) $((384 - 324))
   press fileopt.win 501 $((512 - 228)) $((384 - 324))
   # The load requester's name takes no typing: the row of lost0.
   load_listed lost0
@@ -1177,6 +1162,7 @@ layout_view eagled.win
 convert_picture "$work/eagled.win.png" -crop 489x24+0+4 +repage "$work/box_top.png"
 text_ink revenue "$(text_of 133)"
 text_ink founding "$(text_of 146)"
+text_ink release "$(text_of 225)"
 nothing=$(text_of 110)
 text_ink nothing "${nothing%% *}"
 for step in $STEPS; do
