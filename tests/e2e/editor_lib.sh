@@ -115,16 +115,17 @@ game_previews() {
   for dialog in filerq.win fileopt.win "$@"; do dialog_view "$dialog"; done
 }
 # start_game: fvn in a window on the sample with HOME $work/home, whose
-# preferences have the hints and the intro off; a key ends the splash, and
-# the setup screen is waited for. Sets `game` and an EXIT trap that kills it.
+# preferences have the hints and the intro off; the splash ends by itself,
+# and the setup screen is waited for. Sets `game` and an EXIT trap that kills it.
 start_game() {
   HOME="$work/home" FVN_DATA="$work/sample" "$FVN_BIN" --windowed >"$work/out.txt" 2>"$work/err.txt" &
   game=$!
   trap 'kill -9 $game 2>/dev/null || true' EXIT
   wait_for_window $game
   point 5 5
-  # A key ends the splash (which ends by itself after five seconds).
-  xdotool key space
+  # The splash ends by itself after five seconds. (A key sent while the
+  # display library replaces the window it just opened fails on the old
+  # window.)
   waiting "the setup screen" setup_shows
   cp "$work/now.png" "$work/page_one.png"
 }

@@ -69,8 +69,9 @@ start() {
   wait_for_window "${game[$1]}"
   win[$1]=$window wxs[$1]=$wx wys[$1]=$wy
   xdotool mousemove $((wx + 5)) $((wy + 5))
-  # A key ends the splash (which ends by itself after five seconds).
-  xdotool key space
+  # The splash ends by itself after five seconds. (A key sent while the
+  # display library replaces the window it just opened fails on the old
+  # window.)
   local limit=$((SECONDS + 240))
   until grab "$work/now$1.png" && same_outside setup.win "$work/setup.win.png" "$work/now$1.png"; do
     kill -0 "${game[$1]}" 2>/dev/null || fail "the game of $1 ended"
