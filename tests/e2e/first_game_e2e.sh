@@ -50,12 +50,13 @@
 #    and the row of "play1" in the requester load it: the money field shows
 #    what it showed at the save; 258, a click on the train's row and one on
 #    the panel's small view (254) put the main view over the train; at full
-#    speed, the right button pressed on a point of the track between the
-#    stations as soon as the train's first car comes over it (as the last
-#    frame drew it) shows the pop-up of that car, with the name of its
-#    engine model (the runner's trains, "fvntool tables engines"); at most
-#    three presses, each checked: a miss after them fails the run with the
-#    point, the frames and the pop-ups;
+#    speed, the right button pressed on a point of the track, six cells
+#    from a station, as soon as the train's first car comes over it (as the last frame drew
+#    it) shows the pop-up of a car of the train: the name of its engine
+#    model (the runner's trains, "fvntool tables engines") or another car's
+#    title (the train may run on before the press is taken); at most three
+#    presses, each checked: a miss after them fails the run with the point,
+#    the frames and the pop-ups;
 # 8. on the paused game, "q" and Enter on its question end the game with
 #    status 0.
 # Along the way the run takes the pictures of the first-game guide
@@ -480,7 +481,11 @@ field_changes_from() {
 # screen to the other, the pointer moving in steps as a hand moves it, and
 # released once the status line (357) says "release to build" (text 225):
 # the route is found and paid for. A status text holds for two seconds, so
-# each look follows a move of the pointer off the end and back.
+# each look follows a move of the pointer by two pixels, which keeps it on
+# the end's cell but changes the cell's sector under it and so previews the
+# route again. (A move off the cell could leave a preview to another cell,
+# or none, when the release comes right behind the move back, whose preview
+# the game skips while more input waits.)
 drag() {
   local i x y w h
   xdotool mousemove "$1" "$2"
@@ -491,7 +496,7 @@ drag() {
   done
   read -r x y w h < <(layout_rect mainwin.win 357)
   for i in $(seq 100); do
-    xdotool mousemove $(($3 + 12)) "$4" mousemove "$3" "$4"
+    xdotool mousemove $(($3 + 2)) "$4" mousemove "$3" "$4"
     status_holds "$x" "$y" "$w" "$h" release && break
     alive
   done
@@ -728,12 +733,23 @@ full_speed() {
 }
 # pause_game: unless the knob stands at 0, a box the running game put up
 # closed, then Pause (a key that stops and resumes the clock); the knob is
-# waited for at 0.
+# waited for at 0. A notice of the last day run comes over the paused
+# screen a moment later: once the screen stands still, a box there is
+# closed too.
 pause_game() {
   knob_at 0 && return 0
   close_seen_box || true
   xdotool key Pause
   until_true "the speed knob at 0 after Pause" knob_at 0
+  # (The water may still move: five seconds at most.)
+  grab "$work/paused.png"
+  for _ in $(seq 25); do
+    sleep 0.2
+    grab "$work/again.png"
+    cmp -s "$work/paused.png" "$work/again.png" && break
+    cp "$work/again.png" "$work/paused.png"
+  done
+  close_seen_box || true
 }
 # resume_game: Pause on the paused game; the knob is waited for off 0.
 resume_game() {
@@ -849,8 +865,8 @@ date_changed() {
   date_field "$work/date_now.png"
   ! alike "$work/date_saved.png" "$work/date_now.png"
 }
-# popup_shows NAME: the box that came over the view since before.png (the
-# largest region of changed pixels) shows the ink NAME.
+# popup_shows NAME...: the box that came over the view since before.png
+# (the largest region of changed pixels) shows one of the inks NAME.
 popup_shows() {
   local box
   grab "$work/now.png"
@@ -859,7 +875,9 @@ popup_shows() {
     awk '$NF == "gray(255)" { print $2; exit }')
   [ -n "$box" ] || return 1
   convert "$work/now.png" -crop "$box" +repage "$work/box.png"
-  shows_ink "$work/box.png" "$1"
+  local name
+  for name in "$@"; do shows_ink "$work/box.png" "$name" && return 0; done
+  return 1
 }
 
 # settles_from PICTURE GEOMETRY: waits (at most ten seconds) until the
@@ -893,19 +911,60 @@ view_train() {
 }
 # ambush_point: sets px and py to a point of the screen on the track
 # between the stations (the route search following the laid track on the
-# saved "play2"), three cells or more from either entrance, well inside the
-# main view: the middle one of such cells, a point that the train crosses
-# whichever way it runs, its first car first. The point is 3 pixels above
-# the cell's ground centre, on the cars' bodies.
+# saved "play2"), away from the train's cars and from the stations, where a
+# train stands while it loads: the sixth cell from either entrance, the one
+# in the main view nearer to the train's first car (a train gathers speed
+# there as it leaves, and slows down as it comes in), else any cell of the
+# track in the view. The train crosses the point whichever way it runs, its
+# first car first. The point is 3 pixels above the cell's ground centre, on
+# the cars' bodies.
 ambush_point() {
-  local route=() cells=()
+  local route=() first n at=-1 i c cell="" shown
   mapfile -t route < <(runner play2.gm2 "route $x0 $y0 $x1 $y1 follow" | awk '$1 == "step" { print $3 "," $4 }')
-  [ ${#route[@]} -ge 8 ] || fail "the track between the stations is ${#route[@]} cells long: $(runner play2.gm2 "route $x0 $y0 $x1 $y1 follow")"
-  # (The train stands at a platform, by one of the ends.)
-  mapfile -t cells < <(on_view "$games/play2.gm2" "${route[@]:3:${#route[@]}-6}" | tr ' ' ,)
-  [ ${#cells[@]} -gt 0 ] && [ -n "${cells[0]}" ] || fail "no cell of the track lies inside the main view: ${route[*]}"
-  read -r px py < <(map_points "$games/play2.gm2" "${cells[$((${#cells[@]} / 2))]}")
+  n=${#route[@]}
+  [ "$n" -ge 14 ] || fail "the track between the stations is $n cells long: $(runner play2.gm2 "route $x0 $y0 $x1 $y1 follow")"
+  runner play2.gm2 trains | grep '^train ' >"$work/train2.txt" || true
+  first=$(sed -n 's/.* first=\([0-9]*,[0-9]*\) .*/\1/p' "$work/train2.txt")
+  [ -n "$first" ] || fail "the runner places no first car: $(cat "$work/train2.txt")"
+  for i in "${!route[@]}"; do [ "${route[$i]}" = "$first" ] && at=$i; done
+  # The cells to try: the two sixth cells, the nearer to the train first,
+  # then every other one at least six cells from both ends.
+  local order=(5 $((n - 6)))
+  [ $at -lt 0 ] || [ $((at - 5)) -le $((n - 6 - at)) ] || order=($((n - 6)) 5)
+  for ((i = 6; i < n - 6; i++)); do order+=("$i"); done
+  shown=" $(on_view "$games/play2.gm2" "${route[@]:5:$((n - 10))}" | tr ' \n' ', ') "
+  for c in "${order[@]}"; do
+    # Not under the train's cars, which follow the first car by up to four cells.
+    [ $at -lt 0 ] || [ $((c - at)) -ge 5 ] || [ $((at - c)) -ge 5 ] || continue
+    [[ $shown == *" ${route[$c]} "* ]] && { cell=${route[$c]}; break; }
+  done
+  [ -n "$cell" ] || fail "no cell of the track away from the train and the stations lies inside the main view: ${route[*]}"
+  read -r px py < <(map_points "$games/play2.gm2" "$cell")
   py=$((py - 3))
+}
+# cell_distance X,Y X,Y: the larger of the two cells' distances along x and y.
+cell_distance() {
+  local ax=${1%,*} ay=${1#*,} bx=${2%,*} by=${2#*,} dx dy
+  dx=$((ax > bx ? ax - bx : bx - ax)) dy=$((ay > by ? ay - by : by - ay))
+  echo $((dx > dy ? dx : dy))
+}
+# car_inks: the inks "model" (the engine's model name, the pop-up of its
+# engine and tender) and "car<type>" (each other car's title, as the car
+# type pop-up writes it: its cargo's car name, text 812 + cargo or 3250 +
+# cargo - 32, with a capital first letter) of the train in train2.txt;
+# their names into `inks`.
+car_inks() {
+  local type cargo class text title
+  inks=(model)
+  # (A car's load follows its type: "121+0".)
+  for type in $(sed -n 's/.* cars \([0-9+ ]*\) head=.*/\1/p' "$work/train2.txt" | tr ' ' '\n' | sed 's/+.*//' | sort -un); do
+    read -r class cargo < <("$FVNTOOL_BIN" tables cars | awk -v t="$type" '$1 == "car" && $2 == t { print $4, $6 }')
+    [ "$class" = car ] || continue
+    text=$((cargo < 32 ? 812 + cargo : 3250 + cargo - 32))
+    title=$(text_of "$text")
+    text_ink "car$type" "${title^}"
+    inks+=("car$type")
+  done
 }
 # point_bare: the ambush point (px, py) shows the track as before the
 # train came (bare.png); its look now in at_point.png.
@@ -921,17 +980,18 @@ point_still() {
   cp "$work/at_point.png" "$work/bare.png"
   return 1
 }
-# pick_moving_engine: at full speed, the right button pressed at the
-# ambush point (px, py) as soon as a picture comes over the track there
-# (the last frame drew the train's first car on it), held until the pop-up
-# shows; true when it shows the ink "model", the name of the train's engine
-# model. The look at the point that set off the press is kept in
+# pick_moving_car: at full speed, the right button pressed at the ambush
+# point (px, py) as soon as a picture comes over the track there (the last
+# frame drew the train's first car on it), held until the pop-up shows;
+# true when it shows one of the train's cars (car_inks: the engine's model
+# name, or another car's title): the train may have run on by the time the
+# press is taken. The look at the point that set off the press is kept in
 # at_point.png, the screen with the pop-up in now.png and the pop-up in
 # box.png (against before.png, taken while the train was away). A box that
 # the running game puts up while the train is away is closed; one that came
 # over the point instead of the train is closed and the train waited for
 # again.
-pick_moving_engine() {
+pick_moving_car() {
   local limit=$((SECONDS + 300)) next=$((SECONDS + 10)) shown=""
   while :; do
     rm -f "$work/box.png"
@@ -946,7 +1006,7 @@ pick_moving_engine() {
     done
     xdotool mousedown 3
     for _ in $(seq 50); do
-      popup_shows model && { shown=1; break; }
+      popup_shows "${inks[@]}" && { shown=1; break; }
       sleep 0.2
     done
     xdotool mouseup 3
@@ -974,37 +1034,40 @@ step7() {
   name=$(text_of "$name")
   [ -n "$name" ] || fail "no name for engine model '$model'"
   text_ink model "$name"
-  # Saved paused, it loads paused: the small view puts the main view over
-  # the train, the game saved there gives the point of the track to press,
-  # and at full speed the right button is pressed on that point whenever
-  # the train's first car comes to it, at most three times.
-  view_train
-  save_as play2
-  ambush_point
-  # The track there as the paused game draws it, the pointer on it.
-  xdotool mousemove "$px" "$py"
-  screen_grab $((px - 4)) $((py - 4)) 9 9 "$work/bare.png"
-  until_true "the point $px,$py of the track to stand still" point_still
-  full_speed
-  xdotool mousemove "$px" "$py"
-  until_true "the track at $px,$py as it was on the paused game" point_bare
+  # Saved paused, it loads paused. Each press: on the paused game the
+  # small view puts the main view over the train, the game saved there
+  # gives the point of the track to press, and at full speed the right
+  # button goes down on that point as soon as the train's first car comes
+  # to it. At most three presses, each checked; a miss (a press taken after
+  # the train ran on, whose pop-up tells the track, or a click that moved
+  # the view) is followed by a new look on the paused game.
   local press
   for press in 1 2 3; do
-    pick_moving_engine && break
+    pause_game
+    view_train
+    save_as play2
+    ambush_point
+    [ $press -gt 1 ] || car_inks
+    # The track there as the paused game draws it, the pointer on it.
+    xdotool mousemove "$px" "$py"
+    screen_grab $((px - 4)) $((py - 4)) 9 9 "$work/bare.png"
+    until_true "the point $px,$py of the track to stand still" point_still
+    full_speed
+    xdotool mousemove "$px" "$py"
+    until_true "the track at $px,$py as it was on the paused game" point_bare
+    pick_moving_car && break
     cp "$work/at_point.png" "$work/pick_point$press.png"
     cp "$work/now.png" "$work/pick_frame$press.png"
     cp "$work/box.png" "$work/pick_popup$press.png" 2>/dev/null || true
-    echo "   press $press at $px,$py missed the first car: the look at the point that set it off is" \
+    echo "   press $press at $px,$py showed no car of the train: the look at the point that set it off is" \
       "pick_point$press.png, the screen after it pick_frame$press.png, the pop-up pick_popup$press.png" \
       "($([ -s "$work/box.png" ] && identify -format 'a box of %wx%h' "$work/box.png" || echo no box))"
-    [ $press -lt 3 ] || fail "three presses at $px,$py on the train's first car as the last frame drew it showed no pop-up with '$name'" \
-      "(the looks at the point, the screens and the pop-ups are kept with FIRST_GAME_KEEP)"
-    # The next press waits for the train to leave the point and come again.
-    until_true "the train to leave the point $px,$py" point_bare
+    [ $press -lt 3 ] || fail "three presses on the train's first car as the last frame drew it showed no pop-up of a car of the train" \
+      "('$name' or a car's title; the looks at the point, the screens and the pop-ups are kept with FIRST_GAME_KEEP)"
   done
   rest_pointer
-  echo "7. 258, the train's row, 254, and at full speed a right button held on the first car as it crosses $px,$py" \
-    "show its pop-up: '$name' (press $press)"
+  echo "7. 258, the train's row, 254, and at full speed a right button held on the train as its first car crosses $px,$py" \
+    "shows the pop-up of a car of the train (press $press)"
 }
 
 step8() {
