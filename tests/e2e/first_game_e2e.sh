@@ -880,6 +880,14 @@ popup_shows() {
   return 1
 }
 
+# popup_came: the box that popup_shows cut last is a pop-up's size (the
+# waves' and the train's changes are smaller).
+popup_came() {
+  local w h
+  [ -s "$work/box.png" ] || return 1
+  read -r w h < <(identify -format '%w %h' "$work/box.png")
+  [ "$w" -ge 100 ] && [ "$h" -ge 60 ]
+}
 # settles_from PICTURE GEOMETRY: waits (at most ten seconds) until the
 # screen's GEOMETRY differs from PICTURE's.
 settles_from() {
@@ -992,7 +1000,7 @@ point_still() {
 # over the point instead of the train is closed and the train waited for
 # again.
 pick_moving_car() {
-  local limit=$((SECONDS + 300)) next=$((SECONDS + 10)) shown=""
+  local limit=$((SECONDS + 300)) next=$((SECONDS + 10)) shown="" i
   while :; do
     rm -f "$work/box.png"
     grab "$work/before.png"
@@ -1005,8 +1013,12 @@ pick_moving_car() {
       fi
     done
     xdotool mousedown 3
-    for _ in $(seq 50); do
+    # A box that came but shows none of the cars is given three looks more
+    # to be drawn whole.
+    local looks=50
+    for ((i = 0; i < looks; i++)); do
       popup_shows "${inks[@]}" && { shown=1; break; }
+      [ $looks != 50 ] || ! popup_came || looks=$((i + 4))
       sleep 0.2
     done
     xdotool mouseup 3
