@@ -232,6 +232,8 @@ int RecordPool::PeekAddId() const {
     u32 last = static_cast<u32>(lastIdTaken_);
     id = FindFreeId(last + 1, capacity_);
     if (!id) id = FindFreeId(1, last);
+    // A pool that cannot grow any more gives the last id taken back, when it is the one free.
+    if (!id && capacity_ >= POOL_MAX_CAPACITY) id = FindFreeId(last, last + 1);
   }
   if (id) return id;
   if (capacity_ >= POOL_MAX_CAPACITY) return 0;

@@ -8,10 +8,11 @@
 // Ids are what commands, network messages and saved games carry, so the id
 // that Add hands out is part of the game's behaviour: normally the next free
 // id after the one taken last (wrapping to the bottom once, then growing the
-// pool by its growth step); for pools built with a lowest-id rule, while the
-// rule answers nonzero (the world's pools: while a network session is open),
-// the lowest free id, so that every machine of the session hands out the
-// same ids.
+// pool by its growth step; a pool at the full id space, which cannot grow,
+// then takes the last id back when it is free); for pools built with a
+// lowest-id rule, while the rule answers nonzero (the world's pools: while a
+// network session is open), the lowest free id, so that every machine of the
+// session hands out the same ids.
 //
 // Data flow: world code adds, fetches and removes records by id and walks
 // them in order (ordered pools) or by ascending id (any pool). The saved-game

@@ -308,6 +308,25 @@ TEST_F(RecordPoolTest, AFullIdSpaceRefusesAdditions) {
   EXPECT_EQ(pool.GetLastId(), 40000);
 }
 
+// A pool that cannot grow any more hands out its one free id even when that
+// id is the last one taken (a record added and removed again).
+TEST_F(RecordPoolTest, AFullIdSpaceGivesBackTheLastIdTakenWhenItIsTheOnlyFreeOne) {
+  for (i32 (*lowest)() : {static_cast<i32 (*)()>(nullptr), InSession}) {
+    sSessionOpen = lowest != nullptr;
+    RecordPool pool(1, 60000, 10000, 1, 1, lowest);
+    for (int i = 1; i < 65536; ++i) ASSERT_EQ(pool.Add(nullptr), i);
+    for (int id : {65535, 65535, 1, 30000, 30000}) {
+      pool.Remove(id);
+      EXPECT_EQ(pool.PeekAddId(), id) << "session " << sSessionOpen;
+      EXPECT_EQ(pool.Add(nullptr), id) << "session " << sSessionOpen;
+      EXPECT_EQ(pool.GetLastIdTaken(), id);
+      EXPECT_EQ(pool.GetLastId(), id);
+    }
+    EXPECT_EQ(pool.GetCount(), 65535);
+    EXPECT_EQ(pool.Add(nullptr), 0);
+  }
+}
+
 TEST_F(RecordPoolTest, ClearEmptiesThePoolAndAddStartsAgain) {
   RecordPool pool(4, 3, 2, 1, 1, 0);
   AddMany(&pool, 3);
