@@ -8,13 +8,14 @@
 // the bytes stored and the message's last activity, so that an arriving
 // packet costs no walk over the whole pool.
 //
-// The pool's records are shared by every sender: when it is full, the
-// sender holding most records gives one up (the last stored fragment of its
-// fullest message, which a fragment status asks for again), unless it is the
-// sender asking. Likewise the places for messages from outside the session:
-// when all are taken, the address holding most gives up its oldest partial
-// message, and when an address's own places are taken, its oldest partial
-// message gives way, so that a newcomer's join request still gets in.
+// The pool's records are shared by every sender: when a record cannot be
+// added (the pool is full), the sender holding most records gives one up
+// (the last stored fragment of its fullest message, which a fragment status
+// asks for again), unless it is the sender asking. Likewise the places for
+// messages from outside the session: when all are taken, the address holding
+// most gives up its oldest partial message, and when an address's own places
+// are taken, its oldest partial message gives way, so that a newcomer's join
+// request still gets in.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -152,11 +153,10 @@ bool MakeOutsideRoom(u32 asking) {
   return true;
 }
 
-// The pool of stored fragments is full: the sender holding most records
-// gives up the last stored fragment of its fullest message, unless it is the
-// sender asking.
-bool MakeRecordRoom(i32 asking) {
-  if (gStoredFragmentPool->GetCount() < static_cast<i32>(POOL_MAX_CAPACITY) - 1) return true;
+// No record could be added to the pool of stored fragments: the sender
+// holding most records gives up the last stored fragment of its fullest
+// message, unless it is the sender asking. False when nothing was given up.
+bool GiveUpRecord(i32 asking) {
   i32 holder = asking, most = 0;
   for (const auto& [sender, records] : gStoredRecordsBySender) {
     if (records > most) {
@@ -189,13 +189,11 @@ bool MakeRecordRoom(i32 asking) {
 bool HasRoom(const MessageKey& key, bool newMessage, i32 length) {
   if (key.sender == -1) {
     if (newMessage) MakeRoomAtAddress(key.source);
-    if (newMessage && gOutsideMessages >= OUTSIDE_MESSAGES_IN_ALL && !MakeOutsideRoom(key.source)) return false;
-    return MakeRecordRoom(-1);
+    return !newMessage || gOutsideMessages < OUTSIDE_MESSAGES_IN_ALL || MakeOutsideRoom(key.source);
   }
   const auto it = gStoredBytesBySender.find(key.sender);
   const i64 own = it == gStoredBytesBySender.end() ? 0 : it->second;
-  if (own + length > NET_STORED_BYTES_PER_SENDER || gStoredBytes + length > NET_STORED_BYTES_IN_ALL) return false;
-  return MakeRecordRoom(key.sender);
+  return own + length <= NET_STORED_BYTES_PER_SENDER && gStoredBytes + length <= NET_STORED_BYTES_IN_ALL;
 }
 
 void ShowProgress(Assembly& a) {
@@ -220,7 +218,8 @@ bool Store(const MessageKey& key, Assembly& a, i32 index, const u8* packet, i32 
   record.packet = static_cast<u8*>(malloc(static_cast<size_t>(size)));
   if (!record.packet) return false;
   memcpy(record.packet, packet, static_cast<size_t>(size));
-  const int id = gStoredFragmentPool->Add(&record);
+  int id = gStoredFragmentPool->Add(&record);
+  if (id == 0 && GiveUpRecord(key.sender)) id = gStoredFragmentPool->Add(&record);
   if (id == 0) {
     free(record.packet);
     return false;

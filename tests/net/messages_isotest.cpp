@@ -570,6 +570,26 @@ TEST_F(MessageTest, OneMemberCannotHoldEveryFragmentRecord) {
   EXPECT_EQ(Stored(), full - 3) << "the records they needed came from the member's";
 }
 
+// The store is full of a member's whole fragments; a short message of the
+// host takes one record and, once complete, gives it back: the pool's one
+// free id is then the one it took last. The host's long batch still arrives.
+TEST_F(MessageTest, AFullStoreWhoseOneFreeIdWasTakenLastStillTakesALongMessage) {
+  const std::vector<u8> piece = Bytes(NET_FRAGMENT_SIZE, 5);
+  for (i32 n = 0; Stored() < static_cast<i32>(POOL_MAX_CAPACITY) - 1 && n < 70000; ++n)
+    Feed(kOther, GoodPacket(piece, static_cast<u16>(n / 60000 + 1), static_cast<u16>(n % 60000 + 1)));
+  ASSERT_EQ(Stored(), static_cast<i32>(POOL_MAX_CAPACITY) - 1);
+  FeedAll(kHost, MessagePackets(NET_CHAT, Chat(std::string(300, 's')), 40));
+  ASSERT_EQ(msgfakes::Count("ShowChatMessage(" + std::to_string(kHost)), 1u);
+  ASSERT_EQ(Stored(), static_cast<i32>(POOL_MAX_CAPACITY) - 2);
+  const std::vector<u8> batch = Batch(1, 150);
+  const auto packets = MessagePackets(NET_COMMAND_BATCH, batch, 41);
+  ASSERT_GT(packets.size(), 2u);
+  FeedAll(kHost, packets);
+  ASSERT_EQ(msgfakes::batches.size(), 1u) << "the long batch was refused";
+  EXPECT_EQ(msgfakes::batches[0], batch);
+  EXPECT_LE(Stored(), static_cast<i32>(POOL_MAX_CAPACITY) - 1);
+}
+
 // A newcomer's join request meets the limits of the link's join path: joins
 // closed at the start, and at most 32 players in the table.
 TEST_F(MessageTest, AJoinRequestIsRefusedWhenJoinsAreClosedOrTheTableIsFull) {
