@@ -177,6 +177,7 @@ int OpenSession(i32 kind, const char* address) {
   gHostGrantMinute = 0;
   gLastBatchTicks = 0;
   gBatchSequence = 0;
+  ResetBatchSequences();  // a new session's host numbers from 1
   memset(&gSessionState, 0, sizeof gSessionState);
   gSessionState.transportKind = kind;
   gNetPollNesting = 0;

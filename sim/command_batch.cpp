@@ -25,7 +25,7 @@ i32 gLastBatchTicks = 0;
 i32 gGrantedMinute = 0;
 i32 gCommandCatchUpMinute = 0;
 i32 gRefusedBatches = 0;
-i32 gDroppedParkedBatches = 0;
+i32 gDroppedBatches = 0;
 
 namespace {
 
@@ -35,7 +35,13 @@ enum : i32 {
   ENTRY_SIZE_DIFFERENCE = 9, // command size - entry length: the 12-byte header less the entry's 3
 };
 
-i32 gSequenceTable[BATCH_SEQUENCE_SLOTS];
+// The last batch this machine applied, or the host's last batch when it
+// was admitted; 0 before the first.
+i32 gLastAppliedBatch = 0;
+
+i32 SequenceOf(const u8* batch) { return LoadLeI32(batch); }
+// How far a batch lies beyond the last applied (1: due).
+i64 AheadOfApplied(const u8* batch) { return static_cast<i64>(SequenceOf(batch)) - gLastAppliedBatch; }
 
 // The bytes the parked batches hold.
 i64 ParkedBytes() {
@@ -45,11 +51,31 @@ i64 ParkedBytes() {
   return total;
 }
 
-// Parks an owned copy; refused (0) beyond the bounds.
+void DropParkedBatch(int id) {
+  DeleteParkedBatch(id);
+  ++gDroppedBatches;
+}
+
+// The parked batch farthest ahead, 0 when none is parked.
+int FarthestParkedBatch() {
+  int farthest = 0;
+  for (int id = gParkedBatchPool->GetFirstId(); id != 0; id = gParkedBatchPool->GetNextId(id))
+    if (!farthest || SequenceOf(GetParkedBatch(id)->batch) > SequenceOf(GetParkedBatch(farthest)->batch)) farthest = id;
+  return farthest;
+}
+
+// Parks an owned copy of a batch that is not due yet; refused (0) when it is
+// too far ahead, when one of its number is parked already, or when the room
+// (count and bytes) cannot be made by letting batches farther ahead give way.
 i32 Park(i32 length, const u8* batch) {
-  if (!gParkedBatchPool || gParkedBatchPool->GetCount() >= MAX_PARKED_BATCHES ||
-      ParkedBytes() + length > MAX_PARKED_BATCH_BYTES)
-    return 0;
+  if (!gParkedBatchPool || AheadOfApplied(batch) > MAX_BATCHES_AHEAD || length > MAX_PARKED_BATCH_BYTES) return 0;
+  for (int id = gParkedBatchPool->GetFirstId(); id != 0; id = gParkedBatchPool->GetNextId(id))
+    if (SequenceOf(GetParkedBatch(id)->batch) == SequenceOf(batch)) return 0;
+  while (gParkedBatchPool->GetCount() >= MAX_PARKED_BATCHES || ParkedBytes() + length > MAX_PARKED_BATCH_BYTES) {
+    const int farthest = FarthestParkedBatch();
+    if (!farthest || SequenceOf(GetParkedBatch(farthest)->batch) < SequenceOf(batch)) return 0;
+    DropParkedBatch(farthest);
+  }
   u8* copy = static_cast<u8*>(malloc(static_cast<size_t>(length)));
   if (!copy) return 0;
   memcpy(copy, batch, static_cast<size_t>(length));
@@ -84,34 +110,20 @@ i32 CheckCommandBatch(i32 length, const u8* batch) {
   return 1;
 }
 
-// --- Sequence table ---------------------------------------------------------
+// --- The last batch applied -------------------------------------------------
 
 i32 ResetBatchSequences() {
-  memset(gSequenceTable, 0, sizeof gSequenceTable);
+  gLastAppliedBatch = 0;
   return 0;
 }
 
-void RecordBatchSequence(i32 sequence) {
-  if (sequence == 0) return;
-  i32* slot = std::find(std::begin(gSequenceTable), std::end(gSequenceTable), 0);
-  if (slot == std::end(gSequenceTable)) slot = std::min_element(std::begin(gSequenceTable), std::end(gSequenceTable));
-  *slot = sequence;
-}
+void RecordBatchSequence(i32 sequence) { gLastAppliedBatch = sequence; }
 
-void ForgetBatchSequence(i32 sequence) {
-  if (sequence == 0) return;
-  std::replace(std::begin(gSequenceTable), std::end(gSequenceTable), sequence, 0);
-}
-
-i32 IsBatchDue(const u8* batch) {
-  const i32 sequence = LoadLeI32(batch);
-  if (sequence == 0) return 1;
-  const i32 before = static_cast<i32>(static_cast<i64>(sequence) - 1);
-  return std::find(std::begin(gSequenceTable), std::end(gSequenceTable), before) != std::end(gSequenceTable);
-}
+i32 IsBatchDue(const u8* batch) { return AheadOfApplied(batch) == 1; }
 
 void TakeNewHostsBatches(i32 thisMachineHosts) {
   if (thisMachineHosts) gBatchSequence = 0;
+  gLastAppliedBatch = 0;
   // Left parked, one would run once the new host's numbers reach its own.
   for (int id = gParkedBatchPool ? gParkedBatchPool->GetFirstId() : 0; id != 0; id = gParkedBatchPool->GetFirstId())
     DeleteParkedBatch(id);
@@ -184,8 +196,8 @@ void ReceiveCommandBatch(i32 length, const u8* batch) {
   }
   if (IsBatchDue(batch))
     ApplyCommandBatch(length, batch);
-  else if (!Park(length, batch))
-    ++gDroppedParkedBatches;
+  else if (AheadOfApplied(batch) <= 0 || !Park(length, batch))  // at or below: a copy, or a forgery
+    ++gDroppedBatches;
   ApplyParkedBatches();
 }
 
@@ -194,9 +206,15 @@ void ApplyParkedBatches() {
   bool applied = true;
   while (applied) {
     applied = false;
-    for (int id = gParkedBatchPool->GetFirstId(); id != 0; id = gParkedBatchPool->GetNextId(id)) {
+    for (int id = gParkedBatchPool->GetFirstId(); id != 0;) {
       ParkedBatch* entry = GetParkedBatch(id);
-      if (!IsBatchDue(entry->batch)) continue;
+      const int next = gParkedBatchPool->GetNextId(id);
+      const i64 ahead = AheadOfApplied(entry->batch);
+      if (ahead <= 0) DropParkedBatch(id);  // can never be due
+      if (ahead != 1) {
+        id = next;
+        continue;
+      }
       // Taken out of the pool before it runs: applying may reach the pool again.
       const i32 length = entry->length;
       u8* batch = entry->batch;
@@ -216,7 +234,6 @@ void ApplyCommandBatch(i32 length, const u8* batch) {
   const i32 executeAt = LoadLeI32(batch + 4);
   const i32 grant = LoadLeI32(batch + 8);
   RecordBatchSequence(sequence);
-  if (sequence != 0) ForgetBatchSequence(sequence - 1);
   if (grant != 0) {
     SetGrantedMinute(grant);
     if (gCommandAwaitingReturn) {

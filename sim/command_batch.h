@@ -6,8 +6,12 @@
 // execute-at minute (the host's previous grant) and a new grant up to which
 // clocks may run, sends it to every machine and applies it itself. Every
 // machine takes batches through ReceiveCommandBatch, which checks the whole
-// message, then applies it when its predecessor was applied, else parks a
-// copy; parked batches are applied as soon as they become due.
+// message, then applies it when it follows the last batch this machine
+// applied (or the host's last batch when it was admitted), else parks a
+// copy; parked batches are applied as soon as they become due. A batch at
+// or below the last applied is dropped (a copy or a forgery: no number runs
+// twice), and so is one too far ahead to come from the host; a full parking
+// lets the batch farthest ahead give way.
 //
 // Wire format (little-endian): i32 sequence (1, 2, ...), i32 execute-at,
 // i32 new grant (0 before the game runs), then entries back to back to the
@@ -19,9 +23,9 @@
 
 enum : i32 {
   BATCH_HEADER_SIZE = 12,
-  BATCH_SEQUENCE_SLOTS = 100,       // the table of applied sequence numbers
-  MAX_PARKED_BATCHES = 100,         // parked beyond these bounds: dropped and counted
+  MAX_PARKED_BATCHES = 100,         // the parking's bounds
   MAX_PARKED_BATCH_BYTES = 1 << 20,
+  MAX_BATCHES_AHEAD = 100,          // a batch further beyond the last applied is not parked
   BATCH_IDLE_MS = 1000,             // an idle host grants time once a second
 };
 
@@ -29,14 +33,18 @@ enum : i32 {
 // second) into a batch, sends it to all players and applies it here.
 void SendCommandBatch();
 // Any machine: a batch of length bytes from the network. A malformed batch is
-// dropped whole (gRefusedBatches); a batch that is not due is parked, or
-// dropped (gDroppedParkedBatches) when the parking is full. Then applies
-// the parked batches that became due. The caller keeps its bytes.
+// dropped whole (gRefusedBatches). A due batch is applied; one at or below
+// the last applied, or more than MAX_BATCHES_AHEAD beyond it, is dropped
+// (gDroppedBatches); any other is parked, one copy per number. When the
+// parking is full, parked batches farther ahead than this one are dropped,
+// farthest first, until it fits; else this one is. Then applies the parked
+// batches that became due. The caller keeps its bytes.
 void ReceiveCommandBatch(i32 length, const u8* batch);
 // Records the sequence, takes the grant and schedules the entries of a
 // well-formed batch (CheckCommandBatch); a malformed one does nothing.
 void ApplyCommandBatch(i32 length, const u8* batch);
-// Applies parked batches that have become due, until none is.
+// Applies parked batches that have become due, until none is; drops those
+// at or below the last applied.
 void ApplyParkedBatches();
 // 1 when length bytes are a whole, well-formed batch: at least 12 bytes,
 // sequence at least 1, every entry inside the message with a known type
@@ -48,18 +56,16 @@ i32 CheckCommandBatch(i32 length, const u8* batch);
 i32 GetGrantedMinute(i32 unused);
 // Sets the last grant received.
 void SetGrantedMinute(i32 minute);
-// Clears the table of applied sequence numbers; returns 0.
+// Nothing applied yet: batch 1 is due next (a new session); returns 0.
 i32 ResetBatchSequences();
-// Stores a sequence number (0 ignored) in the first empty slot, else over
-// the smallest number.
+// The last batch applied here: sequence + 1 is due next. Applying a batch
+// records its number; an admission records the host's last batch then.
 void RecordBatchSequence(i32 sequence);
-// Clears every slot holding the sequence (0 does nothing).
-void ForgetBatchSequence(i32 sequence);
-// 1 when the batch's sequence is 0 or the table holds its predecessor.
+// 1 when the batch's sequence follows the last one recorded.
 i32 IsBatchDue(const u8* batch);
 // The host changed: the parked batches came from the former host, whose
 // missing batch never comes, and a new host numbers its batches from 1
-// again (which every machine takes as due).
+// again, which becomes the batch due.
 void TakeNewHostsBatches(i32 thisMachineHosts);
 
 // Set by the session layer when this machine has become the host; cleared
@@ -73,4 +79,4 @@ extern i32 gLastBatchTicks;         // host: tick count of the last batch
 extern i32 gGrantedMinute;          // the last grant received; 0 = none
 extern i32 gCommandCatchUpMinute;   // the minute at which this machine's last posted command runs
 extern i32 gRefusedBatches;         // malformed batches dropped
-extern i32 gDroppedParkedBatches;   // batches dropped because the parking was full
+extern i32 gDroppedBatches;         // well-formed batches dropped: run already, too far ahead, or no room

@@ -134,7 +134,8 @@ TEST_F(Batches, TheGrantFollowsTheLongestAppliedPrefixOverRandomOrders) {
     for (i32 s = 1; s <= 200; ++s)
       if (random() % 8 != 0 || s < 3) order.push_back(s);  // gaps
     std::shuffle(order.begin(), order.end(), random);
-    // The model: applied prefix and the parked set (bounded like the real one).
+    // The model: applied prefix and the parked set; one too far ahead of the
+    // prefix is not parked.
     i32 prefix = 0;
     std::set<i32> parked;
     for (i32 s : order) {
@@ -142,7 +143,7 @@ TEST_F(Batches, TheGrantFollowsTheLongestAppliedPrefixOverRandomOrders) {
       if (s == prefix + 1) {
         prefix = s;
         while (parked.erase(prefix + 1)) ++prefix;
-      } else if (static_cast<i32>(parked.size()) < MAX_PARKED_BATCHES) {
+      } else if (s - prefix <= MAX_BATCHES_AHEAD) {
         parked.insert(s);
       }
       ASSERT_EQ(gGrantedMinute, prefix ? 1000 + prefix : 0) << "round " << round << " after " << s;
@@ -151,17 +152,41 @@ TEST_F(Batches, TheGrantFollowsTheLongestAppliedPrefixOverRandomOrders) {
   }
 }
 
-TEST_F(Batches, ASecondCopyOfAnAppliedBatchStaysParkedExceptBatchOne) {
-  Receive(Batch(1, 10, 1001, {Sell(1)}));
-  Receive(Batch(2, 20, 1002, {Sell(2)}));
-  Receive(Batch(2, 20, 1002, {Sell(2)}));
-  EXPECT_EQ(gParkedBatchPool->GetCount(), 1);
-  EXPECT_EQ(Scheduled(), 2);
-  // Batch 1 is due again (its predecessor 0 matches an empty slot), and with
-  // it the parked copy of 2: exactly-once delivery is the network's to keep.
-  Receive(Batch(1, 10, 1001, {Sell(1)}));
-  EXPECT_EQ(Scheduled(), 4);
+// Only the batch after the last one applied is due: on a fresh machine batch
+// 1, after an admission the one after the host's number then, after a change
+// of host the new host's batch 1.
+TEST_F(Batches, OnlyTheBatchAfterTheLastAppliedIsDue) {
+  const auto due = [](i32 sequence) { return IsBatchDue(Batch(sequence, 0, 0).data()); };
+  EXPECT_EQ(due(1), 1);
+  EXPECT_EQ(due(2), 0);
+  RecordBatchSequence(41);  // admitted: the host had sent 41 batches
+  EXPECT_EQ(due(1), 0);
+  EXPECT_EQ(due(41), 0);
+  EXPECT_EQ(due(42), 1);
+  Receive(Batch(42, 0, 0));
+  EXPECT_EQ(due(42), 0);
+  EXPECT_EQ(due(43), 1);
+  TakeNewHostsBatches(0);
+  EXPECT_EQ(due(1), 1);
+  EXPECT_EQ(due(43), 0);
+  RecordBatchSequence(7);
+  ResetBatchSequences();
+  EXPECT_EQ(due(1), 1);
+}
+
+// A batch at or below the last one applied, a second copy or a forgery, is
+// dropped: batch 1 forged into a running game runs nothing.
+TEST_F(Batches, ABatchAtOrBelowTheLastAppliedIsDropped) {
+  for (i32 s = 1; s <= 3; ++s) Receive(Batch(s, 10 * s, 1000 + s, {Sell(static_cast<u8>(s))}));
+  ASSERT_EQ(Scheduled(), 3);
+  for (i32 s : {3, 2, 1}) Receive(Batch(s, 0, 0, {Sell(9)}));
+  EXPECT_EQ(Scheduled(), 3);
   EXPECT_EQ(gParkedBatchPool->GetCount(), 0);
+  EXPECT_EQ(gDroppedBatches, 3);
+  EXPECT_EQ(gGrantedMinute, 1003);
+  Receive(Batch(4, 40, 1004, {Sell(4)}));
+  EXPECT_EQ(Scheduled(), 4);
+  EXPECT_EQ(gGrantedMinute, 1004);
 }
 
 TEST_F(Batches, ANewHostsBatchesRunAndTheFormerHostsParkedOnesNever) {
@@ -181,36 +206,49 @@ TEST_F(Batches, ANewHostsBatchesRunAndTheFormerHostsParkedOnesNever) {
   EXPECT_EQ(gBatchSequence, 0);
 }
 
-TEST_F(Batches, ParkingIsBoundedByCountAndBytes) {
-  for (i32 s = 2; s <= 102; ++s) Receive(Batch(s, s, s));
-  EXPECT_EQ(gParkedBatchPool->GetCount(), MAX_PARKED_BATCHES);
-  EXPECT_EQ(gDroppedParkedBatches, 1);
-  DestroyWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);
-  CreateWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);
-  gDroppedParkedBatches = 0;
-  // Two batches of 600 KB: the second would pass 1 MiB.
-  const std::vector<Entry> many(600000 / 185, {CMD_LOBBY_SYNC_STATE, std::vector<u8>(182, 7)});
-  Receive(Batch(5, 1, 1, many));
-  Receive(Batch(6, 1, 1, many));
-  EXPECT_EQ(gParkedBatchPool->GetCount(), 1);
-  EXPECT_EQ(gDroppedParkedBatches, 1);
+// Batches far ahead of the last applied (no host sends so many unanswered)
+// are not parked, so a hundred forged ones leave the room to the real ones.
+TEST_F(Batches, BatchesTooFarAheadAreNotParked) {
+  Receive(Batch(1, 10, 1001));
+  for (i32 s = 0; s < 100; ++s) Receive(Batch(1000000 + s, 0, 0, {Sell(9)}));
+  Receive(Batch(2 + MAX_BATCHES_AHEAD, 0, 0));
+  EXPECT_EQ(gParkedBatchPool->GetCount(), 0);
+  EXPECT_EQ(gDroppedBatches, 101);
+  // The real ones, out of order, each beyond the last applied by at most the bound.
+  for (i32 s = 1 + MAX_BATCHES_AHEAD; s >= 3; --s) Receive(Batch(s, 0, 1000 + s));
+  EXPECT_EQ(gParkedBatchPool->GetCount(), MAX_BATCHES_AHEAD - 1);
+  Receive(Batch(2, 0, 1002));
+  EXPECT_EQ(gParkedBatchPool->GetCount(), 0);
+  EXPECT_EQ(gGrantedMinute, 1001 + MAX_BATCHES_AHEAD);
+  EXPECT_EQ(gDroppedBatches, 101);
   EXPECT_EQ(Scheduled(), 0);
 }
 
-TEST_F(Batches, TheSequenceTableKeepsAHundredNumbers) {
-  for (i32 s = 10; s < 110; ++s) RecordBatchSequence(s);
-  RecordBatchSequence(500);  // full: replaces the smallest, 10
-  std::vector<u8> b = Batch(11, 0, 0);
-  EXPECT_EQ(IsBatchDue(b.data()), 0);
-  b = Batch(12, 0, 0);
-  EXPECT_EQ(IsBatchDue(b.data()), 1);
-  b = Batch(501, 0, 0);
-  EXPECT_EQ(IsBatchDue(b.data()), 1);
-  ForgetBatchSequence(500);
-  EXPECT_EQ(IsBatchDue(b.data()), 0);
-  ResetBatchSequences();
-  b = Batch(1, 0, 0);
-  EXPECT_EQ(IsBatchDue(b.data()), 1);
+// The parking holds one batch of each number, up to 100 batches and 1 MiB;
+// when full, the batch farthest ahead gives way to a nearer one.
+TEST_F(Batches, AFullParkingGivesWayFromTheFarthestBatch) {
+  Receive(Batch(5, 5, 1005, {Sell(5)}));
+  Receive(Batch(5, 5, 1005, {Sell(6)}));
+  EXPECT_EQ(gParkedBatchPool->GetCount(), 1);
+  EXPECT_EQ(gDroppedBatches, 1) << "a second batch 5";
+  DestroyWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);
+  CreateWorldPools(POOL_MADE_BY_INIT_WORLD_ENGINE);
+  gDroppedBatches = 0;
+  // Batches of 400 KB: two fit in 1 MiB, a third does not.
+  const std::vector<Entry> many(400000 / 185, {CMD_LOBBY_SYNC_STATE, std::vector<u8>(182, 7)});
+  Receive(Batch(6, 1, 1006, many));
+  Receive(Batch(5, 1, 1005, many));
+  Receive(Batch(7, 1, 1007, many));
+  EXPECT_EQ(gParkedBatchPool->GetCount(), 2);
+  EXPECT_EQ(gDroppedBatches, 1) << "7 is farther ahead than every parked one";
+  Receive(Batch(3, 1, 1003, many));
+  EXPECT_EQ(gDroppedBatches, 2) << "6 gave way to 3";
+  Receive(Batch(4, 1, 1004));
+  Receive(Batch(2, 1, 1002));
+  EXPECT_EQ(gGrantedMinute, 0) << "batch 1 is still missing";
+  Receive(Batch(1, 1, 1001));
+  EXPECT_EQ(gGrantedMinute, 1005) << "1 to 5 ran; 6 must come again";
+  EXPECT_EQ(gParkedBatchPool->GetCount(), 0);
 }
 
 // --- The host ----------------------------------------------------------------

@@ -41,7 +41,7 @@ void Reset() {
   gHostChanged = gGrantsEnabled = gScenarioStarting = 0;
   gBatchSequence = gHostGrantMinute = gLastBatchTicks = 0;
   gGrantedMinute = gCommandCatchUpMinute = 0;
-  gRefusedBatches = gDroppedParkedBatches = 0;
+  gRefusedBatches = gDroppedBatches = 0;
   gForceStep = 0;
   ResetBatchSequences();
 }
