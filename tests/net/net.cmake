@@ -106,3 +106,12 @@ set_tests_properties(net_strangers_netns net_strangers_members_netns PROPERTIES
   SKIP_RETURN_CODE 77
   TIMEOUT 660
   COST 1000)
+
+# Command batches forged from the host's address into a running pair: batch 1
+# giving money or dropping the client, and a hundred far ahead under loss.
+add_test(NAME net_forged_batches_netns COMMAND bash ${dir}/forged_batches_netns.sh)
+set_tests_properties(net_forged_batches_netns PROPERTIES
+  ENVIRONMENT "FVNTOOL=$<TARGET_FILE:fvntool>;FVN_DATA=${CMAKE_BINARY_DIR}/sample;NETNS_TIME_LIMIT=600;NETNS_RUN_LIMIT=540;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  SKIP_RETURN_CODE 77
+  TIMEOUT 660
+  COST 1000)

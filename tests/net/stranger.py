@@ -18,6 +18,12 @@ Commands on standard input, one a line; every line it prints starts with
   stop                          ends the lockout early
   junk HOST COUNT               COUNT bad datagrams to HOST from its own address
                                 (short packets, lying lengths, unknown tags)
+  batch FROM TO SEQUENCE [TYPE HEX]
+                                a NET_COMMAND_BATCH datagram from FROM to TO: the
+                                sequence, execute-at and grant 0, and one entry of
+                                the command type with the payload HEX when given
+  batches FROM TO FIRST COUNT   COUNT empty batches FROM to TO, sequences FIRST,
+                                FIRST + 1, ...
   quit
 """
 import os
@@ -30,7 +36,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from udp_peer import PORT, packet  # noqa: E402
 
-LEAVE, JOIN_REQUEST = 12, 5
+LEAVE, JOIN_REQUEST, COMMAND_BATCH = 12, 5, 8
 SESSION_PLAYER_BYTES = 327
 
 raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
@@ -87,6 +93,23 @@ def lockout(host, first, count, seconds, every):
     say("lockout done %d rounds" % rounds)
 
 
+def batch(sequence, command=None):
+    """A command batch: sequence, execute-at 0, grant 0, then (type, payload) as
+    one entry of type byte, u16 length (payload + 3) and payload."""
+    data = struct.pack("<iii", sequence, 0, 0)
+    if command:
+        kind, payload = command
+        data += struct.pack("<BH", kind, len(payload) + 3) + payload
+    return message_fragments(COMMAND_BATCH, data)[0]
+
+
+def batches(source, destination, first, count):
+    for n in range(count):
+        forge(source, destination, batch(first + n))
+        time.sleep(0.001)  # paced, so that the receiver's socket buffer keeps every one
+    say("batches sent %d" % count)
+
+
 def junk(host, count):
     kinds = [b"data" + bytes(5), b"data" + packet(b"x" * 10, 7, 0)[:-1], b"xxxx\1\2", b"data" + b"\xff" * 300]
     for i in range(count):
@@ -117,6 +140,12 @@ def main():
             background.start()
         elif words[0] == "stop":
             stopping.set()
+        elif words[0] == "batch":
+            command = (int(words[4]), bytes.fromhex(words[5])) if len(words) > 5 else None
+            forge(words[1], words[2], batch(int(words[3]), command))
+            say("batch %s sent from %s to %s" % (words[3], words[1], words[2]))
+        elif words[0] == "batches":
+            batches(words[1], words[2], int(words[3]), int(words[4]))
         elif words[0] == "junk":
             junk(words[1], int(words[2]))
         else:

@@ -167,11 +167,12 @@ bool Print(FILE* out) {
   }
   // What this machine refused or holds back: a sound session keeps them at 0.
   fprintf(out,
-          "session counts parked=%d bad-packets=%u refused-batches=%d refused-commands=%d refused-fragments=%d "
-          "refused-senders=%d refused-bytes=%d refused-files=%d refused-leaves=%d outside-held=%d\n",
+          "session counts parked=%d bad-packets=%u refused-batches=%d dropped-batches=%d refused-commands=%d "
+          "refused-fragments=%d refused-senders=%d refused-bytes=%d refused-files=%d refused-leaves=%d "
+          "outside-held=%d\n",
           gParkedBatchPool ? gParkedBatchPool->GetCount() : 0, gNetStatistics.badPacketsReceived, gRefusedBatches,
-          gRefusedClientCommands, gRefusedFragments, gRefusedMessageSenders, gRefusedMessageBytes, gRefusedGameFiles,
-          gRefusedLeaves, CountOutsideMessages());
+          gDroppedBatches, gRefusedClientCommands, gRefusedFragments, gRefusedMessageSenders, gRefusedMessageBytes,
+          gRefusedGameFiles, gRefusedLeaves, CountOutsideMessages());
   fflush(out);
   return true;
 }
