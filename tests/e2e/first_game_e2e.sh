@@ -1154,6 +1154,12 @@ framed_row() {
   [ "$others" = 0.000000 ] && [ "$g" -gt 200 ] && [ "$r" -lt 180 ] && [ "$b" -lt 180 ]
 }
 scores_file="$work/home/.tarn/fvn/hiscore.dat"
+# tester_listed: the data tool reads "hiscore.dat" (into scores.txt) and
+# finds Tester's name in it.
+tester_listed() {
+  [ -f "$scores_file" ] && "$FVNTOOL_BIN" hiscore list "$scores_file" >"$work/scores.txt" 2>&1 &&
+    grep -q '"Tester"' "$work/scores.txt"
+}
 
 # 9. Tab, the code word of text 2722 and Enter win the game: the win window
 #    at (198, 11) with its movie; 4801, then Esc (103) on the play-on
@@ -1175,7 +1181,8 @@ step9() {
   xdotool key ctrl+u
   xdotool type --delay 50 Tester
   xdotool key Return
-  "$FVNTOOL_BIN" hiscore list "$scores_file" >"$work/scores.txt" || fail "hiscore list: $(cat "$work/scores.txt")"
+  # The game writes the file as it takes the name: wait for Tester's row.
+  until_true "Tester's row in hiscore.dat" tester_listed
   place=$(awk '$1 == "scenarios" { s = 1; next } $1 == "campaigns" { s = 0 } s && $2 == "\"Tester\"" { print $1; exit }' "$work/scores.txt")
   [ -n "$place" ] || fail "no Tester in the scenario table: $(cat "$work/scores.txt")"
   grep -q "^$place \"Tester\" .* f=2 " "$work/scores.txt" || fail "Tester's row is not a level-3 win: $(cat "$work/scores.txt")"
