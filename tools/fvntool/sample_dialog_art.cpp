@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kMaxSide = 4096;
-constexpr int kRail = 12;  // the wooden frame's width
+constexpr int kRail = kDialogFrameWidth;
 
 // The toolkit writes dialog texts in white and pale yellow, so the surface
 // is dark: green leather in a walnut frame; button captions are dark, so
@@ -35,7 +35,7 @@ struct Piece {
   int tooledTop = 0;                      // its upper edge's row (above the piece: none)
   bool emblem = false;
   std::string sign;
-  bool lit = false, on = false;
+  bool lit = false, on = false, pale = false;
   int fill = 0, rule = 0, logo = 0;
   int heading = 0;
   std::string role = "own";  // a station marker's: own, rival, special, way, point
@@ -69,6 +69,8 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
     const std::string& o = parts[i];
     if (o == "emblem") {
       piece->emblem = true;
+    } else if (o == "pale") {
+      piece->pale = true;
     } else if (o == "lit") {
       piece->lit = true;
     } else if (o == "on") {
@@ -441,7 +443,8 @@ ArtImage PaintPlate(const Piece& p, bool pressed) {
       const float lit = pressed ? 0.98f + 0.04f * v : 1.03f - 0.08f * v;
       const float brush = 0.03f * (ArtUnit(static_cast<u32>(y), 91) - 0.5f);  // brushed along its length
       const float glint = pressed ? 0.f : 0.3f * std::exp(-((v - 0.25f) * (v - 0.25f)) * 40.f);
-      ArtColour c = ArtMix((pressed ? kBrassShade : kBrass) * (lit + brush), kBrassLight, glint);
+      const ArtColour face = p.pale ? ArtMix(kBrass, kBrassLight, 0.6f) : kBrass;
+      ArtColour c = ArtMix((pressed ? kBrassShade : face) * (lit + brush), kBrassLight, glint);
       const int d = std::min({x, y, p.width - 1 - x, p.height - 1 - y});
       // The upper and left bevel, cut diagonally at the other two corners.
       const bool upperLeft = (y <= d && x < p.width - 1 - y) || (x <= d && y < p.height - 1 - x);
@@ -822,6 +825,47 @@ ArtImage PaintWagon(const Piece& p) {
 
 }  // namespace
 
+namespace {
+
+// The piece in true colour.
+ArtImage PaintPiece(const Piece& p) {
+  if (p.kind == "panel") return PaintPanel(p);
+  if (p.kind == "plaque") return PaintPlaque(p);
+  if (p.kind == "button" || p.kind == "knob") return PaintPlate(p, false);
+  if (p.kind == "pressed") return PaintPlate(p, true);
+  if (p.kind == "well") return PaintWell(p);
+  if (p.kind == "hollow") return PaintHollow(p);
+  if (p.kind == "tick") return PaintTick(p);
+  if (p.kind == "lamp") return PaintLamp(p);
+  if (p.kind == "wagon") return PaintWagon(p);
+  if (p.kind == "emblem") return CompanyEmblem(p.logo, p.width, p.height);
+  if (p.kind == "engine") return PaintEngine(p);
+  if (p.kind == "station") return PaintStation(p);
+  if (p.kind == "tray") return PaintTray(p);
+  // The main view's own pictures and the lists' row texture have sizes of their own.
+  if (p.kind == "coin") return RevenueCoin();
+  if (p.kind == "runmode") return RunningModeKey(std::min(p.heading, 3));
+  if (p.kind == "gauge") return GaugeBlock();
+  if (p.kind == "board") return StationBoardFrame();
+  if (p.kind == "warning") return TrainWarningSymbol(p.heading);
+  if (p.kind == "silver") return SilverCoin();
+  if (p.kind == "rows") return ListRowTexture();
+  return PaintSmall(p);
+}
+
+// Reads the picture word and paints its piece; false with a reason.
+bool PaintPictureWord(const std::string& picture, Piece* p, ArtImage* image, std::string* error) {
+  if (!ParsePiece(picture, p, error)) return false;
+  *image = PaintPiece(*p);
+  if (image->width != p->width || image->height != p->height) {
+    *error = "'" + picture + "': the piece is " + std::to_string(image->width) + "x" + std::to_string(image->height);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 ArtImage PaintDialogKey(int width, int height, bool pressed) {
   Piece p;
   p.kind = pressed ? "pressed" : "button";
@@ -830,36 +874,16 @@ ArtImage PaintDialogKey(int width, int height, bool pressed) {
   return PaintPlate(p, pressed);
 }
 
+bool PaintDialogImage(const std::string& picture, ArtImage* image, std::string* error) {
+  Piece p;
+  return PaintPictureWord(picture, &p, image, error);
+}
+
 bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* width, int* height,
                     std::vector<u8>* values, std::string* error) {
   Piece p;
-  if (!ParsePiece(picture, &p, error)) return false;
   ArtImage image;
-  if (p.kind == "panel") image = PaintPanel(p);
-  else if (p.kind == "plaque") image = PaintPlaque(p);
-  else if (p.kind == "button" || p.kind == "knob") image = PaintPlate(p, false);
-  else if (p.kind == "pressed") image = PaintPlate(p, true);
-  else if (p.kind == "well") image = PaintWell(p);
-  else if (p.kind == "hollow") image = PaintHollow(p);
-  else if (p.kind == "tick") image = PaintTick(p);
-  else if (p.kind == "lamp") image = PaintLamp(p);
-  else if (p.kind == "wagon") image = PaintWagon(p);
-  else if (p.kind == "emblem") image = CompanyEmblem(p.logo, p.width, p.height);
-  else if (p.kind == "engine") image = PaintEngine(p);
-  else if (p.kind == "station") image = PaintStation(p);
-  else if (p.kind == "tray") image = PaintTray(p);
-  else if (p.kind == "coin" || p.kind == "runmode" || p.kind == "gauge" || p.kind == "rows" || p.kind == "board" ||
-           p.kind == "warning" || p.kind == "silver") {
-    // The main view's own pictures and the lists' row texture have sizes of their own.
-    image = p.kind == "coin" ? RevenueCoin() : p.kind == "runmode" ? RunningModeKey(std::min(p.heading, 3))
-          : p.kind == "gauge" ? GaugeBlock() : p.kind == "board" ? StationBoardFrame()
-          : p.kind == "warning" ? TrainWarningSymbol(p.heading) : p.kind == "silver" ? SilverCoin() : ListRowTexture();
-    if (image.width != p.width || image.height != p.height) {
-      *error = "'" + picture + "': the piece is " + std::to_string(image.width) + "x" + std::to_string(image.height);
-      return false;
-    }
-  }
-  else image = PaintSmall(p);
+  if (!PaintPictureWord(picture, &p, &image, error)) return false;
   *width = p.width;
   *height = p.height;
   // Keys are not dithered: a caption's dark strokes stay the only dark

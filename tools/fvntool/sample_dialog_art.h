@@ -24,7 +24,9 @@
 //       plaque   a panel tooled into the leather of a box where nothing
 //                stands: gilt fillets, corner fleurons and a centrepiece.
 //       button   a raised key; pressed: the same key sunk. Option up,
-//                down, left, right, plus or minus engraves that sign.
+//                down, left, right, plus or minus engraves that sign;
+//                pale polishes its face lighter, for captions in a
+//                middle tone rather than dark ink.
 //       well     a sunk field of dark leather (text fields, lists).
 //       hollow   a thin brass frame, empty inside.
 //       tick     a tick box: a small well; option on ticks it, lit makes
@@ -71,6 +73,14 @@ struct ArtImage;
 // false with a reason.
 bool PaintDialogArt(const ArtPalette& palette, const std::string& picture, int* width, int* height,
                     std::vector<u8>* values, std::string* error);
+
+// The width of a panel's wooden frame, brass inlay included.
+constexpr int kDialogFrameWidth = 12;
+
+// The piece a picture word names (as above) in true colour, its
+// transparent pixels uncovered: for pictures that lay the dialogs' pieces
+// into a painting of their own. False with a reason.
+bool PaintDialogImage(const std::string& picture, ArtImage* image, std::string* error);
 
 // The brass key of the dialogs in true colour, `width` x `height`, raised
 // or pressed (its face in shadow), with the engraved line round its face
