@@ -17,6 +17,7 @@
 #include "sim/local_selection.h"
 #include "tools/fvntool/fvntool.h"
 #include "tools/fvntool/sample.h"
+#include "tools/fvntool/sample_sketch.h"
 #include "tools/fvntool/world_script.h"
 #include "mapview/viewport.h"
 #include "world/colour_tables.h"
@@ -350,5 +351,10 @@ bool MakeScenario(SampleContext& context, const SampleRow& row, std::string* byt
   fclose(in);
   if (out) fclose(out);
   if (status != 0) return *error = row.where + ": the script " + row.args[0] + " failed", false;
-  return SaveWorldBytes(NameOfPath(row.name), true, false, bytes, error, row.args.size() > 1 ? row.args[1] : "");
+  if (!SaveWorldBytes(NameOfPath(row.name), true, false, bytes, error, row.args.size() > 1 ? row.args[1] : ""))
+    return false;
+  // A campaign chapter's preview is a sketch of its land, drawn for the
+  // campaign screen in the pen's three colours.
+  if (!ReplaceSavedSketch(bytes)) return *error = row.where + ": the saved scenario holds no whole header", false;
+  return true;
 }
