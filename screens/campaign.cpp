@@ -97,9 +97,6 @@ enum : i32 {
 
 using Rect = CampaignRect;
 
-constexpr Rect kBackSpots[2][CAMPAIGN_COLUMNS] = {
-    {{358, 114, 172, 42}, {1315, 108, 172, 42}, {2373, 113, 172, 42}},
-    {{137, 622, 68, 30}, {1217, 622, 68, 30}, {2849, 622, 68, 30}}};
 // Label colours by layout: hovered, play label, back label.
 constexpr i32 kHoverColour[2] = {8, 12};
 constexpr i32 kPlayColour[2] = {12, 3};
@@ -260,7 +257,7 @@ void BuildCampaignControls() {
   if (layout == 0)
     AddText(window, CAMPAIGN_BANNER, {2640 - gCampaignScroll, 27, 317, 61}, GetText(TEXT_CAMPAIGN_BANNER), 4, 2);
   for (i32 c = 0; c < CAMPAIGN_COLUMNS; ++c) {
-    Rect label = kCampaignBackLabels[layout][c], spot = kBackSpots[layout][c];
+    Rect label = kCampaignBackLabels[layout][c], spot = kCampaignBackSpots[layout][c];
     label.x -= gCampaignScroll;
     spot.x -= gCampaignScroll;
     AddText(window, CAMPAIGN_BACK_LABEL + c, label, GetText(TEXT_CAMPAIGN_BACK), kBackFont[layout],

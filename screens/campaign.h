@@ -78,6 +78,10 @@ constexpr i32 CAMPAIGN_COLUMN_WIDTH = 439, CAMPAIGN_COLUMN_HEIGHT = 378;
 constexpr CampaignRect kCampaignBackLabels[2][CAMPAIGN_COLUMNS] = {
     {{404, 119, 108, 33}, {1360, 114, 108, 33}, {2413, 119, 108, 33}},
     {{137, 622, 68, 30}, {1217, 622, 68, 30}, {2849, 622, 68, 30}}};
+// The hot spots that take the back labels' clicks.
+constexpr CampaignRect kCampaignBackSpots[2][CAMPAIGN_COLUMNS] = {
+    {{358, 114, 172, 42}, {1315, 108, 172, 42}, {2373, 113, 172, 42}},
+    {{137, 622, 68, 30}, {1217, 622, 68, 30}, {2849, 622, 68, 30}}};
 
 // The screen's state while it is shown (valid from PrepareCampaignScreen to
 // CloseCampaignScreen); times are platform ticks.

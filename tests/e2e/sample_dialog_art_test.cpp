@@ -202,19 +202,13 @@ TEST_F(DialogArtTest, TheBrassKeysKeepTheirColourAt256Colours) {
   });
   const double brass = ToHsv(216, 176, 72).hue;
   ScreenFormatGuard screen;
-  for (int depth : {16, 8}) {
-    if (depth == 8)
-      ASSERT_EQ(screen.EightBits(2), 1);
-    else
-      ASSERT_EQ(screen.SixteenBits(), PIXFMT_565);
+  AtBothDepths(screen, [&](int depth) {
     for (const Key& k : keys) {
       SCOPED_TRACE(k.bank + " entry " + std::to_string(k.entry) + " at " + std::to_string(depth) + " bits");
       ASSERT_GT(k.width, 8);
       // The 16-bit pixel as this depth shows it, as a colour and its luminance.
       const auto shown = [&](int x, int y, double* luminance) {
-        u16 p = k.drawn[static_cast<size_t>(y * k.width + x)];
-        if (depth == 8) p = RgbToPixel(p >> 11, (p >> 6) & 31, p & 31);  // drawn in 5-6-5
-        return PixelHsv(p, luminance);
+        return PixelHsv(ShownAtDepth(depth, k.drawn[static_cast<size_t>(y * k.width + x)]), luminance);
       };
       int off = 0;
       for (int y = 0; y < k.height; ++y)
@@ -230,7 +224,7 @@ TEST_F(DialogArtTest, TheBrassKeysKeepTheirColourAt256Colours) {
       if (k.pressed) EXPECT_LT(edge, face);
       else EXPECT_GT(edge, face);
     }
-  }
+  });
 }
 
 // The buy-train dialog dims the engine details' picture box of its picture

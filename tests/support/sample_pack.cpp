@@ -41,6 +41,10 @@ Hsv PixelHsv(u16 pixel, double* luminance) {
   return ToHsv(r, g, b);
 }
 
+u16 ShownAtDepth(int depth, u16 pixel565) {
+  return depth == 8 ? RgbToPixel(pixel565 >> 11, (pixel565 >> 6) & 31, pixel565 & 31) : pixel565;
+}
+
 bool ParsePackLayout(const char* name, LayoutFile* layout, std::string* fault) {
   const u32 hash = PackItemHash(name);
   std::vector<u8> bytes(GetPackItemSize(hash));

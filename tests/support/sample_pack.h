@@ -16,6 +16,7 @@
 
 #include "engine/data_pack.h"
 #include "engine/image_bank.h"
+#include "engine/palette.h"
 #include "fvn_types.h"
 #include "support/colour_measure.h"
 #include "support/screen_format_guard.h"
@@ -63,3 +64,17 @@ std::vector<u16> DrawnPixels(ImageEntry* entry);
 Hsv PixelHsv(u16 pixel, double* luminance = nullptr);
 // The layout `name` as the opened pack holds it; false with the parser's fault.
 bool ParsePackLayout(const char* name, LayoutFile* layout, std::string* fault);
+
+// Runs check(depth) with the screen in a 5-6-5 16-bit format (depth 16),
+// then at 256 colours with the screens' palette (depth 8); the guard keeps
+// the format in force afterwards.
+template <class Check>
+void AtBothDepths(ScreenFormatGuard& screen, Check check) {
+  ASSERT_EQ(screen.SixteenBits(), PIXFMT_565);
+  check(16);
+  ASSERT_EQ(screen.EightBits(2), 1);
+  check(8);
+}
+// A pixel drawn on the 5-6-5 screen as the screen of `depth` shows it (at 8
+// its nearest colour of the palette in force).
+u16 ShownAtDepth(int depth, u16 pixel565);

@@ -308,36 +308,33 @@ ArtImage CampaignPanorama(const GroundFields& fields, bool dusk, bool panes) {
                 ArtHex(0x4a3020), noise, 0.2f);
     paint.Blob(x, y - 4 * k, 15 * k, 19 * k, ArtMix(ArtHex(0x2e6a22), ArtHex(0x5a8a2a), (t % 3) / 2.f), noise, 0.5f);
   }
-  // The train: an engine with its tender and two coaches, smoke behind it.
-  const int engine = 180;
-  paint.Block(engine, 402, engine + 72, 418, ArtHex(0x2a2e2a), noise, 0.1f);      // the boiler
-  paint.Block(engine + 56, 388, engine + 84, 418, ArtHex(0x1e2a22), noise, 0.1f);  // the cab
-  paint.Block(engine + 10, 388, engine + 18, 402, ArtHex(0x1a1a1a), noise, 0.1f);  // the chimney
-  paint.Block(engine + 88, 400, engine + 120, 420, ArtHex(0x2a2e2a), noise, 0.1f);  // the tender
-  for (int k = 0; k < 2; ++k) {
-    const int x = engine + 126 + 86 * k;
-    paint.Block(x, 398, x + 80, 421, ArtHex(0x7a2a22), noise, 0.1f);
-    paint.Block(x, 395, x + 80, 399, ArtHex(0x5a5a5a), noise, 0.1f);
-    for (int w = 0; w < 6; ++w)
-      paint.Block(x + 6 + 12 * w, 403, x + 13 + 12 * w, 410, dusk ? lamp : ArtHex(0xd8e0e0), noise, 0.1f, dusk);
+  // The train, the setup screen's, between the first columns of both
+  // layouts, in the scene's light: painted on black and on white, which
+  // gives each pixel's colour and how much it covers.
+  {
+    constexpr int kLeft = 760, kTop = 300, kTrainX = 770, kScale = 3, kCoaches = 2;
+    ArtImage onBlack(kW - kLeft, kRail + 12 - kTop), onWhite = onBlack;
+    for (ArtColour& c : onWhite.colour) c = {255, 255, 255};
+    for (ArtImage* ground : {&onBlack, &onWhite}) PaintSteamTrain(ground, kTrainX - kLeft, kRail - kTop, kScale, kCoaches);
+    for (int y = 0; y < onBlack.height; ++y)
+      for (int x = 0; x < onBlack.width; ++x) {
+        const ArtColour b = onBlack.At(x, y), w = onWhite.At(x, y);
+        const float cover = ArtClamp01(1.f - ((w.r - b.r) + (w.g - b.g) + (w.b - b.b)) / (3.f * 255.f));
+        if (cover <= 0.f) continue;
+        ArtColour& under = image.At(kLeft + x, kTop + y);
+        under = under * (1.f - cover) + Lit(b, land.light);
+      }
   }
-  for (int k = 5; k >= 0; --k) {  // the smoke trails back over the train, thinning
-    const float x = engine + 16.f + k * 22.f, y = 378.f - k * 6.f - 10.f * std::sqrt(static_cast<float>(k));
-    paint.Blob(x, y, 7.f + k * 3.f, 5.f + k * 1.5f, ArtMix(ArtHex(0xf4f4f4), ArtHex(0xb8bcc4), k / 6.f), noise, 0.9f);
-  }
-  for (int k = 0; k < 4; ++k)
-    paint.Blob(engine + 14.f + 18 * k, 418, 6, 6, ArtHex(0x8a2a1a), noise, 0.f);  // the wheels
   if (panes) {
-    // Panes of frosted glass behind the columns and the back labels of the
-    // campaign's layout, so that their dark writing keeps its contrast on
-    // any part of the land.
-    const int layout = dusk ? 1 : 0;
+    // Panes of frosted glass behind the columns of the campaign's layout,
+    // so that their dark writing keeps its contrast on any part of the land.
+    // The first campaign's columns have frames of their own, which the
+    // pane's edge stays inside.
+    const int layout = dusk ? 1 : 0, margin = layout == 0 ? 0 : 6;
     std::vector<CampaignRect> rects;
     for (int c = 0; c < CAMPAIGN_COLUMNS; ++c) {
-      rects.push_back({kCampaignColumnX[layout][c] - 6, kCampaignColumnY[layout] - 6, CAMPAIGN_COLUMN_WIDTH + 12,
-                       CAMPAIGN_COLUMN_HEIGHT + 12});
-      const CampaignRect& b = kCampaignBackLabels[layout][c];
-      rects.push_back({b.x - 8, b.y - 4, b.w + 16, b.h + 8});
+      rects.push_back({kCampaignColumnX[layout][c] - margin, kCampaignColumnY[layout] - margin,
+                       CAMPAIGN_COLUMN_WIDTH + 2 * margin, CAMPAIGN_COLUMN_HEIGHT + 2 * margin});
     }
     const ArtColour mist = dusk ? ArtHex(0xf0dcc8) : ArtHex(0xf4f2ea);
     for (const CampaignRect& r : rects)

@@ -20,9 +20,10 @@ class Lettering;
 ArtImage StationLandscape(const GroundFields& fields, int kind, int width, int height, int horizon, int skyTop);
 
 // The campaign's panorama, 3072 x 768: a valley with a railway on a stone
-// viaduct over a river, a town and fields, by day (the first campaign's)
-// or (`dusk`) at sunset (the second's); with `panes`, pale mist behind the
-// places where the campaign's columns and back labels stand.
+// viaduct over a river, a steam train on the line between the first two
+// columns, a town and fields, by day (the first campaign's) or (`dusk`) at
+// sunset (the second's); with `panes`, pale mist behind the places where
+// the campaign's columns stand.
 ArtImage CampaignPanorama(const GroundFields& fields, bool dusk, bool panes);
 
 // The view ahead through a cab's front window, `width` x `height`: sky,

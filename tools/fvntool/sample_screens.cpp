@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/text_layout.h"
+#include "screens/campaign.h"
 #include "screens/company_detail.h"
 #include "screens/station_detail.h"
 #include "screens/train_detail.h"
@@ -22,6 +23,8 @@
 #include "tools/fvntool/sample.h"
 #include "tools/fvntool/sample_book_art.h"
 #include "tools/fvntool/sample_building_art.h"
+#include "tools/fvntool/sample_campaign_art.h"
+#include "tools/fvntool/sample_dialog_art.h"
 #include "tools/fvntool/sample_emblems.h"
 #include "tools/fvntool/sample_ground.h"
 #include "tools/fvntool/sample_main_pieces.h"
@@ -326,13 +329,20 @@ bool SpeedGauge(const ArtPalette& palette, std::vector<SampleItem>* items, std::
 
 // The campaign's panorama, 3072 x 768, cut into 48 strips 128 wide: frames
 // 0..23 the upper half left to right, 24..47 the lower half (see
-// CampaignPanorama); the second campaign's at dusk.
+// CampaignPanorama) with the screen's furniture laid in (see
+// PaintCampaignFurniture); the second campaign's at dusk.
 bool Panoramas(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   constexpr int kWidth = 3072, kHalf = 384;
   const GroundFields fields;
   std::vector<u8> pixels[2];
-  ArtParallel(2, [&](int dusk) { pixels[dusk] = ArtQuantiseDithered(CampaignPanorama(fields, dusk != 0, true), palette); });
+  std::string errors[2];
+  ArtParallel(2, [&](int dusk) {
+    ArtImage panorama = CampaignPanorama(fields, dusk != 0, true);
+    if (!PaintCampaignFurniture(&panorama, dusk, &errors[dusk])) return;
+    pixels[dusk] = ArtQuantiseDithered(panorama, palette);
+  });
   for (int dusk = 0; dusk < 2; ++dusk) {
+    if (!errors[dusk].empty()) return *error = errors[dusk], false;
     BankWriter bank;
     for (int half = 0; half < 2; ++half)
       for (int s = 0; s < 24; ++s) {
@@ -347,24 +357,24 @@ bool Panoramas(const ArtPalette& palette, std::vector<SampleItem>* items, std::s
   return true;
 }
 
-// "campmisc.imb": a chapter option's bar with an empty box (0) and with the
-// box ticked (1), then the medals of the outcome levels 1 to 3, bronze,
-// silver and gold (2..4), and the black ribbon of a lost chapter (5).
-// "campglas.imb": the three glass frames around the columns.
+// "campmisc.imb": a chapter option's bar, the dialogs' brass key with a
+// signal lamp where the toggle's box is (its words stand right of it): up
+// with the lamp dark (0), pressed with the lamp lit (1), then the medals of
+// the outcome levels 1 to 3, bronze, silver and gold (2..4), and the black
+// ribbon of a lost chapter (5).
+// "campglas.imb": the three frames round the columns, the dialogs' walnut
+// with its brass inlay, empty inside.
 // "campbrok.imb": the fifteen pieces (3 across, 5 down, 49 x 71 each) of a
 // stained-glass window that shows an engine under an arch.
-bool CampaignPieces(std::vector<SampleItem>* items, std::string* error) {
+bool CampaignPieces(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   BankWriter misc;
   for (int on = 0; on < 2; ++on) {
-    Canvas c(403, 31);
-    c.Panel(0, 0, 403, 31, Colour(2, 1, 0), Colour(5, 4, 1), 2);
-    c.Panel(6, 4, 22, 22, Colour(6, 6, 5), Colour(1, 1, 1), 2);
-    if (on) {
-      c.Line(10, 15, 15, 21, Colour(0, 5, 0));
-      c.Line(15, 21, 24, 8, Colour(0, 5, 0));
-      c.Line(11, 15, 16, 21, Colour(0, 5, 0));
-    }
-    if (!misc.Add(c, 0, 0, error)) return false;
+    Canvas bar(1, 1), lamp(1, 1);
+    if (!DialogPiece(palette, on ? "art:pressed:403x31" : "art:button:403x31", &bar, error) ||
+        !DialogPiece(palette, on ? "art:lamp:21x21:lit" : "art:lamp:21x21", &lamp, error))
+      return false;
+    bar.Paste(lamp, 7 + on, 5 + on);  // a pressed key's face moves a pixel down and right
+    if (!misc.Add(bar, 0, 0, error)) return false;
   }
   const u8 medals[3] = {Colour(5, 3, 0), Colour(5, 5, 5), Colour(7, 6, 0)};  // bronze, silver, gold
   for (u8 medal : medals) {
@@ -381,15 +391,15 @@ bool CampaignPieces(std::vector<SampleItem>* items, std::string* error) {
   if (!misc.Add(lost, 0, 0, error)) return false;
   if (!misc.Finish("campmisc.imb", items, error)) return false;
   BankWriter glass;
-  const u8 trims[3] = {Colour(5, 4, 1), Colour(4, 4, 5), Colour(5, 2, 1)};
-  for (u8 trim : trims) {
-    Canvas c(439, 378);
-    c.Rect(0, 0, 439, 6, trim);
-    c.Rect(0, 372, 439, 6, trim);
-    c.Rect(0, 0, 6, 378, trim);
-    c.Rect(433, 0, 6, 378, trim);
-    for (int k = 0; k < 4; ++k) c.Ellipse(k % 2 ? 425 : 0, k / 2 ? 364 : 0, 14, 14, kWhite);  // the frame's rivets
-    if (!glass.Add(c, 0, 0, error)) return false;
+  for (int c = 0; c < CAMPAIGN_COLUMNS; ++c) {
+    ArtImage frame;
+    if (!PaintDialogImage("art:panel:" + std::to_string(CAMPAIGN_COLUMN_WIDTH) + "x" + std::to_string(CAMPAIGN_COLUMN_HEIGHT),
+                          &frame, error))
+      return false;
+    for (int y = 0; y < frame.height; ++y)  // the leather goes: the column shows through
+      for (int x = 0; x < frame.width; ++x)
+        if (std::min({x, y, frame.width - 1 - x, frame.height - 1 - y}) >= kDialogFrameWidth) frame.Cover(x, y) = 0;
+    if (!glass.Add(Crisp(frame, palette), 0, 0, error)) return false;
   }
   if (!glass.Finish("campglas.imb", items, error)) return false;
   Canvas window(147, 355, Colour(1, 3, 6));
@@ -1420,7 +1430,7 @@ bool MakeScreenBanks(SampleContext& context, const SampleRow& row, std::vector<S
   if (!lettering.Load(context, row.args[1], error)) return false;
   return ScreenBackgrounds(*palette, items, error) && ScreenPieces(*palette, items, error) && SideBanks(*palette, items, error) &&
          PortraitBanks(*palette, items, error) && EmblemBanks(*palette, items, error) && SpeedGauge(*palette, items, error) &&
-         Panoramas(*palette, items, error) && CampaignPieces(items, error) && ScreenPlates(*palette, items, error) &&
+         Panoramas(*palette, items, error) && CampaignPieces(*palette, items, error) && ScreenPlates(*palette, items, error) &&
          MainScreenPieces(*palette, items, error) && PanelPortraits(*palette, items, error) && SetupScreenBanks(*palette, items, error) &&
          ImprovementBanks(*palette, items, error) && BuildingIcons(*palette, items, error) && StationBackgrounds(*palette, items, error) &&
          StationLayers(*palette, items, error) && ToolPanelBanks(*palette, items, error) && MainToolButtons(*palette, items, error) &&

@@ -71,7 +71,6 @@ void Puff(ArtImage* image, float cx, float cy, float r, float strength) {
 
 void PaintSetupRailway(ArtImage* image, int railY, int scale, int coaches) {
   const int w = image->width;
-  const float u = static_cast<float>(scale);
   // The telegraph: poles beyond the line and two wires sagging between them.
   const ArtColour wood = ArtHex(0x6a4a2a), wire = ArtHex(0x2a2a2a);
   for (int x = 30; x < w; x += 110) {
@@ -131,8 +130,11 @@ void PaintSetupRailway(ArtImage* image, int railY, int scale, int coaches) {
   for (int x = 0; x < w; x += 9) Face(image, x, railY + 1.f, x + 5.f, railY + 4.f, ArtHex(0x4a3424));
   Face(image, 0.f, railY - 1.f, static_cast<float>(w), railY + 0.f, ArtHex(0xd8dce0));
   Face(image, 0.f, railY, static_cast<float>(w), railY + 2.f, ArtHex(0x5a5654));
-  // The train: coaches, then the tender and the engine at the front.
-  const float x0 = 120.f, base = static_cast<float>(railY - 1);
+  PaintSteamTrain(image, 120.f, railY, scale, coaches);
+}
+
+void PaintSteamTrain(ArtImage* image, float x0, int railY, int scale, int coaches) {
+  const float base = static_cast<float>(railY - 1), u = static_cast<float>(scale);
   const ArtColour maroon = ArtHex(0x7a2a22), green = ArtHex(0x2a5a32), black = ArtHex(0x24221e), brass = ArtHex(0xd8b048);
   for (int k = 0; k < coaches; ++k) {
     const float cx = x0 + k * 22 * u;

@@ -11,6 +11,10 @@
 // tender and the engine, `scale` pixels a unit), the poles every 110 pixels
 // from x 30.
 void PaintSetupRailway(ArtImage* image, int railY, int scale, int coaches);
+// The train alone: `coaches` coaches from x0, then the tender and the
+// engine facing right, its wheels on the rail whose top is row `railY`,
+// `scale` pixels a unit; its smoke trails back over it.
+void PaintSteamTrain(ArtImage* image, float x0, int railY, int scale, int coaches);
 
 // The ground an engine for sale stands on, `w` x `h`: a meadow seen from
 // above in the map's view, and a line of track on its ballast running up
