@@ -1,9 +1,10 @@
 // The sample data set's pictures of the game screens: the banks the screens
 // draw from, the train screen's stop rows, overview markers and trains, the
 // compass, the money panels, the portraits, the books and backdrops, the
-// company logos, the station's improvements and the map tools' buttons, each
-// a drawing of what it stands for. The lobby's seat rows are judged where the
-// lobby draws them (tests/net/setup_lists).
+// company logos, the station's improvements (the station on its track) and
+// the map tools' buttons, each a drawing of what it stands for. The lobby's
+// seat rows are judged where the lobby draws them (tests/net/setup_lists);
+// the campaign screen's pictures in sample_campaign_art_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +32,18 @@
 namespace {
 
 class ScreenArtTest : public SamplePackTest {};
+
+// A bank's first picture alone at the canvas's corner, kUnpainted round it;
+// false when the bank does not load.
+bool DrawBankAlone(TestCanvas* canvas, const std::string& name) {
+  ImageBank* bank = AcquireImageBank(name.c_str());
+  if (!bank) return false;
+  canvas->Clear(kUnpainted);
+  DrawImage(bank->GetEntry(0), &canvas->s, 0, 0, 1, 0, 0, canvas->s.width - 1, canvas->s.height - 1, 16, 0,
+            LAYER_BASE | LAYER_TOP, 0xFFFF);
+  ReleaseResource(bank);
+  return true;
+}
 
 // The banks the screen manager acquires for the screens, with the entries the
 // screens draw from, and the screens' own backgrounds and pieces: every entry
@@ -268,16 +281,7 @@ TEST_F(ScreenArtTest, EveryStationImprovementStaysInSightOverTheOthers) {
   ScreenFormatGuard screen;
   ASSERT_EQ(screen.SixteenBits(), PIXFMT_565);
   TestCanvas canvas(kWidth, kHeight);
-  // A bank's picture alone at the screen's corner, kUnpainted round it.
-  const auto drawAlone = [&](const std::string& name) {
-    ImageBank* bank = AcquireImageBank(name.c_str());
-    if (!bank) return false;
-    canvas.Clear(kUnpainted);
-    DrawImage(bank->GetEntry(0), &canvas.s, 0, 0, 1, 0, 0, kWidth - 1, kHeight - 1, 16, 0, LAYER_BASE | LAYER_TOP,
-              0xFFFF);
-    ReleaseResource(bank);
-    return true;
-  };
+  const auto drawAlone = [&](const std::string& name) { return DrawBankAlone(&canvas, name); };
   // Where every kind's landscape paints.
   std::vector<u8> land(static_cast<size_t>(kWidth * kHeight), 1);
   for (int kind = 1; kind <= 13; ++kind) {
@@ -312,6 +316,46 @@ TEST_F(ScreenArtTest, EveryStationImprovementStaysInSightOverTheOthers) {
     const long seen = std::count(owner.begin(), owner.end(), bit);
     EXPECT_GT(painted[bit], 0) << names[bit];
     EXPECT_GE(seen * 3, painted[bit]) << names[bit] << ": " << seen << " of " << painted[bit] << " pixels in sight";
+  }
+}
+
+// The station of every size and style stands on its track: under each
+// column of the station's picture (its shadow, dithered on the ground, left
+// out) the track the screen always lays (TRAK1) begins a few pixels below
+// the station's lowest pixel, all along the station, so that its platform
+// runs beside the track rather than askew above it, and never overlaps it.
+TEST_F(ScreenArtTest, TheStationStandsOnItsTrack) {
+  constexpr int kWidth = SD_PICTURE_RIGHT + 1, kHeight = SD_PICTURE_BOTTOM + 1;
+  ScreenFormatGuard screen;
+  ASSERT_EQ(screen.SixteenBits(), PIXFMT_565);
+  TestCanvas canvas(kWidth, kHeight);
+  const auto drawAlone = [&](const std::string& name) { return DrawBankAlone(&canvas, name); };
+  const auto painted = [&](int x, int y) { return x >= 0 && x < kWidth && canvas.At(x, y) != kUnpainted; };
+  ASSERT_TRUE(drawAlone(StationLayerBankName(14, 0)));
+  std::vector<int> trackTop(kWidth, kHeight);
+  for (int x = 0; x < kWidth; ++x)
+    for (int y = 0; y < kHeight && trackTop[x] == kHeight; ++y)
+      if (painted(x, y)) trackTop[x] = y;
+  std::set<std::string> stations;
+  for (int bit = 0; bit <= 2; ++bit)
+    for (int style = 0; style < 6; ++style) stations.insert(StationLayerBankName(bit, style));
+  for (const std::string& name : stations) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(drawAlone(name));
+    int columns = 0, onTrack = 0;
+    for (int x = 0; x < kWidth; ++x) {
+      // A pixel of the station itself has a painted neighbour in its row; its shadow's dither has none.
+      int bottom = -1;
+      for (int y = kHeight - 1; y >= 0 && bottom < 0; --y)
+        if (painted(x, y) && (painted(x - 1, y) || painted(x + 1, y))) bottom = y;
+      if (bottom < 0) continue;
+      ++columns;
+      ASSERT_LT(trackTop[x], kHeight) << "no track under column " << x;
+      const int gap = trackTop[x] - bottom - 1;
+      onTrack += gap >= 0 && gap <= 6;
+    }
+    ASSERT_GT(columns, 50);
+    EXPECT_GE(onTrack * 10, columns * 9) << onTrack << " of " << columns << " columns of the station stand by the track";
   }
 }
 

@@ -17,6 +17,8 @@ constexpr float kStorey = 10.5f;
 // Seen a little from the right: the fronts turn to the viewer and their
 // right sides show in shade.
 constexpr float kTurn = -kPi / 4 + 0.2f;
+// The station faces the viewer squarely, its platform along the tracks.
+constexpr float kSquare = -kPi / 4;
 
 // The two rows things stand on, by their distance below the horizon, and
 // the size of a sub-unit on the nearer one.
@@ -25,8 +27,16 @@ constexpr int kNearRow = 116, kFarRow = 36;
 // roads widen in proportion below the horizon).
 constexpr float kWayRow = 128;
 constexpr float kNearScale = 1.75f;
-// The tracks' middles, below the horizon; the roundhouse's turntable, on the far row.
-constexpr int kTrackRow[2] = {175, 210};
+// A squarely seen point `depth` sub-units before a front lies depth / sqrt 2
+// full-scale rows below it.
+constexpr float kRowsPerDepth = 0.70710678f;
+// The tracks' middles, below the horizon: the first where the station
+// scene's track runs before its platform (StationFrontScene; two rows
+// lower, which keep the platform's outline off the ballast), the second
+// beside it; the roundhouse's turntable, on the far row.
+constexpr float kStationTrackDepth = 31;
+constexpr int kStationTrackRow = kNearRow + static_cast<int>(kStationTrackDepth * kRowsPerDepth * kNearScale + 0.5f) + 2;
+constexpr int kTrackRow[2] = {kStationTrackRow, kStationTrackRow + 35};
 constexpr float kRoundhouseX = 940;
 
 struct Canvas {
@@ -246,9 +256,10 @@ void Pole(ArtScene* s, bool telephone) {
 // ---- Drawing on the layer ----
 
 // A scene standing on the ground at (x, row below the horizon), `scale`
-// pixels a sub-unit; with `shadow`, its shadow falls on the ground as a dither.
-void Stand(Canvas& c, const ArtScene& model, float x, int row, float scale, bool shadow = true) {
-  const ArtScene scene = model.Placed({0, 0, kTurn}).Scaled(scale);
+// pixels a sub-unit, turned by `turn`; with `shadow`, its shadow falls on
+// the ground as a dither.
+void Stand(Canvas& c, const ArtScene& model, float x, int row, float scale, bool shadow = true, float turn = kTurn) {
+  const ArtScene scene = model.Placed({0, 0, turn}).Scaled(scale);
   const int base = c.horizon + row;
   int ax = 0, ay = 0;
   const ArtImage drawn = scene.Draw(0, &ax, &ay);
@@ -441,7 +452,7 @@ ArtImage StationLayerPicture(int bit, char letter, int width, int height, int ho
   Canvas c{&image, horizon};
   const ArtScene s = ImprovementModel(bit, letter);
   switch (bit) {
-    case 0: case 1: case 2: Near(c, s, 470); break;
+    case 0: case 1: case 2: Stand(c, s, 470, kNearRow, ScaleAt(kNearRow), true, kSquare); break;
     case 3: case 4: {
       Near(c, s, 282);
       // The wires run to the left along the station's front.
@@ -493,18 +504,24 @@ ArtImage StationImprovementOffer(const GroundFields& fields, int bit, int width,
   Canvas c{&layer, horizon};
   const float trackScale = height / 180.f;
   const int foot = height - (byTrack ? static_cast<int>(25 * trackScale) : height / 12);
+  const int trackRow = height - static_cast<int>(14 * trackScale) - horizon;
   if (bit == 3 || bit == 4) {
     PoleLine(c, bit == 3, foot - horizon, (foot - height / 20.f) / (47 * 1.2247f));
   } else {
     ArtScene model = ImprovementModel(bit, 'V');
     if (bit == 21) model.Merge(ImprovementModel(12, 'V'));  // the stalls round their turntable
+    // A station faces its track squarely, the track running along its
+    // platform's edge; the rest stand turned a little.
+    const bool station = bit <= 2;
+    const float turn = station ? kSquare : kTurn;
     int ax = 0, ay = 0;
-    const ArtImage seen = model.Placed({0, 0, kTurn}).Draw(0, &ax, &ay);
+    const ArtImage seen = model.Placed({0, 0, turn}).Draw(0, &ax, &ay);
     const float scale = std::min(width * 0.66f / seen.width, (foot - height / 25.f) / seen.height);
-    Stand(c, model, width / 2.f + (ax - seen.width / 2.f) * scale, foot - static_cast<int>((seen.height - ay) * scale) - horizon,
-          scale);
+    const int row = station ? trackRow - static_cast<int>(kStationTrackDepth * kRowsPerDepth * scale + 0.5f)
+                            : foot - static_cast<int>((seen.height - ay) * scale) - horizon;
+    Stand(c, model, width / 2.f + (ax - seen.width / 2.f) * scale, row, scale, true, turn);
   }
-  if (byTrack) Track(c, height - static_cast<int>(14 * trackScale) - horizon, trackScale);
+  if (byTrack) Track(c, trackRow, trackScale);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       if (layer.Cover(x, y) > 0) image.Put(x, y, layer.At(x, y));

@@ -9,10 +9,11 @@
 // nearer row leaves them in sight. Buildings are the picture kit's solids
 // (the station building is the map's, in its style), seen a little from
 // the right and above and lit from the upper left, with their shadows on
-// the ground as a dither; the tracks, wires and roads across the picture
-// are painted flat in perspective. Every layer is drawn at the place the
-// screen's order of layers lets it be seen: what the screen draws later
-// never covers what stands before it.
+// the ground as a dither; the station itself faces the viewer squarely,
+// its platform's edge along the first track. The tracks, wires and roads
+// across the picture are painted flat in perspective. Every layer is drawn
+// at the place the screen's order of layers lets it be seen: what the
+// screen draws later never covers what stands before it.
 #pragma once
 
 #include "tools/fvntool/sample_art.h"
@@ -25,5 +26,6 @@ ArtImage StationLayerPicture(int bit, char letter, int width, int height, int ho
 // The improvements dialog's picture of improvement bit `bit`, `width` x
 // `height`: the building or equipment the layer shows, near and large on a
 // bit of the plains' ground (a saloon's in the desert), the track before it
-// where it serves the trains; the wires' poles in a line running away.
+// where it serves the trains (a station's platform along it); the wires'
+// poles in a line running away.
 ArtImage StationImprovementOffer(const GroundFields& fields, int bit, int width, int height);
