@@ -1,7 +1,8 @@
 // The sample data set's pictures of the dialogs: the frames the dialogs
 // read, every layout's controls inside their window and its captions
 // readable on their keys, the brass keys at both depths, the buy-train
-// panel's frame, and the station improvements offered. The pop-ups' pictures
+// panel's frame, and the station improvements offered and their picture's
+// frame. The pop-ups' pictures
 // are judged where the pop-ups draw them (tests/screens/object_popups).
 #include <gtest/gtest.h>
 
@@ -267,6 +268,76 @@ TEST_F(DialogArtTest, TheBuyTrainPanelFramesJustTheDimmedPictureBox) {
   EXPECT_LE(inEdge * 20, static_cast<long>(edge.size())) << "the frame runs inside the box";
   EXPECT_EQ(std::count(edge.begin(), edge.end(), kUnpainted), 0);
   ReleaseResource(bank);
+}
+
+// The station improvements dialog draws the shown improvement's picture
+// 3308 over its panel's well (the "buildbuy.imb" picture under it) and
+// writes the improvement's name 220 pixels down its panel 3307. The well's
+// brass frame lies round the picture: the three pixels outside each of its
+// sides are mostly brass, lighter than the dark leather, and the rows
+// between the frame and the name are leather again, so that the frame
+// neither hides under the picture nor touches the name.
+TEST_F(DialogArtTest, TheImprovementsPictureFrameSitsRoundItClearOfItsName) {
+  constexpr int kNameDown = 220;
+  LayoutFile layout;
+  std::string fault;
+  ASSERT_TRUE(ParsePackLayout("buildbuy.win", &layout, &fault)) << fault;
+  PictureLayout picture{}, panel{}, well{};
+  int found = 0;
+  for (const LayoutEntry& e : layout.entries) {
+    if (e.type != CTRL_PICTURE) continue;
+    const PictureLayout p = LayoutRecordOf<PictureLayout>(e);
+    if (p.head.id == 3308) picture = p, found |= 1;
+    if (p.head.id == 3307) panel = p, found |= 2;
+  }
+  ASSERT_EQ(found, 3);
+  for (const LayoutEntry& e : layout.entries) {  // the well: the bank's picture under 3308
+    const PictureLayout p = LayoutRecordOf<PictureLayout>(e);
+    if (e.type == CTRL_PICTURE && e.bank.present && e.bank.text == "buildbuy.imb" && p.head.x <= picture.head.x &&
+        p.head.y <= picture.head.y && p.head.x + p.head.width >= picture.head.x + picture.head.width &&
+        p.head.y + p.head.height >= panel.head.y + kNameDown)
+      well = p, found |= 4;
+  }
+  ASSERT_EQ(found, 7) << "no well under the picture";
+  ScreenFormatGuard screen;
+  ASSERT_EQ(screen.SixteenBits(), PIXFMT_565);
+  ImageBank* bank = AcquireImageBank("buildbuy.imb");
+  ASSERT_NE(bank, nullptr);
+  ImageBox bounds;
+  const std::vector<u16> p = DrawnSurface(bank->GetEntry(well.frame), &bounds);
+  ReleaseResource(bank);
+  // The well's pixel at a point of the window, as a luminance.
+  const auto at = [&](int x, int y) {
+    const int wx = x - well.head.x - bounds.x, wy = y - well.head.y - bounds.y;
+    if (wx < 0 || wy < 0 || wx >= bounds.width || wy >= bounds.height) return -1.0;
+    const u16 pixel = p[static_cast<size_t>(wy * bounds.width + wx)];
+    if (pixel == kUnpainted) return -1.0;
+    int r, g, b;
+    PixelToRgb(pixel, &r, &g, &b);
+    return Luminance(r, g, b);
+  };
+  const int left = picture.head.x, top = picture.head.y, right = left + picture.head.width - 1,
+            bottom = top + picture.head.height - 1, name = panel.head.y + kNameDown;
+  std::vector<double> leather;
+  for (int y = bottom + 4; y < name; ++y)
+    for (int x = left; x <= right; ++x) leather.push_back(at(x, y));
+  ASSERT_FALSE(leather.empty()) << "the name is written against the picture";
+  std::sort(leather.begin(), leather.end());
+  EXPECT_GT(leather.front(), -1.0) << "the well leaves a hole under the picture";
+  EXPECT_LT(leather.back(), 0.05) << "the frame reaches down to the name";
+  struct Side {
+    const char* name;
+    int x0, y0, x1, y1;
+  } sides[] = {{"above", left, top - 3, right, top - 1},
+               {"below", left, bottom + 1, right, bottom + 3},
+               {"left", left - 3, top, left - 1, bottom},
+               {"right", right + 1, top, right + 3, bottom}};
+  for (const Side& s : sides) {
+    int brass = 0, all = 0;
+    for (int y = s.y0; y <= s.y1; ++y)
+      for (int x = s.x0; x <= s.x1; ++x) brass += at(x, y) > 0.08, ++all;
+    EXPECT_GE(brass * 3, all * 2) << "no frame " << s.name << " the picture: " << brass << " of " << all;
+  }
 }
 
 // Each improvement the station dialog offers is pictured as a painted

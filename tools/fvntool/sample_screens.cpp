@@ -1026,9 +1026,10 @@ constexpr int kImproveW = 352, kImproveH = 200;
 // "buildbuy.imb": the tick box off (0) and on (1), both lit (2, 3), the
 // window's panel (4), the list's well (5), the frame of the picture (the
 // ground and track an engine for sale stands on) and the description (6)
-// and the buttons (7 up, 8 pressed), and the plaques tooled under the city
-// dialog's page list (9) and under its general page's lists (10), in the
-// dialogs' style.
+// and the buttons (7 up, 8 pressed), the plaques tooled under the city
+// dialog's page list (9) and under its general page's lists (10), and the
+// improvements dialog's description well with the brass frame round its
+// picture (11), in the dialogs' style.
 // "bm<code>.imb": entry 0 the picture of each improvement that can be offered.
 bool ImprovementBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   std::vector<Canvas> pieces;
@@ -1054,7 +1055,16 @@ bool ImprovementBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
   // shows round it.
   frame.Paste(Quantised(EngineStand(293, 153, 285 - 55, 208 - 64), palette), 55, 64);
   frame.Paste(hollow, 51, 60);
-  for (Canvas* piece : {&panel, &well, &frame, &up, &pressed, &plaque, &pagePlaque}) pieces.push_back(*piece);
+  // The improvements dialog shows its picture (kImproveW x kImproveH) 26
+  // across and 14 down in the same well and writes its name 220 down: the
+  // frame lies just round the picture (its inner line under the picture's
+  // edge), clear of the name.
+  Canvas described(0, 0), rim(0, 0);
+  if (!DialogPiece(palette, "art:well:404x550", &described, error) ||
+      !DialogPiece(palette, "art:hollow:" + std::to_string(kImproveW + 6) + "x" + std::to_string(kImproveH + 6), &rim, error))
+    return false;
+  described.Paste(rim, 26 - 3, 14 - 3);
+  for (Canvas* piece : {&panel, &well, &frame, &up, &pressed, &plaque, &pagePlaque, &described}) pieces.push_back(*piece);
   BankWriter bank;
   for (const Canvas& c : pieces)
     if (!bank.Add(c, 0, 0, error)) return false;
