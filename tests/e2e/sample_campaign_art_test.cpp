@@ -1,8 +1,9 @@
 // The sample data set's pictures of the campaign screen: each chapter's
 // preview sketch shows its own map's land and water, the words the screen
 // writes straight on its panorama (the start years, the play and back
-// labels) stand on brass they can be read on at both colour depths, and an
-// option's lamp is lit only when the option is chosen.
+// labels) stand on brass they can be read on at both colour depths, an
+// option's lamp is lit only when the option is chosen, and the broken
+// window's panes are stained glass set in lead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,6 +193,37 @@ TEST_F(CampaignArtTest, AnOptionsLampIsLitOnlyWhenItIsChosen) {
         EXPECT_GE(dark, 60) << "no lamp on the option";
       }
     }
+  });
+}
+
+// The first campaign's broken window ("campbrok.imb", 3 across and 5 down)
+// comes back pane by pane: each pane is glass painted whole (no hole, many
+// colours, not a flat fill), set in lead all round its edge, and no two
+// panes alike.
+TEST_F(CampaignArtTest, EachWindowPaneIsStainedGlassSetInLead) {
+  WalkBanks({{"campbrok.imb", CAMPAIGN_GLASS_PIECES}}, [&](const std::string&, ImageBank* bank) {
+    std::set<std::vector<u16>> panes;
+    for (int i = 0; i < CAMPAIGN_GLASS_PIECES; ++i) {
+      SCOPED_TRACE("pane " + std::to_string(i));
+      ImageBox box;
+      const std::vector<u16> pane = DrawnSurface(bank->GetEntry(i), &box);
+      ASSERT_GT(box.width, 8);
+      ASSERT_GT(box.height, 8);
+      EXPECT_EQ(std::count(pane.begin(), pane.end(), kUnpainted), 0);
+      EXPECT_GE(std::set<u16>(pane.begin(), pane.end()).size(), 12u);
+      int edge = 0, lead = 0;
+      for (int y = 0; y < box.height; ++y)
+        for (int x = 0; x < box.width; ++x) {
+          if (x > 0 && y > 0 && x < box.width - 1 && y < box.height - 1) continue;
+          double luminance;
+          PixelHsv(pane[static_cast<size_t>(y * box.width + x)], &luminance);
+          ++edge;
+          lead += luminance < 0.2;
+        }
+      EXPECT_GE(lead * 10, edge * 8) << lead << " of " << edge << " edge pixels are lead";
+      panes.insert(pane);
+    }
+    EXPECT_EQ(panes.size(), static_cast<size_t>(CAMPAIGN_GLASS_PIECES));
   });
 }
 

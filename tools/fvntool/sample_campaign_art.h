@@ -15,3 +15,9 @@
 // into the panorama, in true colour; false with a reason.
 bool PaintCampaignFurniture(ArtImage* panorama, int layout, std::string* error);
 
+// The first campaign's stained-glass window, `width` x `height`, whose
+// panes (cols x rows of them) the player uncovers one by one: under a round
+// arch of stone a steam engine on its rails in green land, the sun and its
+// rays in a blue sky, in a ruby border set with gold; the glass mottled and
+// lit from behind, lead round every colour and every pane.
+ArtImage StainedGlassWindow(int width, int height, int cols, int rows);

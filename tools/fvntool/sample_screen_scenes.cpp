@@ -309,20 +309,16 @@ ArtImage CampaignPanorama(const GroundFields& fields, bool dusk, bool panes) {
     paint.Blob(x, y - 4 * k, 15 * k, 19 * k, ArtMix(ArtHex(0x2e6a22), ArtHex(0x5a8a2a), (t % 3) / 2.f), noise, 0.5f);
   }
   // The train, the setup screen's, between the first columns of both
-  // layouts, in the scene's light: painted on black and on white, which
-  // gives each pixel's colour and how much it covers.
+  // layouts, in the scene's light.
   {
     constexpr int kLeft = 760, kTop = 300, kTrainX = 770, kScale = 3, kCoaches = 2;
-    ArtImage onBlack(kW - kLeft, kRail + 12 - kTop), onWhite = onBlack;
-    for (ArtColour& c : onWhite.colour) c = {255, 255, 255};
-    for (ArtImage* ground : {&onBlack, &onWhite}) PaintSteamTrain(ground, kTrainX - kLeft, kRail - kTop, kScale, kCoaches);
-    for (int y = 0; y < onBlack.height; ++y)
-      for (int x = 0; x < onBlack.width; ++x) {
-        const ArtColour b = onBlack.At(x, y), w = onWhite.At(x, y);
-        const float cover = ArtClamp01(1.f - ((w.r - b.r) + (w.g - b.g) + (w.b - b.b)) / (3.f * 255.f));
+    const ArtImage train = SteamTrainAlone(kW - kLeft, kRail + 12 - kTop, kTrainX - kLeft, kRail - kTop, kScale, kCoaches);
+    for (int y = 0; y < train.height; ++y)
+      for (int x = 0; x < train.width; ++x) {
+        const float cover = train.cover[static_cast<size_t>(y * train.width + x)];
         if (cover <= 0.f) continue;
         ArtColour& under = image.At(kLeft + x, kTop + y);
-        under = under * (1.f - cover) + Lit(b, land.light);
+        under = ArtMix(under, Lit(train.colour[static_cast<size_t>(y * train.width + x)], land.light), cover);
       }
   }
   if (panes) {

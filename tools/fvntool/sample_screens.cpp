@@ -364,8 +364,9 @@ bool Panoramas(const ArtPalette& palette, std::vector<SampleItem>* items, std::s
 // ribbon of a lost chapter (5).
 // "campglas.imb": the three frames round the columns, the dialogs' walnut
 // with its brass inlay, empty inside.
-// "campbrok.imb": the fifteen pieces (3 across, 5 down, 49 x 71 each) of a
-// stained-glass window that shows an engine under an arch.
+// "campbrok.imb": the fifteen panes (3 across, 5 down, 49 x 71 each) of a
+// stained-glass window that shows an engine under an arch (see
+// StainedGlassWindow).
 bool CampaignPieces(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   BankWriter misc;
   for (int on = 0; on < 2; ++on) {
@@ -402,19 +403,7 @@ bool CampaignPieces(const ArtPalette& palette, std::vector<SampleItem>* items, s
     if (!glass.Add(Crisp(frame, palette), 0, 0, error)) return false;
   }
   if (!glass.Finish("campglas.imb", items, error)) return false;
-  Canvas window(147, 355, Colour(1, 3, 6));
-  window.Rect(0, 0, 147, 355, Colour(1, 3, 6));
-  window.Ellipse(0, 0, 147, 150, Colour(5, 1, 1));  // the arch
-  window.Ellipse(12, 12, 123, 130, Colour(2, 4, 7));
-  window.Ellipse(50, 30, 46, 46, Colour(7, 6, 1));  // the sun in it
-  window.Rect(20, 190, 96, 60, Colour(0, 3, 1));  // the engine: boiler, cab, chimney, wheels
-  window.Rect(96, 160, 34, 90, Colour(0, 3, 1));
-  window.Rect(30, 160, 14, 30, kBlack);
-  for (int w = 0; w < 3; ++w) window.Ellipse(24 + w * 38, 238, 30, 30, Colour(5, 0, 0));
-  window.Rect(0, 280, 147, 8, Colour(3, 3, 3));  // the rails
-  window.Rect(0, 300, 147, 55, Colour(2, 5, 0));
-  for (int x = 0; x < 147; x += 49) window.Rect(x, 0, 2, 355, kBlack);  // the lead between the panes
-  for (int y = 0; y < 355; y += 71) window.Rect(0, y, 147, 2, kBlack);
+  const Canvas window = Quantised(StainedGlassWindow(147, 355, 3, 5), palette);
   BankWriter broken;
   for (int i = 0; i < 15; ++i) {
     Canvas piece(49, 71);

@@ -177,6 +177,25 @@ void PaintSteamTrain(ArtImage* image, float x0, int railY, int scale, int coache
     Puff(image, ex + (20.5f - 5.5f * k) * u, base - (19.f + 2.2f * k) * u, (2.2f + 0.9f * k) * u, 0.95f - 0.1f * k);
 }
 
+ArtImage SteamTrainAlone(int w, int h, float x0, int railY, int scale, int coaches) {
+  // Painted over black and over white: where the two differ the ground
+  // showed through, which gives the cover; over black the colour is
+  // already weighted by it.
+  ArtImage onBlack(w, h), onWhite(w, h);
+  for (ArtColour& c : onWhite.colour) c = {255, 255, 255};
+  for (ArtImage* ground : {&onBlack, &onWhite}) PaintSteamTrain(ground, x0, railY, scale, coaches);
+  ArtImage train(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const ArtColour b = onBlack.At(x, y), c = onWhite.At(x, y);
+      const float cover = ArtClamp01(1.f - ((c.r - b.r) + (c.g - b.g) + (c.b - b.b)) / (3.f * 255.f));
+      if (cover <= 0.f) continue;
+      train.At(x, y) = b * (1.f / cover);
+      train.Cover(x, y) = cover;
+    }
+  return train;
+}
+
 ArtImage EngineStand(int w, int h, float anchorX, float anchorY) {
   ArtImage image(w, h);
   const ArtField meadow(0xe57a, 128, 8, 4, 0.55f), tufts(0xe57b, 64, 32, 2, 0.6f), gravel(0xe57c, 64, 32, 2, 0.6f);

@@ -15,6 +15,10 @@ void PaintSetupRailway(ArtImage* image, int railY, int scale, int coaches);
 // engine facing right, its wheels on the rail whose top is row `railY`,
 // `scale` pixels a unit; its smoke trails back over it.
 void PaintSteamTrain(ArtImage* image, float x0, int railY, int scale, int coaches);
+// The same train alone on a `w` x `h` picture: each pixel's colour and how
+// much of it the train covers (its smoke's edges partly), for laying it
+// into a scene in that scene's light.
+ArtImage SteamTrainAlone(int w, int h, float x0, int railY, int scale, int coaches);
 
 // The ground an engine for sale stands on, `w` x `h`: a meadow seen from
 // above in the map's view, and a line of track on its ballast running up
