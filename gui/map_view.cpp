@@ -108,6 +108,8 @@ void MapView::ScrollPicture(i32 dx, i32 dy) {
   const std::vector<DirtyRect> pending = GetDirtyRects();
   CopyRect(&gScreen, &gScreen, kept.left + dx, kept.top + dy, kept.left, kept.top, kept.right - kept.left + 1,
            kept.bottom - kept.top + 1);
+  // The moved pixels reach the display with the next update, though it repaints none of them.
+  MarkMovedRect(kept.left, kept.top, kept.right, kept.bottom);
   // The uncovered strips: above or below the kept part, then beside it.
   if (kept.top > v.top) InvalidateRect(v.left, v.top, v.right, kept.top - 1);
   if (kept.bottom < v.bottom) InvalidateRect(v.left, kept.bottom + 1, v.right, v.bottom);

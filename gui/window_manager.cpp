@@ -56,6 +56,7 @@ i32 gOutlineCounter = 0;   // cycles the outline colour of presented rectangles
 
 std::vector<DirtyRect> gDirty;     // newest first
 std::vector<DirtyRect> gDeferred;  // arrived while painting
+std::vector<DirtyRect> gMoved;     // pixels moved on gScreen, presented unpainted; disjoint
 
 struct StatusEntry {
   bool exists = false;
@@ -184,6 +185,26 @@ void InvalidateRect(i32 left, i32 top, i32 right, i32 bottom) {
 
 void InvalidateScreen() { InvalidateRect(0, 0, gScreen.width - 1, gScreen.height - 1); }
 
+void MarkMovedRect(i32 left, i32 top, i32 right, i32 bottom) {
+  if (right < left || bottom < top || right < 0 || bottom < 0 || left >= gScreen.width || top >= gScreen.height)
+    return;
+  DirtyRect r = {std::max(left, 0), std::max(top, 0), std::min(right, gScreen.width - 1),
+                 std::min(bottom, gScreen.height - 1)};
+  // Overlapping boxes unite: presenting a pixel that did not change costs
+  // only time, and the list stays short however often a view moves.
+  for (size_t i = 0; i < gMoved.size();) {
+    const DirtyRect& m = gMoved[i];
+    if (m.right < r.left || m.left > r.right || m.bottom < r.top || m.top > r.bottom) {
+      ++i;
+      continue;
+    }
+    r = {std::min(r.left, m.left), std::min(r.top, m.top), std::max(r.right, m.right), std::max(r.bottom, m.bottom)};
+    gMoved.erase(gMoved.begin() + static_cast<std::ptrdiff_t>(i));
+    i = 0;
+  }
+  gMoved.push_back(r);
+}
+
 void MergeDirtyRects() {
   size_t i = 1;
   while (!gDirty.empty() && i < gDirty.size()) {
@@ -248,6 +269,7 @@ bool IsRectDirty(i32 left, i32 top, i32 right, i32 bottom) {
 void FreeDirtyLists() {
   gDirty.clear();
   gDeferred.clear();
+  gMoved.clear();
   gRedrawPending[0] = 0;
 }
 
@@ -371,6 +393,7 @@ int UpdateScreen(i32 present, i32 markAll) {
       if (gGuiOptions && gGuiOptions->outlineDirtyRects) OutlineRect(r);
       FlushScreenRect(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
     }
+    for (const DirtyRect& r : gMoved) FlushScreenRect(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
   }
   std::vector<DirtyRect> deferred;
   deferred.swap(gDeferred);

@@ -7,8 +7,9 @@
 // (InvalidateRect); the areas are kept as a short list of disjoint rectangles
 // (MergeDirtyRects trims or unites overlaps). UpdateScreen repaints the dirty
 // parts from the windows' controls into gScreen, bottom window first, draws
-// the text overlays and presents exactly the dirty rectangles through the
-// pointer's FlushScreenRect; then the list is empty. Nothing is painted or
+// the text overlays and presents exactly the dirty rectangles, and those
+// whose pixels were moved on gScreen (MarkMovedRect), through the pointer's
+// FlushScreenRect; then the lists are empty. Nothing is painted or
 // presented while gScreenUpdateLock or gDisplayLock is above 0; rectangles
 // that arrive while a repaint runs wait in a deferred list for the next one.
 // Rectangles here have all four edges included.
@@ -54,11 +55,14 @@ bool IsWindowManagerRunning();
 // empty, outside or inside a listed one); while painting, to the deferred list.
 void InvalidateRect(i32 left, i32 top, i32 right, i32 bottom);
 void InvalidateScreen();
+// Marks a rectangle of gScreen whose pixels were moved there (a scrolled
+// map view) to be presented by the next UpdateScreen without repainting it.
+void MarkMovedRect(i32 left, i32 top, i32 right, i32 bottom);
 // Trims or unites the newest rectangle with the others so the list stays disjoint.
 void MergeDirtyRects();
 // Whether one dirty rectangle contains the given one.
 bool IsRectDirty(i32 left, i32 top, i32 right, i32 bottom);
-// Empties both lists and clears gRedrawPending[0].
+// Empties the lists (dirty, deferred, moved) and clears gRedrawPending[0].
 void FreeDirtyLists();
 // The dirty list, newest first.
 const std::vector<DirtyRect>& GetDirtyRects();

@@ -1,12 +1,13 @@
 // Scrolling a map view on the busy world: the window manager moves the
 // view's picture on the screen and repaints only what the move uncovers (and
-// what was dirty or painted over the view); the view then shows exactly what
-// a whole repaint at the new origin draws, at every zoom and rotation, with
+// what was dirty or painted over the view); the display then shows exactly
+// what a whole repaint at the new origin draws, at every zoom and rotation, with
 // buildings, trains moving between the frames and a window standing over
 // part of the view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "busy_world.h"
@@ -61,10 +62,11 @@ class MapScrollTest : public guitest::GuiTest {
     guitest::GuiTest::TearDown();
   }
 
-  // The view's pixels on the screen beside those of a whole repaint of the
-  // view at its origin: the count of pixels outside the window over it that
-  // differ. A whole repaint leaves a few pixels along the map's outline as
-  // they were; those (the ones two repaints over different pixels leave
+  // The view's pixels on the display (what the player sees: the screen as
+  // the updates presented it) beside those of a whole repaint of the view at
+  // its origin: the count of pixels outside the window over it that differ.
+  // A whole repaint leaves a few pixels along the map's outline as they
+  // were; those (the ones two repaints over different pixels leave
   // different) are not compared.
   static i32 WrongPixels(MapView* control) {
     Surface whole[2] = {};
@@ -74,7 +76,8 @@ class MapScrollTest : public guitest::GuiTest {
       DrawViewport(&control->view, &whole[k], 0, 0, 0, 0, 9999, 9999);
     }
     i32 wrong = 0;
-    const u16* screen = static_cast<const u16*>(gScreen.pixels);
+    const auto* display = static_cast<const u8*>(gDisplaySurface->pixels);
+    const i32 pitch = gDisplaySurface->pitch;
     const u16* want = static_cast<const u16*>(whole[0].pixels);
     const u16* other = static_cast<const u16*>(whole[1].pixels);
     for (i32 y = 0; y < kViewHeight; ++y) {
@@ -82,7 +85,9 @@ class MapScrollTest : public guitest::GuiTest {
         const i32 sx = kViewX + x, sy = kViewY + y, at = y * kViewWidth + x;
         if (sx >= kOverX && sx < kOverX + kOverWidth && sy >= kOverY && sy < kOverY + kOverHeight) continue;
         if (want[at] != other[at]) continue;
-        wrong += screen[sy * gScreen.width + sx] != want[at];
+        u16 shown;
+        memcpy(&shown, display + static_cast<size_t>(sy) * pitch + static_cast<size_t>(sx) * sizeof shown, sizeof shown);
+        wrong += shown != want[at];
       }
     }
     for (Surface& s : whole) FreeSurfacePixels(&s);
