@@ -10,9 +10,11 @@
 #include "engine/font.h"
 #include "engine/image_bank.h"
 #include "engine/image_draw.h"
+#include "engine/surface.h"
 #include "engine/text_layout.h"
 #include "gui/control.h"
 #include "mapview/map_renderer.h"
+#include "mapview/shown_labels.h"
 #include "mapview/terrain_rasterizer.h"
 
 DrawQueueEntry gDrawQueue[DRAW_QUEUE_CAPACITY];
@@ -232,13 +234,23 @@ void DrawEntryImage(const DrawQueueEntry& e, i32 layerFlags) {
 void DrawEntryLabel(const DrawQueueEntry& e) {
   const RasterState& rs = gRasterState;
   if (!e.text || !e.font || !rs.targetSurface) return;
-  ++gDrawQueueCounters.labels;
-  DrawText(e.font, rs.targetSurface, e.text, e.screenX - LABEL_BOX_WIDTH / 2, e.screenY - (e.font->glyphHeight + 50),
-           LABEL_BOX_WIDTH, LABEL_BOX_HEIGHT, e.textColour, TEXT_CENTRE, TEXT_VALIGN_CENTRE, 1, rs.clipLeft, rs.clipTop,
-           rs.clipRight, rs.clipBottom, 0);
+  // The frame step's quick pass measures only the labels that changed (NoteLabel).
+  if (!(gMeasureOnly && gQuickMapRedraw)) {
+    ++gDrawQueueCounters.labels;
+    DrawQueuedLabelText(e, rs.clipLeft, rs.clipTop, rs.clipRight, rs.clipBottom);
+  }
+  NoteLabel(e);
 }
 
 }  // namespace
+
+void DrawQueuedLabelText(const DrawQueueEntry& e, i32 clipLeft, i32 clipTop, i32 clipRight, i32 clipBottom) {
+  const RasterState& rs = gRasterState;
+  if (!e.text || !e.font || !rs.targetSurface) return;
+  DrawText(e.font, rs.targetSurface, e.text, e.screenX - LABEL_BOX_WIDTH / 2, e.screenY - (e.font->glyphHeight + 50),
+           LABEL_BOX_WIDTH, LABEL_BOX_HEIGHT, e.textColour, TEXT_CENTRE, TEXT_VALIGN_CENTRE, 1, clipLeft, clipTop,
+           clipRight, clipBottom, 0);
+}
 
 void QueueMapDrawing(i32 kind, Font* font, char* text, i32 textColour, i32 entryIndex, i32 animTick, i32 screenX,
                      i32 screenY, i32 paletteSlot, ImageBank* bank, i32 hasShadow, i32 depthCellX, i32 depthCellY,

@@ -33,7 +33,7 @@ struct DrawQueueEntry {
   u32 depthKey;   // 0: no mover of the first sort; larger keys draw earlier
   u8 layerFlags;  // added to the base layer
   u8 objectKind;  // 0 none, 1 building, 2 train car, 3 city, 4 scrub, 5 smoke or part, 6 mast, 7 barrier
-  i32 objectId;
+  i32 objectId;     // a label's: which label of its cell it is (LABEL_, shown_labels.h)
   u32 remapColour;  // low 16 bits go to DrawImage
 };
 
@@ -97,3 +97,7 @@ void SortQueueByKey();
 void SortQueueMovers();
 // Frees the label texts and empties the queue without drawing.
 void DiscardDrawQueue();
+// A label entry's text, centred in its box (LABEL_BOX_WIDTH x
+// LABEL_BOX_HEIGHT over its anchor), on the pass's target inside the clip
+// box given; measured only in measure-only mode.
+void DrawQueuedLabelText(const DrawQueueEntry& entry, i32 clipLeft, i32 clipTop, i32 clipRight, i32 clipBottom);

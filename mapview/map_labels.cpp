@@ -11,6 +11,7 @@
 #include "mapview/draw_queue.h"
 #include "mapview/map_objects.h"
 #include "mapview/map_renderer.h"
+#include "mapview/shown_labels.h"
 #include "mapview/terrain_rasterizer.h"
 #include "scenario/editor_services.h"
 #include "scenario/map_tool.h"
@@ -65,8 +66,8 @@ std::string Money(f64 value) {
   return FormatMoney(text, sizeof text, value, MONEY_THOUSANDS, MONEY_WIDTH);
 }
 
-// Hands a copy of the text to the queue as a label at a full-scale point.
-void QueueLabel(Font* font, const std::string& text, i32 colour, i32 x, i32 y) {
+// Hands a copy of the text to the queue as a label (LABEL_ slot of its cell) at a full-scale point.
+void QueueLabel(Font* font, const std::string& text, i32 colour, i32 x, i32 y, i32 slot) {
   if (!font) return;
   char* owned = static_cast<char*>(malloc(text.size() + 1));
   if (!owned) return;
@@ -74,13 +75,13 @@ void QueueLabel(Font* font, const std::string& text, i32 colour, i32 x, i32 y) {
   const RasterState& rs = gRasterState;
   QueueMapDrawing(DRAW_QUEUE_LABEL, font, owned, colour, 0, gAnimTick, rs.originX + (x >> rs.shift),
                   rs.originY + (y >> rs.shift), LABEL_SLOT, nullptr, 1, gMapDrawState.cellX, gMapDrawState.cellY, 0,
-                  0, OBJECT_NONE, 0, 253);
+                  0, OBJECT_NONE, slot, 253);
 }
 
 // The label at the cell's top corner, raised by `up` full-scale units.
-void QueueCellLabel(Font* font, const std::string& text, i32 colour, i32 up) {
+void QueueCellLabel(Font* font, const std::string& text, i32 colour, i32 up, i32 slot) {
   const ProjectedVertex c0 = gRasterState.cornerVertex[0];
-  QueueLabel(font, text, colour, c0.x, c0.y - up);
+  QueueLabel(font, text, colour, c0.x, c0.y - up, slot);
 }
 
 // Drops the last line's "\n".
@@ -166,7 +167,7 @@ std::string MakeStationProductionText(const Station* station, i32 shortNames) {
 }
 
 void QueueProductionLabel(const std::string& text) {
-  if (!text.empty()) QueueCellLabel(gMapPass.smallLabelFont, text, 0, 0);
+  if (!text.empty()) QueueCellLabel(gMapPass.smallLabelFont, text, 0, 0, LABEL_PRODUCTION);
 }
 
 void QueueCityLabel(const City* city) {
@@ -182,14 +183,14 @@ void QueueCityLabel(const City* city) {
     colour = 0;
     text += GetText(TEXT_STATION_TOWN);
   }
-  QueueCellLabel(gMapPass.labelFont, text, colour, CITY_LABEL_UP);
+  QueueCellLabel(gMapPass.labelFont, text, colour, CITY_LABEL_UP, LABEL_CITY);
 }
 
 void QueueGradeLabel() {
   const TrackPiece* piece = gMapDrawState.cell ? GetCellTrackPiece(gMapDrawState.cell) : nullptr;
   if (!piece) return;
   const i32 grade = piece->grade;
-  QueueCellLabel(gMapPass.smallLabelFont, GradeText(grade), GradeColour(grade), GRADE_LABEL_UP);
+  QueueCellLabel(gMapPass.smallLabelFont, GradeText(grade), GradeColour(grade), GRADE_LABEL_UP, LABEL_GRADE);
 }
 
 void QueueTrackInfoLabel() {
@@ -200,5 +201,5 @@ void QueueTrackInfoLabel() {
   text += (piece->flags & TRACK_DIAGONAL_PREVIEW_HINT) ? GetText(TEXT_LINE_BREAK) : "   ";
   const i32 grade = piece->grade;
   text += "[C" + std::to_string(GradeColour(grade)) + "]" + GradeText(grade);
-  QueueCellLabel(gMapPass.smallLabelFont, text, 0, GRADE_LABEL_UP);
+  QueueCellLabel(gMapPass.smallLabelFont, text, 0, GRADE_LABEL_UP, LABEL_TRACK_INFO);
 }

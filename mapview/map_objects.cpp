@@ -319,14 +319,15 @@ void DrawBuildingFlag(const Building* b, const BuildingType& type, bool atDepthC
 
 void DrawBuilding(i32 id) {
   const MapDetailSwitches& sw = gMapDetail;
-  if (gQuickMapRedraw || (!sw.buildingsOn && !sw.productionLabels)) return;
+  if (!sw.buildingsOn && !sw.productionLabels) return;
   const Building* b = GetBuilding(id);
   if (!b || b->type >= kBuildingTypeCount) return;
   const MapDrawState& draw = gMapDrawState;
   if (sw.productionLabels && b->mainX == draw.cellX && b->mainY == draw.cellY && b->station == 0) {
     QueueProductionLabel(MakeBuildingProductionText(b, sw.shortCargoNames));
   }
-  if (!sw.buildingsOn) return;
+  // The quick pass sees only what moves, and the labels (whether they changed).
+  if (!sw.buildingsOn || gQuickMapRedraw) return;
   const BuildingType& type = gBuildingTypes[b->type];
   const i32 r = Rotation();
   const bool atDepthCell = b->depthX[r] == draw.cellX && b->depthY[r] == draw.cellY;
@@ -335,7 +336,7 @@ void DrawBuilding(i32 id) {
 }
 
 void DrawStation(i32 id) {
-  if (!gMapDetail.productionLabels || gQuickMapRedraw) return;
+  if (!gMapDetail.productionLabels) return;
   const Station* station = GetStation(id);
   if (!station || !station->town) return;
   if (station->x != gMapDrawState.cellX || station->y != gMapDrawState.cellY) return;
@@ -343,10 +344,9 @@ void DrawStation(i32 id) {
 }
 
 void DrawCity(i32 id) {
-  if (gQuickMapRedraw) return;
   const City* city = GetCity(id);
   if (!city) return;
-  if (gEditorMode) {
+  if (gEditorMode && !gQuickMapRedraw) {
     ImageDraw d = AtCell();
     CellTop(&d.x, &d.y);
     d.y += IMAGE_DROP;

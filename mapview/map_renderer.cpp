@@ -17,6 +17,7 @@
 #include "mapview/map_objects.h"
 #include "mapview/map_outline.h"
 #include "mapview/painted_cars.h"
+#include "mapview/shown_labels.h"
 #include "mapview/terrain_cache.h"
 #include "mapview/terrain_rasterizer.h"
 #include "scenario/editor_services.h"
@@ -116,9 +117,12 @@ void DrawCellPasses(i32 x, i32 y, u8 mask, u32 gradientFlags, bool ground) {
     if (d.objectsOn) {
       if (d.vegetationOn && (cell.flags & CELL_VEGETATION) && WithinObjectMargins()) DrawVegetation();
       if (d.mastsOn && cell.trackPiece) DrawTrackMasts();
-      if (d.gradeLabelsOn && (cell.ground & GROUND_TRACK)) QueueGradeLabel();
-      if (d.trackInfoOn && (cell.flags & CELL_PREVIEW_TRACK)) QueueTrackInfoLabel();
     }
+  }
+  // Labels also in the quick pass, which checks whether they changed (shown_labels.h).
+  if (d.objectsOn) {
+    if (d.gradeLabelsOn && (cell.ground & GROUND_TRACK)) QueueGradeLabel();
+    if (d.trackInfoOn && (cell.flags & CELL_PREVIEW_TRACK)) QueueTrackInfoLabel();
   }
   if ((cell.ground & GROUND_RIVER_CROSSING) || (cell.cover & COVER_BRIDGE)) DrawBridge();
   if (cell.occupants) DrawCellObjects();
@@ -234,6 +238,10 @@ bool SetUpPass(Viewport* view, Surface* target, i32 screenX, i32 screenY) {
   rs.clipTop = std::max(screenY, 0);
   rs.clipRight = static_cast<i32>(std::min<i64>(static_cast<i64>(screenX) + view->width - 1, target->width - 1));
   rs.clipBottom = static_cast<i32>(std::min<i64>(static_cast<i64>(screenY) + view->height - 1, target->height - 1));
+  gMapPass.viewLeft = rs.clipLeft;
+  gMapPass.viewTop = rs.clipTop;
+  gMapPass.viewRight = rs.clipRight;
+  gMapPass.viewBottom = rs.clipBottom;
   return true;
 }
 
@@ -324,6 +332,7 @@ int DrawViewport(Viewport* view, Surface* target, i32 screenX, i32 screenY, i32 
     return 0;
   }
   if (!gMapCells || !ClipRectToMap(cellMinX, cellMinY, cellMaxX, cellMaxY)) return 0;
+  const bool wholeMap = cellMinX == 0 && cellMinY == 0 && cellMaxX == gMapWidth - 1 && cellMaxY == gMapHeight - 1;
   // The view operations keep origins near the map; one beyond that bound is not drawn.
   i32 boundX = view->originX, boundY = view->originY;
   ClampViewportOrigin(view, &boundX, &boundY);
@@ -401,6 +410,7 @@ int DrawViewport(Viewport* view, Surface* target, i32 screenX, i32 screenY, i32 
   rs.clipIsWholeView = rs.clipLeft == screenX && rs.clipTop == screenY &&
                        rs.clipRight == static_cast<i64>(screenX) + view->width - 1 &&
                        rs.clipBottom == static_cast<i64>(screenY) + view->height - 1;
+  BeginLabelPass(wholeMap && rs.clipIsWholeView);
 
   if (DrawsBackground()) {
     if (rs.gridColourFromTerrain) {
@@ -453,6 +463,7 @@ int DrawViewport(Viewport* view, Surface* target, i32 screenX, i32 screenY, i32 
   gAnimTick = savedTick;
   gPrevAnimTick = savedPrevTick;
   gClipToChangedArea = savedClip;
+  EndLabelPass();
   if (gMeasureOnly) gChangedArea.bottom = std::max(savedBottom, std::min(gChangedArea.bottom, rs.clipBottom));
   DiscardDrawQueue();
   ForgetPass();

@@ -31,6 +31,7 @@ struct MapRenderPass {
   i32 panelView;                         // the info panel's small view (control 254)
   i32 marginX, marginTop, marginBottom;  // object margins of the vegetation pass
   const u8* mask;                        // the view's visible-cell mask
+  i32 viewLeft, viewTop, viewRight, viewBottom;  // the view on the target, clamped to it
   Font* labelFont;
   Font* smallLabelFont;
 };

@@ -14,6 +14,7 @@
 #include "gui/window.h"
 #include "gui/window_manager.h"
 #include "mapview/map_renderer.h"
+#include "mapview/shown_labels.h"
 #include "mapview/terrain_cache.h"
 #include "screens/screen_services.h"
 #include "truncate.h"
@@ -129,7 +130,16 @@ bool ScrollKeepsPicture(const Viewport* view) {
 }
 
 void ScrollViewportControls(Viewport* view, i32 dx, i32 dy) {
-  ForEachControlOf(view, [=](MapView* c) { c->ScrollPicture(dx, dy); });
+  ForEachControlOf(view, [=](MapView* c) {
+    c->ScrollPicture(dx, dy);
+    // A label whose cell the view visits since the move, or no longer, is
+    // not where the moved picture has it: the quick pass over the whole
+    // view marks the boxes of the labels that differ (shown_labels.h).
+    const i32 quick = gQuickMapRedraw;
+    gQuickMapRedraw = 1;
+    c->RenderRect(-1, 0, 0, 0);
+    gQuickMapRedraw = quick;
+  });
 }
 
 void RegisterViewport(Viewport* view) {
@@ -170,6 +180,7 @@ void UnregisterViewport(Viewport* view) {
   free(view->visibleMask);
   view->visibleMask = nullptr;
   view->maskWidth = view->maskHeight = 0;
+  ForgetShownLabels(view);
   SwapFont(&view->labelFont, nullptr);
   SwapFont(&view->smallLabelFont, nullptr);
   ReloadRotationImages();
@@ -212,6 +223,7 @@ void RotateViewport(Viewport* view, i32 n) {
   const i64 newOriginY = TruncateToI32(half - hc - z * static_cast<double>(s));
   view->rotation = newRotation;
   SetOrigin(view, originX, newOriginY);
+  ForgetShownLabels(view);
 
   WholeMapDirty(view);
   ReloadRotationImages();
@@ -250,6 +262,7 @@ void ZoomViewport(Viewport* view, i32 dz) {
   const i64 y = TruncateToI32(static_cast<double>(f) * static_cast<double>(cy - from[1]) + to[1]) - hc;
   view->zoom = zoom;
   SetOrigin(view, x, y);
+  ForgetShownLabels(view);
   WholeMapDirty(view);
   InvalidateViewportControls(view);
   if (main) NoteMainViewChange();
@@ -296,6 +309,7 @@ void SetViewportRect(Viewport* view, i32 x, i32 y, i32 width, i32 height) {
   view->width = std::max(width, 0);
   view->height = std::max(height, 0);
   SetOrigin(view, x, y);
+  ForgetShownLabels(view);
   WholeMapDirty(view);
   InvalidateViewportControls(view);
   if (main) NoteMainViewChange();

@@ -1,18 +1,22 @@
 // Scrolling a map view on the busy world: the window manager moves the
 // view's picture on the screen and repaints only what the move uncovers (and
 // what was dirty or painted over the view); the display then shows exactly
-// what a whole repaint at the new origin draws, at every zoom and rotation, with
-// buildings, trains moving between the frames and a window standing over
-// part of the view.
+// what a whole repaint at the new origin draws, at every zoom and rotation,
+// with buildings, trains moving between the frames and a window standing
+// over part of the view. And a town's label that shrinks leaves nothing of
+// its old text on the display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "busy_world.h"
 #include "engine/data_pack.h"
 #include "engine/preferences.h"
+#include "engine/strings.h"
 #include "engine/surface.h"
 #include "gui/gui_fixture.h"
 #include "gui/gui_hooks.h"
@@ -23,6 +27,7 @@
 #include "mapview/viewport.h"
 #include "sim/game_clock.h"
 #include "small_world.h"
+#include "world/city.h"
 #include "world/projection.h"
 #include "world/world_create.h"
 #include "world/world_engine.h"
@@ -62,6 +67,16 @@ class MapScrollTest : public guitest::GuiTest {
     guitest::GuiTest::TearDown();
   }
 
+  // A whole repaint of the view at its origin into a picture of the view's
+  // size, first filled with the colour given.
+  static Surface WholeRepaint(MapView* control, u16 fill) {
+    Surface whole = {};
+    InitSurface(&whole, SURF_RAW, kViewWidth, kViewHeight, 0);
+    std::fill_n(static_cast<u16*>(whole.pixels), kViewWidth * kViewHeight, fill);
+    DrawViewport(&control->view, &whole, 0, 0, 0, 0, 9999, 9999);
+    return whole;
+  }
+
   // The view's pixels on the display (what the player sees: the screen as
   // the updates presented it) beside those of a whole repaint of the view at
   // its origin: the count of pixels outside the window over it that differ.
@@ -69,12 +84,7 @@ class MapScrollTest : public guitest::GuiTest {
   // were; those (the ones two repaints over different pixels leave
   // different) are not compared.
   static i32 WrongPixels(MapView* control) {
-    Surface whole[2] = {};
-    for (int k = 0; k < 2; ++k) {
-      InitSurface(&whole[k], SURF_RAW, kViewWidth, kViewHeight, 0);
-      std::fill_n(static_cast<u16*>(whole[k].pixels), kViewWidth * kViewHeight, k ? 0xFFFF : 0);
-      DrawViewport(&control->view, &whole[k], 0, 0, 0, 0, 9999, 9999);
-    }
+    Surface whole[2] = {WholeRepaint(control, 0), WholeRepaint(control, 0xFFFF)};
     i32 wrong = 0;
     const auto* display = static_cast<const u8*>(gDisplaySurface->pixels);
     const i32 pitch = gDisplaySurface->pitch;
@@ -94,6 +104,47 @@ class MapScrollTest : public guitest::GuiTest {
     return wrong;
   }
 
+  // The main map view (253) in a window filling the screen, and a window
+  // standing over the view's lower right part; the screen painted whole.
+  MapView* MakeViewUnderAWindow() {
+    Window* window = MakeWindow(1, 0, 0, 1024, 768);
+    ControlRecord record{};
+    record.id = 253;
+    record.x = kViewX;
+    record.y = kViewY;
+    record.width = kViewWidth;
+    record.height = kViewHeight;
+    record.imageColour = IMAGE_COLOUR_NONE;
+    auto* control = new MapView(record, ControlTexts{});
+    control->view.width = kViewWidth;
+    control->view.height = kViewHeight;
+    window->AddControl(control);
+    MakeWindow(2, kOverX, kOverY, kOverWidth, kOverHeight);
+    UpdateScreen(1, 1);
+    return control;
+  }
+
+  // The view's origin with the vertex (x, y) at its middle.
+  static void CentreOn(Viewport* view, i32 x, i32 y) {
+    i32 px, py;
+    ProjectVertex(view->rotation, x, y, 0, &px, &py);
+    const i32 s = 7 - view->zoom;
+    SetViewportOrigin(view, (px >> s) - kViewWidth / 2, (py >> s) - kViewHeight / 2);
+  }
+
+  // A frame's measuring passes (the frame step's quick redraw of the map views).
+  static void FramePasses() {
+    gQuickMapRedraw = 1;
+    RedrawMapViews();
+    gQuickMapRedraw = 0;
+  }
+
+  void LoadImages() {
+    LoadWorldImages();
+    imagesLoaded = true;
+    gTerrainTextureBank = gTerrainBanks[0];
+  }
+
   GuiHooks savedHooks{};
   bool imagesLoaded = false;
 };
@@ -101,24 +152,8 @@ class MapScrollTest : public guitest::GuiTest {
 TEST_F(MapScrollTest, AScrolledViewShowsWhatAWholeRepaintDrawsAtEveryZoomAndRotation) {
   const BusyWorld world = BuildBusyWorld(60, 20);
   ASSERT_GT(world.census.trainsOnMap, 20);
-  LoadWorldImages();
-  imagesLoaded = true;
-  gTerrainTextureBank = gTerrainBanks[0];
-
-  Window* window = MakeWindow(1, 0, 0, 1024, 768);
-  ControlRecord record{};
-  record.id = 253;
-  record.x = kViewX;
-  record.y = kViewY;
-  record.width = kViewWidth;
-  record.height = kViewHeight;
-  record.imageColour = IMAGE_COLOUR_NONE;
-  auto* control = new MapView(record, ControlTexts{});
-  control->view.width = kViewWidth;
-  control->view.height = kViewHeight;
-  window->AddControl(control);
-  MakeWindow(2, kOverX, kOverY, kOverWidth, kOverHeight);
-  UpdateScreen(1, 1);
+  LoadImages();
+  MapView* control = MakeViewUnderAWindow();
   Viewport* view = &control->view;
   ASSERT_NE(view->visibleMask, nullptr);
 
@@ -129,10 +164,7 @@ TEST_F(MapScrollTest, AScrolledViewShowsWhatAWholeRepaintDrawsAtEveryZoomAndRota
       SCOPED_TRACE(testing::Message() << "zoom " << zoom << " rotation " << rotation);
       SetViewportZoom(view, zoom);
       SetViewportRotation(view, rotation);
-      i32 px, py;
-      ProjectVertex(rotation, kBusyWorldSide / 2, kBusyWorldSide / 2, 0, &px, &py);
-      const i32 s = 7 - zoom;
-      SetViewportOrigin(view, (px >> s) - kViewWidth / 2, (py >> s) - kViewHeight / 2);
+      CentreOn(view, kBusyWorldSide / 2, kBusyWorldSide / 2);
       UpdateScreen(1, 0);
       ASSERT_EQ(WrongPixels(control), 0) << "the whole repaint";
       ASSERT_TRUE(ScrollKeepsPicture(view)) << "the main view moves its picture at every zoom";
@@ -148,6 +180,81 @@ TEST_F(MapScrollTest, AScrolledViewShowsWhatAWholeRepaintDrawsAtEveryZoomAndRota
         EXPECT_EQ(WrongPixels(control), 0) << "after a scroll by " << move[0] << ", " << move[1];
       }
     }
+  }
+}
+
+// A town's label that shrinks ("Eastfield ($200K)" becoming "Eastfield"
+// when the station reward is taken) leaves nothing of its old text, whether
+// the next frame's passes, a repaint whose clip cuts the label (with the
+// update after it) or a scroll comes first.
+TEST_F(MapScrollTest, ALabelThatShrinksLeavesNothingOfItsOldText) {
+  SmallWorldPlan plan;
+  plan.width = plan.height = 48;
+  BuildSmallWorld(plan);
+  LoadImages();
+  const i32 cityId = CreateCity(24, 24);
+  ASSERT_NE(cityId, 0);
+  City* city = GetCity(cityId);
+  CopyTextBounded(city->name, "Eastfield", CITY_NAME_BYTES - 1);
+  MapView* control = MakeViewUnderAWindow();
+  Viewport* view = &control->view;
+  CentreOn(view, 24, 24);
+
+  // Where the reward's text stands: the pixels where whole repaints with and without it differ.
+  auto rewardInk = [&] {
+    city->stationReward = 200000;
+    Surface with = WholeRepaint(control, 0);
+    city->stationReward = 0;
+    Surface without = WholeRepaint(control, 0);
+    i32 left = kViewWidth, top = kViewHeight, right = -1, bottom = -1;
+    for (i32 y = 0; y < kViewHeight; ++y) {
+      for (i32 x = 0; x < kViewWidth; ++x) {
+        if (static_cast<u16*>(with.pixels)[y * kViewWidth + x] == static_cast<u16*>(without.pixels)[y * kViewWidth + x])
+          continue;
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+      }
+    }
+    FreeSurfacePixels(&with);
+    FreeSurfacePixels(&without);
+    return std::array<i32, 4>{kViewX + left, kViewY + top, kViewX + right, kViewY + bottom};
+  };
+  const std::array<i32, 4> ink = rewardInk();
+  ASSERT_LT(ink[0], ink[2]) << "the label shows the reward";
+  ASSERT_LT(ink[2], kOverX) << "clear of the window over the view";
+
+  const i32 third = (ink[2] - ink[0]) / 3;
+  const struct {
+    const char* what;
+    std::function<void()> then;
+  } cases[] = {
+      {"the next frame's passes",
+       [] {
+         FramePasses();
+         UpdateScreen(1, 0);
+       }},
+      {"a repaint through the label's middle, and the update after it",
+       [&] {
+         InvalidateRect(ink[0] + third, ink[1] - 4, ink[2] - third, ink[3] + 4);
+         UpdateScreen(1, 0);
+         UpdateScreen(1, 0);
+       }},
+      {"a scroll",
+       [&] {
+         ScrollViewport(view, 9, 5);
+         UpdateScreen(1, 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    city->stationReward = 200000;
+    UpdateScreen(1, 1);
+    FramePasses();
+    UpdateScreen(1, 0);
+    ASSERT_EQ(WrongPixels(control), 0) << "the label with the reward, painted whole";
+    city->stationReward = 0;
+    ASSERT_GT(WrongPixels(control), 0) << "the old label shows until something repaints it";
+    c.then();
+    EXPECT_EQ(WrongPixels(control), 0);
   }
 }
 
