@@ -2,8 +2,9 @@
 // view's picture on the screen and repaints only what the move uncovers (and
 // what was dirty or painted over the view); the display then shows exactly
 // what a whole repaint at the new origin draws, at every zoom and rotation,
-// with buildings, trains moving between the frames and a window standing
-// over part of the view. And a town's label that shrinks leaves nothing of
+// at every detail preset, with and without grid lines, with buildings,
+// trains moving between the frames and a window standing over part of the
+// view. And a town's label that shrinks leaves nothing of
 // its old text on the display.
 #include <gtest/gtest.h>
 
@@ -161,10 +162,16 @@ TEST_F(MapScrollTest, AScrolledViewShowsWhatAWholeRepaintDrawsAtEveryZoomAndRota
   const i32 moves[][2] = {{100, 0}, {0, -60}, {37, -23}, {-41, 29}};
   for (i32 zoom = VIEW_ZOOM_MIN; zoom <= VIEW_ZOOM_MAX; ++zoom) {
     for (i32 rotation = 0; rotation < 4; ++rotation) {
-      SCOPED_TRACE(testing::Message() << "zoom " << zoom << " rotation " << rotation);
+      // The detail presets 1..5 in turn, so that every zoom meets four of
+      // them, and the grid lines in every other rotation.
+      const i32 preset = 1 + (zoom + rotation) % 5;
+      SCOPED_TRACE(testing::Message() << "zoom " << zoom << " rotation " << rotation << " detail preset " << preset);
+      ApplyDetailPreset(preset);
+      gPreferences->gridLines = rotation & 1;
       SetViewportZoom(view, zoom);
       SetViewportRotation(view, rotation);
       CentreOn(view, kBusyWorldSide / 2, kBusyWorldSide / 2);
+      InvalidateViewportControls(view);
       UpdateScreen(1, 0);
       ASSERT_EQ(WrongPixels(control), 0) << "the whole repaint";
       ASSERT_TRUE(ScrollKeepsPicture(view)) << "the main view moves its picture at every zoom";
