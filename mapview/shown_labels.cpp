@@ -13,6 +13,8 @@
 #include "mapview/draw_queue.h"
 #include "mapview/map_renderer.h"
 #include "mapview/terrain_rasterizer.h"
+#include "mapview/viewport.h"
+#include "world/map_cell.h"
 
 namespace {
 
@@ -115,6 +117,18 @@ void BeginLabelPass(bool everyCell) {
   gPass.labels = &gShown[view];
   gPass.everyCell = everyCell;
   gPass.stamp = ++stamps;
+  // A label whose cell the view no longer visits (it moved) is gone from the
+  // picture a whole repaint draws, though the moved picture still has it.
+  const u8* mask = gMapPass.mask;
+  for (auto it = gPass.labels->begin(); it != gPass.labels->end();) {
+    const i32 x = static_cast<i32>(it->first & 0xFFFF), y = static_cast<i32>(it->first >> 16 & 0xFFFF);
+    if (mask && x < gMapWidth && y < gMapHeight && (mask[x + static_cast<size_t>(y) * gMapWidth] & VIS_VISITED)) {
+      ++it;
+      continue;
+    }
+    MarkChanged(it->second.ink);
+    it = gPass.labels->erase(it);
+  }
 }
 
 void NoteLabel(const DrawQueueEntry& e) {

@@ -15,11 +15,12 @@
 //   DrawViewport -> BeginLabelPass ... FlushDrawQueue -> NoteLabel ... EndLabelPass
 //
 // A measuring pass (a change of cells, the frame step's quick pass over the
-// whole view, the check after a scroll) marks the old and the new box of
-// every label that differs from the record, and the box of every recorded
-// label it no longer meets when it sees every cell: the next update
-// repaints them whole. A repaint records what it drew, and marks for the
-// following update the boxes of a changed label that its clip cut.
+// whole view) marks the old and the new box of every label that differs
+// from the record, and the box of every recorded label it no longer meets
+// when it sees every cell: the next update repaints them whole. A repaint
+// records what it drew, and marks for the following update the boxes of a
+// changed label that its clip cut. Every pass first drops the labels whose
+// cells the view no longer visits (after a scroll), marking their boxes.
 #pragma once
 
 #include "fvn_types.h"
@@ -30,10 +31,10 @@ struct Viewport;
 // Which label of its cell a label entry is (its objectId).
 enum : i32 { LABEL_CITY = 1, LABEL_PRODUCTION = 2, LABEL_GRADE = 3, LABEL_TRACK_INFO = 4 };
 
-// The start of a DrawViewport pass on the screen (after its clip is set):
-// everyCell when the pass meets every cell the view visits, so that a
-// recorded label it does not meet is gone. Passes on other surfaces, pick
-// and animation passes leave the records alone.
+// The start of a DrawViewport pass on the screen (after its mask and clip
+// are set): everyCell when the pass meets every cell the view visits, so
+// that a recorded label it does not meet is gone. Passes on other surfaces,
+// pick and animation passes leave the records alone.
 void BeginLabelPass(bool everyCell);
 // A label of the pass's queue, drawn or measured as the pass does.
 void NoteLabel(const DrawQueueEntry& entry);

@@ -130,16 +130,7 @@ bool ScrollKeepsPicture(const Viewport* view) {
 }
 
 void ScrollViewportControls(Viewport* view, i32 dx, i32 dy) {
-  ForEachControlOf(view, [=](MapView* c) {
-    c->ScrollPicture(dx, dy);
-    // A label whose cell the view visits since the move, or no longer, is
-    // not where the moved picture has it: the quick pass over the whole
-    // view marks the boxes of the labels that differ (shown_labels.h).
-    const i32 quick = gQuickMapRedraw;
-    gQuickMapRedraw = 1;
-    c->RenderRect(-1, 0, 0, 0);
-    gQuickMapRedraw = quick;
-  });
+  ForEachControlOf(view, [=](MapView* c) { c->ScrollPicture(dx, dy); });
 }
 
 void RegisterViewport(Viewport* view) {

@@ -94,8 +94,7 @@ void InvalidateViewportControls(Viewport* view);
 // drawn at reduced detail after a change.
 bool ScrollKeepsPicture(const Viewport* view);
 // Moves the picture of every map view control that shows this view, whose
-// origin moved by (dx, dy), repainting only what the move uncovers and the
-// labels the move shows or hides.
+// origin moved by (dx, dy), repainting only what the move uncovers.
 void ScrollViewportControls(Viewport* view, i32 dx, i32 dy);
 // The origin kept within VIEW_ORIGIN_BOUND of the map's extent at the view's zoom and rotation.
 void ClampViewportOrigin(const Viewport* view, i32* x, i32* y);

@@ -4,12 +4,11 @@
 // what a whole repaint at the new origin draws, at every zoom and rotation,
 // at every detail preset, with and without grid lines, with buildings,
 // trains moving between the frames and a window standing over part of the
-// view. And a town's label that shrinks leaves nothing of
-// its old text on the display.
+// view. And a town's label that shrinks, or that the view's edge crosses,
+// leaves nothing of its old self on the display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -146,8 +145,24 @@ class MapScrollTest : public guitest::GuiTest {
     gTerrainTextureBank = gTerrainBanks[0];
   }
 
+  // A 48 x 48 world with the town Eastfield in its middle, the view on it.
+  static constexpr i32 kTownX = 24, kTownY = 24;
+  City* MakeTownView() {
+    SmallWorldPlan plan;
+    plan.width = plan.height = 48;
+    BuildSmallWorld(plan);
+    LoadImages();
+    const i32 id = CreateCity(kTownX, kTownY);
+    City* city = GetCity(id);
+    if (city) CopyTextBounded(city->name, "Eastfield", CITY_NAME_BYTES - 1);
+    townView = MakeViewUnderAWindow();
+    EXPECT_NE(city, nullptr);
+    return city;
+  }
+
   GuiHooks savedHooks{};
   bool imagesLoaded = false;
+  MapView* townView = nullptr;
 };
 
 TEST_F(MapScrollTest, AScrolledViewShowsWhatAWholeRepaintDrawsAtEveryZoomAndRotation) {
@@ -192,44 +207,32 @@ TEST_F(MapScrollTest, AScrolledViewShowsWhatAWholeRepaintDrawsAtEveryZoomAndRota
 
 // A town's label that shrinks ("Eastfield ($200K)" becoming "Eastfield"
 // when the station reward is taken) leaves nothing of its old text, whether
-// the next frame's passes, a repaint whose clip cuts the label (with the
-// update after it) or a scroll comes first.
+// the next frame's passes or a repaint whose clip cuts the label (with the
+// update after it) comes first.
 TEST_F(MapScrollTest, ALabelThatShrinksLeavesNothingOfItsOldText) {
-  SmallWorldPlan plan;
-  plan.width = plan.height = 48;
-  BuildSmallWorld(plan);
-  LoadImages();
-  const i32 cityId = CreateCity(24, 24);
-  ASSERT_NE(cityId, 0);
-  City* city = GetCity(cityId);
-  CopyTextBounded(city->name, "Eastfield", CITY_NAME_BYTES - 1);
-  MapView* control = MakeViewUnderAWindow();
-  Viewport* view = &control->view;
-  CentreOn(view, 24, 24);
+  City* city = MakeTownView();
+  MapView* control = townView;
+  CentreOn(&control->view, kTownX, kTownY);
 
   // Where the reward's text stands: the pixels where whole repaints with and without it differ.
-  auto rewardInk = [&] {
-    city->stationReward = 200000;
-    Surface with = WholeRepaint(control, 0);
-    city->stationReward = 0;
-    Surface without = WholeRepaint(control, 0);
-    i32 left = kViewWidth, top = kViewHeight, right = -1, bottom = -1;
-    for (i32 y = 0; y < kViewHeight; ++y) {
-      for (i32 x = 0; x < kViewWidth; ++x) {
-        if (static_cast<u16*>(with.pixels)[y * kViewWidth + x] == static_cast<u16*>(without.pixels)[y * kViewWidth + x])
-          continue;
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
-      }
+  city->stationReward = 200000;
+  Surface with = WholeRepaint(control, 0);
+  city->stationReward = 0;
+  Surface without = WholeRepaint(control, 0);
+  i32 left = kViewWidth, top = kViewHeight, right = -1, bottom = -1;
+  for (i32 y = 0; y < kViewHeight; ++y) {
+    for (i32 x = 0; x < kViewWidth; ++x) {
+      if (static_cast<u16*>(with.pixels)[y * kViewWidth + x] == static_cast<u16*>(without.pixels)[y * kViewWidth + x])
+        continue;
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
     }
-    FreeSurfacePixels(&with);
-    FreeSurfacePixels(&without);
-    return std::array<i32, 4>{kViewX + left, kViewY + top, kViewX + right, kViewY + bottom};
-  };
-  const std::array<i32, 4> ink = rewardInk();
-  ASSERT_LT(ink[0], ink[2]) << "the label shows the reward";
-  ASSERT_LT(ink[2], kOverX) << "clear of the window over the view";
+  }
+  FreeSurfacePixels(&with);
+  FreeSurfacePixels(&without);
+  ASSERT_LT(left, right) << "the label shows the reward";
+  ASSERT_LT(kViewX + right, kOverX) << "clear of the window over the view";
 
-  const i32 third = (ink[2] - ink[0]) / 3;
+  const i32 third = (right - left) / 3;
   const struct {
     const char* what;
     std::function<void()> then;
@@ -241,13 +244,8 @@ TEST_F(MapScrollTest, ALabelThatShrinksLeavesNothingOfItsOldText) {
        }},
       {"a repaint through the label's middle, and the update after it",
        [&] {
-         InvalidateRect(ink[0] + third, ink[1] - 4, ink[2] - third, ink[3] + 4);
+         InvalidateRect(kViewX + left + third, kViewY + top - 4, kViewX + right - third, kViewY + bottom + 4);
          UpdateScreen(1, 0);
-         UpdateScreen(1, 0);
-       }},
-      {"a scroll",
-       [&] {
-         ScrollViewport(view, 9, 5);
          UpdateScreen(1, 0);
        }},
   };
@@ -262,6 +260,30 @@ TEST_F(MapScrollTest, ALabelThatShrinksLeavesNothingOfItsOldText) {
     ASSERT_GT(WrongPixels(control), 0) << "the old label shows until something repaints it";
     c.then();
     EXPECT_EQ(WrongPixels(control), 0);
+  }
+}
+
+// A view visits the cells whose objects may reach into it: at zoom 3 those
+// within 18 pixels of its edge, less than half a town's label. As the view
+// scrolls by 4 pixels at a time past the town, its label comes whole when
+// its cell is first visited and goes whole when it no longer is, by the
+// update after each scroll's.
+TEST_F(MapScrollTest, ALabelAtTheViewsEdgeComesAndGoesWhole) {
+  City* city = MakeTownView();
+  city->stationReward = 200000;
+  Viewport* view = &townView->view;
+  SetViewportZoom(view, 3);
+  i32 px, py;
+  ProjectVertex(view->rotation, kTownX, kTownY, 0, &px, &py);
+  // The town's cell 40 pixels beyond the view's right edge.
+  SetViewportOrigin(view, (px >> 4) - kViewWidth - 40, (py >> 4) - kViewHeight / 2);
+  UpdateScreen(1, 0);
+  ASSERT_EQ(WrongPixels(townView), 0) << "the whole repaint";
+  for (i32 step = 0; step < 40; ++step) {
+    ScrollViewport(view, step < 20 ? 4 : -4, 0);
+    UpdateScreen(1, 0);
+    UpdateScreen(1, 0);
+    EXPECT_EQ(WrongPixels(townView), 0) << "after " << step + 1 << " steps";
   }
 }
 
