@@ -587,7 +587,8 @@ joins() {
   local company ends
   company=$(first_company)
   local build=("CMD_BUILD company=$company x=$2 y=$3 type=8 style=-1" "CMD_BUILD company=$company x=$4 y=$5 type=8 style=-1")
-  ends=$(runner "$1" "${build[@]}" "days 1" stations | awk -v a="$2 $3" -v b="$4 $5" '
+  # A week: the few houses in a station's reach may make no passenger in a day.
+  ends=$(runner "$1" "${build[@]}" "days 7" stations | awk -v a="$2 $3" -v b="$4 $5" '
       function note(end,   i, kv) {
         for (i = 11; i <= NF; i++) if ($i ~ /^cargo0:waiting=/) {
           split($i, kv, /[:=,]/)
@@ -924,10 +925,11 @@ view_train() {
 # in the main view nearer to the train's first car (a train gathers speed
 # there as it leaves, and slows down as it comes in), else any cell of the
 # track in the view. The train crosses the point whichever way it runs, its
-# first car first. The point is 3 pixels above the cell's ground centre, on
-# the cars' bodies.
+# first car first. The point is 5 pixels above the cell's ground centre,
+# amid the cars' bodies: the pick is exact to the pixel, and the wheels
+# below leave gaps.
 ambush_point() {
-  local route=() first n at=-1 i c cell="" shown
+  local route=() first n at=-1 i c cell="" shown x y w h
   mapfile -t route < <(runner play2.gm2 "route $x0 $y0 $x1 $y1 follow" | awk '$1 == "step" { print $3 "," $4 }')
   n=${#route[@]}
   [ "$n" -ge 14 ] || fail "the track between the stations is $n cells long: $(runner play2.gm2 "route $x0 $y0 $x1 $y1 follow")"
@@ -941,14 +943,27 @@ ambush_point() {
   [ $at -lt 0 ] || [ $((at - 5)) -le $((n - 6 - at)) ] || order=($((n - 6)) 5)
   for ((i = 6; i < n - 6; i++)); do order+=("$i"); done
   shown=" $(on_view "$games/play2.gm2" "${route[@]:5:$((n - 10))}" | tr ' \n' ', ') "
+  # The tool column, the zoom and turn keys and the panels stand over the
+  # view's edges: a point is taken where the screen shows the track as the
+  # render of the saved game draws it.
+  convert "$work/render.pcx" "$work/render_view.png"
+  read -r x y w h < <(layout_rect mainwin.win 253)
+  local covered="" vx vy
   for c in "${order[@]}"; do
     # Not under the train's cars, which follow the first car by up to four cells.
     [ $at -lt 0 ] || [ $((c - at)) -ge 5 ] || [ $((at - c)) -ge 5 ] || continue
-    [[ $shown == *" ${route[$c]} "* ]] && { cell=${route[$c]}; break; }
+    [[ $shown == *" ${route[$c]} "* ]] || continue
+    IFS=, read -r vx vy < <(awk -v c="${route[$c]}" '$1 == "cell" && $2 == c { print $4 }' "$work/cells.txt")
+    vy=$((vy - 5))
+    screen_grab $((wx + x + vx - 4)) $((wy + y + vy - 4)) 9 9 "$work/here.png"
+    if [ "$(pixels_differing 4 "$work/here.png" -- "$work/render_view.png" -crop "9x9+$((vx - 4))+$((vy - 4))" +repage)" -le 16 ]; then
+      cell=${route[$c]} px=$((wx + x + vx)) py=$((wy + y + vy))
+      break
+    fi
+    covered+=" ${route[$c]}"
   done
-  [ -n "$cell" ] || fail "no cell of the track away from the train and the stations lies inside the main view: ${route[*]}"
-  read -r px py < <(map_points "$games/play2.gm2" "$cell")
-  py=$((py - 3))
+  [ -n "$cell" ] || fail "no cell of the track away from the train and the stations shows in the main view: ${route[*]}" \
+    "(covered by other controls:${covered:- none})"
 }
 # cell_distance X,Y X,Y: the larger of the two cells' distances along x and y.
 cell_distance() {
@@ -980,6 +995,13 @@ point_bare() {
   screen_grab $((px - 4)) $((py - 4)) 9 9 "$work/at_point.png"
   alike "$work/bare.png" "$work/at_point.png"
 }
+# point_reached: a car came onto the ambush point itself (the middle pixel
+# of the look in at_point.png differs from bare.png): the pick is exact to
+# the pixel, and a car a pixel beside the point is not picked there.
+point_reached() {
+  point_bare && return 1
+  ! alike "$work/bare.png" "$work/at_point.png" -crop 1x1+4+4 +repage
+}
 # point_still: two looks at the ambush point a fifth of a second apart
 # agree; the last in bare.png.
 point_still() {
@@ -989,8 +1011,8 @@ point_still() {
   return 1
 }
 # pick_moving_car: at full speed, the right button pressed at the ambush
-# point (px, py) as soon as a picture comes over the track there (the last
-# frame drew the train's first car on it), held until the pop-up shows;
+# point (px, py) as soon as a picture comes onto it (point_reached: the last
+# frame drew the train's first car there), held until the pop-up shows;
 # true when it shows one of the train's cars (car_inks: the engine's model
 # name, or another car's title): the train may have run on by the time the
 # press is taken. The look at the point that set off the press is kept in
@@ -1004,7 +1026,7 @@ pick_moving_car() {
   while :; do
     rm -f "$work/box.png"
     grab "$work/before.png"
-    while point_bare; do
+    until point_reached; do
       alive
       [ $SECONDS -lt $limit ] || fail "the train does not come to the point $px,$py of the track within 300 s"
       if [ $SECONDS -ge $next ]; then
