@@ -546,6 +546,25 @@ knob_at() {
 }
 export -f grab grab_box layout_text layout_table layout_rectangles layout_rect dialog_size layout_masks same_outside alike equal_pictures magick_equal_pictures
 export -f layout_view dialog_view shows knob_at
+# box_top: the top of a message box's panel, the middle of the first 24 rows
+# of "eagled.win" as win view draws it, into $work/box_top.png for box_up.
+box_top() {
+  layout_view eagled.win
+  convert_picture "$work/eagled.win.png" -crop 489x24+0+4 +repage "$work/box_top.png"
+}
+# box_up: a message box stands on the screen: the middle of the top of its
+# panel, as win view draws "eagled.win", is found in the centred column
+# where the game places boxes; its upper part (text included) is cut into
+# $work/box_now.png.
+box_up() {
+  local found
+  grab "$work/now.png"
+  found=$(subimage_search "$work/now.png" -crop 489x768+243+0 +repage -- "$work/box_top.png")
+  [ "${found%% *}" = 0 ] || return 1
+  found=${found##*,}
+  convert_picture "$work/now.png" -crop "489x200+243+$((found - 4))" +repage "$work/box_now.png"
+}
+export -f box_top box_up
 
 # The dialogue with screen_view (started by start_screen_view): `n` counts the
 # lines it has printed so far (the script sets it to 0 at the start).

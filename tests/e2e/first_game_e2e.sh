@@ -1002,6 +1002,24 @@ point_reached() {
   point_bare && return 1
   ! alike "$work/bare.png" "$work/at_point.png" -crop 1x1+4+4 +repage
 }
+# full_speed_until LIMIT WHAT PAUSE CHECK...: at full speed, the check looked
+# at every PAUSE seconds (0: at once again) until it holds, a box that the
+# running game put up (in the middle of the screen, where the point may lie)
+# closed every ten seconds; fails saying WHAT did not come once SECONDS
+# reaches LIMIT.
+full_speed_until() {
+  local limit=$1 what=$2 pause=$3 next=$((SECONDS + 10))
+  shift 3
+  until "$@"; do
+    alive
+    [ $SECONDS -lt $limit ] || fail "$what does not come"
+    if [ $SECONDS -ge $next ]; then
+      close_seen_box || true
+      next=$((SECONDS + 10))
+    fi
+    [ "$pause" = 0 ] || sleep "$pause"
+  done
+}
 # point_still: two looks at the ambush point a fifth of a second apart
 # agree; the last in bare.png.
 point_still() {
@@ -1022,18 +1040,11 @@ point_still() {
 # over the point instead of the train is closed and the train waited for
 # again.
 pick_moving_car() {
-  local limit=$((SECONDS + 300)) next=$((SECONDS + 10)) shown="" i
+  local limit=$((SECONDS + 300)) shown="" i
   while :; do
     rm -f "$work/box.png"
     grab "$work/before.png"
-    until point_reached; do
-      alive
-      [ $SECONDS -lt $limit ] || fail "the train does not come to the point $px,$py of the track within 300 s"
-      if [ $SECONDS -ge $next ]; then
-        close_seen_box || true
-        next=$((SECONDS + 10))
-      fi
-    done
+    full_speed_until "$limit" "in five minutes, the train on the point $px,$py of the track" 0 point_reached
     xdotool mousedown 3
     # A box that came but shows none of the cars is given three looks more
     # to be drawn whole.
@@ -1046,7 +1057,7 @@ pick_moving_car() {
     xdotool mouseup 3
     [ -z "$shown" ] || return 0
     close_seen_box || return 1
-    until_true "the main screen after the box over the ambush point" point_bare
+    full_speed_until $((SECONDS + 120)) "the main screen after the box over the ambush point" 0.2 point_bare
   done
 }
 
@@ -1088,7 +1099,7 @@ step7() {
     until_true "the point $px,$py of the track to stand still" point_still
     full_speed
     xdotool mousemove "$px" "$py"
-    until_true "the track at $px,$py as it was on the paused game" point_bare
+    full_speed_until $((SECONDS + 120)) "the track at $px,$py as it was on the paused game" 0.2 point_bare
     pick_moving_car && break
     cp "$work/at_point.png" "$work/pick_point$press.png"
     cp "$work/now.png" "$work/pick_frame$press.png"
@@ -1140,18 +1151,6 @@ outcome_shows() {
   read -r x y w h < <(layout_rect winlose.win 4802)
   ! equal_pictures "$work/now.png" -crop "${w}x$h+$((198 + x))+$((11 + y))" +repage -- \
     "$work/winlose.win.png" -crop "${w}x$h+$x+$y" +repage
-}
-# box_up: a message box stands on the screen: the middle of the top of its
-# panel, as win view draws "eagled.win", is found in the centred column
-# where the game places boxes; its upper part (text included) is cut into
-# $work/box_now.png.
-box_up() {
-  local found
-  grab "$work/now.png"
-  found=$(subimage_search "$work/now.png" -crop 489x768+243+0 +repage -- "$work/box_top.png")
-  [ "${found%% *}" = 0 ] || return 1
-  found=${found##*,}
-  convert_picture "$work/now.png" -crop "489x200+243+$((found - 4))" +repage "$work/box_now.png"
 }
 # until_box WHAT [PICTURE]: waits for a box (another than the one PICTURE
 # shows) and keeps its picture in $work/box_last.png.
@@ -1261,9 +1260,7 @@ dialog_view trainbuy.win
 dialog_view settings.win
 dialog_view winlose.win
 dialog_view fileopt.win
-# The top of a message box's panel, the middle of its first 24 rows.
-layout_view eagled.win
-convert_picture "$work/eagled.win.png" -crop 489x24+0+4 +repage "$work/box_top.png"
+box_top
 text_ink revenue "$(text_of 133)"
 text_ink founding "$(text_of 146)"
 text_ink release "$(text_of 225)"

@@ -26,6 +26,7 @@ editor_prefs
 printf '\2\0\0\0' | dd of="$work/home/.tarn/fvn/fvn_zqc.cfg" bs=1 seek=556 conv=notrunc status=none
 layout_view setup.win
 layout_view mainwin.win
+box_top
 
 read -r vx vy vw vh < <(layout_rect mainwin.win 253)
 # The controls of the in-game layout that stand over the view (all but the
@@ -56,11 +57,22 @@ differs_from() {
 }
 # pause: Pause, the knob at 0 and the pause message gone again (the update
 # that draws the knob at 0 draws the message, which leaves two seconds later).
+# A notice that the running game put up (a town's reward comes by itself in
+# the first months), before or after, is closed.
 pause() {
+  close_notice
   xdotool key Pause
   waiting "the paused clock" knob_at 0
   waiting "the pause message to go" no_centre_message
+  close_notice
 }
+# close_notice: a message box on the screen is closed with Enter and waited out.
+close_notice() {
+  box_up || return 0
+  xdotool key Return
+  waiting "the notice closed with Enter" no_box
+}
+no_box() { ! box_up; }
 # slow_speed: a press on the speed slider (352) for speed 2 (speed 10 - t
 # for t = (y - top - 5) / 2.6), above the paused knob: the world moves
 # while the test's runs stay far from the year's end. The knob at 2.
