@@ -401,6 +401,37 @@ TEST_F(ScreenArtTest, TheOverviewTrainsAreEnginesPointingTheirWay) {
   });
 }
 
+// The list screens' cards (listcard.imb, and the train list's, trainlst.imb,
+// frames 2..5) are cloth inside their raised edge where a card's name and
+// picture stand: the name runs from 60 pixels in along the top and the
+// logo or portrait is centred in the first 115, and a row may have no
+// picture at all. No well or line crosses that corner: none of its pixels
+// takes the brass of the card's edge.
+TEST_F(ScreenArtTest, TheListCardsAreClothWhereTheNameAndPictureStand) {
+  constexpr int kEdge = 3, kColumn = 116, kNameBottom = 20;
+  WalkBanks({{"listcard.imb", 6}, {"trainlst.imb", 6}}, [&](const std::string& name, ImageBank* bank) {
+    for (int e = 2; e <= 5; ++e) {
+      ImageBox box;
+      const std::vector<u16> drawn = DrawnSurface(bank->GetEntry(e), &box);
+      ASSERT_EQ(box.height, 146) << "entry " << e;
+      const auto at = [&](int x, int y) { return PixelHsv(drawn[static_cast<size_t>(y * box.width + x)]); };
+      // The brass: the edge's middle line, along the card's foot.
+      const Hsv brass = at(box.width / 2, box.height - kEdge);
+      ASSERT_GT(brass.saturation, 0.3) << "entry " << e;
+      // The corner: the picture's column, and the name's band along the top
+      // (a train card's rails lie below it).
+      const int bottom = name == "trainlst.imb" ? kNameBottom : box.height - kEdge;
+      int brassy = 0;
+      for (int y = kEdge; y < bottom; ++y)
+        for (int x = kEdge; x < kColumn; ++x) {
+          const Hsv c = at(x, y);
+          brassy += c.saturation > 0.3 && HueDistance(c.hue, brass.hue) < 15;
+        }
+      EXPECT_EQ(brassy, 0) << "entry " << e;
+    }
+  });
+}
+
 // The map tools' buttons are drawings of their tools on raised keys (the
 // tool column's brass, the side panels' walnut): each mark is shaded in
 // colours of its own (not a flat patch, and not the key's colour), and

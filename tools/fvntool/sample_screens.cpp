@@ -598,14 +598,15 @@ bool CompanyBook(const ArtPalette& palette, std::vector<SampleItem>* items, std:
 }
 
 // Card k (0..3) of the four rows a list screen shows, w x 146: a panel of
-// dark cloth of its own tint in a raised brass edge, with a sunk well of a
-// lighter tint at its left for a picture or, for a train row, the rails its
-// cars stand on along its top.
+// dark cloth of its own tint in a raised brass edge, for a train row with the
+// rails its cars stand on along its top. The cards carry no picture well:
+// a card's name starts over its picture's column, and a row without a
+// picture would leave the well empty; the logos and portraits bring their
+// own rims.
 Canvas ListCard(const ArtPalette& palette, int k, int w, bool rails) {
-  constexpr int kH = 146, kWellX0 = 6, kWellX1 = 109, kWellY0 = 6, kWellY1 = 140;
-  const u8 tints[4][2] = {{Colour(1, 1, 2), Colour(2, 2, 3)}, {Colour(1, 2, 1), Colour(2, 3, 2)},
-                          {Colour(2, 1, 1), Colour(3, 2, 2)}, {Colour(1, 2, 2), Colour(2, 3, 3)}};
-  const ArtColour cloth = palette.Colour(tints[k][0]), well = palette.Colour(tints[k][1]), brass = ArtHex(0xd8b048);
+  constexpr int kH = 146;
+  const u8 tints[4] = {Colour(1, 1, 2), Colour(1, 2, 1), Colour(2, 1, 1), Colour(1, 2, 2)};
+  const ArtColour cloth = palette.Colour(tints[k]), brass = ArtHex(0xd8b048);
   const ArtField weave(0xca4d + static_cast<u32>(k), 128, 16, 3, 0.55f);
   ArtImage image(w, kH);
   for (int y = 0; y < kH; ++y)
@@ -615,11 +616,6 @@ Canvas ListCard(const ArtPalette& palette, int k, int w, bool rails) {
       // near black, which is the cars' wheels' colour on a train row.
       const float grain = 1.f + 0.3f * weave.At(x, y * 2) + 0.06f * ArtUnit(static_cast<u32>(x), static_cast<u32>(y), 7);
       ArtColour c = cloth * grain;
-      if (!rails && x >= kWellX0 && x < kWellX1 && y >= kWellY0 && y < kWellY1) {
-        const int in = std::min({x - kWellX0, y - kWellY0, kWellX1 - 1 - x, kWellY1 - 1 - y});
-        const bool upperLeft = x - kWellX0 == in || y - kWellY0 == in;
-        c = in == 0 ? (upperLeft ? brass * 0.45f : brass * 0.9f) : well * (grain * (in < 3 ? 0.85f : 1.f));
-      }
       if (d < 3) c = d == 0 ? brass * 0.4f : d == 2 ? brass : (x <= d || y <= d) ? ArtHex(0xdadaaa) : brass * 0.6f;  // the raised edge
       image.Put(x, y, c);
     }
