@@ -84,6 +84,7 @@ void FillCompanyListWindow() {
     window->Send(MSG_SHOW_SELECTION, CL_LIST, 0, 0);
   }
   --gQuietCount;
+  TurnListCards(SCREEN_COMPANY_LIST, CL_LIST, CL_FIRST_CARD, -1);
   --gScreenUpdateLock;
 }
 
@@ -130,7 +131,7 @@ void DrawCompanyCard(i32, i32, const char*, i32 value, i32 x, i32 y, i32 width, 
 
 void SelectCompanyCard(i32, i32 value) { gSelectedCompanyId = value < 0 ? 0 : value; }
 
-void RotateCompanyCardFrames(i32 topItem, i32) { TurnListCards(SCREEN_COMPANY_LIST, CL_FIRST_CARD, topItem); }
+void RotateCompanyCardFrames(i32 topItem, i32) { TurnListCards(SCREEN_COMPANY_LIST, CL_LIST, CL_FIRST_CARD, topItem); }
 
 int HandleCompanyListScreen(InputEvent* msg) {
   if (msg->type == MSG_COMMAND) {

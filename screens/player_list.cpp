@@ -87,6 +87,7 @@ void FillPlayerListWindow() {
     window->Send(MSG_SHOW_SELECTION, PL_LIST, 0, 0);
   }
   --gQuietCount;
+  TurnListCards(SCREEN_PLAYER_LIST, PL_LIST, PL_FIRST_CARD, -1);
   --gScreenUpdateLock;
 }
 
@@ -138,7 +139,7 @@ void DrawPlayerCard(i32, i32, const char*, i32 value, i32 x, i32 y, i32 width, i
 
 void OnPlayerListSelect(i32, i32 value) { gSelectedPlayerId = value < 0 ? 0 : value; }
 
-void OnPlayerRowsScrolled(i32 topItem, i32) { TurnListCards(SCREEN_PLAYER_LIST, PL_FIRST_CARD, topItem); }
+void OnPlayerRowsScrolled(i32 topItem, i32) { TurnListCards(SCREEN_PLAYER_LIST, PL_LIST, PL_FIRST_CARD, topItem); }
 
 int HandlePlayerListScreen(InputEvent* msg) {
   if (msg->type == MSG_COMMAND) {

@@ -528,10 +528,17 @@ void CreateCampaignWindow() {
   gCampaignFonts[1] = AcquireFont(8);
 }
 
-void TurnListCards(i32 mode, i32 firstCard, i32 topItem) {
+void TurnListCards(i32 mode, i32 listId, i32 firstCard, i32 topItem) {
   Window* window = GetScreenWindow(mode);
   if (!window) return;
-  for (i32 i = 0; i < 4; ++i) window->Send(MSG_SET_FRAME, firstCard + i, (topItem + i) % 4 + 2, 0);
+  Control* control = window->FindControl(listId);
+  const ListBox* list = control && control->rec.type == CTRL_LISTBOX ? static_cast<ListBox*>(control) : nullptr;
+  const i32 items = list ? list->itemCount : 0;
+  if (topItem < 0) topItem = list ? list->topItem : 0;
+  for (i32 i = 0; i < 4; ++i) {
+    window->Send(MSG_SET_FRAME, firstCard + i, (topItem + i) % 4 + 2, 0);
+    window->Send(topItem + i < items ? MSG_SET_FLAGS : MSG_CLEAR_FLAGS, firstCard + i, CTRLF_SHOWN, 0);
+  }
 }
 
 namespace {

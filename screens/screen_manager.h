@@ -25,8 +25,10 @@ class Control;
 Window* GetScreenWindow(i32 mode);
 // The list screens' four row backgrounds, pictures firstCard + i (i 0..3) of
 // the mode's window, turned with the list: frame (topItem + i) mod 4 + 2, so
-// that each row keeps its own.
-void TurnListCards(i32 mode, i32 firstCard, i32 topItem);
+// that each row keeps its own. A card whose row holds no item of list
+// `listId` is hidden: an empty card would read as a row with nothing in it.
+// A negative topItem takes the list's own (the fills' call, after the rows changed).
+void TurnListCards(i32 mode, i32 listId, i32 firstCard, i32 topItem);
 
 // The detail buttons of the screens: the detail screen of the selected
 // train or station when it is the local company's, else of the company's

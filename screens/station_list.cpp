@@ -52,12 +52,13 @@ void FillStationListWindow() {
     window->Send(MSG_SHOW_SELECTION, SL_LIST, 0, 0);
   }
   --gQuietCount;
+  TurnListCards(SCREEN_STATION_LIST, SL_LIST, SL_FIRST_CARD, -1);
   --gScreenUpdateLock;
 }
 
 void OnStationListSelect(i32, i32 value) { gSelectedStationId = value < 0 ? 0 : value; }
 
-void OnStationRowsScrolled(i32 topItem, i32) { TurnListCards(SCREEN_STATION_LIST, SL_FIRST_CARD, topItem); }
+void OnStationRowsScrolled(i32 topItem, i32) { TurnListCards(SCREEN_STATION_LIST, SL_LIST, SL_FIRST_CARD, topItem); }
 
 void RefreshStationList(i32 update) {
   InvalidateScreen();

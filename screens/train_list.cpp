@@ -79,12 +79,13 @@ void FillTrainListWindow() {
     window->Send(MSG_SHOW_SELECTION, TL_LIST, 0, 0);
   }
   --gQuietCount;
+  TurnListCards(SCREEN_TRAIN_LIST, TL_LIST, TL_FIRST_CARD, -1);
   --gScreenUpdateLock;
 }
 
 void OnTrainListSelect(i32, i32 value) { gSelectedTrainId = value < 0 ? 0 : value; }
 
-void OnTrainRowsScrolled(i32 topItem, i32) { TurnListCards(SCREEN_TRAIN_LIST, TL_FIRST_CARD, topItem); }
+void OnTrainRowsScrolled(i32 topItem, i32) { TurnListCards(SCREEN_TRAIN_LIST, TL_LIST, TL_FIRST_CARD, topItem); }
 
 void RefreshTrainListScreen(i32 update, i32 rows) {
   if (gScreenMode != SCREEN_TRAIN_LIST) return;

@@ -825,6 +825,31 @@ TEST_F(CompanyListTest, ScrollingOneRowTurnsTheCardBackgrounds) {
   EXPECT_EQ(CardFrames(), (std::vector<i32>{4, 5, 2, 3}));
 }
 
+// A card lies under every row that holds a company and under no other: a
+// card with nothing on it would read as a company with nothing to show.
+TEST_F(CompanyListTest, OnlyRowsThatHoldACompanyShowTheirCard) {
+  const auto shown = [] {
+    std::vector<bool> cards;
+    Window* window = GetScreenWindow(SCREEN_COMPANY_LIST);
+    for (i32 i = 0; i < CL_CARD_ROWS; ++i) cards.push_back(window->FindControl(CL_FIRST_CARD + i)->flags & CTRLF_SHOWN);
+    return cards;
+  };
+  ASSERT_EQ(List()->itemCount, 3);
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, false})) << "three companies";
+  ChangeScreenMode(SCREEN_MAIN, 1);
+  for (int k = 0; k < 3; ++k) ASSERT_NE(FoundCompany(0, -1, nullptr, -1), 0);
+  ChangeScreenMode(SCREEN_COMPANY_LIST, 1);
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, true})) << "six companies";
+  List()->ScrollTo(2, false);
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, true})) << "six companies from the third";
+  for (i32 n = CountActiveCompanies(); n > 1; --n) DissolveCompany(GetActiveCompany(n - 1), 0);
+  FillCompanyListWindow();
+  EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, false})) << "one company";
+  DissolveCompany(GetActiveCompany(0), 0);
+  FillCompanyListWindow();
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false})) << "no company";
+}
+
 TEST_F(CompanyListTest, TheDetailButtonFindsAnActiveCompanyOrSaysThereIsNone) {
   gSelectedCompanyId = 2;
   DissolveCompany(GetCompany(2), 0);
