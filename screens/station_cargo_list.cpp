@@ -45,6 +45,10 @@ enum : i32 {
   SYMBOL_HEIGHT = 6,
   DETAIL_WIDTH = 405,
   STATION_LIST_WIDTH = 385,
+  DEMANDS_X = 70,     // the detail layout's demands column: d + 70 from the screen's left
+  TITLE_GAP = 16,     // between the detail layout's title and its neighbours
+  TITLE_LINE = 16,    // the title's line without its font
+  TITLE_COLOUR = 1,   // the detail layout's name, told from the headings beside it
   FOLDED_A = 36, FOLDED_A_PARTNER = 41,
   FOLDED_B = 39, FOLDED_B_PARTNER = 40,
 };
@@ -139,10 +143,20 @@ void LayOutStationCargoList(const Station* st, i32 layout, i32 d, bool withTitle
                  name);
     else
       FormatText(buffer, sizeof buffer, "%1", name);
-    text(buffer, x, y + L.titleY, w, 64, L.titleFont, 0, layout == CARGO_LAYOUT_COMPACT ? TEXT_LEFT : TEXT_CENTRE);
-    // The detail layout's headings stand on the title's first line: its title
-    // stands in the middle of its box, above the pictures and below the headings.
-    if (layout == CARGO_LAYOUT_DETAIL) ops->back().valign = TEXT_VALIGN_CENTRE;
+    if (layout == CARGO_LAYOUT_DETAIL) {
+      // The detail layout's headings stand on the title's line: the name heads
+      // the card between the supplies' heading and the demands' column, where
+      // no heading stands over it and it stands under none, in a colour of its own.
+      Font* heading = gUseFonts[L.headingFont];
+      Font* title = gUseFonts[L.titleFont];
+      const i32 headingEnd = x + L.firstColumnX + (heading ? MeasureTextWidth(heading, GetText(TEXT_SUPPLIES)) : 0);
+      const i32 left = headingEnd + TITLE_GAP, right = std::min(x + w, d + DEMANDS_X) - TITLE_GAP;
+      // One line: a name too long for it is cut, never wrapped under the headings.
+      const i32 line = title ? GetTextHeight(title, 1) : TITLE_LINE;
+      text(buffer, left, y + L.titleY, std::max(right - left, 0), line, L.titleFont, TITLE_COLOUR, TEXT_CENTRE);
+    } else {
+      text(buffer, x, y + L.titleY, w, 64, L.titleFont, 0, layout == CARGO_LAYOUT_COMPACT ? TEXT_LEFT : TEXT_CENTRE);
+    }
   }
 
   const bool folded = gScenarioSettings.recipeSet == 1;
@@ -206,7 +220,7 @@ void LayOutStationCargoList(const Station* st, i32 layout, i32 d, bool withTitle
     } else if (compact) {
       rx = x + w - d - 1;
     } else {
-      rx = (section + 1) * d + 70;
+      rx = (section + 1) * d + DEMANDS_X;
     }
   }
 

@@ -354,6 +354,7 @@ const std::map<std::string, std::vector<int>> kTextFormulas = {
     {"compact ? GetCargoShortNameText(c) : gCargoNameTexts[c]",
      Joined(Joined(Range(776, 807), Range(3230, 3241)), Joined(Range(848, 879), Range(3290, 3301)))},
     {"demands ? TEXT_DEMANDS : TEXT_SUPPLIES", {191, 192}},
+    {"TEXT_SUPPLIES", {191}},
     {"TEXT_COLUMN_HEADING", {194}},
     {"k ? TEXT_REVENUE_AT_DESTINATION : TEXT_REVENUE_AS_SOURCE", {96, 97}},
     {"TEXT_IMPROVEMENT_NAMES + n", Joined(Range(1043, 1054), Range(1058, 1065))},  // the blank rows have none

@@ -254,7 +254,9 @@ TEST_F(CargoListTest, CarStacksStopAtTheLayoutsMostAndTheLineShowsTheWholeAmount
 // without a title, for a station that pictures its cargoes and for one
 // whose supplies overflow into text columns: each text's ink (its measured
 // width and height, placed in its box as its justification puts it; a line
-// with markup takes its whole box) is apart from every other's.
+// with markup takes its whole box) is apart from every other's. The
+// station's name heads its list: no heading stands above it in its
+// columns, where it would read as one of that heading's cargoes.
 TEST_F(CargoListTest, NoTwoTextsOfAListCoverOneAnother) {
   struct Ink {
     std::string text;
@@ -310,6 +312,20 @@ TEST_F(CargoListTest, NoTwoTextsOfAListCoverOneAnother) {
               << '"' << a.text << "\" at (" << a.left << ", " << a.top << ")-(" << a.right << ", " << a.bottom << ") covers \""
               << b.text << "\" at (" << b.left << ", " << b.top << ")-(" << b.right << ", " << b.bottom << ")";
         }
+      const auto heading = [](const std::string& t) {
+        return t == "T191" || t == "T192" || t == "T194" || t == "T96" || t == "T97";
+      };
+      i32 titles = 0;
+      for (const Ink& title : inks) {
+        if (title.text != station.name) continue;
+        ++titles;
+        for (const Ink& h : inks)
+          EXPECT_FALSE(heading(h.text) && title.left < h.right && h.left < title.right && title.top >= h.bottom)
+              << "the name at (" << title.left << ", " << title.top << ")-(" << title.right << ", " << title.bottom
+              << ") stands under \"" << h.text << "\" at (" << h.left << ", " << h.top << ")-(" << h.right << ", "
+              << h.bottom << ")";
+      }
+      EXPECT_EQ(titles, layout.title ? 1 : 0);
     }
 }
 
