@@ -11,8 +11,8 @@
 #   first button (102) edit the local player's profile;
 # - the player list button (1079) shows the list ("screen 9"), and a double
 #   click on the local player's card (1501) opens his book again ("screen 5");
-# - the saved game's books show the new name and the next portrait (the
-#   fixture's players have portrait 0, which the box opens as portrait 1).
+# - the saved game's books show the new name and the next portrait (one on
+#   from the fixture's; the box opens a portrait outside 1..40 as portrait 1).
 . "$(dirname "$0")/e2e_lib.sh"
 opening --fixture FVNTOOL_BIN SCREEN_VIEW_BIN
 books() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "byte_order.h"
+#include "screens/player_detail.h"
 #include "screens/screen_services.h"
 #include "sim/company.h"
 #include "sim/company_finance.h"
@@ -68,17 +69,22 @@ bool SetSeatFields(ScriptLine* line, Player* player) {
   return true;
 }
 
-// player [NAME...] [human=0|1] [personality=P] [optional=0|1] [allowed=human|computer|either] [spare=0|1] [cash=N]
+// player [NAME...] [human=0|1] [personality=P] [portrait=0..40] [optional=0|1] [allowed=human|computer|either]
+//   [spare=0|1] [cash=N]
 bool RunPlayer(ScriptLine* line, FILE* out) {
-  static const char* const kFields[] = {"human", "personality", "optional", "allowed", "spare", "cash", nullptr};
-  long human;
-  if (!line->Expect(1, 8, kFields) || !NeedWorld(line) || !line->FieldNumber("human", 0, 1, 1, &human)) return false;
+  static const char* const kFields[] = {"human", "personality", "portrait", "optional", "allowed", "spare", "cash", nullptr};
+  long human, portrait;
+  if (!line->Expect(1, 8, kFields) || !NeedWorld(line) || !line->FieldNumber("human", 0, 1, 1, &human) ||
+      !line->FieldNumber("portrait", 0, PLAYER_PORTRAITS, 0, &portrait))
+    return false;
   const std::string name = JoinWords(*line, 1);
   const int id = CreatePlayer(0, name.c_str(), "", 0);
   if (!id) return line->Fail("no player was made (32 active, or the next id would pass 127)");
   Player* player = GetPlayer(id);
   player->human = static_cast<i32>(human);
   if (!SetSeatFields(line, player)) return false;
+  // The face a profile or a personality gives a player, chosen here without changing how he plays.
+  if (line->fields.count("portrait")) player->portrait = static_cast<u8>(portrait);
   fprintf(out, "player %d %s cash=%.2f\n", id, player->name, player->cash);
   return true;
 }
@@ -194,8 +200,9 @@ bool RunVotes(ScriptLine* line, FILE* out) {
 WORLD_SCRIPT_LINE(votes, "votes                 the pending merger and chair votes (who is awaited) and the last report",
                   RunVotes);
 WORLD_SCRIPT_LINE(player,
-                  "player [NAME...] [human=0|1] [personality=P] [optional=0|1] [allowed=human|computer|either] "
-                  "[spare=0|1] [cash=N]   add a player (100000 cash) and its seat of the scenario",
+                  "player [NAME...] [human=0|1] [personality=P] [portrait=0..40] [optional=0|1] "
+                  "[allowed=human|computer|either] [spare=0|1] [cash=N]   add a player (100000 cash) and its seat of the "
+                  "scenario",
                   RunPlayer);
 WORLD_SCRIPT_LINE_NAMED(setCash, "set-cash",
                         "set-cash PLAYER AMOUNT   the player's cash changed on this machine alone, outside the "
