@@ -360,6 +360,8 @@ void SelectToolPanel(i32 panel) {
   } else {
     SendGuiMessage(MSG_SET_FLAGS, kListSizeButton, kListSizeHidden, 0);
   }
+  // The list's page hides under a panel and shows again when it goes.
+  ShowMainListPage(gMainListMode);
   --gScreenUpdateLock;
   UpdateScreen(1, 0);
 }

@@ -11,6 +11,7 @@
 #include "gui/window_manager.h"
 #include "mapview/viewport.h"
 #include "scenario/editor_services.h"
+#include "scenario/tool_panels.h"
 #include "sim/company.h"
 #include "sim/game_state.h"
 #include "sim/player.h"
@@ -209,7 +210,9 @@ void ShowMainListPage(i32 mode) {
   const bool sandbox = gGameState.ToolsOption || gScenarioSettings.listMode;
   const i32 frame = mode <= 1 && sandbox ? TAB_FRAME_SANDBOX + mode : mode;
   Send(MSG_SET_FRAME, TAB_PICTURE, frame);
-  Send(MSG_SHOW_GROUP, kPageOfMode[mode], PAGE_BIT);
+  // A tool panel lies over the list's rows and would cut every one of them at
+  // its edge: the page waits under it until the panel goes.
+  if (!gToolPanelWindow) Send(MSG_SHOW_GROUP, kPageOfMode[mode], PAGE_BIT);
 }
 
 void SetMainListMode(i32 mode, i32 force) {

@@ -226,7 +226,8 @@ f64 GetTerritoryRightsPrice(Company* company, i32 territory, i32 right);
 // Switches the main list panel (mode 0..3).
 void SetMainListMode(i32 mode, i32 flag);
 // Shows the page of list mode 0..3 alone, with its tab, in the main window
-// as it stands (a window built anew shows every page until told).
+// as it stands (a window built anew shows every page until told); while a
+// tool panel is shown, no page shows (the panel's going shows it).
 void ShowMainListPage(i32 mode);
 void FillMainStationList();
 // Adds the station as row `index` of the local company's station list (313).

@@ -6,8 +6,11 @@
 #   (2015) stands where its layout puts it, and the screen changes only
 #   inside the panel's rectangle (and on the tool buttons, in the info
 #   panel, where the kind's movie plays, and for the territory tool on the
-#   map, which it shades by territory); "tool 0" takes the panel away and
-#   the screen is as before;
+#   map, which it shades by territory) and in the list panel under it, whose
+#   rows give way to the panel whole: no row shows beside it, cut at its
+#   edge, and the list panel round it is that of a list without rows;
+#   "tool 0" takes the panel away and the screen, its list's row with it, is
+#   as before;
 # - the panel of each kind is the layout the kind's table names (a control
 #   only that layout holds);
 # - the runner's "editor on|off" sets the editor and tools flags;
@@ -40,12 +43,20 @@ read -r sx sy sw sh < <(layout_rect mainwin.win 222)
 read -r dx dy dw dh < <(layout_rect mainwin.win 266)
 outside_panel() {
   local draw=(${3:+-draw "rectangle 0,0 1023,507"} -draw "rectangle 282,522 765,687" -draw "rectangle 766,497 1003,711"
+              -draw "rectangle 212,508 760,740"
               -draw "rectangle $sx,$sy $((sx + sw - 1)),$((sy + sh - 1))"
               -draw "rectangle $dx,$dy $((dx + dw - 1)),$((dy + dh - 1))"
               -draw "rectangle 8,8 67,463" -draw "rectangle 956,8 1015,463")
   alike "$1" "$2" -fill black "${draw[@]}"
 }
 differs() { ! alike "$1" "$2"; }
+# list_beside_panel A B: whether two grabs agree on the list panel (212..760,
+# 508..740) outside the panel's rectangle and the size button's.
+list_beside_panel() {
+  alike "$1" "$2" -fill black -draw "rectangle 0,0 1023,507" -draw "rectangle 0,508 211,767" \
+    -draw "rectangle 761,508 1023,767" -draw "rectangle 212,741 760,767" -draw "rectangle 282,522 765,687" \
+    -draw "rectangle $sx,$sy $((sx + sw - 1)),$((sy + sh - 1))"
+}
 
 # places ROWS...: each "ID X Y" (or "ID none") is where the control stands.
 places() {
@@ -73,7 +84,15 @@ start_screen_view "$work/home" --editor 64 64
 wait_for_window $tool "$work/out.txt"
 expect "screen 1"
 places "${editor_places[@]}"
+# The list as the editor opens it (the companies, whose last row founds one),
+# and the stations' list, which on a new map has no rows.
 settled "$work/none.png"
+shown_list=$(ask "list -1" "^list ")  # no such list: the one shown stays
+ask "list 0" "^list 0$" >/dev/null
+settled "$work/no_rows.png"
+ask "list ${shown_list#list }" "^list " >/dev/null
+settled "$work/none.png"
+differs "$work/none.png" "$work/no_rows.png" || fail "the list the editor opens shows no row"
 editor_frame=$(frame_colour "$work/none.png")
 echo "the editor's buttons stand where the editor puts them"
 
@@ -90,6 +109,7 @@ while read -r kind panel layout marker map; do
   settled "$work/kind$kind.png"
   differs "$work/none.png" "$work/kind$kind.png" || fail "kind $kind: the panel does not show"
   outside_panel "$work/none.png" "$work/kind$kind.png" ${map:+map} || fail "kind $kind: the screen changed outside the panel"
+  list_beside_panel "$work/no_rows.png" "$work/kind$kind.png" || fail "kind $kind: the list's rows show beside the panel"
   echo "kind $kind shows $layout at (282, 522)"
 done <<'KINDS'
 1 5 bpraisea.win 2304
@@ -121,6 +141,7 @@ n=$((n + 1))
 [ "$(wait_line "$work/out.txt" $n $tool)" = "none 2015" ] || fail "a panel is still shown after tool 0"
 settled "$work/back.png"
 outside_panel "$work/none.png" "$work/back.png" || fail "the screen is not as before once the panel is gone"
+list_beside_panel "$work/none.png" "$work/back.png" || fail "the list's rows do not come back once the panel is gone"
 echo "tool 0 takes the panel away"
 quit_screen_view
 

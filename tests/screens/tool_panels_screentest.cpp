@@ -134,6 +134,29 @@ TEST_F(ToolPanelsTest, EachKindShowsItsPanelAtItsPlaceAndNoKindNone) {
   EXPECT_TRUE(Main(222)->flags & 2);
 }
 
+// A panel lies over the list panel's rows: the list's page gives way to it
+// whole, so that no row shows beside it cut at its edge; a tab pressed
+// meanwhile chooses the list that shows once the panel goes.
+TEST_F(ToolPanelsTest, APanelTakesTheListsPlaceUntilItGoes) {
+  const i32 kPages[] = {313, 317, 325, 321};  // list modes 0..3
+  const auto shownPages = [&kPages] {
+    std::vector<i32> shown;
+    for (i32 list : kPages)
+      if (Main(list) && (Main(list)->visibility & 1)) shown.push_back(list);
+    return shown;
+  };
+  SetMainListMode(3, 1);
+  ASSERT_EQ(shownPages(), std::vector<i32>{321});
+  SetMapTool(1, 1, -1, -1, -1, -1);
+  EXPECT_EQ(shownPages(), std::vector<i32>{}) << "under the land panel";
+  SetMainListMode(2, 0);  // the players' tab
+  EXPECT_EQ(shownPages(), std::vector<i32>{}) << "the players' tab under the panel";
+  SetMapTool(MAP_TOOL_OVERVIEW, 1, -1, -1, -1, -1);
+  EXPECT_EQ(shownPages(), std::vector<i32>{}) << "under the overview panel";
+  SetMapTool(0, 0, -1, -1, -1, -1);
+  EXPECT_EQ(shownPages(), std::vector<i32>{325}) << "the panel gone";
+}
+
 namespace {
 
 std::string gTip;
