@@ -9,7 +9,8 @@
 #include "engine/language.h"
 #include "engine/sound.h"
 #include "engine/sound_table.h"
-#include "gui/button.h"
+#include "engine/text_layout.h"
+#include "gui/edit_field.h"
 #include "gui/hot_spot.h"
 #include "gui/messages.h"
 #include "gui/picture.h"
@@ -38,6 +39,8 @@ enum : i32 {
   kCellLeft = 5,
   kPictureCentre = 37,
   kPictureUp = 18,
+  kPictureGap = 1,   // between a car's drawn bottom and its name
+  kLabelColour = 0,  // a name's text colour, 1 while highlighted
   kLabelDown = 20,
   kLabelHeight = 9,
   kFrameTop = 3,
@@ -117,16 +120,23 @@ void BuildCargoOverlayButtons() {
     ImageEntry* image = gSharedBanks[kSideViewBank] ? gSharedBanks[kSideViewBank]->GetEntry(car.picture) : nullptr;
     ImageBox box = {};
     if (image) GetImageBounds(&box, image, 0);
+    // The car stands on its name: its drawn bottom ends just above the label,
+    // whatever the depth of the picture below its hot spot.
+    const i32 labelTop = top + o + kLabelDown;
     PictureLayout picture = {};
-    picture.head = ControlAt(CARGO_OVERLAY_PICTURE + k, kCellWidth * column + kPictureCentre - box.width / 2,
-                             top + o - kPictureUp, 0, 0);
+    picture.head = ControlAt(CARGO_OVERLAY_PICTURE + k, kCellWidth * column + kPictureCentre - box.width / 2 - box.x,
+                             image ? labelTop - kPictureGap - (box.y + box.height) : top + o - kPictureUp, 0, 0);
     picture.frame = static_cast<i16>(car.picture);
     window->AddControl(new Picture(picture, ControlTexts{nullptr, nullptr, "side06_5.imb", nullptr}));
-    ButtonLayout label = {};
-    label.head = ControlAt(CARGO_OVERLAY_LABEL + k, left, top + o + kLabelDown, kCellWidth, kLabelHeight);
-    label.head.type = CTRL_BUTTON;
+    // A text label, in text colour 0 (1 while the pointer rests on the cell).
+    EditFieldLayout label = {};
+    label.head = ControlAt(CARGO_OVERLAY_LABEL + k, left, labelTop, kCellWidth, kLabelHeight);
+    label.head.type = CTRL_EDITFIELD;
     label.head.style = CTRL_STYLE_NO_CLICK | CTRL_STYLE_NO_HOVER;
-    window->AddControl(new Button(label, ControlTexts{}, GetText(GetCargoShortNameText(cargo))));
+    label.head.textColour = kLabelColour;
+    label.head.textStyle1 = TEXT_CENTRE;
+    label.head.textStyle2 = TEXT_VALIGN_TOP;
+    window->AddControl(new EditField(label, ControlTexts{}, GetText(GetCargoShortNameText(cargo))));
     PictureLayout frame = {};
     frame.head = ControlAt(CARGO_OVERLAY_FRAME + k, left, top + kFrameTop, kCellWidth, h);
     frame.drawMode = PICTURE_PANEL;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/language.h"
+#include "engine/palette.h"
 #include "gui/control.h"
 #include "gui/edit_field.h"
 #include "gui/gui_hooks.h"
@@ -22,12 +23,14 @@
 #include "gui/list_box.h"
 #include "gui/messages.h"
 #include "gui/window.h"
+#include "scenario/cargo_overlay.h"
 #include "scenario/editor_services.h"
 #include "scenario/map_tool.h"
 #include "scenario/tool_panels.h"
 #include "screens/screen_manager.h"
 #include "screens/screen_services.h"
 #include "sim/game_state.h"
+#include "support/colour_measure.h"
 #include "support/screen_support.h"
 #include "engine/surface.h"
 #include "sim/scenario_rules.h"
@@ -155,6 +158,62 @@ TEST_F(ToolPanelsTest, APanelTakesTheListsPlaceUntilItGoes) {
   EXPECT_EQ(shownPages(), std::vector<i32>{}) << "under the overview panel";
   SetMapTool(0, 0, -1, -1, -1, -1);
   EXPECT_EQ(shownPages(), std::vector<i32>{325}) << "the panel gone";
+}
+
+// The overview's cargo cells as a player sees them: in each, the car stands
+// above the cargo's name, both inside the cell, and the name's letters stand
+// out from the panel's wood (a contrast of at least 3 to 1 between their
+// light and the wood's round them).
+TEST_F(ToolPanelsTest, EachCargoCellShowsItsCarAboveItsReadableName) {
+  SetMapTool(MAP_TOOL_OVERVIEW, 1, OVERVIEW_VIEW_CARGO, -1, -1, -1);
+  ASSERT_GT(gCargoOverlayCount, CARGO_OVERLAY_PER_LINE);
+  std::vector<Control*> names;
+  for (i32 k = 0; k < gCargoOverlayCount; ++k) {
+    SCOPED_TRACE(k);
+    Control* car = Panel(CARGO_OVERLAY_PICTURE + k);
+    Control* name = Panel(CARGO_OVERLAY_LABEL + k);
+    Control* cell = Panel(CARGO_OVERLAY_HOT_SPOT + k);
+    ASSERT_TRUE(car && name && cell);
+    const ControlRecord &c = car->rec, &n = name->rec, &f = cell->rec;
+    EXPECT_GT(c.width, 0);
+    EXPECT_GT(c.height, 0);
+    EXPECT_LE(c.y + c.height, n.y) << "the car reaches into its name";
+    EXPECT_TRUE(c.x >= f.x && c.x + c.width <= f.x + f.width && c.y >= f.y) << "the car leaves its cell";
+    EXPECT_TRUE(n.x >= f.x && n.x + n.width <= f.x + f.width && n.y + n.height <= f.y + f.height)
+        << "the name leaves its cell";
+    names.push_back(name);
+  }
+  // Each name's box drawn with its name and without: the pixels that change are its letters.
+  const auto grab = [](const Control* c) {
+    InvalidateScreen();
+    UpdateScreen(1, 0);
+    std::vector<u16> box;
+    const u16* px = static_cast<const u16*>(gScreen.pixels);
+    for (i32 y = c->ScreenTop(); y < c->ScreenTop() + c->rec.height; ++y)
+      for (i32 x = c->ScreenLeft(); x < c->ScreenLeft() + c->rec.width; ++x) box.push_back(px[y * gScreen.width + x]);
+    return box;
+  };
+  const auto light = [](u16 pixel) {
+    int r, g, b;
+    PixelToRgb(pixel, &r, &g, &b);
+    return Luminance(r, g, b);
+  };
+  for (Control* name : names) {
+    const std::vector<u16> with = grab(name);
+    name->ClearFlags(CTRLF_SHOWN);
+    const std::vector<u16> without = grab(name);
+    name->SetFlags(CTRLF_SHOWN, 0, 0);
+    double ink = 0, wood = 0;
+    i32 inked = 0;
+    for (size_t i = 0; i < with.size(); ++i) {
+      if (with[i] == without[i]) continue;
+      ink += light(with[i]), wood += light(without[i]), ++inked;
+    }
+    ASSERT_GT(inked, 10) << "cell " << name->rec.id - CARGO_OVERLAY_LABEL << ": its name draws nothing";
+    ink /= inked, wood /= inked;
+    EXPECT_GE((std::max(ink, wood) + 0.05) / (std::min(ink, wood) + 0.05), 3.0)
+        << "cell " << name->rec.id - CARGO_OVERLAY_LABEL << ": letters of light " << ink << " on wood of " << wood;
+  }
 }
 
 namespace {
