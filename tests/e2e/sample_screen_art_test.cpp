@@ -446,7 +446,7 @@ TEST_F(ScreenArtTest, TheToolButtonsAreDrawingsOfTheirTools) {
   };
   std::vector<Bank> banks = {{"mwtools.imb", {22, 29, 40, 41}, {29, 41}}, {"bptools.imb", {}, {}}};
   for (int e = 0; e <= 20; ++e) banks[0].entries.push_back(e);
-  for (int e = 2; e <= 64; ++e) banks[1].entries.push_back(e);
+  for (int e = 2; e <= 66; ++e) banks[1].entries.push_back(e);
   for (const Bank& b : banks)
     WalkBanks({{b.name, b.entries.back() + 1}}, [&](const std::string&, ImageBank* bank) {
       std::map<std::vector<u16>, int> seen;

@@ -282,6 +282,22 @@ void PaintMark(Painter& p, ToolMark mark, int variant) {
       break;
     }
     case ToolMark::Crates:
+      if (variant > 0) {
+        // Every cargo of the overlay (1) or none (2): four cargo cells, each
+        // framed in gold as a marked cell of the panel is, or bare and dim.
+        // Four cargoes of their own colours (goods, paper, produce, coal).
+        const ArtColour cargoes[4] = {kEnamel, ArtHex(0x4a6cb8), kLeaf, kSteel};
+        for (int k = 0; k < 4; ++k) {
+          const float u = 3 + 16.f * (k % 2), v = 3 + 16.f * (k / 2);
+          if (variant == 1) {  // a gold ring round the cell, dark inside it
+            p.Box(u, v, u + 10, v + 10, Lit(kGold, u, v, u + 10, v + 10));
+            p.Box(u + 1.5f, v + 1.5f, u + 8.5f, v + 8.5f, Flat(kInk));
+          }
+          const ArtColour load = variant == 1 ? cargoes[k] : cargoes[k] * 0.5f;
+          p.Box(u + 2.5f, v + 2.5f, u + 7.5f, v + 7.5f, Lit(load, u + 2.5f, v + 2.5f, u + 7.5f, v + 7.5f));
+        }
+        break;
+      }
       for (const auto& b : {std::array<float, 4>{3, 16, 15, 28}, std::array<float, 4>{15, 12, 29, 28}, std::array<float, 4>{8, 4, 20, 16}}) {
         p.Box(b[0], b[1], b[2], b[3], Lit(kManila * 0.85f, b[0], b[1], b[2], b[3]));
         for (float v = b[1] + 3.5f; v < b[3]; v += 4) p.Box(b[0], v, b[2], v + 0.6f, Flat(kSoil));  // the planks

@@ -37,7 +37,7 @@ enum class ToolMark {
   Dab,           // a dab of paint, its radius in the variant (pixels on a 36-pixel button)
   StationStyle,  // a station of style 1..6 (its roof's colour), 0 any: a question mark
   StationSize,   // a small, medium or large station (0..2)
-  Crates,        // cargo
+  Crates,        // cargo; 1 every cargo cell marked, 2 none
   Board,         // a station's name board
   Labels,        // the map's labels
   Traffic,       // busy and quiet lines

@@ -59,8 +59,9 @@ std::vector<int> ScatterSwatchSeeds(int mix) {
 // grades as slopes (33..35), the six snap modes (36..41), planting and
 // cutting (42, 43), the eight tree kinds (44..51), raising, smoothing and
 // flattening land (52..54), the brush and the scatter (55, 56), the bucket
-// and the whole map (57, 58), the three fill modes (59..61) and the three
-// station sizes (62..64). "bptitle.imb": the panels' title pictures: fill,
+// and the whole map (57, 58), the three fill modes (59..61), the three
+// station sizes (62..64) and the overview's keys that mark every cargo and
+// none (65, 66). "bptitle.imb": the panels' title pictures: fill,
 // paint, the track panel's six (level 1..3 without, then with electric
 // track) and the overview in sandbox play. "bpclass.imb": the class
 // buttons' swatches, a blank pair, the terrain classes of the paint and
@@ -108,6 +109,7 @@ bool ToolPanelBanks(const ArtPalette& palette, std::vector<SampleItem>* items, s
     if (!key(M::FillMode, 36, 36, m)) return false;
   for (int s = 0; s < 3; ++s)  // small, medium, large stations
     if (!key(M::StationSize, 60, 44, s)) return false;
+  if (!key(M::Crates, 24, 24, 1) || !key(M::Crates, 24, 24, 2)) return false;  // every cargo marked, none
   if (!tools.Finish("bptools.imb", items, error)) return false;
 
   BankWriter titles;
