@@ -231,15 +231,38 @@ void DrawEntryImage(const DrawQueueEntry& e, i32 layerFlags) {
             e.paletteSlot, rs.shift, layerFlags, static_cast<u16>(e.remapColour & 0xFFFF));
 }
 
+// The top left corner of a label entry's box (LABEL_BOX_WIDTH x LABEL_BOX_HEIGHT over its anchor).
+i32 LabelBoxX(const DrawQueueEntry& e) { return e.screenX - LABEL_BOX_WIDTH / 2; }
+i32 LabelBoxY(const DrawQueueEntry& e) { return e.screenY - (e.font->glyphHeight + 50); }
+
+// Whether a spaced label may be drawn: its letters (at *ink) meet none of
+// the pass's spaced labels before it (which it joins).
+bool PlaceSpacedLabel(const DrawQueueEntry& e, LabelInk* ink) {
+  i32 x, y, w, h;
+  AlignTextBox(e.font, e.text, TEXT_CENTRE, TEXT_VALIGN_CENTRE, LabelBoxX(e), LabelBoxY(e), LABEL_BOX_WIDTH,
+               LABEL_BOX_HEIGHT, &x, &y, &w, &h);
+  *ink = LabelInk{x, y, x + w - 1, y + h - 1, false};
+  return gMapPass.spacedLabels.Place(*ink);
+}
+
 void DrawEntryLabel(const DrawQueueEntry& e) {
   const RasterState& rs = gRasterState;
   if (!e.text || !e.font || !rs.targetSurface) return;
+  LabelInk ink{};
+  const bool drawn = !e.spaced || PlaceSpacedLabel(e, &ink);
   // The frame step's quick pass measures only the labels that changed (NoteLabel).
-  if (!(gMeasureOnly && gQuickMapRedraw)) {
+  if (drawn && !(gMeasureOnly && gQuickMapRedraw)) {
     ++gDrawQueueCounters.labels;
     DrawQueuedLabelText(e, rs.clipLeft, rs.clipTop, rs.clipRight, rs.clipBottom);
   }
-  NoteLabel(e);
+  // A repaint of part of the view meets every label that a spaced label
+  // meeting its clip keeps clear of (map_renderer.cpp), but not all those of
+  // one beyond the clip: its fate is unknown here, and as its pixels are
+  // left as they were, so is its record. (A measuring pass over some cells
+  // may find a label drawn that is not: the repaint it asks for settles it.)
+  const bool known = !e.spaced || (ink.left <= rs.clipRight && ink.right >= rs.clipLeft && ink.top <= rs.clipBottom &&
+                                   ink.bottom >= rs.clipTop);
+  if (known) NoteLabel(e, drawn);
 }
 
 }  // namespace
@@ -247,9 +270,8 @@ void DrawEntryLabel(const DrawQueueEntry& e) {
 void DrawQueuedLabelText(const DrawQueueEntry& e, i32 clipLeft, i32 clipTop, i32 clipRight, i32 clipBottom) {
   const RasterState& rs = gRasterState;
   if (!e.text || !e.font || !rs.targetSurface) return;
-  DrawText(e.font, rs.targetSurface, e.text, e.screenX - LABEL_BOX_WIDTH / 2, e.screenY - (e.font->glyphHeight + 50),
-           LABEL_BOX_WIDTH, LABEL_BOX_HEIGHT, e.textColour, TEXT_CENTRE, TEXT_VALIGN_CENTRE, 1, clipLeft, clipTop,
-           clipRight, clipBottom, 0);
+  DrawText(e.font, rs.targetSurface, e.text, LabelBoxX(e), LabelBoxY(e), LABEL_BOX_WIDTH, LABEL_BOX_HEIGHT,
+           e.textColour, TEXT_CENTRE, TEXT_VALIGN_CENTRE, 1, clipLeft, clipTop, clipRight, clipBottom, 0);
 }
 
 void QueueMapDrawing(i32 kind, Font* font, char* text, i32 textColour, i32 entryIndex, i32 animTick, i32 screenX,
@@ -275,6 +297,7 @@ void QueueMapDrawing(i32 kind, Font* font, char* text, i32 textColour, i32 entry
   e.objectKind = static_cast<u8>(objectKind);
   e.objectId = objectId;
   e.remapColour = remapColour;
+  e.spaced = 0;
   ++gDrawQueueCounters.entries;
 }
 

@@ -35,6 +35,10 @@ struct DrawQueueEntry {
   u8 objectKind;  // 0 none, 1 building, 2 train car, 3 city, 4 scrub, 5 smoke or part, 6 mast, 7 barrier
   i32 objectId;     // a label's: which label of its cell it is (LABEL_, shown_labels.h)
   u32 remapColour;  // low 16 bits go to DrawImage
+  // A label that keeps clear of the others so marked: it is left out where its
+  // letters would meet those of one queued before it in the pass, drawn or not
+  // (a town's houses would pile their production labels into one heap).
+  u8 spaced;
 };
 
 enum : i32 {
@@ -83,12 +87,13 @@ extern DrawQueueCounters gDrawQueueCounters;
 // benchmark keeps the queues to time the sorts alone); null normally.
 extern void (*gDrawQueueFlushObserver)();
 
-// Appends an entry; a full queue is flushed first, so the entry becomes entry 0.
+// Appends an entry (not spaced); a full queue is flushed first, so the entry becomes entry 0.
 void QueueMapDrawing(i32 kind, Font* font, char* text, i32 textColour, i32 entryIndex, i32 animTick, i32 screenX,
                      i32 screenY, i32 paletteSlot, ImageBank* bank, i32 hasShadow, i32 depthCellX, i32 depthCellY,
                      u32 depthKey, i32 layerFlags, i32 objectKind, i32 objectId, u32 remapColour);
 // Sorts (when the depthSort switch is on), paints and empties the queue;
-// every label's text is freed, drawn or not.
+// every label's text is freed, drawn or not. A spaced label is drawn only
+// when gMapPass.spacedLabels places it (label_spacing.h).
 void FlushDrawQueue();
 // The two sorts of a flush, in this order; each runs at most four passes and
 // stops after a pass without a swap. SortQueueMovers reads the view rotation

@@ -66,22 +66,24 @@ std::string Money(f64 value) {
   return FormatMoney(text, sizeof text, value, MONEY_THOUSANDS, MONEY_WIDTH);
 }
 
-// Hands a copy of the text to the queue as a label (LABEL_ slot of its cell) at a full-scale point.
-void QueueLabel(Font* font, const std::string& text, i32 colour, i32 x, i32 y, i32 slot) {
-  if (!font) return;
+// Hands a copy of the text to the queue as a label (LABEL_ slot of its cell)
+// at a full-scale point; false when nothing was queued.
+bool QueueLabel(Font* font, const std::string& text, i32 colour, i32 x, i32 y, i32 slot) {
+  if (!font) return false;
   char* owned = static_cast<char*>(malloc(text.size() + 1));
-  if (!owned) return;
+  if (!owned) return false;
   memcpy(owned, text.c_str(), text.size() + 1);
   const RasterState& rs = gRasterState;
   QueueMapDrawing(DRAW_QUEUE_LABEL, font, owned, colour, 0, gAnimTick, rs.originX + (x >> rs.shift),
                   rs.originY + (y >> rs.shift), LABEL_SLOT, nullptr, 1, gMapDrawState.cellX, gMapDrawState.cellY, 0,
                   0, OBJECT_NONE, slot, 253);
+  return true;
 }
 
 // The label at the cell's top corner, raised by `up` full-scale units.
-void QueueCellLabel(Font* font, const std::string& text, i32 colour, i32 up, i32 slot) {
+bool QueueCellLabel(Font* font, const std::string& text, i32 colour, i32 up, i32 slot) {
   const ProjectedVertex c0 = gRasterState.cornerVertex[0];
-  QueueLabel(font, text, colour, c0.x, c0.y - up, slot);
+  return QueueLabel(font, text, colour, c0.x, c0.y - up, slot);
 }
 
 // Drops the last line's "\n".
@@ -167,7 +169,9 @@ std::string MakeStationProductionText(const Station* station, i32 shortNames) {
 }
 
 void QueueProductionLabel(const std::string& text) {
-  if (!text.empty()) QueueCellLabel(gMapPass.smallLabelFont, text, 0, 0, LABEL_PRODUCTION);
+  // Every house of a town has one: they keep clear of each other.
+  if (!text.empty() && QueueCellLabel(gMapPass.smallLabelFont, text, 0, 0, LABEL_PRODUCTION))
+    gDrawQueue[gDrawQueueCount - 1].spaced = 1;
 }
 
 void QueueCityLabel(const City* city) {

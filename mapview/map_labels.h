@@ -13,7 +13,8 @@ class Font;
 struct City;
 
 // Queues the text with the small label font at the cell's top corner, colour
-// 0; an empty text, or no small label font, queues nothing.
+// 0, as a spaced label (draw_queue.h); an empty text, or no small label font,
+// queues nothing.
 void QueueProductionLabel(const std::string& text);
 // Queues the city's name label (with its pending reward, and the hovered
 // station's town marked) with the label font 20 above the cell's top corner.

@@ -369,9 +369,14 @@ int DrawViewport(Viewport* view, Surface* target, i32 screenX, i32 screenY, i32 
       i32 minX, minY, maxX, maxY;
       ScreenRectToCellRect(&minX, &minY, &maxX, &maxY, left, top, right, bottom);
       if (LabelsShow()) {
-        // A label's box reaches half its width to either side of its cell and its height up or down.
-        ScreenRectToCellRect(&labelMinX, &labelMinY, &labelMaxX, &labelMaxY, left - LABEL_BOX_WIDTH / 2,
-                             top - LABEL_BOX_HEIGHT, right + LABEL_BOX_WIDTH / 2, bottom + LABEL_BOX_HEIGHT);
+        // A label's box reaches half its width to either side of its cell and
+        // its height up or down; a production label's drawing depends on those
+        // queued before it whose boxes meet its own, one box further out.
+        const i32 spaced = gMapDetail.productionLabels ? 1 : 0;
+        const i32 reachX = LABEL_BOX_WIDTH / 2 + spaced * (LABEL_BOX_WIDTH + LabelSpacing::kGap);
+        const i32 reachY = LABEL_BOX_HEIGHT + spaced * (LABEL_BOX_HEIGHT + LabelSpacing::kGap);
+        ScreenRectToCellRect(&labelMinX, &labelMinY, &labelMaxX, &labelMaxY, left - reachX, top - reachY,
+                             right + reachX, bottom + reachY);
         labelMinX = std::max(labelMinX, cellMinX);
         labelMinY = std::max(labelMinY, cellMinY);
         labelMaxX = std::min(labelMaxX, cellMaxX);

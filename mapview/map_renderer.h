@@ -19,6 +19,7 @@
 #pragma once
 
 #include "fvn_types.h"
+#include "mapview/label_spacing.h"
 #include "mapview/viewport.h"
 
 class Font;
@@ -34,6 +35,8 @@ struct MapRenderPass {
   i32 viewLeft, viewTop, viewRight, viewBottom;  // the view on the target, clamped to it
   Font* labelFont;
   Font* smallLabelFont;
+  // The pass's spaced labels (draw_queue.h), the production labels.
+  LabelSpacing spacedLabels;
 };
 extern MapRenderPass gMapPass;
 

@@ -131,8 +131,16 @@ void BeginLabelPass(bool everyCell) {
   }
 }
 
-void NoteLabel(const DrawQueueEntry& e) {
+void NoteLabel(const DrawQueueEntry& e, bool drawn) {
   if (!gPass.labels || !e.text || !e.font) return;
+  if (!drawn) {
+    // Left out: what the picture showed in its place goes.
+    const auto found = gPass.labels->find(KeyOf(e));
+    if (found == gPass.labels->end()) return;
+    MarkChanged(found->second.ink);
+    gPass.labels->erase(found);
+    return;
+  }
   const RasterState& rs = gRasterState;
   const i32 anchorX = e.screenX - rs.originX, anchorY = e.screenY - rs.originY;
   ShownLabel& shown = (*gPass.labels)[KeyOf(e)];

@@ -36,8 +36,10 @@ enum : i32 { LABEL_CITY = 1, LABEL_PRODUCTION = 2, LABEL_GRADE = 3, LABEL_TRACK_
 // that a recorded label it does not meet is gone. Passes on other surfaces,
 // pick and animation passes leave the records alone.
 void BeginLabelPass(bool everyCell);
-// A label of the pass's queue, drawn or measured as the pass does.
-void NoteLabel(const DrawQueueEntry& entry);
+// A label of the pass's queue, drawn or measured as the pass does; or,
+// when not drawn (a spaced label that would meet another, draw_queue.h),
+// left out, so that its record and the picture's old label go.
+void NoteLabel(const DrawQueueEntry& entry, bool drawn);
 // The end of the pass: with every cell met, the labels not met are dropped
 // (a measuring pass marks their boxes first).
 void EndLabelPass();

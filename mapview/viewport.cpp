@@ -13,6 +13,7 @@
 #include "gui/overview_map.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
+#include "mapview/map_objects.h"
 #include "mapview/map_renderer.h"
 #include "mapview/shown_labels.h"
 #include "mapview/terrain_cache.h"
@@ -124,6 +125,9 @@ void InvalidateViewportControls(Viewport* view) {
 bool ScrollKeepsPicture(const Viewport* view) {
   // The main view drawn at reduced detail after a change cannot keep what it showed.
   if (IsMainView(view) && gPreferences && gPreferences->invalidateAfterViewChange) return false;
+  // Whether a production label near the view's edge is drawn depends on the
+  // labels beyond the edge that it keeps clear of, which the moved picture never met.
+  if (IsMainView(view) && gProductionLabelMode) return false;
   // The info panel's small view is drawn whole, as it always was.
   auto* panel = dynamic_cast<MapView*>(FindControl(PANEL_VIEW_CONTROL));
   return !(panel && &panel->view == view);

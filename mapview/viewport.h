@@ -91,7 +91,7 @@ void InvalidateViewportControls(Viewport* view);
 // Whether a scroll of the view keeps the part of its picture that stays in
 // view (ScrollViewportControls) and gives the pixels a whole repaint would:
 // not for the info panel's small view, nor for the main view while it is
-// drawn at reduced detail after a change.
+// drawn at reduced detail after a change or shows production labels.
 bool ScrollKeepsPicture(const Viewport* view);
 // Moves the picture of every map view control that shows this view, whose
 // origin moved by (dx, dy), repainting only what the move uncovers.

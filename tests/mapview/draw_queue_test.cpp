@@ -17,6 +17,7 @@
 #include "engine/image_encode.h"
 #include "engine/surface.h"
 #include "gui/control.h"
+#include "mapview/label_spacing.h"
 #include "mapview/map_renderer.h"
 #include "raster_fixture.h"
 
@@ -365,6 +366,42 @@ TEST_F(QueuePickTest, EveryCoveredPixelPicksTheObjectWhoseColourShows) {
     }
   }
   EXPECT_GT(covered, 500);
+}
+
+// Spaced labels: a label may be drawn exactly when its letters, with the
+// gap, meet none of those met before it, drawn or not, wherever they lie
+// (also left of and above the target, and across many of the lookup's grid
+// cells): random labels against every earlier one.
+TEST(LabelSpacingTest, ALabelIsDrawnExactlyWhenItMeetsNoneBeforeIt) {
+  std::mt19937 rng(142);
+  for (int round = 0; round < 20; ++round) {
+    LabelSpacing spacing;
+    std::vector<LabelInk> before;
+    const i32 spread = round % 2 ? 300 : 2000;
+    for (int n = 0; n < 300; ++n) {
+      i32 left = static_cast<i32>(rng() % static_cast<u32>(2 * spread)) - spread / 2;
+      i32 top = static_cast<i32>(rng() % static_cast<u32>(spread)) - spread / 4;
+      const i32 width = 1 + static_cast<i32>(rng() % 400), height = 1 + static_cast<i32>(rng() % 100);
+      // Every other label right of or below an earlier one, at the gap or just beyond it.
+      if (n % 2 && !before.empty()) {
+        const LabelInk& o = before[rng() % before.size()];
+        const i32 step = 1 + static_cast<i32>(rng() % (LabelSpacing::kGap + 2));
+        if (rng() % 2) left = o.right + step, top = o.top;
+        else left = o.left, top = o.bottom + step;
+      }
+      const LabelInk ink{left, top, left + width - 1, top + height - 1, false};
+      bool clear = true;
+      for (const LabelInk& o : before)
+        clear = clear && !(ink.left <= o.right + LabelSpacing::kGap && o.left <= ink.right + LabelSpacing::kGap &&
+                           ink.top <= o.bottom + LabelSpacing::kGap && o.top <= ink.bottom + LabelSpacing::kGap);
+      ASSERT_EQ(spacing.Place(ink), clear) << "round " << round << " label " << n;
+      before.push_back(ink);
+      ASSERT_EQ(spacing.Labels().back().drawn, clear);
+    }
+    spacing.Clear();
+    EXPECT_TRUE(spacing.Labels().empty());
+    EXPECT_TRUE(spacing.Place(before.back())) << "a cleared pass remembers nothing";
+  }
 }
 
 }  // namespace
