@@ -126,6 +126,12 @@ for list in "0 stations" "1 trains" "2 players" "3 companies"; do
   sleep 0.3
   snap "main_list_$name"
 done
+# The overview tool's cargo view: its panel over the list, and the buildings'
+# production labels over the map.
+ask "tool 17 0" "^tool " >/dev/null
+sleep 0.3
+snap main_overview
+ask "tool 0" "^tool " >/dev/null
 mode 2 station_detail "detail station"
 mode 3 train_detail "detail train"
 mode 4 company_detail "detail company"
