@@ -47,6 +47,10 @@
 //                    as the list panel's detail button opens it
 //         notice TEXT   a queued plain notice shown by the calendar walk:
 //                    "notice done"
+//         point-notice X Y TEXT   a queued map-point notice of cell (X, Y)
+//                    (a city's reward offer) shown by the calendar walk:
+//                    "notice done"
+//         question N   a question box (style 3) of text N: "question RESULT"
 //         engine MODEL  the new-engine pop-up of the model: "engine done"
 //         announce N    the box of the new station improvement N:
 //                    "announce done"
@@ -130,6 +134,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/input_queue.h"
+#include "engine/language.h"
 #include "engine/palette.h"
 #include "engine/surface.h"
 #include "game/game_main.h"
@@ -140,6 +145,7 @@
 #include "gui/control.h"
 #include "gui/edit_field.h"
 #include "gui/map_view.h"
+#include "gui/message_box.h"
 #include "gui/messages.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
@@ -607,6 +613,13 @@ bool RunLine(const std::string& line) {
     QueueNotification(line.substr(7).c_str(), 0, -1, -1, -1, -1);
     ProcessCalendarEvents();
     Say("notice done");
+  } else if (line.rfind("point-notice ", 0) == 0 && sscanf(line.c_str() + 13, "%d %d %n", &kind, &mode, &held) >= 2) {
+    // Type 2: a map-point notice, as a city's reward offer queues it.
+    QueueNotification(line.substr(13 + static_cast<size_t>(held)).c_str(), 2, kind, mode, -1, -1);
+    ProcessCalendarEvents();
+    Say("notice done");
+  } else if (line.rfind("question ", 0) == 0 && ParseNumber(line.substr(9), &kind)) {
+    Say("question " + std::to_string(MessageBox(GetText(kind), 3, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0)));
   } else if (line.rfind("engine ", 0) == 0 && ParseNumber(line.substr(7), &kind)) {
     ShowNewEngineNotice(kind);
     Say("engine done");

@@ -248,3 +248,9 @@ fvn_add_test(screens_scenario_outcome
        -Wl,--wrap=_Z14ShowHighScoresiiii -Wl,--wrap=_Z9PlayMovieiPFvvE -Wl,--wrap=_Z16ChangeScreenModeii
        -Wl,--wrap=_Z15ShowSetupScreenv -Wl,--wrap=_Z17CountHumanPlayersv -Wl,--wrap=_Z19GetDifficultyRatingv
        -Wl,--wrap=_Z19UpdateAmbientSoundsii)
+
+# The boxes a player reads first (notices, questions, pop-ups and dialogs)
+# on the fixture game, looked at as the screen's pixels while they stand.
+fvn_add_test(screens_message_boxes
+  SOURCES ${dir}/message_boxes_screentest.cpp
+  PROPERTIES FIXTURES_REQUIRED screens_fixture_game)

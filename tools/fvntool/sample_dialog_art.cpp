@@ -53,7 +53,7 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
   };
   if (parts.size() < 3 || parts[0] != "art") return bad("not art:KIND:WxH[:OPTION]...");
   piece->kind = parts[1];
-  static const char* const kKinds[] = {"panel", "plaque", "button", "pressed", "well", "hollow", "rule",
+  static const char* const kKinds[] = {"panel", "plaque", "button", "pressed", "well", "hollow", "rim", "rule",
                                        "stud",  "track",  "knob",    "sign", "lamp",   "wagon", "emblem", "engine",
                                        "station", "tray", "tick", "coin", "runmode", "gauge", "rows",
                                        "board", "warning", "silver"};
@@ -511,6 +511,20 @@ ArtImage PaintTick(const Piece& p) {
   return image;
 }
 
+// The sunk edge of a well with its middle left open, laid over a picture
+// that stands sunk in the leather: shadowed above and left, lit below and right.
+ArtImage PaintRim(const Piece& p) {
+  ArtImage image(p.width, p.height);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const bool lower = x == p.width - 1 || y == p.height - 1;
+      if (x == 0 || y == 0) image.Put(x, y, kInk);
+      else if (lower) image.Put(x, y, kBrass * 0.8f);
+      else if (x == 1 || y == 1) image.Put(x, y, kInk * 1.5f);
+    }
+  return image;
+}
+
 ArtImage PaintHollow(const Piece& p) {
   ArtImage image(p.width, p.height);
   for (int y = 0; y < p.height; ++y)
@@ -835,6 +849,7 @@ ArtImage PaintPiece(const Piece& p) {
   if (p.kind == "pressed") return PaintPlate(p, true);
   if (p.kind == "well") return PaintWell(p);
   if (p.kind == "hollow") return PaintHollow(p);
+  if (p.kind == "rim") return PaintRim(p);
   if (p.kind == "tick") return PaintTick(p);
   if (p.kind == "lamp") return PaintLamp(p);
   if (p.kind == "wagon") return PaintWagon(p);

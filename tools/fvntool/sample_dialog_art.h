@@ -29,6 +29,8 @@
 //                middle tone rather than dark ink.
 //       well     a sunk field of dark leather (text fields, lists).
 //       hollow   a thin brass frame, empty inside.
+//       rim      a well's sunk edge with its middle open, laid over a
+//                picture sunk into the leather (an overview).
 //       tick     a tick box: a small well; option on ticks it, lit makes
 //                it glow as when pointed at.
 //       rule     an engraved line; stud: a brass stud; track: a slider's
