@@ -2,7 +2,6 @@
 #include "gui/dialogs.h"
 
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "engine/language.h"
@@ -173,8 +172,6 @@ void AddOptionToggle(Window* window, i32 left, i32 top, i32 width, i32 height, c
   texts.bankName = kCheckBoxBank;
   texts.statusText = option.status;
   window->AddControl(new ToggleButton(record, texts, option.caption));
-  // The toggle ends the room: the leather under it, down to the keys' foot, holds the plaque.
-  AddLeatherPlaque(window, top + height, top + height + MB_BAND_UNDER_ROOM);
 }
 
 // The toggle's MSG_COMMAND stores its state into the option and saves it.
@@ -400,16 +397,6 @@ void BuildTipsDialog(Window* window, i32 left, i32 top, i32 width, i32 height) {
   AddOptionToggle(window, left, top, width, height,
                   {TIPS_TOGGLE_ID, GetText(kTextTipsToggle), GetText(kTextTipsToggleStatus),
                    gPreferences ? gPreferences->showTips : 0});
-  // A short tip is padded with empty lines: the leather between its own
-  // lines and the toggle holds the plaque when there is room for it.
-  if (const EditField* shown = dynamic_cast<EditField*>(window->FindControl(MB_TEXT_CONTROL))) {
-    const MessageFont font;
-    std::string text = shown->text;
-    const i32 padded = MeasureTextHeight(font.font, text.c_str(), kTextWidth, nullptr);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    const i32 own = MeasureTextHeight(font.font, text.c_str(), kTextWidth, nullptr);
-    AddLeatherPlaque(window, top - padded + own + MB_PLAQUE_GAP, top + height - kToggleHeight - MB_PLAQUE_GAP);
-  }
   window->Send(MSG_SET_CAPTION, MB_BUTTON_SECOND, reinterpret_cast<intptr_t>(GetText(kTextNextTip)), 0);
   window->Send(MSG_ADD_HOTKEY, MB_BUTTON_FIRST, kKeyEsc, 0);
   if (Button* next = dynamic_cast<Button*>(window->FindControl(MB_BUTTON_SECOND))) {

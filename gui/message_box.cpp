@@ -70,7 +70,6 @@ enum : i32 {
   KEY_ENTER = 13,
   KEY_ESC = 27,
   IMAGE_LAYERS = 3,
-  LEATHER_TOP = 112,  // under the gilt line the upper panel tools round the leather
 };
 
 // Shared state of the innermost open box.
@@ -233,11 +232,6 @@ MessageBoxPlan PlanMessageBox(Font* font, const char* text, i32 style, i32 x, i3
     }
   }
   plan.stripsHeight = m.stripHeight * plan.strips;
-  if (style != MB_STYLE_HELP && extraHeight == -1 && !editMaxLength && !plan.twoPages) {
-    const i32 textTop = m.textTop + (m.textHeight + plan.stripsHeight - plan.textHeight) / 2;
-    const i32 room = textTop - MB_PLAQUE_GAP - LEATHER_TOP;
-    if (room >= MB_PLAQUE_HEIGHT) plan.plaqueY = LEATHER_TOP + (room - MB_PLAQUE_HEIGHT) / 2;
-  }
   plan.boxWidth = m.width;
   plan.boxHeight = m.baseA + baseB + plan.stripsHeight;
   if (placeNearPoint) {
@@ -251,19 +245,6 @@ MessageBoxPlan PlanMessageBox(Font* font, const char* text, i32 style, i32 x, i3
   plan.x = x;
   plan.y = y;
   return plan;
-}
-
-void AddLeatherPlaque(Window* window, i32 top, i32 bottom) {
-  if (!window || bottom - top < MB_PLAQUE_HEIGHT) return;
-  PictureLayout plaque{};
-  plaque.head = ControlAt(0, (window->rec.width - MB_PLAQUE_WIDTH) / 2, top + (bottom - top - MB_PLAQUE_HEIGHT) / 2,
-                          MB_PLAQUE_WIDTH, MB_PLAQUE_HEIGHT);
-  plaque.head.style = CTRL_STYLE_NO_CLICK | CTRL_STYLE_NO_HOVER;
-  plaque.frame = MB_PLAQUE_FRAME;
-  plaque.imageFlags = IMAGE_LAYERS;
-  ControlTexts texts;
-  texts.bankName = kStandardBox.bank;
-  window->AddControl(new Picture(plaque, texts));
 }
 
 void (*gMessageBoxObserver)(Window* box, const char* text, i32 style) = nullptr;
@@ -352,8 +333,6 @@ int MessageBox(const char* text, i32 style, i32 x, i32 y, char* editBuffer, i32 
     std::string initial(editBuffer, strnlen(editBuffer, static_cast<size_t>(editMaxLength)));
     window->AddControl(new EditField(field, ControlTexts{}, initial.c_str()));
   }
-
-  if (plan.plaqueY >= 0 && !drawCallback) AddLeatherPlaque(window, plan.plaqueY, plan.plaqueY + MB_PLAQUE_HEIGHT);
 
   if (drawCallback) {
     i32 lower = m.lower - (plan.shrunk ? HELP_SHRINK : 0);

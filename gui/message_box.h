@@ -40,17 +40,6 @@ enum : i32 {
   MB_STYLE_EDIT = 5,
   MB_TEXT_MAX = 2003,  // characters of a text or page; longer ones are cut
   MB_MAX_STRIPS = 8,
-  // The plaque tooled into a box's leather where nothing stands ("eagled.imb").
-  MB_PLAQUE_FRAME = 25,
-  MB_PLAQUE_WIDTH = 400,
-  MB_PLAQUE_HEIGHT = 72,
-  MB_PLAQUE_GAP = 8,  // clear leather between the plaque and what stands by it
-  // The walnut foot a standard box's keys stand on starts this far above
-  // its bottom (row 128 of its lower panel).
-  MB_FOOT_ABOVE_BOTTOM = 116,
-  // A standard box's leather goes on this far below the room its draw
-  // callback gets, down to that foot.
-  MB_BAND_UNDER_ROOM = 86,
 };
 
 // The font boxes measure and show their texts with: the second current font,
@@ -111,14 +100,7 @@ struct MessageBoxPlan {
   i32 twoPages = 0;
   i32 splitAt = -1;         // index of the line break the text splits at
   i32 page2Start = 0;       // index where page 2 starts
-  // A centred text of one page leaves the leather above it bare: the
-  // plaque's top row there, -1 for none (the text is top-aligned, an edit
-  // field or a help box, or there is no room).
-  i32 plaqueY = -1;
 };
-// Adds the plaque centred across the box and between its rows top and
-// bottom, when they leave it room; nothing otherwise.
-void AddLeatherPlaque(Window* window, i32 top, i32 bottom);
 
 // The strips, pages and placement of a box (steps that need no window).
 MessageBoxPlan PlanMessageBox(Font* font, const char* text, i32 style, i32 x, i32 y, i32 editMaxLength,

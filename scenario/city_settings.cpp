@@ -56,13 +56,6 @@ enum : i32 {
   kStyleFive = 5,
   kAreaSettingLow = -2,
   kInitialYear = 1800,
-  // The plaque tooled into the general page's bare leather under its
-  // lists, down to where the page list's plaque ends ("buildbuy.imb").
-  kPlaqueFrame = 10,
-  kPlaqueX = 20,
-  kPlaqueY = 236,
-  kPlaqueWidth = 349,
-  kPlaqueHeight = 218,
   // Texts.
   kTextPageGeneral = 189,
   kTextPageBuildings = 190,
@@ -107,7 +100,6 @@ enum : i32 {
   ID_NORMAL = 33139,
   ID_COPY = 33140,
   ID_SUMMARY = 33141,
-  ID_GENERAL_PLAQUE = 33150,
   ID_ROW_LABEL = 33200,  // + 4n
   ID_ROW_BAR = 33201,    // + 4n
   ID_ROW_STEP = 4,
@@ -236,7 +228,6 @@ void BuildGeneralPage() {
     AddDropDown(ID_STYLE, kColumn, 185, Rows(kStyleRows, std::size(kStyleRows)),
                 city.stationStyle == kStyleFive ? kStyleRowOfFive : std::min<i32>(city.stationStyle, 3));
   }
-  AddPicture(ID_GENERAL_PLAQUE, kPlaqueX, kPlaqueY, kPlaqueWidth, kPlaqueHeight, "buildbuy.imb", kPlaqueFrame);
 }
 
 // The kinds of the list in their order: by share, high first, then by kind.

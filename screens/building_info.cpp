@@ -364,7 +364,6 @@ void BuildBuildingInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height)
   window->AddControl(picture);
   if (gPopup.buy) AddButton(window, BUILDING_BUY_BUTTON, x + width - 102, y + 124, GetText(2335), GetText(2336));
   if (gPopup.sell) AddButton(window, BUILDING_SELL_BUTTON, x + width - 102, y + 124, GetText(2337), GetText(2338));
-  if (!gPopup.held) AddPopupPlaque(window, y + height, y + height);
 }
 
 int HandleBuildingInfo(Window*, InputEvent* msg) {

@@ -247,8 +247,6 @@ void BuildNewCompanyDialog(Window* window, i32 left, i32 top, i32 width, i32) {
   AddPicture(window, FOUND_LOGO_PICTURE, 252, y, kLogoBank, LogoOfIndex(d.logoIndex), 0, IMAGE_COLOUR_NONE);
   AddStepButton(window, FOUND_LOGO_PREVIOUS, left + width - 100, y + 28, 10, 11);
   AddStepButton(window, FOUND_LOGO_NEXT, left + width - 100, y + 50, 12, 13);
-  // The leather under the logo row, down to the keys' foot, holds the plaque.
-  AddLeatherPlaque(window, y + LOGO_ROW_HEIGHT + MB_PLAQUE_GAP, window->rec.height - MB_FOOT_ABOVE_BOTTOM - MB_PLAQUE_GAP);
   UpdateInvestmentRange(true);
   UpdateOutsideCapitalRange(true);
   ReadFoundingSliders(false);

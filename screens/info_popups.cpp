@@ -210,8 +210,7 @@ int ShowTaggedPopup(i32 x, i32 y, i32 controlId) {
 
 const char* GetTerrainClassName(i32 terrainClass) { return TerrainName(terrainClass); }
 
-// The pop-up being built is held (a help box, whose leather has no foot
-// and so no band for a plaque).
+// The pop-up being built is held (a help box).
 static i32 gBuildingHeld = 0;
 
 int ShowPopupBox(const char* text, i32 x, i32 y, i32 held, i32 extraHeight, MessageBoxDrawCallback build,
@@ -356,15 +355,8 @@ void AddPopupPicture(Window* window, i32 id, i32 x, i32 y, i32 width, i32 height
   window->AddControl(picture);
 }
 
-void AddPopupPlaque(Window* window, i32 contentBottom, i32 roomBottom) {
-  if (!window || gBuildingHeld) return;
-  const i32 top = std::min(contentBottom, roomBottom), bottom = roomBottom + MB_BAND_UNDER_ROOM;
-  AddLeatherPlaque(window, top, bottom);
-}
-
 void BuildStationInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height) {
   AddPopupPicture(window, STATION_INFO_PICTURE, x, y, width, height, DrawStationInfo);
-  AddPopupPlaque(window, y + height, y + height);
 }
 
 void DrawStationInfo(i32, i32, i32, i32, i32 x, i32 y, i32 width, i32 height, i32) {

@@ -51,12 +51,6 @@ int ShowPopupBox(const char* text, i32 x, i32 y, i32 held, i32 extraHeight, Mess
 void AddPopupPicture(Window* window, i32 id, i32 x, i32 y, i32 width, i32 height,
                      void (*draw)(i32, i32, i32, i32, i32, i32, i32, i32, i32));
 
-// The plaque tooled into the leather of a pop-up that is not held, centred
-// in the box and in the band from where its content ends (contentBottom,
-// the room's end roomBottom at the latest) down to the keys' foot; nothing
-// without a window or while ShowPopupBox builds a held one.
-void AddPopupPlaque(Window* window, i32 contentBottom, i32 roomBottom);
-
 // The right-click help of the main map view at the screen point: the
 // pop-up of the object drawn there, else the description of the cell.
 void DescribeMapCell(i32 x, i32 y);

@@ -64,9 +64,6 @@ void BuildMapSizeDialog(Window* window, i32 x, i32 y, i32, i32 height) {
     AddField(window, 0, x, rowY - 5, kCaptionStyle, GetText(i == 0 ? 444 : 445));
     AddField(window, MAP_SIZE_WIDTH_VALUE + i, x + 330, rowY - 5, kValueStyle, "");
   }
-  // The leather from the last row's fields down to the keys' foot holds the plaque.
-  AddLeatherPlaque(window, y + height - kFirstRowAboveEnd + kRowStep - 5 + kFieldHeight + MB_PLAQUE_GAP,
-                   y + height + MB_BAND_UNDER_ROOM - MB_PLAQUE_GAP);
   ShowMapSizeValues(window);
   window->Send(MSG_SET_CAPTION, MB_BUTTON_FIRST, reinterpret_cast<intptr_t>(GetText(446)), 0);
   window->Send(MSG_SET_CAPTION, MB_BUTTON_SECOND, reinterpret_cast<intptr_t>(GetText(447)), 0);

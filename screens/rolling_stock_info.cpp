@@ -68,10 +68,7 @@ enum : i32 {
   SPEED_TITLE_ROWS = 22,
   SPEED_WEIGHT_ROWS = 16,
   SPEED_GRADE_ROWS = 71,
-  // The compact sheet (a pop-up's): its text's first row, and an engine's
-  // speed table's last.
-  COMPACT_TEXT_TOP = 180,
-  COMPACT_ENGINE_BOTTOM = COMPACT_TEXT_TOP + ENGINE_LINES_ROWS + SPEED_TITLE_ROWS + SPEED_WEIGHT_ROWS + SPEED_GRADE_ROWS,
+  COMPACT_TEXT_TOP = 180,  // the compact sheet's (a pop-up's) first row of text
   SPEED_GRADES = 4,
   SPEED_CARS = 6,
 };
@@ -204,7 +201,6 @@ int ShowTrainInfo(i32 x, i32 y, i32 trainId, i32 held, const char* text) {
 
 void BuildTrainInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height) {
   AddPopupPicture(window, TRAIN_INFO_PICTURE, x, y, width, height, DrawTrainInfo);
-  AddPopupPlaque(window, y + height, y + height);
 }
 
 void DrawTrainInfo(i32, i32, i32, i32, i32 x, i32 y, i32 width, i32 height, i32) {
@@ -292,16 +288,7 @@ void BuildCarTypeInfoPopup(Window* window, i32 x, i32 y, i32 width, i32 height) 
   AddPicture(window, 0, left, top, "carbkg.imb", 0, still, IMAGE_COLOUR_NONE);
   AddPicture(window, 0, left - 8, top - 7, "eagled.imb", 14, still, IMAGE_COLOUR_NONE);
   AddPopupPicture(window, CAR_TYPE_INFO_PICTURE, x, y, width, height, DrawEngineSpecs);
-  if (gSpecsCarType < 0) return;
-  const bool engine = gCarTypes[gSpecsCarType].carClass == CAR_ENGINE;
-  if (engine) SetDefaultCarWeight();
-  // Where the sheet ends: an engine's speed table, a car's text.
-  i32 bottom = y + height;
-  if (engine)
-    bottom = y + COMPACT_ENGINE_BOTTOM;
-  else if (gUseFonts[0])
-    bottom = y + COMPACT_TEXT_TOP + MeasureTextHeight(gUseFonts[0], CarSpecsText(gSpecsCarType).c_str(), width - 2, nullptr);
-  AddPopupPlaque(window, bottom, y + height);
+  if (gSpecsCarType >= 0 && gCarTypes[gSpecsCarType].carClass == CAR_ENGINE) SetDefaultCarWeight();
 }
 
 void LoadCarTypeImages(i32 carType) {

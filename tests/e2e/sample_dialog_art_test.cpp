@@ -45,17 +45,12 @@ void WalkLayouts(Check check) {
 
 // The frames the dialogs read: "eagled.imb" frames 9
 // (an edit field's frame, 337 x 31), 23 (a company name's, 367 x 31), 24
-// (a number's frame, 80 x 31) and 25 (the plaque a pop-up's band holds,
-// 400 x 72, within the 86 rows under its room); "buildbuy.imb" 9 and 10 (the city
-// dialog's plaques, 262 x 376 between its page list and its keys, 349 x 218 under
-// its general page's lists);
-// "eventset.imb" the check box frames 2 and 3.
+// (a number's frame, 80 x 31); "eventset.imb" the check box frames 2 and 3.
 TEST_F(DialogArtTest, TheDialogBanksHoldTheirFrames) {
   ScreenFormatGuard screen;
   ASSERT_EQ(screen.SixteenBits(), PIXFMT_565);
   const std::vector<std::pair<std::string, std::vector<int>>> banks = {
-      {"eagled.imb", {9, 24, 25}}, {"eventset.imb", {2, 3}},
-      {"buildbuy.imb", {9, 10}}, {"trainbuy.imb", {9, 10, 11, 13, 14, 15, 16, 17, 20, 21}}, {"tbmaplb.imb", {0, 1, 2, 3, 4, 5}},
+      {"eagled.imb", {9, 24}}, {"eventset.imb", {2, 3}}, {"trainbuy.imb", {9, 10, 11, 13, 14, 15, 16, 17, 20, 21}}, {"tbmaplb.imb", {0, 1, 2, 3, 4, 5}},
       {"mapset.imb", {0, 1, 2, 3}}};
   // The scenario settings' frames hold the fields and the list the pages place in
   // them; the check boxes keep the size the rows and dialogs leave for them.
@@ -65,8 +60,7 @@ TEST_F(DialogArtTest, TheDialogBanksHoldTheirFrames) {
   } kFrames[] = {{"eagled.imb", 9, 337, 31},     {"eagled.imb", 23, 367, 31},   {"eagled.imb", 24, 80, 31},
                  {"trainbuy.imb", 11, 229, 33}, {"trainbuy.imb", 16, 341, 109}, {"trainbuy.imb", 17, 267, 139},
                  {"trainbuy.imb", 20, 68, 33},  {"trainbuy.imb", 21, 100, 30},  {"tbmaplb.imb", 4, 16, 65},
-                 {"eventset.imb", 2, 22, 22},   {"eventset.imb", 3, 22, 22},   {"eagled.imb", 25, 400, 72},
-                 {"buildbuy.imb", 9, 262, 376}, {"buildbuy.imb", 10, 349, 218}};
+                 {"eventset.imb", 2, 22, 22},   {"eventset.imb", 3, 22, 22}};
   for (const auto& [name, entries] : banks) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(PackItemExists(name.c_str()));

@@ -64,13 +64,6 @@ struct Box {
   std::string toggleCaption, secondCaption;
   std::vector<i16> firstKeys, secondKeys;
   i32 textHeight;
-  // The text control's top and the height of the text without its padding
-  // (trailing empty lines), the toggle's top, the plaques ("eagled.imb"
-  // MB_PLAQUE_FRAME) and the box's width.
-  i32 textTop, ownTextHeight, toggleTop, toggleBottom;
-  std::vector<ControlRecord> plaques;
-  i32 keysTop;  // the highest shown key's top
-  i32 boxWidth;
 };
 std::vector<Box> gBoxes;
 u32 gLastSerial = 0;
@@ -97,16 +90,7 @@ void LookAt(Window* w) {
   {
     MessageFont font;
     box.textHeight = __real__Z17MeasureTextHeightP4FontPKciPi(font.font, box.text.c_str(), 379, nullptr);
-    std::string own = box.text;
-    while (!own.empty() && own.back() == '\n') own.pop_back();
-    box.ownTextHeight = __real__Z17MeasureTextHeightP4FontPKciPi(font.font, own.c_str(), 379, nullptr);
   }
-  box.textTop = w->FindControl(MB_TEXT_CONTROL)->rec.y;
-  box.boxWidth = w->rec.width;
-  for (Control* c = w->firstControl; c; c = c->next)
-    if (c->rec.type == CTRL_PICTURE && c->bankName && !strcmp(c->bankName, "eagled.imb") &&
-        static_cast<Picture*>(c)->frame == MB_PLAQUE_FRAME)
-      box.plaques.push_back(c->rec);
   if (ListBox* list = dynamic_cast<ListBox*>(w->FindControl(CHOOSER_LIST_ID))) {
     for (i32 i = 0; i < list->itemCount; ++i) {
       box.items.push_back(list->itemTexts[i]);
@@ -126,13 +110,8 @@ void LookAt(Window* w) {
       box.toggleId = id;
       box.toggleOn = t->isOn;
       box.toggleCaption = t->caption ? t->caption : "";
-      box.toggleTop = t->rec.y;
-      box.toggleBottom = t->rec.y + t->rec.height;
     }
   }
-  box.keysTop = w->rec.height;
-  for (i32 id : {MB_BUTTON_FIRST, MB_BUTTON_SECOND, MB_BUTTON_SINGLE})
-    if (Control* key = w->FindControl(id); key && key->IsShown()) box.keysTop = std::min<i32>(box.keysTop, key->rec.y);
   if (Button* second = dynamic_cast<Button*>(w->FindControl(MB_BUTTON_SECOND)))
     box.secondCaption = second->caption ? second->caption : "";
   box.firstKeys = Keys(w, MB_BUTTON_FIRST);
@@ -289,36 +268,6 @@ TEST_F(DialogsTest, TheTipsGoOnFromTheCounterAndSaveItAtOnce) {
   EXPECT_EQ(gTipsShown, 0);
 }
 
-// The leather under a tips or hint box's toggle, down to its keys, holds a
-// plaque centred across the box and clear of both.
-void ExpectAPlaqueUnderTheToggle(const Box& box) {
-  const auto under = std::find_if(box.plaques.begin(), box.plaques.end(),
-                                  [&](const ControlRecord& p) { return p.y >= box.toggleBottom; });
-  ASSERT_NE(under, box.plaques.end()) << "nothing under the toggle";
-  EXPECT_LE(std::abs(under->x * 2 + under->width - box.boxWidth), 1);
-  EXPECT_GE(under->y, box.toggleBottom + 4) << "the plaque touches the toggle";
-  EXPECT_LE(under->y + under->height + 4, box.keysTop) << "the plaque reaches the keys";
-}
-
-// A tip is padded with empty lines to the box's least height: the leather
-// between the tip's own lines and the toggle holds the plaque, centred
-// across the box and clear of both; another stands under the toggle.
-TEST_F(DialogsTest, APaddedTipHasThePlaqueBetweenItsLinesAndTheToggle) {
-  gPreferences->showTips = 1;
-  gPreferences->nextTip = 0;
-  gAnswers.push_back({kEnter});
-  ShowStartupTips();
-  ASSERT_EQ(gBoxes.size(), 1u);
-  const Box& box = gBoxes[0];
-  ASSERT_LT(box.ownTextHeight + MB_PLAQUE_HEIGHT + 16, box.toggleTop - box.textTop) << "the tip leaves no room";
-  ASSERT_EQ(box.plaques.size(), 2u);
-  const ControlRecord& p = box.plaques[0].y < box.plaques[1].y ? box.plaques[0] : box.plaques[1];
-  EXPECT_LE(std::abs(p.x * 2 + p.width - box.boxWidth), 1);
-  EXPECT_GE(p.y, box.textTop + box.ownTextHeight + 4) << "the plaque lies over the tip";
-  EXPECT_LE(p.y + p.height + 4, box.toggleTop) << "the plaque touches the toggle";
-  ExpectAPlaqueUnderTheToggle(box);
-}
-
 TEST_F(DialogsTest, TheTogglesTurnTheirOptionAndSaveAtOnce) {
   InputEvent msg{};
   msg.type = MSG_COMMAND;
@@ -408,7 +357,6 @@ TEST_F(TutorialHints, AHintShowsOnceInTheTutorialRecordedBeforeItsBox) {
   EXPECT_NE(gBoxes[0].text.find(GetText(2410)), std::string::npos);
   EXPECT_EQ(gBoxes[0].toggleId, HINTS_TOGGLE_ID);
   EXPECT_EQ(gBoxes[0].toggleOn, 1);
-  ExpectAPlaqueUnderTheToggle(gBoxes[0]);
   ASSERT_EQ(gSaves.size(), 1u);
   EXPECT_EQ(gSaves[0].hints[3], 1);
   EXPECT_FALSE(gSaves[0].boxOpen);

@@ -308,61 +308,6 @@ TEST_F(MessageBoxTest, TheEditBoxReturnsTheTextWithinTheBuffer) {
   EXPECT_EQ(raw[3], 0);
 }
 
-// What a built box holds: its plaques ("eagled.imb" MB_PLAQUE_FRAME) and
-// its text control's rectangle.
-std::vector<ControlRecord> gPlaques;
-ControlRecord gTextRect;
-int LookAtPlaques(Window* window, InputEvent* msg) {
-  gPlaques.clear();
-  for (Control* c = window->firstControl; c; c = c->next)
-    if (c->rec.type == CTRL_PICTURE && c->bankName && !strcmp(c->bankName, "eagled.imb") &&
-        static_cast<Picture*>(c)->frame == MB_PLAQUE_FRAME)
-      gPlaques.push_back(c->rec);
-  gTextRect = window->FindControl(MB_TEXT_CONTROL)->rec;
-  msg->type = MSG_END_MODAL;
-  msg->id = 77;
-  return 1;
-}
-
-// A centred text of one page leaves the leather between the gilt line
-// (row 110 of the upper panel) and the text bare, so the box tools its
-// plaque there, centred across the box and clear of the text, whatever
-// its strips; a top-aligned text (room kept for a callback), two pages, an
-// edit field and the help box have none.
-TEST_F(MessageBoxTest, ACentredTextHasAPlaqueInTheLeatherAboveIt) {
-  std::string five = Lines(5), twelve = Lines(12), sixty = Lines(60);
-  five.pop_back();
-  char name[21] = "Eastbrook";
-  const struct Case {
-    const char* text;
-    i32 style, edit, extra;
-    bool plaque;
-  } cases[] = {{"The line to Eastbrook is open.", 1, 0, -1, true}, {five.c_str(), 1, 0, -1, true},
-               {twelve.c_str(), 2, 0, -1, true},                 {"", 1, 0, -1, true},
-               {"Go on?", 3, 0, -1, true},                       {"Room below", 1, 0, 60, false},
-               {sixty.c_str(), 1, 0, -1, false},                 {"Name?", 1, 20, -1, false},
-               {"Help", MB_STYLE_HELP, 0, -1, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    gPlaques.clear();
-    MessageBox(c.text, c.style, -1, -1, c.edit ? name : nullptr, c.edit, c.extra, nullptr, LookAtPlaques, 0, 0);
-    if (!c.plaque) {
-      EXPECT_TRUE(gPlaques.empty());
-      continue;
-    }
-    ASSERT_EQ(gPlaques.size(), 1u);
-    const ControlRecord& p = gPlaques[0];
-    EXPECT_EQ(p.width, MB_PLAQUE_WIDTH);
-    EXPECT_EQ(p.height, MB_PLAQUE_HEIGHT);
-    EXPECT_LE(std::abs(p.x * 2 + p.width - 489), 1);
-    EXPECT_GT(p.y, 110) << "over the gilt line";
-    const i32 textHeight = c.text[0] ? MeasureTextHeight(font, c.text, 379, nullptr) : 0;
-    const i32 textTop = gTextRect.y + (gTextRect.height - textHeight) / 2;
-    EXPECT_LE(p.y + p.height + 4, textTop) << "the plaque touches the text";
-    EXPECT_LE(std::abs((p.y - 110) - (textTop - p.y - p.height)), 12) << "not centred in the bare leather";
-  }
-}
-
 // The lowest row the shown pictures of a box paint, each its frame's
 // height below its top, and the box's own height.
 i32 gPaintedBottom = 0, gBoxHeight = 0;

@@ -620,37 +620,6 @@ TEST_F(MapSizeTest, OpensAtTheMapsSizeAndEitherButtonWritesTheShownValues) {
   }
 }
 
-// The leather under the rows, down to the keys, holds the box's plaque:
-// centred across the box, under every row's control and above the keys.
-TEST_F(MapSizeTest, ThePlaqueStandsBetweenTheRowsAndTheKeys) {
-  std::vector<ControlRecord> plaques;
-  i32 rowsBottom = 0, keysTop = 0, boxWidth = 0;
-  Then([&] {
-    Control* bar = FindControl(MAP_SIZE_HEIGHT_BAR);
-    ASSERT_NE(bar, nullptr);
-    Window* box = bar->window;
-    boxWidth = box->rec.width;
-    keysTop = box->rec.height;
-    for (Control* c = box->firstControl; c; c = c->next) {
-      if (c->rec.type == CTRL_PICTURE && c->bankName && !strcmp(c->bankName, "eagled.imb") &&
-          static_cast<Picture*>(c)->frame == MB_PLAQUE_FRAME)
-        plaques.push_back(c->rec);
-      else if (c->rec.id == MB_BUTTON_FIRST || c->rec.id == MB_BUTTON_SECOND)
-        keysTop = std::min<i32>(keysTop, c->rec.y);
-      else if (c->rec.id >= MAP_SIZE_WIDTH_BAR && c->rec.id <= MAP_SIZE_HEIGHT_VALUE)
-        rowsBottom = std::max<i32>(rowsBottom, c->rec.y + c->rec.height);
-    }
-  });
-  Then([this] { ClickControl(MB_BUTTON_FIRST); });
-  i32 width = 0, height = 0;
-  EXPECT_EQ(AskMapSize(&width, &height), MB_BUTTON_FIRST);
-  ASSERT_EQ(plaques.size(), 1u);
-  const ControlRecord& p = plaques[0];
-  EXPECT_LE(std::abs(p.x * 2 + p.width - boxWidth), 1);
-  EXPECT_GE(p.y, rowsBottom + 4) << "the plaque touches the rows";
-  EXPECT_LE(p.y + p.height + 4, keysTop) << "the plaque reaches the keys";
-}
-
 TEST_F(MapSizeTest, ASizeOutsideTheDialogsRangeOpensAtTheNearestEnd) {
   gMapWidth = 20;
   gMapHeight = 9999;

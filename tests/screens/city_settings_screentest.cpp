@@ -192,46 +192,6 @@ TEST_F(CitySettingsTest, CancelPutsBackEveryByteAndOkKeepsTheChanges) {
   for (i32 k = 0; k < CITY_KIND_COUNT; ++k) EXPECT_EQ(c->liking[k], 100) << k;
 }
 
-// The general page's leather under its lists holds a plaque ("buildbuy.imb"
-// 10) inside the page, below every control of the page and above the keys,
-// ending where the page list's plaque (9) ends; the buildings page, whose
-// list fills that room, has none.
-TEST_F(CitySettingsTest, TheGeneralPageHasAPlaqueUnderItsListsAndTheBuildingsPageNone) {
-  const auto plaques = [](i32 frame) {
-    std::vector<ControlRecord> found;
-    for (Control* c = gCitySettingsWindow->firstControl; c; c = c->next)
-      if (c->rec.type == CTRL_PICTURE && c->bankName && !strcmp(c->bankName, "buildbuy.imb") &&
-          static_cast<Picture*>(c)->frame == frame)
-        found.push_back(c->rec);
-    return found;
-  };
-  for (const i32 kind : {PLACE_KIND_CITY, PLACE_KIND_AREA, PLACE_KIND_FIXED}) {
-    SCOPED_TRACE(kind);
-    Place()->placeKind = static_cast<u8>(kind);
-    std::vector<std::function<void()>> steps = {[&] {
-      const std::vector<ControlRecord> general = plaques(10), left = plaques(9);
-      ASSERT_EQ(general.size(), 1u);
-      ASSERT_EQ(left.size(), 1u);
-      const ControlRecord& p = general[0];
-      EXPECT_GE(p.x, 309);
-      EXPECT_LE(p.x + p.width, 309 + 389);
-      EXPECT_EQ(p.y + p.height, left[0].y + left[0].height);
-      for (Control* c = gCitySettingsWindow->firstControl; c; c = c->next)
-        if (c->rec.id >= 33101 && c->rec.id < 33200 && c->rec.y < p.y) {
-          EXPECT_LE(c->rec.y + c->rec.height, p.y) << "control " << c->rec.id << " reaches into the plaque";
-        }
-      const Control* ok = gCitySettingsWindow->FindControl(kOk);
-      ASSERT_NE(ok, nullptr);
-      EXPECT_LT(p.y + p.height, ok->rec.y);
-    }};
-    if (kind != PLACE_KIND_FIXED) {
-      steps.push_back([&] { ShowPage(1); });
-      steps.push_back([&] { EXPECT_TRUE(plaques(10).empty()); });
-    }
-    Run(steps, kOk);
-  }
-}
-
 TEST_F(CitySettingsTest, CopyingWithoutAnotherPlaceSaysSo) {
   for (i32 n = 0;;) {
     City* other = GetCityByIndex(n);

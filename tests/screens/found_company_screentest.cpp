@@ -353,40 +353,6 @@ TEST_F(FoundCompanyTest, RenamingOffersTheOwnLogoAndLeavesTheRecordAlone) {
   EXPECT_EQ(GetCompany(1)->logo, nextLogo);
 }
 
-// Founding and renaming alike, the leather under the logo row holds the
-// plaque: one, centred across the box, below the logo and its step
-// buttons and above the keys' walnut foot.
-TEST_F(FoundCompanyTest, ThePlaqueFillsTheLeatherUnderTheLogoRow) {
-  for (const i32 company : {0, 1}) {
-    SCOPED_TRACE(company);
-    Script();
-    std::vector<ControlRecord> plaques;
-    i32 rowBottom = 0, footRow = 0, boxWidth = 0;
-    screentest::Then([&] {
-      Window* w = gFoundingDialog.window;
-      ASSERT_NE(w, nullptr);
-      for (Control* c = w->firstControl; c; c = c->next)
-        if (c->rec.type == CTRL_PICTURE && c->bankName && !strcmp(c->bankName, "eagled.imb") &&
-            static_cast<Picture*>(c)->frame == MB_PLAQUE_FRAME)
-          plaques.push_back(c->rec);
-      for (const i32 id : {FOUND_LOGO_PICTURE, FOUND_LOGO_PREVIOUS, FOUND_LOGO_NEXT}) {
-        const Control* c = w->FindControl(id);
-        ASSERT_NE(c, nullptr);
-        rowBottom = std::max(rowBottom, c->rec.y + c->rec.height);
-      }
-      footRow = w->rec.height - MB_FOOT_ABOVE_BOTTOM;
-      boxWidth = w->rec.width;
-      ClickControl(MB_BUTTON_SECOND);
-    });
-    EXPECT_EQ(ShowNewCompanyDialog(company), 0);
-    ASSERT_EQ(plaques.size(), 1u);
-    const ControlRecord& p = plaques[0];
-    EXPECT_LE(std::abs(p.x * 2 + p.width - boxWidth), 1);
-    EXPECT_GE(p.y, rowBottom + 4) << "the plaque touches the logo row";
-    EXPECT_LE(p.y + p.height + 4, footRow) << "the plaque touches the foot";
-  }
-}
-
 TEST_F(FoundCompanyTest, ACompanyGoneUnderTheDialogGetsNoCommand) {
   Script();
   screentest::Then([] { DissolveCompany(GetCompany(2), 0); });

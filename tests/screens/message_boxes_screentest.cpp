@@ -1,6 +1,7 @@
 // The boxes a player reads first, drawn on the fixture game and looked at
 // as pixels of the screen while they stand: the map-point notice shows the
-// map with the place marked.
+// map with the place marked; the room the boxes and dialogs leave bare
+// shows their leather, with nothing framed in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,10 +9,17 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include "engine/input_queue.h"
+#include "engine/language.h"
+#include "engine/palette.h"
+#include "engine/preferences.h"
 #include "engine/surface.h"
+#include "engine/text_layout.h"
 #include "gui/control.h"
 #include "gui/dialogs.h"
+#include "gui/edit_field.h"
 #include "gui/message_box.h"
 #include "gui/messages.h"
 #include "gui/overview_map.h"
@@ -19,7 +27,16 @@
 #include "gui/window.h"
 #include "gui/window_manager.h"
 #include "mapview/overview_draw.h"
+#include "scenario/city_settings.h"
+#include "screens/building_info.h"
+#include "screens/found_company.h"
+#include "screens/info_popups.h"
+#include "screens/map_size_dialog.h"
+#include "screens/rolling_stock_info.h"
+#include "sim/rolling_stock.h"
+#include "support/colour_measure.h"
 #include "support/screen_support.h"
+#include "world/building.h"
 #include "world/city.h"
 #include "world/world_pools.h"
 
@@ -128,6 +145,177 @@ TEST_F(MessageBoxesTest, TheRewardNoticeShowsTheMapWithTheTownMarked) {
   });
   EXPECT_EQ(ShowMapPointMessage("A reward is offered.", cellX, cellY), MB_BUTTON_SINGLE);
   EXPECT_TRUE(looked);
+}
+
+// ---- The bare leather of boxes and dialogs.
+
+// A band of a box's screen rectangle that nothing stands in.
+struct Band {
+  i32 left, top, right, bottom;  // inclusive
+};
+
+// What a band shows: its pixels, those of gilt (the brass of frames and
+// tooling), and the hue of its mean colour (the leather's green, grained).
+struct LeatherLook {
+  i32 pixels = 0, gilt = 0;
+  double hue = 0;
+};
+
+LeatherLook LookAt(const Band& b) {
+  LeatherLook look;
+  double red = 0, green = 0, blue = 0;
+  for (i32 y = std::max(b.top, 0); y <= std::min(b.bottom, gScreen.height - 1); ++y)
+    for (i32 x = std::max(b.left, 0); x <= std::min(b.right, gScreen.width - 1); ++x) {
+      int r, g, bl;
+      PixelToRgb(ScreenPixel(gScreen, x, y), &r, &g, &bl);
+      const Hsv c = ToHsv(r, g, bl);
+      ++look.pixels;
+      red += r;
+      green += g;
+      blue += bl;
+      look.gilt += c.hue >= 25 && c.hue <= 65 && c.saturation >= 0.45 && c.value >= 12;
+    }
+  look.hue = ToHsv(red, green, blue).hue;
+  return look;
+}
+
+// The topmost shown window: the box being looked at.
+Window* TopWindow() {
+  Window* top = nullptr;
+  for (Window* w = gWindowList; w; w = w->next)
+    if (w->shown) top = w;
+  return top;
+}
+
+i32 Bottom(const Control* c) { return c->ScreenTop() + c->rec.height; }
+
+// A standard box's leather, 40 pixels in from its sides (clear of the gilt
+// line tooled round it): from under the head's gilt line (row 110 of its
+// upper panel 100) down to the walnut foot the keys stand on (row 128 of
+// its lower panel 110).
+i32 LeatherTop(Window* box) { return box->FindControl(100)->ScreenTop() + 116; }
+i32 FootTop(Window* box) { return box->FindControl(110)->ScreenTop() + 128; }
+Band Across(Window* box, i32 top, i32 bottom) {
+  return {box->rec.x + 40, top, box->rec.x + box->rec.width - 41, bottom};
+}
+
+// The height of the box's text as shown, and without its padding of empty lines.
+i32 TextHeight(Window* box, bool unpadded) {
+  const auto* field = dynamic_cast<const EditField*>(box->FindControl(MB_TEXT_CONTROL));
+  std::string text = field && field->text ? field->text : "";
+  if (unpadded)
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+  MessageFont font;
+  return text.empty() ? 0 : MeasureTextHeight(font.font, text.c_str(), 379, nullptr);
+}
+
+// A centred text: the leather above and below it.
+std::vector<Band> AroundCentredText(Window* box) {
+  const Control* text = box->FindControl(MB_TEXT_CONTROL);
+  const i32 height = TextHeight(box, false);
+  const i32 top = text->ScreenTop() + (text->rec.height - height) / 2;
+  return {Across(box, LeatherTop(box), top - 4), Across(box, top + height + 4, FootTop(box) - 4)};
+}
+
+// A pop-up: the leather under its room (the picture it draws), to the foot.
+std::vector<Band> UnderPopupRoom(Window* box) {
+  i32 room = 0;
+  for (const Control* c = box->firstControl; c; c = c->next)
+    if (c->rec.type == CTRL_PICTURE && static_cast<const Picture*>(c)->drawCallback) room = std::max(room, Bottom(c));
+  return {Across(box, room + 2, FootTop(box) - 4)};
+}
+
+// Under the controls of the ids first..last, to the foot.
+std::vector<Band> UnderControls(Window* box, i32 first, i32 last) {
+  i32 lowest = 0;
+  for (i32 id = first; id <= last; ++id)
+    if (const Control* c = box->FindControl(id)) lowest = std::max(lowest, Bottom(c));
+  return {Across(box, lowest + 4, FootTop(box) - 4)};
+}
+
+TEST_F(MessageBoxesTest, TheRoomBoxesLeaveBareShowsTheirLeather) {
+  const Building* industry = nullptr;
+  for (i32 i = 0; const Building* b = GetBuildingByIndex(i); ++i)
+    if (b->kind != 0) {
+      industry = b;
+      break;
+    }
+  ASSERT_NE(industry, nullptr);
+  const Station* station = GetStationByIndex(0);
+  ASSERT_NE(station, nullptr);
+  City* city = GetCityByIndex(0);
+  ASSERT_NE(city, nullptr);
+  const i32 engine = gEngineModels[0].engineCarType;
+  const std::function<void()> end = EndInnermostBox;
+  const struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::function<std::vector<Band>(Window*)> bands;
+    std::function<void()> close;
+  } cases[] = {
+      {"a notice", [] { MessageBox("The line to Eastbrook is open.", 1, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0); },
+       AroundCentredText, end},
+      {"a question", [] { MessageBox(GetText(358), 3, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0); },
+       AroundCentredText, end},
+      {"the tip of the day",
+       [] {
+         gPreferences->showTips = 1;
+         gTipsShown = 0;
+         ShowStartupTips();
+       },
+       [](Window* box) {
+         const Control* text = box->FindControl(MB_TEXT_CONTROL);
+         const Control* toggle = box->FindControl(TIPS_TOGGLE_ID);
+         return std::vector<Band>{
+             Across(box, text->ScreenTop() + TextHeight(box, true) + 4, toggle->ScreenTop() - 4),
+             Across(box, Bottom(toggle) + 4, FootTop(box) - 4)};
+       },
+       end},
+      {"an industry's pop-up", [&] { ShowBuildingInfo(-1, -1, industry->id, 0, "", 1); }, UnderPopupRoom, end},
+      {"a station's pop-up", [&] { ShowStationInfo(-1, -1, station->id, 0, ""); }, UnderPopupRoom, end},
+      {"a train's pop-up", [] { ShowTrainInfo(-1, -1, 2, 0, ""); }, UnderPopupRoom, end},
+      {"an engine's pop-up", [&] { ShowCarTypeInfo(-1, -1, engine, 0, ""); }, UnderPopupRoom, end},
+      {"the company's name and logo", [] { ShowNewCompanyDialog(1); },
+       [](Window* box) { return UnderControls(box, FOUND_LOGO_PICTURE, FOUND_LOGO_NEXT); }, end},
+      {"the map's size",
+       [] {
+         i32 width = 0, height = 0;
+         AskMapSize(&width, &height);
+       },
+       [](Window* box) { return UnderControls(box, MAP_SIZE_WIDTH_BAR, MAP_SIZE_HEIGHT_VALUE); }, end},
+      // Beside its keys, under the page list on the left; on the right
+      // under the general page's lists.
+      {"a city's settings", [&] { OpenCitySettings(city); },
+       [](Window* box) {
+         const i32 keys = box->FindControl(3405)->ScreenTop() - 8;
+         i32 page = 0;
+         for (i32 id = 33101; id < 33200; ++id)
+           if (const Control* c = box->FindControl(id)) page = std::max(page, Bottom(c));
+         const i32 x = box->rec.x;
+         return std::vector<Band>{{x + 24, Bottom(box->FindControl(3401)) + 8, x + 285, keys},
+                                  {x + 309, page + 8, x + 697, keys}};
+       },
+       [this] { ClickControl(3406); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool looked = false;
+    screentest::Then([&] {
+      looked = true;
+      Window* box = TopWindow();
+      ASSERT_NE(box, nullptr);
+      for (const Band& band : c.bands(box)) {
+        SCOPED_TRACE(testing::Message() << "rows " << band.top << ".." << band.bottom);
+        const LeatherLook look = LookAt(band);
+        EXPECT_GT(look.pixels, 0) << "no room to look at";
+        EXPECT_EQ(look.gilt, 0) << "something gilt stands in the bare leather";
+        EXPECT_TRUE(look.hue >= 75 && look.hue <= 160) << "the band is not the box's leather: hue " << look.hue;
+      }
+      c.close();
+    });
+    c.open();
+    EXPECT_TRUE(looked);
+  }
 }
 
 }  // namespace

@@ -94,13 +94,6 @@ i32 gWeightSeen = -2;
 std::vector<i32> gUseCountsSeen;
 std::vector<ImageBank*> gWatchedBanks;
 void (*gChained)(Window*, const char*, i32) = nullptr;
-// The plaques tooled under a box's room ("eagled.imb" 25): each one's
-// rectangle, and the row of the box's walnut foot (row 128 of its lower
-// panel, the box's last 244 rows).
-struct SeenPlaque {
-  i32 x, y, width, height, boxWidth, footRow, roomBottom;
-};
-std::vector<SeenPlaque> gPlaques;
 // The pictures of a bank the box holds: its bank, frame and screen point.
 struct SeenPicture {
   std::string bank;
@@ -109,20 +102,10 @@ struct SeenPicture {
 std::vector<SeenPicture> gPictures;
 
 void Observe(Window* box, const char* text, i32 style) {
-  gPlaques.clear();
   gPictures.clear();
   for (Control* c = box->firstControl; c; c = c->next)
     if (c->rec.type == CTRL_PICTURE && c->bankName)
       gPictures.push_back({c->bankName, static_cast<Picture*>(c)->frame, c->ScreenLeft(), c->ScreenTop()});
-  i32 roomBottom = 0;  // where the pop-up's own drawn picture ends
-  for (Control* c = box->firstControl; c; c = c->next)
-    if (c->rec.type == CTRL_PICTURE && static_cast<Picture*>(c)->drawCallback)
-      roomBottom = std::max(roomBottom, c->rec.y + c->rec.height);
-  for (Control* c = box->firstControl; c; c = c->next)
-    if (c->rec.type == CTRL_PICTURE && c->bankName && !strcmp(c->bankName, "eagled.imb") &&
-        static_cast<Picture*>(c)->frame == 25)
-      gPlaques.push_back(
-          {c->rec.x, c->rec.y, c->rec.width, c->rec.height, box->rec.width, box->rec.height - 244 + 128, roomBottom});
   gSheetTypeSeen = gSpecsCarType;
   gTenderSeen = gSpecsTenderType;
   gWeightSeen = gSpecsCarWeight;
@@ -464,67 +447,6 @@ TEST_F(ObjectPopupsTest, ATenderOpensItsEngineAndTheBanksComeBack) {
   EXPECT_EQ(gOpened[0].style, 1);
   EXPECT_EQ(gOpened[0].timeoutMs, POPUP_PLAIN_TIMEOUT_MS);
   for (ImageBank* b : gWatchedBanks) ReleaseResource(b);
-}
-
-// A pop-up that is not held fills the leather between its sheet and its
-// keys' foot with the tooled plaque, centred across the box; a held one
-// (a help box, no foot) has none.
-TEST_F(ObjectPopupsTest, APlaqueFillsTheBandUnderAnOpenSheet) {
-  const i32 model = EngineWithTender();
-  ASSERT_GE(model, 0);
-  for (const i32 type : {static_cast<i32>(gEngineModels[model].engineCarType), CargoCarType(0)}) {
-    SCOPED_TRACE(type);
-    for (const i32 held : {0, 1}) {
-      AnswerBox("", held ? 0 : MB_BUTTON_SINGLE);
-      ShowCarTypeInfo(held ? 10 : -1, held ? 10 : -1, type, held, "");
-      if (held) {
-        EXPECT_TRUE(gPlaques.empty());
-        continue;
-      }
-      ASSERT_EQ(gPlaques.size(), 1u);
-      const SeenPlaque& p = gPlaques[0];
-      EXPECT_EQ(p.width, 400);
-      EXPECT_EQ(p.height, 72);
-      EXPECT_LE(std::abs(p.x * 2 + p.width - p.boxWidth), 1);
-      EXPECT_GT(p.y, 0);
-      EXPECT_LE(p.y + p.height, p.footRow);
-      EXPECT_GE(p.footRow - (p.y + p.height), 4) << "the plaque touches the foot";
-    }
-  }
-}
-
-// The station and train pop-ups, not held, fill the band between their
-// room and their keys' foot with the same plaque, centred across the box;
-// held ones (help boxes) have none.
-TEST_F(ObjectPopupsTest, TheStationAndTrainPopupsCarryThePlaqueUnlessHeld) {
-  const Station* station = GetStationByIndex(0);
-  ASSERT_NE(station, nullptr);
-  ASSERT_NE(GetTrain(2), nullptr);
-  const struct {
-    const char* name;
-    std::function<void(i32)> show;
-  } popups[] = {{"station", [&](i32 held) { ShowStationInfo(held ? 10 : -1, held ? 10 : -1, station->id, held, ""); }},
-                {"train", [](i32 held) { ShowTrainInfo(held ? 10 : -1, held ? 10 : -1, 2, held, ""); }}};
-  for (const auto& popup : popups) {
-    SCOPED_TRACE(popup.name);
-    for (const i32 held : {0, 1}) {
-      gPlaques.clear();
-      gOpened.clear();
-      AnswerBox("", held ? 0 : MB_BUTTON_SINGLE);
-      popup.show(held);
-      ASSERT_EQ(gOpened.size(), 1u);
-      if (held) {
-        EXPECT_TRUE(gPlaques.empty());
-        continue;
-      }
-      ASSERT_EQ(gPlaques.size(), 1u);
-      const SeenPlaque& p = gPlaques[0];
-      EXPECT_LE(std::abs(p.x * 2 + p.width - p.boxWidth), 1);
-      EXPECT_LE(p.y + p.height, p.footRow);
-      EXPECT_GE(p.footRow - (p.y + p.height), 4) << "the plaque touches the foot";
-      EXPECT_GE(p.y, p.roomBottom) << "the plaque rises into the pop-up's own picture";
-    }
-  }
 }
 
 TEST_F(ObjectPopupsTest, TheSpeedTableFollowsTheCarWeightAndTheEngineSpeed) {

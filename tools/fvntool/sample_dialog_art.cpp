@@ -53,7 +53,7 @@ bool ParsePiece(const std::string& picture, Piece* piece, std::string* error) {
   };
   if (parts.size() < 3 || parts[0] != "art") return bad("not art:KIND:WxH[:OPTION]...");
   piece->kind = parts[1];
-  static const char* const kKinds[] = {"panel", "plaque", "button", "pressed", "well", "hollow", "rim", "rule",
+  static const char* const kKinds[] = {"panel", "button", "pressed", "well", "hollow", "rim", "rule",
                                        "stud",  "track",  "knob",    "sign", "lamp",   "wagon", "emblem", "engine",
                                        "station", "tray", "tick", "coin", "runmode", "gauge", "rows",
                                        "board", "warning", "silver"};
@@ -313,80 +313,6 @@ ArtImage PaintPanel(const Piece& p) {
     // Under the emblem a rule, unless the tooled line closes the head there.
     if (!p.tooled) Rule(&image, inner0 + 28, inner1 - 28, static_cast<int>(cy + r * 2.1f));
   }
-  return image;
-}
-
-// A gilt lozenge (a diamond of half-diagonal r), lit on its upper left.
-void Lozenge(ArtImage* image, float cx, float cy, float r) {
-  for (int y = static_cast<int>(cy - r) - 1; y <= static_cast<int>(cy + r) + 1; ++y)
-    for (int x = static_cast<int>(cx - r) - 1; x <= static_cast<int>(cx + r) + 1; ++x) {
-      const float dx = x - cx, dy = y - cy, d = std::abs(dx) + std::abs(dy);
-      if (d > r) continue;
-      image->Put(x, y, d > r - 1.2f ? kBrassDark : ArtMix(kBrass, kBrassLight, dx + dy < 0 ? 0.45f : 0.05f));
-    }
-}
-
-// A plaque tooled into the leather where a box has room that nothing
-// fills, as on a bound book's board: the leather pressed in, a double gilt
-// fillet with a blind line inside it, a fleuron in each corner and a
-// centrepiece, a rosette in a gilt lozenge between two tapering rules that
-// run along the plaque's longer side.
-ArtImage PaintPlaque(const Piece& p) {
-  ArtImage image(p.width, p.height);
-  const Leather leather(p);
-  const int w = p.width, h = p.height;
-  const ArtColour gilt = ArtMix(kBrass, kBrassLight, 0.2f);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int d = std::min({x, y, w - 1 - x, h - 1 - y});
-      const ArtColour base = leather.At(x, y);
-      ArtColour c = base * 0.88f;
-      if (d == 0) c = (x == 0 || y == 0) && x < w - 1 && y < h - 1 ? kInk : base * 1.25f;  // pressed in
-      else if (d == 1) c = (x == 1 || y == 1) ? base * 0.7f : c;
-      else if (d == 4) c = gilt;
-      else if (d == 5) c = c * 0.68f;  // the fillet's shadow on the sunk side
-      else if (d == 7) c = ArtMix(c, kBrass, 0.55f);
-      else if (d == 12) c = c * 0.6f;  // blind: pressed without gold
-      image.Put(x, y, c);
-    }
-  for (int cy : {7 + 9, h - 1 - 7 - 9})
-    for (int cx : {7 + 9, w - 1 - 7 - 9}) {
-      Lozenge(&image, static_cast<float>(cx), static_cast<float>(cy), 5.f);
-      for (int k : {-1, 1}) {  // its dots along the fillet
-        Disc(&image, cx + k * 9.f, static_cast<float>(cy), 1.2f, gilt);
-        Disc(&image, static_cast<float>(cx), cy + k * 9.f, 1.2f, gilt);
-      }
-    }
-  const bool wide = w >= h;
-  const float cx = (w - 1) / 2.f, cy = (h - 1) / 2.f;
-  const float r = std::min(22.f, std::min(w, h) / 2.f - 17.f);
-  if (r < 6) return image;
-  // The rules, two pixels wide near the centrepiece and one towards their
-  // ends, each with its shadow, ending in a small lozenge.
-  const int reach = (wide ? w : h) / 2 - 30, from = static_cast<int>(r) + 4;
-  const int mx = static_cast<int>(cx), my = static_cast<int>(cy);
-  for (int side : {-1, 1}) {
-    for (int t = from; t <= reach; ++t) {
-      const int across = t < (from + reach) / 2 ? 2 : 1;
-      for (int k = 0; k <= across; ++k) {
-        const int ax = wide ? mx + side * t : mx + k, ay = wide ? my + k : my + side * t;
-        image.Put(ax, ay, k == across ? kInk : gilt);
-      }
-    }
-    if (reach > from) Lozenge(&image, wide ? mx + side * reach : mx + 1.f, wide ? my + 1.f : my + side * reach, 3.f);
-  }
-  // The lozenge frame of the centrepiece, its inside sunk, and the rosette.
-  for (int y = static_cast<int>(cy - r) - 1; y <= static_cast<int>(cy + r) + 1; ++y)
-    for (int x = static_cast<int>(cx - r) - 1; x <= static_cast<int>(cx + r) + 1; ++x) {
-      const float d = std::abs(x - cx) + std::abs(y - cy);
-      if (d <= r && d > r - 2) image.Put(x, y, gilt);
-      else if (d <= r - 2 && d > r - 3) image.Put(x, y, leather.At(x, y) * 0.55f);
-    }
-  for (int k = 0; k < 8; ++k) {
-    const float a = k * 3.14159f / 4;
-    Disc(&image, cx + std::cos(a) * r * 0.42f, cy + std::sin(a) * r * 0.42f, r * 0.16f, k % 2 ? gilt : kBrass * 0.85f);
-  }
-  BrassDisc(&image, cx, cy, r * 0.22f);
   return image;
 }
 
@@ -844,7 +770,6 @@ namespace {
 // The piece in true colour.
 ArtImage PaintPiece(const Piece& p) {
   if (p.kind == "panel") return PaintPanel(p);
-  if (p.kind == "plaque") return PaintPlaque(p);
   if (p.kind == "button" || p.kind == "knob") return PaintPlate(p, false);
   if (p.kind == "pressed") return PaintPlate(p, true);
   if (p.kind == "well") return PaintWell(p);

@@ -21,8 +21,6 @@
 //                foot closes it there),
 //                emblem a brass winged wheel between engraved rules above
 //                the text (a message box's head).
-//       plaque   a panel tooled into the leather of a box where nothing
-//                stands: gilt fillets, corner fleurons and a centrepiece.
 //       button   a raised key; pressed: the same key sunk. Option up,
 //                down, left, right, plus or minus engraves that sign;
 //                pale polishes its face lighter, for captions in a

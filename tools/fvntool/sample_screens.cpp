@@ -1011,10 +1011,9 @@ constexpr int kImproveW = 352, kImproveH = 200;
 // "buildbuy.imb": the tick box off (0) and on (1), both lit (2, 3), the
 // window's panel (4), the list's well (5), the frame of the picture (the
 // ground and track an engine for sale stands on) and the description (6)
-// and the buttons (7 up, 8 pressed), the plaques tooled under the city
-// dialog's page list (9) and under its general page's lists (10), and the
-// improvements dialog's description well with the brass frame round its
-// picture (11), in the dialogs' style.
+// and the buttons (7 up, 8 pressed), and the improvements dialog's
+// description well with the brass frame round its picture (9), in the
+// dialogs' style.
 // "bm<code>.imb": entry 0 the picture of each improvement that can be offered.
 bool ImprovementBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   std::vector<Canvas> pieces;
@@ -1024,14 +1023,12 @@ bool ImprovementBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
     pieces.push_back(c);
   }
   // The description's well holds the improvement's picture in a brass frame.
-  Canvas panel(0, 0), well(0, 0), frame(0, 0), hollow(0, 0), up(0, 0), pressed(0, 0), plaque(0, 0), pagePlaque(0, 0);
+  Canvas panel(0, 0), well(0, 0), frame(0, 0), hollow(0, 0), up(0, 0), pressed(0, 0);
   if (!DialogPiece(palette, "art:panel:760x570", &panel, error) ||
       !DialogPiece(palette, "art:well:300x446", &well, error) ||
       !DialogPiece(palette, "art:well:404x550", &frame, error) ||
       !DialogPiece(palette, "art:hollow:301x161", &hollow, error) ||
-      !DialogPiece(palette, "art:button:120x36", &up, error) || !DialogPiece(palette, "art:pressed:120x36", &pressed, error) ||
-      !DialogPiece(palette, "art:plaque:262x376", &plaque, error) ||
-      !DialogPiece(palette, "art:plaque:349x218", &pagePlaque, error))
+      !DialogPiece(palette, "art:button:120x36", &up, error) || !DialogPiece(palette, "art:pressed:120x36", &pressed, error))
     return false;
   // In the buy train dialog the engine for sale stands on a line of track
   // in the frame, its rails meeting the engine's wheels 208 rows down and
@@ -1049,7 +1046,7 @@ bool ImprovementBanks(const ArtPalette& palette, std::vector<SampleItem>* items,
       !DialogPiece(palette, "art:hollow:" + std::to_string(kImproveW + 6) + "x" + std::to_string(kImproveH + 6), &rim, error))
     return false;
   described.Paste(rim, 26 - 3, 14 - 3);
-  for (Canvas* piece : {&panel, &well, &frame, &up, &pressed, &plaque, &pagePlaque, &described}) pieces.push_back(*piece);
+  for (Canvas* piece : {&panel, &well, &frame, &up, &pressed, &described}) pieces.push_back(*piece);
   BankWriter bank;
   for (const Canvas& c : pieces)
     if (!bank.Add(c, 0, 0, error)) return false;
