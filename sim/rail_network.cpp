@@ -80,11 +80,13 @@ void CountStationUsers(bool removedSkip) {
   }
 }
 
+// The reward in whole dollars, as the city offered it: it is always a
+// round sum, and cents after it read as a bank statement.
 void AnnounceReward(const City& city, i32 reward) {
   char name[CITY_NAME_BYTES + 1];
   snprintf(name, sizeof name, "%.*s", CITY_NAME_BYTES, city.name);
   char money[64];
-  FormatMoney(money, sizeof money, reward, MONEY_CENTS, 11);
+  FormatMoney(money, sizeof money, reward, MONEY_WHOLE, 11);
   char text[256];
   FormatText(text, sizeof text, GetText(TEXT_CITY_REWARD), name, money);
   QueueNotification(text, 0, -1, -1, -1, -1);

@@ -193,7 +193,7 @@ TEST_F(RailNetworkTest, ACityRewardIsPaidOnceWhenItsNetworkReachesAnotherCity) {
   EXPECT_EQ(GetCity(y)->stationReward, 0);
   // Only the local company hears of it.
   ASSERT_EQ(econfakes::notifications.size(), 1u);
-  EXPECT_EQ(econfakes::notifications[0].text, "Amberley gets $300,000.00");
+  EXPECT_EQ(econfakes::notifications[0].text, "Amberley gets $300,000");
   EXPECT_EQ(econfakes::notifications[0].type, 0);
   EXPECT_EQ(econfakes::notifications[0].a, -1);
 
