@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/language.h"
 #include "engine/palette.h"
@@ -60,6 +62,54 @@ void FormatTick(char* text, int capacity, const ChartAxis& axis, f32 value) {
   if (axis.format == CHART_FORMAT_PERCENT) strncat(text, "%", capacity - strlen(text) - 1);
 }
 
+// The value axes of the series, as the plot's height scales them: their
+// use, rounded ranges, steps, scales and whether labels take a decimal. An
+// axis whose values are all 0 (or that has none) runs from 0 to 4, one
+// unit a tick: widened by a hundredth on each side, as a narrow range is,
+// its labels would all read 0 in the money and plain formats.
+void ComputeAxes(i32 seriesCount, const ChartSeries* series, f32 axisRatio, i32 plotHeight, ChartAxis axes[2]) {
+  for (i32 s = 0; s < seriesCount; ++s) {
+    const ChartSeries& line = series[s];
+    if (line.axis != CHART_AXIS_LEFT && line.axis != CHART_AXIS_RIGHT) continue;
+    ChartAxis& axis = axes[line.axis];
+    axis.used = true;
+    for (i32 k = 0; k < line.count; ++k) WidenRange(line.values[k], &axis.minimum, &axis.maximum);
+  }
+  if (axisRatio != 0) {
+    ChartAxis& left = axes[0];
+    ChartAxis& right = axes[1];
+    if (left.maximum < right.maximum / axisRatio) {
+      left.maximum = right.maximum / axisRatio;
+    } else {
+      right.maximum = axisRatio * left.maximum;
+    }
+    if (left.minimum > right.minimum / axisRatio) {
+      left.minimum = right.minimum / axisRatio;
+    } else {
+      right.minimum = axisRatio * left.minimum;
+    }
+  }
+  for (i32 side = 0; side < 2; ++side) {
+    ChartAxis& axis = axes[side];
+    if (!axis.used) continue;
+    if (axis.minimum == 0 && axis.maximum == 0) {
+      axis.maximum = static_cast<f32>(CHART_INTERVALS);
+    } else if (axis.maximum - axis.minimum < 4.0f) {
+      axis.minimum -= 0.01f;
+      axis.maximum += 0.01f;
+    }
+    i32 intervals = 0;
+    ChooseChartScale(&axis.minimum, &axis.maximum, &intervals);
+    axis.step = (axis.maximum - axis.minimum) / 4.0f;
+    axis.scale = plotHeight > 0 ? (axis.maximum - axis.minimum) / static_cast<f32>(plotHeight) : 0.0f;
+    for (i32 j = 0; j < CHART_TICKS; ++j) {
+      const f32 value = axis.minimum + static_cast<f32>(j) * axis.step;
+      const f32 fraction = value - std::trunc(value);
+      if (fraction >= 0.1f && fraction <= 0.9f) axis.decimal = true;
+    }
+  }
+}
+
 // The screen row of a value, far-off values held near the plot.
 i32 RowOf(f64 bottom, f32 value, f32 minimum, f32 scale) {
   f64 offset = scale != 0 ? (static_cast<f64>(value) - minimum) / scale : 0.0;
@@ -68,6 +118,23 @@ i32 RowOf(f64 bottom, f32 value, f32 minimum, f32 scale) {
 }
 
 }  // namespace
+
+std::vector<std::string> ChartAxisLabels(i32 seriesCount, const ChartSeries* series, f32 axisRatio, i32 side,
+                                         i32 format) {
+  ChartAxis axes[2];
+  axes[0].format = axes[1].format = format;
+  ComputeAxes(seriesCount, series, axisRatio, 0, axes);
+  std::vector<std::string> labels;
+  if (side != CHART_AXIS_LEFT && side != CHART_AXIS_RIGHT) return labels;
+  const ChartAxis& axis = axes[side];
+  if (!axis.used) return labels;
+  char text[64];
+  for (i32 j = 0; j < CHART_TICKS; ++j) {
+    FormatTick(text, sizeof text, axis, axis.minimum + static_cast<f32>(j) * axis.step);
+    labels.push_back(text);
+  }
+  return labels;
+}
 
 u32 ChartSeriesColour(i32 series) {
   const u8* rgb = kSeriesRgb[((series % CHART_SERIES_COLOURS) + CHART_SERIES_COLOURS) % CHART_SERIES_COLOURS];
@@ -122,43 +189,7 @@ ChartPlot DrawChart(Surface* surface, i32 x, i32 y, i32 width, i32 height, i32 s
   for (i32 i = 0; i < 2; ++i) {
     if (samples[i] && samples[i][0]) axes[i].columnWidth = MeasureTextWidth(font, samples[i]);
   }
-  for (i32 s = 0; s < seriesCount; ++s) {
-    const ChartSeries& line = series[s];
-    if (line.axis != CHART_AXIS_LEFT && line.axis != CHART_AXIS_RIGHT) continue;
-    ChartAxis& axis = axes[line.axis];
-    axis.used = true;
-    for (i32 k = 0; k < line.count; ++k) WidenRange(line.values[k], &axis.minimum, &axis.maximum);
-  }
-  if (axisRatio != 0) {
-    ChartAxis& left = axes[0];
-    ChartAxis& right = axes[1];
-    if (left.maximum < right.maximum / axisRatio) {
-      left.maximum = right.maximum / axisRatio;
-    } else {
-      right.maximum = axisRatio * left.maximum;
-    }
-    if (left.minimum > right.minimum / axisRatio) {
-      left.minimum = right.minimum / axisRatio;
-    } else {
-      right.minimum = axisRatio * left.minimum;
-    }
-  }
-  for (ChartAxis& axis : axes) {
-    if (!axis.used) continue;
-    if (axis.maximum - axis.minimum < 4.0f) {
-      axis.minimum -= 0.01f;
-      axis.maximum += 0.01f;
-    }
-    i32 intervals = 0;
-    ChooseChartScale(&axis.minimum, &axis.maximum, &intervals);
-    axis.step = (axis.maximum - axis.minimum) / 4.0f;
-    axis.scale = plotHeight > 0 ? (axis.maximum - axis.minimum) / static_cast<f32>(plotHeight) : 0.0f;
-    for (i32 j = 0; j < CHART_TICKS; ++j) {
-      const f32 value = axis.minimum + static_cast<f32>(j) * axis.step;
-      const f32 fraction = value - std::trunc(value);
-      if (fraction >= 0.1f && fraction <= 0.9f) axis.decimal = true;
-    }
-  }
+  ComputeAxes(seriesCount, series, axisRatio, plotHeight, axes);
   char text[64];
   // The measuring pass: each used axis' column holds its widest label.
   for (ChartAxis& axis : axes) {

@@ -3,6 +3,9 @@
 // series. The stock market and the year-end report draw through DrawChart.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "fvn_types.h"
 
 class Font;
@@ -43,6 +46,12 @@ u32 ChartSeriesColour(i32 series);
 // larger bound is 0 or not finite is left as it is.
 void ChooseChartScale(f32* minimum, f32* maximum, i32* intervals);
 
+// The labels DrawChart writes on one value axis (CHART_AXIS_LEFT or RIGHT),
+// lowest first, for these series in that format; none for an axis no
+// series uses. Their values: the axis' round range in four steps.
+std::vector<std::string> ChartAxisLabels(i32 seriesCount, const ChartSeries* series, f32 axisRatio, i32 side,
+                                         i32 format);
+
 // Where a chart's plot area lies: the frame runs one pixel outside it.
 struct ChartPlot {
   i32 left, top, width, height;
@@ -52,8 +61,9 @@ struct ChartPlot {
 // samples (null or empty: nothing) reserve room for the axis labels; a
 // non-zero axis ratio ties the right axis to the left one; the x labels are
 // first, first + step, ... (count of them, none below 2); the formats are
-// CHART_FORMAT_*. Values that are not finite count as missing; a plot under
-// 1 pixel high or 2 wide gets its frame only. Returns the plot area.
+// CHART_FORMAT_*. Values that are not finite count as missing; an axis whose
+// values are all 0 runs from 0 to 4; a plot under 1 pixel high or 2 wide
+// gets its frame only. Returns the plot area.
 ChartPlot DrawChart(Surface* surface, i32 x, i32 y, i32 width, i32 height, i32 seriesCount, const ChartSeries* series,
                Font* font, const char* leftSample, const char* rightSample, i32 firstXLabel, i32 xLabelStep,
                i32 xLabelCount, f32 axisRatio, i32 leftFormat, i32 rightFormat);

@@ -17,6 +17,7 @@
 
 #include "engine/data_pack.h"
 #include "engine/font.h"
+#include "engine/language.h"
 #include "engine/palette.h"
 #include "engine/surface.h"
 #include "engine/tarn/tarn.h"
@@ -61,7 +62,7 @@ TEST(ChartScale, RoundsOutToFourIntervalsOfARoundStep) {
 }
 
 TEST(ChartScale, ATinyRangeFollowsSinglePrecision) {
-  // The range DrawChart makes of values that are all 0, worked through the
+  // A hundredth each side of 0 (a narrow range widened), worked through the
   // steps in single precision: 0.01 times ten three times stays just under
   // 10, so a fourth time gives 99.99999 and the top is 100, not 16.
   volatile f32 c = 0.01f;
@@ -253,6 +254,45 @@ TEST_F(ChartsScoresTest, ChartPartsLieWhereTheLayoutPutsThem) {
     EXPECT_EQ(CountInColumns(canvas, red, 0, 499, 0, y), 0);
     EXPECT_EQ(CountInColumns(canvas, red, 0, 499, bottom, 299), 0);
   }
+}
+
+// Each axis' five labels read as different values, lowest first. A year
+// of nothing but 0 (a company's first year without revenue) starts its
+// axis at 0, with no label below it; ranges of a few units keep theirs.
+TEST_F(ChartsScoresTest, EveryAxisLabelReadsAsAValueOfItsOwn) {
+  const f32 zeros[] = {0, 0, 0, 0};
+  const f32 small[] = {0, 1, 3, 2};
+  const f32 shares[] = {10.5f, 11, 12, 11.5f};
+  const struct {
+    const char* name;
+    const f32* values;
+    i32 format;
+    bool fromZero;
+  } kCases[] = {{"an all-zero year in money", zeros, CHART_FORMAT_MONEY, true},
+                {"an all-zero year in percent", zeros, CHART_FORMAT_PERCENT, true},
+                {"an all-zero year in numbers", zeros, CHART_FORMAT_NUMBER, true},
+                {"a few units", small, CHART_FORMAT_NUMBER, false},
+                {"share prices", shares, CHART_FORMAT_MONEY, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const ChartSeries line = {4, 0, 0, CHART_AXIS_LEFT, c.values};
+    const std::vector<std::string> labels = ChartAxisLabels(1, &line, 0, CHART_AXIS_LEFT, c.format);
+    ASSERT_EQ(labels.size(), 5u);
+    for (size_t j = 0; j < labels.size(); ++j) {
+      for (size_t k = 0; k < j; ++k) EXPECT_NE(labels[j], labels[k]) << "labels " << k << " and " << j;
+    }
+    if (c.fromZero) {
+      for (const std::string& label : labels) EXPECT_NE(label[0], '-') << label;
+      char zero[32];
+      if (c.format == CHART_FORMAT_MONEY) {
+        FormatMoney(zero, sizeof zero, 0, MONEY_WHOLE, 11);
+        EXPECT_EQ(labels[0], zero);
+      }
+    }
+  }
+  // An axis no series uses has no labels.
+  const ChartSeries line = {4, 0, 0, CHART_AXIS_LEFT, zeros};
+  EXPECT_TRUE(ChartAxisLabels(1, &line, 0, CHART_AXIS_RIGHT, CHART_FORMAT_MONEY).empty());
 }
 
 TEST_F(ChartsScoresTest, MissingAndNonFiniteValuesLeaveTheirSegmentsOut) {
