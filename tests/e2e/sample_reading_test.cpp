@@ -1,5 +1,5 @@
 // What a player reads on the sample data set: its texts call the trade by
-// one word.
+// one word, and the buildings' names stand alone as names do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/language.h"
+#include "screens/screen_services.h"
+#include "world/world_tables.h"
 
 namespace {
 
@@ -47,6 +49,17 @@ TEST_F(SampleReadingTest, TheTextsCallItARailway) {
     railway += text.find("railway") != std::string::npos;
   }
   EXPECT_GT(railway, 10) << "the walk found too few texts of the trade";
+}
+
+// The building kinds' names stand alone (the status line under the
+// pointer, the build tool's and the city dialog's lists): each begins as a
+// name does, with a capital.
+TEST_F(SampleReadingTest, EveryBuildingKindsNameBeginsWithACapital) {
+  for (i32 kind = 0; kind < kBuildingKindCount; ++kind) {
+    const char* name = GetBuildingKindName(kind);
+    ASSERT_TRUE(name && *name) << "kind " << kind;
+    EXPECT_TRUE(isupper(static_cast<unsigned char>(name[0]))) << "kind " << kind << ": " << name;
+  }
 }
 
 }  // namespace
