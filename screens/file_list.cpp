@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/file_slot.h"
 #include "engine/language.h"
 #include "engine/search_roots.h"
+#include "engine/strings.h"
 #include "sim/local_selection.h"
 
 i32 gFileListKind = 0;
@@ -61,6 +63,31 @@ bool ListsScenarios(i32 kind) {
          kind == FILEREQ_SETUP_SCENARIO;
 }
 const char* ListPattern(bool scenarios) { return scenarios ? "maps/*.m*" : "games/*.g*"; }
+
+// What loading the file at the relative path would answer: 0 when it
+// loads, else the refusal's text; a file that cannot be read whole is damaged.
+i32 LoadRefusal(const char* relative) {
+  size_t size = 0;
+  std::unique_ptr<u8, decltype(&free)> bytes(ReadWholeFileUnderSearchRoots(relative, &size), free);
+  if (!bytes || size > static_cast<size_t>(INT32_MAX)) return TEXT_DAMAGED_FILE;
+  return CheckGameStream(bytes.get(), static_cast<i32>(size));
+}
+
+// The entry of a file the loader refuses shows its file name, marked, as
+// its title: its header's title is the one of the good file it was cut or
+// copied from. The name is shortened until the marked title fits.
+void MarkRefusedEntry(FileListEntry* entry, i32 refusal) {
+  // Texts 4721 and 4720: "NAME (newer version)", "NAME (damaged)".
+  const char* mark = refusal == TEXT_NEWER_FILE ? GetText(4721) : GetText(4720);
+  char title[sizeof entry->header.name + FILE_LIST_NAME_SIZE];
+  std::string name = entry->name;
+  for (;;) {
+    FormatText(title, sizeof title, mark, name.c_str());
+    if (strlen(title) < sizeof entry->header.name || name.empty()) break;
+    name.pop_back();
+  }
+  CopyTextBounded(entry->header.name, title, static_cast<int>(sizeof entry->header.name) - 1);
+}
 
 // Copies name into the out buffer of 301 characters, cut at its last '.'.
 void CopyCutName(char* out, const char* name) {
@@ -186,9 +213,11 @@ void BuildFileList() {
        name = FindNextFile(&search)) {
     if (!IsPlainFileName(name) || !IsFileListable(name)) continue;
     FileListEntry& entry = gFileList[filled];
-    if (!ReadFileListHeader(RelativePath(folder, name).c_str(), &entry.header)) continue;
+    const std::string relative = RelativePath(folder, name);
+    if (!ReadFileListHeader(relative.c_str(), &entry.header)) continue;
     snprintf(entry.name, sizeof entry.name, "%s", name);
     CutExtension(entry.name);
+    if (const i32 refusal = LoadRefusal(relative.c_str())) MarkRefusedEntry(&entry, refusal);
     ++filled;
   }
   SortFileListByTitle();
@@ -262,6 +291,8 @@ int FindFileByChecksum(u32 checksum, i32 games, char* name) {
   ScenarioSettings header;
   for (const char* n = FindFirstFile(&search, ListPattern(!games)); n; n = FindNextFile(&search)) {
     if (!IsPlainFileName(n) || !ReadGameFileHeader(n, &header, nullptr) || header.checksum != checksum) continue;
+    // A damaged copy shares its header, and so its checksum, with the good file.
+    if (LoadRefusal(RelativePath(GameFileFolder(n), n).c_str())) continue;
     CopyCutName(name, n);
     return 1;
   }

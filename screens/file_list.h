@@ -11,7 +11,9 @@
 //
 // A file that no root opens, or that holds fewer than 4 bytes, is not listed
 // and not found; header texts are cut at their last byte and sketch points
-// above 3 read as 0, whatever the file holds.
+// above 3 read as 0, whatever the file holds. A file whose header reads but
+// which the loader would refuse (a damaged copy, a newer version's file) is
+// listed under its file name, marked, and is not found by its checksum.
 #pragma once
 
 #include "fvn_types.h"
@@ -89,8 +91,10 @@ int ReadFileListHeader(const char* relative, ScenarioSettings* header);
 // (kinds other than 2, 3 and 5), and its campaign flag as the kind wants.
 int IsFileListable(const char* name);
 // Builds gFileList and gFileListCount for the current kind, sorted by title
-// (equal titles, ignoring case, keep their search order). The previous list,
-// if any, belongs to its owner and is not freed here.
+// (equal titles, ignoring case, keep their search order). An entry whose
+// file the loader would refuse gets the title text 4720 (damaged) or 4721
+// (newer version) with its file name, cut to fit. The previous list, if
+// any, belongs to its owner and is not freed here.
 void BuildFileList();
 // Frees gFileList and sets the count to 0.
 void FreeFileList();
@@ -111,7 +115,7 @@ void FindDefaultScenario(char* name);
 // games (games set; kind 4) or scenarios (kind 5); else 0 and an empty name.
 // An open requester's list is left as it is.
 int FindFileByTitle(const char* title, char* name, i32 games);
-// 1 and the name (without extension) of the first readable file of "games"
-// (games set) or "maps", in search order, whose header checksum is checksum;
-// else 0 with name untouched. No listing test applies.
+// 1 and the name (without extension) of the first file of "games" (games
+// set) or "maps", in search order, whose header checksum is checksum and
+// which would load; else 0 with name untouched. No listing test applies.
 int FindFileByChecksum(u32 checksum, i32 games, char* name);

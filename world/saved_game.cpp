@@ -790,6 +790,12 @@ void ShowBadNameMessage(const char* name) {
 const char* GetSaveGameMessage() { return gMessage.c_str(); }
 i32 GetSaveGameMessageNumber() { return gMessageNumber; }
 
+i32 CheckGameStream(const u8* data, i32 size) {
+  if (!data || size <= 0) return TEXT_DAMAGED_FILE;
+  auto s = std::make_unique<Staging>();
+  return ParseStream(data, size, s.get());
+}
+
 i32 SummariseSavedGame(const u8* data, i32 size, SavedGameSummary* summary) {
   auto s = std::make_unique<Staging>();
   memset(static_cast<void*>(summary), 0, sizeof *summary);

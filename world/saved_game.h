@@ -180,6 +180,9 @@ struct SavedGameSummary {
   ScenarioSeat seats[SCENARIO_SEATS];
   ViewState view;                // the view the file opens with
 };
+// What loading the stream would answer, without loading it: 0 when it
+// would load, else the refusal's text (TEXT_DAMAGED_FILE, TEXT_NEWER_FILE).
+i32 CheckGameStream(const u8* data, i32 size);
 // Parses and checks a stream without loading it; 0, or the refusal text.
 i32 SummariseSavedGame(const u8* data, i32 size, SavedGameSummary* summary);
 

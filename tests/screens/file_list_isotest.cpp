@@ -300,6 +300,53 @@ TEST_F(FileListTest, AChecksumFindsTheFirstFileWhateverItsListing) {
   EXPECT_STREQ(name, "game");
 }
 
+// A copy of a saved game cut short (or of a newer version) reads a whole
+// header, the good file's: it is listed under its own file name, marked,
+// so that the two rows tell apart; looking a game up by its title or by its
+// checksum finds the good file.
+TEST_F(FileListTest, AFileThatCannotBeLoadedIsListedByItsFileNameMarked) {
+  LoadSampleTexts();
+  GameFileFields fields = Titled("My game");
+  fields.checksum = 0x5eed5eed;
+  const Bytes good = MakeGameFileBytes(fields);
+  const Bytes cut(good.begin(), good.begin() + static_cast<long>(good.size() * 3 / 4));
+  ASSERT_GT(cut.size(), 35214u + 134u) << "the cut copy's header would not read whole";
+  Bytes newer = good;
+  StoreLe32(newer.data(), 9033);
+  // The copies sort before the good file in the folder search.
+  WriteGameFile(prefs_ + "/games/mygame.gm2", good, false);
+  WriteGameFile(prefs_ + "/games/cut.gm2", cut, false);
+  WriteGameFile(prefs_ + "/games/cutpacked.gm2", cut, true);
+  WriteGameFile(prefs_ + "/games/a_copy_with_a_name_far_too_long.gm2", cut, false);
+  WriteGameFile(prefs_ + "/games/later.gm2", newer, false);
+  const auto marked = [](i32 text, const char* name) {
+    char title[64];
+    FormatText(title, sizeof title, GetText(text), name);
+    return std::string(title);
+  };
+  const std::string longName = marked(4720, "a_copy_with_a_name_far_too_long");
+  ASSERT_GT(longName.size(), 30u);
+  Rows rows = List(FILEREQ_LOAD_GAME);
+  ASSERT_EQ(rows.size(), 5u);
+  // The long name is cut so that its mark still shows.
+  const std::string& shortened = rows[0];
+  const std::string title = shortened.substr(shortened.find('=') + 1);
+  EXPECT_EQ(shortened.substr(0, shortened.find('=')), "a_copy_with_a_name_far_too_long");
+  EXPECT_LE(title.size(), 30u);
+  EXPECT_EQ(title.substr(0, 3), "a_c");
+  const std::string mark = marked(4720, "");
+  EXPECT_EQ(title.substr(title.size() - mark.size()), mark);
+  EXPECT_EQ(Rows(rows.begin() + 1, rows.end()),
+            (Rows{"cut=" + marked(4720, "cut"), "cutpacked=" + marked(4720, "cutpacked"),
+                  "later=" + marked(4721, "later"), "mygame=My game"}));
+  char name[FILE_LIST_NAME_SIZE] = "";
+  EXPECT_EQ(FindFileByTitle("My game", name, 1), 1);
+  EXPECT_STREQ(name, "mygame");
+  EXPECT_EQ(FindFileByChecksum(0x5eed5eed, 1, name), 1);
+  EXPECT_STREQ(name, "mygame");
+  UnloadSampleTexts();
+}
+
 TEST_F(FileListTest, TheStateStackRestoresAnOpenList) {
   Put(prefs_, "games/one.gm2", Titled("One"));
   gFileListKind = FILEREQ_LOAD_GAME;
