@@ -142,25 +142,9 @@ TEST_F(DialogArtTest, EveryButtonCaptionStandsOutFromItsFace) {
       for (const int frame : {b.normalFrame, b.pressedFrame}) {
         ImageEntry* image = bank->GetEntry(frame);
         if (!image || w <= 0 || h <= 0 || boxW <= 0 || boxH <= 0) continue;
-        Surface target{};
-        InitSurface(&target, SURF_RAW, w, h, 0);
-        // What the frame leaves to the window under it stays unpainted.
-        std::fill_n(static_cast<u16*>(target.pixels), w * h, kUnpainted);
-        DrawImage(image, &target, 0, 0, 1, 0, 0, w - 1, h - 1, 16, 0, LAYER_BASE | LAYER_TOP, 0xFFFF);
-        std::vector<double> face;
-        const u16* p = static_cast<const u16*>(target.pixels);
-        for (int y = std::max(0, top); y < std::min(h, top + boxH); ++y)
-          for (int x = std::max(0, left); x < std::min(w, left + boxW); ++x) {
-            if (p[y * w + x] == kUnpainted) continue;
-            int r, g, bl;
-            PixelToRgb(p[y * w + x], &r, &g, &bl);
-            face.push_back(Luminance(r, g, bl));
-          }
-        FreeSurfacePixels(&target);
+        const std::vector<double> face = PaintedLuminances(image, w, h, left, top, boxW, boxH);
         if (face.size() * 2 < static_cast<size_t>(boxW * boxH)) continue;  // mostly the window shows through
-        std::nth_element(face.begin(), face.begin() + static_cast<long>(face.size() / 2), face.end());
-        const double mid = face[face.size() / 2];
-        const double contrast = (std::max(mid, ink) + 0.05) / (std::min(mid, ink) + 0.05);
+        const double contrast = Contrast(MedianOf(face), ink);
         EXPECT_GE(contrast, 3.0) << name << " button " << b.head.id << " frame " << frame << " of " << e.bank.text;
       }
       ReleaseResource(bank);

@@ -1,5 +1,6 @@
 // What a player reads on the sample data set: its texts call the trade by
-// one word, and the buildings' names stand alone as names do.
+// one word, the buildings' names stand alone as names do, and the
+// campaign's chapter options stand out from the bars they are written on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,9 +8,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/language.h"
+#include "engine/palette.h"
+#include "engine/text_layout.h"
 #include "screens/screen_services.h"
+#include "support/colour_measure.h"
+#include "support/sample_pack.h"
 #include "world/world_tables.h"
 
 namespace {
@@ -60,6 +66,30 @@ TEST_F(SampleReadingTest, EveryBuildingKindsNameBeginsWithACapital) {
     ASSERT_TRUE(name && *name) << "kind " << kind;
     EXPECT_TRUE(isupper(static_cast<unsigned char>(name[0]))) << "kind " << kind << ": " << name;
   }
+}
+
+// A chapter's options are written in text colour 3 on their bar
+// ("campmisc.imb" 0 off, 1 on), in the 370 x 30 box 33 pixels in and 1
+// down: the bar under the words contrasts with them as a key's face does
+// with its caption.
+class SampleBarsTest : public SamplePackTest {};
+
+TEST_F(SampleBarsTest, TheCampaignOptionsWordsStandOutFromTheirBars) {
+  ScreenFormatGuard screen;
+  ASSERT_EQ(screen.SixteenBits(), PIXFMT_565);
+  int r, g, b;
+  PixelToRgb(TextColourPixel(3), &r, &g, &b);
+  const double ink = Luminance(r, g, b);
+  WalkBanks({{"campmisc.imb", 2}}, [&](const std::string&, ImageBank* bank) {
+    constexpr i32 kWidth = 403, kHeight = 31, kLeft = 33, kTop = 1, kBoxWidth = 370, kBoxHeight = 30;
+    for (const i32 frame : {0, 1}) {
+      SCOPED_TRACE(frame);
+      const std::vector<double> ground =
+          PaintedLuminances(bank->GetEntry(frame), kWidth, kHeight, kLeft, kTop, kBoxWidth, kBoxHeight);
+      ASSERT_GT(ground.size(), static_cast<size_t>(kBoxWidth * kBoxHeight / 2)) << "the bar leaves the words no ground";
+      EXPECT_GE(Contrast(MedianOf(ground), ink), 3.0);
+    }
+  });
 }
 
 }  // namespace

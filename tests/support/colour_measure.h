@@ -1,5 +1,6 @@
 // Colours as a viewer names them, for the tests that measure pictures: hue
-// (degrees round the colour circle), saturation and value (brightness).
+// (degrees round the colour circle), saturation and value (brightness),
+// luminance and the contrast of two.
 #pragma once
 
 #include <algorithm>
@@ -22,12 +23,6 @@ inline Hsv ToHsv(double r, double g, double b) {
   return c;
 }
 
-// The angle between two hues, 0..180.
-inline double HueDistance(double a, double b) {
-  const double d = std::fabs(a - b);
-  return std::min(d, 360 - d);
-}
-
 // The relative luminance of 5-bit components, 0 (black) .. 1 (white).
 inline double Luminance(int r, int g, int b) {
   auto linear = [](int c) {
@@ -35,4 +30,14 @@ inline double Luminance(int r, int g, int b) {
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
   };
   return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+// The contrast of two luminances, 1 (alike) .. 21 (black on white): text
+// reads against a ground from about 3.
+inline double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// The angle between two hues, 0..180.
+inline double HueDistance(double a, double b) {
+  const double d = std::fabs(a - b);
+  return std::min(d, 360 - d);
 }

@@ -34,6 +34,30 @@ std::vector<u16> DrawnPixels(ImageEntry* entry) {
   return painted;
 }
 
+std::vector<double> PaintedLuminances(ImageEntry* entry, int width, int height, int left, int top, int boxWidth,
+                                      int boxHeight) {
+  std::vector<double> ground;
+  if (!entry || width <= 0 || height <= 0) return ground;
+  TestCanvas canvas(width, height);
+  canvas.Clear(kUnpainted);
+  DrawImage(entry, &canvas.s, 0, 0, 1, 0, 0, width - 1, height - 1, 16, 0, LAYER_BASE | LAYER_TOP, 0xFFFF);
+  const u16* p = static_cast<const u16*>(canvas.s.pixels);
+  for (int y = std::max(0, top); y < std::min(height, top + boxHeight); ++y)
+    for (int x = std::max(0, left); x < std::min(width, left + boxWidth); ++x) {
+      if (p[y * width + x] == kUnpainted) continue;
+      double luminance = 0;
+      PixelHsv(p[y * width + x], &luminance);
+      ground.push_back(luminance);
+    }
+  return ground;
+}
+
+double MedianOf(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
 Hsv PixelHsv(u16 pixel, double* luminance) {
   int r, g, b;
   PixelToRgb(pixel, &r, &g, &b);

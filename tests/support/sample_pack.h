@@ -59,6 +59,14 @@ constexpr u16 kUnpainted = 0xF81F;
 std::vector<u16> DrawnSurface(ImageEntry* entry, ImageBox* box);
 // Its painted pixels, the unpainted ones left out.
 std::vector<u16> DrawnPixels(ImageEntry* entry);
+// The luminances of the pixels an entry paints inside the box (left, top,
+// boxWidth x boxHeight) of a width x height picture it is drawn into at
+// (0, 0), as a control draws its image: the ground a caption or label is
+// written on. Pixels it leaves unpainted are not counted.
+std::vector<double> PaintedLuminances(ImageEntry* entry, int width, int height, int left, int top, int boxWidth,
+                                      int boxHeight);
+// The middle value (the upper one of an even count); 0 for none.
+double MedianOf(std::vector<double> values);
 // A pixel of the screen format in force as hue, saturation and value of its
 // 5-bit components, with its luminance when asked.
 Hsv PixelHsv(u16 pixel, double* luminance = nullptr);
