@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <set>
 #include <string>
@@ -693,6 +695,31 @@ TEST_F(SetupScreenTest, TheBuildSetsTheFieldsFontsTheChatsTabAndGermansLongerLab
   EXPECT_EQ(Find(3292)->rec.height, 46);
   EXPECT_EQ(Find(3265)->rec.y, plateY - 10);
   EXPECT_EQ(Find(3265)->rec.height, plateHeight + 20);
+}
+
+// The profile panel at the screen's foot: the label over the name field
+// names what the field holds, and is not itself a name (the sample's
+// default player name, which a new player's field shows).
+TEST_F(SetupScreenTest, TheProfilePanelsLabelIsNotTheNameUnderIt) {
+  std::ifstream in(std::string(FVN_BINARY_DIR) + "/sample/default2.lng", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  StringTable* sample = ParseLanguageText(reinterpret_cast<const u8*>(bytes.data()), bytes.size());
+  ASSERT_NE(sample, nullptr);
+  ASSERT_TRUE(sample->count > 51 && sample->texts[51]);
+  const std::string defaultName = sample->texts[51];
+  FreeStringTable(sample);
+  const Control* name = Find(3227);
+  ASSERT_NE(name, nullptr);
+  const EditField* label = nullptr;
+  for (Control* c = SetupWindow()->firstControl; c; c = c->next) {
+    const auto* field = dynamic_cast<const EditField*>(c);
+    if (!field || c == name || c->rec.x != name->rec.x || c->rec.y + c->rec.height > name->rec.y) continue;
+    if (!label || c->rec.y > label->rec.y) label = field;
+  }
+  ASSERT_NE(label, nullptr) << "no label over the name field";
+  const std::string text = label->text ? label->text : "";
+  EXPECT_FALSE(text.empty());
+  EXPECT_NE(text, defaultName);
 }
 
 TEST_F(SetupScreenTest, PageOneReleasesEveryLatch) {
