@@ -284,7 +284,14 @@ void PumpInput() {
         HandleMouseEvent(&ev);
         break;
       case SDL_QUIT:
-        FatalExit(nullptr);
+        if (gInputHooks.asksBeforeQuit && gInputHooks.asksBeforeQuit()) {
+          InputEvent request{};
+          request.type = MSG_SYSTEM;
+          request.a = SYSTEM_QUIT_REQUEST;
+          PostEvent(&request);
+        } else {
+          FatalExit(nullptr);
+        }
         break;
       default:
         break;

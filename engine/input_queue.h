@@ -39,13 +39,22 @@ struct InputHooks {
   void (*beginMapDrag)(i32 x, i32 y);  // the middle-button drag of the main map view
   void (*dragMapView)(i32 x, i32 y);
   void (*endMapDrag)();
+  // Nonzero while closing the window is a request the game answers itself
+  // (a running game asks first): PumpInput then posts MSG_SYSTEM with
+  // SYSTEM_QUIT_REQUEST instead of ending the program.
+  i32 (*asksBeforeQuit)();
 };
 extern InputHooks gInputHooks;
 
+// The `a` of the MSG_SYSTEM that the window's close (the media library's
+// quit request) becomes while the game asks before quitting.
+enum : i32 { SYSTEM_QUIT_REQUEST = 1 };
+
 // Moves every pending media-library event into the input queue (a quit
-// request ends the program), re-posts held keys, and sleeps when there was
-// nothing: 1 ms every 32nd idle pass while the game runs or the window is
-// active, else 100 ms.
+// request ends the program, or becomes a MSG_SYSTEM while the game asks
+// first), re-posts held keys, and sleeps when there was nothing: 1 ms
+// every 32nd idle pass while the game runs or the window is active, else
+// 100 ms.
 void PumpInput();
 // Appends a copy. A move right behind a queued move replaces it. A full
 // queue first drops its oldest move; holding none, it drops a new move, or

@@ -145,7 +145,8 @@ void InstallGameHooks() {
                            .moviePlaying = MoviePlaying,
                            .beginMapDrag = BeginMapDrag,
                            .dragMapView = DragMapView,
-                           .endMapDrag = EndMapDrag};
+                           .endMapDrag = EndMapDrag,
+                           .asksBeforeQuit = QuitAsksFirst};
   gPreferencesHooks = PreferencesHooks{.guiOptions = &gGuiOptions,
                                        .rasterizerSettings = &gRasterizerSettings,
                                        .softwarePointer = &gSoftwarePointer,

@@ -177,9 +177,11 @@ void EditField::EditLoop() {
     PumpInput();
     InputEvent msg;
     GetGuiMessage(&msg);
-    if ((msg.type == MSG_LBUTTONDOWN || msg.type == MSG_RBUTTONDOWN) && !Covers(msg.x, msg.y)) {
-      // A press elsewhere ends the edit as Enter does; it goes back to the
-      // queue, so the field's owner has the text before the press is handled.
+    if (((msg.type == MSG_LBUTTONDOWN || msg.type == MSG_RBUTTONDOWN) && !Covers(msg.x, msg.y)) ||
+        msg.type == MSG_SYSTEM) {
+      // A press elsewhere, or the window's close, ends the edit as Enter
+      // does; it goes back to the queue, so the field's owner has the text
+      // before the press (or the question the close asks) is handled.
       PostEventFirst(&msg);
       break;
     }

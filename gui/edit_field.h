@@ -53,8 +53,9 @@ class EditField : public Control {
 
   // Runs the edit loop when editable; msg becomes MSG_COMMAND from the field. Returns 1.
   int Activate(InputEvent* msg);
-  // The modal edit loop (returns after Enter, Esc, the timeout or a press
-  // outside the field, which is put back in front of the input queue).
+  // The modal edit loop (returns after Enter, Esc, the timeout, or a press
+  // outside the field or a MSG_SYSTEM (the window's close), which is put
+  // back in front of the input queue).
   void EditLoop();
   // False for the markup brackets and "|", and with the file-name filter for
   // the characters a file name may not hold.

@@ -109,6 +109,11 @@ void GetGuiMessage(InputEvent* msg) {
 int IgnoreMessage(intptr_t) { return 0; }
 
 int DispatchScreenMessage(InputEvent* msg) {
+  // The window's close is answered before anything else the screen shows.
+  if (msg->type == MSG_SYSTEM && msg->a == SYSTEM_QUIT_REQUEST) {
+    AskToQuitGame();
+    return 0;
+  }
   if (gScreenMode != SCREEN_SETUP && gScreenMode != SCREEN_CAMPAIGN && gGameState.OutcomeLevel != 0 && !gGameState.OutcomeHandled) {
     HandleScenarioOutcome();
     return 0;

@@ -382,8 +382,7 @@ int HandleKey(const InputEvent* msg) {
       case 'd': return DetailKey();
       case 'g': ToggleDisplayOption(false); return 0;
       case 'q':
-        if (MessageBox(GetText(TEXT_QUIT), STYLE_YES_NO, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0) == BUTTON_YES)
-          FatalExit(nullptr);
+        AskToQuitGame();
         return 0;
       case KEY_UP: Scroll(0, -SCROLL_STEP); return 0;
       case KEY_DOWN: Scroll(0, SCROLL_STEP); return 0;
@@ -824,6 +823,21 @@ void PromptEditorYear() {
   SetGameDate(PackGameDate(static_cast<i32>(value), 1, 1, 0, 0));
   InvalidateScreen();
   UpdateScreen(1, 1);
+}
+
+// ---- Quitting ----
+
+i32 QuitAsksFirst() { return gScreenMode >= SCREEN_MAIN && gScreenMode <= SCREEN_STOCK_DETAIL ? 1 : 0; }
+
+void AskToQuitGame() {
+  // The window closed again while its question stands: the question answers it.
+  static bool asking = false;
+  if (asking) return;
+  asking = true;
+  const bool quit =
+      MessageBox(GetText(TEXT_QUIT), STYLE_YES_NO, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0) == BUTTON_YES;
+  asking = false;
+  if (quit) FatalExit(nullptr);
 }
 
 // ---- The handler ----

@@ -119,6 +119,14 @@ i32 ShowNewCompanyDialog(i32 companyId);
 // (Preferences field 40 holds the row).
 void SetMainViewLayout(i32 layout);
 
+// Whether closing the window should ask first: a game (or the editor's
+// map) runs on one of the screens 1 to 10.
+i32 QuitAsksFirst();
+// The quit question ("q" and the window's close): text 358, style 3; Yes
+// quits through FatalExit without a text. A second ask while the question
+// is open does nothing.
+void AskToQuitGame();
+
 // The twelve screen handlers, by gScreenMode: 0 when they consumed the message.
 int HandleMainScreen(InputEvent* msg);
 int HandleStationDetailScreen(InputEvent* msg);

@@ -81,6 +81,30 @@ export -f fail_showing_output
 # it. Exported, like wait_for_window below.
 close_window() {
   "$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
+  ended_well "$1"
+}
+# close_game PID: close_window for a game that may be running: a game (or
+# the editor's map) asks first whether to quit (text 358, as "q" does) and
+# "y" answers it once it shows; the setup screen ends at once. Needs
+# FVNTOOL_BIN for the question's ink.
+close_game() {
+  local end=$((SECONDS + 120))
+  text_ink quit_question "$(text_of 358)" 379
+  "$X_CLOSE_WINDOW_BIN" "$window" || fail "the window cannot be closed"
+  while kill -0 "$1" 2>/dev/null; do
+    grab "$work/quit_now.png"
+    if shows_ink "$work/quit_now.png" quit_question; then
+      xdotool key y
+      break
+    fi
+    [ $SECONDS -lt $end ] || fail "the game neither ends nor asks whether to quit"
+    sleep 0.2
+  done
+  ended_well "$1"
+}
+# ended_well PID: waits up to 20 s for process PID to end; fails unless it
+# ended with status 0. Clears the EXIT trap that kills it.
+ended_well() {
   wait_ended "$1"
   trap - EXIT
   [ -n "$ended" ] || fail "the program did not end when its window was closed"
@@ -99,7 +123,19 @@ wait_ended() {
     sleep 0.1
   done
 }
-export -f close_window wait_ended
+# await PID WHAT COMMAND...: waits up to 30 s, while process PID runs, until
+# the command succeeds; fails with WHAT when it does not.
+await() {
+  local pid=$1 what=$2
+  shift 2
+  for _ in $(seq 300); do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the program ended"
+    sleep 0.1
+  done
+  fail "$what"
+}
+export -f close_window close_game ended_well wait_ended await
 
 # wait_for_window PID [OUTPUT]: waits up to 30 s for the game's visible window
 # (caption "Ferrovane - Quillon Edition") while process PID runs and, with

@@ -129,8 +129,9 @@ start_game() {
   waiting "the setup screen" setup_shows
   cp "$work/now.png" "$work/page_one.png"
 }
-# end_game: the window closed as a window manager closes it; status 0.
-end_game() { close_window $game; }
+# end_game: the window closed as a window manager closes it, the question
+# whether to quit answered yes (close_game); status 0.
+end_game() { close_game $game; }
 
 # view_cut IN OUT: the main map view (253) of a capture, what stands over
 # it in the editor blacked out: both tool columns, the speed gauge's strip

@@ -9,7 +9,8 @@
 #   with "Green Valley" in 3234 and 0 in 3233, as "fvntool font render" draws
 #   them; 3201 twice shows 2; start (3130) shows the main screen as "win view
 #   mainwin.win" does outside its controls, its view 253 showing the map;
-#   closing the window ends the game with status 0;
+#   closing the window asks whether to quit, and "y" ends the game with
+#   status 0;
 # - the same clicks in screen_view, which prints "screen 1" for the started
 #   game and saves it at quit: the saved game's setup holds "Green Valley",
 #   the human on seat 0 and computers 0 and 1 on two seats;
@@ -67,18 +68,6 @@ wait_text() {
 menu_shows() {
   grab "$work/now.png"
   for id in 3135 3136 3137 3138 3139 3140; do same_inside $id "$work/setup.win.png" "$work/now.png" || return 1; done
-}
-# await PID WHAT COMMAND...: waits up to 30 s, while process PID runs, until
-# the command succeeds; fails with WHAT when it does not.
-await() {
-  local pid=$1 what=$2
-  shift 2
-  for _ in $(seq 300); do
-    "$@" && return 0
-    kill -0 "$pid" 2>/dev/null || fail "the program ended"
-    sleep 0.1
-  done
-  fail "$what"
 }
 splash_shows() {
   screen_grab $((wx + 192)) $((wy + 144)) 640 480 "$work/splash.png"
@@ -153,8 +142,8 @@ for _ in $(seq 200); do
 done
 [ -n "$started" ] || fail "start did not show the main screen with the map in its view"
 echo "start shows the main screen, the map in its view"
-close_window $game
-echo "closing the window ends the game with status 0"
+close_game $game
+echo "closing the window asks whether to quit, and yes ends the game with status 0"
 
 # The same clicks in screen_view, which saves the started game at quit.
 mkdir -p "$work/svhome"

@@ -231,6 +231,30 @@ TEST_F(GameMainTest, QuitRequestEndsTheProgramWithStatusZero) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// While a game runs, closing the window is a question the game asks: the
+// pump queues it as a system message instead of ending the program.
+TEST_F(GameMainTest, AQuitRequestInARunningGameIsQueuedForItsQuestion) {
+  FakePlatform platform;
+  InstallGameHooks();
+  fakes::quitAsksFirst = true;
+  SDL_Event quit = {};
+  quit.type = SDL_QUIT;
+  platform.Push(quit);
+  PumpInput();
+  const InputEvent queued = GetEvent();
+  EXPECT_EQ(queued.type, MSG_SYSTEM);
+  EXPECT_EQ(queued.a, SYSTEM_QUIT_REQUEST);
+  EXPECT_EQ(GetEvent().type, MSG_NONE);
+  // Without a game the close ends the program at once.
+  EXPECT_EXIT(
+      {
+        fakes::quitAsksFirst = false;
+        platform.Push(quit);
+        PumpInput();
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(GameMainTest, IdleSleepFollowsSpeedAndWindowState) {
   FakePlatform platform;
   InstallGameHooks();  // the pump asks the game's speed through its hook

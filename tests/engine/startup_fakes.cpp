@@ -44,6 +44,7 @@ bool hasMainView = false;
 int messageBoxResult = MB_BUTTON_SECOND;
 std::function<void()> onPollNetwork;
 bool preferenceHooksAtLoad = false;
+bool quitAsksFirst = false;
 
 static Viewport gFakeView;
 
@@ -72,6 +73,7 @@ void Reset() {
   gStepForRedrawHook = nullptr;
   gShowNotificationHook = nullptr;
   preferenceHooksAtLoad = false;
+  quitAsksFirst = false;
   gFatalTextHook = GetText;  // as after LoadLanguage
   gIdleSuspendCount = 0;
   gInputIdleCounter = 0;
@@ -188,6 +190,7 @@ void UpdateCdMusic() { Log("UpdateCdMusic"); }
 // The frame step and the calendar pass.
 void GameStep() { Log("GameStep"); }
 void ResetAmbientSoundTimer() { Log("ResetAmbientSoundTimer"); }
+i32 QuitAsksFirst() { return fakes::quitAsksFirst ? 1 : 0; }
 void UpdateInfoPanelView() { Log("UpdateInfoPanelView"); }
 void CentreViewOnObject(Control*, i32, i32, i32, i32) { Log("CentreViewOnObject"); }
 void StepForRedraw(i32) { Log("StepForRedraw"); }

@@ -23,6 +23,7 @@ extern bool hasMainView;
 extern int messageBoxResult;
 extern std::function<void()> onPollNetwork;  // runs inside PollNetwork
 extern bool preferenceHooksAtLoad;           // LoadPreferences found the preferences hooks set
+extern bool quitAsksFirst;                   // what QuitAsksFirst answers (a game runs)
 
 // Clears the log and every knob, and the engine state the tests touch.
 void Reset();

@@ -219,6 +219,32 @@ TEST_F(EditFieldTest, APressOutsideTheFieldEndsTheEditAsEnterAndWaitsForItsTurn)
   }
 }
 
+// Closing the window while a game asks before it quits: the typing ends as
+// Enter ends it, and the close's request is the next message, so that the
+// field's owner has the text before the question comes.
+TEST_F(EditFieldTest, TheWindowsCloseEndsTheEditAsEnterAndComesNext) {
+  const InputHooks hooks = gInputHooks;
+  gInputHooks.asksBeforeQuit = [] { return 1; };
+  EditField* f = Add("old", 20, 0);
+  Type("trial");
+  SDL_Event close{};
+  close.type = SDL_QUIT;
+  script.push_back(close);
+  Type("s\n");
+  InputEvent msg{};
+  f->Activate(&msg);
+  EXPECT_STREQ(f->text, "trial");
+  EXPECT_EQ(msg.type, MSG_COMMAND);
+  EXPECT_EQ(msg.id, 106);
+  const InputEvent next = GetEvent();
+  EXPECT_EQ(next.type, MSG_SYSTEM);
+  EXPECT_EQ(next.a, SYSTEM_QUIT_REQUEST);
+  gInputHooks = hooks;
+  script.clear();
+  ClearEvents();
+  window->RemoveControl(f);
+}
+
 TEST_F(EditFieldTest, TabBreaksTheLineUnlessItActsAsEnter) {
   EditField* f = Add("", 20, 1, 0, 0, 120);
   EXPECT_GT(f->visibleLines, 2);

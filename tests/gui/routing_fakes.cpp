@@ -197,6 +197,7 @@ int HandleStockDetailScreen(InputEvent* msg) { return RecordScreen(msg); }
 int HandleSetupScreen(InputEvent* msg) { return RecordScreen(msg); }
 int HandleCampaignScreen(InputEvent* msg) { return RecordScreen(msg); }
 void HandleScenarioOutcome() { calls.push_back("HandleScenarioOutcome"); }
+void AskToQuitGame() { calls.push_back("AskToQuitGame"); }
 void CloseFinishedMovieWindow() { calls.push_back("CloseFinishedMovieWindow"); }
 void ShowYearEndReport() { calls.push_back("ShowYearEndReport"); }
 i32 FindNewestNewsStory() { return 0; }

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/input_queue.h"
 #include "engine/surface.h"
 #include "engine/image_draw.h"
 #include "engine/video.h"
@@ -169,6 +170,21 @@ TEST_F(RoutingTest, UnusedTypeAndConsumedMessages) {
   sys.type = MSG_SYSTEM;
   EXPECT_EQ(DispatchMessage(&sys), 0);
   EXPECT_TRUE(fakes::screenMessages.empty());
+  EXPECT_FALSE(fakes::Called("AskToQuitGame"));
+  // The window's close asks the game's question, also over a decided
+  // outcome that the screen road would show first.
+  const i32 mode = gScreenMode;
+  gScreenMode = SCREEN_MAIN;
+  gGameState.OutcomeLevel = 1;
+  gGameState.OutcomeHandled = 0;
+  InputEvent close{};
+  close.type = MSG_SYSTEM;
+  close.a = SYSTEM_QUIT_REQUEST;
+  EXPECT_EQ(DispatchMessage(&close), 0);
+  EXPECT_TRUE(fakes::Called("AskToQuitGame"));
+  EXPECT_FALSE(fakes::Called("HandleScenarioOutcome"));
+  gGameState.OutcomeLevel = 0;
+  gScreenMode = mode;
   InputEvent none{};
   DispatchMessage(&none);
   EXPECT_TRUE(fakes::Called("GameStep"));

@@ -17,8 +17,9 @@
 # 4. A starts: both show the game's main screen.
 # 5. two game months go by on both (the date field changes twice) and
 #    neither prints a synch error or a bad, refused or dropped packet.
-# 6. B's window is closed: B ends with status 0 and A shows a box that
-#    names B's player as the one who left (text 2319).
+# 6. B's window is closed: B asks whether to quit (text 358), "y" answers
+#    it, B ends with status 0 and A shows a box that names B's player as
+#    the one who left (text 2319).
 # 7. two new games: while B's quick join finds nothing its status line
 #    shows a text ("Press Escape to stop waiting."), and Escape goes back to
 #    the connection choice; then A's quick host and B's quick join meet
@@ -406,7 +407,17 @@ step6() {
   xdotool key Return
   until_true "a still screen" middle_settled
   on B
+  # B's game asks before it ends, as "q" does: its question in the middle of
+  # its screen, the game's own under it.
+  text_lines quit "$(text_of 358)" 379
+  quit_asked() {
+    grab "$work/now$machine.png"
+    convert "$work/now$machine.png" -crop 400x300+312+230 +repage "$work/quit_text.png"
+    shows_lines "$work/quit_text.png" quit
+  }
   "$X_CLOSE_WINDOW_BIN" "$window" || fail "B's window cannot be closed"
+  until_true "B's quit question" quit_asked
+  xdotool key y
   local pid=${game[B]}
   game[B]=""
   local limit=$((SECONDS + 240))

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include <SDL.h>
+
 #include "engine/input_queue.h"
 #include "engine/language.h"
 #include "engine/palette.h"
@@ -26,6 +28,7 @@
 #include "gui/picture.h"
 #include "gui/window.h"
 #include "gui/window_manager.h"
+#include "game/game_main.h"
 #include "mapview/overview_draw.h"
 #include "scenario/city_settings.h"
 #include "screens/building_info.h"
@@ -33,6 +36,8 @@
 #include "screens/info_popups.h"
 #include "screens/map_size_dialog.h"
 #include "screens/rolling_stock_info.h"
+#include "screens/screen_manager.h"
+#include "screens/screen_services.h"
 #include "sim/rolling_stock.h"
 #include "support/colour_measure.h"
 #include "support/screen_support.h"
@@ -316,6 +321,54 @@ TEST_F(MessageBoxesTest, TheRoomBoxesLeaveBareShowsTheirLeather) {
     c.open();
     EXPECT_TRUE(looked);
   }
+}
+
+// ---- Closing the window.
+
+// Closing the window while a game runs asks the quit question ("q"'s): No
+// plays on, and a second close while it stands asks nothing more; Yes ends
+// the program with status 0. Each runs in a process of its own, which
+// says with its status whether the game played on as it should (a close
+// that ends the program at once ends it with 0).
+TEST_F(MessageBoxesTest, ClosingTheWindowInAGameAsksBeforeItEnds) {
+  ChangeScreenMode(SCREEN_MAIN, 1);
+  ASSERT_EQ(gScreenMode, SCREEN_MAIN);
+  SDL_Event close{};
+  close.type = SDL_QUIT;
+  const auto play = [&] {
+    for (i32 pass = 0; pass < 5000 && !screentest::ScriptDone(); ++pass) {
+      platform.Advance(10);
+      RunMainLoopPass();
+    }
+  };
+  EXPECT_EXIT(
+      {
+        std::string asked;
+        i32 depth = -1;
+        screentest::Then([&] {
+          const auto* text = dynamic_cast<EditField*>(TopWindow()->FindControl(MB_TEXT_CONTROL));
+          asked = text && text->text ? text->text : "";
+          platform.Push(close);
+        });
+        screentest::Then([&] {
+          depth = gModalDepth;
+          ClickControl(MB_BUTTON_SECOND);
+        });
+        platform.Push(close);
+        play();
+        // Asked with text 358 once, then played on.
+        const bool askedOnce = asked == GetText(358) && depth == 1;
+        exit(askedOnce && screentest::ScriptDone() && gModalDepth == 0 && gScreenMode == SCREEN_MAIN ? 7 : 8);
+      },
+      ::testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(
+      {
+        screentest::Then([this] { ClickControl(MB_BUTTON_FIRST); });
+        platform.Push(close);
+        play();
+        exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
