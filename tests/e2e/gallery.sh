@@ -200,7 +200,7 @@ dialog box_notice "notice The line to Eastbrook is open." "^notice done"
 dialog box_reward "point-notice 48 20 $(text_of 226 | sed 's/%1/Eastfield/; s/%2/$200,000/')" "^notice done"
 # The questions: quitting, and saving over a file.
 dialog box_quit "question 358" "^question "
-dialog box_overwrite "question 4600" "^question "
+dialog box_overwrite "question 4600 trial" "^question "
 dialog box_new_engine "engine 0" "^engine done"
 dialog box_improvement "announce 3" "^announce done"
 dialog box_tips tips "^tips done"

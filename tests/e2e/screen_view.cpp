@@ -50,7 +50,8 @@
 //         point-notice X Y TEXT   a queued map-point notice of cell (X, Y)
 //                    (a city's reward offer) shown by the calendar walk:
 //                    "notice done"
-//         question N   a question box (style 3) of text N: "question RESULT"
+//         question N [ARG]   a question box (style 3) of text N, ARG for
+//                    its "%1": "question RESULT"
 //         engine MODEL  the new-engine pop-up of the model: "engine done"
 //         announce N    the box of the new station improvement N:
 //                    "announce done"
@@ -618,8 +619,10 @@ bool RunLine(const std::string& line) {
     QueueNotification(line.substr(13 + static_cast<size_t>(held)).c_str(), 2, kind, mode, -1, -1);
     ProcessCalendarEvents();
     Say("notice done");
-  } else if (line.rfind("question ", 0) == 0 && ParseNumber(line.substr(9), &kind)) {
-    Say("question " + std::to_string(MessageBox(GetText(kind), 3, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0)));
+  } else if (line.rfind("question ", 0) == 0 && sscanf(line.c_str() + 9, "%d %n", &kind, &held) >= 1) {
+    char text[MB_TEXT_MAX + 1];
+    FormatText(text, sizeof text, GetText(kind), line.substr(9 + static_cast<size_t>(held)).c_str());
+    Say("question " + std::to_string(MessageBox(text, 3, -1, -1, nullptr, 0, -1, nullptr, nullptr, 0, 0)));
   } else if (line.rfind("engine ", 0) == 0 && ParseNumber(line.substr(7), &kind)) {
     ShowNewEngineNotice(kind);
     Say("engine done");
