@@ -162,7 +162,7 @@ TEST_F(CampaignArtTest, TheWordsOnThePanoramaStandOnBrass) {
         PixelToRgb(TextColourPixel(p.ink), &inkR, &inkG, &inkB);
         const double face = Luminance(static_cast<int>(r + 0.5), static_cast<int>(g + 0.5), static_cast<int>(b + 0.5));
         const double ink = Luminance(inkR, inkG, inkB);
-        EXPECT_GE((std::max(face, ink) + 0.05) / (std::min(face, ink) + 0.05), 3.0);
+        EXPECT_GE(Contrast(face, ink), 3.0);
       }
     }
   });
