@@ -151,13 +151,19 @@ wait_for_window() {
   # A sanitized build on two loaded cores can take a minute to open its window.
   while [ $SECONDS -lt $limit ]; do
     window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1 || true)
-    if [ -n "$window" ] && { [ -z "$output" ] || grep -qE '^(shown|screen) ' "$output"; }; then break; fi
+    if [ -n "$window" ] && { [ -z "$output" ] || grep -qE '^(shown|screen) ' "$output"; }; then
+      # The display library may replace the window it just opened: one gone
+      # before its position is read (BadWindow) is looked for again.
+      wx="" wy=""
+      read -r wx wy < <(xdotool getwindowgeometry "$window" 2>/dev/null |
+        awk '/Position:/ { split($2, p, ","); print p[1], p[2] }') || true
+      [ -z "$wy" ] || break
+    fi
     window=""
     kill -0 "$pid" 2>/dev/null || fail "the program ended before its window opened"
     sleep 0.1
   done
   [ -n "$window" ] || fail "no window named '$caption'"
-  read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
   xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 export -f wait_for_window
