@@ -1,9 +1,11 @@
 // The sample tools' picture kit: noise fields that tile, solids drawn where
 // the map's projection puts them in every rotation and lit from one side,
-// outlined, and pictures shrunk for the coarser zoom levels and quantised
-// without ever using the transparent index for what they cover.
+// outlined, or seen square-on from the side, and pictures shrunk for the
+// coarser zoom levels and quantised without ever using the transparent
+// index for what they cover.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/colour_measure.h"
@@ -100,6 +102,82 @@ TEST(PictureKit, ABoxStandsOnItsAnchorLitFromTheLeftInEveryRotation) {
                 rightFace = Brightness(image, ax + 10, ay - 10);
     EXPECT_GT(topFace, leftFace);
     EXPECT_GT(leftFace, rightFace + 20);
+  }
+}
+
+// The box of a picture's covered pixels: left, top, right, bottom.
+struct Bounds {
+  int left, top, right, bottom;
+};
+Bounds CoveredBounds(const ArtImage& image) {
+  Bounds b = {image.width, image.height, -1, -1};
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (Covered(image, x, y)) b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x), std::max(b.bottom, y)};
+  return b;
+}
+int CoveredInRow(const ArtImage& image, int y) {
+  int n = 0;
+  for (int x = 0; x < image.width; ++x) n += Covered(image, x, y);
+  return n;
+}
+
+// Seen from the side, a scene shows its profile at one pixel a sub-unit: a
+// box stands on its base as a tall rectangle (its top just in sight), its
+// front face lit and its top lighter still; a wheel lying across the scene
+// is a round disc; a solid further along x stands further left.
+TEST(PictureKit, FromTheSideABoxIsUprightAWheelRoundAndXRunsLeft) {
+  int ax, ay;
+  const ArtImage box = OneSolid(ArtShape::Box, 10, 10, 30, {160, 160, 160}).DrawSide(&ax, &ay);
+  const Bounds b = CoveredBounds(box);
+  EXPECT_NEAR(b.right - b.left + 1, 20, 1.5);
+  EXPECT_NEAR(b.bottom - b.top + 1, 33, 2.5);  // 30 high and a little of its top
+  EXPECT_NEAR(b.bottom, ay, 2.5);
+  EXPECT_GT(Brightness(box, ax, b.top + 1), Brightness(box, ax, ay - 15));
+  EXPECT_GT(Brightness(box, ax, ay - 15), 120);
+
+  ArtSolid wheel = ArtBlock(ArtShape::Cylinder, 0, 0, 0, 10, 1, 20, {120, 120, 120});
+  wheel.axis = 1;  // its axle across the scene
+  ArtScene wheelScene;
+  wheelScene.Add(wheel);
+  const ArtImage disc = wheelScene.DrawSide(&ax, &ay);
+  const Bounds d = CoveredBounds(disc);
+  const int across = d.right - d.left + 1, high = d.bottom - d.top + 1;
+  EXPECT_NEAR(across, high, 2);
+  int covered = 0;
+  for (int y = d.top; y <= d.bottom; ++y) covered += CoveredInRow(disc, y);
+  EXPECT_NEAR(covered / static_cast<double>(across * high), 3.14159 / 4, 0.08);
+
+  ArtScene ahead;
+  ahead.Add(ArtBlock(ArtShape::Box, 40, 0, 0, 5, 5, 10, {160, 160, 160}));
+  const ArtImage aheadImage = ahead.DrawSide(&ax, &ay);
+  EXPECT_LT(CoveredBounds(aheadImage).right, ax - 30);
+}
+
+// A dome is a sphere's upper half standing on its base: its widest row at
+// the foot, as high as the solid, where the whole sphere is widest at its middle.
+TEST(PictureKit, ADomeStandsOnItsWidestRow) {
+  for (const bool dome : {false, true}) {
+    ArtSolid solid = ArtBlock(ArtShape::Sphere, 0, 0, 0, 12, 12, dome ? 12.f : 24.f, {180, 180, 180});
+    solid.dome = dome;
+    ArtScene scene;
+    scene.Add(solid);
+    int ax, ay;
+    const ArtImage image = scene.DrawSide(&ax, &ay);
+    const Bounds b = CoveredBounds(image);
+    int widest = 0;
+    for (int y = b.top; y <= b.bottom; ++y) widest = std::max(widest, CoveredInRow(image, y));
+    const int foot = CoveredInRow(image, b.bottom - 3), middle = CoveredInRow(image, (b.top + b.bottom) / 2);
+    SCOPED_TRACE(dome ? "dome" : "sphere");
+    EXPECT_NEAR(widest, 24, 2);
+    EXPECT_LE(CoveredInRow(image, b.top + 3), widest - 6);
+    if (dome) {
+      EXPECT_GE(foot, widest - 1);
+      EXPECT_NEAR(b.bottom - b.top + 1, 16, 3);  // 12 high, with its base's near rim in sight
+    } else {
+      EXPECT_GE(middle, widest - 1);
+      EXPECT_LE(foot, widest - 4);
+    }
   }
 }
 

@@ -510,6 +510,16 @@ inline Vec FromView(int r, Vec p) {
   }
 }
 
+// The side view (ArtScene::DrawSide): square-on to the scene's x axis from
+// its -y side, looking down a little so that roofs and boiler tops show;
+// +x runs to the left of the picture. Lit from the upper left, a little
+// from the viewer.
+constexpr float kSideTilt = 0.17f;  // radians
+const Vec kSideForward = {0.f, std::cos(kSideTilt), -std::sin(kSideTilt)};
+const Vec kSideRight = {-1.f, 0.f, 0.f};
+const Vec kSideUp = {0.f, std::sin(kSideTilt), std::cos(kSideTilt)};
+const Vec kSideLight = Normalised({0.5f, -0.45f, 0.75f});
+
 // A solid's frame: its base centre and its turn about the vertical (the
 // turn's cosine and sine, worked out once a solid).
 struct Turn {
@@ -678,13 +688,14 @@ bool Intersect(const ArtSolid& s, Vec o, Vec d, Span* span) {
       return ClipQuadric(a, b, c, o, d, [&](Vec p) { return Vec{p.x * ax, p.y * ay, k * (1 - k * p.z)}; }, span);
     }
     case ArtShape::Sphere: {
-      const float rz = h / 2;
+      // The middle at half the height, or for a dome on the base (the base clip leaves its upper half).
+      const float rz = s.dome ? h : h / 2, mid = s.dome ? 0.f : rz;
       const float ax = 1 / (hx * hx), ay = 1 / (hy * hy), az = 1 / (rz * rz);
-      const float oz = o.z - rz;
+      const float oz = o.z - mid;
       const float a = d.x * d.x * ax + d.y * d.y * ay + d.z * d.z * az;
       const float b = 2 * (o.x * d.x * ax + o.y * d.y * ay + oz * d.z * az);
       const float c = o.x * o.x * ax + o.y * o.y * ay + oz * oz * az - 1;
-      return ClipQuadric(a, b, c, o, d, [&](Vec p) { return Vec{p.x * ax, p.y * ay, (p.z - rz) * az}; }, span);
+      return ClipQuadric(a, b, c, o, d, [&](Vec p) { return Vec{p.x * ax, p.y * ay, (p.z - mid) * az}; }, span);
     }
   }
   return false;
@@ -733,10 +744,43 @@ void ConvexHull(Pt* points, int count, Polygon* hull) {
   hull->n = k > 1 ? k - 1 : k;
 }
 
+}  // namespace
+
+// How a drawing sees a scene: from above in one of the map's view rotations,
+// or from the side. Directions and points are in the map's frame.
+struct ArtCamera {
+  int rotation = 0;
+  bool side = false;
+  // A point on the screen (full-scale pixels, anchor at 0, 0).
+  Pt Screen(Vec p) const {
+    if (side) return {Dot(p, kSideRight), -Dot(p, kSideUp)};
+    const Vec v = ToView(rotation, p);
+    return {v.x - v.y, (v.x + v.y) / 2 - kHeightScale * v.z};
+  }
+  // Into the screen.
+  Vec Forward() const { return side ? kSideForward : FromView(rotation, kForward); }
+  // The point whose ray passes through screen point (sx, sy), well toward the viewer.
+  Vec Origin(float sx, float sy) const {
+    if (side) return kSideRight * sx + kSideUp * (-sy) - kSideForward * 2000.f;
+    return FromView(rotation, kRight * (sx / kRoot2) + kUp * (-sy / kRoot2) - kForward * 2000.f);
+  }
+  // How far that point moves for a pixel right and a pixel down.
+  Vec StepRight() const { return side ? kSideRight : FromView(rotation, kRight * (1 / kRoot2)); }
+  Vec StepDown() const { return side ? kSideUp * -1.f : FromView(rotation, kUp * (-1 / kRoot2)); }
+  // A point's distance from the plane the rays start at.
+  float Depth(Vec p) const { return (side ? Dot(p, kSideForward) : Dot(ToView(rotation, p), kForward)) + 2000.f; }
+  // The light a face with this (unit) normal gets.
+  float Light(Vec normal) const {
+    return 0.58f + 0.62f * std::max(0.f, side ? Dot(normal, kSideLight) : Dot(ToView(rotation, normal), kLight));
+  }
+};
+
+namespace {
+
 // The outline on the screen (full-scale pixels, anchor at 0, 0) of the box
 // that holds a solid: the convex hull of its corners.
 // The corners of the box that holds a solid, on the screen.
-void ScreenCorners(const ArtSolid& s, const Turn& t, int rotation, Pt points[8]) {
+void ScreenCorners(const ArtSolid& s, const Turn& t, const ArtCamera& camera, Pt points[8]) {
   const float spread = s.shape == ArtShape::Cone ? std::max(1.f, s.top) : 1.f;  // a flared cone is wider at its top
   for (int k = 0; k < 8; ++k) {
     Vec local = {(k & 1) ? s.halfX * spread : -s.halfX * spread, (k & 2) ? s.halfY * spread : -s.halfY * spread, (k & 4) ? s.height : 0.f};
@@ -744,14 +788,13 @@ void ScreenCorners(const ArtSolid& s, const Turn& t, int rotation, Pt points[8])
       const float top = (k & 1) ? s.height * s.top : s.height;
       local.z = (k & 4) ? top : std::max(0.f, top - s.slab);
     }
-    const Vec v = ToView(rotation, FromLocalDirection(t, local) + Vec{s.x, s.y, s.z});
-    points[k] = {v.x - v.y, (v.x + v.y) / 2 - kHeightScale * v.z};
+    points[k] = camera.Screen(FromLocalDirection(t, local) + Vec{s.x, s.y, s.z});
   }
 }
 
-void ScreenOutline(const ArtSolid& s, const Turn& t, int rotation, Polygon* out) {
+void ScreenOutline(const ArtSolid& s, const Turn& t, const ArtCamera& camera, Polygon* out) {
   Pt points[8];
-  ScreenCorners(s, t, rotation, points);
+  ScreenCorners(s, t, camera, points);
   ConvexHull(points, 8, out);
 }
 
@@ -807,19 +850,25 @@ ArtScene ArtScene::Scaled(float k) const {
 }
 
 ArtImage ArtScene::Draw(int rotation, int* anchorX, int* anchorY) const {
-  return Render(rotation, nullptr, anchorX, anchorY);
+  return Render(ArtCamera{rotation}, nullptr, anchorX, anchorY);
+}
+
+ArtImage ArtScene::DrawSide(int* anchorX, int* anchorY) const {
+  ArtCamera side;
+  side.side = true;
+  return Render(side, nullptr, anchorX, anchorY);
 }
 
 ArtPicture ArtScene::Picture(int rotation) const {
   ArtPicture p;
-  p.image = Render(rotation, nullptr, &p.anchorX, &p.anchorY);
+  p.image = Render(ArtCamera{rotation}, nullptr, &p.anchorX, &p.anchorY);
   return p;
 }
 
 void ArtScene::DrawSplit(int rotation, float frontCut, ArtImage* back, ArtImage* front, int* anchorX,
                          int* anchorY) const {
   ArtSight sight;
-  *back = Render(rotation, &sight, anchorX, anchorY);
+  *back = Render(ArtCamera{rotation}, &sight, anchorX, anchorY);
   *front = *back;
   for (size_t at = 0; at < sight.hits.size(); ++at) {
     const Vec seen = ToView(rotation, {sight.hits[at][0], sight.hits[at][1], 0});
@@ -829,7 +878,7 @@ void ArtScene::DrawSplit(int rotation, float frontCut, ArtImage* back, ArtImage*
 
 ArtSight ArtScene::See(int rotation) const {
   ArtSight sight;
-  sight.picture.image = Render(rotation, &sight, &sight.picture.anchorX, &sight.picture.anchorY);
+  sight.picture.image = Render(ArtCamera{rotation}, &sight, &sight.picture.anchorX, &sight.picture.anchorY);
   return sight;
 }
 
@@ -892,7 +941,7 @@ namespace {
 
 bool SameSolid(const ArtSolid& a, const ArtSolid& b) {
   return a.shape == b.shape && a.x == b.x && a.y == b.y && a.z == b.z && a.halfX == b.halfX && a.halfY == b.halfY &&
-         a.height == b.height && a.turn == b.turn && a.top == b.top && a.slab == b.slab && a.axis == b.axis &&
+         a.height == b.height && a.turn == b.turn && a.top == b.top && a.slab == b.slab && a.dome == b.dome && a.axis == b.axis &&
          a.colour.r == b.colour.r && a.colour.g == b.colour.g && a.colour.b == b.colour.b && a.texture == b.texture &&
          a.mottle == b.mottle && a.stripe == b.stripe && a.stripeShare == b.stripeShare &&
          a.stripeColour.r == b.stripeColour.r && a.stripeColour.g == b.stripeColour.g && a.stripeColour.b == b.stripeColour.b &&
@@ -917,7 +966,7 @@ ArtPicture ArtScene::PictureOver(const ArtScene& baseScene, const ArtPicture& ba
     for (const ArtSolid* s : {&solids_[n], &baseScene.solids_[n]}) {
       float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
       Polygon outline;
-      ScreenOutline(*s, Turn(s->turn), rotation, &outline);
+      ScreenOutline(*s, Turn(s->turn), ArtCamera{rotation}, &outline);
       for (int k = 0; k < outline.n; ++k) {
         const Pt& p = outline.p[static_cast<size_t>(k)];
         x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]), x1 = std::max(x1, p[0]), y1 = std::max(y1, p[1]);
@@ -940,7 +989,7 @@ ArtPicture ArtScene::PictureOver(const ArtScene& baseScene, const ArtPicture& ba
     for (int i = 0; i < ww; ++i) window[static_cast<size_t>(j * ww + i)] = only[static_cast<size_t>((j + wy0) * width + i + wx0)];
   const Limits limits = {left + wx0, top + wy0, ww, wh, &window};
   int ax, ay;
-  const ArtImage drawn = Render(rotation, nullptr, &ax, &ay, &limits);
+  const ArtImage drawn = Render(ArtCamera{rotation}, nullptr, &ax, &ay, &limits);
   // A pixel is drawn right when it and its four neighbours were drawn.
   auto in = [&](int i, int j) { return i >= 0 && j >= 0 && i < ww && j < wh && window[static_cast<size_t>(j * ww + i)]; };
   for (int j = 0; j < wh; ++j)
@@ -953,7 +1002,7 @@ ArtPicture ArtScene::PictureOver(const ArtScene& baseScene, const ArtPicture& ba
   return out;
 }
 
-ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anchorY, const Limits* limits) const {
+ArtImage ArtScene::Render(const ArtCamera& camera, ArtSight* sight, int* anchorX, int* anchorY, const Limits* limits) const {
   float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
   std::vector<Turn> turns;
   // The corners of each solid's box on the screen; their outline is made
@@ -963,7 +1012,7 @@ ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anch
   for (size_t n = 0; n < solids_.size(); ++n) {
     const ArtSolid& s = solids_[n];
     turns.emplace_back(s.turn);
-    ScreenCorners(s, turns.back(), rotation, corners[n].data());
+    ScreenCorners(s, turns.back(), camera, corners[n].data());
     std::array<float, 4> b = {1e30f, 1e30f, -1e30f, -1e30f};
     for (const Pt& p : corners[n]) {
       b[0] = std::min(b[0], p[0]), b[1] = std::min(b[1], p[1]), b[2] = std::max(b[2], p[0]), b[3] = std::max(b[3], p[1]);
@@ -1003,10 +1052,7 @@ ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anch
   std::vector<std::array<float, 2>> hits(sight ? static_cast<size_t>(width * height) : 0);  // map point seen
   std::vector<u8> which(sight ? static_cast<size_t>(width * height) : 0);
   std::vector<float> shade(sight ? static_cast<size_t>(width * height) : 0);
-  const Vec forwardMap = FromView(rotation, kForward);
-  // The point of the view's ground frame on the screen plane for a screen
-  // point, moved well toward the viewer; it moves linearly with the pixel.
-  auto onScreen = [&](float sx, float sy) { return kRight * (sx / kRoot2) + kUp * (-sy / kRoot2) - kForward * 2000.f; };
+  const Vec forwardMap = camera.Forward();
   // Nearest solids first: a pixel that a solid cannot come nearer at than
   // what is drawn there already is passed over without a ray (the depth of a
   // point is its distance along the view from the plane the rays start at).
@@ -1031,7 +1077,7 @@ ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anch
     float least = 1e30f;
     for (int k = 0; k < 8; ++k) {
       const Vec corner = {(k & 1) ? s.halfX * spread : -s.halfX * spread, (k & 2) ? s.halfY * spread : -s.halfY * spread, (k & 4) ? s.height : 0.f};
-      least = std::min(least, Dot(ToView(rotation, FromLocalDirection(turns[n], corner) + Vec{s.x, s.y, s.z}), kForward) + 2000.f);
+      least = std::min(least, camera.Depth(FromLocalDirection(turns[n], corner) + Vec{s.x, s.y, s.z}));
     }
     nearest[n] = least - 0.01f;
   }
@@ -1051,9 +1097,10 @@ ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anch
     const int sx = static_cast<int>(std::floor(boxes[n][0])) - 1, sy = static_cast<int>(std::floor(boxes[n][1])) - 1;
     const auto [i0, j0, i1, j1] = reach[n];
     ConvexHull(corners[n].data(), 8, &outline);
-    const Vec start = ToLocal(s, turn, FromView(rotation, onScreen(sx + 0.5f, sy + 0.5f)));
-    const Vec stepI = LocalDirection(turn, FromView(rotation, kRight * (1 / kRoot2)));
-    const Vec stepJ = LocalDirection(turn, FromView(rotation, kUp * (-1 / kRoot2)));
+    // The point on the screen plane, moved well toward the viewer, moves linearly with the pixel.
+    const Vec start = ToLocal(s, turn, camera.Origin(sx + 0.5f, sy + 0.5f));
+    const Vec stepI = LocalDirection(turn, camera.StepRight());
+    const Vec stepJ = LocalDirection(turn, camera.StepDown());
     const Vec centre = {s.x, s.y, s.z};
     auto toMap = [&](Vec d) { return Vec{turn.c * d.x - turn.n * d.y, turn.n * d.x + turn.c * d.y, d.z}; };
     // The light of the face last met: most pixels in a row see the same face.
@@ -1089,9 +1136,8 @@ ArtImage ArtScene::Render(int rotation, ArtSight* sight, int* anchorX, int* anch
         owner[at] = static_cast<int>(n);
         const Vec hitLocal = origin + dir * span.t0;
         if (span.normal.x != litNormal.x || span.normal.y != litNormal.y || span.normal.z != litNormal.z) {
-          const Vec normal = ToView(rotation, toMap(Normalised(span.normal)));
           litNormal = span.normal;
-          litLight = 0.58f + 0.62f * std::max(0.f, Dot(normal, kLight));
+          litLight = camera.Light(toMap(Normalised(span.normal)));
         }
         if (sight) {
           const Vec hitMap = toMap(hitLocal) + centre;
@@ -1178,6 +1224,11 @@ std::vector<Vec> OutlinePoints(const ArtSolid& s) {
       points.push_back({0, 0, h});
       break;
     case ArtShape::Sphere:
+      if (s.dome) {
+        rim(hx, hy, 0), rim(hx * 0.7f, hy * 0.7f, h * 0.7f);
+        points.push_back({0, 0, h});
+        break;
+      }
       rim(hx, hy, h / 2), rim(hx * 0.7f, hy * 0.7f, h * 0.15f), rim(hx * 0.7f, hy * 0.7f, h * 0.85f);
       points.push_back({0, 0, 0}), points.push_back({0, 0, h});
       break;

@@ -165,6 +165,7 @@ struct ArtSolid {
   float turn = 0;        // about the vertical axis through (x, y), radians, counterclockwise seen from above
   float top = 0;         // cone: the top's radius as a share of the base's (0 a point); wedge: its low end's height share
   float slab = 0;        // wedge: when above 0, only this thickness under its sloping top (a ramp's deck)
+  bool dome = false;     // sphere: only its upper half, its middle on the base, `height` high (a rounded nose)
   int axis = 2;          // cylinders and prisms: 0 along x, 1 along y, 2 upright (prisms: the ridge's axis, 0 or 1)
   ArtColour colour;
   u32 texture = 0;       // seed of a mottled surface (0 plain)
@@ -195,6 +196,7 @@ struct ArtPlace {
 };
 
 class ArtScene;
+struct ArtCamera;  // how a drawing sees a scene
 
 // A drawing kept with what it saw at each pixel, so that it can be
 // coloured again: the scene it was drawn from, with its solids in other
@@ -234,6 +236,11 @@ class ArtScene {
   // Draws the scene as seen in view rotation 0..3; the anchor's pixel in the
   // result is returned.
   ArtImage Draw(int rotation, int* anchorX, int* anchorY) const;
+  // Draws the scene square-on from its side, one sub-unit a pixel both
+  // ways: its x axis runs to the left of the picture and z up, seen from
+  // -y and a little above, lit from the upper left and outlined as in the
+  // map's views.
+  ArtImage DrawSide(int* anchorX, int* anchorY) const;
   ArtPicture Picture(int rotation) const;
   // The drawing with what it saw (see ArtSight).
   ArtSight See(int rotation) const;
@@ -265,6 +272,6 @@ class ArtScene {
     const std::vector<u8>* only;
   };
   // `sight`, when given, receives what is seen at each pixel.
-  ArtImage Render(int rotation, ArtSight* sight, int* anchorX, int* anchorY, const Limits* limits = nullptr) const;
+  ArtImage Render(const ArtCamera& camera, ArtSight* sight, int* anchorX, int* anchorY, const Limits* limits = nullptr) const;
   std::vector<ArtSolid> solids_;
 };

@@ -679,7 +679,10 @@ void Diesel(ArtScene* s, const EngineLook& e, const Gear& g, bool bUnit) {
     if (bUnit) {
       s->Add(ArtBlock(ArtShape::Sphere, noseStart, 0, kDeck, 2.2f, kHalfWidth, top - kDeck, body));
     } else {
-      s->Add(ArtBlock(ArtShape::Sphere, noseStart, 0, kDeck - (top - kDeck) * 0.35f, 12.5f, kHalfWidth, (top - kDeck) * 2 * 0.92f, body));
+      // The nose: a quarter of an egg from the roof down to the front's foot.
+      ArtSolid nose = ArtBlock(ArtShape::Sphere, noseStart, 0, kDeck, 12.5f, kHalfWidth, top - kDeck, body);
+      nose.dome = true;
+      s->Add(nose);
       ArtSolid screen = ArtBlock(ArtShape::Box, noseStart + 2.2f, 0, top - 5.5f, 1.4f, 5.2f, 3.2f, kGlass);
       s->Add(screen);
       s->Add(ArtBlock(ArtShape::Sphere, noseStart + 9.6f, 0, kDeck + 7.5f, 1.0f, 1.4f, 2.2f, kLamp));
@@ -805,8 +808,9 @@ void Electric(ArtScene* s, const EngineLook& e, const Gear& g, bool second) {
     const float bodyFront = front - noseLength;
     s->Add(Slab(back + 2, bodyFront, kHalfWidth, kDeck - 1, top, body));
     Roof(s, back + 2, bodyFront, top, body, 1.6f);
-    s->Add(ArtBlock(ArtShape::Sphere, bodyFront, 0, kDeck - 1 - (top - kDeck + 1) * 0.15f, noseLength + 1, kHalfWidth,
-                    (top - kDeck + 1) * 2 * 0.9f, body));
+    ArtSolid nose = ArtBlock(ArtShape::Sphere, bodyFront, 0, kDeck - 1, noseLength + 1, kHalfWidth, top - kDeck + 1, body);
+    nose.dome = true;
+    s->Add(nose);
     s->Add(Slab(back + 2, bodyFront + noseLength * 0.6f, kHalfWidth + 0.25f, kDeck + 2, kDeck + 5, stripe));
     s->Add(Banded(Slab(back + 6, bodyFront - 4, kHalfWidth + 0.25f, kDeck + 7.5f, kDeck + 11, body), 5, 0.65f, kGlass));
     ArtSolid screen = ArtBlock(ArtShape::Box, bodyFront + noseLength * 0.35f, 0, top - 5, noseLength * 0.14f, 5.2f, 2.6f, kGlass);
@@ -939,4 +943,8 @@ ArtScene RollingStockScene(int carType, int frame) {
 ArtImage RollingStockBroadside(int carType, int frame, float scale, int* anchorX, int* anchorY) {
   const ArtPlace southWest{0, 0, std::atan2(1.f, -1.f)};
   return RollingStockScene(carType, frame).Placed(southWest).Scaled(scale).Draw(0, anchorX, anchorY);
+}
+
+ArtImage RollingStockSide(int carType, int frame, float scale, int* anchorX, int* anchorY) {
+  return RollingStockScene(carType, frame).Scaled(scale).DrawSide(anchorX, anchorY);
 }

@@ -25,3 +25,6 @@ ArtScene RollingStockScene(int carType, int frame);
 // drawn `scale` times the map's full scale; (anchorX, anchorY) receives the
 // pixel of its drawing point.
 ArtImage RollingStockBroadside(int carType, int frame, float scale, int* anchorX, int* anchorY);
+// The same seen square-on from its side (ArtScene::DrawSide), its front to
+// the left: the side views of the screens' lists and data sheets.
+ArtImage RollingStockSide(int carType, int frame, float scale, int* anchorX, int* anchorY);
