@@ -1,10 +1,11 @@
 // The sample data set's pictures of the game screens: the banks the screens
 // draw from, the train screen's stop rows, overview markers and trains, the
 // compass, the money panels, the portraits, the books and backdrops, the
-// company logos, the station's improvements (the station on its track) and
-// the map tools' buttons, each a drawing of what it stands for. The lobby's
-// seat rows are judged where the lobby draws them (tests/net/setup_lists);
-// the campaign screen's pictures in sample_campaign_art_test.cpp.
+// company logos, the station's improvements (the station on its track), the
+// engines of the lists and the map tools' buttons, each a drawing of what it
+// stands for. The lobby's seat rows are judged where the lobby draws them
+// (tests/net/setup_lists); the campaign screen's pictures in
+// sample_campaign_art_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "screens/station_detail.h"
 #include "sim/company.h"
 #include "sim/local_selection.h"
+#include "sim/rolling_stock.h"
 #include "support/colour_measure.h"
 #include "support/sample_pack.h"
 #include "support/screen_format_guard.h"
@@ -430,6 +432,35 @@ TEST_F(ScreenArtTest, TheListCardsAreClothWhereTheNameAndPictureStand) {
       EXPECT_EQ(brassy, 0) << "entry " << e;
     }
   });
+}
+
+// The lists' side views of the engines show each engine in profile, as an
+// engine of its kind and years: in every bank each engine's picture is
+// drawn, longer than it is high and in several colours (fewer in the
+// smallest banks, where the controls' palette merges a small engine's
+// shades); from 16 pixels high no two engines' pictures of a bank alike.
+TEST_F(ScreenArtTest, EveryEngineOfTheListsIsDrawnInProfile) {
+  std::set<int> engines;
+  for (int t = 0; t < kCarTypeCount; ++t)
+    if (kCarTypesSource[t].carClass == CAR_ENGINE) engines.insert(kCarTypesSource[t].picture);
+  ASSERT_GE(engines.size(), 40u);
+  WalkBanks({{"side05_0.imb", 139}, {"side06_5.imb", 139}, {"side08_2.imb", 139}, {"side10_7.imb", 139},
+             {"side11_8.imb", 139}, {"side15_1.imb", 139}},
+            [&](const std::string&, ImageBank* bank) {
+              std::map<std::vector<u16>, int> seen;
+              for (const int p : engines) {
+                SCOPED_TRACE("picture " + std::to_string(p));
+                ImageBox box;
+                const std::vector<u16> drawn = DrawnSurface(bank->GetEntry(p), &box);
+                ASSERT_GT(box.width, 0);
+                EXPECT_GT(box.width, box.height);
+                std::set<u16> colours(drawn.begin(), drawn.end());
+                colours.erase(kUnpainted);
+                EXPECT_GE(colours.size(), box.height >= 16 ? 5u : 3u);
+                const auto [at, fresh] = seen.emplace(drawn, p);
+                EXPECT_TRUE(fresh || box.height < 16) << "looks like picture " << at->second;
+              }
+            });
 }
 
 // The map tools' buttons are drawings of their tools on raised keys (the

@@ -105,8 +105,10 @@ int FilmEngineOf(int year, int kind);
 // engine's anchor (the middle of the engine on the rail tops).
 class FilmTrain {
  public:
-  // Scaled so the train is `fit` pixels long, within [least, most] times the map's scale.
-  FilmTrain(int engine, int coaches, float fit, float least, float most);
+  // Scaled so the train is `fit` pixels long, within [least, most] times
+  // the map's scale; `side`: seen square-on from the side
+  // (RollingStockSide) rather than from the map's height.
+  FilmTrain(int engine, int coaches, float fit, float least, float most, bool side = false);
   bool Steam() const { return steam_; }
   bool Empty() const { return cars_.empty(); }
   // From the engine's front (left) to the last coach's end.

@@ -35,7 +35,7 @@ int FilmEngineOf(int year, int kind) {
   return best;
 }
 
-FilmTrain::FilmTrain(int engine, int coaches, float fit, float least, float most) {
+FilmTrain::FilmTrain(int engine, int coaches, float fit, float least, float most, bool side) {
   if (engine < 0 || kCarTypesSource[engine].carClass != CAR_ENGINE) return;
   int tender = -1, coach = -1;
   for (int t = 0; t < kCarTypeCount; ++t) {
@@ -48,25 +48,27 @@ FilmTrain::FilmTrain(int engine, int coaches, float fit, float least, float most
   std::vector<int> types = {engine};
   if (tender >= 0) types.push_back(tender);
   types.insert(types.end(), static_cast<size_t>(coaches), coach);
+  // A sub-unit along the car is a pixel from the side, a diagonal's pixels from the map's height.
+  const float along = side ? 1.f : 1.41421356f;
   float length = 0;
-  for (int t : types) length += kCarTypesSource[t].length * 1.41421356f;
+  for (int t : types) length += kCarTypesSource[t].length * along;
   const float scale = std::clamp(fit / length, least, most);
   float at = 0;
   for (size_t k = 0; k < types.size(); ++k) {
     const int t = types[k];
-    const float half = kCarTypesSource[t].length * 1.41421356f * scale / 2;
+    const float half = kCarTypesSource[t].length * along * scale / 2;
     Car car;
     at += k ? half : 0;
     car.offset = at;
     at += half;
     for (int f = 0; f < RollingStockFrameCount(t); ++f) {
       int ax = 0, ay = 0;
-      car.wheelFrames.push_back(RollingStockBroadside(t, f, scale, &ax, &ay));
+      car.wheelFrames.push_back(side ? RollingStockSide(t, f, scale, &ax, &ay) : RollingStockBroadside(t, f, scale, &ax, &ay));
       car.anchors.push_back({ax, ay});
     }
     cars_.push_back(std::move(car));
   }
-  front_ = kCarTypesSource[engine].length * 1.41421356f * scale / 2;
+  front_ = kCarTypesSource[engine].length * along * scale / 2;
   length_ = at + front_;
   // The chimney: the engine's highest pixel in its front half.
   const ArtImage& e = cars_[0].wheelFrames[0];

@@ -26,6 +26,7 @@
 #include "tools/fvntool/sample_campaign_art.h"
 #include "tools/fvntool/sample_dialog_art.h"
 #include "tools/fvntool/sample_emblems.h"
+#include "tools/fvntool/sample_film_kit.h"
 #include "tools/fvntool/sample_ground.h"
 #include "tools/fvntool/sample_main_pieces.h"
 #include "tools/fvntool/sample_rolling_stock.h"
@@ -107,9 +108,8 @@ bool ScreenPieces(const ArtPalette& palette, std::vector<SampleItem>* items, std
 // A car seen from the side, `h` pixels high: a coach with windows, or a
 // goods wagon in its cargo's colour, wheels under each. A car is as long as
 // its type (a short ore wagon, a long coach), so that cars stacked by their
-// right edges show it. Elsewhere than the smallest bank the map's own car
-// stands in this canvas, seen broadside (FitBroadside); engines get their
-// canvas only.
+// right edges show it. The map's own car stands in this canvas, seen from
+// the side (FitProfile); engines get their canvas only.
 Canvas SideView(const CarType* type, int h) {
   const bool engine = type && type->carClass == CAR_ENGINE;
   const int w = engine ? h * 3 : type ? h * (48 + type->length) / 40 : h * 5 / 2;
@@ -139,30 +139,32 @@ Canvas SideView(const CarType* type, int h) {
   return c;
 }
 
-// An engine as the map shows it, turned to run left across the
-// screen, so that it is seen broadside from a little above: drawn twice
-// the map's full scale and kept in true colour until each bank shrinks it.
-struct Broadside {
+// A car or engine of the map seen square-on from its side, its front to the
+// left (RollingStockSide), so that its profile shows as a picture of it
+// would: an early engine's tall chimney and great wheel, a diesel's nose,
+// an electric's pantographs. Drawn twice the map's full scale and kept in
+// true colour until each bank shrinks it.
+struct Profile {
   ArtImage image;
   int type = -1;
 };
-constexpr float kBroadsideScale = 2;
-constexpr float kFillPicture = 1e6f;  // a scale that FitBroadside cuts to what fits
+constexpr float kProfileScale = 2;
+constexpr float kFillPicture = 1e6f;  // a scale that FitProfile cuts to what fits
 
-Broadside DrawBroadside(int carType) {
-  Broadside b;
+Profile DrawProfile(int carType) {
+  Profile b;
   b.type = carType;
   int ax = 0, ay = 0;
-  b.image = RollingStockBroadside(carType, 0, kBroadsideScale, &ax, &ay);
+  b.image = RollingStockSide(carType, 0, kProfileScale, &ax, &ay);
   return b;
 }
 
-// The broadside scaled by `k` (less where it would not fit) into a `w` x `h`
+// The profile scaled by `k` (less where it would not fit) into a `w` x `h`
 // canvas, standing on its bottom row against its right edge (the engine's
 // back, where its cars follow). Colours are lifted, since the lists draw
 // these small pictures on dark plates, and the edge a black outline (like the
 // cars' wheels) so that the shape reads at any size.
-Canvas FitBroadside(const Broadside& b, float k, int w, int h, const ArtPalette& palette) {
+Canvas FitProfile(const Profile& b, float k, int w, int h, const ArtPalette& palette) {
   const ArtImage& src = b.image;
   k = std::min({k, static_cast<float>(w) / src.width, static_cast<float>(h) / src.height});
   const int tw = std::clamp(static_cast<int>(std::lround(src.width * k)), 1, w);
@@ -210,9 +212,9 @@ Canvas FitBroadside(const Broadside& b, float k, int w, int h, const ArtPalette&
 
 // "side05_0" .. "side15_1": entry p is the side view of the car type whose
 // picture is p (engines and cars); pictures no type uses are plain
-// wagons. Engines and cars are the map's own, seen broadside, each as large
-// as its picture holds (a small early engine is told apart by its shape, a
-// car by its load).
+// wagons. Engines and cars are the map's own, seen from the side, each as
+// large as its picture holds (a small early engine is told apart by its
+// shape, a car by its load).
 // Banks drawn above the place their pictures belong have pictures that stand
 // lower: the train pop-up draws its "side05_0" consist 5 pixels below the
 // top of its 12-pixel title (9: just under the title, and in the main list's
@@ -233,18 +235,18 @@ bool SideBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::s
   const CarType* byPicture[kPictures] = {};
   for (const CarType& t : kCarTypesSource)
     if (t.picture < kPictures && !byPicture[t.picture]) byPicture[t.picture] = &t;
-  std::vector<Broadside> broadside(kPictures);
+  std::vector<Profile> profiles(kPictures);
   ArtParallel(kPictures, [&](int p) {
     const CarType* t = byPicture[p];
-    if (t) broadside[static_cast<size_t>(p)] = DrawBroadside(static_cast<int>(t - kCarTypesSource));
+    if (t) profiles[static_cast<size_t>(p)] = DrawProfile(static_cast<int>(t - kCarTypesSource));
   });
   for (const auto& b : kBanks) {
     BankWriter bank;
     for (int p = 0; p < kPictures; ++p) {
       const CarType* t = byPicture[p];
       const Canvas empty = SideView(t, b.height);
-      const Broadside& view = broadside[static_cast<size_t>(p)];
-      const Canvas c = view.type < 0 ? empty : FitBroadside(view, kFillPicture, empty.width, empty.height, palette);
+      const Profile& view = profiles[static_cast<size_t>(p)];
+      const Canvas c = view.type < 0 ? empty : FitProfile(view, kFillPicture, empty.width, empty.height, palette);
       if (!bank.Add(c, 0, b.drop, error)) return false;
     }
     if (!bank.Finish(b.name, items, error)) return false;
@@ -426,44 +428,39 @@ bool ListPanelPlates(const ArtPalette& palette, BankWriter* bank, std::string* e
 }
 
 // The info panel, 238 x 215: its base (0) under reports, messages and the
-// small map view, and the resting page (1): the base with an engine on its
-// rails, framed.
+// small map view, and the resting page (1): the base with a steam engine
+// and its tender on their rails, seen from the side, framed.
 bool InfoPanelBases(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error) {
   BankWriter bank;
   const ArtImage backing = PanelBacking(238, 215);
   Canvas base = Quantised(backing, palette);
-  // The resting page: a window onto a meadow with an engine on a railway across it.
-  Canvas engine(1, 1);
-  for (const CarType& t : kCarTypesSource) {
-    if (t.carClass != CAR_ENGINE || kEngineModelsSource[t.engineModel % kEngineModelCount].powerKind != 0) continue;
-    engine = FitBroadside(DrawBroadside(static_cast<int>(&t - kCarTypesSource)), kFillPicture, 120, 40, palette);
-    break;
-  }
-  int wheels = engine.height - 1;  // the wheels' lowest row
-  while (wheels > 0 && std::all_of(engine.pixels.begin() + wheels * engine.width, engine.pixels.begin() + (wheels + 1) * engine.width,
-                                   [](u8 p) { return p == 0; }))
-    --wheels;
-  constexpr int kViewX = 24, kViewY = 40, kEngineFoot = 130;
+  // The resting page: a window onto a meadow with a train's engine on a railway across it.
+  constexpr int kViewX = 24, kViewY = 40, kRailY = 68;  // the rail's head, in the view
   ArtImage page = backing;
   {
     const GroundFields fields;
-    ArtImage view = StationLandscape(fields, 5, 190, 120, 56, 0);
-    const int railY = kEngineFoot - engine.height + wheels + 1 - kViewY;  // the rail's head just under the wheels
+    const ArtImage land = StationLandscape(fields, 5, 190, 120, 56, 0);
+    Rgb view(land.width, land.height);
+    for (int y = 0; y < land.height; ++y)
+      for (int x = 0; x < land.width; ++x) view.At(x, y) = land.colour[static_cast<size_t>(y * land.width + x)];
     for (int x = 0; x < view.width; ++x) {
-      for (int y = railY - 2; y < railY + 6; ++y)  // the ballast
-        view.Put(x, y, ArtHex(0x8a8478) * (0.8f + 0.3f * ArtUnit(static_cast<u32>(x), static_cast<u32>(y), 9) - 0.04f * (y - railY)));
+      for (int y = kRailY - 1; y < kRailY + 7; ++y)  // the ballast
+        view.At(x, y) = ArtHex(0x8a8478) * (0.8f + 0.3f * ArtUnit(static_cast<u32>(x), static_cast<u32>(y), 9) - 0.04f * (y - kRailY));
       if (x % 7 < 4)
-        for (int y = railY; y < railY + 3; ++y) view.Put(x, y, ArtHex(0x5a3a20) * (1.1f - 0.1f * (y - railY)));  // sleepers
-      view.Put(x, railY - 1, ArtHex(0xc8ccd0));  // the rail's head, then its shadowed web
-      view.Put(x, railY, ArtHex(0x50545a));
+        for (int y = kRailY + 1; y < kRailY + 4; ++y) view.At(x, y) = ArtHex(0x5a3a20) * (1.1f - 0.1f * (y - kRailY));  // sleepers
+      view.At(x, kRailY) = ArtHex(0xc8ccd0);  // the rail's head, then its shadowed web
+      view.At(x, kRailY + 1) = ArtHex(0x50545a);
     }
-    BrassFrame(&view, 2);
+    const FilmTrain train(FilmSteamEngine(), 0, 150, 0.3f, 2.f, true);
+    if (!train.Empty()) train.Draw(view, 20 + train.Front(), kRailY, 0);
+    ArtImage framed(view.width, view.height);
     for (int y = 0; y < view.height; ++y)
-      for (int x = 0; x < view.width; ++x) page.Put(kViewX + x, kViewY + y, view.At(x, y));
+      for (int x = 0; x < view.width; ++x) framed.Put(x, y, view.At(x, y));
+    BrassFrame(&framed, 2);
+    for (int y = 0; y < framed.height; ++y)
+      for (int x = 0; x < framed.width; ++x) page.Put(kViewX + x, kViewY + y, framed.At(x, y));
   }
-  Canvas resting = Quantised(page, palette);
-  resting.Paste(engine, 119 - engine.width / 2, kEngineFoot - engine.height);
-  if (!bank.Add(base, 0, 0, error) || !bank.Add(resting, 0, 0, error)) return false;
+  if (!bank.Add(base, 0, 0, error) || !bank.Add(Quantised(page, palette), 0, 0, error)) return false;
   return bank.Finish("brbase.imb", items, error);
 }
 
