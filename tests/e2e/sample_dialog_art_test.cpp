@@ -157,7 +157,7 @@ TEST_F(DialogArtTest, EveryButtonCaptionStandsOutFromItsFace) {
 // a key, up or pressed, keeps the brass's hue on a 16-bit screen and as the
 // screens' 256-colour palette shows it (no orange band, no green edge), and
 // an up key's lit top edge stays lighter than its face, a pressed key's
-// darker.
+// darker. The keys of the buy-train dialog's car weight are such keys too.
 TEST_F(DialogArtTest, TheBrassKeysKeepTheirColourAt256Colours) {
   struct Key {
     std::string bank;
@@ -167,10 +167,11 @@ TEST_F(DialogArtTest, TheBrassKeysKeepTheirColourAt256Colours) {
     std::vector<u16> drawn;
   };
   std::vector<Key> keys = {{"buildbuy.imb", 7, false, 0, 0, {}}, {"buildbuy.imb", 8, true, 0, 0, {}}};
-  for (int e = 8; e < 16; ++e) keys.push_back({"trndbut.imb", e, e % 2 == 1, 0, 0, {}});
+  for (int e = 10; e < 16; ++e) keys.push_back({"trndbut.imb", e, e % 2 == 1, 0, 0, {}});
   for (int e = 0; e < 6; ++e) keys.push_back({"mwsize.imb", e, e % 2 == 1, 0, 0, {}});  // the list size button
   for (int e = 0; e < 4; ++e) keys.push_back({"bplistlb.imb", e, e % 2 == 1, 0, 0, {}});  // a panel list's arrows
-  WalkBanks({{"buildbuy.imb", 9}, {"trndbut.imb", 16}, {"mwsize.imb", 6}, {"bplistlb.imb", 4}},
+  for (int e = 25; e < 29; ++e) keys.push_back({"trainbuy.imb", e, e % 2 == 0, 0, 0, {}});  // the car weight's arrows
+  WalkBanks({{"buildbuy.imb", 9}, {"trndbut.imb", 16}, {"mwsize.imb", 6}, {"bplistlb.imb", 4}, {"trainbuy.imb", 29}},
             [&](const std::string& name, ImageBank* bank) {
     for (Key& k : keys) {
       if (k.bank != name) continue;

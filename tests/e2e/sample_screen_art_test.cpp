@@ -464,18 +464,20 @@ TEST_F(ScreenArtTest, EveryEngineOfTheListsIsDrawnInProfile) {
 }
 
 // The map tools' buttons are drawings of their tools on raised keys (the
-// tool column's brass, the side panels' walnut): each mark is shaded in
-// colours of its own (not a flat patch, and not the key's colour), and
-// every button of a bank, with the play column's nameplate and the undo
-// button's pressed and redo looks, is told from every other; a pressed
-// key's top edge is in shadow, a raised one's lit.
+// tool column's brass, the side panels' walnut), and the train screen's
+// page switch a train on a brass key, up on the stop list's page and sunk
+// on a stop's cars page: each mark is shaded in colours of its own (not a
+// flat patch, and not the key's colour), and every button of a bank, with
+// the play column's nameplate and the undo button's pressed and redo looks,
+// is told from every other; a pressed key's top edge is in shadow, a raised
+// one's lit.
 TEST_F(ScreenArtTest, TheToolButtonsAreDrawingsOfTheirTools) {
   struct Bank {
     std::string name;
     std::vector<int> entries;
     std::vector<int> pressed;
   };
-  std::vector<Bank> banks = {{"mwtools.imb", {22, 29, 40, 41}, {29, 41}}, {"bptools.imb", {}, {}}};
+  std::vector<Bank> banks = {{"mwtools.imb", {22, 29, 40, 41}, {29, 41}}, {"bptools.imb", {}, {}}, {"trndbut.imb", {8, 9}, {9}}};
   for (int e = 0; e <= 20; ++e) banks[0].entries.push_back(e);
   for (int e = 2; e <= 66; ++e) banks[1].entries.push_back(e);
   for (const Bank& b : banks)

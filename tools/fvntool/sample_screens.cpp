@@ -1136,12 +1136,21 @@ bool CarBackdrop(const ArtPalette& palette, std::vector<SampleItem>* items, std:
 // ---- The train screens ----
 
 // "trndbut.imb": 6 and 7 the radio button off and on, 8 and 9 the page
-// switch (overview, cars), 10 and 11 a row button up and pressed, 12 and 13
-// the newer-year arrow (left), 14 and 15 the older-year arrow (right), up
-// and pressed; the rest plain keys. The keys are the dialogs' brass keys,
-// the radio button their signal lamp, dark or lit.
+// switch (the stop list's page, the stop's cars page): a key with an
+// engine and its cars on it, up and then sunk while the cars page shows;
+// 10 and 11 a row button up and pressed, 12 and 13 the newer-year arrow
+// (left), 14 and 15 the older-year arrow (right), up and pressed; the rest
+// plain keys. The keys are the dialogs' brass keys, the radio button their
+// signal lamp, dark or lit.
 bool TrainButton(const ArtPalette& palette, int n, Canvas* c, std::string* error) {
   if (n == 6 || n == 7) return DialogPiece(palette, n == 7 ? "art:lamp:20x20:lit" : "art:lamp:20x20", c, error);
+  if (n == 8 || n == 9) {
+    ArtImage key = PaintDialogKey(40, 28, n == 9);
+    const int shift = n == 9 ? 1 : 0;  // the mark sinks with the face
+    LayToolMark(&key, TabPicture(ToolMark::Engine, 30, 16), 5 + shift, 6 + shift);
+    *c = Crisp(key, palette);
+    return true;
+  }
   const bool pressed = n % 2 == 1 && n >= 8;
   std::string size = "40x20", sign;
   if (n >= 12) size = "24x20", sign = n < 14 ? ":left" : ":right";
