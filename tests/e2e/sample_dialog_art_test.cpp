@@ -157,7 +157,8 @@ TEST_F(DialogArtTest, EveryButtonCaptionStandsOutFromItsFace) {
 // a key, up or pressed, keeps the brass's hue on a 16-bit screen and as the
 // screens' 256-colour palette shows it (no orange band, no green edge), and
 // an up key's lit top edge stays lighter than its face, a pressed key's
-// darker. The keys of the buy-train dialog's car weight are such keys too.
+// darker. The keys of the buy-train dialog's car weight and of the
+// newspaper are such keys too.
 TEST_F(DialogArtTest, TheBrassKeysKeepTheirColourAt256Colours) {
   struct Key {
     std::string bank;
@@ -171,7 +172,9 @@ TEST_F(DialogArtTest, TheBrassKeysKeepTheirColourAt256Colours) {
   for (int e = 0; e < 6; ++e) keys.push_back({"mwsize.imb", e, e % 2 == 1, 0, 0, {}});  // the list size button
   for (int e = 0; e < 4; ++e) keys.push_back({"bplistlb.imb", e, e % 2 == 1, 0, 0, {}});  // a panel list's arrows
   for (int e = 25; e < 29; ++e) keys.push_back({"trainbuy.imb", e, e % 2 == 0, 0, 0, {}});  // the car weight's arrows
-  WalkBanks({{"buildbuy.imb", 9}, {"trndbut.imb", 16}, {"mwsize.imb", 6}, {"bplistlb.imb", 4}, {"trainbuy.imb", 29}},
+  for (int e = 1; e < 3; ++e) keys.push_back({"paperbg.imb", e, e == 2, 0, 0, {}});  // the newspaper's keys
+  WalkBanks({{"buildbuy.imb", 9}, {"trndbut.imb", 16}, {"mwsize.imb", 6}, {"bplistlb.imb", 4}, {"trainbuy.imb", 29},
+             {"paperbg.imb", 3}},
             [&](const std::string& name, ImageBank* bank) {
     for (Key& k : keys) {
       if (k.bank != name) continue;

@@ -2,10 +2,10 @@
 // draw from, the train screen's stop rows, overview markers and trains, the
 // compass, the money panels, the portraits, the books and backdrops, the
 // company logos, the station's improvements (the station on its track), the
-// engines of the lists and the map tools' buttons, each a drawing of what it
-// stands for. The lobby's seat rows are judged where the lobby draws them
-// (tests/net/setup_lists); the campaign screen's pictures in
-// sample_campaign_art_test.cpp.
+// engines of the lists, the newspaper's nameplates and the map tools'
+// buttons, each a drawing of what it stands for. The lobby's seat rows are
+// judged where the lobby draws them (tests/net/setup_lists); the campaign
+// screen's pictures in sample_campaign_art_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -461,6 +461,19 @@ TEST_F(ScreenArtTest, EveryEngineOfTheListsIsDrawnInProfile) {
                 EXPECT_TRUE(fresh || box.height < 16) << "looks like picture " << at->second;
               }
             });
+}
+
+// The newspaper's nameplates show an engine and its tender in each ear,
+// printed in the shades of the ink as a picture (not a silhouette of one
+// ink): each plate holds many greys.
+TEST_F(ScreenArtTest, TheNewspapersNameplatesPrintTheirEnginesInShades) {
+  WalkBanks({{"papern.imb", 2}}, [&](const std::string&, ImageBank* bank) {
+    for (int e = 0; e < 2; ++e) {
+      const std::vector<u16> drawn = DrawnPixels(bank->GetEntry(e));
+      const std::set<u16> colours(drawn.begin(), drawn.end());
+      EXPECT_GE(colours.size(), 8u) << "entry " << e;
+    }
+  });
 }
 
 // The map tools' buttons are drawings of their tools on raised keys (the

@@ -158,48 +158,12 @@ inline void Plate(Canvas& c, int x, int y, int w, int h, u8 fill, u8 light, u8 d
   c.Rect(x + w - edge, y, edge, h, dark);
 }
 
-// A steam engine facing right with `cars` coaches behind it, its rails at
-// `railY`, `scale` pixels a unit; smoke rises from the chimney.
-inline void SteamTrain(Canvas& c, int x, int railY, int scale, int cars, u8 paint) {
-  const int u = scale;
-  const u8 iron = kBlack, red = Colour(5, 1, 0), window = Colour(7, 7, 2), smoke = Colour(6, 6, 3);
-  // The coaches, then the tender and the engine in front.
-  for (int k = 0; k < cars; ++k) {
-    const int cx = x + k * 22 * u;
-    c.Rect(cx, railY - 12 * u, 20 * u, 9 * u, red);
-    c.Rect(cx, railY - 13 * u, 20 * u, u, Colour(2, 1, 0));
-    for (int wx = cx + 2 * u; wx + 3 * u < cx + 19 * u; wx += 4 * u) c.Rect(wx, railY - 10 * u, 2 * u, 3 * u, window);
-    c.Ellipse(cx + 2 * u, railY - 4 * u, 4 * u, 4 * u, iron);
-    c.Ellipse(cx + 14 * u, railY - 4 * u, 4 * u, 4 * u, iron);
-  }
-  const int tx = x + cars * 22 * u;
-  c.Rect(tx, railY - 9 * u, 10 * u, 6 * u, paint);
-  c.Rect(tx + u, railY - 10 * u, 8 * u, u, kBlack);  // the coal
-  c.Ellipse(tx + u, railY - 4 * u, 4 * u, 4 * u, iron);
-  c.Ellipse(tx + 5 * u, railY - 4 * u, 4 * u, 4 * u, iron);
-  const int ex = tx + 11 * u;
-  c.Rect(ex, railY - 14 * u, 7 * u, 11 * u, paint);          // the cab
-  c.Rect(ex + u, railY - 13 * u, 4 * u, 3 * u, window);
-  c.Rect(ex - u, railY - 15 * u, 9 * u, u, Colour(1, 1, 0));  // its roof
-  c.Rect(ex + 7 * u, railY - 10 * u, 14 * u, 7 * u, paint);  // the boiler
-  c.Rect(ex + 17 * u, railY - 14 * u, 2 * u, 4 * u, iron);   // the chimney
-  c.Triangle(ex + 21 * u, railY - 4 * u, ex + 21 * u, railY - u, ex + 24 * u, railY - u, iron);  // the cowcatcher
-  for (int k = 0; k < 3; ++k) c.Ellipse(ex + (2 + 6 * k) * u, railY - 6 * u, 6 * u, 6 * u, iron);
-  for (int k = 0; k < 4; ++k)
-    c.Ellipse(ex + (15 - 5 * k) * u - k * u, railY - (19 + 4 * k) * u, (6 + 2 * k) * u, (4 + k) * u, smoke);
-}
-
-// Rails on sleepers along a row of the picture.
-inline void Rails(Canvas& c, int x0, int x1, int y, int scale) {
-  for (int x = x0; x < x1; x += 4 * scale) c.Rect(x, y, 2 * scale, scale + 1, Colour(3, 1, 0));
-  c.Rect(x0, y - 1, x1 - x0, 1, Colour(4, 4, 2));
-}
-
 // The banks made apart: the map tools' panels and keys, and the newspaper
 // (its columns lettered from the lettering's news list).
 bool ToolPanelBanks(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error);
 bool MainToolButtons(const ArtPalette& palette, std::vector<SampleItem>* items, std::string* error);
-bool NewspaperBanks(Lettering& lettering, std::vector<SampleItem>* items, std::string* error);
+bool NewspaperBanks(const ArtPalette& palette, Lettering& lettering, std::vector<SampleItem>* items,
+                    std::string* error);
 // The banks whose pictures carry letters: the newspaper's, the train
 // screen's cabs with their builders' plates and the stock market's desk
 // with its share certificate and ticker tape; every letter from the

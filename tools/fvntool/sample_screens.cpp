@@ -1415,7 +1415,7 @@ bool OutcomeWindowBank(const ArtPalette& palette, std::vector<SampleItem>* items
 
 bool screen_art::LetteredScreenBanks(const ArtPalette& palette, Lettering& lettering, std::vector<SampleItem>* items,
                                      std::string* error) {
-  return NewspaperBanks(lettering, items, error) && TrainScreenBanks(palette, lettering, items, error) &&
+  return NewspaperBanks(palette, lettering, items, error) && TrainScreenBanks(palette, lettering, items, error) &&
          StockMarketBook(palette, lettering, items, error);
 }
 
