@@ -1,6 +1,6 @@
-// The books and faces of the sample set's screens: bound leather books (their
-// boards, spines, page edges and tabs), paper and ruled ledger paper, and
-// the portraits of the players and managers. Painted in true colour with
+// The books of the sample set's screens: bound leather books (their boards,
+// spines, page edges and tabs), paper and ruled ledger paper, ribbons,
+// gilt frames, share certificates and seals. Painted in true colour with
 // the picture kit, for the caller to quantise into the controls' palette.
 #pragma once
 
@@ -40,13 +40,6 @@ void PaintGilt(ArtImage* image, BookBox box);
 // Any painted shape in gold leaf pressed into the leather: covered where
 // inside(x, y) holds, lit on its upper left rim, shaded on its lower right.
 void PaintGiltShape(ArtImage* image, BookBox bounds, const std::function<bool(int x, int y)>& inside);
-
-// The face of portrait `n` (1..40) as a head and shoulders `w` x `h` in a
-// gilt frame: skin, hair of many styles and colours (some bearded, some
-// in spectacles), eyes, brows, nose and mouth, a collar and a coat, lit
-// from the upper left against a studio backdrop; `hat` puts a bowler or a
-// top hat on (the managers). n = 0: the empty chair.
-ArtImage PaintPortrait(int n, int w, int h, bool hat);
 
 // A silk ribbon hanging down `box`, its end cut in a swallowtail `tail`
 // pixels deep, with a sheen down its middle.

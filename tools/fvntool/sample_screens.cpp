@@ -29,6 +29,7 @@
 #include "tools/fvntool/sample_film_kit.h"
 #include "tools/fvntool/sample_ground.h"
 #include "tools/fvntool/sample_main_pieces.h"
+#include "tools/fvntool/sample_portrait.h"
 #include "tools/fvntool/sample_rolling_stock.h"
 #include "tools/fvntool/sample_setup_art.h"
 #include "tools/fvntool/sample_station_layers.h"
