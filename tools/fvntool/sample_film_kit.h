@@ -1,5 +1,7 @@
 // The painting kit of the sample movies' films: a true-colour frame with
-// soft-edged shapes, a train seen broadside and the smoke of its chimney.
+// soft-edged shapes, shaded ones lit from the upper left (balls, rods,
+// blocks) and the shade they cast, a train seen broadside and the smoke of
+// its chimney.
 #pragma once
 
 #include <algorithm>
@@ -75,6 +77,57 @@ struct Rgb {
                     turn * side(cx, cy, ax, ay, px, py) >= 0;
         }
         Blend(x, y, c, share * inside / 16.f);
+      }
+  }
+  // A ball lit from the upper left (a sphere's shading), soft-edged.
+  void Ball(float cx, float cy, float r, ArtColour c, float share = 1) {
+    if (!(r > 0)) return;
+    for (int y = static_cast<int>(cy - r - 1); y <= cy + r + 1; ++y)
+      for (int x = static_cast<int>(cx - r - 1); x <= cx + r + 1; ++x) {
+        const float nx = (x + 0.5f - cx) / r, ny = (y + 0.5f - cy) / r, d = std::hypot(nx, ny);
+        const float cover = ArtClamp01(r * (1 - d) + 0.5f);
+        if (cover <= 0) continue;
+        const float nz = std::sqrt(std::max(0.f, 1 - d * d)), lit = std::max(0.f, -0.5f * nx - 0.55f * ny + 0.67f * nz);
+        Blend(x, y, c * (0.45f + 0.75f * lit), share * cover);
+      }
+  }
+  // A stroke rounded across its width (a trunk, a pole, an arm, a rail),
+  // lit on the side toward the upper left.
+  void Rod(float x0, float y0, float x1, float y1, float thick, ArtColour c, float share = 1) {
+    const float dx = x1 - x0, dy = y1 - y0, len2 = std::max(dx * dx + dy * dy, 1e-6f), len = std::sqrt(len2), r = thick / 2;
+    const float px = -dy / len, py = dx / len;  // across the rod
+    const float toLight = -0.6f * px - 0.8f * py;
+    for (int y = static_cast<int>(std::min(y0, y1) - r - 1); y <= std::max(y0, y1) + r + 1; ++y)
+      for (int x = static_cast<int>(std::min(x0, x1) - r - 1); x <= std::max(x0, x1) + r + 1; ++x) {
+        const float qx = x + 0.5f, qy = y + 0.5f;
+        const float t = ArtClamp01(((qx - x0) * dx + (qy - y0) * dy) / len2);
+        const float ox = qx - x0 - t * dx, oy = qy - y0 - t * dy, d = std::hypot(ox, oy);
+        const float cover = ArtClamp01(r + 0.5f - d);
+        if (cover <= 0) continue;
+        const float across = std::clamp((ox * px + oy * py) / std::max(r, 0.5f), -1.f, 1.f);
+        const float lit = std::max(0.f, across * toLight * 0.8f + 0.6f * std::sqrt(1 - across * across));
+        Blend(x, y, c * (0.5f + 0.7f * lit), share * cover);
+      }
+  }
+  // A block lit from the upper left: lighter toward its top left, its top
+  // and left edges caught by the light, its bottom and right in shade.
+  void Block(float x0, float y0, float x1, float y1, ArtColour c, float share = 1) {
+    const float w = std::max(1.f, x1 - x0), h = std::max(1.f, y1 - y0);
+    for (int y = static_cast<int>(std::ceil(y0 - 0.5f)); y + 0.5f < y1; ++y)
+      for (int x = static_cast<int>(std::ceil(x0 - 0.5f)); x + 0.5f < x1; ++x) {
+        const float u = (x + 0.5f - x0) / w, v = (y + 0.5f - y0) / h;
+        float k = 1.12f - 0.25f * (u + v) / 2;
+        if (x + 0.5f - x0 < 1 || y + 0.5f - y0 < 1) k *= 1.2f;
+        else if (x1 - x - 0.5f < 1 || y1 - y - 0.5f < 1) k *= 0.6f;
+        Blend(x, y, c * k, share);
+      }
+  }
+  // The soft shade a thing casts on the ground under it: an ellipse darkened.
+  void Shadow(float cx, float cy, float rx, float ry, float share) {
+    for (int y = static_cast<int>(cy - ry - 1); y <= cy + ry + 1; ++y)
+      for (int x = static_cast<int>(cx - rx - 1); x <= cx + rx + 1; ++x) {
+        const float d = std::hypot((x + 0.5f - cx) / rx, (y + 0.5f - cy) / ry);
+        if (d < 1) Blend(x, y, ArtColour{20, 30, 10}, share * ArtSmoothStep(1.f, 0.4f, d));
       }
   }
   std::vector<u8> Bytes() const {

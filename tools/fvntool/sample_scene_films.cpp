@@ -36,29 +36,83 @@ enum Season { SPRING, SUMMER, AUTUMN, WINTER };
 enum Hour { MORNING, NOON, EVENING, NIGHT };
 enum Landmark { WINDMILL, SHIP, BRIDGE, MINE, LIGHTHOUSE, TOWN, FACTORY, FIREWORKS };
 
-// A round-crowned tree (bare with snow in winter) standing at (x, foot).
+// A round-crowned tree (bare with snow in winter) standing at (x, foot): a
+// rounded trunk, a crown of leafy clumps lit from the upper left, flecked
+// with leaves, its shade on the grass.
 void Tree(Rgb& f, float x, float foot, float size, Season season, ArtColour light, u32 seed) {
-  f.Stroke(x, foot, x, foot - size * 1.1f, std::max(1.f, size * 0.22f), Times(ArtHex(0x4A3422), light));
+  f.Shadow(x + size * 0.35f, foot, size * 0.85f, size * 0.2f, 0.35f);
+  const ArtColour bark = Times(ArtHex(0x5A4030), light);
+  f.Rod(x, foot, x, foot - size * 1.25f, std::max(1.f, size * 0.24f), bark);
   if (season == WINTER) {
     for (int b = 0; b < 4; ++b) {
       const float a = -0.9f + 0.6f * b, y0 = foot - size * (0.7f + 0.15f * b);
-      f.Stroke(x, y0, x + std::sin(a) * size * 0.8f, y0 - size * 0.6f, std::max(0.8f, size * 0.1f),
-               Times(ArtHex(0x3A2A22), light));
+      f.Rod(x, y0, x + std::sin(a) * size * 0.8f, y0 - size * 0.6f, std::max(0.8f, size * 0.1f), Times(ArtHex(0x3A2A22), light));
     }
-    f.Disc(x, foot - size * 1.6f, size * 0.35f, Times(ArtHex(0xF4F6F8), light), 0.7f);
+    f.Ball(x, foot - size * 1.6f, size * 0.35f, Times(ArtHex(0xF4F6F8), light), 0.7f);
     return;
   }
-  const u32 crowns[] = {0x4E8A34, 0x2F5A24, 0xC86A2A, 0x2F5A24};
+  const u32 crowns[] = {0x4E8A34, 0x2F6A24, 0xC86A2A, 0x2F5A24};
   ArtColour crown = ArtHex(crowns[season]);
   if (season == AUTUMN && ArtUnit(seed, 7) < 0.4f) crown = ArtHex(0xD8A030);
-  for (int j = 0; j < 3; ++j) {
-    const float dx = (j - 1) * size * 0.45f, dy = j == 1 ? size * 0.35f : 0;
-    f.Disc(x + dx, foot - size * 1.5f - dy, size * 0.7f, Times(crown * (0.85f + 0.1f * j), light));
+  crown = Times(crown, light);
+  // Branches into the crown, then its clumps from the back to the front.
+  for (const float side : {-1.f, 1.f})
+    f.Rod(x, foot - size * 1.0f, x + side * size * 0.4f, foot - size * 1.45f, std::max(0.8f, size * 0.1f), bark);
+  static const float kClumps[7][3] = {{0.f, -1.9f, 0.5f},    {-0.48f, -1.45f, 0.5f}, {0.5f, -1.5f, 0.48f}, {-0.28f, -1.78f, 0.46f},
+                                      {0.3f, -1.82f, 0.46f}, {0.f, -1.5f, 0.55f},    {-0.05f, -1.28f, 0.42f}};
+  for (int k = 0; k < 7; ++k)
+    f.Ball(x + kClumps[k][0] * size, foot + kClumps[k][1] * size, kClumps[k][2] * size, crown * (0.9f + 0.2f * ArtUnit(seed, k, 3)));
+  // Leaves catching the light above and left, darker ones below and right.
+  const int leaves = static_cast<int>(std::min(60.f, size * size * 0.5f));
+  for (int k = 0; k < leaves; ++k) {
+    const float a = ArtUnit(seed, k, 4) * kTurn, r = std::sqrt(ArtUnit(seed, k, 5)) * size * 0.75f;
+    const float lx = std::cos(a) * r, ly = std::sin(a) * r * 0.8f;
+    f.Disc(x + lx, foot - size * 1.6f + ly, std::max(0.6f, size * 0.07f), crown * (lx + ly < 0 ? 1.35f : 0.7f), 0.8f);
   }
   if (season == SPRING)
     for (int b = 0; b < 6; ++b)
       f.Disc(x + (ArtUnit(seed, b) - 0.5f) * size * 1.6f, foot - size * (1.2f + ArtUnit(seed, b, 1) * 0.9f),
              std::max(0.7f, size * 0.12f), Times(ArtHex(0xF6D0E0), light));
+}
+
+// A worker seen from the side, facing right, standing at (x, foot), `size`
+// tall, in a cap and a waistcoat: legs apart, both hands on the handle of
+// his tool (0 a hammer, 1 an axe, 2 a spade), raised by `swing` (0 struck
+// down, 1 raised over his shoulder).
+void Worker(Rgb& f, float x, float foot, float size, float swing, int tool) {
+  const float s = size;
+  const ArtColour trousers = ArtHex(0x34405a), shirt = ArtHex(0xd8ccb0), waistcoat = ArtHex(0x6a4a30), skin = ArtHex(0xe0a880);
+  f.Shadow(x, foot, s * 0.3f, s * 0.05f, 0.4f);
+  const float hipX = x, hipY = foot - s * 0.48f, shoulderX = x + s * 0.06f, shoulderY = foot - s * 0.8f;
+  f.Rod(hipX, hipY, x - s * 0.12f, foot - s * 0.03f, s * 0.12f, trousers * 0.85f);  // the far leg
+  f.Block(x - s * 0.18f, foot - s * 0.05f, x - s * 0.04f, foot, ArtHex(0x2a2018));
+  f.Rod(hipX, hipY, x + s * 0.12f, foot - s * 0.03f, s * 0.13f, trousers);
+  f.Block(x + s * 0.06f, foot - s * 0.05f, x + s * 0.22f, foot, ArtHex(0x2a2018));
+  f.Rod(hipX, hipY, shoulderX, shoulderY, s * 0.24f, shirt);  // the body, a waistcoat over the shirt
+  f.Rod(hipX + s * 0.01f, hipY - s * 0.02f, shoulderX - s * 0.01f, shoulderY + s * 0.05f, s * 0.2f, waistcoat);
+  // The tool swings about the hands, which move from his waist over his shoulder.
+  if (tool == 2) swing *= 0.3f;  // a spade is pushed in and levered, not swung
+  const float a = -0.2f + swing * 2.6f;  // the handle's angle from pointing down and forward
+  const float handX = x + s * (0.26f - 0.22f * swing), handY = foot - s * (0.52f + 0.5f * swing);
+  const float length = s * (tool == 2 ? 0.7f : 0.55f);
+  const float tipX = handX + std::sin(a + 0.9f) * length, tipY = handY + std::cos(a + 0.9f) * length;
+  f.Rod(shoulderX, shoulderY, handX, handY, s * 0.09f, shirt * 0.85f);  // the far arm
+  f.Rod(handX - (tipX - handX) * 0.25f, handY - (tipY - handY) * 0.25f, tipX, tipY, std::max(1.f, s * 0.045f), ArtHex(0x9a6a3a));
+  if (tool == 0) {
+    f.Rod(tipX - std::cos(a + 0.9f) * s * 0.09f, tipY + std::sin(a + 0.9f) * s * 0.09f, tipX + std::cos(a + 0.9f) * s * 0.09f,
+          tipY - std::sin(a + 0.9f) * s * 0.09f, s * 0.08f, ArtHex(0x4a4e54));  // the hammer's head
+  } else if (tool == 1) {
+    f.Triangle(tipX, tipY, tipX + std::cos(a + 0.9f) * s * 0.16f, tipY - std::sin(a + 0.9f) * s * 0.16f - s * 0.05f,
+               tipX + std::cos(a + 0.9f) * s * 0.16f, tipY - std::sin(a + 0.9f) * s * 0.16f + s * 0.06f, ArtHex(0xa8b0b8));
+  } else {
+    f.Block(tipX - s * 0.06f, tipY, tipX + s * 0.06f, tipY + s * 0.14f, ArtHex(0x8a9098));  // the spade's blade
+  }
+  f.Rod(shoulderX, shoulderY, handX - s * 0.03f, handY + s * 0.02f, s * 0.1f, shirt);  // the near arm
+  f.Ball(handX, handY, s * 0.045f, skin);
+  f.Rod(shoulderX + s * 0.01f, shoulderY - s * 0.02f, shoulderX + s * 0.02f, shoulderY - s * 0.08f, s * 0.07f, skin);  // the neck
+  f.Ball(shoulderX + s * 0.03f, foot - s * 0.92f, s * 0.085f, skin);
+  f.Ball(shoulderX + s * 0.02f, foot - s * 0.96f, s * 0.08f, ArtHex(0x4a4038));  // the cap's crown
+  f.Rod(shoulderX - s * 0.04f, foot - s * 0.955f, shoulderX + s * 0.13f, foot - s * 0.945f, s * 0.025f, ArtHex(0x3a302a));  // its peak
 }
 
 // A campaign chapter's film: the chapter's landscape in its season and hour,
@@ -402,7 +456,7 @@ class ToolFilm {
       : width_(width), frames_(frames), tool_(tool), power_(power), sx_(width / 128.f),
         sy_(height / 96.f), groundY_(height * 0.62f), back_(width, height),
         train_(tool == ENGINE ? (power == POWER_STEAM ? FilmSteamEngine() : FilmEngineOf(1965, power)) : -1, 0,
-               0.6f * width, 0.1f, 3.f) {
+               0.6f * width, 0.1f, 3.f, true) {
     const u32 tops[] = {0x6FA8DC, 0x5A98D8, 0x6A9AC8, 0x7AA8D0, 0x5E9ED8, 0x6FA0D8, 0x4A8FD8};
     const ArtField grass(110 + tool, 64, 16, 3, 0.6f);
     for (int y = 0; y < height; ++y)
@@ -420,9 +474,10 @@ class ToolFilm {
       for (int y = static_cast<int>(groundY_); y < Y(70); ++y)
         for (int x = 0; x < width; ++x)
           back_.At(x, y) = ArtMix(ArtHex(0xD8B850), ArtHex(0xA88A38), (y + x / 6) % 4 < 2 ? 0.2f : 0.6f);
-    if (tool == ENGINE && power == POWER_DIESEL) {
-      back_.Box(X(96), groundY_ - Y(26), X(112), groundY_ + Y(2), ArtHex(0xC8CCD0));
-      back_.Disc(X(104), groundY_ - Y(26), X(8), ArtHex(0xA8ACB4));
+    if (tool == ENGINE && power == POWER_DIESEL) {  // a round grain silo under its dome
+      back_.Rod(X(104), groundY_ + Y(2), X(104), groundY_ - Y(26), X(16), ArtHex(0xC8CCD0));
+      back_.Ball(X(104), groundY_ - Y(26), X(8), ArtHex(0xB8BCC4));
+      back_.Rod(X(104), groundY_ + Y(2), X(104), groundY_ - Y(24), X(16), ArtHex(0xC8CCD0));
     }
     if (tool == ENGINE || tool == TRACK) {
       // The ballast bed the track lies on.
@@ -451,75 +506,176 @@ class ToolFilm {
     switch (tool_) {
       case PLANT:
         for (int k = 0; k < 5; ++k) {
-          // Saplings set one after another, each growing into a tree.
-          const float grow = ArtClamp01(t * 2.2f - k * 0.28f);
-          if (grow > 0) Tree(f, X(14 + 25 * k), foot - Y(4 * (k % 2)), Y(2 + 10 * grow), SUMMER, {1, 1, 1}, 120 + k);
+          // Saplings set one after another, each growing into a tree; the
+          // gardener digs beside the one he sets now.
+          const float grow = ArtClamp01(t * 2.2f - k * 0.28f), x = X(14 + 25 * k), ground = foot - Y(4 * (k % 2));
+          if (grow > 0) {
+            f.Ball(x, ground + Y(0.5f), X(3.2f), ArtHex(0x6a4a2a));  // the dug earth
+            Tree(f, x, ground, Y(2 + 10 * grow), SUMMER, {1, 1, 1}, 120 + k);
+          }
+        }
+        {
+          const float at = std::min(4.f, std::floor(t * 2.2f / 0.28f));
+          Worker(f, X(14 + 25 * at) - X(11), foot + Y(2), Y(30), 0.5f + 0.5f * std::sin(index * 0.9f), 2);
         }
         break;
       case FELL:
         for (int k = 0; k < 4; ++k) {
-          // Felled in turn: each tips over from its foot and lies on the grass by a stump.
-          const float x = X(18 + 30 * k), size = Y(11), fall = ArtClamp01(t * 1.6f - k * 0.3f) * 1.5f;
-          f.Box(x - X(2), foot - Y(2), x + X(2), foot, ArtHex(0x8A6A48));
-          const float tx = x + std::sin(fall) * size * 1.7f, ty = foot - std::cos(fall) * size * 1.7f;
-          f.Stroke(x, foot - Y(2), tx, ty, X(2.5f), ArtHex(0x4A3422));
-          f.Disc(tx, ty, size * 0.75f, ArtHex(0x2F5A24));
-          f.Disc(tx - X(3), ty + Y(2), size * 0.5f, ArtHex(0x3E7A2E));
+          // Felled in turn: each tips over from its foot and lies on the grass by its stump.
+          const float x = X(22 + 30 * k), size = Y(11), fall = ArtClamp01(t * 1.6f - k * 0.3f) * 1.5f;
+          const float tx = x + std::sin(fall) * size * 1.5f, ty = foot - Y(2) - std::cos(fall) * size * 1.5f;
+          if (fall < 1.45f) f.Shadow(x + size * 0.3f, foot, size * 0.8f, size * 0.18f, 0.3f * (1 - fall / 1.5f));
+          f.Rod(x, foot - Y(2), tx, ty, X(2.6f), ArtHex(0x5A4030));
+          for (const float side : {-0.55f, 0.f, 0.55f})
+            f.Ball(tx + std::cos(fall) * side * size * 0.6f, ty + std::sin(fall) * side * size * 0.6f, size * 0.55f,
+                   ArtHex(0x3E7A2E) * (0.9f + 0.15f * side));
+          f.Block(x - X(2), foot - Y(2.5f), x + X(2), foot, ArtHex(0x8A6A48));  // the stump, its cut face pale
+          f.Box(x - X(2), foot - Y(2.5f), x + X(2), foot - Y(2), ArtHex(0xE0C898));
+        }
+        {
+          const int at = std::min(3, static_cast<int>(t * 1.6f / 0.3f));
+          Worker(f, X(22 + 30 * at) - X(12), foot + Y(1), Y(30), 0.5f + 0.5f * std::sin(index * 1.1f), 1);
         }
         break;
-      case RAISE:
+      case RAISE: {
+        // A hill rising out of the field: its slopes lit from the left, grassed, bushes on it.
+        const ArtField turf(0x7a11, 64, 16, 3, 0.6f);
+        const auto height = [&](float x) {
+          const float u = (x - width_ / 2.f) / X(40);
+          return Y(38) * t * std::exp(-u * u);
+        };
         for (int x = 0; x < width_; ++x) {
-          // A hill rising out of the field, lit from the left.
-          const float u = (x - width_ / 2.f) / X(40), h = Y(38) * t * std::exp(-u * u);
-          for (int y = static_cast<int>(foot - h); y < foot; ++y)
-            f.Blend(x, y, ArtHex(0x5C8F34) * (1.1f - 0.3f * ArtClamp01(u + 0.5f)), 1);
-          f.Blend(x, static_cast<int>(foot - h), ArtHex(0x8AB848), 1);
+          const float h = height(x), slope = (height(x + 1.f) - height(x - 1.f)) / 2;
+          const float light = ArtClamp01(0.75f + 0.9f * slope);
+          for (int y = static_cast<int>(foot - h); y < foot; ++y) {
+            const float g = turf.Sample(64.f * x / width_, (y - foot + h) / sy_ + 7);
+            f.Blend(x, y, ArtHex(0x5C8F34) * ((0.72f + 0.5f * light) * (0.88f + 0.24f * g)), 1);
+          }
+          f.Blend(x, static_cast<int>(foot - h), ArtHex(0x9ACA58) * (0.8f + 0.4f * light), std::min(1.f, h));
+        }
+        for (int k = 0; k < 5; ++k) {
+          const float bx = width_ / 2.f + X(-30 + 15 * k), by = foot - height(bx) + Y(2);
+          if (by < foot - Y(3)) f.Ball(bx, by - Y(2), X(3 + k % 2), ArtHex(0x3E7A2E));
         }
         break;
+      }
       case BULLDOZE: {
-        // A house knocked down in a cloud of dust, leaving a heap of rubble.
-        const float x0 = X(44), x1 = X(84), h = Y(26) * (1 - ArtClamp01(t * 1.4f - 0.1f)), rubble = Y(9) * ArtClamp01(t * 1.5f);
-        f.Box(x0, foot - h, x1, foot, ArtHex(0xD8C39A));
-        if (h > Y(4)) f.Triangle(x0 - X(3), foot - h, (x0 + x1) / 2, foot - h - Y(12), x1 + X(3), foot - h, ArtHex(0xA0442A));
-        f.Triangle(x0 - X(8), foot, (x0 + x1) / 2, foot - rubble, x1 + X(8), foot, ArtHex(0x8A7A6A));
+        // A bulldozer pushes into a house, which falls in a cloud of dust to a heap of rubble.
+        const float x0 = X(56), x1 = X(96), fallen = ArtClamp01(t * 1.6f - 0.25f);
+        const float h = Y(26) * (1 - fallen), rubble = Y(10) * ArtClamp01(t * 1.5f - 0.2f);
+        if (h > Y(2)) {
+          f.Shadow((x0 + x1) / 2 + X(4), foot, (x1 - x0) * 0.65f, Y(2.5f), 0.35f);
+          f.Block(x0, foot - h, x1, foot, ArtHex(0xE0CCA2));  // plastered walls
+          for (const float wx : {0.15f, 0.62f})
+            if (h > Y(14)) {
+              const float l = x0 + (x1 - x0) * wx, top = foot - h + Y(4);
+              f.Block(l - X(0.6f), top - Y(0.6f), l + X(8.6f), top + Y(7.6f), ArtHex(0xF4F0E8));  // the frame
+              f.Block(l, top, l + X(8), top + Y(7), ArtHex(0x34465a));
+              f.Box(l + X(3.7f), top, l + X(4.3f), top + Y(7), ArtHex(0xF4F0E8));
+            }
+          f.Block(x0 + (x1 - x0) * 0.42f, foot - std::min(h, Y(11)), x0 + (x1 - x0) * 0.58f, foot, ArtHex(0x6a3a22));  // the door
+          const float top = foot - h, ridge = top - Y(13) * (1 - fallen);
+          f.Triangle(x0 - X(3), top, (x0 + x1) / 2, ridge, x1 + X(3), top, ArtHex(0xA0442A));
+          for (int row = 1; row < 4; ++row) {  // the tiles' courses, darker to the right
+            const float ry = ridge + (top - ridge) * row / 4.f, half = (x1 - x0 + X(6)) / 2 * row / 4.f;
+            f.Box((x0 + x1) / 2 - half, ry, (x0 + x1) / 2 + half, ry + Y(0.6f), ArtHex(0x6A2A1A));
+          }
+          f.Triangle((x0 + x1) / 2, ridge, x1 + X(3), top, (x0 + x1) / 2, top, ArtHex(0x5a2010), 0.35f);
+          f.Block(x1 - X(10), ridge + Y(2), x1 - X(6), ridge + Y(8), ArtHex(0x8A4A34));  // the chimney
+        }
+        // The rubble heap: broken plaster, bricks, tiles and beams.
+        f.Triangle(x0 - X(8), foot, (x0 + x1) / 2, foot - rubble * 0.8f, x1 + X(8), foot, ArtHex(0x8A7A6A));
+        for (int k = 0; k < 14; ++k) {
+          const float along = ArtUnit(k, 141), bx = x0 - X(4) + (x1 - x0 + X(8)) * along;
+          const float by = foot - rubble * (0.2f + 0.6f * ArtUnit(k, 142)) * (1 - 1.6f * std::fabs(along - 0.5f));
+          const float size = X(1.5f + 2.5f * ArtUnit(k, 143)) * ArtClamp01(rubble / Y(3));
+          const u32 kinds[4] = {0xD8C4A0, 0xB8643C, 0xA0442A, 0x6A4A30};
+          if (k % 5 == 4) f.Rod(bx - size * 1.5f, by + size * 0.4f, bx + size * 1.5f, by - size * 0.4f, size * 0.6f, ArtHex(kinds[3]));
+          else f.Block(bx - size, by - size * 0.6f, bx + size, by + size * 0.6f, ArtHex(kinds[k % 3]));
+        }
+        // The bulldozer: tracks on their wheels, the yellow body and cab, the blade before it.
+        const float bx = X(8) + (x0 - X(34)) * ArtClamp01(t * 2.f), shake = index % 2 ? Y(0.4f) : 0.f;
+        f.Shadow(bx + X(12), foot, X(16), Y(2), 0.4f);
+        f.Block(bx, foot - Y(7), bx + X(26), foot, ArtHex(0x2a2a2c));
+        for (int w = 0; w < 4; ++w) f.Ball(bx + X(3.5f + 6.3f * w), foot - Y(3.5f), X(2.6f), ArtHex(0x6a6a70));
+        f.Block(bx + X(2), foot - Y(17) - shake, bx + X(24), foot - Y(7) - shake, ArtHex(0xE8B020));
+        f.Block(bx + X(4), foot - Y(27) - shake, bx + X(15), foot - Y(17) - shake, ArtHex(0xE8B020));
+        f.Block(bx + X(6), foot - Y(25) - shake, bx + X(13), foot - Y(19) - shake, ArtHex(0x4a6a80));  // the cab's window
+        f.Rod(bx + X(19), foot - Y(17) - shake, bx + X(19), foot - Y(26) - shake, X(1.6f), ArtHex(0x3a3a3c));  // the exhaust
+        f.Rod(bx + X(24), foot - Y(12), bx + X(29), foot - Y(9), X(1.6f), ArtHex(0x5a5a5e));  // the arm
+        f.Block(bx + X(28), foot - Y(15), bx + X(31), foot, ArtHex(0x9aa0a8));  // the blade
         Smoke dust;
         dust.life = 10, dust.drift = X(0.6f), dust.rise = Y(0.4f), dust.size = X(3), dust.growth = X(0.6f), dust.jitter = X(30);
         dust.light = ArtHex(0xD8CCB4), dust.dark = ArtHex(0xA89C88);
         DrawSmoke(f, index, dust, [&](int born, float* px, float* py) {
-          return *px = X(64), *py = foot - Y(6), born > 1 && born < frames_ * 3 / 4;
+          return *px = (x0 + x1) / 2, *py = foot - Y(6), born > frames_ / 5 && born < frames_ * 3 / 4;
+        });
+        Smoke fumes;
+        fumes.life = 8, fumes.drift = X(-0.6f), fumes.rise = Y(1), fumes.size = X(1), fumes.growth = X(0.3f), fumes.jitter = X(0.5f);
+        fumes.light = ArtHex(0x8a8a8e), fumes.dark = ArtHex(0x4a4a4e);
+        DrawSmoke(f, index, fumes, [&](int born, float* px, float* py) {
+          return *px = X(8) + (x0 - X(34)) * ArtClamp01(static_cast<float>(born) / std::max(1, frames_ - 1) * 2.f) + X(19), *py = foot - Y(27), true;
         });
         break;
       }
       case TRACK: {
-        // Sleepers laid ahead and rails spiked down behind, left to right.
+        // Sleepers laid ahead on the ballast and rails spiked down behind, left
+        // to right, the platelayer hammering at the rail's end.
         const float laid = t * (width_ + X(20));
-        for (float x = X(2); x < laid && x < width_; x += X(5)) f.Box(x, Y(71), x + X(2.4f), Y(74), ArtHex(0x5A3E28));
-        f.Box(0, Y(70), std::max(0.f, laid - X(16)), Y(71), ArtHex(0xD0D0D0));
-        const float gx = std::min(laid, static_cast<float>(width_)) - X(10);
-        f.Box(gx - X(2), Y(58), gx + X(2), Y(70), ArtHex(0x3A4A7A));  // the worker with his hammer raised
-        f.Disc(gx, Y(56), X(2), ArtHex(0xE8B890));
-        const float swing = std::sin(index * 1.3f);
-        f.Stroke(gx + X(1), Y(61), gx + X(6), Y(61) - Y(5) * swing, X(1), ArtHex(0x4A3A30));
+        for (float x = X(2); x < laid && x < width_; x += X(5)) f.Block(x, Y(71), x + X(2.6f), Y(74.5f), ArtHex(0x6A4A30));
+        const float end = std::max(0.f, laid - X(16));
+        if (end > 0) {
+          f.Rod(0, Y(70.3f), end, Y(70.3f), Y(1.6f), ArtHex(0x9aa0a8));
+          f.Box(0, Y(69.6f), end, Y(70), ArtHex(0xE8ECF0));  // the rail's bright head
+        }
+        const float gx = std::min(laid, static_cast<float>(width_)) - X(16);
+        Worker(f, gx, Y(72), Y(34), 0.5f + 0.5f * std::sin(index * 1.3f), 0);
         break;
       }
       case BUILD: {
-        // A station house going up: walls, then the roof, then its flag.
-        const float x0 = X(36), x1 = X(92), h = Y(24) * ArtClamp01(t * 1.6f);
-        f.Box(x0, foot - h, x1, foot, ArtHex(0xC89A6A));
-        for (float y = foot - Y(3); y > foot - h; y -= Y(3)) f.Box(x0, y, x1, y + Y(0.5f), ArtHex(0xA87A52));
-        if (t > 0.65f) f.Triangle(x0 - X(4), foot - h, (x0 + x1) / 2, foot - h - Y(14) * ArtClamp01((t - 0.65f) * 5), x1 + X(4), foot - h,
-                                  ArtHex(0x5E4A5A));
+        // A station house going up in brick by a crane: walls course by course,
+        // its windows, then the roof, then its flag.
+        const float x0 = X(38), x1 = X(86), h = Y(24) * ArtClamp01(t * 1.6f);
+        if (h > 0) {
+          f.Block(x0, foot - h, x1, foot, ArtHex(0xB8643C));
+          for (float y = foot - Y(2.5f); y > foot - h; y -= Y(2.5f)) {  // the courses and their joints
+            f.Box(x0, y, x1, y + Y(0.5f), ArtHex(0xD8C8B0), 0.8f);
+            const int course = static_cast<int>((foot - y) / Y(2.5f));
+            for (float jx = x0 + (course % 2 ? X(2.5f) : 0.f); jx < x1; jx += X(5)) f.Box(jx, y - Y(2), jx + X(0.5f), y, ArtHex(0xD8C8B0), 0.7f);
+          }
+          for (const float wx : {0.12f, 0.68f})
+            if (h > Y(16)) {
+              const float l = x0 + (x1 - x0) * wx, top = foot - Y(16);
+              f.Block(l, top, l + X(9), top + Y(9), ArtHex(0xF0ECE0));
+              f.Block(l + X(1), top + Y(1), l + X(8), top + Y(8), ArtHex(0x34465a));
+            }
+          if (h > Y(12)) f.Block(x0 + (x1 - x0) * 0.42f, foot - Y(12), x0 + (x1 - x0) * 0.58f, foot, ArtHex(0x5a3a22));
+        }
+        const float top = foot - h, ridge = top - Y(14) * ArtClamp01((t - 0.65f) * 5);
+        if (t > 0.65f) {
+          f.Triangle(x0 - X(4), top, (x0 + x1) / 2, ridge, x1 + X(4), top, ArtHex(0x5E4A5A));
+          f.Triangle((x0 + x1) / 2, ridge, x1 + X(4), top, (x0 + x1) / 2, top, ArtHex(0x2a1a2a), 0.35f);
+        }
         if (t > 0.85f) {
-          f.Stroke((x0 + x1) / 2, foot - h - Y(14), (x0 + x1) / 2, foot - h - Y(26), X(1), ArtHex(0xE8E4DC));
+          f.Rod((x0 + x1) / 2, ridge, (x0 + x1) / 2, ridge - Y(12), X(1), ArtHex(0xE8E4DC));
           for (int i = 0; i < X(10); ++i)
-            f.Box((x0 + x1) / 2 + i, foot - h - Y(26) + Y(1) * std::sin(i * 0.6f - index), (x0 + x1) / 2 + i + 1,
-                  foot - h - Y(20) + Y(1) * std::sin(i * 0.6f - index), ArtHex(0x1E3C9A));
+            f.Box((x0 + x1) / 2 + i, ridge - Y(12) + Y(1) * std::sin(i * 0.6f - index), (x0 + x1) / 2 + i + 1,
+                  ridge - Y(6) + Y(1) * std::sin(i * 0.6f - index), ArtHex(0x1E3C9A));
         } else {
-          f.Stroke(x1 + X(10), foot, x1 + X(10), foot - Y(40), X(1.2f), ArtHex(0x6A5040));  // the crane
-          f.Stroke(x1 + X(10), foot - Y(40), x0 + X(10), foot - Y(40), X(1.2f), ArtHex(0x6A5040));
-          const float hook = x0 + X(14) + (x1 - x0 - X(10)) * (0.5f + 0.5f * std::sin(index * 0.5f));
-          f.Stroke(hook, foot - Y(40), hook, foot - h - Y(6), X(0.5f), ArtHex(0x2A2A30));
-          f.Box(hook - X(4), foot - h - Y(6), hook + X(4), foot - h - Y(2), ArtHex(0xC89A6A));
+          // The crane: a braced mast, its jib, the counterweight, the hook with a load of bricks.
+          const float mx = x1 + X(14), jib = foot - Y(44);
+          f.Shadow(mx, foot, X(8), Y(1.5f), 0.35f);
+          for (const float side : {-1.f, 1.f}) f.Rod(mx + side * X(2), foot, mx + side * X(2), jib, X(1), ArtHex(0xD89A20));
+          for (float y = foot; y > jib + Y(4); y -= Y(5)) f.Stroke(mx - X(2), y, mx + X(2), y - Y(5), X(0.5f), ArtHex(0xB07A18));
+          f.Rod(mx + X(12), jib, x0 - X(4), jib, X(1.4f), ArtHex(0xD89A20));
+          f.Stroke(mx, jib - Y(8), x0 + X(6), jib, X(0.5f), ArtHex(0x4a4a4e));
+          f.Stroke(mx, jib - Y(8), mx + X(12), jib, X(0.5f), ArtHex(0x4a4a4e));
+          f.Rod(mx, jib, mx, jib - Y(9), X(1.2f), ArtHex(0xD89A20));
+          f.Block(mx + X(8), jib + Y(0.5f), mx + X(13), jib + Y(5), ArtHex(0x6a6a70));  // the counterweight
+          const float hook = x0 + X(10) + (x1 - x0 - X(14)) * (0.5f + 0.5f * std::sin(index * 0.5f)), load = top - Y(6);
+          f.Stroke(hook, jib, hook, load - Y(2), X(0.5f), ArtHex(0x2A2A30));
+          f.Block(hook - X(4), load - Y(2), hook + X(4), load + Y(2), ArtHex(0xB8643C));
+          f.Box(hook - X(4), load - Y(0.3f), hook + X(4), load + Y(0.3f), ArtHex(0xD8C8B0));
         }
         break;
       }
@@ -538,8 +694,9 @@ class ToolFilm {
             return true;
           });
         } else {
-          const float pan = engineX;
-          f.Stroke(pan - X(4), Y(70) + train_.ChimneyY(), pan, Y(27), X(0.8f), ArtHex(0x2A2A30));
+          // The pantograph's top, the engine's highest point, touches the wire.
+          const float pan = engineX + train_.ChimneyX();
+          f.Stroke(pan, Y(70) + train_.ChimneyY(), pan, Y(27), X(0.8f), ArtHex(0x2A2A30));
           if (index % 3 == 0) f.Disc(pan, Y(27), X(1.5f), ArtHex(0xC0E0FF), 0.9f);  // a spark at the wire
         }
         break;
