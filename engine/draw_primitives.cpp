@@ -343,10 +343,14 @@ void CopyRectKeyed(const Surface* source, Surface* target, int sourceX, int sour
   CopyArea a = {sourceX, sourceY, targetX, targetY, width, height};
   if (!ClipCopy(source, target, limit, &a)) return;
   if (SurfacePixelBytes(target) == 1) {
-    CopyKeyedPixels<u8>(source, target, a, static_cast<u8>(RgbToPixel(31, 31, 31)));
+    CopyKeyedPixels<u8>(source, target, a, static_cast<u8>(CopyKeyColour(target)));
   } else {
-    CopyKeyedPixels<u16>(source, target, a, 0xFFFF);
+    CopyKeyedPixels<u16>(source, target, a, CopyKeyColour(target));
   }
+}
+
+u16 CopyKeyColour(const Surface* s) {
+  return SurfacePixelBytes(s) == 1 ? static_cast<u8>(RgbToPixel(31, 31, 31)) : 0xFFFF;
 }
 
 namespace {

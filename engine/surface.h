@@ -81,8 +81,11 @@ void FillRectWithTexture(Surface* s, ImageEntry* entry, int textureX, int textur
                          int bottom);
 // Copy skipping the key (white: the low byte of RgbToPixel(31,31,31) at 8 bits,
 // 0xFFFF at 16). Clipped to the changed area when that mode is on and the target is gScreen.
+// A surface filled with CopyKeyColour (its depth's key) leaves out all it was not drawn over.
 void CopyRectKeyed(const Surface* source, Surface* target, int sourceX, int sourceY, int targetX, int targetY,
                    int width, int height);
+// The key CopyRectKeyed leaves out, as a pixel of the surface's depth.
+u16 CopyKeyColour(const Surface* s);
 // Column x moves up by shifts[x - left] rows within top..bottom; the bottom rows keep their pixels. No modes.
 void ShiftColumnsUp(Surface* s, int left, int top, int right, int bottom, const u8* shifts);
 // Quarter turn of a source rectangle: direction 1 clockwise, any other anticlockwise.

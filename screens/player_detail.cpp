@@ -192,7 +192,8 @@ void DrawBook(bool right, i32 x, i32 y, i32 width, i32 height) {
   gTabButtonContext = right ? TAB_CONTEXT_PLAYER_RIGHT : TAB_CONTEXT_PLAYER_LEFT;
   Surface surface;
   InitSurface(&surface, SURF_RAW, width, height, gEightBitMode);
-  FillRect(&surface, 0, 0, width, height, RgbToPixel(31, 31, 31), 0, 0, 0, 0, 0);
+  // White, as the copy's key is at this depth: the book's paper shows round what the page draws.
+  FillRect(&surface, 0, 0, width, height, CopyKeyColour(&surface), 0, 0, 0, 0, 0);
   DrawPlayerBookPage(&surface, x, y, width, height, gPlayerBookPage + (right ? 1 : 0));
   BendPlayerPage(&surface, right);
   gClipToChangedArea = clipWas;

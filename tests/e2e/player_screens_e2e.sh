@@ -4,6 +4,7 @@
 # in the in-game screen, saved on leaving as "out".
 # - the players' tab (260) and a double click on the local player's row of
 #   the in-game player list (325) open the player detail screen ("screen 5");
+# - the book's paper shows the same colour at 16 bits and at 256 colours;
 # - the page-forward button of the right page (2801) turns the book: the
 #   screen changes inside the two pages 1001 and 1002 and nowhere else;
 # - back on the first spread (2800), the profile button (1081), a name typed
@@ -50,6 +51,26 @@ echo "the in-game player list opens the local player's book"
 
 where 1001
 left="$x,$y $((x + w - 1)),$((y + h - 1))"
+# The book's paper is one colour at 16 bits and at 256 colours (F3): the
+# means of a stretch of the left page with nothing on it, under the name.
+paper_crop="$((w - 60))x50+$((x + 30))+$((y + 350))"
+paper() {
+  settled "$work/paper$1.png"
+  picture_stats "$work/paper$1.png" -crop "$paper_crop" +repage 0,0 | cut -d' ' -f1-3
+}
+switch_depth() {
+  xdotool key F3
+  for _ in $(seq 100); do [ "$(ask depth "^depth ")" = "depth $1" ] && return 0; sleep 0.1; done
+  fail "F3 did not reach depth $1"
+}
+sixteen=$(paper 16)
+switch_depth 8
+eight=$(paper 8)
+switch_depth 16
+n=$(wc -l <"$work/out.txt")  # past the answers about the depth
+awk -v a="$sixteen" -v b="$eight" 'BEGIN { split(a, p); split(b, q); for (i = 1; i <= 3; ++i) if (p[i] - q[i] > 0.03 || q[i] - p[i] > 0.03) exit 1 }' ||
+  fail "the book's paper is $sixteen at 16 bits but $eight at 256 colours"
+echo "the book's paper is one colour at 16 bits and at 256 colours"
 where 1002
 right="$x,$y $((x + w - 1)),$((y + h - 1))"
 click_changes_only 2801 "$left" "$right"
