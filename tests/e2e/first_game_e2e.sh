@@ -440,6 +440,8 @@ found_company() {
   xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
   rest_pointer
   until_true "the founding dialog after a double click on the found-company row" founding_shows
+  # The guide shows the dialog without the pause message, which leaves by itself.
+  until_true "the pause message to go" no_centre_message
   guide_shot found-company
   xdotool key Return
   until_true "the main screen after Enter on the founding dialog" bare_main

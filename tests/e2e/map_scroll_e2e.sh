@@ -41,15 +41,6 @@ while read -r id x y w h group; do
 done <"$table"
 view=(-crop "${vw}x$vh+$vx+$vy" +repage "${over[@]}")
 
-# centre_message: the centre message's box holds the light yellow of its
-# text (thousands of pixels; the map shows at most a few hundred).
-centre_message() {
-  local count
-  grab "$work/now.png"
-  count=$("${PNG_ALIKE_BIN:?the environment names no PNG_ALIKE_BIN}" --count "$work/now.png" -crop 824x130+100+214 +repage 'r>0.95,g>0.95,b<0.6')
-  [ "$count" -ge 5000 ]
-}
-no_centre_message() { ! centre_message; }
 # differs_from PICTURE: the view (outside the controls over it) differs from PICTURE's.
 differs_from() {
   grab "$work/now.png"
