@@ -5,7 +5,9 @@
 // Properties: a header is read exactly when the file holds 4 bytes or more,
 // and then its texts end inside their fields and its sketch points lie in
 // 0..3; every list holds at most the one file of its folder, with the header
-// as read; a read header's checksum finds its file.
+// as read (a file the loader refuses titled by its file name); a read
+// header's checksum finds its file when the loader takes it, and never a
+// file it refuses.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -68,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool gzip = size >= 2 && data[0] == 0x1F && data[1] == 0x8B;
   if (!gzip) FUZZ_CHECK(read == (size >= 4 ? 1 : 0));
   if (read) CheckHeader(header);
+  // Whether the loader takes the plain file (a gzip file is left to the lists).
+  const bool loads = !gzip && read && CheckGameStream(data, static_cast<i32>(size)) == 0;
+  const bool refused = !gzip && read && !loads;
   // Asked for the options too, the header reads only with options in their
   // ranges; otherwise both records come back cleared.
   static ScenarioSettings withOptions;
@@ -87,15 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(read == 1);
       FUZZ_CHECK(strcmp(gFileList[0].name, "fuzz") == 0);
       CheckHeader(gFileList[0].header);
-      FUZZ_CHECK(strcmp(gFileList[0].header.name, header.name) == 0);
+      // A file that loads shows its header's title (one the loader refuses,
+      // its file name marked by a text of the language file).
+      if (loads) FUZZ_CHECK(strcmp(gFileList[0].header.name, header.name) == 0);
     }
     FreeFileList();
   }
   char name[FILE_LIST_NAME_SIZE] = "";
-  if (read) {
+  if (read && loads) {
     FUZZ_CHECK(FindFileByChecksum(header.checksum, 1, name) == 1 && strcmp(name, "fuzz") == 0);
     FUZZ_CHECK(FindFileByChecksum(header.checksum, 0, name) == 1 && strcmp(name, "fuzz") == 0);
-  } else {
+  } else if (!read || refused) {
+    // A file the loader refuses shares a good file's checksum but is not it.
     FUZZ_CHECK(FindFileByChecksum(header.checksum, 1, name) == 0);
   }
   FindFileByTitle(header.name, name, 1);
