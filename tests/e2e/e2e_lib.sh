@@ -607,16 +607,16 @@ box_up() {
   convert_picture "$work/now.png" -crop "489x200+243+$((found - 4))" +repage "$work/box_now.png"
 }
 export -f box_top box_up
-# centre_message: the centre message's box holds the light yellow of its
+# centre_message_shows: the centre message's box holds the light yellow of its
 # text (thousands of pixels; the map shows at most a few hundred).
-centre_message() {
+centre_message_shows() {
   local count
   grab "$work/now.png"
   count=$("${PNG_ALIKE_BIN:?the environment names no PNG_ALIKE_BIN}" --count "$work/now.png" -crop 824x130+100+214 +repage 'r>0.95,g>0.95,b<0.6')
   [ "$count" -ge 5000 ]
 }
-no_centre_message() { ! centre_message; }
-export -f centre_message no_centre_message
+centre_message_gone() { ! centre_message_shows; }
+export -f centre_message_shows centre_message_gone
 
 # The dialogue with screen_view (started by start_screen_view): `n` counts the
 # lines it has printed so far (the script sets it to 0 at the start).

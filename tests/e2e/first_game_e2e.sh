@@ -441,7 +441,7 @@ found_company() {
   rest_pointer
   until_true "the founding dialog after a double click on the found-company row" founding_shows
   # The guide shows the dialog without the pause message, which leaves by itself.
-  until_true "the pause message to go" no_centre_message
+  until_true "the pause message to go" centre_message_gone
   guide_shot found-company
   xdotool key Return
   until_true "the main screen after Enter on the founding dialog" bare_main

@@ -54,7 +54,7 @@ pause() {
   close_notice
   xdotool key Pause
   waiting "the paused clock" knob_at 0
-  waiting "the pause message to go" no_centre_message
+  waiting "the pause message to go" centre_message_gone
   close_notice
 }
 # close_notice: a message box on the screen is closed with Enter and waited out.
