@@ -96,11 +96,11 @@ set_tests_properties(net_lobby_screen_netns PROPERTIES
 # A stranger forging source addresses against headless runners (a forged
 # leave in a running pair, a lobby held by partial joins and flooded), and a
 # host leaving a game of three that began with foundings.
-add_test(NAME net_strangers_netns COMMAND bash ${dir}/strangers_netns.sh)
+add_test(NAME net_strangers_netns COMMAND bash ${dir}/runners_netns.sh strangers_netns.py)
 # The same stranger against members: join requests forged in the host's and
 # a client's names, partial ones holding a newcomer's places, and a forged
 # leave of a member stopped for seconds.
-add_test(NAME net_strangers_members_netns COMMAND bash ${dir}/strangers_netns.sh joins newcomer busy)
+add_test(NAME net_strangers_members_netns COMMAND bash ${dir}/runners_netns.sh strangers_netns.py joins newcomer busy)
 set_tests_properties(net_strangers_netns net_strangers_members_netns PROPERTIES
   ENVIRONMENT "FVNTOOL=$<TARGET_FILE:fvntool>;FVN_DATA=${CMAKE_BINARY_DIR}/sample;NETNS_TIME_LIMIT=600;NETNS_RUN_LIMIT=540;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   SKIP_RETURN_CODE 77
@@ -109,7 +109,7 @@ set_tests_properties(net_strangers_netns net_strangers_members_netns PROPERTIES
 
 # Command batches forged from the host's address into a running pair: batch 1
 # giving money or dropping the client, and a hundred far ahead under loss.
-add_test(NAME net_forged_batches_netns COMMAND bash ${dir}/forged_batches_netns.sh)
+add_test(NAME net_forged_batches_netns COMMAND bash ${dir}/runners_netns.sh forged_batches_netns.py)
 set_tests_properties(net_forged_batches_netns PROPERTIES
   ENVIRONMENT "FVNTOOL=$<TARGET_FILE:fvntool>;FVN_DATA=${CMAKE_BINARY_DIR}/sample;NETNS_TIME_LIMIT=600;NETNS_RUN_LIMIT=540;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   SKIP_RETURN_CODE 77
