@@ -226,6 +226,7 @@ void DrawEntryImage(const DrawQueueEntry& e, i32 layerFlags) {
   ImageEntry* image = e.bank ? e.bank->GetEntry(e.entryIndex) : nullptr;
   if (!image || !rs.targetSurface) return;
   gAnimTick = e.animTick;
+  gPrevAnimTick = e.animTickOther;
   ++gDrawQueueCounters.drawImageCalls;
   DrawImage(image, rs.targetSurface, e.screenX, e.screenY, 1, rs.clipLeft, rs.clipTop, rs.clipRight, rs.clipBottom,
             e.paletteSlot, rs.shift, layerFlags, static_cast<u16>(e.remapColour & 0xFFFF));
@@ -274,8 +275,8 @@ void DrawQueuedLabelText(const DrawQueueEntry& e, i32 clipLeft, i32 clipTop, i32
            e.textColour, TEXT_CENTRE, TEXT_VALIGN_CENTRE, 1, clipLeft, clipTop, clipRight, clipBottom, 0);
 }
 
-void QueueMapDrawing(i32 kind, Font* font, char* text, i32 textColour, i32 entryIndex, i32 animTick, i32 screenX,
-                     i32 screenY, i32 paletteSlot, ImageBank* bank, i32 hasShadow, i32 depthCellX, i32 depthCellY,
+void QueueMapDrawing(i32 kind, Font* font, char* text, i32 textColour, i32 entryIndex, i32 animTick,
+                     i32 animTickOther, i32 screenX, i32 screenY, i32 paletteSlot, ImageBank* bank, i32 hasShadow, i32 depthCellX, i32 depthCellY,
                      u32 depthKey, i32 layerFlags, i32 objectKind, i32 objectId, u32 remapColour) {
   if (gDrawQueueCount >= DRAW_QUEUE_CAPACITY) FlushDrawQueue();
   DrawQueueEntry& e = gDrawQueue[gDrawQueueCount++];
@@ -289,6 +290,7 @@ void QueueMapDrawing(i32 kind, Font* font, char* text, i32 textColour, i32 entry
   e.bank = bank;
   e.entryIndex = static_cast<u8>(entryIndex);
   e.animTick = animTick;
+  e.animTickOther = animTickOther;
   e.paletteSlot = static_cast<u8>(paletteSlot);
   e.depthCellX = static_cast<u16>(depthCellX);
   e.depthCellY = static_cast<u16>(depthCellY);
@@ -331,7 +333,7 @@ void FlushDrawQueue() {
     SortQueueByKey();
     SortQueueMovers();
   }
-  const i32 savedTick = gAnimTick;
+  const i32 savedTick = gAnimTick, savedOther = gPrevAnimTick;
   if (gMapDetail.shadowsOn) {
     for (i32 i = 0; i < gDrawQueueCount; ++i) {
       const DrawQueueEntry& e = gDrawQueue[i];
@@ -358,6 +360,7 @@ void FlushDrawQueue() {
     }
   }
   gAnimTick = savedTick;
+  gPrevAnimTick = savedOther;
   DiscardDrawQueue();
 }
 

@@ -28,6 +28,10 @@ struct DrawQueueEntry {
   ImageBank* bank;
   u8 entryIndex;
   i32 animTick;  // gAnimTick while the image is drawn
+  // gPrevAnimTick then: during the animation pass the image's frames are
+  // compared at its own pair of ticks, which a building's phase moves apart
+  // from the pass's pair.
+  i32 animTickOther;
   u8 paletteSlot;
   u16 depthCellX, depthCellY;
   u32 depthKey;   // 0: no mover of the first sort; larger keys draw earlier
@@ -88,8 +92,8 @@ extern DrawQueueCounters gDrawQueueCounters;
 extern void (*gDrawQueueFlushObserver)();
 
 // Appends an entry (not spaced); a full queue is flushed first, so the entry becomes entry 0.
-void QueueMapDrawing(i32 kind, Font* font, char* text, i32 textColour, i32 entryIndex, i32 animTick, i32 screenX,
-                     i32 screenY, i32 paletteSlot, ImageBank* bank, i32 hasShadow, i32 depthCellX, i32 depthCellY,
+void QueueMapDrawing(i32 kind, Font* font, char* text, i32 textColour, i32 entryIndex, i32 animTick,
+                     i32 animTickOther, i32 screenX, i32 screenY, i32 paletteSlot, ImageBank* bank, i32 hasShadow, i32 depthCellX, i32 depthCellY,
                      u32 depthKey, i32 layerFlags, i32 objectKind, i32 objectId, u32 remapColour);
 // Sorts (when the depthSort switch is on), paints and empties the queue;
 // every label's text is freed, drawn or not. A spaced label is drawn only

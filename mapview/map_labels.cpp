@@ -74,7 +74,7 @@ bool QueueLabel(Font* font, const std::string& text, i32 colour, i32 x, i32 y, i
   if (!owned) return false;
   memcpy(owned, text.c_str(), text.size() + 1);
   const RasterState& rs = gRasterState;
-  QueueMapDrawing(DRAW_QUEUE_LABEL, font, owned, colour, 0, gAnimTick, rs.originX + (x >> rs.shift),
+  QueueMapDrawing(DRAW_QUEUE_LABEL, font, owned, colour, 0, gAnimTick, gPrevAnimTick, rs.originX + (x >> rs.shift),
                   rs.originY + (y >> rs.shift), LABEL_SLOT, nullptr, 1, gMapDrawState.cellX, gMapDrawState.cellY, 0,
                   0, OBJECT_NONE, slot, 253);
   return true;

@@ -91,7 +91,7 @@ struct ImageDraw {
   ImageBank* bank = nullptr;
   i32 entry = 0;
   i32 x = 0, y = 0;  // full scale
-  i32 animTick = 0;
+  i32 animTick = 0, animTickOther = 0;  // the tick and the animation pass's other tick
   i32 paletteSlot = PLAIN_SLOT;
   i32 hasShadow = 0;
   i32 depthX = 0, depthY = 0;
@@ -105,6 +105,7 @@ struct ImageDraw {
 ImageDraw AtCell() {
   ImageDraw d;
   d.animTick = gAnimTick;
+  d.animTickOther = gPrevAnimTick;
   d.depthX = gMapDrawState.cellX;
   d.depthY = gMapDrawState.cellY;
   return d;
@@ -114,7 +115,7 @@ ImageDraw AtCell() {
 void QueueImage(const ImageDraw& d) {
   if (!d.bank || d.entry < 0 || d.entry >= d.bank->entryCount) return;
   const RasterState& rs = gRasterState;
-  QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, d.entry, d.animTick, rs.originX + (d.x >> rs.shift),
+  QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, d.entry, d.animTick, d.animTickOther, rs.originX + (d.x >> rs.shift),
                   rs.originY + (d.y >> rs.shift), d.paletteSlot, d.bank, d.hasShadow, d.depthX, d.depthY, d.depthKey,
                   d.layerFlags, d.objectKind, d.objectId, d.remapColour);
 }
@@ -130,7 +131,7 @@ void QueueFlag(i32 company, i32 x, i32 y, i32 objectKind) {
   d.entry = owner->logo;
   d.x = x;
   d.y = y;
-  d.animTick = 0;
+  d.animTick = d.animTickOther = 0;
   d.depthKey = 1;
   d.objectKind = objectKind;
   QueueImage(d);
@@ -145,7 +146,7 @@ void DrawSmokePuff(i32 id) {
   d.y -= puff->height >> 1;
   d.bank = SharedBank(SMOKE_BANK);
   d.entry = puff->picture;
-  d.animTick = puff->frame;
+  d.animTick = d.animTickOther = puff->frame;
   d.paletteSlot = gMapDetail.unstyledPaletteSlot;
   d.depthKey = 2;
   d.objectKind = OBJECT_PART;
@@ -187,7 +188,7 @@ void QueueCar(const TrainCar* car, u32 key) {
   draw.y += drop;
   draw.bank = gCarTypes[car->carType].images[rotation];
   draw.entry = d;
-  draw.animTick = car->wheelFrame;
+  draw.animTick = draw.animTickOther = car->wheelFrame;
   draw.hasShadow = 1;
   draw.depthKey = key;
   const bool halted = train && train->halted;
@@ -254,7 +255,10 @@ void DrawBuildingImages(const Building* b, const BuildingType& type) {
   d.objectKind = OBJECT_BUILDING;
   d.objectId = b->id;
   d.paletteSlot = BuildingSlot(b);
-  d.animTick = 8 * gMapDrawState.cellX + gAnimTick + 32 * gMapDrawState.cellY;
+  // Neighbours animate out of step, at both ticks alike.
+  const i32 phase = 8 * gMapDrawState.cellX + 32 * gMapDrawState.cellY;
+  d.animTick = phase + gAnimTick;
+  d.animTickOther = phase + gPrevAnimTick;
   const i32 t = b->type;
   const i32 entries = d.bank ? d.bank->entryCount : 0;
   if (type.portOrientation >= 1 && type.portOrientation <= kPortLayoutCount) {
@@ -293,6 +297,7 @@ void DrawBuildingImages(const Building* b, const BuildingType& type) {
     part.y = topY + row.dy[r] + IMAGE_DROP;
     part.paletteSlot = PartSlot(b, row.entry);
     part.animTick = 8 * p + gAnimTick + b->id;
+    part.animTickOther = 8 * p + gPrevAnimTick + b->id;
     part.depthKey = 2;
     part.objectKind = OBJECT_PART;
     part.objectId = b->id;

@@ -101,7 +101,8 @@ void QueuePaintedCars(i32 cellX, i32 cellY) {
                    [](const PaintedCar* a, const PaintedCar* b) { return a->entry.depthKey > b->entry.depthKey; });
   for (const PaintedCar* p : cars) {
     const DrawQueueEntry& e = p->entry;
-    QueueMapDrawing(e.kind, nullptr, nullptr, e.textColour, e.entryIndex, e.animTick, e.screenX + rs.originX,
+    QueueMapDrawing(e.kind, nullptr, nullptr, e.textColour, e.entryIndex, e.animTick, e.animTickOther,
+                    e.screenX + rs.originX,
                     e.screenY + rs.originY, e.paletteSlot, e.bank, e.hasShadow, e.depthCellX, e.depthCellY, e.depthKey,
                     e.layerFlags, e.objectKind, e.objectId, e.remapColour);
   }

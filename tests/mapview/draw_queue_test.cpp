@@ -31,7 +31,7 @@ struct Entry {
 };
 
 void Queue(const Entry& e) {
-  QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, 0, 0, 0, 0, 16, nullptr, 0, e.x, e.y, e.key, 0, e.kind, e.id,
+  QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 16, nullptr, 0, e.x, e.y, e.key, 0, e.kind, e.id,
                   253);
 }
 
@@ -152,7 +152,7 @@ TEST_F(DrawQueueTest, The2001stEntryFlushesAndBecomesEntryZero) {
   EXPECT_EQ(gDrawQueueCount, DRAW_QUEUE_CAPACITY);
   EXPECT_EQ(gDrawQueueCounters.flushes, flushes);
   char* text = static_cast<char*>(malloc(8));
-  QueueMapDrawing(DRAW_QUEUE_LABEL, nullptr, text, 3, 0, 0, 40, 50, 16, nullptr, 0, 9, 8, 77, 0, 0, 4242, 253);
+  QueueMapDrawing(DRAW_QUEUE_LABEL, nullptr, text, 3, 0, 0, 0, 40, 50, 16, nullptr, 0, 9, 8, 77, 0, 0, 4242, 253);
   EXPECT_EQ(gDrawQueueCounters.flushes, flushes + 1);
   ASSERT_EQ(gDrawQueueCount, 1);
   EXPECT_EQ(gDrawQueue[0].objectId, 4242);
@@ -312,7 +312,7 @@ class QueuePickTest : public DrawQueueTest {
   void QueueSprites() {
     for (size_t i = 0; i < sprites.size(); ++i) {
       const Sprite& s = sprites[i];
-      QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, static_cast<i32>(i), 0, s.x, s.y, 16, bank, 0, 0, 0, 0, 0,
+      QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, static_cast<i32>(i), 0, 0, s.x, s.y, 16, bank, 0, 0, 0, 0, 0,
                       s.kind, s.id, 253);
     }
   }

@@ -126,6 +126,31 @@ class MapObjectsTest : public guitest::GuiTest {
     rs.clipRight = target->width - 1, rs.clipBottom = target->height - 1;
   }
 
+  // View r of the fixture with the top corner of cell (4, 4) at (160, top)
+  // of it, its cells to be walked again.
+  Viewport& ViewOn(i32 r, i32 top) {
+    Viewport& view = *std::next(views.begin(), r);
+    i32 px, py;
+    ProjectVertex(r, 4, 4, 0, &px, &py);
+    view.originX = px - 160, view.originY = py - top;
+    AddViewportDirtyCells(&view, 0, 0, 7, 7);
+    return view;
+  }
+  // How many pixels differ between two 16-bit pictures of one size, and how
+  // many of those lie outside the area.
+  static std::pair<i32, i32> Differing(const Surface& before, const Surface& after, const ChangedArea& area) {
+    const u16* a = static_cast<const u16*>(before.pixels);
+    const u16* b = static_cast<const u16*>(after.pixels);
+    i32 differ = 0, outside = 0;
+    for (i32 y = 0; y < before.height; ++y)
+      for (i32 x = 0; x < before.width; ++x) {
+        if (a[y * before.width + x] == b[y * before.width + x]) continue;
+        ++differ;
+        outside += x < area.left || x > area.right || y < area.top || y > area.bottom;
+      }
+    return {differ, outside};
+  }
+
   i32 AddTrain(i32 company = 0) {
     const i32 id = gTrainPool->Add(nullptr);
     Train* t = GetTrain(id);
@@ -623,7 +648,7 @@ TEST_F(MapObjectsTest, SolidSpritesOfABlockOverlapInTheOrderOfBothSorts) {
     Surface single = target;
     single.pixels = one.data();
     PaintInto(&single);
-    QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, n, 0, 0, 0, 16, solid.bank, 0, 0, 0, 0, 0, 0, 0, 253);
+    QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, n, 0, 0, 0, 0, 16, solid.bank, 0, 0, 0, 0, 0, 0, 0, 253);
     FlushDrawQueue();
     alone.push_back(one[5 * 64 + 5]);
   }
@@ -703,11 +728,7 @@ TEST_F(MapObjectsTest, PixelsThatDifferAfterASpriteMovesLieInsideTheMeasuredArea
   car->heading = 3;
   for (i32 r = 0; r < 4; ++r) {
     SCOPED_TRACE(testing::Message() << "rotation " << r);
-    Viewport& view = *std::next(views.begin(), r);
-    i32 px, py;
-    ProjectVertex(r, 4, 4, 0, &px, &py);
-    view.originX = px - 160, view.originY = py - 120;
-    AddViewportDirtyCells(&view, 0, 0, 7, 7);
+    Viewport& view = ViewOn(r, 120);
     const i32 w = view.width, h = view.height;
     Surface before{}, after{}, measured{};
     for (Surface* s : {&before, &after, &measured}) {
@@ -729,15 +750,7 @@ TEST_F(MapObjectsTest, PixelsThatDifferAfterASpriteMovesLieInsideTheMeasuredArea
     measure();
     const ChangedArea area = gChangedArea;
     draw(&after);
-    i32 differ = 0, outside = 0;
-    const u16* a = static_cast<const u16*>(before.pixels);
-    const u16* b = static_cast<const u16*>(after.pixels);
-    for (i32 y = 0; y < h; ++y)
-      for (i32 x = 0; x < w; ++x) {
-        if (a[y * w + x] == b[y * w + x]) continue;
-        ++differ;
-        outside += x < area.left || x > area.right || y < area.top || y > area.bottom;
-      }
+    const auto [differ, outside] = Differing(before, after, area);
     EXPECT_GT(differ, 0) << "the car moved on the screen";
     EXPECT_EQ(outside, 0);
     const u16* m = static_cast<const u16*>(measured.pixels);
@@ -751,3 +764,65 @@ TEST_F(MapObjectsTest, PixelsThatDifferAfterASpriteMovesLieInsideTheMeasuredArea
 }
 
 }  // namespace
+
+// Buildings and their animated parts are drawn at the map's tick moved by
+// their place and id, so that neighbours animate out of step: the animation
+// pass must compare each one's frames at its own pair of ticks. Several
+// buildings with parts (each a different step out of phase), the map's tick
+// run on one at a time; whatever the next tick changes lies inside what the
+// two measuring passes found.
+TEST_F(MapObjectsTest, WhatTheNextMapTickChangesOfBuildingsLiesInsideTheMeasuredArea) {
+  gMapDetail = MapDetailSwitches{};
+  i32 type = -1;
+  for (i32 t = 0; t < kBuildingTypeCount && type < 0; ++t) {
+    if (gBuildingTypes[t].animRowCount > 0 && gBuildingTypes[t].portOrientation == 0) type = t;
+  }
+  ASSERT_GE(type, 0) << "no building type has animated parts";
+  const std::pair<i32, i32> cells[] = {{2, 5}, {3, 4}, {4, 3}, {5, 2}, {3, 3}, {4, 4}, {5, 5}, {2, 2}};
+  for (auto [x, y] : cells) {
+    const i32 id = gBuildingPool->Add(nullptr);
+    Building* b = GetBuilding(id);
+    b->id = static_cast<u16>(id);
+    b->type = static_cast<u8>(type);
+    b->kind = gBuildingTypes[type].kind;
+    b->mainX = static_cast<u16>(x), b->mainY = static_cast<u16>(y);
+    for (i32 r = 0; r < 4; ++r) b->depthX[r] = static_cast<u16>(x), b->depthY[r] = static_cast<u16>(y);
+    LoadBuildingImages(b);
+    AddCellObject(GetMapCell(x, y), CELL_OBJECT_BUILDING, static_cast<u32>(id));
+  }
+  for (i32 r = 0; r < 4; ++r) {
+    SCOPED_TRACE(testing::Message() << "rotation " << r);
+    Viewport& view = ViewOn(r, 160);
+    const i32 w = view.width, h = view.height;
+    Surface before{}, after{}, measured{};
+    for (Surface* s : {&before, &after, &measured}) InitSurface(s, SURF_RAW, w, h, 0);
+    auto draw = [&](Surface* s, i32 tick) {
+      memset(s->pixels, 0, static_cast<size_t>(w) * h * 2);
+      gMapAnimTick = tick;
+      DrawViewport(&view, s, 0, 0, 0, 0, 9999, 9999);
+    };
+    i32 changedTicks = 0, outside = 0;
+    for (i32 tick = 0; tick < 24; ++tick) {
+      draw(&before, tick);
+      // The frame step's two passes: what the old tick shows that the new
+      // one changes, then what the new one shows that changed.
+      gMeasureOnly = gAnimationPass = 1;
+      gChangedArea = {10000, 10000, -1, -1};
+      gMapAnimTick = tick, gPrevMapAnimTick = tick + 1;
+      DrawViewport(&view, &measured, 0, 0, 0, 0, 9999, 9999);
+      gMapAnimTick = tick + 1, gPrevMapAnimTick = tick;
+      DrawViewport(&view, &measured, 0, 0, 0, 0, 9999, 9999);
+      gMeasureOnly = gAnimationPass = 0;
+      gPrevMapAnimTick = 0;
+      const ChangedArea area = gChangedArea;
+      draw(&after, tick + 1);
+      const auto [differ, unmeasured] = Differing(before, after, area);
+      changedTicks += differ > 0;
+      outside += unmeasured;
+    }
+    EXPECT_GT(changedTicks, 12) << "the parts animate";
+    EXPECT_EQ(outside, 0) << "pixels of a changed frame were left unmeasured";
+    for (Surface* s : {&before, &after, &measured}) FreeSurfacePixels(s);
+  }
+  gMapAnimTick = gPrevMapAnimTick = 0;
+}
