@@ -149,16 +149,19 @@ void Picture::Draw() {
       bool hoverLook = (rec.style & PICTURE_STYLE_HOVER_PALETTE) ||
                        ((rec.style & CTRL_STYLE_HOVER_LOOK) && (flags & CTRLF_HOVER) && !(flags & CTRLF_PRESSED));
       if (hoverLook && entry->paletteSet && entry->paletteSet->GetTable(PALETTE_HOVER)) slot = PALETTE_HOVER;
-      const i32 savedTick = gAnimTick;
+      const i32 savedTick = gAnimTick, savedOther = gPrevAnimTick;
       if (imageFlags & PICTURE_PLAY_ONCE) {
         ImageSequence* seq = GetImageSequence(entry, 0, 0);
         if (!seq) seq = GetImageSequence(entry, 0, 1);
         i32 length = seq && seq->tickCount > 1 ? seq->tickCount : 1;
+        // The animation pass compares the frames at the other tick counted the same way.
         gAnimTick = std::clamp(gAnimTick - attachTick, 0, length - 1);
+        gPrevAnimTick = std::clamp(gPrevAnimTick - attachTick, 0, length - 1);
       }
       DrawImage(entry, &gScreen, left + offsetX, top + offsetY, 0, 0, 0, 0, 0, slot, 0,
                 imageFlags | LAYERS_BASE_AND_TOP, AlphaColour());
       gAnimTick = savedTick;
+      gPrevAnimTick = savedOther;
       break;
     }
   }

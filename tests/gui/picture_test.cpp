@@ -140,6 +140,30 @@ TEST_F(PictureTest, PlayOnceHoldsTheLastFrameWhereALoopWraps) {
   gAnimTick = 0;
 }
 
+// The animation pass finds what the next tick changes: for a play-once
+// picture its frames counted from the attachment, at both ticks.
+TEST_F(PictureTest, TheAnimationPassMeasuresAPlayOncePictureByItsOwnFrames) {
+  gAnimTick = 100;
+  Picture* once = Add(7, 2, 6, 6, 3 | PICTURE_PLAY_ONCE);
+  auto changesBetween = [&](i32 from, i32 to) {
+    gMeasureOnly = gAnimationPass = 1;
+    gChangedArea = ChangedArea{10000, 10000, -1, -1};
+    bool changed = false;
+    for (auto [tick, other] : {std::pair{from, to}, {to, from}}) {
+      gAnimTick = tick, gPrevAnimTick = other;
+      once->Draw();
+    }
+    changed = gChangedArea.left <= gChangedArea.right;
+    gMeasureOnly = gAnimationPass = 0;
+    gAnimTick = gPrevAnimTick = 0;
+    return changed;
+  };
+  EXPECT_TRUE(changesBetween(100, 101)) << "frame 0 to frame 1 (ticks 100 and 101 of a loop show the same frame)";
+  EXPECT_TRUE(changesBetween(101, 102));
+  EXPECT_FALSE(changesBetween(110, 111)) << "the last frame is held";
+  EXPECT_FALSE(changesBetween(95, 99)) << "before attachment the first frame shows";
+}
+
 TEST_F(PictureTest, SettingTheCurrentFrameDoesNotRedraw) {
   Add(7, 0, 0, 0);
   UpdateScreen(1, 1);
