@@ -166,6 +166,7 @@ void HandleMouseEvent(const SDL_Event* ev) {
       return;
   }
   out.c = button | gInputFlags;
+  out.time = PlatformTicks();
   PostEvent(&out);
 }
 

@@ -508,7 +508,7 @@ int ListBox::HandleMouse(InputEvent* msg) {
       }
       if (!tracking) return 1;
       tracking = 0;
-      const u32 now = PlatformTicks();
+      const u32 now = InputTime(msg);
       if (selection != lastClickedItem) {
         lastClickedItem = selection;
         lastClickTime = now;

@@ -6,6 +6,7 @@
 
 #include "engine/frame_pacing.h"
 #include "engine/input_queue.h"
+#include "engine/platform.h"
 #include "gui/control.h"
 #include "gui/gui_hooks.h"
 #include "gui/mouse_pointer.h"
@@ -58,6 +59,8 @@ int RouteThroughWindows(InputEvent* msg) {
 }
 
 }  // namespace
+
+u32 InputTime(const InputEvent* msg) { return msg->time ? msg->time : PlatformTicks(); }
 
 void DeferControlRelease(Control* control) { gDeferredControls.push_back(control); }
 

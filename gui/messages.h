@@ -110,6 +110,8 @@ extern Control* gHoverControl;    // the one control holding CTRLF_HOVER, or nul
 extern Control* gPressedControl;  // the one control holding CTRLF_PRESSED, or null
 extern i32 gControlKeyBlock;      // while above 0 key messages bypass every control
 
+// When the message's input came: a pointer event's own time, else now.
+u32 InputTime(const InputEvent* msg);
 // The full road: the toolkit's, then the current screen's. Result 0 or 1.
 int DispatchMessage(InputEvent* msg);
 // Capture control, windows from the top, the unhandled-message hook; never

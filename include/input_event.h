@@ -32,7 +32,11 @@ struct InputEvent {
   i32 c;           // state flags; button events also carry 256 (left) or 512 (right)
   i32 x;           // pointer x in drawing coordinates
   i32 y;           // pointer y in drawing coordinates
-  i32 reserved;    // always 0: keeps the record free of padding so it compares bytewise
+  // Pointer events: when input read them (the media library's milliseconds),
+  // so that a slow frame between two clicks does not part a double click;
+  // 0 for other messages. Also keeps the record free of padding, so it
+  // compares bytewise.
+  u32 time;
   Control* source; // control that produced a result message; null for input
 };
 static_assert(sizeof(InputEvent) == 48, "InputEvent has no padding");

@@ -538,7 +538,7 @@ int HandleCampaignScreen(InputEvent* msg) {
   const i32 id = msg->id;
   if (id >= CAMPAIGN_ROW_SPOT && id < CAMPAIGN_ROW_SPOT + static_cast<i32>(CAMPAIGN_SCENARIOS)) {
     const i32 row = id - CAMPAIGN_ROW_SPOT, column = row / CAMPAIGN_COLUMN_ROWS;
-    const u32 now = PlatformTicks();
+    const u32 now = InputTime(msg);
     const bool twice = row == gCampaign.selection[column] &&
                        static_cast<i32>(now - gCampaign.lastScenarioClickAt) <= DOUBLE_CLICK_MS;
     gCampaign.lastScenarioClickAt = now;

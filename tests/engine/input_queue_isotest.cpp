@@ -250,6 +250,24 @@ TEST_F(InputQueueTest, ButtonsCarryTheirValueAndTheHeldFlag) {
   EXPECT_EQ(GetEvent().type, MSG_NONE);
 }
 
+// A click is timed when it is read, however late the game takes it.
+TEST_F(InputQueueTest, PointerEventsCarryTheTimeInputReadThem) {
+  platform.Advance(1000);
+  platform.PushMouseButton(true, SDL_BUTTON_LEFT, 5, 6);
+  Pump();
+  platform.Advance(250);
+  platform.PushMouseButton(false, SDL_BUTTON_LEFT, 5, 6);
+  platform.PushKey(true, SDLK_a);
+  Pump();
+  platform.Advance(5000);
+  const InputEvent down = GetEvent(), up = GetEvent(), key = GetEvent();
+  EXPECT_EQ(down.type, MSG_LBUTTONDOWN);
+  EXPECT_EQ(up.time - down.time, 250u);
+  EXPECT_NE(down.time, 0u);
+  EXPECT_EQ(key.type, MSG_KEYDOWN);
+  EXPECT_EQ(key.time, 0u) << "only pointer events are timed";
+}
+
 TEST_F(InputQueueTest, PointerPositionsScaleAndPan) {
   gShrinkMode = 1;
   platform.PushMotion(100, 599);

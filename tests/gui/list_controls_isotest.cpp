@@ -485,6 +485,26 @@ TEST_F(ListControlsTest, DoubleClickTimingOnTheClock) {
   EXPECT_EQ(later.type, MSG_ITEM_CLICK);
   EXPECT_EQ(later.c, 1);
   EXPECT_EQ(later.b, 103);
+
+  // Releases that input read carry their time: the clock at their handling
+  // does not count. Read 100 ms apart, handled 1500 ms apart: a double click;
+  // read 800 ms apart, handled at once: not.
+  auto read = [&](i32 row, u32 time) {
+    InputEvent down{}, up{};
+    down.type = MSG_LBUTTONDOWN, up.type = MSG_LBUTTONUP;
+    down.x = up.x = RowX(list);
+    down.y = up.y = RowY(list, row);
+    down.time = up.time = time;
+    DispatchGuiMessage(&down);
+    DispatchGuiMessage(&up);
+    return up;
+  };
+  const u32 now = PlatformTicks();
+  EXPECT_EQ(read(5, now).type, MSG_LBUTTONUP);
+  platform.Advance(1500);
+  EXPECT_EQ(read(5, now + 100).type, MSG_COMMAND);
+  EXPECT_EQ(read(1, now + 1600).type, MSG_LBUTTONUP);
+  EXPECT_EQ(read(1, now + 2400).type, MSG_ITEM_CLICK);
 }
 
 TEST_F(ListControlsTest, HoldingBelowTheRowsScrollsOneRowPer225ms) {

@@ -9,6 +9,7 @@
 #include "engine/image_draw.h"
 #include "engine/input_queue.h"
 #include "engine/language.h"
+#include "engine/platform.h"
 #include "engine/preferences.h"
 #include "engine/sound.h"
 #include "engine/sound_table.h"
@@ -109,6 +110,7 @@ InputEvent GetEvent() {
   return e;
 }
 void PumpInput() {}
+u32 PlatformTicks() { return 0; }  // no message of these tests needs a time
 void GameStep() { calls.push_back("GameStep"); }
 int SetColourDepth(int depth) {
   calls.push_back("SetColourDepth " + std::to_string(depth));

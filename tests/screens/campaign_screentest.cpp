@@ -148,11 +148,13 @@ class CampaignScreenTest : public screentest::ScreenTest {
     ASSERT_EQ(gScreenMode, SCREEN_CAMPAIGN);
     gMovies.clear();
   }
-  static int Send(i32 type, i32 id, intptr_t a = 0) {
+  // time: when input read the click the message came of (0: none).
+  static int Send(i32 type, i32 id, intptr_t a = 0, u32 time = 0) {
     InputEvent msg{};
     msg.type = type;
     msg.id = id;
     msg.a = a;
+    msg.time = time;
     return HandleCampaignScreen(&msg);
   }
   static void Idle() { Send(MSG_NONE, 0); }
@@ -438,6 +440,23 @@ TEST_F(CampaignScreenTest, KeysMoveTheSelectionAndTheViewAndClicksSelectOrPlay) 
   platform.Advance(399);
   EXPECT_EQ(Send(MSG_COMMAND, CAMPAIGN_ROW_SPOT + 14), 0);
   EXPECT_EQ(gStarted, std::vector<std::string>{CampaignScenarioTable[0][14].fileName});
+}
+
+// Clicks are timed by when input read them, not by when a slow frame let
+// the screen handle them.
+TEST_F(CampaignScreenTest, ClicksAreTimedByTheirInputNotByTheirHandling) {
+  Open(0, -1);
+  const u32 read = PlatformTicks();
+  EXPECT_EQ(Send(MSG_COMMAND, CAMPAIGN_ROW_SPOT + 2, 0, read), 0);
+  platform.Advance(1500);  // handled late, read 80 ms after the first
+  EXPECT_EQ(Send(MSG_COMMAND, CAMPAIGN_ROW_SPOT + 2, 0, read + 80), 0);
+  EXPECT_EQ(gStarted, std::vector<std::string>{CampaignScenarioTable[0][2].fileName});
+  Open(0, -1);
+  gStarted.clear();
+  const u32 later = PlatformTicks();
+  EXPECT_EQ(Send(MSG_COMMAND, CAMPAIGN_ROW_SPOT + 2, 0, later), 0);
+  EXPECT_EQ(Send(MSG_COMMAND, CAMPAIGN_ROW_SPOT + 2, 0, later + 400), 0);  // handled at once, read 400 ms apart
+  EXPECT_TRUE(gStarted.empty());
 }
 
 TEST_F(CampaignScreenTest, PlayingAChapterFillsTheSetupAndStartsIt) {
