@@ -49,8 +49,11 @@ echo "Right moves the panorama by 128 pixels"
 
 # A double click on the first chapter's button: its intro movie plays full
 # screen (black around its centred picture) until a key, then the chapter starts.
+# The two clicks go as close together as the tool sends them: the screen
+# counts a second click within 399 ms, and a busy machine can hold the tool
+# back that long between them.
 where 36100
-xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click --repeat 2 --delay 80 1
+xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2)) click --repeat 2 --delay 0 1
 movie=""
 for _ in $(seq 300); do
   black_around && movie=1 && break
