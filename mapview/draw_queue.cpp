@@ -276,8 +276,9 @@ void DrawQueuedLabelText(const DrawQueueEntry& e, i32 clipLeft, i32 clipTop, i32
 }
 
 void QueueMapDrawing(i32 kind, Font* font, char* text, i32 textColour, i32 entryIndex, i32 animTick,
-                     i32 animTickOther, i32 screenX, i32 screenY, i32 paletteSlot, ImageBank* bank, i32 hasShadow, i32 depthCellX, i32 depthCellY,
-                     u32 depthKey, i32 layerFlags, i32 objectKind, i32 objectId, u32 remapColour) {
+                     i32 animTickOther, i32 screenX, i32 screenY, i32 paletteSlot, ImageBank* bank, i32 hasShadow,
+                     i32 depthCellX, i32 depthCellY, u32 depthKey, i32 layerFlags, i32 objectKind, i32 objectId,
+                     u32 remapColour) {
   if (gDrawQueueCount >= DRAW_QUEUE_CAPACITY) FlushDrawQueue();
   DrawQueueEntry& e = gDrawQueue[gDrawQueueCount++];
   e.screenX = static_cast<i16>(screenX);

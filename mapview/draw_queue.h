@@ -93,8 +93,9 @@ extern void (*gDrawQueueFlushObserver)();
 
 // Appends an entry (not spaced); a full queue is flushed first, so the entry becomes entry 0.
 void QueueMapDrawing(i32 kind, Font* font, char* text, i32 textColour, i32 entryIndex, i32 animTick,
-                     i32 animTickOther, i32 screenX, i32 screenY, i32 paletteSlot, ImageBank* bank, i32 hasShadow, i32 depthCellX, i32 depthCellY,
-                     u32 depthKey, i32 layerFlags, i32 objectKind, i32 objectId, u32 remapColour);
+                     i32 animTickOther, i32 screenX, i32 screenY, i32 paletteSlot, ImageBank* bank, i32 hasShadow,
+                     i32 depthCellX, i32 depthCellY, u32 depthKey, i32 layerFlags, i32 objectKind, i32 objectId,
+                     u32 remapColour);
 // Sorts (when the depthSort switch is on), paints and empties the queue;
 // every label's text is freed, drawn or not. A spaced label is drawn only
 // when gMapPass.spacedLabels places it (label_spacing.h).

@@ -115,9 +115,9 @@ ImageDraw AtCell() {
 void QueueImage(const ImageDraw& d) {
   if (!d.bank || d.entry < 0 || d.entry >= d.bank->entryCount) return;
   const RasterState& rs = gRasterState;
-  QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, d.entry, d.animTick, d.animTickOther, rs.originX + (d.x >> rs.shift),
-                  rs.originY + (d.y >> rs.shift), d.paletteSlot, d.bank, d.hasShadow, d.depthX, d.depthY, d.depthKey,
-                  d.layerFlags, d.objectKind, d.objectId, d.remapColour);
+  QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, d.entry, d.animTick, d.animTickOther,
+                  rs.originX + (d.x >> rs.shift), rs.originY + (d.y >> rs.shift), d.paletteSlot, d.bank, d.hasShadow,
+                  d.depthX, d.depthY, d.depthKey, d.layerFlags, d.objectKind, d.objectId, d.remapColour);
 }
 
 ImageBank* SharedBank(i32 number) { return gSharedBanks[number]; }

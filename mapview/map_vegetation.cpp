@@ -45,9 +45,9 @@ struct Scenery {
 void QueueScenery(const Scenery& s, i32 entry, i32 fx, i32 fy) {
   if (!s.bank || entry < 0 || entry >= s.bank->entryCount) return;
   const RasterState& rs = gRasterState;
-  QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, entry, gAnimTick, gPrevAnimTick, rs.originX + (fx >> rs.shift),
-                  rs.originY + (fy >> rs.shift), s.paletteSlot, s.bank, 1, gMapDrawState.cellX, gMapDrawState.cellY,
-                  s.depthKey, 0, s.objectKind, 0, kRemapNone);
+  QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, entry, gAnimTick, gPrevAnimTick,
+                  rs.originX + (fx >> rs.shift), rs.originY + (fy >> rs.shift), s.paletteSlot, s.bank, 1,
+                  gMapDrawState.cellX, gMapDrawState.cellY, s.depthKey, 0, s.objectKind, 0, kRemapNone);
 }
 
 // Ground cover darkens with the slope shading, less in some rotations.

@@ -102,9 +102,8 @@ void QueuePaintedCars(i32 cellX, i32 cellY) {
   for (const PaintedCar* p : cars) {
     const DrawQueueEntry& e = p->entry;
     QueueMapDrawing(e.kind, nullptr, nullptr, e.textColour, e.entryIndex, e.animTick, e.animTickOther,
-                    e.screenX + rs.originX,
-                    e.screenY + rs.originY, e.paletteSlot, e.bank, e.hasShadow, e.depthCellX, e.depthCellY, e.depthKey,
-                    e.layerFlags, e.objectKind, e.objectId, e.remapColour);
+                    e.screenX + rs.originX, e.screenY + rs.originY, e.paletteSlot, e.bank, e.hasShadow, e.depthCellX,
+                    e.depthCellY, e.depthKey, e.layerFlags, e.objectKind, e.objectId, e.remapColour);
   }
 }
 

@@ -31,8 +31,8 @@ struct Entry {
 };
 
 void Queue(const Entry& e) {
-  QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 16, nullptr, 0, e.x, e.y, e.key, 0, e.kind, e.id,
-                  253);
+  QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 16, nullptr, 0, e.x, e.y, e.key, 0, e.kind,
+                  e.id, 253);
 }
 
 std::vector<i32> QueuedIds() {
@@ -312,8 +312,8 @@ class QueuePickTest : public DrawQueueTest {
   void QueueSprites() {
     for (size_t i = 0; i < sprites.size(); ++i) {
       const Sprite& s = sprites[i];
-      QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, static_cast<i32>(i), 0, 0, s.x, s.y, 16, bank, 0, 0, 0, 0, 0,
-                      s.kind, s.id, 253);
+      QueueMapDrawing(DRAW_QUEUE_IMAGE, nullptr, nullptr, 0, static_cast<i32>(i), 0, 0, s.x, s.y, 16, bank, 0, 0, 0,
+                      0, 0, s.kind, s.id, 253);
     }
   }
   u16* Pixels() { return static_cast<u16*>(target.pixels); }
